@@ -1,0 +1,59 @@
+#include "core/services/platform_channel.h"
+
+#include <coroutine>
+#include <memory>
+
+namespace pazuno {
+
+namespace {
+engine::ChannelMessenger* g_defaultMessenger = nullptr;
+
+struct ReplyAwaiter {
+    engine::ChannelMessenger* messenger;
+    QString channel;
+    QString method;
+    QVariant arguments;
+    std::shared_ptr<ChannelReply> reply = std::make_shared<ChannelReply>();
+
+    bool await_ready() const noexcept { return messenger == nullptr; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        // The messenger delivers replies from the event loop, never inside this call.
+        messenger->invokeMethod(channel, method, arguments,
+                                [reply = reply, handle](const ChannelReply& r) {
+                                    *reply = r;
+                                    handle.resume();
+                                });
+    }
+    ChannelReply await_resume() { return std::move(*reply); }
+};
+}  // namespace
+
+PlatformChannel::PlatformChannel(QString name, engine::ChannelMessenger* messenger)
+    : m_name(std::move(name)), m_messenger(messenger) {}
+
+engine::ChannelMessenger* PlatformChannel::messenger() const {
+    return m_messenger ? m_messenger : g_defaultMessenger;
+}
+
+QCoro::Task<ChannelReply> PlatformChannel::invoke(QString method, QVariant arguments) const {
+    // A named awaiter: gcc 12 mishandles the lifetime of an aggregate temporary in co_await.
+    ReplyAwaiter awaiter{messenger(), m_name, std::move(method), std::move(arguments)};
+    co_return co_await awaiter;
+}
+
+int PlatformChannel::listen(engine::EventCallback onEvent) const {
+    auto* m = messenger();
+    return m ? m->listen(m_name, std::move(onEvent)) : 0;
+}
+
+void PlatformChannel::removeListener(int id) const {
+    if (auto* m = messenger(); m && id) m->removeListener(id);
+}
+
+void PlatformChannel::setDefaultMessenger(engine::ChannelMessenger* messenger) {
+    g_defaultMessenger = messenger;
+}
+
+engine::ChannelMessenger* PlatformChannel::defaultMessenger() { return g_defaultMessenger; }
+
+}  // namespace pazuno

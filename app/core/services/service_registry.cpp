@@ -1,0 +1,72 @@
+#include "core/services/service_registry.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace pazuno {
+
+std::string demangledTypeName(const std::type_info& info) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);
+    std::string result = (status == 0 && name) ? name : info.name();
+    std::free(name);
+    return result;
+}
+
+ServiceRegistry& ServiceRegistry::instance() {
+    static ServiceRegistry registry;
+    return registry;
+}
+
+ServiceRegistry::~ServiceRegistry() { clear(); }
+
+void ServiceRegistry::closeInstance(Entry& slot) {
+    if (!slot.instance) return;
+    // Detach first so that a close hook looking itself up does not find a dying instance.
+    auto instance = std::move(slot.instance);
+    auto* lifecycle = std::exchange(slot.lifecycle, nullptr);
+    if (lifecycle) lifecycle->onClose();
+    instance.reset();
+}
+
+bool ServiceRegistry::removeKey(const Key& key, bool force) {
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) return false;
+    if (it->second.permanent && !force) return false;
+    if (it->second.recreate && !force) {
+        if (!it->second.instance) return false;
+        closeInstance(it->second);
+        return true;
+    }
+    Entry entry = std::move(it->second);
+    m_entries.erase(it);
+    const bool hadInstance = static_cast<bool>(entry.instance);
+    closeInstance(entry);
+    return hadInstance || static_cast<bool>(entry.builder);
+}
+
+void ServiceRegistry::eraseEntry(const Key& key) {
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) return;
+    Entry entry = std::move(it->second);
+    m_entries.erase(it);
+    closeInstance(entry);
+}
+
+void ServiceRegistry::clear() {
+    while (!m_entries.empty()) {
+        // Newest first, so a service is closed before the services it was built on.
+        auto newest = std::max_element(m_entries.begin(), m_entries.end(),
+                                       [](const auto& a, const auto& b) {
+                                           return a.second.order < b.second.order;
+                                       });
+        Entry entry = std::move(newest->second);
+        m_entries.erase(newest);
+        closeInstance(entry);
+    }
+}
+
+}  // namespace pazuno

@@ -1,0 +1,18 @@
+# pazuno_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
+#
+# One Qt Test executable run by CTest. Each run gets offscreen rendering, the
+# Africa/Lagos time zone and private HOME and XDG folders (made fresh by the
+# test main in tests/support, so no run sees another's files).
+function(pazuno_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE pazuno_test_support ${ARG_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Africa/Lagos;QT_LOGGING_RULES=qt.qpa.*=false;PAZUNO_TEST_ISOLATE=1")
+endfunction()

@@ -1,0 +1,88 @@
+#include "core/config/settings.h"
+#include "core/utils/clock.h"
+#include "support/fake_clock.h"
+#include "support/test_environment.h"
+
+#include <QtTest>
+
+using namespace std::chrono_literals;
+namespace settings = pazuno::settings;
+using pazuno::test::FakeClock;
+
+class TestSettingsClock : public QObject {
+    Q_OBJECT
+private slots:
+    void settingsPreferTheEnvironment() {
+        qunsetenv("PAZUNO_API_BASE_URL");
+        const QString compiled = settings::value(settings::apiBaseUrl);
+        QVERIFY(compiled.endsWith("/api/v2"));
+        qputenv("PAZUNO_API_BASE_URL", "http://127.0.0.1:9/api/v2");
+        QCOMPARE(settings::value(settings::apiBaseUrl), QString("http://127.0.0.1:9/api/v2"));
+        QCOMPARE(settings::defaultValue(settings::apiBaseUrl), compiled);
+        qunsetenv("PAZUNO_API_BASE_URL");
+        QCOMPARE(settings::value(settings::apiBaseUrl), compiled);
+        QCOMPARE(settings::environmentName(settings::downloadHost), QString("PAZUNO_DOWNLOAD_HOST"));
+    }
+
+    void unknownSettingFailsLoudly() {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument, settings::value("API_BASE_URI"));
+    }
+
+    void fakeTimersFireInDueOrder() {
+        FakeClock clock;
+        const auto start = clock.now();
+        QStringList fired;
+        auto a = clock.createTimer();
+        auto b = clock.createTimer();
+        auto c = clock.createTimer();
+        a->start(30s, [&] { fired << QString("a@%1").arg(clock.monotonicMs()); });
+        b->start(10s, [&] { fired << QString("b@%1").arg(clock.monotonicMs()); });
+        c->start(20s, [&] { fired << "c"; });
+        c->cancel();
+        QVERIFY(!c->isActive());
+        clock.advance(15s);
+        QCOMPARE(fired, QStringList({"b@10000"}));
+        // Restarting replaces the pending callback.
+        a->start(5s, [&] { fired << QString("a2@%1").arg(clock.monotonicMs()); });
+        clock.advance(1h);
+        QCOMPARE(fired, QStringList({"b@10000", "a2@20000"}));
+        QCOMPARE(start.secsTo(clock.now()), 3615);
+        QCOMPARE(clock.pendingTimers(), 0);
+    }
+
+    void destroyedTimerNeverFires() {
+        FakeClock clock;
+        bool fired = false;
+        {
+            auto t = clock.createTimer();
+            t->start(1s, [&] { fired = true; });
+        }
+        clock.advance(2s);
+        QVERIFY(!fired);
+    }
+
+    void delayResumesACoroutine() {
+        FakeClock clock;
+        QStringList steps;
+        auto task = [&]() -> QCoro::Task<> {
+            steps << "before";
+            co_await clock.delay(2s);
+            steps << "after";
+        };
+        auto running = task();
+        clock.advance(1999ms);
+        QCOMPARE(steps, QStringList({"before"}));
+        clock.advance(1ms);
+        QCOMPARE(steps, QStringList({"before", "after"}));
+    }
+
+    void systemClockDelayWaitsForReal() {
+        auto& clock = pazuno::Clock::system();
+        const qint64 before = clock.monotonicMs();
+        pazuno::test::await([&]() -> QCoro::Task<> { co_await clock.delay(20ms); }());
+        QVERIFY(clock.monotonicMs() - before >= 19);
+    }
+};
+
+PAZUNO_TEST_MAIN(TestSettingsClock)
+#include "tst_settings_clock.moc"

@@ -1,0 +1,111 @@
+#pragma once
+// A stateful fake of the shop's REST API, served over real HTTP on 127.0.0.1
+// at a free port. Features add the routes they use and answer as the real
+// server does. A fault table per path can override the status and body, delay
+// or hold an answer, or drop the connection; every request is logged with its
+// headers and body.
+
+#include "core/utils/json.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpSocket;
+
+namespace pazuno::test {
+
+struct RecordedRequest {
+    QByteArray method;                 // "GET", "POST", "HEAD", ...
+    QString path;                      // without the query, e.g. "/api/v2/sales/42"
+    QString apiPath;                   // path below the API prefix, e.g. "/sales/42"
+    QMap<QString, QString> query;
+    QMap<QString, QString> params;     // from {name} segments of the route pattern
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    // First header of that name (case-insensitive); empty when absent.
+    [[nodiscard]] QByteArray header(const QByteArray& name) const;
+    [[nodiscard]] bool hasHeader(const QByteArray& name) const;
+    // The body parsed as JSON (throws JsonReadError when it is not JSON).
+    [[nodiscard]] Json json() const;
+};
+
+struct FakeResponse {
+    int status = 200;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    static FakeResponse json(int status, const Json& body);
+    // {"success": true, "message": message, "data": data}
+    static FakeResponse ok(const Json& data, const std::string& message = "OK");
+    // {"success": false, "message": message, "error": {"code": code, "message": message}}
+    static FakeResponse error(int status, const std::string& message, const std::string& code = {});
+};
+
+struct Fault {
+    std::optional<int> status;   // answer with this status (and body) instead of the route
+    QByteArray body;
+    int delayMs = 0;             // wait before answering
+    bool hang = false;           // never answer (the connection stays open)
+    bool drop = false;           // close the connection without answering
+    int times = -1;              // how many requests it applies to; -1 = until cleared
+    QByteArray method;           // empty = every method
+};
+
+class FakeApiServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<FakeResponse(const RecordedRequest&)>;
+
+    // Listens on 127.0.0.1 at a free port. The API lives under apiPrefix.
+    explicit FakeApiServer(QString apiPrefix = QStringLiteral("/api/v2"), QObject* parent = nullptr);
+    ~FakeApiServer() override;
+
+    [[nodiscard]] quint16 port() const;
+    // http://127.0.0.1:<port>/api/v2
+    [[nodiscard]] QUrl baseUrl() const;
+    // http://127.0.0.1:<port>
+    [[nodiscard]] QUrl origin() const;
+    // Also sets PAZUNO_API_BASE_URL so the application under test talks to this server.
+    void exportAsApiBaseUrl() const;
+
+    // Adds a route. pattern is below the API prefix ("/sales/{id}"); method "*" matches any.
+    // A later route of the same method and pattern replaces the earlier one.
+    void route(const QByteArray& method, const QString& pattern, Handler handler);
+    // Convenience: a fixed answer.
+    void route(const QByteArray& method, const QString& pattern, FakeResponse fixed);
+    // Routes that match nothing answer 404 with an error body.
+
+    // Faults by path below the API prefix (exact path, or a route pattern with {names}).
+    void setFault(const QString& path, Fault fault);
+    void clearFault(const QString& path);
+    void clearFaults();
+
+    [[nodiscard]] QList<RecordedRequest> requests() const;
+    [[nodiscard]] QList<RecordedRequest> requests(const QByteArray& method, const QString& apiPath) const;
+    [[nodiscard]] int count(const QByteArray& method, const QString& apiPath) const;
+    void clearLog();
+    // Runs the event loop until at least n requests are logged or the timeout passes.
+    bool waitForRequests(int n, int timeoutMs = 5000);
+
+    // Answers every request held by a hang fault with status (and body).
+    void releaseHeld(int status = 200, const QByteArray& body = "{}");
+    [[nodiscard]] int heldCount() const;
+
+signals:
+    void requestReceived(const pazuno::test::RecordedRequest& request);
+
+private:
+    class Server;
+    std::unique_ptr<Server> m_server;
+};
+
+}  // namespace pazuno::test

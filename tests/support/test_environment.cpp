@@ -1,0 +1,46 @@
+#include "support/test_environment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
+
+namespace pazuno::test {
+
+namespace {
+std::unique_ptr<QTemporaryDir> g_root;
+
+void setEnv(const char* name, const QString& value) {
+    qputenv(name, value.toLocal8Bit());
+}
+}  // namespace
+
+void isolateEnvironment() {
+    if (g_root) return;
+    g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pazuno-test-XXXXXX"));
+    if (!g_root->isValid()) std::abort();
+    const QString root = g_root->path();
+    QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const char* sub : {"home", "data", "config", "cache", "runtime", "tmp"}) {
+        QDir(root).mkpath(QString::fromLatin1(sub));
+    }
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    setEnv("HOME", root + QStringLiteral("/home"));
+    setEnv("XDG_DATA_HOME", root + QStringLiteral("/data"));
+    setEnv("XDG_CONFIG_HOME", root + QStringLiteral("/config"));
+    setEnv("XDG_CACHE_HOME", root + QStringLiteral("/cache"));
+    setEnv("XDG_RUNTIME_DIR", root + QStringLiteral("/runtime"));
+    setEnv("TMPDIR", root + QStringLiteral("/tmp"));
+    setEnv("TZ", QStringLiteral("Africa/Lagos"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+    // No desktop session bus: keyring and portal look-ups fail fast instead of waiting.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    tzset();
+}
+
+QString privateRoot() { return g_root ? g_root->path() : QString(); }
+
+}  // namespace pazuno::test

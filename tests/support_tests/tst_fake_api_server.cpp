@@ -1,0 +1,130 @@
+// The fake API server is what every client test stands on, so its fault table
+// and request log are checked here over real HTTP.
+
+#include "support/fake_api_server.h"
+#include "support/test_environment.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QtTest>
+
+#include <qcoro/qcoronetworkreply.h>
+
+using pazuno::Json;
+using pazuno::test::Fault;
+using pazuno::test::FakeApiServer;
+using pazuno::test::FakeResponse;
+using pazuno::test::RecordedRequest;
+
+namespace {
+struct Outcome {
+    int status = 0;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    QByteArray body;
+};
+
+Outcome send(QNetworkAccessManager& nam, const QByteArray& method, const QUrl& url,
+             const QByteArray& body = {}, int timeoutMs = 5000) {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    request.setRawHeader("X-Request-ID", "req-1");
+    request.setTransferTimeout(timeoutMs);
+    QNetworkReply* reply = nam.sendCustomRequest(request, method, body);
+    pazuno::test::await([](QNetworkReply* r) -> QCoro::Task<> { co_await r; }(reply), std::chrono::seconds(10));
+    Outcome out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(), reply->readAll()};
+    reply->deleteLater();
+    return out;
+}
+}  // namespace
+
+class TestFakeApiServer : public QObject {
+    Q_OBJECT
+private slots:
+    void routesAnswerAndTheLogRecords() {
+        FakeApiServer server;
+        QVERIFY(server.baseUrl().toString().startsWith("http://127.0.0.1:"));
+        int created = 0;
+        server.route("POST", "/sales", [&](const RecordedRequest& r) {
+            Json sale = r.json();
+            sale["id"] = "srv-" + std::to_string(++created);
+            return FakeResponse::ok(sale, "Sale recorded");
+        });
+        server.route("GET", "/sales/{id}", [](const RecordedRequest& r) {
+            return FakeResponse::ok(Json{{"id", r.params.value("id").toStdString()}});
+        });
+        QNetworkAccessManager nam;
+        auto posted = send(nam, "POST", QUrl(server.baseUrl().toString() + "/sales"), R"({"total":500})");
+        QCOMPARE(posted.status, 200);
+        const Json body = pazuno::json::parse(posted.body);
+        QCOMPARE(body["data"]["id"].get<std::string>(), std::string("srv-1"));
+        QVERIFY(body["data"]["total"].is_number_integer());
+        auto got = send(nam, "GET", QUrl(server.baseUrl().toString() + "/sales/42?page=2"));
+        QCOMPARE(pazuno::json::parse(got.body)["data"]["id"].get<std::string>(), std::string("42"));
+        auto missing = send(nam, "GET", QUrl(server.baseUrl().toString() + "/nowhere"));
+        QCOMPARE(missing.status, 404);
+
+        QCOMPARE(server.requests().size(), 3);
+        const auto post = server.requests("POST", "/sales").first();
+        QCOMPARE(post.body, QByteArray(R"({"total":500})"));
+        QCOMPARE(post.header("x-request-id"), QByteArray("req-1"));
+        const auto get = server.requests("GET", "/sales/42").first();
+        QCOMPARE(get.query.value("page"), QString("2"));
+        QCOMPARE(get.params.value("id"), QString("42"));
+    }
+
+    void faultTable() {
+        FakeApiServer server;
+        server.route("GET", "/ping", FakeResponse::ok(Json::object()));
+        const QUrl url(server.baseUrl().toString() + "/ping");
+        QNetworkAccessManager nam;
+
+        // Status and body override, limited to two requests.
+        server.setFault("/ping", Fault{.status = 503, .body = R"({"message":"busy"})", .times = 2});
+        QCOMPARE(send(nam, "GET", url).status, 503);
+        QCOMPARE(send(nam, "GET", url).body, QByteArray(R"({"message":"busy"})"));
+        QCOMPARE(send(nam, "GET", url).status, 200);
+
+        // Drop: the connection closes with no answer.
+        server.setFault("/ping", Fault{.drop = true});
+        const auto dropped = send(nam, "GET", url);
+        QCOMPARE(dropped.status, 0);
+        QVERIFY(dropped.error != QNetworkReply::NoError);
+
+        // Hang: no answer until released; the client's own time-out ends it.
+        server.setFault("/ping", Fault{.hang = true});
+        const auto hung = send(nam, "GET", url, {}, 300);
+        QCOMPARE(hung.error, QNetworkReply::OperationCanceledError);
+
+        // Delay: answered late but answered; a method filter leaves other methods alone.
+        server.setFault("/ping", Fault{.delayMs = 150, .method = "GET"});
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(send(nam, "GET", url).status, 200);
+        QVERIFY(t.elapsed() >= 140);
+        QCOMPARE(send(nam, "HEAD", url).status, 404);  // no HEAD route, and no delay fault
+
+        server.clearFaults();
+        QCOMPARE(send(nam, "GET", url).status, 200);
+        // The client may resend a GET once after a dropped connection, so at least seven.
+        QVERIFY(server.count("GET", "/ping") >= 7);
+        QCOMPARE(server.requests().last().method, QByteArray("GET"));
+    }
+
+    void heldRequestsCanBeReleased() {
+        FakeApiServer server;
+        server.setFault("/slow", Fault{.hang = true});
+        QNetworkAccessManager nam;
+        QNetworkRequest request(QUrl(server.baseUrl().toString() + "/slow"));
+        QNetworkReply* reply = nam.get(request);
+        QVERIFY(server.waitForRequests(1));
+        QTRY_COMPARE(server.heldCount(), 1);
+        QVERIFY(!reply->isFinished());
+        server.releaseHeld(202, R"({"ok":true})");
+        QTRY_VERIFY(reply->isFinished());
+        QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 202);
+        reply->deleteLater();
+    }
+};
+
+PAZUNO_TEST_MAIN(TestFakeApiServer)
+#include "tst_fake_api_server.moc"
