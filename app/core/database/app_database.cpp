@@ -54,7 +54,8 @@ QStringList AppDatabase::tableList() {
 
 QCoro::Task<std::optional<DatabaseError>> AppDatabase::probe() {
     try {
-        co_await run([](Connection& c) { c.scalar("SELECT 1"); });
+        auto selectOne = run([](Connection& c) { c.scalar("SELECT 1"); });
+        co_await selectOne;
         co_return std::nullopt;
     } catch (const DatabaseError& e) {
         co_return e;

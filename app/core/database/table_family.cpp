@@ -47,6 +47,8 @@ QString formatReal(double value) {
 
 std::size_t hashOf(const QString& v) { return qHash(v); }
 
+QString SqlType<double>::toText(double v) { return formatReal(v); }
+
 std::optional<QString> SqlType<QString>::fromSql(const SqlValue& v) {
     if (const auto* s = std::get_if<QString>(&v)) return *s;
     return std::nullopt;

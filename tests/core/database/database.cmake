@@ -4,3 +4,5 @@ pazuno_add_test(tst_database_location SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_data
 pazuno_add_test(tst_table_family SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_table_family.cpp LIBS ${PAZUNO_DATABASE_TEST_LIBS})
 pazuno_add_test(tst_sync_queue SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sync_queue.cpp LIBS ${PAZUNO_DATABASE_TEST_LIBS})
 pazuno_add_test(tst_products SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_products.cpp LIBS ${PAZUNO_DATABASE_TEST_LIBS})
+pazuno_add_test(tst_sales_debts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sales_debts.cpp LIBS ${PAZUNO_DATABASE_TEST_LIBS})
+pazuno_add_test(tst_offline_transactions SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_offline_transactions.cpp LIBS ${PAZUNO_DATABASE_TEST_LIBS})
