@@ -13,24 +13,25 @@ constexpr int maxDepth = static_cast<int>(std::size(savepointNames)) + 1;
 // ---------------------------------------------------------------- Query
 
 Query::Query(Connection& connection, std::string_view sql) : m_connection(&connection) {
-    m_statement = connection.acquire(sql, m_cached, m_sql);
-    if (!m_cached) {
-        m_ownedSql.assign(sql);
-        m_sql = m_ownedSql;
-    }
+    connection.acquire(*this, sql);
+}
+
+Query::Query(Connection& connection, std::uint64_t key, const std::function<std::string()>& build)
+    : m_connection(&connection) {
+    connection.acquireGenerated(*this, key, build);
 }
 
 Query::Query(Query&& other) noexcept
     : m_connection(other.m_connection),
       m_statement(std::exchange(other.m_statement, nullptr)),
       m_ownedSql(std::move(other.m_ownedSql)),
-      m_sql(other.m_cached ? other.m_sql : std::string_view(m_ownedSql)),
-      m_cached(other.m_cached),
+      m_sql(other.m_entry ? other.m_sql : std::string_view(m_ownedSql)),
+      m_entry(std::exchange(other.m_entry, nullptr)),
       m_started(other.m_started),
       m_nextParameter(other.m_nextParameter) {}
 
 Query::~Query() {
-    if (m_statement) m_connection->release(m_statement, m_cached, m_sql);
+    if (m_statement) m_connection->release(*this);
 }
 
 Query& Query::bind(std::nullptr_t) {
@@ -40,8 +41,14 @@ Query& Query::bind(std::nullptr_t) {
 }
 
 Query& Query::bind(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return bind(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    // UTF-16 as Qt holds it; SQLite converts to the file's UTF-8 itself, without
+    // an intermediate allocation here. A null QString is an empty text, not NULL.
+    static const char16_t empty = 0;
+    const void* data = text.isNull() ? static_cast<const void*>(&empty) : static_cast<const void*>(text.utf16());
+    const int rc = m_connection->api().sqlite3_bind_text16(m_statement, m_nextParameter++, data,
+                                                           static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) m_connection->fail(rc, m_sql);
+    return *this;
 }
 
 Query& Query::bind(std::string_view utf8) {
@@ -157,13 +164,14 @@ void Connection::fail(int resultCode, std::string_view sql) const {
                         code ? code : resultCode);
 }
 
-sqlite3_stmt* Connection::acquire(std::string_view sql, bool& cached, std::string_view& sqlText) {
+void Connection::acquire(Query& query, std::string_view sql) {
     auto it = m_cache.find(sql);
     if (it != m_cache.end() && !it->second.inUse) {
         it->second.inUse = true;
-        cached = true;
-        sqlText = it->first;
-        return it->second.statement;
+        query.m_entry = &it->second;
+        query.m_statement = it->second.statement;
+        query.m_sql = it->first;
+        return;
     }
     sqlite3_stmt* statement = nullptr;
     const unsigned flags = it == m_cache.end() ? SQLITE_PREPARE_PERSISTENT : 0;
@@ -175,40 +183,52 @@ sqlite3_stmt* Connection::acquire(std::string_view sql, bool& cached, std::strin
                             QStringLiteral("empty statement: %1")
                                 .arg(QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()))));
     }
-    if (it != m_cache.end()) {  // the cached one is busy in an outer query
-        cached = false;
-        return statement;
+    if (it != m_cache.end()) {  // the cached one is busy in an outer query: this one is finalised after use
+        query.m_statement = statement;
+        query.m_ownedSql.assign(sql);
+        query.m_sql = query.m_ownedSql;
+        return;
     }
     if (m_cache.size() >= statementCacheLimit) {
         for (auto victim = m_cache.begin(); victim != m_cache.end(); ++victim) {
             if (!victim->second.inUse) {
                 m_api->sqlite3_finalize(victim->second.statement);
                 m_cache.erase(victim);
+                m_generated.clear();  // it may have pointed at the victim
                 break;
             }
         }
     }
-    auto [inserted, ok] = m_cache.emplace(std::string(sql), CacheEntry{statement, true});
-    cached = true;
-    sqlText = inserted->first;
-    return statement;
+    auto inserted = m_cache.emplace(std::string(sql), StatementSlot{statement, true, nullptr}).first;
+    inserted->second.sql = &inserted->first;
+    query.m_entry = &inserted->second;
+    query.m_statement = statement;
+    query.m_sql = inserted->first;
 }
 
-void Connection::release(sqlite3_stmt* statement, bool cached, std::string_view sql) {
-    if (!cached) {
-        m_api->sqlite3_finalize(statement);
+void Connection::acquireGenerated(Query& query, std::uint64_t key, const std::function<std::string()>& build) {
+    const auto it = m_generated.find(key);
+    if (it != m_generated.end() && !it->second->inUse) {
+        StatementSlot* slot = it->second;
+        slot->inUse = true;
+        query.m_entry = slot;
+        query.m_statement = slot->statement;
+        query.m_sql = *slot->sql;
         return;
     }
-    m_api->sqlite3_reset(statement);
-    m_api->sqlite3_clear_bindings(statement);
-    auto it = m_cache.find(sql);
-    if (it != m_cache.end()) it->second.inUse = false;
+    const std::string sql = it != m_generated.end() ? *it->second->sql : build();
+    acquire(query, sql);
+    if (query.m_entry) m_generated[key] = query.m_entry;
 }
 
-const std::string& Connection::generatedSql(std::uint64_t key, const std::function<std::string()>& build) {
-    auto it = m_generated.find(key);
-    if (it == m_generated.end()) it = m_generated.emplace(key, build()).first;
-    return it->second;
+void Connection::release(Query& query) {
+    if (!query.m_entry) {
+        m_api->sqlite3_finalize(query.m_statement);
+        return;
+    }
+    m_api->sqlite3_reset(query.m_statement);
+    m_api->sqlite3_clear_bindings(query.m_statement);
+    query.m_entry->inUse = false;
 }
 
 void Connection::begin(int depth) {

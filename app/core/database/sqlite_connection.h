@@ -33,12 +33,21 @@ namespace pazuno::db {
 
 class Connection;
 
+// A cached prepared statement.
+struct StatementSlot {
+    sqlite3_stmt* statement = nullptr;
+    bool inUse = false;
+    const std::string* sql = nullptr;  // the cache's key
+};
+
 // One execution of a (usually cached) prepared statement. Parameters are bound
 // in order with bind(); next() steps to the next row; the destructor resets
 // the statement and hands it back to the cache.
 class Query {
 public:
     Query(Connection& connection, std::string_view sql);
+    // A generated statement cached under key; build() gives its SQL the first time.
+    Query(Connection& connection, std::uint64_t key, const std::function<std::string()>& build);
     ~Query();
     Query(const Query&) = delete;
     Query& operator=(const Query&) = delete;
@@ -85,11 +94,12 @@ public:
     [[nodiscard]] SqlValue value(int column) const;
 
 private:
+    friend class Connection;
     Connection* m_connection;
     sqlite3_stmt* m_statement = nullptr;
     std::string m_ownedSql;  // the text of a statement outside the cache
     std::string_view m_sql;  // the cache's key, or m_ownedSql
-    bool m_cached = false;
+    StatementSlot* m_entry = nullptr;  // the cache entry in use; null outside the cache
     bool m_started = false;
     int m_nextParameter = 1;
 };
@@ -153,10 +163,6 @@ public:
 
     void setFaultHook(FaultHook hook) { m_faultHook = std::move(hook); }
 
-    // Cached SQL text of generated statements (insert and upsert forms), by a key
-    // the caller derives from table, write mode and the set of present columns.
-    const std::string& generatedSql(std::uint64_t key, const std::function<std::string()>& build);
-
     [[nodiscard]] std::size_t cachedStatementCount() const { return m_cache.size(); }
     static constexpr std::size_t statementCacheLimit = 128;
 
@@ -165,10 +171,11 @@ public:
 
 private:
     friend class Query;
-    // A statement for sql: the cached one when idle (sqlText then views the
-    // cache's key), else a fresh one that release() finalises.
-    sqlite3_stmt* acquire(std::string_view sql, bool& cached, std::string_view& sqlText);
-    void release(sqlite3_stmt* statement, bool cached, std::string_view sql);
+    // The idle cached statement for sql (prepared and cached on first use), or
+    // a fresh uncached one when the cached one is busy in an outer query.
+    void acquire(Query& query, std::string_view sql);
+    void acquireGenerated(Query& query, std::uint64_t key, const std::function<std::string()>& build);
+    void release(Query& query);
     void aboutToRun(std::string_view sql) {
         if (m_faultHook) m_faultHook(sql);
     }
@@ -180,18 +187,14 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    struct CacheEntry {
-        sqlite3_stmt* statement = nullptr;
-        bool inUse = false;
-    };
-
     std::shared_ptr<const SqliteApi> m_api;
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;
     FaultHook m_faultHook;
-    std::unordered_map<std::string, CacheEntry, StringHash, std::equal_to<>> m_cache;
-    std::unordered_map<std::uint64_t, std::string> m_generated;
+    std::unordered_map<std::string, StatementSlot, StringHash, std::equal_to<>> m_cache;
+    // Generated statements by key, so their (long) SQL text is not hashed per row.
+    std::unordered_map<std::uint64_t, StatementSlot*> m_generated;
 };
 
 }  // namespace pazuno::db

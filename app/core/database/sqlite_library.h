@@ -33,6 +33,7 @@ namespace pazuno::db {
     X(sqlite3_bind_int64)          \
     X(sqlite3_bind_double)         \
     X(sqlite3_bind_text)           \
+    X(sqlite3_bind_text16)         \
     X(sqlite3_column_count)        \
     X(sqlite3_column_name)         \
     X(sqlite3_column_type)         \

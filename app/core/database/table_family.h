@@ -534,8 +534,7 @@ int writeRecord(Connection& c, const typename S::Companion& record, WriteMode mo
     verifyOrThrow<S>(record, /*inserting=*/true);
     const std::uint32_t mask = presentMask<S>(record);
     const std::uint64_t key = (std::uint64_t(S::index) << 32) | (std::uint64_t(mode) << 24) | mask;
-    const std::string& sql = c.generatedSql(key, [&] { return writeSql<S>(mask, mode); });
-    Query q(c, sql);
+    Query q(c, key, [&] { return writeSql<S>(mask, mode); });
     forEachField<S>([&](const auto& fd) {
         const auto& v = record.*fd.companion;
         if (v.isPresent()) q.bind(v);
