@@ -14,6 +14,9 @@
 // Every offline write (sale, repayment, stock adjustment) changes the local
 // tables and appends its sync-queue entry in one transaction: all of it lands
 // or none of it does.
+//
+// Inside a coroutine, build write records into named variables before the
+// co_await (gcc 12 destroys braced temporaries of a co_await expression twice).
 
 #include "core/database/app_database_tables.h"
 #include "core/database/database_error.h"

@@ -266,10 +266,9 @@ QStringList itemRows(Connection& c) {
     return rows;
 }
 
-std::unique_ptr<AppDatabase> openIn(const QString& folder, const QString& library = QStringLiteral("sqlite3")) {
+std::unique_ptr<AppDatabase> openIn(const QString& folder) {
     AppDatabase::Options options;
     options.directory = DatabaseDirectory{folder, true};
-    options.sqliteLibrary = library;
     return std::make_unique<AppDatabase>(options);
 }
 
@@ -438,9 +437,21 @@ private slots:
         QCOMPARE(test::text(t.scalar("PRAGMA user_version")), QStringLiteral("5"));
     }
 
+    void aMissingSqliteLibraryIsAnErrorNotACrash_data() {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<int>("version");
+        QTest::newRow("missing") << "pazuno_no_such_sqlite" << 0;
+        QTest::newRow("not SQLite (zlib)") << "z" << 1;
+    }
     void aMissingSqliteLibraryIsAnErrorNotACrash() {
+        QFETCH(QString, library);
+        QFETCH(int, version);
         QTemporaryDir folder;
-        auto db = openIn(folder.path(), QStringLiteral("pazuno_no_such_sqlite"));
+        AppDatabase::Options options;
+        options.directory = DatabaseDirectory{folder.path(), true};
+        options.sqliteLibrary = library;
+        options.sqliteLibraryVersion = version;
+        auto db = std::make_unique<AppDatabase>(options);
         const auto error = test::await(db->probe());
         QVERIFY(error.has_value());
         QCOMPARE(error->kind(), DatabaseError::Kind::LibraryUnavailable);

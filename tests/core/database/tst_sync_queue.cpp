@@ -155,6 +155,20 @@ private slots:
         test::await(t.db->resetSyncQueueItemForRetry("e1"));
         QVERIFY(test::await(t.db->getConflictSyncQueue()).empty());
     }
+
+    void theLeaseRow() {
+        TestDatabase t;
+        QCOMPARE(test::await(t.db->getSyncLease()), std::nullopt);
+        const QDateTime first = t.clock.now();
+        test::await(t.db->updateSyncLease(first, false, 3));  // creates the one row
+        test::await(t.db->updateSyncLease(first.addDays(4), true, 5));
+        const auto lease = test::await(t.db->getSyncLease());
+        QCOMPARE(t.count("sync_leases"), 1);
+        QCOMPARE(lease->lastSyncedAt, first.addDays(4));
+        QCOMPARE(lease->isLocked, true);
+        QCOMPARE(lease->leaseDurationDays, 5);
+        QCOMPARE(lease->copyWith(SyncLeasesCompanion{.lastSyncedAt = first}).lastSyncedAt, first);
+    }
 };
 
 PAZUNO_TEST_MAIN(TestSyncQueue)

@@ -183,6 +183,46 @@ private slots:
         QVERIFY(!sales.column(QStringLiteral("created_at"))->info->requiredOnInsert());
     }
 
+    void workRunsInSubmissionOrder() {
+        TestDatabase t;
+        std::vector<QCoro::Task<int>> pending;
+        for (int i = 0; i < 20; ++i) {
+            // Submitted at once, awaited later: the worker runs them first come, first served.
+            pending.push_back(t.db->run([i](Connection& c) {
+                return c.execute(R"(INSERT INTO "stock_movements" ("id", "product_id", "product_name", "change_qty", "type")
+                                    VALUES (?, 'p', 'P', ?, 'add'))", QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), i);
+            }));
+        }
+        for (auto& task : pending) QCOMPARE(test::await(std::move(task)), 1);
+        const auto order = t.on([](Connection& c) {
+            QStringList ids;
+            Query q = c.query(R"(SELECT "id" FROM "stock_movements" ORDER BY rowid)");
+            while (q.next()) ids << q.text(0);
+            return ids;
+        });
+        QStringList expected;
+        for (int i = 0; i < 20; ++i) expected << QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
+        QCOMPARE(order, expected);
+    }
+
+    void transactionsNestAndRollBackTogether() {
+        TestDatabase t;
+        const QDateTime at = t.clock.now();
+        test::await(t.db->recordSaleTransaction(test::offlineSale("op-1", 100, at), {test::saleItem("i1", "op-1", "p1", 1)},
+                                                std::nullopt, test::queueEntry("op-1", "sale.create", "{}", at)));
+        const QStringList before = t.snapshot();
+        // An operation with a transaction of its own joins the caller's: a later
+        // failure undoes it as well.
+        QVERIFY_THROWS_EXCEPTION(DatabaseError, test::await(t.db->transaction([](Connection& c) {
+            ops::deleteLocalSaleAfterSync(c, QStringLiteral("op-1"));
+            ops::markConflict(c, QStringLiteral("op-1"), QStringLiteral("x"));
+            c.execute(R"(INSERT INTO "no_such_table" VALUES (1))");
+        })));
+        QCOMPARE(t.snapshot(), before);
+        test::await(t.db->transaction([](Connection& c) { ops::deleteLocalSaleAfterSync(c, QStringLiteral("op-1")); }));
+        QCOMPARE(t.count("sales"), 0);
+    }
+
     void preparedStatementsAreReused() {
         TestDatabase t;
         test::await(t.db->upsertProducts({test::product("p1", "Rice"), test::product("p2", "Beans")}));
