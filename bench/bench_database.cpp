@@ -6,23 +6,26 @@
 // - a page of the sales list over 50,000 sales.
 // The AppDatabase figures include the hop to the database worker and back
 // through the event loop, as a screen would see it.
-
-#include "core/database/app_database.h"
+//
+// Each benchmark runs the application's call and the raw SQL alternately in
+// the same iteration, so both see the same machine load; the counters app_ms
+// and raw_ms are the mean times per call and ratio is app_ms / raw_ms.
 
 #include <benchmark/benchmark.h>
+#include <qcoro/qcorotask.h>
 #include <sqlite3.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <qcoro/qcorotask.h>
-
 #include <array>
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "core/database/app_database.h"
 
 using namespace pazuno::db;
 
@@ -33,11 +36,17 @@ constexpr int salesCount = 50000;
 constexpr int upsertCount = 10000;
 constexpr int saleLines = 20;
 
-const std::array<const char*, 20> words = {"Rice",  "Beans", "Garri",  "Semovita", "Palm oil", "Sugar",  "Salt",
-                                           "Milk",  "Tea",   "Coffee", "Noodles",  "Spaghetti", "Tomato", "Pepper",
-                                           "Onion", "Yam",   "Soap",   "Bread",    "Eggs",     "Maggi"};
+const std::array<const char*, 20> words = {"Rice",    "Beans",     "Garri",  "Semovita", "Palm oil",
+                                           "Sugar",   "Salt",      "Milk",   "Tea",      "Coffee",
+                                           "Noodles", "Spaghetti", "Tomato", "Pepper",   "Onion",
+                                           "Yam",     "Soap",      "Bread",  "Eggs",     "Maggi"};
 
-QString productName(int i) { return QStringLiteral("%1 %2g pack %3").arg(QLatin1String(words[i % words.size()])).arg(50 * (i % 40 + 1)).arg(i); }
+QString productName(int i) {
+    return QStringLiteral("%1 %2g pack %3")
+        .arg(QLatin1String(words[i % words.size()]))
+        .arg(50 * (i % 40 + 1))
+        .arg(i);
+}
 QString productId(int i) { return QStringLiteral("prod-%1").arg(i, 6, 10, QLatin1Char('0')); }
 
 template <class T>
@@ -46,11 +55,20 @@ T wait(QCoro::Task<T>&& task) {
 }
 
 ProductsCompanion productRecord(int i, double price) {
-    return ProductsCompanion{.id = productId(i), .remoteId = productId(i), .name = productName(i),
-                             .sku = QStringLiteral("SKU%1").arg(i), .barcode = QStringLiteral("%1").arg(6150000000000LL + i),
-                             .category = QLatin1String(words[i % 7]), .costPrice = price * 0.8, .sellingPrice = price,
-                             .quantity = double(i % 100), .unit = QStringLiteral("pcs"), .baseUnit = QStringLiteral("pcs"),
-                             .unitsJson = nullptr, .synced = true, .updatedAt = QDateTime::fromSecsSinceEpoch(1767600000 + i, Qt::UTC)};
+    return ProductsCompanion{.id = productId(i),
+                             .remoteId = productId(i),
+                             .name = productName(i),
+                             .sku = QStringLiteral("SKU%1").arg(i),
+                             .barcode = QStringLiteral("%1").arg(6150000000000LL + i),
+                             .category = QLatin1String(words[i % 7]),
+                             .costPrice = price * 0.8,
+                             .sellingPrice = price,
+                             .quantity = double(i % 100),
+                             .unit = QStringLiteral("pcs"),
+                             .baseUnit = QStringLiteral("pcs"),
+                             .unitsJson = nullptr,
+                             .synced = true,
+                             .updatedAt = QDateTime::fromSecsSinceEpoch(1767600000 + i, Qt::UTC)};
 }
 
 // ---------------------------------------------------------------- raw SQLite
@@ -58,7 +76,8 @@ ProductsCompanion productRecord(int i, double price) {
 class RawDb {
 public:
     explicit RawDb(const QString& path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
             throw std::runtime_error("open");
         }
         exec("PRAGMA busy_timeout = 5000;");
@@ -69,11 +88,13 @@ public:
         sqlite3_close_v2(m_db);
     }
     void exec(const char* sql) {
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(m_db));
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw std::runtime_error(sqlite3_errmsg(m_db));
     }
     sqlite3_stmt* prepare(const char* sql) {
         auto& stmt = m_cache[sql];
-        if (!stmt && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        if (!stmt && sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) !=
+                         SQLITE_OK) {
             throw std::runtime_error(sqlite3_errmsg(m_db));
         }
         return stmt;
@@ -92,7 +113,9 @@ private:
     std::map<std::string, sqlite3_stmt*> m_cache;
 };
 
-void bindText(sqlite3_stmt* s, int i, const std::string& v) { sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_TRANSIENT); }
+void bindText(sqlite3_stmt* s, int i, const std::string& v) {
+    sqlite3_bind_text(s, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
+}
 
 // ---------------------------------------------------------------- fixtures
 
@@ -103,7 +126,8 @@ struct Fixture {
     std::unique_ptr<RawDb> raw;
 
     Fixture() {
-        app = std::make_unique<AppDatabase>(AppDatabase::Options{.directory = DatabaseDirectory{appDir.path(), true}});
+        app = std::make_unique<AppDatabase>(
+            AppDatabase::Options{.directory = DatabaseDirectory{appDir.path(), true}});
         fill();
         // Both sides start from the same bytes: the filled file, checkpointed and copied.
         wait(app->run([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); }));
@@ -118,16 +142,22 @@ struct Fixture {
         // Same rows on both sides: the catalogue and the sales history.
         for (int start = 0; start < productCount; start += 10000) {
             std::vector<ProductsCompanion> page;
-            for (int i = start; i < start + 10000; ++i) page.push_back(productRecord(i, 100 + i % 900));
+            for (int i = start; i < start + 10000; ++i)
+                page.push_back(productRecord(i, 100 + i % 900));
             wait(app->upsertProducts(page));
         }
         std::vector<SalesCompanion> sales;
         for (int i = 0; i < salesCount; ++i) {
             const QString id = QStringLiteral("sale-%1").arg(i);
-            sales.push_back(SalesCompanion{.id = id, .receiptNumber = id, .remoteId = id, .totalAmount = 1000.0 + i,
-                                           .amountPaid = 1000.0 + i, .paymentMethod = QStringLiteral("cash"),
+            sales.push_back(SalesCompanion{.id = id,
+                                           .receiptNumber = id,
+                                           .remoteId = id,
+                                           .totalAmount = 1000.0 + i,
+                                           .amountPaid = 1000.0 + i,
+                                           .paymentMethod = QStringLiteral("cash"),
                                            .paymentStatus = QStringLiteral("paid"),
-                                           .createdAt = QDateTime::fromSecsSinceEpoch(1767600000 + (i * 37) % 2000000, Qt::UTC),
+                                           .createdAt = QDateTime::fromSecsSinceEpoch(
+                                               1767600000 + (i * 37) % 2000000, Qt::UTC),
                                            .synced = true});
         }
         wait(app->upsertSalesWithItems(sales, {}));
@@ -139,49 +169,85 @@ struct Fixture {
     }
 };
 
+// ---------------------------------------------------------------- pairing
+
+template <class App, class Raw>
+void paired(benchmark::State& state, App app, Raw raw) {
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [](auto& f) {
+        const auto start = Clock::now();
+        f();
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    double appTotal = 0;
+    double rawTotal = 0;
+    bool rawFirst = false;
+    for (auto _ : state) {
+        if (rawFirst) {
+            rawTotal += timed(raw);
+            appTotal += timed(app);
+        } else {
+            appTotal += timed(app);
+            rawTotal += timed(raw);
+        }
+        rawFirst = !rawFirst;
+    }
+    state.counters["app_ms"] = benchmark::Counter(appTotal, benchmark::Counter::kAvgIterations);
+    state.counters["raw_ms"] = benchmark::Counter(rawTotal, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = benchmark::Counter(rawTotal > 0 ? appTotal / rawTotal : 0);
+}
+
 // ---------------------------------------------------------------- offline sale
 
-void BM_OfflineSale_AppDatabase(benchmark::State& state) {
+void BM_OfflineSale(benchmark::State& state) {
     Fixture& f = Fixture::get();
-    static int serial = 0;
+    RawDb& db = *f.raw;
+    int serial = 0;
     QStringList ids, names;
+    std::vector<std::string> rawIds, rawNames;
     for (int i = 0; i < saleLines; ++i) {
         ids << productId(i * 97);
         names << productName(i * 97);
+        rawIds.push_back(ids.back().toStdString());
+        rawNames.push_back(names.back().toStdString());
     }
-    for (auto _ : state) {
+    const auto app = [&] {
+        // What the sales feature does: build the records, then await the transaction.
         const QString op = QStringLiteral("app-op-%1").arg(++serial);
-        const QDateTime at = QDateTime::currentDateTime();
+        const QDateTime at = QDateTime::currentDateTimeUtc();
         std::vector<SaleItemsCompanion> items;
         for (int i = 0; i < saleLines; ++i) {
-            items.push_back(SaleItemsCompanion{.id = op + QStringLiteral(":%1").arg(i), .saleId = op,
-                                               .productId = ids[i], .productName = names[i],
-                                               .unitPrice = 250.0, .quantity = 1.0, .subtotal = 250.0});
+            items.push_back(SaleItemsCompanion{.id = op + QStringLiteral(":%1").arg(i),
+                                               .saleId = op,
+                                               .productId = ids[i],
+                                               .productName = names[i],
+                                               .unitPrice = 250.0,
+                                               .quantity = 1.0,
+                                               .subtotal = 250.0});
         }
-        SalesCompanion sale{.id = op, .receiptNumber = QStringLiteral("REC-") + op, .totalAmount = 5000.0,
-                            .amountPaid = 5000.0, .paymentMethod = QStringLiteral("cash"),
-                            .paymentStatus = QStringLiteral("paid"), .createdAt = at, .synced = false};
-        SyncQueueCompanion queue{.id = QStringLiteral("q-") + op, .operationId = op, .type = QStringLiteral("sale.create"),
-                                 .clientTimestamp = at, .payloadJson = QStringLiteral(R"({"items":[]})"),
+        SalesCompanion sale{.id = op,
+                            .receiptNumber = QStringLiteral("REC-") + op,
+                            .totalAmount = 5000.0,
+                            .amountPaid = 5000.0,
+                            .paymentMethod = QStringLiteral("cash"),
+                            .paymentStatus = QStringLiteral("paid"),
+                            .createdAt = at,
+                            .synced = false};
+        SyncQueueCompanion queue{.id = QStringLiteral("q-") + op,
+                                 .operationId = op,
+                                 .type = QStringLiteral("sale.create"),
+                                 .clientTimestamp = at,
+                                 .payloadJson = QStringLiteral(R"({"items":[]})"),
                                  .syncStatus = QStringLiteral("pending")};
-        wait(f.app->recordSaleTransaction(std::move(sale), std::move(items), std::nullopt, std::move(queue)));
-    }
-}
-
-void BM_OfflineSale_RawSqlite(benchmark::State& state) {
-    Fixture& f = Fixture::get();
-    RawDb& db = *f.raw;
-    static int serial = 0;
-    std::vector<std::string> ids, names;
-    for (int i = 0; i < saleLines; ++i) {
-        ids.push_back(productId(i * 97).toStdString());
-        names.push_back(productName(i * 97).toStdString());
-    }
-    for (auto _ : state) {
-        const std::string op = "raw-op-" + std::to_string(++serial);
+        wait(f.app->recordSaleTransaction(std::move(sale), std::move(items), std::nullopt,
+                                          std::move(queue)));
+    };
+    const auto raw = [&] {
+        const std::string op = "raw-op-" + std::to_string(serial);
         const qint64 at = QDateTime::currentSecsSinceEpoch();
         db.exec("BEGIN IMMEDIATE");
-        sqlite3_stmt* s = db.prepare(R"(INSERT INTO "sales" ("id", "receipt_number", "total_amount", "amount_paid", "payment_method", "payment_status", "created_at", "synced") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
+        sqlite3_stmt* s = db.prepare(
+            R"(INSERT INTO "sales" ("id", "receipt_number", "total_amount", "amount_paid", "payment_method", "payment_status", "created_at", "synced") VALUES (?, ?, ?, ?, ?, ?, ?, ?))");
         bindText(s, 1, op);
         bindText(s, 2, "REC-" + op);
         sqlite3_bind_double(s, 3, 5000.0);
@@ -192,23 +258,26 @@ void BM_OfflineSale_RawSqlite(benchmark::State& state) {
         sqlite3_bind_int64(s, 8, 0);
         db.done(s);
         for (int i = 0; i < saleLines; ++i) {
-            sqlite3_stmt* it = db.prepare(R"(INSERT INTO "sale_items" ("id", "sale_id", "product_id", "product_name", "unit_price", "quantity", "subtotal") VALUES (?, ?, ?, ?, ?, ?, ?))");
+            sqlite3_stmt* it = db.prepare(
+                R"(INSERT INTO "sale_items" ("id", "sale_id", "product_id", "product_name", "unit_price", "quantity", "subtotal") VALUES (?, ?, ?, ?, ?, ?, ?))");
             bindText(it, 1, op + ":" + std::to_string(i));
             bindText(it, 2, op);
-            bindText(it, 3, ids[i]);
-            bindText(it, 4, names[i]);
+            bindText(it, 3, rawIds[i]);
+            bindText(it, 4, rawNames[i]);
             sqlite3_bind_double(it, 5, 250.0);
             sqlite3_bind_double(it, 6, 1.0);
             sqlite3_bind_double(it, 7, 250.0);
             db.done(it);
         }
         for (int i = 0; i < saleLines; ++i) {
-            sqlite3_stmt* u = db.prepare(R"(UPDATE "products" SET "quantity" = "quantity" - ?, "synced" = 0 WHERE "id" = ?)");
+            sqlite3_stmt* u = db.prepare(
+                R"(UPDATE "products" SET "quantity" = "quantity" - ?, "synced" = 0 WHERE "id" = ?)");
             sqlite3_bind_double(u, 1, 1.0);
-            bindText(u, 2, ids[i]);
+            bindText(u, 2, rawIds[i]);
             db.done(u);
         }
-        sqlite3_stmt* q = db.prepare(R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", "client_timestamp", "payload_json", "sync_status") VALUES (?, ?, ?, ?, ?, ?))");
+        sqlite3_stmt* q = db.prepare(
+            R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", "client_timestamp", "payload_json", "sync_status") VALUES (?, ?, ?, ?, ?, ?))");
         bindText(q, 1, "q-" + op);
         bindText(q, 2, op);
         bindText(q, 3, "sale.create");
@@ -217,7 +286,8 @@ void BM_OfflineSale_RawSqlite(benchmark::State& state) {
         bindText(q, 6, "pending");
         db.done(q);
         db.exec("COMMIT");
-    }
+    };
+    paired(state, app, raw);
 }
 
 // ---------------------------------------------------------------- search
@@ -227,18 +297,14 @@ constexpr auto searchSql =
     R"(WHERE "is_deleted" = 0 AND (LOWER("name") LIKE ? ESCAPE '\' OR LOWER("barcode") LIKE ? ESCAPE '\' OR LOWER("sku") LIKE ? ESCAPE '\' OR LOWER("category") LIKE ? ESCAPE '\') )"
     R"(ORDER BY CASE WHEN LOWER("barcode") = ? OR LOWER("sku") = ? THEN 0 WHEN LOWER("name") LIKE ? ESCAPE '\' THEN 1 ELSE 2 END ASC, LOWER("name") ASC LIMIT ?)";
 
-void BM_SearchProducts_AppDatabase(benchmark::State& state) {
+void BM_SearchProducts(benchmark::State& state) {
     Fixture& f = Fixture::get();
-    for (auto _ : state) {
+    const auto app = [&] {
         auto rows = wait(f.app->searchProducts(QStringLiteral("rice 50g")));
         if (rows.size() != 50) state.SkipWithError("unexpected result size");
         benchmark::DoNotOptimize(rows);
-    }
-}
-
-void BM_SearchProducts_RawSqlite(benchmark::State& state) {
-    Fixture& f = Fixture::get();
-    for (auto _ : state) {
+    };
+    const auto raw = [&] {
         sqlite3_stmt* s = f.raw->prepare(searchSql);
         for (int i = 1; i <= 4; ++i) bindText(s, i, "%rice 50g%");
         bindText(s, 5, "rice 50g");
@@ -252,38 +318,32 @@ void BM_SearchProducts_RawSqlite(benchmark::State& state) {
         }
         sqlite3_reset(s);
         if (rows != 50) state.SkipWithError("unexpected result size");
-    }
+    };
+    paired(state, app, raw);
 }
 
 // ---------------------------------------------------------------- upsert
 
-void BM_UpsertProducts_AppDatabase(benchmark::State& state) {
+void BM_UpsertProducts(benchmark::State& state) {
     Fixture& f = Fixture::get();
     std::vector<ProductsCompanion> page;
     for (int i = 0; i < upsertCount; ++i) page.push_back(productRecord(i, 120 + i % 700));
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto copy = page;  // the loader hands over its page; building it is not the database's work
-        state.ResumeTiming();
-        wait(f.app->upsertProducts(std::move(copy)));
-    }
-}
-
-void BM_UpsertProducts_RawSqlite(benchmark::State& state) {
-    Fixture& f = Fixture::get();
     struct Row {
         std::string id, name, sku, barcode, category;
         double cost, price, quantity;
         qint64 updated;
     };
     std::vector<Row> rows;
-    for (int i = 0; i < upsertCount; ++i) {
-        const auto r = productRecord(i, 120 + i % 700);
-        rows.push_back({r.id.value().toStdString(), r.name.value().toStdString(), r.sku.value().toStdString(),
-                        r.barcode.value().toStdString(), r.category.value().toStdString(), r.costPrice.value(),
-                        r.sellingPrice.value(), r.quantity.value(), r.updatedAt.value().toSecsSinceEpoch()});
+    for (const auto& r : page) {
+        rows.push_back(
+            {r.id.value().toStdString(), r.name.value().toStdString(), r.sku.value().toStdString(),
+             r.barcode.value().toStdString(), r.category.value().toStdString(), r.costPrice.value(),
+             r.sellingPrice.value(), r.quantity.value(), r.updatedAt.value().toSecsSinceEpoch()});
     }
-    for (auto _ : state) {
+    // The loader hands over a page it built; building it is not the database's work.
+    std::vector<ProductsCompanion> copy;
+    const auto app = [&] { wait(f.app->upsertProducts(std::move(copy))); };
+    const auto raw = [&] {
         f.raw->exec("BEGIN IMMEDIATE");
         for (const Row& r : rows) {
             sqlite3_stmt* s = f.raw->prepare(
@@ -306,25 +366,36 @@ void BM_UpsertProducts_RawSqlite(benchmark::State& state) {
             f.raw->done(s);
         }
         f.raw->exec("COMMIT");
+    };
+    using Clock = std::chrono::steady_clock;
+    double appTotal = 0, rawTotal = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        copy = page;
+        state.ResumeTiming();
+        auto start = Clock::now();
+        app();
+        appTotal += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        start = Clock::now();
+        raw();
+        rawTotal += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
+    state.counters["app_ms"] = benchmark::Counter(appTotal, benchmark::Counter::kAvgIterations);
+    state.counters["raw_ms"] = benchmark::Counter(rawTotal, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = benchmark::Counter(rawTotal > 0 ? appTotal / rawTotal : 0);
 }
 
 // ---------------------------------------------------------------- sales page
 
-void BM_SalesPage_AppDatabase(benchmark::State& state) {
+void BM_SalesPage(benchmark::State& state) {
     Fixture& f = Fixture::get();
     const qint64 offset = state.range(0);
-    for (auto _ : state) {
+    const auto app = [&] {
         auto rows = wait(f.app->getSalesPaged(offset));
         if (rows.size() != 20) state.SkipWithError("unexpected page size");
         benchmark::DoNotOptimize(rows);
-    }
-}
-
-void BM_SalesPage_RawSqlite(benchmark::State& state) {
-    Fixture& f = Fixture::get();
-    const qint64 offset = state.range(0);
-    for (auto _ : state) {
+    };
+    const auto raw = [&] {
         sqlite3_stmt* s = f.raw->prepare(
             R"(SELECT "sales"."id", "sales"."receipt_number", "sales"."remote_id", "sales"."customer_name", "sales"."customer_phone", "sales"."total_amount", "sales"."discount_amount", "sales"."tax_amount", "sales"."amount_paid", "sales"."payment_method", "sales"."payment_status", "sales"."cashier_id", "sales"."cashier_name", "sales"."salesperson_id", "sales"."created_at", "sales"."synced" FROM "sales" ORDER BY "created_at" DESC, "id" ASC LIMIT ? OFFSET ?)");
         sqlite3_bind_int64(s, 1, 20);
@@ -336,19 +407,35 @@ void BM_SalesPage_RawSqlite(benchmark::State& state) {
         }
         sqlite3_reset(s);
         if (rows != 20) state.SkipWithError("unexpected page size");
-    }
+    };
+    paired(state, app, raw);
 }
 
 }  // namespace
 
-BENCHMARK(BM_OfflineSale_AppDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OfflineSale_RawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SearchProducts_AppDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SearchProducts_RawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_UpsertProducts_AppDatabase)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_UpsertProducts_RawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SalesPage_AppDatabase)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SalesPage_RawSqlite)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OfflineSale)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SearchProducts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_UpsertProducts)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_SalesPage)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -1,12 +1,11 @@
 #include "core/database/app_database.h"
 
-#include "core/database/schema.h"
-
 #include <QDebug>
 #include <QDir>
 #include <QRandomGenerator>
-
 #include <algorithm>
+
+#include "core/database/schema.h"
 
 namespace pazuno::db {
 
@@ -15,14 +14,17 @@ std::unique_ptr<Connection> openAppDatabase(const AppDatabase::Options& options)
     const KnownFolders& folders = options.folders ? *options.folders : KnownFolders::system();
     DatabaseDirectory location;
     try {
-        location = options.directory ? *options.directory : resolveDatabaseDirectory(folders, files);
+        location =
+            options.directory ? *options.directory : resolveDatabaseDirectory(folders, files);
         files.makePath(location.directory);
     } catch (const FileSystemError& e) {
-        throw DatabaseError(DatabaseError::Kind::OpenFailed, QStringLiteral("No folder for the database: %1").arg(e.message()));
+        throw DatabaseError(DatabaseError::Kind::OpenFailed,
+                            QStringLiteral("No folder for the database: %1").arg(e.message()));
     }
 
     auto api = SqliteApi::load(options.sqliteLibrary, options.sqliteLibraryVersion);
-    auto connection = std::make_unique<Connection>(api, QDir(location.directory).filePath(QLatin1String(databaseFileName)));
+    auto connection = std::make_unique<Connection>(
+        api, QDir(location.directory).filePath(QLatin1String(databaseFileName)));
     try {
         if (location.inAppData) {
             configureWindowsSqlite(*connection);
@@ -31,8 +33,10 @@ std::unique_ptr<Connection> openAppDatabase(const AppDatabase::Options& options)
         }
         schema::migrate(*connection);
     } catch (const DatabaseError& e) {
-        throw DatabaseError(DatabaseError::Kind::OpenFailed,
-                            QStringLiteral("Could not prepare %1: %2").arg(connection->path(), e.message()), e.sqliteCode());
+        throw DatabaseError(
+            DatabaseError::Kind::OpenFailed,
+            QStringLiteral("Could not prepare %1: %2").arg(connection->path(), e.message()),
+            e.sqliteCode());
     }
     return connection;
 }
@@ -41,7 +45,8 @@ AppDatabase::AppDatabase() : AppDatabase(Options{}) {}
 
 AppDatabase::AppDatabase(Options options)
     : m_options(std::move(options)), m_clock(m_options.clock ? m_options.clock : &Clock::system()) {
-    m_worker = std::make_unique<DatabaseWorker>([options = m_options] { return openAppDatabase(options); });
+    m_worker = std::make_unique<DatabaseWorker>(
+        [options = m_options] { return openAppDatabase(options); });
 }
 
 AppDatabase::~AppDatabase() = default;
@@ -99,7 +104,8 @@ QCoro::Task<std::vector<LocalSyncQueue>> AppDatabase::getAllSyncQueue() {
 }
 
 QCoro::Task<void> AppDatabase::markConflict(QString operationId, QString message) {
-    return run([operationId, message](Connection& c) { ops::markConflict(c, operationId, message); });
+    return run(
+        [operationId, message](Connection& c) { ops::markConflict(c, operationId, message); });
 }
 
 QCoro::Task<void> AppDatabase::incrementRetry(QString operationId, QString message) {
@@ -109,7 +115,9 @@ QCoro::Task<void> AppDatabase::incrementRetry(QString operationId, QString messa
 }
 
 QCoro::Task<void> AppDatabase::updateSyncConflictMessage(QString operationId, QString message) {
-    return run([operationId, message](Connection& c) { ops::updateSyncConflictMessage(c, operationId, message); });
+    return run([operationId, message](Connection& c) {
+        ops::updateSyncConflictMessage(c, operationId, message);
+    });
 }
 
 QCoro::Task<int> AppDatabase::purgeSyncedQueueItems() {
@@ -127,7 +135,8 @@ QCoro::Task<int> AppDatabase::resetAllFailedForRetry() {
 std::chrono::seconds AppDatabase::retryBackoff(qint64 attempt) {
     constexpr qint64 first = 30;
     constexpr qint64 cap = 1800;
-    const qint64 doublings = std::clamp<qint64>(attempt - 1, 0, 16);  // 30 s x 2^16 is far past the cap
+    const qint64 doublings =
+        std::clamp<qint64>(attempt - 1, 0, 16);  // 30 s x 2^16 is far past the cap
     const qint64 base = std::min(first << doublings, cap);
     // A fresh draw each time, so that devices that failed together do not retry together.
     const qint64 jitter = QRandomGenerator::global()->bounded(15);
@@ -144,8 +153,12 @@ QCoro::Task<QSet<QString>> AppDatabase::productIdsWithPendingStockChanges() {
     return run([](Connection& c) { return ops::productIdsWithPendingStockChanges(c); });
 }
 
-QCoro::Task<std::vector<LocalProduct>> AppDatabase::getProductsPaged(QString category, qint64 offset, QString search) {
-    return run([category, offset, search](Connection& c) { return ops::getProductsPaged(c, category, offset, search); });
+QCoro::Task<std::vector<LocalProduct>> AppDatabase::getProductsPaged(QString category,
+                                                                     qint64 offset,
+                                                                     QString search) {
+    return run([category, offset, search](Connection& c) {
+        return ops::getProductsPaged(c, category, offset, search);
+    });
 }
 
 QCoro::Task<std::vector<LocalProduct>> AppDatabase::searchProducts(QString query) {
@@ -166,7 +179,8 @@ QCoro::Task<std::vector<LocalSale>> AppDatabase::getSalesPaged(qint64 offset) {
     return run([offset](Connection& c) { return ops::getSalesPaged(c, offset); });
 }
 
-QCoro::Task<void> AppDatabase::upsertSalesWithItems(std::vector<SalesCompanion> sales, SaleItemsBySale items) {
+QCoro::Task<void> AppDatabase::upsertSalesWithItems(std::vector<SalesCompanion> sales,
+                                                    SaleItemsBySale items) {
     return run([sales = std::move(sales), items = std::move(items)](Connection& c) {
         ops::upsertSalesWithItems(c, sales, items);
     });
@@ -188,10 +202,14 @@ QCoro::Task<std::vector<LocalSaleItem>> AppDatabase::getSaleItems(QString saleId
     return run([saleId](Connection& c) { return ops::getSaleItems(c, saleId); });
 }
 
-QCoro::Task<void> AppDatabase::recordSaleTransaction(SalesCompanion sale, std::vector<SaleItemsCompanion> items,
-                                                     std::optional<DebtsCompanion> debt, SyncQueueCompanion queue) {
+QCoro::Task<void> AppDatabase::recordSaleTransaction(SalesCompanion sale,
+                                                     std::vector<SaleItemsCompanion> items,
+                                                     std::optional<DebtsCompanion> debt,
+                                                     SyncQueueCompanion queue) {
     return run([sale = std::move(sale), items = std::move(items), debt = std::move(debt),
-                queue = std::move(queue)](Connection& c) { ops::recordSaleTransaction(c, sale, items, debt, queue); });
+                queue = std::move(queue)](Connection& c) {
+        ops::recordSaleTransaction(c, sale, items, debt, queue);
+    });
 }
 
 // ---------------------------------------------------------------- debts
@@ -200,8 +218,11 @@ QCoro::Task<void> AppDatabase::upsertDebts(std::vector<DebtsCompanion> records) 
     return run([records = std::move(records)](Connection& c) { ops::upsertDebts(c, records); });
 }
 
-QCoro::Task<std::vector<LocalDebt>> AppDatabase::getDebtsPaged(qint64 offset, QString search, QString status) {
-    return run([offset, search, status](Connection& c) { return ops::getDebtsPaged(c, offset, search, status); });
+QCoro::Task<std::vector<LocalDebt>> AppDatabase::getDebtsPaged(qint64 offset, QString search,
+                                                               QString status) {
+    return run([offset, search, status](Connection& c) {
+        return ops::getDebtsPaged(c, offset, search, status);
+    });
 }
 
 QCoro::Task<std::optional<LocalDebt>> AppDatabase::getDebtById(QString id) {
@@ -216,28 +237,31 @@ QCoro::Task<std::vector<LocalDebt>> AppDatabase::getAllDebts() {
     return run([](Connection& c) { return ops::getAllDebts(c); });
 }
 
-QCoro::Task<void> AppDatabase::recordDebtPaymentTransaction(QString debtId, QString newStatus, SyncQueueCompanion queue,
-                                                            DebtTransactionsCompanion repayment, double newBalance) {
-    return run([debtId, newStatus, queue = std::move(queue), repayment = std::move(repayment), newBalance,
-                now = now()](Connection& c) {
+QCoro::Task<void> AppDatabase::recordDebtPaymentTransaction(QString debtId, QString newStatus,
+                                                            SyncQueueCompanion queue,
+                                                            DebtTransactionsCompanion repayment,
+                                                            double newBalance) {
+    return run([debtId, newStatus, queue = std::move(queue), repayment = std::move(repayment),
+                newBalance, now = now()](Connection& c) {
         ops::recordDebtPaymentTransaction(c, debtId, newStatus, queue, repayment, newBalance, now);
     });
 }
 
 // ---------------------------------------------------------------- stock
 
-QCoro::Task<std::optional<double>> AppDatabase::recordStockAdjustmentTransaction(StockMovementsCompanion movement,
-                                                                                 QString productId,
-                                                                                 SyncQueueCompanion queue) {
-    return run([movement = std::move(movement), productId, queue = std::move(queue)](Connection& c) {
-        return ops::recordStockAdjustmentTransaction(c, movement, productId, queue);
-    });
+QCoro::Task<std::optional<double>> AppDatabase::recordStockAdjustmentTransaction(
+    StockMovementsCompanion movement, QString productId, SyncQueueCompanion queue) {
+    return run(
+        [movement = std::move(movement), productId, queue = std::move(queue)](Connection& c) {
+            return ops::recordStockAdjustmentTransaction(c, movement, productId, queue);
+        });
 }
 
 // ---------------------------------------------------------------- settling
 
 QCoro::Task<void> AppDatabase::markSynced(QString operationId, std::optional<QString> serverId) {
-    return run([operationId, serverId](Connection& c) { ops::markSynced(c, operationId, serverId); });
+    return run(
+        [operationId, serverId](Connection& c) { ops::markSynced(c, operationId, serverId); });
 }
 
 QCoro::Task<QStringList> AppDatabase::discardSyncOperation(QString operationId) {
@@ -254,7 +278,8 @@ QCoro::Task<std::optional<LocalSyncLease>> AppDatabase::getSyncLease() {
     return run([](Connection& c) { return ops::getSyncLease(c); });
 }
 
-QCoro::Task<void> AppDatabase::updateSyncLease(QDateTime lastSyncedAt, bool locked, qint64 durationDays) {
+QCoro::Task<void> AppDatabase::updateSyncLease(QDateTime lastSyncedAt, bool locked,
+                                               qint64 durationDays) {
     return run([lastSyncedAt, locked, durationDays](Connection& c) {
         ops::updateSyncLease(c, lastSyncedAt, locked, durationDays);
     });

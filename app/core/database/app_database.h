@@ -18,25 +18,23 @@
 // Inside a coroutine, build write records into named variables before the
 // co_await (gcc 12 destroys braced temporaries of a co_await expression twice).
 
+#include <qcoro/qcorotask.h>
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
 #include "core/database/app_database_tables.h"
 #include "core/database/database_error.h"
 #include "core/database/database_location.h"
 #include "core/database/database_operations.h"
 #include "core/database/database_worker.h"
 #include "core/utils/clock.h"
-
-#include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotask.h>
-
-#include <QSet>
-#include <QString>
-#include <QStringList>
-
-#include <chrono>
-#include <memory>
-#include <optional>
-#include <type_traits>
-#include <vector>
 
 namespace pazuno::db {
 
@@ -70,7 +68,9 @@ public:
     [[nodiscard]] SalesTable sales() const { return SalesTable(this); }
     [[nodiscard]] SaleItemsTable saleItems() const { return SaleItemsTable(this); }
     [[nodiscard]] DebtsTable debts() const { return DebtsTable(this); }
-    [[nodiscard]] DebtTransactionsTable debtTransactions() const { return DebtTransactionsTable(this); }
+    [[nodiscard]] DebtTransactionsTable debtTransactions() const {
+        return DebtTransactionsTable(this);
+    }
     [[nodiscard]] StockMovementsTable stockMovements() const { return StockMovementsTable(this); }
     [[nodiscard]] SyncQueueTable syncQueue() const { return SyncQueueTable(this); }
     [[nodiscard]] SyncLeasesTable syncLeases() const { return SyncLeasesTable(this); }
@@ -81,17 +81,19 @@ public:
     template <class F>
     auto run(F f) -> QCoro::Task<std::invoke_result_t<F&, Connection&>> {
         using R = std::invoke_result_t<F&, Connection&>;
-        auto future = m_worker->submit(std::move(f));
+        JobAwaiter<R> job(m_worker->submit(std::move(f)));
         if constexpr (std::is_void_v<R>) {
-            co_await future;
+            co_await job;
         } else {
-            co_return co_await future;
+            co_return co_await job;
         }
     }
     // f(Connection&) inside one transaction: all of its writes or none.
     template <class F>
     auto transaction(F f) -> QCoro::Task<std::invoke_result_t<F&, Connection&>> {
-        return run([f = std::move(f)](Connection& c) mutable { return c.transaction([&] { return f(c); }); });
+        return run([f = std::move(f)](Connection& c) mutable {
+            return c.transaction([&] { return f(c); });
+        });
     }
 
     // "SELECT 1": opens the file if needed. The error, or none when the database answers.
@@ -135,7 +137,8 @@ public:
     // Ids of products that pending queue entries still change.
     QCoro::Task<QSet<QString>> productIdsWithPendingStockChanges();
     // At most 100 rows by name; category "All" or blank means every category.
-    QCoro::Task<std::vector<LocalProduct>> getProductsPaged(QString category, qint64 offset, QString search);
+    QCoro::Task<std::vector<LocalProduct>> getProductsPaged(QString category, qint64 offset,
+                                                            QString search);
     // At most 50 rows, best matches first.
     QCoro::Task<std::vector<LocalProduct>> searchProducts(QString query);
     QCoro::Task<std::optional<LocalProduct>> getProductById(QString id);
@@ -145,7 +148,8 @@ public:
     // ---- sales
     // At most 20 rows, newest first.
     QCoro::Task<std::vector<LocalSale>> getSalesPaged(qint64 offset);
-    QCoro::Task<void> upsertSalesWithItems(std::vector<SalesCompanion> sales, SaleItemsBySale items);
+    QCoro::Task<void> upsertSalesWithItems(std::vector<SalesCompanion> sales,
+                                           SaleItemsBySale items);
     // Settles unsynced local sales that nothing will send; returns the orphans.
     QCoro::Task<QSet<QString>> healOrphanLocalSales();
     QCoro::Task<void> deleteLocalSaleAfterSync(QString operationId);
@@ -153,22 +157,29 @@ public:
     QCoro::Task<std::vector<LocalSaleItem>> getSaleItems(QString saleId);
     // The offline sale: sale, items, stock decrements, the optional credit debt
     // and the "sale.create" queue entry, in one transaction.
-    QCoro::Task<void> recordSaleTransaction(SalesCompanion sale, std::vector<SaleItemsCompanion> items,
-                                            std::optional<DebtsCompanion> debt, SyncQueueCompanion queue);
+    QCoro::Task<void> recordSaleTransaction(SalesCompanion sale,
+                                            std::vector<SaleItemsCompanion> items,
+                                            std::optional<DebtsCompanion> debt,
+                                            SyncQueueCompanion queue);
 
     // ---- debts
     QCoro::Task<void> upsertDebts(std::vector<DebtsCompanion> records);
     // At most 20 rows, most recently updated first.
-    QCoro::Task<std::vector<LocalDebt>> getDebtsPaged(qint64 offset, QString search, QString status);
+    QCoro::Task<std::vector<LocalDebt>> getDebtsPaged(qint64 offset, QString search,
+                                                      QString status);
     QCoro::Task<std::optional<LocalDebt>> getDebtById(QString id);
     QCoro::Task<std::vector<LocalDebtTransaction>> getDebtTransactions(QString debtId);
     QCoro::Task<std::vector<LocalDebt>> getAllDebts();
     // The offline repayment: the repayment row, the debt's new balance and
     // status (updated now, unsynced) and the queue entry, in one transaction.
-    QCoro::Task<void> recordDebtPaymentTransaction(QString debtId, QString newStatus, SyncQueueCompanion queue,
-                                                   DebtTransactionsCompanion repayment, double newBalance);
+    QCoro::Task<void> recordDebtPaymentTransaction(QString debtId, QString newStatus,
+                                                   SyncQueueCompanion queue,
+                                                   DebtTransactionsCompanion repayment,
+                                                   double newBalance);
     // The payload's "debtId" as text, or none.
-    static std::optional<QString> payloadString(const QString& payloadJson) { return ops::payloadDebtId(payloadJson); }
+    static std::optional<QString> payloadString(const QString& payloadJson) {
+        return ops::payloadDebtId(payloadJson);
+    }
 
     // ---- stock
     // The offline stock adjustment: the product's quantity changes by the
@@ -176,8 +187,8 @@ public:
     // computed from the stored quantity inside the transaction, together with the
     // movement row and the queue entry. Returns the new quantity, or none when the
     // product is not in the table (the movement and the entry are written anyway).
-    QCoro::Task<std::optional<double>> recordStockAdjustmentTransaction(StockMovementsCompanion movement,
-                                                                        QString productId, SyncQueueCompanion queue);
+    QCoro::Task<std::optional<double>> recordStockAdjustmentTransaction(
+        StockMovementsCompanion movement, QString productId, SyncQueueCompanion queue);
 
     // ---- settling queued operations
     QCoro::Task<void> markSynced(QString operationId, std::optional<QString> serverId);

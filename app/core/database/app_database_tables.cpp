@@ -13,7 +13,9 @@ Json LocalSale::toJson() const { return rowToJson<SalesSchema>(*this); }
 QString LocalSale::toString() const { return rowToString<SalesSchema>(*this); }
 ColumnMap LocalSale::toColumns() const { return rowColumns<SalesSchema>(*this); }
 std::size_t LocalSale::hashCode() const { return rowHash<SalesSchema>(*this); }
-LocalSale LocalSale::copyWith(const SalesCompanion& changes) const { return applyChanges<SalesSchema>(*this, changes); }
+LocalSale LocalSale::copyWith(const SalesCompanion& changes) const {
+    return applyChanges<SalesSchema>(*this, changes);
+}
 ColumnMap SalesCompanion::toColumns() const { return companionColumns<SalesSchema>(*this); }
 QString SalesCompanion::toString() const { return companionToString<SalesSchema>(*this); }
 
@@ -32,18 +34,32 @@ ColumnMap DebtsCompanion::toColumns() const { return companionColumns<DebtsSchem
 QString DebtsCompanion::toString() const { return companionToString<DebtsSchema>(*this); }
 
 Json LocalDebtTransaction::toJson() const { return rowToJson<DebtTransactionsSchema>(*this); }
-QString LocalDebtTransaction::toString() const { return rowToString<DebtTransactionsSchema>(*this); }
-ColumnMap LocalDebtTransaction::toColumns() const { return rowColumns<DebtTransactionsSchema>(*this); }
-std::size_t LocalDebtTransaction::hashCode() const { return rowHash<DebtTransactionsSchema>(*this); }
-ColumnMap DebtTransactionsCompanion::toColumns() const { return companionColumns<DebtTransactionsSchema>(*this); }
-QString DebtTransactionsCompanion::toString() const { return companionToString<DebtTransactionsSchema>(*this); }
+QString LocalDebtTransaction::toString() const {
+    return rowToString<DebtTransactionsSchema>(*this);
+}
+ColumnMap LocalDebtTransaction::toColumns() const {
+    return rowColumns<DebtTransactionsSchema>(*this);
+}
+std::size_t LocalDebtTransaction::hashCode() const {
+    return rowHash<DebtTransactionsSchema>(*this);
+}
+ColumnMap DebtTransactionsCompanion::toColumns() const {
+    return companionColumns<DebtTransactionsSchema>(*this);
+}
+QString DebtTransactionsCompanion::toString() const {
+    return companionToString<DebtTransactionsSchema>(*this);
+}
 
 Json LocalStockMovement::toJson() const { return rowToJson<StockMovementsSchema>(*this); }
 QString LocalStockMovement::toString() const { return rowToString<StockMovementsSchema>(*this); }
 ColumnMap LocalStockMovement::toColumns() const { return rowColumns<StockMovementsSchema>(*this); }
 std::size_t LocalStockMovement::hashCode() const { return rowHash<StockMovementsSchema>(*this); }
-ColumnMap StockMovementsCompanion::toColumns() const { return companionColumns<StockMovementsSchema>(*this); }
-QString StockMovementsCompanion::toString() const { return companionToString<StockMovementsSchema>(*this); }
+ColumnMap StockMovementsCompanion::toColumns() const {
+    return companionColumns<StockMovementsSchema>(*this);
+}
+QString StockMovementsCompanion::toString() const {
+    return companionToString<StockMovementsSchema>(*this);
+}
 
 Json LocalSyncQueue::toJson() const { return rowToJson<SyncQueueSchema>(*this); }
 QString LocalSyncQueue::toString() const { return rowToString<SyncQueueSchema>(*this); }
@@ -56,7 +72,11 @@ Json LocalSyncLease::toJson() const { return rowToJson<SyncLeasesSchema>(*this);
 QString LocalSyncLease::toString() const { return rowToString<SyncLeasesSchema>(*this); }
 ColumnMap LocalSyncLease::toColumns() const { return rowColumns<SyncLeasesSchema>(*this); }
 std::size_t LocalSyncLease::hashCode() const { return rowHash<SyncLeasesSchema>(*this); }
-LocalSyncLease LocalSyncLease::copyWith(const SyncLeasesCompanion& changes) const { return applyChanges<SyncLeasesSchema>(*this, changes); }
-ColumnMap SyncLeasesCompanion::toColumns() const { return companionColumns<SyncLeasesSchema>(*this); }
+LocalSyncLease LocalSyncLease::copyWith(const SyncLeasesCompanion& changes) const {
+    return applyChanges<SyncLeasesSchema>(*this, changes);
+}
+ColumnMap SyncLeasesCompanion::toColumns() const {
+    return companionColumns<SyncLeasesSchema>(*this);
+}
 QString SyncLeasesCompanion::toString() const { return companionToString<SyncLeasesSchema>(*this); }
 }  // namespace pazuno::db

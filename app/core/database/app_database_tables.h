@@ -10,13 +10,12 @@
 //   ProductsCompanion{.id = "p1", .name = "Rice", .quantity = 12.0}
 // leaving every other column absent.
 
-#include "core/database/table_family.h"
-
 #include <QDateTime>
 #include <QString>
-
 #include <optional>
 #include <tuple>
+
+#include "core/database/table_family.h"
 
 namespace pazuno::db {
 
@@ -363,18 +362,28 @@ struct ProductsSchema {
             field("sku", "sku", &LocalProduct::sku, &ProductsCompanion::sku),
             field("barcode", "barcode", &LocalProduct::barcode, &ProductsCompanion::barcode),
             field("category", "category", &LocalProduct::category, &ProductsCompanion::category),
-            field("cost_price", "costPrice", &LocalProduct::costPrice, &ProductsCompanion::costPrice, {.defaultValue = defaultsTo("0.0")}),
-            field("selling_price", "sellingPrice", &LocalProduct::sellingPrice, &ProductsCompanion::sellingPrice, {.defaultValue = defaultsTo("0.0")}),
-            field("quantity", "quantity", &LocalProduct::quantity, &ProductsCompanion::quantity, {.defaultValue = defaultsTo("0.0")}),
-            field("min_stock_level", "minStockLevel", &LocalProduct::minStockLevel, &ProductsCompanion::minStockLevel, {.defaultValue = defaultsTo("0")}),
-            field("unit", "unit", &LocalProduct::unit, &ProductsCompanion::unit, {.defaultValue = defaultsTo("'pcs'")}),
+            field("cost_price", "costPrice", &LocalProduct::costPrice,
+                  &ProductsCompanion::costPrice, {.defaultValue = defaultsTo("0.0")}),
+            field("selling_price", "sellingPrice", &LocalProduct::sellingPrice,
+                  &ProductsCompanion::sellingPrice, {.defaultValue = defaultsTo("0.0")}),
+            field("quantity", "quantity", &LocalProduct::quantity, &ProductsCompanion::quantity,
+                  {.defaultValue = defaultsTo("0.0")}),
+            field("min_stock_level", "minStockLevel", &LocalProduct::minStockLevel,
+                  &ProductsCompanion::minStockLevel, {.defaultValue = defaultsTo("0")}),
+            field("unit", "unit", &LocalProduct::unit, &ProductsCompanion::unit,
+                  {.defaultValue = defaultsTo("'pcs'")}),
             field("base_unit", "baseUnit", &LocalProduct::baseUnit, &ProductsCompanion::baseUnit),
-            field("units_json", "unitsJson", &LocalProduct::unitsJson, &ProductsCompanion::unitsJson),
+            field("units_json", "unitsJson", &LocalProduct::unitsJson,
+                  &ProductsCompanion::unitsJson),
             field("image_url", "imageUrl", &LocalProduct::imageUrl, &ProductsCompanion::imageUrl),
-            field("version", "version", &LocalProduct::version, &ProductsCompanion::version, {.defaultValue = defaultsTo("1")}),
-            field("is_deleted", "isDeleted", &LocalProduct::isDeleted, &ProductsCompanion::isDeleted, {.defaultValue = defaultsTo("0")}),
-            field("synced", "synced", &LocalProduct::synced, &ProductsCompanion::synced, {.defaultValue = defaultsTo("1")}),
-            field("updated_at", "updatedAt", &LocalProduct::updatedAt, &ProductsCompanion::updatedAt, {.defaultValue = defaultsToNow()}));
+            field("version", "version", &LocalProduct::version, &ProductsCompanion::version,
+                  {.defaultValue = defaultsTo("1")}),
+            field("is_deleted", "isDeleted", &LocalProduct::isDeleted,
+                  &ProductsCompanion::isDeleted, {.defaultValue = defaultsTo("0")}),
+            field("synced", "synced", &LocalProduct::synced, &ProductsCompanion::synced,
+                  {.defaultValue = defaultsTo("1")}),
+            field("updated_at", "updatedAt", &LocalProduct::updatedAt,
+                  &ProductsCompanion::updatedAt, {.defaultValue = defaultsToNow()}));
         return list;
     }
 };
@@ -392,21 +401,33 @@ struct SalesSchema {
     static const auto& fields() {
         static const auto list = std::make_tuple(
             field("id", "id", &LocalSale::id, &SalesCompanion::id),
-            field("receipt_number", "receiptNumber", &LocalSale::receiptNumber, &SalesCompanion::receiptNumber, {.unique = true}),
+            field("receipt_number", "receiptNumber", &LocalSale::receiptNumber,
+                  &SalesCompanion::receiptNumber, {.unique = true}),
             field("remote_id", "remoteId", &LocalSale::remoteId, &SalesCompanion::remoteId),
-            field("customer_name", "customerName", &LocalSale::customerName, &SalesCompanion::customerName),
-            field("customer_phone", "customerPhone", &LocalSale::customerPhone, &SalesCompanion::customerPhone),
-            field("total_amount", "totalAmount", &LocalSale::totalAmount, &SalesCompanion::totalAmount),
-            field("discount_amount", "discountAmount", &LocalSale::discountAmount, &SalesCompanion::discountAmount, {.defaultValue = defaultsTo("0.0")}),
-            field("tax_amount", "taxAmount", &LocalSale::taxAmount, &SalesCompanion::taxAmount, {.defaultValue = defaultsTo("0.0")}),
+            field("customer_name", "customerName", &LocalSale::customerName,
+                  &SalesCompanion::customerName),
+            field("customer_phone", "customerPhone", &LocalSale::customerPhone,
+                  &SalesCompanion::customerPhone),
+            field("total_amount", "totalAmount", &LocalSale::totalAmount,
+                  &SalesCompanion::totalAmount),
+            field("discount_amount", "discountAmount", &LocalSale::discountAmount,
+                  &SalesCompanion::discountAmount, {.defaultValue = defaultsTo("0.0")}),
+            field("tax_amount", "taxAmount", &LocalSale::taxAmount, &SalesCompanion::taxAmount,
+                  {.defaultValue = defaultsTo("0.0")}),
             field("amount_paid", "amountPaid", &LocalSale::amountPaid, &SalesCompanion::amountPaid),
-            field("payment_method", "paymentMethod", &LocalSale::paymentMethod, &SalesCompanion::paymentMethod),
-            field("payment_status", "paymentStatus", &LocalSale::paymentStatus, &SalesCompanion::paymentStatus),
+            field("payment_method", "paymentMethod", &LocalSale::paymentMethod,
+                  &SalesCompanion::paymentMethod),
+            field("payment_status", "paymentStatus", &LocalSale::paymentStatus,
+                  &SalesCompanion::paymentStatus),
             field("cashier_id", "cashierId", &LocalSale::cashierId, &SalesCompanion::cashierId),
-            field("cashier_name", "cashierName", &LocalSale::cashierName, &SalesCompanion::cashierName),
-            field("salesperson_id", "salespersonId", &LocalSale::salespersonId, &SalesCompanion::salespersonId),
-            field("created_at", "createdAt", &LocalSale::createdAt, &SalesCompanion::createdAt, {.defaultValue = defaultsToNow()}),
-            field("synced", "synced", &LocalSale::synced, &SalesCompanion::synced, {.defaultValue = defaultsTo("0")}));
+            field("cashier_name", "cashierName", &LocalSale::cashierName,
+                  &SalesCompanion::cashierName),
+            field("salesperson_id", "salespersonId", &LocalSale::salespersonId,
+                  &SalesCompanion::salespersonId),
+            field("created_at", "createdAt", &LocalSale::createdAt, &SalesCompanion::createdAt,
+                  {.defaultValue = defaultsToNow()}),
+            field("synced", "synced", &LocalSale::synced, &SalesCompanion::synced,
+                  {.defaultValue = defaultsTo("0")}));
         return list;
     }
 };
@@ -424,14 +445,19 @@ struct SaleItemsSchema {
     static const auto& fields() {
         static const auto list = std::make_tuple(
             field("id", "id", &LocalSaleItem::id, &SaleItemsCompanion::id),
-            field("sale_id", "saleId", &LocalSaleItem::saleId, &SaleItemsCompanion::saleId, {.references = "sales (id)"}),
-            field("product_id", "productId", &LocalSaleItem::productId, &SaleItemsCompanion::productId),
-            field("product_name", "productName", &LocalSaleItem::productName, &SaleItemsCompanion::productName),
-            field("unit_price", "unitPrice", &LocalSaleItem::unitPrice, &SaleItemsCompanion::unitPrice),
+            field("sale_id", "saleId", &LocalSaleItem::saleId, &SaleItemsCompanion::saleId,
+                  {.references = "sales (id)"}),
+            field("product_id", "productId", &LocalSaleItem::productId,
+                  &SaleItemsCompanion::productId),
+            field("product_name", "productName", &LocalSaleItem::productName,
+                  &SaleItemsCompanion::productName),
+            field("unit_price", "unitPrice", &LocalSaleItem::unitPrice,
+                  &SaleItemsCompanion::unitPrice),
             field("quantity", "quantity", &LocalSaleItem::quantity, &SaleItemsCompanion::quantity),
             field("subtotal", "subtotal", &LocalSaleItem::subtotal, &SaleItemsCompanion::subtotal),
             field("unit", "unit", &LocalSaleItem::unit, &SaleItemsCompanion::unit),
-            field("unit_quantity", "unitQuantity", &LocalSaleItem::unitQuantity, &SaleItemsCompanion::unitQuantity));
+            field("unit_quantity", "unitQuantity", &LocalSaleItem::unitQuantity,
+                  &SaleItemsCompanion::unitQuantity));
         return list;
     }
 };
@@ -450,15 +476,24 @@ struct DebtsSchema {
         static const auto list = std::make_tuple(
             field("id", "id", &LocalDebt::id, &DebtsCompanion::id),
             field("remote_id", "remoteId", &LocalDebt::remoteId, &DebtsCompanion::remoteId),
-            field("customer_name", "customerName", &LocalDebt::customerName, &DebtsCompanion::customerName),
-            field("customer_phone", "customerPhone", &LocalDebt::customerPhone, &DebtsCompanion::customerPhone),
-            field("customer_address", "customerAddress", &LocalDebt::customerAddress, &DebtsCompanion::customerAddress),
-            field("total_amount", "totalAmount", &LocalDebt::totalAmount, &DebtsCompanion::totalAmount),
-            field("outstanding_balance", "outstandingBalance", &LocalDebt::outstandingBalance, &DebtsCompanion::outstandingBalance),
-            field("status", "status", &LocalDebt::status, &DebtsCompanion::status, {.defaultValue = defaultsTo("'pending'")}),
-            field("created_at", "createdAt", &LocalDebt::createdAt, &DebtsCompanion::createdAt, {.defaultValue = defaultsToNow()}),
-            field("updated_at", "updatedAt", &LocalDebt::updatedAt, &DebtsCompanion::updatedAt, {.defaultValue = defaultsToNow()}),
-            field("synced", "synced", &LocalDebt::synced, &DebtsCompanion::synced, {.defaultValue = defaultsTo("0")}));
+            field("customer_name", "customerName", &LocalDebt::customerName,
+                  &DebtsCompanion::customerName),
+            field("customer_phone", "customerPhone", &LocalDebt::customerPhone,
+                  &DebtsCompanion::customerPhone),
+            field("customer_address", "customerAddress", &LocalDebt::customerAddress,
+                  &DebtsCompanion::customerAddress),
+            field("total_amount", "totalAmount", &LocalDebt::totalAmount,
+                  &DebtsCompanion::totalAmount),
+            field("outstanding_balance", "outstandingBalance", &LocalDebt::outstandingBalance,
+                  &DebtsCompanion::outstandingBalance),
+            field("status", "status", &LocalDebt::status, &DebtsCompanion::status,
+                  {.defaultValue = defaultsTo("'pending'")}),
+            field("created_at", "createdAt", &LocalDebt::createdAt, &DebtsCompanion::createdAt,
+                  {.defaultValue = defaultsToNow()}),
+            field("updated_at", "updatedAt", &LocalDebt::updatedAt, &DebtsCompanion::updatedAt,
+                  {.defaultValue = defaultsToNow()}),
+            field("synced", "synced", &LocalDebt::synced, &DebtsCompanion::synced,
+                  {.defaultValue = defaultsTo("0")}));
         return list;
     }
 };
@@ -476,13 +511,19 @@ struct DebtTransactionsSchema {
     static const auto& fields() {
         static const auto list = std::make_tuple(
             field("id", "id", &LocalDebtTransaction::id, &DebtTransactionsCompanion::id),
-            field("debt_id", "debtId", &LocalDebtTransaction::debtId, &DebtTransactionsCompanion::debtId, {.references = "debts (id)"}),
-            field("amount", "amount", &LocalDebtTransaction::amount, &DebtTransactionsCompanion::amount),
-            field("payment_method", "paymentMethod", &LocalDebtTransaction::paymentMethod, &DebtTransactionsCompanion::paymentMethod),
+            field("debt_id", "debtId", &LocalDebtTransaction::debtId,
+                  &DebtTransactionsCompanion::debtId, {.references = "debts (id)"}),
+            field("amount", "amount", &LocalDebtTransaction::amount,
+                  &DebtTransactionsCompanion::amount),
+            field("payment_method", "paymentMethod", &LocalDebtTransaction::paymentMethod,
+                  &DebtTransactionsCompanion::paymentMethod),
             field("type", "type", &LocalDebtTransaction::type, &DebtTransactionsCompanion::type),
-            field("notes", "notes", &LocalDebtTransaction::notes, &DebtTransactionsCompanion::notes),
-            field("created_at", "createdAt", &LocalDebtTransaction::createdAt, &DebtTransactionsCompanion::createdAt, {.defaultValue = defaultsToNow()}),
-            field("synced", "synced", &LocalDebtTransaction::synced, &DebtTransactionsCompanion::synced, {.defaultValue = defaultsTo("0")}));
+            field("notes", "notes", &LocalDebtTransaction::notes,
+                  &DebtTransactionsCompanion::notes),
+            field("created_at", "createdAt", &LocalDebtTransaction::createdAt,
+                  &DebtTransactionsCompanion::createdAt, {.defaultValue = defaultsToNow()}),
+            field("synced", "synced", &LocalDebtTransaction::synced,
+                  &DebtTransactionsCompanion::synced, {.defaultValue = defaultsTo("0")}));
         return list;
     }
 };
@@ -500,13 +541,19 @@ struct StockMovementsSchema {
     static const auto& fields() {
         static const auto list = std::make_tuple(
             field("id", "id", &LocalStockMovement::id, &StockMovementsCompanion::id),
-            field("product_id", "productId", &LocalStockMovement::productId, &StockMovementsCompanion::productId),
-            field("product_name", "productName", &LocalStockMovement::productName, &StockMovementsCompanion::productName),
-            field("change_qty", "changeQty", &LocalStockMovement::changeQty, &StockMovementsCompanion::changeQty),
+            field("product_id", "productId", &LocalStockMovement::productId,
+                  &StockMovementsCompanion::productId),
+            field("product_name", "productName", &LocalStockMovement::productName,
+                  &StockMovementsCompanion::productName),
+            field("change_qty", "changeQty", &LocalStockMovement::changeQty,
+                  &StockMovementsCompanion::changeQty),
             field("type", "type", &LocalStockMovement::type, &StockMovementsCompanion::type),
-            field("reason", "reason", &LocalStockMovement::reason, &StockMovementsCompanion::reason),
-            field("created_at", "createdAt", &LocalStockMovement::createdAt, &StockMovementsCompanion::createdAt, {.defaultValue = defaultsToNow()}),
-            field("synced", "synced", &LocalStockMovement::synced, &StockMovementsCompanion::synced, {.defaultValue = defaultsTo("0")}));
+            field("reason", "reason", &LocalStockMovement::reason,
+                  &StockMovementsCompanion::reason),
+            field("created_at", "createdAt", &LocalStockMovement::createdAt,
+                  &StockMovementsCompanion::createdAt, {.defaultValue = defaultsToNow()}),
+            field("synced", "synced", &LocalStockMovement::synced, &StockMovementsCompanion::synced,
+                  {.defaultValue = defaultsTo("0")}));
         return list;
     }
 };
@@ -524,15 +571,23 @@ struct SyncQueueSchema {
     static const auto& fields() {
         static const auto list = std::make_tuple(
             field("id", "id", &LocalSyncQueue::id, &SyncQueueCompanion::id),
-            field("operation_id", "operationId", &LocalSyncQueue::operationId, &SyncQueueCompanion::operationId, {.unique = true}),
+            field("operation_id", "operationId", &LocalSyncQueue::operationId,
+                  &SyncQueueCompanion::operationId, {.unique = true}),
             field("type", "type", &LocalSyncQueue::type, &SyncQueueCompanion::type),
-            field("client_timestamp", "clientTimestamp", &LocalSyncQueue::clientTimestamp, &SyncQueueCompanion::clientTimestamp, {.defaultValue = defaultsToNow()}),
-            field("payload_json", "payloadJson", &LocalSyncQueue::payloadJson, &SyncQueueCompanion::payloadJson),
-            field("sync_status", "syncStatus", &LocalSyncQueue::syncStatus, &SyncQueueCompanion::syncStatus, {.defaultValue = defaultsTo("'pending'")}),
-            field("server_id", "serverId", &LocalSyncQueue::serverId, &SyncQueueCompanion::serverId),
-            field("retry_count", "retryCount", &LocalSyncQueue::retryCount, &SyncQueueCompanion::retryCount, {.defaultValue = defaultsTo("0")}),
-            field("conflict_message", "conflictMessage", &LocalSyncQueue::conflictMessage, &SyncQueueCompanion::conflictMessage),
-            field("next_retry_at", "nextRetryAt", &LocalSyncQueue::nextRetryAt, &SyncQueueCompanion::nextRetryAt));
+            field("client_timestamp", "clientTimestamp", &LocalSyncQueue::clientTimestamp,
+                  &SyncQueueCompanion::clientTimestamp, {.defaultValue = defaultsToNow()}),
+            field("payload_json", "payloadJson", &LocalSyncQueue::payloadJson,
+                  &SyncQueueCompanion::payloadJson),
+            field("sync_status", "syncStatus", &LocalSyncQueue::syncStatus,
+                  &SyncQueueCompanion::syncStatus, {.defaultValue = defaultsTo("'pending'")}),
+            field("server_id", "serverId", &LocalSyncQueue::serverId,
+                  &SyncQueueCompanion::serverId),
+            field("retry_count", "retryCount", &LocalSyncQueue::retryCount,
+                  &SyncQueueCompanion::retryCount, {.defaultValue = defaultsTo("0")}),
+            field("conflict_message", "conflictMessage", &LocalSyncQueue::conflictMessage,
+                  &SyncQueueCompanion::conflictMessage),
+            field("next_retry_at", "nextRetryAt", &LocalSyncQueue::nextRetryAt,
+                  &SyncQueueCompanion::nextRetryAt));
         return list;
     }
 };
@@ -549,18 +604,22 @@ struct SyncLeasesSchema {
     static constexpr bool hasRowid = false;
     static const auto& fields() {
         static const auto list = std::make_tuple(
-            field("id", "id", &LocalSyncLease::id, &SyncLeasesCompanion::id, {.primaryKey = true, .autoIncrement = true}),
-            field("last_synced_at", "lastSyncedAt", &LocalSyncLease::lastSyncedAt, &SyncLeasesCompanion::lastSyncedAt, {.defaultValue = defaultsToNow()}),
-            field("lease_duration_days", "leaseDurationDays", &LocalSyncLease::leaseDurationDays, &SyncLeasesCompanion::leaseDurationDays, {.defaultValue = defaultsTo("3")}),
-            field("is_locked", "isLocked", &LocalSyncLease::isLocked, &SyncLeasesCompanion::isLocked, {.defaultValue = defaultsTo("0")}));
+            field("id", "id", &LocalSyncLease::id, &SyncLeasesCompanion::id,
+                  {.primaryKey = true, .autoIncrement = true}),
+            field("last_synced_at", "lastSyncedAt", &LocalSyncLease::lastSyncedAt,
+                  &SyncLeasesCompanion::lastSyncedAt, {.defaultValue = defaultsToNow()}),
+            field("lease_duration_days", "leaseDurationDays", &LocalSyncLease::leaseDurationDays,
+                  &SyncLeasesCompanion::leaseDurationDays, {.defaultValue = defaultsTo("3")}),
+            field("is_locked", "isLocked", &LocalSyncLease::isLocked,
+                  &SyncLeasesCompanion::isLocked, {.defaultValue = defaultsTo("0")}));
         return list;
     }
 };
 using SyncLeasesTable = Table<SyncLeasesSchema>;
 
 // The table list, in table order (also the order of creation; clearing walks it backwards).
-inline constexpr const char* tableNames[] = {"products",        "sales",           "sale_items",
-                                             "debts",           "debt_transactions", "stock_movements",
-                                             "sync_queue",      "sync_leases"};
+inline constexpr const char* tableNames[] = {
+    "products",          "sales",           "sale_items", "debts",
+    "debt_transactions", "stock_movements", "sync_queue", "sync_leases"};
 
 }  // namespace pazuno::db

@@ -1,9 +1,9 @@
 // The products table: catalogue writes and queries, and the offline stock adjustment.
 
+#include <cmath>
+
 #include "core/database/operations_common.h"
 #include "core/database/schema.h"
-
-#include <cmath>
 
 namespace pazuno::db::ops {
 
@@ -26,7 +26,8 @@ void upsertProducts(Connection& c, const std::vector<ProductsCompanion>& records
     // Every record is checked before anything is written: one bad record fails the whole call.
     for (const auto& record : records) verifyOrThrow<ProductsSchema>(record, /*inserting=*/true);
     c.transaction([&] {
-        for (const auto& record : records) writeRecord<ProductsSchema>(c, record, WriteMode::Upsert);
+        for (const auto& record : records)
+            writeRecord<ProductsSchema>(c, record, WriteMode::Upsert);
     });
 }
 
@@ -34,14 +35,16 @@ QSet<QString> productIdsWithPendingStockChanges(Connection& c) {
     QSet<QString> ids;
     for (const LocalSyncQueue& entry : getPendingSyncQueue(c)) {
         const QByteArray utf8 = entry.payloadJson.toUtf8();
-        const auto payload = json::tryParse(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        const auto payload = json::tryParse(
+            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
         if (!payload || !payload->is_object()) continue;
         if (entry.type == QLatin1String(operation_type::saleCreate)) {
             const auto items = payload->find("items");
             if (items == payload->end() || items->is_null()) continue;
             if (!items->is_array()) {
                 throw DatabaseError(DatabaseError::Kind::InvalidData,
-                                    QStringLiteral("queued sale %1 has items that are not a list").arg(entry.operationId));
+                                    QStringLiteral("queued sale %1 has items that are not a list")
+                                        .arg(entry.operationId));
             }
             for (const Json& item : *items) {
                 if (item.is_object()) addId(ids, item, "productId");
@@ -53,7 +56,8 @@ QSet<QString> productIdsWithPendingStockChanges(Connection& c) {
     return ids;
 }
 
-std::vector<LocalProduct> getProductsPaged(Connection& c, const QString& category, qint64 offset, const QString& search) {
+std::vector<LocalProduct> getProductsPaged(Connection& c, const QString& category, qint64 offset,
+                                           const QString& search) {
     const QString term = search.toLower().trimmed();
     const QString trimmedCategory = category.trimmed();
     const bool bySearch = !term.isEmpty();
@@ -63,7 +67,8 @@ std::vector<LocalProduct> getProductsPaged(Connection& c, const QString& categor
     // The search text is a LIKE pattern here on purpose: "%" and "_" typed into
     // the inventory search act as wildcards. It is still a bound parameter.
     if (bySearch) {
-        where += R"( AND (LOWER("name") LIKE ? OR LOWER("barcode") LIKE ? OR LOWER("sku") LIKE ? OR LOWER("category") LIKE ?))";
+        where +=
+            R"( AND (LOWER("name") LIKE ? OR LOWER("barcode") LIKE ? OR LOWER("sku") LIKE ? OR LOWER("category") LIKE ?))";
     }
     if (byCategory) where += R"( AND "category" = ?)";
     where += R"( ORDER BY "name" ASC, "id" ASC LIMIT ? OFFSET ?)";
@@ -82,7 +87,8 @@ QString escapeLike(const QString& text) {
     QString escaped;
     escaped.reserve(text.size());
     for (const QChar ch : text) {
-        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_')) escaped += QLatin1Char('\\');
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
         escaped += ch;
     }
     return escaped;
@@ -91,8 +97,8 @@ QString escapeLike(const QString& text) {
 std::vector<LocalProduct> searchProducts(Connection& c, const QString& query) {
     const QString q = query.toLower().trimmed();
     if (q.isEmpty()) {
-        static const std::string sql =
-            selectFrom<ProductsSchema>(R"(WHERE "is_deleted" = 0 ORDER BY LOWER("name") ASC LIMIT ?)");
+        static const std::string sql = selectFrom<ProductsSchema>(
+            R"(WHERE "is_deleted" = 0 ORDER BY LOWER("name") ASC LIMIT ?)");
         return select<ProductsSchema>(c, sql, searchLimit);
     }
     // Best matches first: an exact code (barcode or SKU), then names that start
@@ -105,7 +111,8 @@ std::vector<LocalProduct> searchProducts(Connection& c, const QString& query) {
     const QString escaped = escapeLike(q);
     const QString contains = QLatin1Char('%') + escaped + QLatin1Char('%');
     const QString prefix = escaped + QLatin1Char('%');
-    return select<ProductsSchema>(c, sql, contains, contains, contains, contains, q, q, prefix, searchLimit);
+    return select<ProductsSchema>(c, sql, contains, contains, contains, contains, q, q, prefix,
+                                  searchLimit);
 }
 
 std::optional<LocalProduct> getProductById(Connection& c, const QString& id) {
@@ -114,17 +121,21 @@ std::optional<LocalProduct> getProductById(Connection& c, const QString& id) {
 }
 
 std::optional<LocalProduct> getProductByBarcode(Connection& c, const QString& code) {
-    static const std::string sql = selectFrom<ProductsSchema>(R"(WHERE "barcode" = ? AND "is_deleted" = 0 LIMIT 2)");
+    static const std::string sql =
+        selectFrom<ProductsSchema>(R"(WHERE "barcode" = ? AND "is_deleted" = 0 LIMIT 2)");
     auto rows = select<ProductsSchema>(c, sql, code);
     if (rows.size() > 1) {
-        throw DatabaseError(DatabaseError::Kind::NotUnique, QStringLiteral("more than one product has this barcode"));
+        throw DatabaseError(DatabaseError::Kind::NotUnique,
+                            QStringLiteral("more than one product has this barcode"));
     }
     if (rows.empty()) return std::nullopt;
     return std::move(rows.front());
 }
 
-std::optional<double> recordStockAdjustmentTransaction(Connection& c, const StockMovementsCompanion& movement,
-                                                       const QString& productId, const SyncQueueCompanion& queue) {
+std::optional<double> recordStockAdjustmentTransaction(Connection& c,
+                                                       const StockMovementsCompanion& movement,
+                                                       const QString& productId,
+                                                       const SyncQueueCompanion& queue) {
     verifyOrThrow<StockMovementsSchema>(movement, true);
     verifyOrThrow<SyncQueueSchema>(queue, true);
     const double amount = std::abs(movement.changeQty.value());
@@ -133,15 +144,19 @@ std::optional<double> recordStockAdjustmentTransaction(Connection& c, const Stoc
         // The new quantity comes from the stored one, inside this transaction,
         // so an adjustment never overwrites a sale recorded since the screen read it.
         if (add) {
-            c.execute(R"(UPDATE "products" SET "quantity" = "quantity" + ?, "synced" = 0 WHERE "id" = ?)", amount,
-                      productId);
+            c.execute(
+                R"(UPDATE "products" SET "quantity" = "quantity" + ?, "synced" = 0 WHERE "id" = ?)",
+                amount, productId);
         } else {
-            c.execute(R"(UPDATE "products" SET "quantity" = MAX(0.0, "quantity" - ?), "synced" = 0 WHERE "id" = ?)",
-                      amount, productId);
+            c.execute(
+                R"(UPDATE "products" SET "quantity" = MAX(0.0, "quantity" - ?), "synced" = 0 WHERE "id" = ?)",
+                amount, productId);
         }
         std::optional<double> quantity;
-        if (const auto v = c.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = ?)", productId)) {
-            quantity = std::holds_alternative<double>(*v) ? std::get<double>(*v) : double(std::get<qint64>(*v));
+        if (const auto v =
+                c.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = ?)", productId)) {
+            quantity = std::holds_alternative<double>(*v) ? std::get<double>(*v)
+                                                          : double(std::get<qint64>(*v));
         }
         writeRecord<StockMovementsSchema>(c, movement, WriteMode::Insert);
         writeRecord<SyncQueueSchema>(c, queue, WriteMode::Insert);

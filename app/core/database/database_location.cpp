@@ -1,33 +1,38 @@
 #include "core/database/database_location.h"
 
-#include "core/database/sqlite_connection.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
 #include <filesystem>
 #include <system_error>
+
+#include "core/database/sqlite_connection.h"
 
 namespace pazuno::db {
 
 namespace {
 
-std::filesystem::path fsPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+std::filesystem::path fsPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
 
 [[noreturn]] void throwFs(const char* what, const QString& path, const std::error_code& ec) {
-    throw FileSystemError(QStringLiteral("%1 %2: %3").arg(QLatin1String(what), path, QString::fromStdString(ec.message())));
+    throw FileSystemError(
+        QStringLiteral("%1 %2: %3")
+            .arg(QLatin1String(what), path, QString::fromStdString(ec.message())));
 }
 
 QString join(const QString& dir, const QString& name) { return QDir(dir).filePath(name); }
 
-bool samePath(const QString& a, const QString& b) { return QDir::cleanPath(a) == QDir::cleanPath(b); }
+bool samePath(const QString& a, const QString& b) {
+    return QDir::cleanPath(a) == QDir::cleanPath(b);
+}
 
 }  // namespace
 
@@ -99,14 +104,17 @@ DatabaseDirectory resolveDatabaseDirectory(const KnownFolders& folders, FileOps&
     const FolderLookup support = folders.applicationSupport();
     if (!support.ok()) {
         const FolderLookup documents = folders.documents();
-        if (!documents.ok()) throw FileSystemError(QStringLiteral("no folder for the database: %1").arg(documents.error));
+        if (!documents.ok())
+            throw FileSystemError(
+                QStringLiteral("no folder for the database: %1").arg(documents.error));
         qInfo().noquote() << QStringLiteral("[AppDatabase] No app support directory (%1), using %2")
                                  .arg(support.error, documents.path);
         return {documents.path, false};
     }
     const FolderLookup documents = folders.documents();
     if (!documents.ok()) {
-        qInfo().noquote() << QStringLiteral("[AppDatabase] No documents directory (%1), skipping the move")
+        qInfo().noquote() << QStringLiteral(
+                                 "[AppDatabase] No documents directory (%1), skipping the move")
                                  .arg(documents.error);
         return {support.path, true};
     }
@@ -146,12 +154,17 @@ void moveFile(const QString& source, const QString& target, FileOps& files) {
 }
 
 QString migrateLegacyDatabase(const QString& legacyDir, const QString& targetDir, FileOps& files) {
-    const auto legacy = [&](const char* suffix) { return join(legacyDir, QLatin1String(databaseFileName) + QLatin1String(suffix)); };
-    const auto target = [&](const char* suffix) { return join(targetDir, QLatin1String(databaseFileName) + QLatin1String(suffix)); };
+    const auto legacy = [&](const char* suffix) {
+        return join(legacyDir, QLatin1String(databaseFileName) + QLatin1String(suffix));
+    };
+    const auto target = [&](const char* suffix) {
+        return join(targetDir, QLatin1String(databaseFileName) + QLatin1String(suffix));
+    };
 
     if (!files.exists(legacy(""))) return targetDir;
     if (files.exists(target(""))) {
-        qInfo().noquote() << QStringLiteral("[AppDatabase] Ignoring %1: %2 already has the database")
+        qInfo().noquote() << QStringLiteral(
+                                 "[AppDatabase] Ignoring %1: %2 already has the database")
                                  .arg(legacy(""), targetDir);
         return targetDir;
     }
@@ -177,9 +190,10 @@ QString migrateLegacyDatabase(const QString& legacyDir, const QString& targetDir
                                  .arg(QLatin1String(databaseFileName), legacyDir, targetDir);
         return targetDir;
     } catch (const std::exception& e) {
-        qWarning().noquote() << QStringLiteral("[AppDatabase] Could not move %1 to %2: %3. Keeping it in %4")
-                                    .arg(QLatin1String(databaseFileName), targetDir, QString::fromUtf8(e.what()),
-                                         legacyDir);
+        qWarning().noquote() << QStringLiteral(
+                                    "[AppDatabase] Could not move %1 to %2: %3. Keeping it in %4")
+                                    .arg(QLatin1String(databaseFileName), targetDir,
+                                         QString::fromUtf8(e.what()), legacyDir);
     }
     // Put back what this attempt moved; files it never touched stay where they are.
     for (std::size_t i = 0; i < count; ++i) {
@@ -207,6 +221,8 @@ void configureWindowsSqlite(Connection& connection) {
     connection.execute("PRAGMA journal_mode = WAL;");
 }
 
-void configureWindowsSqliteBusyTimeout(Connection& connection) { connection.execute("PRAGMA busy_timeout = 5000;"); }
+void configureWindowsSqliteBusyTimeout(Connection& connection) {
+    connection.execute("PRAGMA busy_timeout = 5000;");
+}
 
 }  // namespace pazuno::db

@@ -10,7 +10,6 @@
 // next start).
 
 #include <QString>
-
 #include <stdexcept>
 
 namespace pazuno::db {
@@ -23,7 +22,7 @@ inline constexpr auto databaseFileName = "pazuno.sqlite";
 inline constexpr const char* databaseFileSuffixes[] = {"-wal", "-shm", "-journal", ""};
 
 struct DatabaseDirectory {
-    QString directory;      // the folder holding the database file
+    QString directory;       // the folder holding the database file
     bool inAppData = false;  // true when that folder is the application-support folder
 };
 
@@ -42,7 +41,8 @@ public:
     // The following throw FileSystemError.
     virtual void remove(const QString& path);
     virtual void rename(const QString& from, const QString& to);  // never copies
-    virtual void copy(const QString& from, const QString& to);    // to must not exist; flushed to disk
+    virtual void copy(const QString& from,
+                      const QString& to);  // to must not exist; flushed to disk
     virtual void makePath(const QString& directory);
 
     static FileOps& real();

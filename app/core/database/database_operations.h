@@ -8,17 +8,16 @@
 // "now" is always passed in by the caller (taken from the injected Clock when
 // the call is made), never read here.
 
-#include "core/database/app_database_tables.h"
-
 #include <QSet>
 #include <QString>
 #include <QStringList>
-
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "core/database/app_database_tables.h"
 
 namespace pazuno::db {
 
@@ -49,7 +48,8 @@ std::vector<LocalSyncQueue> getAllSyncQueue(Connection& c);
 std::optional<LocalSyncQueue> getSyncQueueEntry(Connection& c, const QString& operationId);
 void markConflict(Connection& c, const QString& operationId, const QString& message);
 // The back-off is computed by the caller for retry n (see AppDatabase::retryBackoff).
-void incrementRetry(Connection& c, const QString& operationId, const QString& message, const QDateTime& now,
+void incrementRetry(Connection& c, const QString& operationId, const QString& message,
+                    const QDateTime& now,
                     const std::function<std::chrono::seconds(qint64 attempt)>& backoff);
 void updateSyncConflictMessage(Connection& c, const QString& operationId, const QString& message);
 int purgeSyncedQueueItems(Connection& c, const QDateTime& now);
@@ -59,7 +59,8 @@ int resetAllFailedForRetry(Connection& c);
 // ---- products
 void upsertProducts(Connection& c, const std::vector<ProductsCompanion>& records);
 QSet<QString> productIdsWithPendingStockChanges(Connection& c);
-std::vector<LocalProduct> getProductsPaged(Connection& c, const QString& category, qint64 offset, const QString& search);
+std::vector<LocalProduct> getProductsPaged(Connection& c, const QString& category, qint64 offset,
+                                           const QString& search);
 std::vector<LocalProduct> searchProducts(Connection& c, const QString& query);
 std::optional<LocalProduct> getProductById(Connection& c, const QString& id);
 std::optional<LocalProduct> getProductByBarcode(Connection& c, const QString& code);
@@ -68,31 +69,38 @@ QString escapeLike(const QString& text);
 
 // ---- sales
 std::vector<LocalSale> getSalesPaged(Connection& c, qint64 offset);
-void upsertSalesWithItems(Connection& c, const std::vector<SalesCompanion>& sales, const SaleItemsBySale& items);
+void upsertSalesWithItems(Connection& c, const std::vector<SalesCompanion>& sales,
+                          const SaleItemsBySale& items);
 QSet<QString> healOrphanLocalSales(Connection& c);
 void deleteLocalSaleAfterSync(Connection& c, const QString& operationId);
 void deleteLocalSalePlaceholders(Connection& c, const QString& saleId);
 std::optional<LocalSale> getSaleById(Connection& c, const QString& id);
 std::vector<LocalSaleItem> getSaleItems(Connection& c, const QString& saleId);
-void recordSaleTransaction(Connection& c, const SalesCompanion& sale, const std::vector<SaleItemsCompanion>& items,
-                           const std::optional<DebtsCompanion>& debt, const SyncQueueCompanion& queue);
+void recordSaleTransaction(Connection& c, const SalesCompanion& sale,
+                           const std::vector<SaleItemsCompanion>& items,
+                           const std::optional<DebtsCompanion>& debt,
+                           const SyncQueueCompanion& queue);
 
 // ---- debts
 void upsertDebts(Connection& c, const std::vector<DebtsCompanion>& records);
-std::vector<LocalDebt> getDebtsPaged(Connection& c, qint64 offset, const QString& search, const QString& status);
+std::vector<LocalDebt> getDebtsPaged(Connection& c, qint64 offset, const QString& search,
+                                     const QString& status);
 std::optional<LocalDebt> getDebtById(Connection& c, const QString& id);
 std::vector<LocalDebtTransaction> getDebtTransactions(Connection& c, const QString& debtId);
 std::vector<LocalDebt> getAllDebts(Connection& c);
 void recordDebtPaymentTransaction(Connection& c, const QString& debtId, const QString& newStatus,
-                                  const SyncQueueCompanion& queue, const DebtTransactionsCompanion& repayment,
-                                  double newBalance, const QDateTime& now);
+                                  const SyncQueueCompanion& queue,
+                                  const DebtTransactionsCompanion& repayment, double newBalance,
+                                  const QDateTime& now);
 void refreshDebtSyncedFlag(Connection& c, const QString& debtId);
 // The payload's "debtId" as text, or none; never fails.
 std::optional<QString> payloadDebtId(const QString& payloadJson);
 
 // ---- stock
-std::optional<double> recordStockAdjustmentTransaction(Connection& c, const StockMovementsCompanion& movement,
-                                                       const QString& productId, const SyncQueueCompanion& queue);
+std::optional<double> recordStockAdjustmentTransaction(Connection& c,
+                                                       const StockMovementsCompanion& movement,
+                                                       const QString& productId,
+                                                       const SyncQueueCompanion& queue);
 
 // ---- settling
 void markSynced(Connection& c, const QString& operationId, const std::optional<QString>& serverId);
@@ -103,7 +111,8 @@ void clearAllLocalData(Connection& c);
 
 // ---- lease
 std::optional<LocalSyncLease> getSyncLease(Connection& c);
-void updateSyncLease(Connection& c, const QDateTime& lastSyncedAt, bool locked, qint64 durationDays);
+void updateSyncLease(Connection& c, const QDateTime& lastSyncedAt, bool locked,
+                     qint64 durationDays);
 
 }  // namespace ops
 }  // namespace pazuno::db

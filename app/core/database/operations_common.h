@@ -1,12 +1,12 @@
 #pragma once
 // Helpers shared by the operation files (private to the database layer).
 
-#include "core/database/app_database_tables.h"
-#include "core/database/database_operations.h"
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/database/app_database_tables.h"
+#include "core/database/database_operations.h"
 
 namespace pazuno::db::ops::detail {
 
@@ -37,7 +37,8 @@ std::vector<typename S::Row> select(Connection& c, const std::string& sql, const
 }
 
 template <class S, class... A>
-std::optional<typename S::Row> selectOne(Connection& c, const std::string& sql, const A&... params) {
+std::optional<typename S::Row> selectOne(Connection& c, const std::string& sql,
+                                         const A&... params) {
     Query q = c.query(sql);
     q.bindAll(params...);
     return first<S>(q);

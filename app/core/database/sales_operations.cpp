@@ -23,11 +23,13 @@ std::optional<LocalSale> getSaleById(Connection& c, const QString& id) {
 }
 
 std::vector<LocalSaleItem> getSaleItems(Connection& c, const QString& saleId) {
-    static const std::string sql = selectFrom<SaleItemsSchema>(R"(WHERE "sale_id" = ? ORDER BY rowid ASC)");
+    static const std::string sql =
+        selectFrom<SaleItemsSchema>(R"(WHERE "sale_id" = ? ORDER BY rowid ASC)");
     return select<SaleItemsSchema>(c, sql, saleId);
 }
 
-void upsertSalesWithItems(Connection& c, const std::vector<SalesCompanion>& sales, const SaleItemsBySale& items) {
+void upsertSalesWithItems(Connection& c, const std::vector<SalesCompanion>& sales,
+                          const SaleItemsBySale& items) {
     for (const auto& sale : sales) verifyOrThrow<SalesSchema>(sale, true);
     for (const auto& [saleId, records] : items) {
         for (const auto& item : records) verifyOrThrow<SaleItemsSchema>(item, true);
@@ -36,7 +38,8 @@ void upsertSalesWithItems(Connection& c, const std::vector<SalesCompanion>& sale
         for (const auto& sale : sales) writeRecord<SalesSchema>(c, sale, WriteMode::Upsert);
         for (const auto& [saleId, records] : items) {
             c.execute(R"(DELETE FROM "sale_items" WHERE "sale_id" = ?)", saleId);
-            for (const auto& item : records) writeRecord<SaleItemsSchema>(c, item, WriteMode::Insert);
+            for (const auto& item : records)
+                writeRecord<SaleItemsSchema>(c, item, WriteMode::Insert);
         }
     });
 }
@@ -63,16 +66,21 @@ QSet<QString> healOrphanLocalSales(Connection& c) {
         };
         std::vector<Unsynced> sales;
         {
-            Query q = c.query(R"(SELECT "id", "remote_id" FROM "sales" WHERE "synced" = 0 ORDER BY rowid)");
-            while (q.next()) sales.push_back({q.text(0), q.isNull(1) ? std::nullopt : std::optional(q.text(1))});
+            Query q = c.query(
+                R"(SELECT "id", "remote_id" FROM "sales" WHERE "synced" = 0 ORDER BY rowid)");
+            while (q.next())
+                sales.push_back({q.text(0), q.isNull(1) ? std::nullopt : std::optional(q.text(1))});
         }
         QSet<QString> orphans;
         for (const Unsynced& sale : sales) {
             std::optional<QString> status;
-            if (auto v = c.scalar(R"(SELECT "sync_status" FROM "sync_queue" WHERE "operation_id" = ?)", sale.id)) {
+            if (auto v =
+                    c.scalar(R"(SELECT "sync_status" FROM "sync_queue" WHERE "operation_id" = ?)",
+                             sale.id)) {
                 status = std::get<QString>(*v);
             }
-            if (status && *status != QLatin1String(queue_status::synced)) continue;  // still queued, or parked
+            if (status && *status != QLatin1String(queue_status::synced))
+                continue;  // still queued, or parked
             if (sale.remoteId == sale.id) {
                 c.execute(R"(UPDATE "sales" SET "synced" = 1 WHERE "id" = ?)", sale.id);
             } else if (!status && !sale.remoteId) {
@@ -85,8 +93,10 @@ QSet<QString> healOrphanLocalSales(Connection& c) {
     });
 }
 
-void recordSaleTransaction(Connection& c, const SalesCompanion& sale, const std::vector<SaleItemsCompanion>& items,
-                           const std::optional<DebtsCompanion>& debt, const SyncQueueCompanion& queue) {
+void recordSaleTransaction(Connection& c, const SalesCompanion& sale,
+                           const std::vector<SaleItemsCompanion>& items,
+                           const std::optional<DebtsCompanion>& debt,
+                           const SyncQueueCompanion& queue) {
     // Refused before any SQL runs when a record lacks a required value.
     verifyOrThrow<SalesSchema>(sale, true);
     for (const auto& item : items) verifyOrThrow<SaleItemsSchema>(item, true);
@@ -99,8 +109,9 @@ void recordSaleTransaction(Connection& c, const SalesCompanion& sale, const std:
         // Each line lowers the stored quantity (no lower bound); two lines of one
         // product lower it twice. A product not in the table changes nothing.
         for (const auto& item : items) {
-            c.execute(R"(UPDATE "products" SET "quantity" = "quantity" - ?, "synced" = 0 WHERE "id" = ?)",
-                      item.quantity.value(), item.productId.value());
+            c.execute(
+                R"(UPDATE "products" SET "quantity" = "quantity" - ?, "synced" = 0 WHERE "id" = ?)",
+                item.quantity.value(), item.productId.value());
         }
         if (debt) writeRecord<DebtsSchema>(c, *debt, WriteMode::Upsert);
         writeRecord<SyncQueueSchema>(c, queue, WriteMode::Insert);

@@ -1,24 +1,31 @@
 #include "core/database/schema.h"
 
-#include "core/database/app_database_tables.h"
-#include "core/database/sqlite_connection.h"
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+#include "core/database/app_database_tables.h"
+#include "core/database/sqlite_connection.h"
 
 namespace pazuno::db {
 
 std::optional<QString> jsonValueText(const Json& value) {
     switch (value.type()) {
         case Json::value_t::null:
-        case Json::value_t::discarded: return std::nullopt;
-        case Json::value_t::string: return QString::fromStdString(value.get<std::string>());
-        case Json::value_t::number_integer: return QString::number(value.get<std::int64_t>());
-        case Json::value_t::number_unsigned: return QString::number(value.get<std::uint64_t>());
-        case Json::value_t::number_float: return formatReal(value.get<double>());
-        case Json::value_t::boolean: return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-        default: return QString::fromStdString(json::dump(value));
+        case Json::value_t::discarded:
+            return std::nullopt;
+        case Json::value_t::string:
+            return QString::fromStdString(value.get<std::string>());
+        case Json::value_t::number_integer:
+            return QString::number(value.get<std::int64_t>());
+        case Json::value_t::number_unsigned:
+            return QString::number(value.get<std::uint64_t>());
+        case Json::value_t::number_float:
+            return formatReal(value.get<double>());
+        case Json::value_t::boolean:
+            return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
+        default:
+            return QString::fromStdString(json::dump(value));
     }
 }
 
@@ -31,7 +38,8 @@ void createTable(Connection& c) {
     c.execute(createTableSql<S>(S::tableName));
 }
 
-std::string columnList(const std::vector<ColumnInfo>& columns, const std::vector<std::string>& skip = {}) {
+std::string columnList(const std::vector<ColumnInfo>& columns,
+                       const std::vector<std::string>& skip = {}) {
     std::string list;
     for (const auto& column : columns) {
         if (std::find(skip.begin(), skip.end(), column.sqlName) != skip.end()) continue;
@@ -52,10 +60,11 @@ void rebuild(Connection& c, const std::vector<std::string>& fresh = {}) {
         c.execute("DROP TABLE IF EXISTS " + quoted(temporary.c_str()));
         c.execute(createTableSql<S>(temporary));
         const std::string copied = columnList(columnInfos<S>(), fresh);
-        c.execute("INSERT INTO " + quoted(temporary.c_str()) + " (" + copied + ") SELECT " + copied + " FROM " +
-                  quoted(S::tableName));
+        c.execute("INSERT INTO " + quoted(temporary.c_str()) + " (" + copied + ") SELECT " +
+                  copied + " FROM " + quoted(S::tableName));
         c.execute("DROP TABLE " + quoted(S::tableName));
-        c.execute("ALTER TABLE " + quoted(temporary.c_str()) + " RENAME TO " + quoted(S::tableName));
+        c.execute("ALTER TABLE " + quoted(temporary.c_str()) + " RENAME TO " +
+                  quoted(S::tableName));
     });
 }
 
@@ -83,7 +92,8 @@ void upgrade(Connection& c, int from) {
         repairQueuedSaleItems(c);
     }
     if (from < 5) {
-        if (!hasColumn(c, QStringLiteral("sales"), QStringLiteral("cashier_name"))) addColumn<SalesSchema>(c, "cashier_name");
+        if (!hasColumn(c, QStringLiteral("sales"), QStringLiteral("cashier_name")))
+            addColumn<SalesSchema>(c, "cashier_name");
     }
 }
 
@@ -130,13 +140,15 @@ void repairQueuedSaleItems(Connection& c) {
     };
     std::vector<Queued> queued;
     {
-        Query q = c.query(R"(SELECT "operation_id", "payload_json" FROM "sync_queue" WHERE "type" = ? ORDER BY rowid)");
+        Query q = c.query(
+            R"(SELECT "operation_id", "payload_json" FROM "sync_queue" WHERE "type" = ? ORDER BY rowid)");
         q.bind(QStringLiteral("sale.create"));
         while (q.next()) queued.push_back({q.text(0), q.text(1)});
     }
     for (const Queued& entry : queued) {
         const QByteArray utf8 = entry.payload.toUtf8();
-        const auto payload = json::tryParse(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        const auto payload = json::tryParse(
+            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
         if (!payload || !payload->is_object()) continue;
         const auto itemsIt = payload->find("items");
         static const Json noItems = Json::array();
@@ -150,7 +162,8 @@ void repairQueuedSaleItems(Connection& c) {
         };
         std::vector<ItemRow> rows;
         {
-            Query q = c.query(R"(SELECT "id", "product_id", "quantity" FROM "sale_items" WHERE "sale_id" = ? ORDER BY rowid)");
+            Query q = c.query(
+                R"(SELECT "id", "product_id", "quantity" FROM "sale_items" WHERE "sale_id" = ? ORDER BY rowid)");
             q.bind(entry.operationId);
             while (q.next()) rows.push_back({q.text(0), q.text(1), q.real(2)});
         }
@@ -160,20 +173,23 @@ void repairQueuedSaleItems(Connection& c) {
                 if (used[pos]) continue;
                 const Json& item = items[pos];
                 if (!item.is_object()) continue;
-                const auto productId = item.contains("productId") ? jsonValueText(item["productId"]) : std::nullopt;
+                const auto productId =
+                    item.contains("productId") ? jsonValueText(item["productId"]) : std::nullopt;
                 if (!productId || *productId != row.productId) continue;
                 if (!item.contains("quantity") || !item["quantity"].is_number()) continue;
                 const double quantity = item["quantity"].get<double>();
                 if (std::trunc(quantity) != std::trunc(row.quantity)) continue;
 
                 used[pos] = true;
-                const auto unit = item.contains("unit") ? jsonValueText(item["unit"]) : std::nullopt;
+                const auto unit =
+                    item.contains("unit") ? jsonValueText(item["unit"]) : std::nullopt;
                 std::optional<double> unitQuantity;
                 if (item.contains("unitQuantity") && item["unitQuantity"].is_number()) {
                     unitQuantity = item["unitQuantity"].get<double>();
                 }
-                c.execute(R"(UPDATE "sale_items" SET "quantity" = ?, "unit" = ?, "unit_quantity" = ? WHERE "id" = ?)",
-                          quantity, unit, unitQuantity, row.id);
+                c.execute(
+                    R"(UPDATE "sale_items" SET "quantity" = ?, "unit" = ?, "unit_quantity" = ? WHERE "id" = ?)",
+                    quantity, unit, unitQuantity, row.id);
                 break;
             }
         }

@@ -3,7 +3,6 @@
 // older version. Runs on the worker right after the connection's setup.
 
 #include <QString>
-
 #include <optional>
 
 #include "core/utils/json.h"

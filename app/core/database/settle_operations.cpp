@@ -11,8 +11,8 @@ using namespace detail;
 void rekeySyncedSale(Connection& c, const QString& operationId, const QString& serverId) {
     const auto sale = getSaleById(c, operationId);
     if (!sale) return;
-    const LocalSale copy = sale->copyWith(
-        SalesCompanion{.id = serverId, .receiptNumber = serverId, .remoteId = serverId, .synced = true});
+    const LocalSale copy = sale->copyWith(SalesCompanion{
+        .id = serverId, .receiptNumber = serverId, .remoteId = serverId, .synced = true});
     // A sale already stored under the server's id (downloaded earlier) stays as it is.
     writeRecord<SalesSchema>(c, toCompanion<SalesSchema>(copy), WriteMode::InsertOrIgnore);
 
@@ -20,25 +20,27 @@ void rekeySyncedSale(Connection& c, const QString& operationId, const QString& s
     const auto items = getSaleItems(c, operationId);
     for (std::size_t i = 0; i < items.size(); ++i) {
         const LocalSaleItem& item = items[i];
-        writeRecord<SaleItemsSchema>(c,
-                                     SaleItemsCompanion{.id = serverId + QLatin1Char(':') + QString::number(i),
-                                                        .saleId = serverId,
-                                                        .productId = item.productId,
-                                                        .productName = item.productName,
-                                                        .unitPrice = item.unitPrice,
-                                                        .quantity = item.quantity,
-                                                        .subtotal = item.subtotal,
-                                                        .unit = Value<QString>::fromOptional(item.unit),
-                                                        .unitQuantity = Value<double>::fromOptional(item.unitQuantity)},
-                                     WriteMode::Insert);
+        writeRecord<SaleItemsSchema>(
+            c,
+            SaleItemsCompanion{.id = serverId + QLatin1Char(':') + QString::number(i),
+                               .saleId = serverId,
+                               .productId = item.productId,
+                               .productName = item.productName,
+                               .unitPrice = item.unitPrice,
+                               .quantity = item.quantity,
+                               .subtotal = item.subtotal,
+                               .unit = Value<QString>::fromOptional(item.unit),
+                               .unitQuantity = Value<double>::fromOptional(item.unitQuantity)},
+            WriteMode::Insert);
     }
 }
 
 void markSynced(Connection& c, const QString& operationId, const std::optional<QString>& serverId) {
     c.transaction([&] {
         const auto entry = getSyncQueueEntry(c, operationId);
-        c.execute(R"(UPDATE "sync_queue" SET "sync_status" = ?, "server_id" = ? WHERE "operation_id" = ?)",
-                  queue_status::synced, serverId, operationId);
+        c.execute(
+            R"(UPDATE "sync_queue" SET "sync_status" = ?, "server_id" = ? WHERE "operation_id" = ?)",
+            queue_status::synced, serverId, operationId);
         if (!entry) return;
         if (entry->type == QLatin1String(operation_type::saleCreate)) {
             const bool otherId = serverId && !serverId->isEmpty() && *serverId != operationId;
@@ -51,13 +53,15 @@ void markSynced(Connection& c, const QString& operationId, const std::optional<Q
                 // credit debt is dropped, as on every sync of a sale: the server's
                 // own copy of the debt arrives with the next download of debts.
                 const bool sameId = serverId && *serverId == operationId;
-                c.execute(R"(UPDATE "sales" SET "synced" = 1, "remote_id" = COALESCE(?, "remote_id") WHERE "id" = ?)",
-                          sameId ? serverId : std::optional<QString>(), operationId);
+                c.execute(
+                    R"(UPDATE "sales" SET "synced" = 1, "remote_id" = COALESCE(?, "remote_id") WHERE "id" = ?)",
+                    sameId ? serverId : std::optional<QString>(), operationId);
                 c.execute(R"(DELETE FROM "debt_transactions" WHERE "debt_id" = ?)", operationId);
                 c.execute(R"(DELETE FROM "debts" WHERE "id" = ?)", operationId);
             }
         } else if (entry->type == QLatin1String(operation_type::recordPayment)) {
-            if (const auto debtId = payloadDebtId(entry->payloadJson)) refreshDebtSyncedFlag(c, *debtId);
+            if (const auto debtId = payloadDebtId(entry->payloadJson))
+                refreshDebtSyncedFlag(c, *debtId);
         }
     });
 }
@@ -88,7 +92,8 @@ void clearSyncQueue(Connection& c) {
     c.transaction([&] {
         std::vector<QString> sales;
         {
-            Query q = c.query(R"(SELECT "operation_id" FROM "sync_queue" WHERE "type" = ? ORDER BY rowid)");
+            Query q = c.query(
+                R"(SELECT "operation_id" FROM "sync_queue" WHERE "type" = ? ORDER BY rowid)");
             q.bind(operation_type::saleCreate);
             while (q.next()) sales.push_back(q.text(0));
         }

@@ -5,8 +5,9 @@
 namespace pazuno::db {
 
 namespace {
-constexpr const char* savepointNames[] = {"pazuno_sp_1", "pazuno_sp_2", "pazuno_sp_3", "pazuno_sp_4",
-                                          "pazuno_sp_5", "pazuno_sp_6", "pazuno_sp_7", "pazuno_sp_8"};
+constexpr const char* savepointNames[] = {"pazuno_sp_1", "pazuno_sp_2", "pazuno_sp_3",
+                                          "pazuno_sp_4", "pazuno_sp_5", "pazuno_sp_6",
+                                          "pazuno_sp_7", "pazuno_sp_8"};
 constexpr int maxDepth = static_cast<int>(std::size(savepointNames)) + 1;
 }  // namespace
 
@@ -41,19 +42,20 @@ Query& Query::bind(std::nullptr_t) {
 }
 
 Query& Query::bind(const QString& text) {
-    // UTF-16 as Qt holds it; SQLite converts to the file's UTF-8 itself, without
-    // an intermediate allocation here. A null QString is an empty text, not NULL.
-    static const char16_t empty = 0;
-    const void* data = text.isNull() ? static_cast<const void*>(&empty) : static_cast<const void*>(text.utf16());
-    const int rc = m_connection->api().sqlite3_bind_text16(m_statement, m_nextParameter++, data,
-                                                           static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK) m_connection->fail(rc, m_sql);
-    return *this;
+    // Encoded into the connection's scratch buffer (no allocation per value);
+    // SQLite copies the bytes before this returns.
+    std::vector<char>& buffer = m_connection->m_scratch;
+    QStringEncoder& encoder = m_connection->m_encoder;
+    const auto needed = static_cast<std::size_t>(encoder.requiredSpace(text.size()));
+    if (buffer.size() < needed + 1) buffer.resize(needed + 1);
+    const char* end = encoder.appendToBuffer(buffer.data(), text);
+    return bind(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
 }
 
 Query& Query::bind(std::string_view utf8) {
-    const int rc = m_connection->api().sqlite3_bind_text(m_statement, m_nextParameter++, utf8.data(),
-                                                         static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+    const int rc =
+        m_connection->api().sqlite3_bind_text(m_statement, m_nextParameter++, utf8.data(),
+                                              static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) m_connection->fail(rc, m_sql);
     return *this;
 }
@@ -110,9 +112,13 @@ bool Query::isNull(int column) const {
     return m_connection->api().sqlite3_column_type(m_statement, column) == SQLITE_NULL;
 }
 
-qint64 Query::integer(int column) const { return m_connection->api().sqlite3_column_int64(m_statement, column); }
+qint64 Query::integer(int column) const {
+    return m_connection->api().sqlite3_column_int64(m_statement, column);
+}
 
-double Query::real(int column) const { return m_connection->api().sqlite3_column_double(m_statement, column); }
+double Query::real(int column) const {
+    return m_connection->api().sqlite3_column_double(m_statement, column);
+}
 
 QString Query::text(int column) const {
     const auto& api = m_connection->api();
@@ -123,10 +129,14 @@ QString Query::text(int column) const {
 
 SqlValue Query::value(int column) const {
     switch (m_connection->api().sqlite3_column_type(m_statement, column)) {
-        case SQLITE_NULL: return std::monostate{};
-        case SQLITE_INTEGER: return integer(column);
-        case SQLITE_FLOAT: return real(column);
-        default: return text(column);
+        case SQLITE_NULL:
+            return std::monostate{};
+        case SQLITE_INTEGER:
+            return integer(column);
+        case SQLITE_FLOAT:
+            return real(column);
+        default:
+            return text(column);
     }
 }
 
@@ -135,8 +145,9 @@ SqlValue Query::value(int column) const {
 Connection::Connection(std::shared_ptr<const SqliteApi> api, const QString& path)
     : m_api(std::move(api)), m_path(path) {
     const QByteArray name = QFile::encodeName(path);
-    const int rc = m_api->sqlite3_open_v2(name.constData(), &m_db,
-                                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc = m_api->sqlite3_open_v2(
+        name.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        nullptr);
     if (rc != SQLITE_OK) {
         const QString message = m_db ? QString::fromUtf8(m_api->sqlite3_errmsg(m_db))
                                      : QString::fromUtf8(m_api->sqlite3_errstr(rc));
@@ -175,15 +186,18 @@ void Connection::acquire(Query& query, std::string_view sql) {
     }
     sqlite3_stmt* statement = nullptr;
     const unsigned flags = it == m_cache.end() ? SQLITE_PREPARE_PERSISTENT : 0;
-    const int rc = m_api->sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), flags, &statement,
-                                             nullptr);
+    const int rc = m_api->sqlite3_prepare_v3(m_db, sql.data(), static_cast<int>(sql.size()), flags,
+                                             &statement, nullptr);
     if (rc != SQLITE_OK) fail(rc, sql);
     if (!statement) {
-        throw DatabaseError(DatabaseError::Kind::Statement,
-                            QStringLiteral("empty statement: %1")
-                                .arg(QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()))));
+        throw DatabaseError(
+            DatabaseError::Kind::Statement,
+            QStringLiteral("empty statement: %1")
+                .arg(QString::fromUtf8(sql.data(), static_cast<qsizetype>(sql.size()))));
     }
-    if (it != m_cache.end()) {  // the cached one is busy in an outer query: this one is finalised after use
+    if (it !=
+        m_cache
+            .end()) {  // the cached one is busy in an outer query: this one is finalised after use
         query.m_statement = statement;
         query.m_ownedSql.assign(sql);
         query.m_sql = query.m_ownedSql;
@@ -199,14 +213,16 @@ void Connection::acquire(Query& query, std::string_view sql) {
             }
         }
     }
-    auto inserted = m_cache.emplace(std::string(sql), StatementSlot{statement, true, nullptr}).first;
+    auto inserted =
+        m_cache.emplace(std::string(sql), StatementSlot{statement, true, nullptr}).first;
     inserted->second.sql = &inserted->first;
     query.m_entry = &inserted->second;
     query.m_statement = statement;
     query.m_sql = inserted->first;
 }
 
-void Connection::acquireGenerated(Query& query, std::uint64_t key, const std::function<std::string()>& build) {
+void Connection::acquireGenerated(Query& query, std::uint64_t key,
+                                  const std::function<std::string()>& build) {
     const auto it = m_generated.find(key);
     if (it != m_generated.end() && !it->second->inUse) {
         StatementSlot* slot = it->second;
@@ -233,7 +249,8 @@ void Connection::release(Query& query) {
 
 void Connection::begin(int depth) {
     if (depth + 1 >= maxDepth) {
-        throw DatabaseError(DatabaseError::Kind::Statement, QStringLiteral("transactions nested too deeply"));
+        throw DatabaseError(DatabaseError::Kind::Statement,
+                            QStringLiteral("transactions nested too deeply"));
     }
     if (depth == 0) {
         execute("BEGIN IMMEDIATE");
@@ -258,7 +275,8 @@ void Connection::rollback(int depth) noexcept {
         m_api->sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {
         const std::string name = savepointNames[depth - 1];
-        m_api->sqlite3_exec(m_db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+        m_api->sqlite3_exec(m_db, ("ROLLBACK TO " + name + "; RELEASE " + name).c_str(), nullptr,
+                            nullptr, nullptr);
     }
 }
 

@@ -14,13 +14,9 @@
 // - A fault hook (tests only; inert unless set) runs before each statement and
 //   may throw to simulate a failure between two statements.
 
-#include "core/database/database_error.h"
-#include "core/database/sqlite_library.h"
-#include "core/database/value.h"
-
 #include <QDateTime>
 #include <QString>
-
+#include <QStringEncoder>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +24,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "core/database/database_error.h"
+#include "core/database/sqlite_library.h"
+#include "core/database/value.h"
 
 namespace pazuno::db {
 
@@ -97,8 +98,8 @@ private:
     friend class Connection;
     Connection* m_connection;
     sqlite3_stmt* m_statement = nullptr;
-    std::string m_ownedSql;  // the text of a statement outside the cache
-    std::string_view m_sql;  // the cache's key, or m_ownedSql
+    std::string m_ownedSql;            // the text of a statement outside the cache
+    std::string_view m_sql;            // the cache's key, or m_ownedSql
     StatementSlot* m_entry = nullptr;  // the cache entry in use; null outside the cache
     bool m_started = false;
     int m_nextParameter = 1;
@@ -174,7 +175,8 @@ private:
     // The idle cached statement for sql (prepared and cached on first use), or
     // a fresh uncached one when the cached one is busy in an outer query.
     void acquire(Query& query, std::string_view sql);
-    void acquireGenerated(Query& query, std::uint64_t key, const std::function<std::string()>& build);
+    void acquireGenerated(Query& query, std::uint64_t key,
+                          const std::function<std::string()>& build);
     void release(Query& query);
     void aboutToRun(std::string_view sql) {
         if (m_faultHook) m_faultHook(sql);
@@ -185,7 +187,9 @@ private:
 
     struct StringHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
     };
     std::shared_ptr<const SqliteApi> m_api;
     sqlite3* m_db = nullptr;
@@ -195,6 +199,9 @@ private:
     std::unordered_map<std::string, StatementSlot, StringHash, std::equal_to<>> m_cache;
     // Generated statements by key, so their (long) SQL text is not hashed per row.
     std::unordered_map<std::uint64_t, StatementSlot*> m_generated;
+    // Text parameters are encoded to UTF-8 here, one at a time.
+    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    std::vector<char> m_scratch;
 };
 
 }  // namespace pazuno::db

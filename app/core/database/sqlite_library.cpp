@@ -1,8 +1,8 @@
 #include "core/database/sqlite_library.h"
 
-#include "core/database/database_error.h"
-
 #include <QLibrary>
+
+#include "core/database/database_error.h"
 
 namespace pazuno::db {
 
@@ -17,15 +17,17 @@ struct LoadedApi final : SqliteApi {
 std::shared_ptr<const SqliteApi> SqliteApi::load(const QString& name, int version) {
     auto library = std::make_unique<QLibrary>(name, version);
     if (!library->load()) {
-        throw DatabaseError(DatabaseError::Kind::LibraryUnavailable,
-                            QStringLiteral("SQLite library unavailable: %1").arg(library->errorString()));
+        throw DatabaseError(
+            DatabaseError::Kind::LibraryUnavailable,
+            QStringLiteral("SQLite library unavailable: %1").arg(library->errorString()));
     }
     auto api = std::make_shared<LoadedApi>();
-#define PAZUNO_SQLITE_RESOLVE(fn)                                                                      \
-    api->fn = reinterpret_cast<decltype(api->fn)>(library->resolve(#fn));                              \
-    if (!api->fn) {                                                                                    \
-        throw DatabaseError(DatabaseError::Kind::LibraryUnavailable,                                   \
-                            QStringLiteral("SQLite library %1 lacks %2").arg(library->fileName(), #fn)); \
+#define PAZUNO_SQLITE_RESOLVE(fn)                                                        \
+    api->fn = reinterpret_cast<decltype(api->fn)>(library->resolve(#fn));                \
+    if (!api->fn) {                                                                      \
+        throw DatabaseError(                                                             \
+            DatabaseError::Kind::LibraryUnavailable,                                     \
+            QStringLiteral("SQLite library %1 lacks %2").arg(library->fileName(), #fn)); \
     }
     PAZUNO_SQLITE_FUNCTIONS(PAZUNO_SQLITE_RESOLVE)
 #undef PAZUNO_SQLITE_RESOLVE

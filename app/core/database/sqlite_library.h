@@ -8,40 +8,38 @@
 #include <sqlite3.h>
 
 #include <QString>
-
 #include <memory>
 
 namespace pazuno::db {
 
-#define PAZUNO_SQLITE_FUNCTIONS(X) \
-    X(sqlite3_libversion)          \
-    X(sqlite3_libversion_number)   \
-    X(sqlite3_open_v2)             \
-    X(sqlite3_close_v2)            \
-    X(sqlite3_errmsg)              \
-    X(sqlite3_errstr)              \
-    X(sqlite3_extended_errcode)    \
+#define PAZUNO_SQLITE_FUNCTIONS(X)   \
+    X(sqlite3_libversion)            \
+    X(sqlite3_libversion_number)     \
+    X(sqlite3_open_v2)               \
+    X(sqlite3_close_v2)              \
+    X(sqlite3_errmsg)                \
+    X(sqlite3_errstr)                \
+    X(sqlite3_extended_errcode)      \
     X(sqlite3_extended_result_codes) \
-    X(sqlite3_exec)                \
-    X(sqlite3_free)                \
-    X(sqlite3_prepare_v3)          \
-    X(sqlite3_step)                \
-    X(sqlite3_reset)               \
-    X(sqlite3_clear_bindings)      \
-    X(sqlite3_finalize)            \
-    X(sqlite3_bind_null)           \
-    X(sqlite3_bind_int64)          \
-    X(sqlite3_bind_double)         \
-    X(sqlite3_bind_text)           \
-    X(sqlite3_bind_text16)         \
-    X(sqlite3_column_count)        \
-    X(sqlite3_column_name)         \
-    X(sqlite3_column_type)         \
-    X(sqlite3_column_int64)        \
-    X(sqlite3_column_double)       \
-    X(sqlite3_column_text)         \
-    X(sqlite3_column_bytes)        \
-    X(sqlite3_changes)             \
+    X(sqlite3_exec)                  \
+    X(sqlite3_free)                  \
+    X(sqlite3_prepare_v3)            \
+    X(sqlite3_step)                  \
+    X(sqlite3_reset)                 \
+    X(sqlite3_clear_bindings)        \
+    X(sqlite3_finalize)              \
+    X(sqlite3_bind_null)             \
+    X(sqlite3_bind_int64)            \
+    X(sqlite3_bind_double)           \
+    X(sqlite3_bind_text)             \
+    X(sqlite3_column_count)          \
+    X(sqlite3_column_name)           \
+    X(sqlite3_column_type)           \
+    X(sqlite3_column_int64)          \
+    X(sqlite3_column_double)         \
+    X(sqlite3_column_text)           \
+    X(sqlite3_column_bytes)          \
+    X(sqlite3_changes)               \
     X(sqlite3_get_autocommit)
 
 struct SqliteApi {

@@ -1,7 +1,6 @@
 #include "core/database/table_family.h"
 
 #include <QHashFunctions>
-
 #include <array>
 #include <cmath>
 
@@ -9,11 +8,14 @@ namespace pazuno::db {
 
 const char* ColumnInfo::sqlType() const {
     switch (kind) {
-        case ColumnKind::Text: return "TEXT";
-        case ColumnKind::Real: return "REAL";
+        case ColumnKind::Text:
+            return "TEXT";
+        case ColumnKind::Real:
+            return "REAL";
         case ColumnKind::Integer:
         case ColumnKind::Boolean:
-        case ColumnKind::DateTime: return "INTEGER";
+        case ColumnKind::DateTime:
+            return "INTEGER";
     }
     return "TEXT";
 }
@@ -25,9 +27,14 @@ std::string ColumnInfo::definition() const {
     if (options.autoIncrement) return sql + " NOT NULL PRIMARY KEY AUTOINCREMENT";
     sql += nullable ? " NULL" : " NOT NULL";
     switch (options.defaultValue.kind) {
-        case ColumnDefault::Kind::None: break;
-        case ColumnDefault::Kind::Constant: sql += std::string(" DEFAULT ") + options.defaultValue.sql; break;
-        case ColumnDefault::Kind::CurrentTime: sql += std::string(" DEFAULT (") + currentTimeSql + ")"; break;
+        case ColumnDefault::Kind::None:
+            break;
+        case ColumnDefault::Kind::Constant:
+            sql += std::string(" DEFAULT ") + options.defaultValue.sql;
+            break;
+        case ColumnDefault::Kind::CurrentTime:
+            sql += std::string(" DEFAULT (") + currentTimeSql + ")";
+            break;
     }
     if (options.unique) sql += " UNIQUE";
     if (options.references) sql += std::string(" REFERENCES ") + options.references;
@@ -37,11 +44,13 @@ std::string ColumnInfo::definition() const {
 
 QString formatReal(double value) {
     if (std::isnan(value)) return QStringLiteral("NaN");
-    if (std::isinf(value)) return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     std::array<char, 64> buffer{};
     const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
     QString text = QString::fromLatin1(buffer.data(), end - buffer.data());
-    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e'))) text += QStringLiteral(".0");
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QStringLiteral(".0");
     return text;
 }
 
@@ -59,7 +68,8 @@ std::optional<qint64> SqlType<qint64>::fromSql(const SqlValue& v) {
 }
 std::optional<double> SqlType<double>::fromSql(const SqlValue& v) {
     if (const auto* d = std::get_if<double>(&v)) return *d;
-    if (const auto* i = std::get_if<qint64>(&v)) return static_cast<double>(*i);  // REAL affinity may hand back 0
+    if (const auto* i = std::get_if<qint64>(&v))
+        return static_cast<double>(*i);  // REAL affinity may hand back 0
     return std::nullopt;
 }
 std::optional<bool> SqlType<bool>::fromSql(const SqlValue& v) {

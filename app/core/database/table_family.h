@@ -9,15 +9,9 @@
 // flags as INTEGER 0/1 under CHECK ("col" IN (0, 1)), date-times as INTEGER
 // whole seconds since the epoch (read back as local time; milliseconds in JSON).
 
-#include "core/database/database_error.h"
-#include "core/database/sqlite_connection.h"
-#include "core/database/value.h"
-#include "core/utils/json.h"
-
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <charconv>
 #include <cstdint>
 #include <functional>
@@ -27,6 +21,11 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "core/database/database_error.h"
+#include "core/database/sqlite_connection.h"
+#include "core/database/value.h"
+#include "core/utils/json.h"
 
 namespace pazuno::db {
 
@@ -50,8 +49,12 @@ struct ColumnOptions {
     bool unique = false;
     const char* references = nullptr;  // "sales (id)": declared, never enforced
 };
-inline constexpr ColumnDefault defaultsTo(const char* sql) { return {ColumnDefault::Kind::Constant, sql}; }
-inline constexpr ColumnDefault defaultsToNow() { return {ColumnDefault::Kind::CurrentTime, nullptr}; }
+inline constexpr ColumnDefault defaultsTo(const char* sql) {
+    return {ColumnDefault::Kind::Constant, sql};
+}
+inline constexpr ColumnDefault defaultsToNow() {
+    return {ColumnDefault::Kind::CurrentTime, nullptr};
+}
 
 // One column as the schema declares it.
 struct ColumnInfo {
@@ -63,7 +66,8 @@ struct ColumnInfo {
 
     // Every non-null column without a default (and not assigned by the engine).
     [[nodiscard]] bool requiredOnInsert() const {
-        return !nullable && options.defaultValue.kind == ColumnDefault::Kind::None && !options.autoIncrement;
+        return !nullable && options.defaultValue.kind == ColumnDefault::Kind::None &&
+               !options.autoIncrement;
     }
     [[nodiscard]] const char* sqlType() const;
     // The column's definition in CREATE TABLE.
@@ -118,13 +122,17 @@ struct SqlType<QDateTime> {
     static SqlValue toSql(const QDateTime& v) { return toEpochSeconds(v); }
     static std::optional<QDateTime> fromSql(const SqlValue& v);
     static Json toJson(const QDateTime& v) { return v.toMSecsSinceEpoch(); }
-    static QString toText(const QDateTime& v) { return v.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
+    static QString toText(const QDateTime& v) {
+        return v.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    }
 };
 
 // Shortest text that reads back as the same double; whole numbers keep ".0".
 QString formatReal(double value);
 
-inline void hashCombine(std::size_t& seed, std::size_t h) { seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2); }
+inline void hashCombine(std::size_t& seed, std::size_t h) {
+    seed ^= h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
 std::size_t hashOf(const QString& v);
 inline std::size_t hashOf(qint64 v) { return std::hash<qint64>{}(v); }
 inline std::size_t hashOf(double v) { return std::hash<double>{}(v); }
@@ -156,11 +164,12 @@ struct Field {
 };
 
 template <class Row, class Comp, class M, class T>
-constexpr Field<Row, Comp, M> field(const char* sqlName, const char* fieldName, M Row::*row, Value<T> Comp::*companion,
-                                    ColumnOptions options = {}) {
+constexpr Field<Row, Comp, M> field(const char* sqlName, const char* fieldName, M Row::*row,
+                                    Value<T> Comp::*companion, ColumnOptions options = {}) {
     static_assert(std::is_same_v<typename Unwrap<M>::type, T>, "row and write-record types differ");
-    return Field<Row, Comp, M>{ColumnInfo{sqlName, fieldName, SqlType<T>::kind, Unwrap<M>::optional, options}, row,
-                               companion};
+    return Field<Row, Comp, M>{
+        ColumnInfo{sqlName, fieldName, SqlType<T>::kind, Unwrap<M>::optional, options}, row,
+        companion};
 }
 
 template <class S, class F>
@@ -177,7 +186,9 @@ constexpr std::size_t fieldCount() {
 // Columns by SQL name, in column order.
 class ColumnMap {
 public:
-    void insert(QString name, SqlValue value) { m_entries.emplace_back(std::move(name), std::move(value)); }
+    void insert(QString name, SqlValue value) {
+        m_entries.emplace_back(std::move(name), std::move(value));
+    }
     [[nodiscard]] bool contains(const QString& name) const { return find(name) != nullptr; }
     // The value under name; NULL when the name is not in the map.
     [[nodiscard]] SqlValue value(const QString& name) const {
@@ -186,7 +197,9 @@ public:
     }
     [[nodiscard]] QStringList keys() const;
     [[nodiscard]] int size() const { return static_cast<int>(m_entries.size()); }
-    [[nodiscard]] const std::vector<std::pair<QString, SqlValue>>& entries() const { return m_entries; }
+    [[nodiscard]] const std::vector<std::pair<QString, SqlValue>>& entries() const {
+        return m_entries;
+    }
     bool operator==(const ColumnMap&) const = default;
 
 private:
@@ -198,7 +211,9 @@ private:
 class ResultRow {
 public:
     static ResultRow fromQuery(const Query& query);
-    void insert(QString name, SqlValue value) { m_values.emplace_back(std::move(name), std::move(value)); }
+    void insert(QString name, SqlValue value) {
+        m_values.emplace_back(std::move(name), std::move(value));
+    }
     // Null when the row has no such column.
     [[nodiscard]] const SqlValue* find(const QString& name) const;
 
@@ -281,9 +296,10 @@ typename S::Row readRow(const Query& q, int first = 0) {
             }
         } else {
             if (q.isNull(c)) {
-                throw DatabaseError(DatabaseError::Kind::Statement,
-                                    QStringLiteral("NULL in the non-null column %1.%2")
-                                        .arg(QLatin1String(S::tableName), QLatin1String(fd.info.sqlName)));
+                throw DatabaseError(
+                    DatabaseError::Kind::Statement,
+                    QStringLiteral("NULL in the non-null column %1.%2")
+                        .arg(QLatin1String(S::tableName), QLatin1String(fd.info.sqlName)));
             }
             row.*fd.row = SqlType<T>::read(q, c);
         }
@@ -301,22 +317,25 @@ typename S::Row mapRow(const ResultRow& result, const QString& prefix = {}) {
     forEachField<S>([&](const auto& fd) {
         using FD = std::remove_cvref_t<decltype(fd)>;
         using T = typename FD::T;
-        const QString name = prefix.isEmpty() ? QString::fromLatin1(fd.info.sqlName)
-                                              : prefix + QLatin1Char('.') + QLatin1String(fd.info.sqlName);
+        const QString name = prefix.isEmpty()
+                                 ? QString::fromLatin1(fd.info.sqlName)
+                                 : prefix + QLatin1Char('.') + QLatin1String(fd.info.sqlName);
         const SqlValue* v = result.find(name);
         if (!v || isSqlNull(*v)) {
             if constexpr (FD::nullable) {
                 row.*fd.row = std::nullopt;
                 return;
             } else {
-                throw DatabaseError(DatabaseError::Kind::Statement,
-                                    QStringLiteral("NULL or missing value in the non-null column %1").arg(name));
+                throw DatabaseError(
+                    DatabaseError::Kind::Statement,
+                    QStringLiteral("NULL or missing value in the non-null column %1").arg(name));
             }
         }
         auto converted = SqlType<T>::fromSql(*v);
         if (!converted) {
-            throw DatabaseError(DatabaseError::Kind::Statement,
-                                QStringLiteral("column %1 holds a value of the wrong kind").arg(name));
+            throw DatabaseError(
+                DatabaseError::Kind::Statement,
+                QStringLiteral("column %1 holds a value of the wrong kind").arg(name));
         }
         row.*fd.row = std::move(*converted);
     });
@@ -367,7 +386,8 @@ ColumnMap rowColumns(const typename S::Row& row) {
         using FD = std::remove_cvref_t<decltype(fd)>;
         using T = typename FD::T;
         if constexpr (FD::nullable) {
-            if (const auto& v = row.*fd.row) map.insert(QString::fromLatin1(fd.info.sqlName), SqlType<T>::toSql(*v));
+            if (const auto& v = row.*fd.row)
+                map.insert(QString::fromLatin1(fd.info.sqlName), SqlType<T>::toSql(*v));
         } else {
             map.insert(QString::fromLatin1(fd.info.sqlName), SqlType<T>::toSql(row.*fd.row));
         }
@@ -399,7 +419,8 @@ ColumnMap companionColumns(const typename S::Companion& record) {
         using T = typename FD::T;
         const auto& v = record.*fd.companion;
         if (v.isAbsent()) return;
-        map.insert(QString::fromLatin1(fd.info.sqlName), v.isNull() ? SqlValue{} : SqlType<T>::toSql(v.value()));
+        map.insert(QString::fromLatin1(fd.info.sqlName),
+                   v.isNull() ? SqlValue{} : SqlType<T>::toSql(v.value()));
     });
     return map;
 }
@@ -418,7 +439,8 @@ QString companionToString(const typename S::Companion& record) {
     forEachField<S>([&](const auto& fd) {
         if (!first) s += QStringLiteral(", ");
         first = false;
-        s += QLatin1String(fd.info.fieldName) + QStringLiteral(": ") + valueText(record.*fd.companion);
+        s += QLatin1String(fd.info.fieldName) + QStringLiteral(": ") +
+             valueText(record.*fd.companion);
     });
     if constexpr (S::hasRowid) s += QStringLiteral(", rowid: ") + valueText(record.rowid);
     return s + QLatin1Char(')');
@@ -432,11 +454,13 @@ VerificationResult verify(const typename S::Companion& record, bool inserting) {
     forEachField<S>([&](const auto& fd) {
         const auto& v = record.*fd.companion;
         if (v.isAbsent()) {
-            if (inserting && fd.info.requiredOnInsert()) result.missing << QString::fromLatin1(fd.info.fieldName);
+            if (inserting && fd.info.requiredOnInsert())
+                result.missing << QString::fromLatin1(fd.info.fieldName);
             return;
         }
         if (v.isNull() && !fd.info.nullable) {
-            result.invalid << QString::fromLatin1(fd.info.fieldName) + QStringLiteral(": must not be null");
+            result.invalid << QString::fromLatin1(fd.info.fieldName) +
+                                  QStringLiteral(": must not be null");
         }
     });
     return result;
@@ -446,9 +470,10 @@ template <class S>
 void verifyOrThrow(const typename S::Companion& record, bool inserting) {
     const VerificationResult r = verify<S>(record, inserting);
     if (!r.ok()) {
-        throw DatabaseError(DatabaseError::Kind::InvalidData,
-                            QStringLiteral("Invalid %1: %2").arg(QLatin1String(S::companionClass), r.describe()), 0,
-                            r.failingColumns());
+        throw DatabaseError(
+            DatabaseError::Kind::InvalidData,
+            QStringLiteral("Invalid %1: %2").arg(QLatin1String(S::companionClass), r.describe()), 0,
+            r.failingColumns());
     }
 }
 
@@ -479,7 +504,8 @@ typename S::Row applyChanges(typename S::Row row, const typename S::Companion& c
         if constexpr (FD::nullable) {
             row.*fd.row = v.toOptional();
         } else {
-            if (v.isNull()) throw std::logic_error(std::string("copyWith: null for ") + fd.info.fieldName);
+            if (v.isNull())
+                throw std::logic_error(std::string("copyWith: null for ") + fd.info.fieldName);
             row.*fd.row = v.value();
         }
     });
@@ -519,7 +545,8 @@ std::string writeSql(std::uint32_t mask, WriteMode mode) {
     }
     std::string sql = mode == WriteMode::InsertOrIgnore ? "INSERT OR IGNORE INTO " : "INSERT INTO ";
     sql += quoted(S::tableName);
-    sql += columns.empty() ? std::string(" DEFAULT VALUES") : " (" + columns + ") VALUES (" + params + ")";
+    sql += columns.empty() ? std::string(" DEFAULT VALUES")
+                           : " (" + columns + ") VALUES (" + params + ")";
     if (mode == WriteMode::Upsert) {
         sql += " ON CONFLICT (" + quoted(S::keyColumn) + ") DO ";
         sql += updates.empty() ? std::string("NOTHING") : "UPDATE SET " + updates;
@@ -561,9 +588,13 @@ public:
         : m_database(database), m_alias(std::move(alias)) {}
 
     [[nodiscard]] QString actualTableName() const { return QString::fromLatin1(S::tableName); }
-    [[nodiscard]] QString aliasedName() const { return m_alias.isEmpty() ? actualTableName() : m_alias; }
+    [[nodiscard]] QString aliasedName() const {
+        return m_alias.isEmpty() ? actualTableName() : m_alias;
+    }
     [[nodiscard]] const AppDatabase* database() const { return m_database; }
-    [[nodiscard]] const std::vector<ColumnInfo>& columnInfos() const { return db::columnInfos<S>(); }
+    [[nodiscard]] const std::vector<ColumnInfo>& columnInfos() const {
+        return db::columnInfos<S>();
+    }
     [[nodiscard]] std::vector<TableColumn> columns() const {
         std::vector<TableColumn> v;
         for (const auto& info : db::columnInfos<S>()) v.push_back({&info, aliasedName()});
@@ -580,7 +611,8 @@ public:
     }
     [[nodiscard]] QStringList primaryKey() const { return {QString::fromLatin1(S::keyColumn)}; }
     [[nodiscard]] std::vector<QStringList> uniqueKeys() const { return {}; }
-    [[nodiscard]] VerificationResult validateIntegrity(const Companion& record, bool inserting) const {
+    [[nodiscard]] VerificationResult validateIntegrity(const Companion& record,
+                                                       bool inserting) const {
         return verify<S>(record, inserting);
     }
     [[nodiscard]] Row map(const ResultRow& row, const QString& tablePrefix = {}) const {

@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QString>
-
 #include <concepts>
 #include <cstdint>
 #include <optional>
@@ -33,9 +32,11 @@ public:
     Value(T value) : m_state(State::Set), m_value(std::move(value)) {}
     // Anything T can be made from (a literal text, an int for a qint64 or double column).
     template <class U>
-        requires(!std::same_as<std::remove_cvref_t<U>, T> && !std::same_as<std::remove_cvref_t<U>, Value> &&
-                 !std::same_as<std::remove_cvref_t<U>, std::nullptr_t> && std::constructible_from<T, U>)
-    Value(U&& value) : m_state(State::Set), m_value(T(std::forward<U>(value))) {}
+    requires(!std::same_as<std::remove_cvref_t<U>, T> &&
+             !std::same_as<std::remove_cvref_t<U>, Value> &&
+             !std::same_as<std::remove_cvref_t<U>, std::nullptr_t> && std::constructible_from<T, U>)
+        Value(U&& value)
+        : m_state(State::Set), m_value(T(std::forward<U>(value))) {}
 
     static Value absent() { return Value(); }
     static Value null() { return Value(nullptr); }
@@ -56,7 +57,9 @@ public:
         if (m_state != State::Set) throw std::logic_error("Value: no value present");
         return *m_value;
     }
-    [[nodiscard]] std::optional<T> toOptional() const { return hasValue() ? m_value : std::nullopt; }
+    [[nodiscard]] std::optional<T> toOptional() const {
+        return hasValue() ? m_value : std::nullopt;
+    }
 
     bool operator==(const Value& other) const = default;
 

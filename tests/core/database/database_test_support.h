@@ -3,14 +3,13 @@
 // to fill and inspect it. Tests read and write through raw SQL where the point
 // is to see what is stored, independent of the code under test.
 
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
 #include "core/database/app_database.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
-
-#include <QTemporaryDir>
-#include <QTest>
-
-#include <memory>
 
 namespace pazuno::test {
 
@@ -39,7 +38,8 @@ public:
         return on([=](Connection& c) { return c.scalar(sql, params...).value_or(SqlValue{}); });
     }
     int count(const std::string& table, const std::string& where = {}) {
-        const auto v = scalar("SELECT COUNT(*) FROM \"" + table + "\"" + (where.empty() ? "" : " WHERE " + where));
+        const auto v = scalar("SELECT COUNT(*) FROM \"" + table + "\"" +
+                              (where.empty() ? "" : " WHERE " + where));
         return static_cast<int>(std::get<qint64>(v));
     }
     // Every row of every table as text, for "nothing changed" comparisons.
@@ -50,8 +50,10 @@ public:
                 Query q = c.query(std::string("SELECT * FROM \"") + table + "\" ORDER BY rowid");
                 while (q.next()) {
                     QStringList values;
-                    for (int i = 0; i < q.columnCount(); ++i) values << (q.isNull(i) ? QStringLiteral("NULL") : q.text(i));
-                    lines << QString::fromLatin1(table) + QStringLiteral(": ") + values.join(QLatin1Char('|'));
+                    for (int i = 0; i < q.columnCount(); ++i)
+                        values << (q.isNull(i) ? QStringLiteral("NULL") : q.text(i));
+                    lines << QString::fromLatin1(table) + QStringLiteral(": ") +
+                                 values.join(QLatin1Char('|'));
                 }
             }
             return lines;
@@ -77,8 +79,8 @@ inline double real(const SqlValue& v) {
 }
 
 // Write records as the features fill them.
-inline SyncQueueCompanion queueEntry(const QString& operationId, const QString& type, const QString& payload,
-                                     const QDateTime& at) {
+inline SyncQueueCompanion queueEntry(const QString& operationId, const QString& type,
+                                     const QString& payload, const QDateTime& at) {
     return SyncQueueCompanion{.id = QStringLiteral("q-") + operationId,
                               .operationId = operationId,
                               .type = type,
@@ -92,17 +94,19 @@ inline ProductsCompanion product(const QString& id, const QString& name, double 
 }
 
 inline SalesCompanion offlineSale(const QString& id, double total, const QDateTime& at) {
-    return SalesCompanion{.id = id,
-                          .receiptNumber = QStringLiteral("REC-") + QString::number(at.toMSecsSinceEpoch()),
-                          .totalAmount = total,
-                          .amountPaid = total,
-                          .paymentMethod = QStringLiteral("cash"),
-                          .paymentStatus = QStringLiteral("paid"),
-                          .createdAt = at,
-                          .synced = false};
+    return SalesCompanion{
+        .id = id,
+        .receiptNumber = QStringLiteral("REC-") + QString::number(at.toMSecsSinceEpoch()),
+        .totalAmount = total,
+        .amountPaid = total,
+        .paymentMethod = QStringLiteral("cash"),
+        .paymentStatus = QStringLiteral("paid"),
+        .createdAt = at,
+        .synced = false};
 }
 
-inline SaleItemsCompanion saleItem(const QString& id, const QString& saleId, const QString& productId, double quantity) {
+inline SaleItemsCompanion saleItem(const QString& id, const QString& saleId,
+                                   const QString& productId, double quantity) {
     return SaleItemsCompanion{.id = id,
                               .saleId = saleId,
                               .productId = productId,

@@ -2,14 +2,12 @@
 // folder by an older install: companions first, main file last, a copy when a
 // rename cannot cross volumes, and a roll-back when any step fails.
 
-#include "database_test_support.h"
-
-#include "core/database/schema.h"
-
 #include <QDir>
 #include <QFile>
-
 #include <functional>
+
+#include "core/database/schema.h"
+#include "database_test_support.h"
 
 using namespace pazuno;
 using namespace pazuno::db;
@@ -40,7 +38,8 @@ private:
     void step(const QString& op, const QString& from, const QString& to) {
         log << op + QLatin1Char(' ') + QFileInfo(from).fileName() +
                    (to.isEmpty() ? QString() : QStringLiteral(" -> ") + QFileInfo(to).fileName());
-        if (failWhen && failWhen(op, from, to)) throw FileSystemError(QStringLiteral("injected failure"));
+        if (failWhen && failWhen(op, from, to))
+            throw FileSystemError(QStringLiteral("injected failure"));
     }
 };
 
@@ -53,7 +52,8 @@ public:
 
 private:
     static FolderLookup lookup(const QString& path) {
-        return path.isEmpty() ? FolderLookup{{}, QStringLiteral("unavailable")} : FolderLookup{path, {}};
+        return path.isEmpty() ? FolderLookup{{}, QStringLiteral("unavailable")}
+                              : FolderLookup{path, {}};
     }
 };
 
@@ -85,13 +85,15 @@ private slots:
         QTest::newRow("rename") << QString() << true << QStringList{"rename a.db -> b.db"};
         QTest::newRow("across volumes: copy, rename, delete")
             << "rename a.db" << true
-            << QStringList{"rename a.db -> b.db", "copy a.db -> b.db.part", "rename b.db.part -> b.db", "remove a.db"};
+            << QStringList{"rename a.db -> b.db", "copy a.db -> b.db.part",
+                           "rename b.db.part -> b.db", "remove a.db"};
         QTest::newRow("copy fails: nothing moves")
-            << "rename a.db|copy" << false << QStringList{"rename a.db -> b.db", "copy a.db -> b.db.part"};
+            << "rename a.db|copy" << false
+            << QStringList{"rename a.db -> b.db", "copy a.db -> b.db.part"};
         QTest::newRow("source cannot be deleted: the copy goes")
             << "rename a.db|remove a.db" << false
-            << QStringList{"rename a.db -> b.db", "copy a.db -> b.db.part", "rename b.db.part -> b.db", "remove a.db",
-                           "remove b.db"};
+            << QStringList{"rename a.db -> b.db", "copy a.db -> b.db.part",
+                           "rename b.db.part -> b.db", "remove a.db", "remove b.db"};
     }
     void movesOneFile() {
         QFETCH(QString, failing);
@@ -104,7 +106,8 @@ private slots:
         ScriptedFiles files;
         const QStringList failures = failing.split(QLatin1Char('|'), Qt::SkipEmptyParts);
         files.failWhen = [&](const QString& op, const QString& src, const QString&) {
-            return failures.contains(op) || failures.contains(op + QLatin1Char(' ') + QFileInfo(src).fileName());
+            return failures.contains(op) ||
+                   failures.contains(op + QLatin1Char(' ') + QFileInfo(src).fileName());
         };
         bool threw = false;
         try {
@@ -123,7 +126,8 @@ private slots:
 
     void legacyMoveCarriesTheCompanions() {
         QTemporaryDir documents, support;
-        const QString target = support.path() + QStringLiteral("/nested/app");  // created with its parents
+        const QString target =
+            support.path() + QStringLiteral("/nested/app");  // created with its parents
         write(in(documents.path(), "pazuno.sqlite"), "main");
         write(in(documents.path(), "pazuno.sqlite-wal"), "wal");
         write(in(documents.path(), "pazuno.sqlite-shm"), "shm");
@@ -131,10 +135,12 @@ private slots:
         ScriptedFiles files;
         QCOMPARE(migrateLegacyDatabase(documents.path(), target, files), target);
         QCOMPARE(files.log.filter(QStringLiteral("rename")),
-                 (QStringList{"rename pazuno.sqlite-wal -> pazuno.sqlite-wal", "rename pazuno.sqlite-shm -> pazuno.sqlite-shm",
+                 (QStringList{"rename pazuno.sqlite-wal -> pazuno.sqlite-wal",
+                              "rename pazuno.sqlite-shm -> pazuno.sqlite-shm",
                               "rename pazuno.sqlite -> pazuno.sqlite"}));
         QCOMPARE(filesIn(documents.path()), QStringList{});
-        QCOMPARE(filesIn(target), (QStringList{"pazuno.sqlite", "pazuno.sqlite-shm", "pazuno.sqlite-wal"}));
+        QCOMPARE(filesIn(target),
+                 (QStringList{"pazuno.sqlite", "pazuno.sqlite-shm", "pazuno.sqlite-wal"}));
         QCOMPARE(read(in(target, "pazuno.sqlite-wal")), QByteArray("wal"));
     }
 
@@ -164,7 +170,8 @@ private slots:
                    from.endsWith(QLatin1String("/pazuno.sqlite"));
         };
         QCOMPARE(migrateLegacyDatabase(documents.path(), support.path(), files), documents.path());
-        QCOMPARE(filesIn(documents.path()), (QStringList{"pazuno.sqlite", "pazuno.sqlite-journal", "pazuno.sqlite-wal"}));
+        QCOMPARE(filesIn(documents.path()),
+                 (QStringList{"pazuno.sqlite", "pazuno.sqlite-journal", "pazuno.sqlite-wal"}));
         QCOMPARE(read(in(documents.path(), "pazuno.sqlite-wal")), QByteArray("wal"));
         QCOMPARE(read(in(documents.path(), "pazuno.sqlite-journal")), QByteArray("journal"));
         QCOMPARE(filesIn(support.path()), QStringList{});
@@ -198,7 +205,8 @@ private slots:
         folders.documentsPath = hasDocuments ? documents.path() : QString();
         try {
             const DatabaseDirectory d = resolveDatabaseDirectory(folders, FileOps::real());
-            QCOMPARE(d.directory, expected == QLatin1String("support") ? support.path() : documents.path());
+            QCOMPARE(d.directory,
+                     expected == QLatin1String("support") ? support.path() : documents.path());
             QCOMPARE(d.inAppData, expected == QLatin1String("support"));
         } catch (const FileSystemError&) {
             QCOMPARE(expected, QStringLiteral("error"));
@@ -208,7 +216,8 @@ private slots:
     void theDatabaseOpensWhereTheMoveLeftIt() {
         QTemporaryDir documents, support;
         {
-            Connection c(SqliteApi::load(QStringLiteral("sqlite3"), 0), in(documents.path(), "pazuno.sqlite"));
+            Connection c(SqliteApi::load(QStringLiteral("sqlite3"), 0),
+                         in(documents.path(), "pazuno.sqlite"));
             schema::createAll(c);
             c.execute("PRAGMA user_version = 5");
             c.execute(R"(INSERT INTO "products" ("id", "name") VALUES ('p1', 'Rice'))");
@@ -222,7 +231,8 @@ private slots:
         };
         const auto state = [](AppDatabase& db) {
             return test::await(db.run([](Connection& c) {
-                return QStringList{QFileInfo(c.path()).absolutePath(), test::text(*c.scalar("PRAGMA journal_mode")),
+                return QStringList{QFileInfo(c.path()).absolutePath(),
+                                   test::text(*c.scalar("PRAGMA journal_mode")),
                                    test::text(*c.scalar(R"(SELECT "name" FROM "products")"))};
             }));
         };

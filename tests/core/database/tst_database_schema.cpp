@@ -2,12 +2,11 @@
 // version 5 column by column, the upgrade from every older version with the
 // repair of queued sale items, the wipe, and a missing SQLite library.
 
-#include "database_test_support.h"
-
-#include "core/database/schema.h"
-
 #include <QDir>
 #include <QStandardPaths>
+
+#include "core/database/schema.h"
+#include "database_test_support.h"
 
 using namespace pazuno;
 using namespace pazuno::db;
@@ -114,9 +113,10 @@ const ColumnRow expectedSchema[] = {
     {"sync_leases", "is_locked", "INTEGER", 1, "0", 0},
 };
 
-const char* const booleanColumns[][2] = {{"products", "is_deleted"}, {"products", "synced"}, {"sales", "synced"},
-                                         {"debts", "synced"},        {"debt_transactions", "synced"},
-                                         {"stock_movements", "synced"}, {"sync_leases", "is_locked"}};
+const char* const booleanColumns[][2] = {
+    {"products", "is_deleted"},  {"products", "synced"},          {"sales", "synced"},
+    {"debts", "synced"},         {"debt_transactions", "synced"}, {"stock_movements", "synced"},
+    {"sync_leases", "is_locked"}};
 
 QStringList expectedColumns(bool sorted) {
     QStringList lines;
@@ -124,7 +124,8 @@ QStringList expectedColumns(bool sorted) {
         lines << QStringLiteral("%1.%2 %3 notnull=%4 default=%5 pk=%6")
                      .arg(QLatin1String(c.table), QLatin1String(c.name), QLatin1String(c.type))
                      .arg(c.notNull)
-                     .arg(c.defaultValue ? QString::fromLatin1(c.defaultValue) : QStringLiteral("none"))
+                     .arg(c.defaultValue ? QString::fromLatin1(c.defaultValue)
+                                         : QStringLiteral("none"))
                      .arg(c.pk);
     }
     if (sorted) lines.sort();
@@ -134,7 +135,8 @@ QStringList expectedColumns(bool sorted) {
 QStringList actualColumns(Connection& c, bool sorted) {
     QStringList lines;
     for (const char* table : tableNames) {
-        Query q = c.query(R"(SELECT "name", "type", "notnull", "dflt_value", "pk" FROM pragma_table_info(?) ORDER BY "cid")");
+        Query q = c.query(
+            R"(SELECT "name", "type", "notnull", "dflt_value", "pk" FROM pragma_table_info(?) ORDER BY "cid")");
         q.bind(table);
         while (q.next()) {
             lines << QStringLiteral("%1.%2 %3 notnull=%4 default=%5 pk=%6")
@@ -220,9 +222,11 @@ constexpr auto queuedSalePayload =
     R"({"productId":"p2","quantity":3.25,"unit":"a"},{"productId":"p2","quantity":3.75,"unit":"b"}]})";
 
 void buildOlderFile(const QString& folder, int version, bool cashierName, bool brokenItem = false) {
-    Connection c(SqliteApi::load(QStringLiteral("sqlite3"), 0), QDir(folder).filePath(QStringLiteral("pazuno.sqlite")));
+    Connection c(SqliteApi::load(QStringLiteral("sqlite3"), 0),
+                 QDir(folder).filePath(QStringLiteral("pazuno.sqlite")));
     for (const char* ddl : version1Schema) c.execute(ddl);
-    if (version >= 2) c.execute(R"(ALTER TABLE "sync_queue" ADD COLUMN "next_retry_at" INTEGER NULL)");
+    if (version >= 2)
+        c.execute(R"(ALTER TABLE "sync_queue" ADD COLUMN "next_retry_at" INTEGER NULL)");
     if (version >= 3) {
         c.execute(R"(ALTER TABLE "products" ADD COLUMN "base_unit" TEXT NULL)");
         c.execute(R"(ALTER TABLE "products" ADD COLUMN "units_json" TEXT NULL)");
@@ -235,13 +239,17 @@ void buildOlderFile(const QString& folder, int version, bool cashierName, bool b
     }
     if (cashierName) c.execute(R"(ALTER TABLE "sales" ADD COLUMN "cashier_name" TEXT NULL)");
 
-    c.execute(R"(INSERT INTO "products" ("id", "name", "quantity", "is_deleted", "synced") VALUES ('p1', 'Rice', 7.5, 0, 0))");
-    c.execute(R"(INSERT INTO "stock_movements" ("id", "product_id", "product_name", "change_qty", "type")
+    c.execute(
+        R"(INSERT INTO "products" ("id", "name", "quantity", "is_deleted", "synced") VALUES ('p1', 'Rice', 7.5, 0, 0))");
+    c.execute(
+        R"(INSERT INTO "stock_movements" ("id", "product_id", "product_name", "change_qty", "type")
                  VALUES ('m1', 'p1', 'Rice', -2.0, 'subtract'))");
-    c.execute(R"(INSERT INTO "sales" ("id", "receipt_number", "total_amount", "amount_paid", "payment_method",
+    c.execute(
+        R"(INSERT INTO "sales" ("id", "receipt_number", "total_amount", "amount_paid", "payment_method",
                  "payment_status") VALUES ('op-1', 'REC-1', 900.0, 900.0, 'cash', 'paid'),
                  ('op-2', 'REC-2', 100.0, 100.0, 'cash', 'paid'))");
-    c.execute(R"(INSERT INTO "sale_items" ("id", "sale_id", "product_id", "product_name", "unit_price", "quantity",
+    c.execute(
+        R"(INSERT INTO "sale_items" ("id", "sale_id", "product_id", "product_name", "unit_price", "quantity",
                  "subtotal") VALUES ('i1', 'op-1', 'p1', 'Rice', 100.0, 1.0, 150.0),
                  ('i2', 'op-1', '42', 'Salt', 100.0, 2.0, 200.0), ('i3', 'op-1', 'p2', 'Oil', 100.0, 3.0, 300.0),
                  ('i4', 'op-1', 'p2', 'Oil', 100.0, 3.0, 300.0), ('i5', 'op-2', 'p1', 'Rice', 100.0, 1.0, 100.0))");
@@ -249,7 +257,8 @@ void buildOlderFile(const QString& folder, int version, bool cashierName, bool b
                  ('q1', 'op-1', 'sale.create', ?), ('q2', 'op-2', 'sale.create', 'not json'))",
               queuedSalePayload);
     if (brokenItem) {
-        c.execute(R"(INSERT INTO "sale_items" ("id", "sale_id", "product_id", "product_name", "unit_price",
+        c.execute(
+            R"(INSERT INTO "sale_items" ("id", "sale_id", "product_id", "product_name", "unit_price",
                      "quantity", "subtotal") VALUES ('bad', 'op-2', 'p1', NULL, 1.0, 1.0, 1.0))");
     }
     c.execute("PRAGMA user_version = " + std::to_string(version));
@@ -257,10 +266,12 @@ void buildOlderFile(const QString& folder, int version, bool cashierName, bool b
 
 QStringList itemRows(Connection& c) {
     QStringList rows;
-    Query q = c.query(R"(SELECT "id", "quantity", "unit", "unit_quantity" FROM "sale_items" WHERE "id" != 'bad' ORDER BY "id")");
+    Query q = c.query(
+        R"(SELECT "id", "quantity", "unit", "unit_quantity" FROM "sale_items" WHERE "id" != 'bad' ORDER BY "id")");
     while (q.next()) {
         rows << QStringLiteral("%1 %2 %3 %4")
-                    .arg(q.text(0), formatReal(q.real(1)), q.isNull(2) ? QStringLiteral("NULL") : q.text(2),
+                    .arg(q.text(0), formatReal(q.real(1)),
+                         q.isNull(2) ? QStringLiteral("NULL") : q.text(2),
                          q.isNull(3) ? QStringLiteral("NULL") : formatReal(q.real(3)));
     }
     return rows;
@@ -282,40 +293,53 @@ private slots:
         AppDatabase db;  // the real folders: XDG_DATA_HOME is private to this test run
         QVERIFY(!test::await(db.probe()).has_value());
         const QString expected =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).filePath(QStringLiteral("pazuno.sqlite"));
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+                .filePath(QStringLiteral("pazuno.sqlite"));
         QCOMPARE(test::await(db.filePath()), expected);
         QVERIFY(QFile::exists(expected));
         const auto settings = test::await(db.run([](Connection& c) {
-            return QStringList{test::text(*c.scalar("PRAGMA journal_mode")), test::text(*c.scalar("PRAGMA busy_timeout")),
-                               test::text(*c.scalar("PRAGMA user_version")), test::text(*c.scalar("PRAGMA foreign_keys"))};
+            return QStringList{test::text(*c.scalar("PRAGMA journal_mode")),
+                               test::text(*c.scalar("PRAGMA busy_timeout")),
+                               test::text(*c.scalar("PRAGMA user_version")),
+                               test::text(*c.scalar("PRAGMA foreign_keys"))};
         }));
         QCOMPARE(settings, (QStringList{"wal", "5000", "5", "0"}));
     }
 
     void freshSchemaMatchesColumnByColumn() {
         TestDatabase t;
-        QCOMPARE(t.on([](Connection& c) { return actualColumns(c, false); }), expectedColumns(false));
+        QCOMPARE(t.on([](Connection& c) { return actualColumns(c, false); }),
+                 expectedColumns(false));
 
         // The eight tables, in table order, and nothing else of our own.
         const auto entities = t.on([](Connection& c) {
             QStringList names;
-            Query q = c.query("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid");
+            Query q = c.query(
+                "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY "
+                "rowid");
             while (q.next()) names << q.text(0) + QLatin1Char(' ') + q.text(1);
             return names;
         });
         QStringList tables;
-        for (const QString& name : AppDatabase::tableList()) tables << QStringLiteral("table ") + name;
+        for (const QString& name : AppDatabase::tableList())
+            tables << QStringLiteral("table ") + name;
         QCOMPARE(entities, tables);
 
-        // Constraints table_info does not show: boolean checks, unique columns, declared references.
+        // Constraints table_info does not show: boolean checks, unique columns, declared
+        // references.
         for (const auto& [table, column] : booleanColumns) {
-            const QString sql = test::text(t.scalar("SELECT sql FROM sqlite_master WHERE name = ?", table));
-            QVERIFY2(sql.contains(QStringLiteral("CHECK (\"%1\" IN (0, 1))").arg(QLatin1String(column))), table);
+            const QString sql =
+                test::text(t.scalar("SELECT sql FROM sqlite_master WHERE name = ?", table));
+            QVERIFY2(
+                sql.contains(QStringLiteral("CHECK (\"%1\" IN (0, 1))").arg(QLatin1String(column))),
+                table);
         }
         const auto unique = t.on([](Connection& c) {
             QStringList columns;
-            Query q = c.query("SELECT m.name, ii.name FROM sqlite_master m, pragma_index_list(m.name) il, "
-                              "pragma_index_info(il.name) ii WHERE m.type = 'table' AND il.origin = 'u' ORDER BY 1");
+            Query q = c.query(
+                "SELECT m.name, ii.name FROM sqlite_master m, pragma_index_list(m.name) il, "
+                "pragma_index_info(il.name) ii WHERE m.type = 'table' AND il.origin = 'u' ORDER BY "
+                "1");
             while (q.next()) columns << q.text(0) + QLatin1Char('.') + q.text(1);
             return columns;
         });
@@ -324,12 +348,16 @@ private slots:
             QStringList refs;
             Query q = c.query(R"(SELECT m.name, f."from", f."table", f."to" FROM sqlite_master m,
                                  pragma_foreign_key_list(m.name) f WHERE m.type = 'table' ORDER BY 1)");
-            while (q.next()) refs << QStringLiteral("%1.%2 -> %3.%4").arg(q.text(0), q.text(1), q.text(2), q.text(3));
+            while (q.next())
+                refs << QStringLiteral("%1.%2 -> %3.%4")
+                            .arg(q.text(0), q.text(1), q.text(2), q.text(3));
             return refs;
         });
-        QCOMPARE(references, (QStringList{"debt_transactions.debt_id -> debts.id", "sale_items.sale_id -> sales.id"}));
+        QCOMPARE(references, (QStringList{"debt_transactions.debt_id -> debts.id",
+                                          "sale_items.sale_id -> sales.id"}));
         // Declared, never enforced: an item may name a sale that does not exist.
-        t.exec(R"(INSERT INTO "sale_items" ("id", "sale_id", "product_id", "product_name", "unit_price", "quantity",
+        t.exec(
+            R"(INSERT INTO "sale_items" ("id", "sale_id", "product_id", "product_name", "unit_price", "quantity",
                   "subtotal") VALUES ('x', 'no-such-sale', 'p', 'P', 1, 1, 1))");
         QCOMPARE(t.count("sale_items"), 1);
     }
@@ -354,38 +382,44 @@ private slots:
 
         auto db = openIn(folder.path());
         const auto outcome = test::await(db->run([](Connection& c) {
-            return std::make_tuple(schema::userVersion(c), actualColumns(c, true), itemRows(c),
-                                   test::text(*c.scalar(R"(SELECT "quantity" || ' ' || "synced" FROM "products")")),
-                                   test::text(*c.scalar(R"(SELECT COUNT(*) FROM "stock_movements")")),
-                                   test::text(*c.scalar(R"(SELECT COUNT(*) FROM "sync_queue")")));
+            return std::make_tuple(
+                schema::userVersion(c), actualColumns(c, true), itemRows(c),
+                test::text(*c.scalar(R"(SELECT "quantity" || ' ' || "synced" FROM "products")")),
+                test::text(*c.scalar(R"(SELECT COUNT(*) FROM "stock_movements")")),
+                test::text(*c.scalar(R"(SELECT COUNT(*) FROM "sync_queue")")));
         }));
         const auto& [stored, columns, items, product, movements, queued] = outcome;
         QCOMPARE(stored, 5);
         QCOMPARE(columns, expectedColumns(true));
         if (version < 4) {
             // Rebuilt tables take their present column order.
-            const auto order = test::await(db->run([](Connection& c) { return actualColumns(c, false); }));
+            const auto order =
+                test::await(db->run([](Connection& c) { return actualColumns(c, false); }));
             const auto expected = expectedColumns(false);
             for (const char* table : {"products", "stock_movements", "sale_items"}) {
                 const QString prefix = QLatin1String(table) + QLatin1Char('.');
-                QCOMPARE(order.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix))),
-                         expected.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(prefix))));
+                QCOMPARE(order.filter(QRegularExpression(QLatin1Char('^') +
+                                                         QRegularExpression::escape(prefix))),
+                         expected.filter(QRegularExpression(QLatin1Char('^') +
+                                                            QRegularExpression::escape(prefix))));
             }
         }
         // Rows survive every step.
         QCOMPARE(product, QStringLiteral("7.5 0"));
         QCOMPARE(movements, QStringLiteral("1"));
         QCOMPARE(queued, QStringLiteral("2"));
-        const QStringList untouched{"i1 1.0 NULL NULL", "i2 2.0 NULL NULL", "i3 3.0 NULL NULL", "i4 3.0 NULL NULL",
-                                    "i5 1.0 NULL NULL"};
-        const QStringList afterRepair{"i1 1.5 kg 1000.0", "i2 2.0 pcs NULL", "i3 3.25 a NULL", "i4 3.75 b NULL",
-                                      "i5 1.0 NULL NULL"};  // op-2's payload is unreadable: left alone
+        const QStringList untouched{"i1 1.0 NULL NULL", "i2 2.0 NULL NULL", "i3 3.0 NULL NULL",
+                                    "i4 3.0 NULL NULL", "i5 1.0 NULL NULL"};
+        const QStringList afterRepair{
+            "i1 1.5 kg 1000.0", "i2 2.0 pcs NULL", "i3 3.25 a NULL", "i4 3.75 b NULL",
+            "i5 1.0 NULL NULL"};  // op-2's payload is unreadable: left alone
         QCOMPARE(items, repaired ? afterRepair : untouched);
 
         // Opening again runs nothing more.
         db.reset();
         db = openIn(folder.path());
-        QCOMPARE(test::await(db->run([](Connection& c) { return itemRows(c); })), repaired ? afterRepair : untouched);
+        QCOMPARE(test::await(db->run([](Connection& c) { return itemRows(c); })),
+                 repaired ? afterRepair : untouched);
     }
 
     void aFailedUpgradeLeavesTheFileAsItWas() {
@@ -400,9 +434,11 @@ private slots:
             QCOMPARE(error->kind(), DatabaseError::Kind::OpenFailed);
         }
         {
-            Connection c(SqliteApi::load(QStringLiteral("sqlite3"), 0), QDir(folder.path()).filePath(QStringLiteral("pazuno.sqlite")));
+            Connection c(SqliteApi::load(QStringLiteral("sqlite3"), 0),
+                         QDir(folder.path()).filePath(QStringLiteral("pazuno.sqlite")));
             QCOMPARE(schema::userVersion(c), 1);
-            QVERIFY(!schema::hasColumn(c, QStringLiteral("sync_queue"), QStringLiteral("next_retry_at")));
+            QVERIFY(!schema::hasColumn(c, QStringLiteral("sync_queue"),
+                                       QStringLiteral("next_retry_at")));
             QVERIFY(!schema::hasColumn(c, QStringLiteral("products"), QStringLiteral("base_unit")));
             QVERIFY(!c.scalar("SELECT 1 FROM sqlite_master WHERE name LIKE 'tmp_for_copy_%'"));
             c.execute(R"(UPDATE "sale_items" SET "product_name" = 'Rice' WHERE "id" = 'bad')");
@@ -419,21 +455,37 @@ private slots:
 
         test::await(t.db->recordSaleTransaction(
             test::offlineSale("op-1", 500, t.clock.now()), {test::saleItem("i1", "op-1", "p1", 1)},
-            DebtsCompanion{.id = "op-1", .customerName = "Ada", .totalAmount = 500.0, .outstandingBalance = 500.0},
+            DebtsCompanion{.id = "op-1",
+                           .customerName = "Ada",
+                           .totalAmount = 500.0,
+                           .outstandingBalance = 500.0},
             test::queueEntry("op-1", "sale.create", "{}", t.clock.now())));
         test::await(t.db->upsertProducts({test::product("p1", "Rice")}));
         test::await(t.db->recordDebtPaymentTransaction(
-            "op-1", "partial", test::queueEntry("pay-1", "debt.recordPayment", R"({"debtId":"op-1"})", t.clock.now()),
-            DebtTransactionsCompanion{.id = "t1", .debtId = "op-1", .amount = 100.0, .paymentMethod = "cash", .type = "payment"},
+            "op-1", "partial",
+            test::queueEntry("pay-1", "debt.recordPayment", R"({"debtId":"op-1"})", t.clock.now()),
+            DebtTransactionsCompanion{.id = "t1",
+                                      .debtId = "op-1",
+                                      .amount = 100.0,
+                                      .paymentMethod = "cash",
+                                      .type = "payment"},
             400.0));
         test::await(t.db->recordStockAdjustmentTransaction(
-            StockMovementsCompanion{.id = "m1", .productId = "p1", .productName = "Rice", .changeQty = 2.0, .type = "add"},
-            "p1", test::queueEntry("adj-1", "inventory.adjustStock", R"({"productId":"p1"})", t.clock.now())));
+            StockMovementsCompanion{.id = "m1",
+                                    .productId = "p1",
+                                    .productName = "Rice",
+                                    .changeQty = 2.0,
+                                    .type = "add"},
+            "p1",
+            test::queueEntry("adj-1", "inventory.adjustStock", R"({"productId":"p1"})",
+                             t.clock.now())));
         test::await(t.db->updateSyncLease(t.clock.now(), false, 3));
-        for (const QString& table : AppDatabase::tableList()) QVERIFY2(t.count(table.toStdString()) > 0, qPrintable(table));
+        for (const QString& table : AppDatabase::tableList())
+            QVERIFY2(t.count(table.toStdString()) > 0, qPrintable(table));
 
         test::await(t.db->clearAllLocalData());
-        for (const QString& table : AppDatabase::tableList()) QCOMPARE(t.count(table.toStdString()), 0);
+        for (const QString& table : AppDatabase::tableList())
+            QCOMPARE(t.count(table.toStdString()), 0);
         QCOMPARE(test::text(t.scalar("PRAGMA user_version")), QStringLiteral("5"));
     }
 

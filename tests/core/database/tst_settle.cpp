@@ -19,17 +19,30 @@ void recordCreditSale(TestDatabase& t, const QString& op = QStringLiteral("op-1"
     first.unit = "kg";
     first.unitQuantity = 1500.0;
     test::await(t.db->recordSaleTransaction(
-        sale, {first, test::saleItem(op + "-b", op, "p2", 2), test::saleItem(op + "-c", op, "p1", 1)},
-        DebtsCompanion{.id = op, .customerName = "Ada", .totalAmount = 900.0, .outstandingBalance = 400.0, .status = "partial"},
-        test::queueEntry(op, "sale.create", R"({"items":[{"productId":"p1"},{"productId":"p2"}]})", at)));
+        sale,
+        {first, test::saleItem(op + "-b", op, "p2", 2), test::saleItem(op + "-c", op, "p1", 1)},
+        DebtsCompanion{.id = op,
+                       .customerName = "Ada",
+                       .totalAmount = 900.0,
+                       .outstandingBalance = 400.0,
+                       .status = "partial"},
+        test::queueEntry(op, "sale.create", R"({"items":[{"productId":"p1"},{"productId":"p2"}]})",
+                         at)));
     t.exec(R"(INSERT INTO "debt_transactions" ("id", "debt_id", "amount", "payment_method", "type")
-              VALUES (?, ?, 100.0, 'cash', 'payment'))", op + "-pay", op);
+              VALUES (?, ?, 100.0, 'cash', 'payment'))",
+           op + "-pay", op);
 }
 
 void recordRepayment(TestDatabase& t, const QString& op, const QString& debtId) {
     test::await(t.db->recordDebtPaymentTransaction(
-        debtId, "partial", test::queueEntry(op, "debt.recordPayment", QStringLiteral(R"({"debtId":"%1"})").arg(debtId), t.clock.now()),
-        DebtTransactionsCompanion{.id = "t-" + op, .debtId = debtId, .amount = 10.0, .paymentMethod = "cash", .type = "payment"},
+        debtId, "partial",
+        test::queueEntry(op, "debt.recordPayment", QStringLiteral(R"({"debtId":"%1"})").arg(debtId),
+                         t.clock.now()),
+        DebtTransactionsCompanion{.id = "t-" + op,
+                                  .debtId = debtId,
+                                  .amount = 10.0,
+                                  .paymentMethod = "cash",
+                                  .type = "payment"},
         90.0));
 }
 
@@ -45,14 +58,17 @@ QString saleRow(TestDatabase& t, const QString& id) {
 QStringList items(TestDatabase& t, const QString& saleId) {
     QStringList rows;
     for (const auto& i : test::await(t.db->getSaleItems(saleId))) {
-        rows << QStringLiteral("%1 %2 %3 %4 %5").arg(i.id, i.productId, formatReal(i.quantity), i.unit.value_or("null"),
-                                                     i.unitQuantity ? formatReal(*i.unitQuantity) : QStringLiteral("null"));
+        rows << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(i.id, i.productId, formatReal(i.quantity), i.unit.value_or("null"),
+                         i.unitQuantity ? formatReal(*i.unitQuantity) : QStringLiteral("null"));
     }
     return rows;
 }
 
 QString entry(TestDatabase& t, const QString& op) {
-    return test::text(t.scalar(R"(SELECT "sync_status" || ' ' || IFNULL("server_id", 'null') FROM "sync_queue" WHERE "operation_id" = ?)", op));
+    return test::text(t.scalar(
+        R"(SELECT "sync_status" || ' ' || IFNULL("server_id", 'null') FROM "sync_queue" WHERE "operation_id" = ?)",
+        op));
 }
 
 }  // namespace
@@ -69,8 +85,9 @@ private slots:
 
         QCOMPARE(entry(t, "op-1"), QStringLiteral("synced srv-42"));
         QCOMPARE(saleRow(t, "srv-42"), QStringLiteral("srv-42 srv-42 synced Ada 900.0 %1").arg(at));
-        QCOMPARE(items(t, "srv-42"), (QStringList{"srv-42:0 p1 1.5 kg 1500.0", "srv-42:1 p2 2.0 null null",
-                                                  "srv-42:2 p1 1.0 null null"}));
+        QCOMPARE(items(t, "srv-42"),
+                 (QStringList{"srv-42:0 p1 1.5 kg 1500.0", "srv-42:1 p2 2.0 null null",
+                              "srv-42:2 p1 1.0 null null"}));
         QCOMPARE(saleRow(t, "op-1"), QStringLiteral("none"));
         QVERIFY(items(t, "op-1").isEmpty());
         QCOMPARE(t.count("debts") + t.count("debt_transactions"), 0);
@@ -88,11 +105,18 @@ private slots:
         QFETCH(bool, downloadedWithItems);
         TestDatabase t;
         recordCreditSale(t);
-        SalesCompanion downloaded{.id = "srv-42", .receiptNumber = "srv-42", .remoteId = "srv-42", .customerName = "Server",
-                                  .totalAmount = 950.0, .amountPaid = 950.0, .paymentMethod = "cash",
-                                  .paymentStatus = "paid", .synced = true};
+        SalesCompanion downloaded{.id = "srv-42",
+                                  .receiptNumber = "srv-42",
+                                  .remoteId = "srv-42",
+                                  .customerName = "Server",
+                                  .totalAmount = 950.0,
+                                  .amountPaid = 950.0,
+                                  .paymentMethod = "cash",
+                                  .paymentStatus = "paid",
+                                  .synced = true};
         SaleItemsBySale downloadedItems;
-        if (downloadedWithItems) downloadedItems.push_back({"srv-42", {test::saleItem("srv-42:0", "srv-42", "p9", 5)}});
+        if (downloadedWithItems)
+            downloadedItems.push_back({"srv-42", {test::saleItem("srv-42:0", "srv-42", "p9", 5)}});
         test::await(t.db->upsertSalesWithItems({downloaded}, downloadedItems));
 
         test::await(t.db->markSynced("op-1", QStringLiteral("srv-42")));
@@ -105,9 +129,12 @@ private slots:
         QTest::addColumn<std::optional<QString>>("serverId");
         QTest::addColumn<QString>("remoteId");
         QTest::addColumn<QString>("entry");
-        QTest::newRow("same id") << std::optional<QString>("op-1") << "op-1" << "synced op-1";
-        QTest::newRow("no server id") << std::optional<QString>() << "null" << "synced null";
-        QTest::newRow("empty server id") << std::optional<QString>("") << "null" << "synced ";
+        QTest::newRow("same id") << std::optional<QString>("op-1") << "op-1"
+                                 << "synced op-1";
+        QTest::newRow("no server id") << std::optional<QString>() << "null"
+                                      << "synced null";
+        QTest::newRow("empty server id") << std::optional<QString>("") << "null"
+                                         << "synced ";
     }
     void aSaleKnownUnderItsOwnIdStaysSynced() {
         QFETCH(std::optional<QString>, serverId);
@@ -117,7 +144,10 @@ private slots:
         recordCreditSale(t);
         test::await(t.db->markSynced("op-1", serverId));
         QCOMPARE(::entry(t, "op-1"), entry);
-        const QString expected = QStringLiteral("REC-%1 %2 synced Ada 900.0 %3").arg(t.clock.nowMs()).arg(remoteId).arg(t.clock.nowSeconds());
+        const QString expected = QStringLiteral("REC-%1 %2 synced Ada 900.0 %3")
+                                     .arg(t.clock.nowMs())
+                                     .arg(remoteId)
+                                     .arg(t.clock.nowSeconds());
         QCOMPARE(saleRow(t, "op-1"), expected);
         QCOMPARE(items(t, "op-1").size(), 3);
         QCOMPARE(t.count("sales"), 1);
@@ -141,12 +171,16 @@ private slots:
 
     void aDebtIsSyncedOnceNothingQueuedRefersToIt() {
         TestDatabase t;
-        test::await(t.db->upsertDebts({DebtsCompanion{.id = "d1", .customerName = "Ada", .totalAmount = 100.0,
-                                                      .outstandingBalance = 100.0, .synced = true}}));
+        test::await(t.db->upsertDebts({DebtsCompanion{.id = "d1",
+                                                      .customerName = "Ada",
+                                                      .totalAmount = 100.0,
+                                                      .outstandingBalance = 100.0,
+                                                      .synced = true}}));
         recordRepayment(t, "pay-1", "d1");
         recordRepayment(t, "pay-2", "d1");
         const auto flags = [&] {
-            return test::text(t.scalar(R"(SELECT (SELECT "synced" FROM "debts" WHERE "id" = 'd1') || '/' ||
+            return test::text(
+                t.scalar(R"(SELECT (SELECT "synced" FROM "debts" WHERE "id" = 'd1') || '/' ||
                                           (SELECT group_concat("synced", ',') FROM "debt_transactions"))"));
         };
         QCOMPARE(flags(), QStringLiteral("0/0,0"));
@@ -162,17 +196,24 @@ private slots:
         t.exec(R"(DELETE FROM "debt_transactions" WHERE "debt_id" = 'd2')");
         recordRepayment(t, "pay-3", "d2");
         test::await(t.db->markSynced("pay-3", QStringLiteral("srv-p3")));
-        QCOMPARE(test::text(t.scalar(R"(SELECT "synced" FROM "debts" WHERE "id" = 'd2')")), QStringLiteral("0"));
+        QCOMPARE(test::text(t.scalar(R"(SELECT "synced" FROM "debts" WHERE "id" = 'd2')")),
+                 QStringLiteral("0"));
 
         // An unreadable payload skips the refresh; the entry is still marked synced.
         t.exec(R"(UPDATE "debts" SET "synced" = 0 WHERE "id" = 'd1')");
         test::await(t.db->recordDebtPaymentTransaction(
-            "d1", "paid", test::queueEntry("pay-4", "debt.recordPayment", "not json", t.clock.now()),
-            DebtTransactionsCompanion{.id = "t-pay-4", .debtId = "d1", .amount = 90.0, .paymentMethod = "cash", .type = "payment"},
+            "d1", "paid",
+            test::queueEntry("pay-4", "debt.recordPayment", "not json", t.clock.now()),
+            DebtTransactionsCompanion{.id = "t-pay-4",
+                                      .debtId = "d1",
+                                      .amount = 90.0,
+                                      .paymentMethod = "cash",
+                                      .type = "payment"},
             0.0));
         test::await(t.db->markSynced("pay-4", std::nullopt));
         QCOMPARE(entry(t, "pay-4"), QStringLiteral("synced null"));
-        QCOMPARE(test::text(t.scalar(R"(SELECT "synced" FROM "debts" WHERE "id" = 'd1')")), QStringLiteral("0"));
+        QCOMPARE(test::text(t.scalar(R"(SELECT "synced" FROM "debts" WHERE "id" = 'd1')")),
+                 QStringLiteral("0"));
     }
 
     void discarding_data() {
@@ -180,10 +221,14 @@ private slots:
         QTest::addColumn<QStringList>("products");
         QTest::addColumn<QStringList>("remainingSales");
         QTest::addColumn<int>("remainingDebts");
-        QTest::newRow("offline sale") << "op-1" << QStringList{"p1", "p2"} << QStringList{"synced-sale"} << 1;
-        QTest::newRow("stock adjustment") << "adj-1" << QStringList{} << QStringList{"op-1", "synced-sale"} << 2;
-        QTest::newRow("sale already synced") << "synced-sale" << QStringList{} << QStringList{"op-1", "synced-sale"} << 2;
-        QTest::newRow("repayment") << "pay-1" << QStringList{} << QStringList{"op-1", "synced-sale"} << 2;
+        QTest::newRow("offline sale")
+            << "op-1" << QStringList{"p1", "p2"} << QStringList{"synced-sale"} << 1;
+        QTest::newRow("stock adjustment")
+            << "adj-1" << QStringList{} << QStringList{"op-1", "synced-sale"} << 2;
+        QTest::newRow("sale already synced")
+            << "synced-sale" << QStringList{} << QStringList{"op-1", "synced-sale"} << 2;
+        QTest::newRow("repayment")
+            << "pay-1" << QStringList{} << QStringList{"op-1", "synced-sale"} << 2;
     }
     void discarding() {
         QFETCH(QString, operation);
@@ -191,18 +236,29 @@ private slots:
         QFETCH(QStringList, remainingSales);
         QFETCH(int, remainingDebts);
         TestDatabase t;
-        test::await(t.db->upsertProducts({test::product("p1", "Rice"), test::product("p2", "Beans")}));
-        test::await(t.db->upsertDebts({DebtsCompanion{.id = "d1", .customerName = "Bola", .totalAmount = 100.0,
-                                                      .outstandingBalance = 100.0, .synced = true}}));
+        test::await(
+            t.db->upsertProducts({test::product("p1", "Rice"), test::product("p2", "Beans")}));
+        test::await(t.db->upsertDebts({DebtsCompanion{.id = "d1",
+                                                      .customerName = "Bola",
+                                                      .totalAmount = 100.0,
+                                                      .outstandingBalance = 100.0,
+                                                      .synced = true}}));
         recordCreditSale(t);
         recordRepayment(t, "pay-1", "d1");
         test::await(t.db->recordStockAdjustmentTransaction(
-            StockMovementsCompanion{.id = "m1", .productId = "p1", .productName = "Rice", .changeQty = 1.0, .type = "add"},
-            "p1", test::queueEntry("adj-1", "inventory.adjustStock", R"({"productId":"p1"})", t.clock.now())));
+            StockMovementsCompanion{.id = "m1",
+                                    .productId = "p1",
+                                    .productName = "Rice",
+                                    .changeQty = 1.0,
+                                    .type = "add"},
+            "p1",
+            test::queueEntry("adj-1", "inventory.adjustStock", R"({"productId":"p1"})",
+                             t.clock.now())));
         t.clock.advance(std::chrono::seconds(1));
         recordCreditSale(t, "synced-sale");
         test::await(t.db->markSynced("synced-sale", QStringLiteral("synced-sale")));
-        const double stockBefore = test::real(t.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = 'p1')"));
+        const double stockBefore =
+            test::real(t.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = 'p1')"));
 
         QCOMPARE(test::await(t.db->discardSyncOperation(operation)), products);
         QCOMPARE(t.count("sync_queue", R"("operation_id" = ')" + operation.toStdString() + "'"), 0);
@@ -213,10 +269,12 @@ private slots:
         QCOMPARE(sales, remainingSales);
         QCOMPARE(t.count("debts"), remainingDebts);
         // Nothing else is undone: stock stays lowered, the movement stays.
-        QCOMPARE(test::real(t.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = 'p1')")), stockBefore);
+        QCOMPARE(test::real(t.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = 'p1')")),
+                 stockBefore);
         QCOMPARE(t.count("stock_movements"), 1);
         // A discarded repayment never reached the server: its debt must not pass for synced.
-        QCOMPARE(test::text(t.scalar(R"(SELECT "synced" FROM "debts" WHERE "id" = 'd1')")), QStringLiteral("0"));
+        QCOMPARE(test::text(t.scalar(R"(SELECT "synced" FROM "debts" WHERE "id" = 'd1')")),
+                 QStringLiteral("0"));
     }
 
     void clearingTheQueue() {
@@ -224,12 +282,18 @@ private slots:
         test::await(t.db->upsertProducts({test::product("p1", "Rice")}));
         recordCreditSale(t);
         test::await(t.db->recordStockAdjustmentTransaction(
-            StockMovementsCompanion{.id = "m1", .productId = "p1", .productName = "Rice", .changeQty = 1.0, .type = "add"},
+            StockMovementsCompanion{.id = "m1",
+                                    .productId = "p1",
+                                    .productName = "Rice",
+                                    .changeQty = 1.0,
+                                    .type = "add"},
             "p1", test::queueEntry("adj-1", "inventory.adjustStock", "{}", t.clock.now())));
         t.exec(R"(UPDATE "sync_queue" SET "sync_status" = 'error' WHERE "operation_id" = 'op-1')");
         test::await(t.db->clearSyncQueue());
         QCOMPARE(t.count("sync_queue"), 0);
-        QCOMPARE(t.count("sales") + t.count("sale_items") + t.count("debts") + t.count("debt_transactions"), 0);
+        QCOMPARE(t.count("sales") + t.count("sale_items") + t.count("debts") +
+                     t.count("debt_transactions"),
+                 0);
         QCOMPARE(t.count("products"), 1);
         QCOMPARE(t.count("stock_movements"), 1);
     }

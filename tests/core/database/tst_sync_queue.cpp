@@ -9,13 +9,16 @@ using pazuno::test::TestDatabase;
 
 namespace {
 
-void addEntry(TestDatabase& t, const QString& operationId, const QString& status, const QDateTime& at,
-              std::optional<QDateTime> nextRetryAt = std::nullopt, qint64 retries = 0) {
-    SyncQueueCompanion entry = test::queueEntry(operationId, QStringLiteral("sale.create"), QStringLiteral("{}"), at);
+void addEntry(TestDatabase& t, const QString& operationId, const QString& status,
+              const QDateTime& at, std::optional<QDateTime> nextRetryAt = std::nullopt,
+              qint64 retries = 0) {
+    SyncQueueCompanion entry =
+        test::queueEntry(operationId, QStringLiteral("sale.create"), QStringLiteral("{}"), at);
     entry.syncStatus = status;
     entry.retryCount = retries;
     entry.nextRetryAt = Value<QDateTime>::fromOptional(nextRetryAt);
-    entry.conflictMessage = status == QLatin1String("pending") ? Value<QString>() : Value<QString>("failed before");
+    entry.conflictMessage =
+        status == QLatin1String("pending") ? Value<QString>() : Value<QString>("failed before");
     t.on([entry](Connection& c) { writeRecord<SyncQueueSchema>(c, entry, WriteMode::Insert); });
 }
 
@@ -60,7 +63,8 @@ private slots:
         } else {
             QVERIFY(row.nextRetryAt.has_value());
             const qint64 delay = t.clock.now().secsTo(*row.nextRetryAt);
-            QVERIFY2(delay >= minDelay && delay <= minDelay + 14, qPrintable(QString::number(delay)));
+            QVERIFY2(delay >= minDelay && delay <= minDelay + 14,
+                     qPrintable(QString::number(delay)));
         }
     }
 
@@ -92,17 +96,20 @@ private slots:
         addEntry(t, "late", "pending", t0.addSecs(30));
         addEntry(t, "due-now", "pending", t0.addSecs(10), t.clock.now());
         addEntry(t, "waiting", "pending", t0.addSecs(5), t.clock.now().addSecs(1));
-        addEntry(t, "same-second", "pending", t0.addSecs(10));  // recorded after due-now in the same second
+        addEntry(t, "same-second", "pending",
+                 t0.addSecs(10));  // recorded after due-now in the same second
         addEntry(t, "first", "pending", t0);
         addEntry(t, "error-old", "error", t0);
         addEntry(t, "error-new", "error", t0.addSecs(40));
         addEntry(t, "conflict", "conflict", t0);
         addEntry(t, "synced", "synced", t0);
 
-        QCOMPARE(ids(test::await(t.db->getSyncableQueue())), (QStringList{"first", "due-now", "same-second", "late"}));
+        QCOMPARE(ids(test::await(t.db->getSyncableQueue())),
+                 (QStringList{"first", "due-now", "same-second", "late"}));
         QCOMPARE(ids(test::await(t.db->getPendingSyncQueue())),
                  (QStringList{"first", "waiting", "due-now", "same-second", "late"}));
-        QCOMPARE(ids(test::await(t.db->getErrorSyncQueue())), (QStringList{"error-new", "error-old"}));
+        QCOMPARE(ids(test::await(t.db->getErrorSyncQueue())),
+                 (QStringList{"error-new", "error-old"}));
         QCOMPARE(ids(test::await(t.db->getConflictSyncQueue())), QStringList{"conflict"});
 
         t.clock.advance(std::chrono::seconds(1));  // the waiting row falls due
@@ -122,7 +129,8 @@ private slots:
         addEntry(t, "error-15-days", "error", now.addDays(-15));
         QCOMPARE(test::await(t.db->purgeSyncedQueueItems()), 2);
         QCOMPARE(ids(test::await(t.db->getAllSyncQueue())),
-                 (QStringList{"synced-13-days", "synced-exactly", "pending-15-days", "conflict-15-days", "error-15-days"}));
+                 (QStringList{"synced-13-days", "synced-exactly", "pending-15-days",
+                              "conflict-15-days", "error-15-days"}));
     }
 
     void resetsAndMessages() {
@@ -145,7 +153,8 @@ private slots:
         test::await(t.db->markConflict("no-such-operation", "ignored"));
         const auto conflicts = test::await(t.db->getConflictSyncQueue());
         QCOMPARE(ids(conflicts), QStringList{"e1"});
-        QCOMPARE(conflicts.front().conflictMessage, std::optional<QString>("Stock changed on the server"));
+        QCOMPARE(conflicts.front().conflictMessage,
+                 std::optional<QString>("Stock changed on the server"));
         const auto waiting = test::await(t.db->getPendingSyncQueue()).back();
         QCOMPARE(waiting.operationId, QStringLiteral("waiting"));
         QCOMPARE(waiting.conflictMessage, std::optional<QString>("Still offline"));

@@ -16,9 +16,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
         // The automatic trigger is spelt "auto" in text although the enumerator is `automatic`.
-        QTest::newRow("automatic") << SyncTrigger::automatic << "auto" << "SyncTrigger.auto";
-        QTest::newRow("manual") << SyncTrigger::manual << "manual" << "SyncTrigger.manual";
-        QTest::newRow("silent") << SyncTrigger::silent << "silent" << "SyncTrigger.silent";
+        QTest::newRow("automatic") << SyncTrigger::automatic << "auto"
+                                   << "SyncTrigger.auto";
+        QTest::newRow("manual") << SyncTrigger::manual << "manual"
+                                << "SyncTrigger.manual";
+        QTest::newRow("silent") << SyncTrigger::silent << "silent"
+                                << "SyncTrigger.silent";
     }
     void triggerTexts() {
         QFETCH(SyncTrigger, trigger);
@@ -30,8 +33,9 @@ private slots:
 
     void stillRunningIsABusyResultWithNoCounts() {
         const SyncRunResult& r = SyncRunResult::stillRunning();
-        QCOMPARE(r.toString(), QStringLiteral("SyncRunResult(synced: 0, conflicts: 0, failed: 0, pending: 0, "
-                                              "needsReview: 0, busy: true, message: Sync is still running.)"));
+        QCOMPARE(r.toString(),
+                 QStringLiteral("SyncRunResult(synced: 0, conflicts: 0, failed: 0, pending: 0, "
+                                "needsReview: 0, busy: true, message: Sync is still running.)"));
         QCOMPARE(&r, &SyncRunResult::stillRunning());  // one constant
     }
 };

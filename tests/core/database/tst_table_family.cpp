@@ -26,27 +26,32 @@ private slots:
     }
 
     void writeRecordForms() {
-        const ProductsCompanion record{.id = "p1", .remoteId = nullptr, .name = "Rice", .quantity = 2.5, .synced = false};
-        QCOMPARE(record.toString(),
-                 QStringLiteral("ProductsCompanion(id: Value(p1), remoteId: Value(null), name: Value(Rice), "
-                                "sku: Value.absent(), barcode: Value.absent(), category: Value.absent(), "
-                                "costPrice: Value.absent(), sellingPrice: Value.absent(), quantity: Value(2.5), "
-                                "minStockLevel: Value.absent(), unit: Value.absent(), baseUnit: Value.absent(), "
-                                "unitsJson: Value.absent(), imageUrl: Value.absent(), version: Value.absent(), "
-                                "isDeleted: Value.absent(), synced: Value(false), updatedAt: Value.absent(), "
-                                "rowid: Value.absent())"));
+        const ProductsCompanion record{
+            .id = "p1", .remoteId = nullptr, .name = "Rice", .quantity = 2.5, .synced = false};
+        QCOMPARE(
+            record.toString(),
+            QStringLiteral(
+                "ProductsCompanion(id: Value(p1), remoteId: Value(null), name: Value(Rice), "
+                "sku: Value.absent(), barcode: Value.absent(), category: Value.absent(), "
+                "costPrice: Value.absent(), sellingPrice: Value.absent(), quantity: Value(2.5), "
+                "minStockLevel: Value.absent(), unit: Value.absent(), baseUnit: Value.absent(), "
+                "unitsJson: Value.absent(), imageUrl: Value.absent(), version: Value.absent(), "
+                "isDeleted: Value.absent(), synced: Value(false), updatedAt: Value.absent(), "
+                "rowid: Value.absent())"));
         const ColumnMap columns = record.toColumns();
         QCOMPARE(columns.keys(), (QStringList{"id", "remote_id", "name", "quantity", "synced"}));
         QVERIFY(isSqlNull(columns.value("remote_id")));
         QCOMPARE(std::get<qint64>(columns.value("synced")), 0);
         // The lease's key is an integer primary key: no rowid in its record.
-        QCOMPARE(SyncLeasesCompanion{.leaseDurationDays = 3}.toString(),
-                 QStringLiteral("SyncLeasesCompanion(id: Value.absent(), lastSyncedAt: Value.absent(), "
-                                "leaseDurationDays: Value(3), isLocked: Value.absent())"));
+        QCOMPARE(
+            SyncLeasesCompanion{.leaseDurationDays = 3}.toString(),
+            QStringLiteral("SyncLeasesCompanion(id: Value.absent(), lastSyncedAt: Value.absent(), "
+                           "leaseDurationDays: Value(3), isLocked: Value.absent())"));
     }
 
     void rowForms() {
-        const QDateTime at = QDateTime::fromSecsSinceEpoch(1767607200);  // 2026-01-05 11:00 in Lagos
+        const QDateTime at =
+            QDateTime::fromSecsSinceEpoch(1767607200);  // 2026-01-05 11:00 in Lagos
         const LocalSyncQueue row{.id = "q1",
                                  .operationId = "op-1",
                                  .type = "sale.create",
@@ -57,21 +62,32 @@ private slots:
                                  .retryCount = 2,
                                  .conflictMessage = "Timed out",
                                  .nextRetryAt = std::nullopt};
-        QCOMPARE(QString::fromStdString(json::dump(row.toJson())),
-                 QStringLiteral(R"({"id":"q1","operationId":"op-1","type":"sale.create","clientTimestamp":1767607200000,)"
-                                R"("payloadJson":"{}","syncStatus":"pending","serverId":null,"retryCount":2,)"
-                                R"("conflictMessage":"Timed out","nextRetryAt":null})"));
-        QCOMPARE(row.toString(),
-                 QStringLiteral("LocalSyncQueue(id: q1, operationId: op-1, type: sale.create, "
-                                "clientTimestamp: 2026-01-05 11:00:00.000, payloadJson: {}, syncStatus: pending, "
-                                "serverId: null, retryCount: 2, conflictMessage: Timed out, nextRetryAt: null)"));
-        QCOMPARE(row.toColumns().keys(), (QStringList{"id", "operation_id", "type", "client_timestamp", "payload_json",
-                                                      "sync_status", "retry_count", "conflict_message"}));
-        const LocalStockMovement movement{.id = "m1", .productId = "p1", .productName = "Rice", .changeQty = -5,
-                                          .type = "subtract", .createdAt = at, .synced = false};
-        QCOMPARE(movement.toString(), QStringLiteral("LocalStockMovement(id: m1, productId: p1, productName: Rice, "
-                                                     "changeQty: -5.0, type: subtract, reason: null, "
-                                                     "createdAt: 2026-01-05 11:00:00.000, synced: false)"));
+        QCOMPARE(
+            QString::fromStdString(json::dump(row.toJson())),
+            QStringLiteral(
+                R"({"id":"q1","operationId":"op-1","type":"sale.create","clientTimestamp":1767607200000,)"
+                R"("payloadJson":"{}","syncStatus":"pending","serverId":null,"retryCount":2,)"
+                R"("conflictMessage":"Timed out","nextRetryAt":null})"));
+        QCOMPARE(
+            row.toString(),
+            QStringLiteral(
+                "LocalSyncQueue(id: q1, operationId: op-1, type: sale.create, "
+                "clientTimestamp: 2026-01-05 11:00:00.000, payloadJson: {}, syncStatus: pending, "
+                "serverId: null, retryCount: 2, conflictMessage: Timed out, nextRetryAt: null)"));
+        QCOMPARE(row.toColumns().keys(),
+                 (QStringList{"id", "operation_id", "type", "client_timestamp", "payload_json",
+                              "sync_status", "retry_count", "conflict_message"}));
+        const LocalStockMovement movement{.id = "m1",
+                                          .productId = "p1",
+                                          .productName = "Rice",
+                                          .changeQty = -5,
+                                          .type = "subtract",
+                                          .createdAt = at,
+                                          .synced = false};
+        QCOMPARE(movement.toString(),
+                 QStringLiteral("LocalStockMovement(id: m1, productId: p1, productName: Rice, "
+                                "changeQty: -5.0, type: subtract, reason: null, "
+                                "createdAt: 2026-01-05 11:00:00.000, synced: false)"));
 
         LocalSyncQueue other = row;
         QCOMPARE(other, row);
@@ -88,12 +104,17 @@ private slots:
         QTest::newRow("empty insert") << SyncQueueCompanion{} << true
                                       << QStringList{"id", "operationId", "type", "payloadJson"};
         QTest::newRow("empty update") << SyncQueueCompanion{} << false << QStringList{};
-        QTest::newRow("null in a non-null column")
-            << SyncQueueCompanion{.id = "q", .operationId = "o", .type = "t", .payloadJson = nullptr} << true
-            << QStringList{"payloadJson"};
-        QTest::newRow("null in a nullable column")
-            << SyncQueueCompanion{.id = "q", .operationId = "o", .type = "t", .payloadJson = "{}", .serverId = nullptr}
-            << true << QStringList{};
+        QTest::newRow("null in a non-null column") << SyncQueueCompanion{.id = "q",
+                                                                         .operationId = "o",
+                                                                         .type = "t",
+                                                                         .payloadJson = nullptr}
+                                                   << true << QStringList{"payloadJson"};
+        QTest::newRow("null in a nullable column") << SyncQueueCompanion{.id = "q",
+                                                                         .operationId = "o",
+                                                                         .type = "t",
+                                                                         .payloadJson = "{}",
+                                                                         .serverId = nullptr}
+                                                   << true << QStringList{};
     }
     void integrityCheck() {
         QFETCH(SyncQueueCompanion, record);
@@ -108,7 +129,8 @@ private slots:
     void invalidRecordsAreRefusedBeforeAnySql() {
         TestDatabase t;
         try {
-            test::await(t.db->upsertProducts({test::product("p1", "Rice"), ProductsCompanion{.id = "p2"}}));
+            test::await(
+                t.db->upsertProducts({test::product("p1", "Rice"), ProductsCompanion{.id = "p2"}}));
             QFAIL("a product without a name must be refused");
         } catch (const DatabaseError& e) {
             QCOMPARE(e.kind(), DatabaseError::Kind::InvalidData);
@@ -120,9 +142,11 @@ private slots:
     void rowsAreReadByNameUnderAPrefix() {
         TestDatabase t;
         const QDateTime at = QDateTime(QDate(2026, 3, 2), QTime(9, 30, 15, 999), Qt::UTC);
-        test::await(t.db->upsertProducts({ProductsCompanion{.id = "p1", .name = "Rice", .barcode = "123", .updatedAt = at}}));
+        test::await(t.db->upsertProducts(
+            {ProductsCompanion{.id = "p1", .name = "Rice", .barcode = "123", .updatedAt = at}}));
         const auto [product, nullName] = t.on([](Connection& c) {
-            Query q = c.query(R"(SELECT p."id" AS "p.id", p."remote_id" AS "p.remote_id", p."name" AS "p.name",
+            Query q = c.query(
+                R"(SELECT p."id" AS "p.id", p."remote_id" AS "p.remote_id", p."name" AS "p.name",
                 p."sku" AS "p.sku", p."barcode" AS "p.barcode", p."category" AS "p.category",
                 p."cost_price" AS "p.cost_price", p."selling_price" AS "p.selling_price", p."quantity" AS "p.quantity",
                 p."min_stock_level" AS "p.min_stock_level", p."unit" AS "p.unit", p."base_unit" AS "p.base_unit",
@@ -155,14 +179,21 @@ private slots:
     }
 
     void copyWithSetsAndClears() {
-        const LocalSale sale{.id = "op-1", .receiptNumber = "REC-1", .customerName = "Ada", .totalAmount = 10,
-                             .amountPaid = 10, .paymentMethod = "cash", .paymentStatus = "paid"};
-        const LocalSale copy = sale.copyWith(SalesCompanion{.id = "srv-1", .customerName = nullptr, .synced = true});
+        const LocalSale sale{.id = "op-1",
+                             .receiptNumber = "REC-1",
+                             .customerName = "Ada",
+                             .totalAmount = 10,
+                             .amountPaid = 10,
+                             .paymentMethod = "cash",
+                             .paymentStatus = "paid"};
+        const LocalSale copy =
+            sale.copyWith(SalesCompanion{.id = "srv-1", .customerName = nullptr, .synced = true});
         QCOMPARE(copy.id, QStringLiteral("srv-1"));
         QCOMPARE(copy.customerName, std::nullopt);
         QCOMPARE(copy.synced, true);
         QCOMPARE(copy.receiptNumber, sale.receiptNumber);
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)sale.copyWith(SalesCompanion{.id = nullptr}));
+        QVERIFY_THROWS_EXCEPTION(std::logic_error,
+                                 (void)sale.copyWith(SalesCompanion{.id = nullptr}));
     }
 
     void tableObjects() {
@@ -172,7 +203,8 @@ private slots:
         QCOMPARE(sales.actualTableName(), QStringLiteral("sales"));
         QCOMPARE(excluded.aliasedName(), QStringLiteral("excluded"));
         QCOMPARE(excluded.actualTableName(), QStringLiteral("sales"));
-        QCOMPARE(excluded.column(QStringLiteral("receiptNumber"))->tableName, QStringLiteral("excluded"));
+        QCOMPARE(excluded.column(QStringLiteral("receiptNumber"))->tableName,
+                 QStringLiteral("excluded"));
         QVERIFY(sales == t.db->sales());
         QVERIFY(!(sales == excluded));
         QCOMPARE(sales.hash(), t.db->sales().hash());
@@ -189,8 +221,10 @@ private slots:
         for (int i = 0; i < 20; ++i) {
             // Submitted at once, awaited later: the worker runs them first come, first served.
             pending.push_back(t.db->run([i](Connection& c) {
-                return c.execute(R"(INSERT INTO "stock_movements" ("id", "product_id", "product_name", "change_qty", "type")
-                                    VALUES (?, 'p', 'P', ?, 'add'))", QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), i);
+                return c.execute(
+                    R"(INSERT INTO "stock_movements" ("id", "product_id", "product_name", "change_qty", "type")
+                                    VALUES (?, 'p', 'P', ?, 'add'))",
+                    QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0')), i);
             }));
         }
         for (auto& task : pending) QCOMPARE(test::await(std::move(task)), 1);
@@ -201,31 +235,36 @@ private slots:
             return ids;
         });
         QStringList expected;
-        for (int i = 0; i < 20; ++i) expected << QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
+        for (int i = 0; i < 20; ++i)
+            expected << QStringLiteral("m%1").arg(i, 2, 10, QLatin1Char('0'));
         QCOMPARE(order, expected);
     }
 
     void transactionsNestAndRollBackTogether() {
         TestDatabase t;
         const QDateTime at = t.clock.now();
-        test::await(t.db->recordSaleTransaction(test::offlineSale("op-1", 100, at), {test::saleItem("i1", "op-1", "p1", 1)},
-                                                std::nullopt, test::queueEntry("op-1", "sale.create", "{}", at)));
+        test::await(t.db->recordSaleTransaction(
+            test::offlineSale("op-1", 100, at), {test::saleItem("i1", "op-1", "p1", 1)},
+            std::nullopt, test::queueEntry("op-1", "sale.create", "{}", at)));
         const QStringList before = t.snapshot();
         // An operation with a transaction of its own joins the caller's: a later
         // failure undoes it as well.
         QVERIFY_THROWS_EXCEPTION(DatabaseError, test::await(t.db->transaction([](Connection& c) {
-            ops::deleteLocalSaleAfterSync(c, QStringLiteral("op-1"));
-            ops::markConflict(c, QStringLiteral("op-1"), QStringLiteral("x"));
-            c.execute(R"(INSERT INTO "no_such_table" VALUES (1))");
-        })));
+                                     ops::deleteLocalSaleAfterSync(c, QStringLiteral("op-1"));
+                                     ops::markConflict(c, QStringLiteral("op-1"),
+                                                       QStringLiteral("x"));
+                                     c.execute(R"(INSERT INTO "no_such_table" VALUES (1))");
+                                 })));
         QCOMPARE(t.snapshot(), before);
-        test::await(t.db->transaction([](Connection& c) { ops::deleteLocalSaleAfterSync(c, QStringLiteral("op-1")); }));
+        test::await(t.db->transaction(
+            [](Connection& c) { ops::deleteLocalSaleAfterSync(c, QStringLiteral("op-1")); }));
         QCOMPARE(t.count("sales"), 0);
     }
 
     void preparedStatementsAreReused() {
         TestDatabase t;
-        test::await(t.db->upsertProducts({test::product("p1", "Rice"), test::product("p2", "Beans")}));
+        test::await(
+            t.db->upsertProducts({test::product("p1", "Rice"), test::product("p2", "Beans")}));
         const auto counts = t.on([](Connection& c) {
             const std::string sql = R"(SELECT "id" FROM "products" ORDER BY "id")";
             (void)c.scalar(sql);
