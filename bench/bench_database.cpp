@@ -49,9 +49,27 @@ QString productName(int i) {
 }
 QString productId(int i) { return QStringLiteral("prod-%1").arg(i, 6, 10, QLatin1Char('0')); }
 
+// Runs the task to completion in a nested event loop (fine in a benchmark);
+// a failure is rethrown here instead of leaving the loop waiting.
 template <class T>
 T wait(QCoro::Task<T>&& task) {
-    return QCoro::waitFor(std::move(task));
+    std::exception_ptr error;
+    auto guarded = [&]() -> QCoro::Task<std::optional<std::conditional_t<std::is_void_v<T>, int, T>>> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await task;
+                co_return 0;
+            } else {
+                co_return co_await task;
+            }
+        } catch (...) {
+            error = std::current_exception();
+            co_return std::nullopt;
+        }
+    };
+    auto result = QCoro::waitFor(guarded());
+    if (error) std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
 
 ProductsCompanion productRecord(int i, double price) {
@@ -202,7 +220,8 @@ void paired(benchmark::State& state, App app, Raw raw) {
 void BM_OfflineSale(benchmark::State& state) {
     Fixture& f = Fixture::get();
     RawDb& db = *f.raw;
-    int serial = 0;
+    static int serial = 0;     // ids stay unique across repetitions
+    static int rawSerial = 0;
     QStringList ids, names;
     std::vector<std::string> rawIds, rawNames;
     for (int i = 0; i < saleLines; ++i) {
@@ -243,7 +262,7 @@ void BM_OfflineSale(benchmark::State& state) {
                                           std::move(queue)));
     };
     const auto raw = [&] {
-        const std::string op = "raw-op-" + std::to_string(serial);
+        const std::string op = "raw-op-" + std::to_string(++rawSerial);
         const qint64 at = QDateTime::currentSecsSinceEpoch();
         db.exec("BEGIN IMMEDIATE");
         sqlite3_stmt* s = db.prepare(
