@@ -4,11 +4,13 @@
 
 #include "core/services/platform_channel.h"
 #include "pazuno/engine/channels.h"
+#include "pazuno/plugins/secure_storage.h"
 #include "pazuno/plugins/secure_store.h"
 #include "support/test_environment.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
@@ -75,6 +77,18 @@ struct Run {
     LocalMessenger messenger;
     QObject context;
     SecureStore* store = nullptr;
+};
+
+class TestRegistrar final : public pazuno::engine::PluginRegistrar {
+public:
+    QString pluginName() const override { return QStringLiteral("secure_storage"); }
+    pazuno::engine::ChannelMessenger& messenger() override { return m_messenger; }
+    QObject* context() override { return m_context.get(); }
+    int addLifecycleListener(std::function<void(pazuno::engine::AppLifecycleState)>) override { return 0; }
+    void shutDown() { m_context.reset(); }
+
+    LocalMessenger m_messenger;
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };
 
 QByteArray contents(const QString& path) {
@@ -294,6 +308,23 @@ private slots:
 
     // The key lives in a keyring that does not answer this time: nothing is
     // read, nothing is overwritten, nothing is set aside.
+    // As the host registers it: the desktop keyring is asked (none answers in
+    // the test session) and the key file in the per-user data folder serves.
+    void registeredPluginServesItsChannel() {
+        TestRegistrar registrar;
+        pazuno_secure_storage_plugin_register(&registrar);
+        const QString channel = QString::fromLatin1(pazuno::engine::channel::secureStorage);
+        QVERIFY(registrar.m_messenger.hasHandler(channel));
+        pazuno::PlatformChannel client(channel, &registrar.m_messenger);
+        QVERIFY(pazuno::test::await(client.invoke("write", QVariantMap{{"key", "token"}, {"value", "t-1"}})).ok());
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QVERIFY(folder.startsWith(pazuno::test::privateRoot()));
+        QVERIFY(QFile::exists(folder + "/secure_store.bin"));
+        QVERIFY(QFile::exists(folder + "/secure_store.key"));
+        registrar.shutDown();
+        QVERIFY(!registrar.m_messenger.hasHandler(channel));
+    }
+
     void silentKeyringLeavesTheFileAlone() {
         const QString folder = freshFolder();
         auto vault = std::make_shared<ScriptedVault::Shared>();
