@@ -11,7 +11,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
-
 #include <coroutine>
 
 namespace pazuno {
@@ -24,10 +23,12 @@ const QString backupSuffix = QStringLiteral(".bak");
 void logLine(const QString& line) { qWarning().noquote() << "[BoxStore]" << line; }
 
 // Runs on a worker: the box file first, then its backup, each replaced atomically.
-std::optional<QString> writeFiles(const QString& mainPath, const QString& backupPath, const QByteArray& bytes) {
+std::optional<QString> writeFiles(const QString& mainPath, const QString& backupPath,
+                                  const QByteArray& bytes) {
     for (const QString& path : {mainPath, backupPath}) {
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !file.commit()) {
             const QString reason = file.errorString();
             file.cancelWriting();
             return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
@@ -61,7 +62,8 @@ using Shared = Box::Shared;
 
 void resume(std::coroutine_handle<> handle) {
     if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [handle] { handle.resume(); }, Qt::QueuedConnection);
     else
         handle.resume();
 }
@@ -71,9 +73,9 @@ void resume(std::coroutine_handle<> handle) {
 QCoro::Task<> writeLoop(std::shared_ptr<Shared> s) {
     while (s->attemptedVersion < s->changeVersion) {
         const quint64 version = s->changeVersion;
-        const QByteArray bytes = json::dumpBytes(s->contents);
         std::optional<QString> error;
         try {
+            const QByteArray bytes = json::dumpBytes(s->contents);
             error = co_await QtConcurrent::run(writeFiles, s->mainPath, s->backupPath, bytes);
         } catch (const std::exception& e) {
             error = QString::fromUtf8(e.what());
@@ -109,9 +111,12 @@ void startWriting(const std::shared_ptr<Shared>& s) {
 
 class WriteAwaiter {
 public:
-    WriteAwaiter(std::shared_ptr<Shared> s, quint64 version) : m_s(std::move(s)), m_version(version) {}
+    WriteAwaiter(std::shared_ptr<Shared> s, quint64 version)
+        : m_s(std::move(s)), m_version(version) {}
     bool await_ready() const noexcept { return m_s->writtenVersion >= m_version; }
-    void await_suspend(std::coroutine_handle<> handle) { m_s->waiters.push_back({m_version, handle, m_error}); }
+    void await_suspend(std::coroutine_handle<> handle) {
+        m_s->waiters.push_back({m_version, handle, m_error});
+    }
     std::optional<QString> await_resume() { return *m_error; }
 
 private:
@@ -133,7 +138,8 @@ const Json* Box::find(std::string_view key) const {
 
 std::vector<std::string> Box::keys() const {
     std::vector<std::string> out;
-    for (auto it = m_shared->contents.begin(); it != m_shared->contents.end(); ++it) out.push_back(it.key());
+    for (auto it = m_shared->contents.begin(); it != m_shared->contents.end(); ++it)
+        out.push_back(it.key());
     return out;
 }
 
@@ -169,7 +175,8 @@ QCoro::Task<> Box::flush() {
         startWriting(s);
     }
     WriteAwaiter awaiter(s, version);
-    if (const auto error = co_await awaiter) throw BoxError(("box \"" + s->name + "\": " + *error).toStdString());
+    if (const auto error = co_await awaiter)
+        throw BoxError(("box \"" + s->name + "\": " + *error).toStdString());
 }
 
 QCoro::Task<> Box::put(const std::string& key, Json value) {
@@ -197,13 +204,15 @@ BoxStore& BoxStore::defaultStore() {
 
 QCoro::Task<> BoxStore::init() {
     if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
-        throw BoxError("the box folder cannot be created: " + QDir::toNativeSeparators(m_folder).toStdString());
+        throw BoxError("the box folder cannot be created: " +
+                       QDir::toNativeSeparators(m_folder).toStdString());
     co_return;
 }
 
 QCoro::Task<std::shared_ptr<Box>> BoxStore::open(QString name) {
     static const QRegularExpression validName(QStringLiteral("^[a-z0-9_]+$"));
-    if (!validName.match(name).hasMatch()) throw BoxError("not a box name: \"" + name.toStdString() + "\"");
+    if (!validName.match(name).hasMatch())
+        throw BoxError("not a box name: \"" + name.toStdString() + "\"");
     if (const auto it = m_boxes.find(name); it != m_boxes.end()) co_return it->second;
     auto box = load(name);
     m_boxes.emplace(name, box);
@@ -212,7 +221,8 @@ QCoro::Task<std::shared_ptr<Box>> BoxStore::open(QString name) {
 
 std::shared_ptr<Box> BoxStore::load(const QString& name) {
     if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
-        throw BoxError("the box folder cannot be created: " + QDir::toNativeSeparators(m_folder).toStdString());
+        throw BoxError("the box folder cannot be created: " +
+                       QDir::toNativeSeparators(m_folder).toStdString());
     auto shared = std::make_shared<Shared>();
     shared->name = name;
     shared->mainPath = QDir(m_folder).filePath(name + mainSuffix);
@@ -223,7 +233,9 @@ std::shared_ptr<Box> BoxStore::load(const QString& name) {
         QFile file(path);
         if (!file.exists()) continue;
         if (!file.open(QIODevice::ReadOnly))
-            throw BoxError(QStringLiteral("box \"%1\" cannot be read: %2").arg(name, file.errorString()).toStdString());
+            throw BoxError(QStringLiteral("box \"%1\" cannot be read: %2")
+                               .arg(name, file.errorString())
+                               .toStdString());
         auto parsed = json::tryParse(file.readAll().toStdString());
         if (parsed && parsed->is_object()) {
             shared->contents = std::move(*parsed);

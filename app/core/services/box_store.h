@@ -15,12 +15,9 @@
 // in the next one. flush() waits until every change made so far is on disk.
 // Everything here runs on the UI thread; only the file writes run on a worker.
 
-#include "core/utils/json.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QString>
-
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +25,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/utils/json.h"
 
 namespace pazuno {
 

@@ -1,12 +1,11 @@
 #include "core/services/cache_service.h"
 
+#include <QDebug>
+#include <stdexcept>
+
 #include "core/services/crash_reporter.h"
 #include "core/services/service_registry.h"
 #include "core/services/session_identity.h"
-
-#include <QDebug>
-
-#include <stdexcept>
 
 namespace pazuno {
 
@@ -88,7 +87,8 @@ std::optional<Json> CacheService::read(const std::shared_ptr<Box>& handle, Kind 
         return std::nullopt;
     const auto data = owned->find("data");
     if (data == owned->end()) return std::nullopt;
-    const bool rightKind = (kind == Kind::list && data->is_array()) || (kind == Kind::map && data->is_object()) ||
+    const bool rightKind = (kind == Kind::list && data->is_array()) ||
+                           (kind == Kind::map && data->is_object()) ||
                            (kind == Kind::text && data->is_string());
     if (!rightKind) return std::nullopt;
     return *data;
@@ -96,7 +96,8 @@ std::optional<Json> CacheService::read(const std::shared_ptr<Box>& handle, Kind 
 
 QCoro::Task<> CacheService::saveProducts(Json products) {
     if (!products.is_array()) throw std::invalid_argument("saveProducts takes a list of products");
-    if (products.size() > size_t(maxProducts)) products.erase(products.begin() + maxProducts, products.end());
+    if (products.size() > size_t(maxProducts))
+        products.erase(products.begin() + maxProducts, products.end());
     return write(m_productsBox, std::move(products));
 }
 
@@ -129,7 +130,8 @@ std::optional<QString> CacheService::getBusinessLogoUrl() const {
 QCoro::Task<> CacheService::clearAll() {
     // All five at once, each failure on its own.
     std::vector<QCoro::Task<>> erasing;
-    for (const auto* handle : {&m_productsBox, &m_debtsBox, &m_referralsBox, &m_dashboardBox, &m_businessBox}) {
+    for (const auto* handle :
+         {&m_productsBox, &m_debtsBox, &m_referralsBox, &m_dashboardBox, &m_businessBox}) {
         box(*handle);
         erasing.push_back(guarded(emptyBox(*handle), m_onError));
     }

@@ -13,17 +13,16 @@
 // fail towards their caller: a failed write or erase goes to the
 // uncaught-error handler (the error log, as a fatal entry).
 
-#include "core/services/box_store.h"
-#include "core/utils/json.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QString>
-
 #include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "core/services/box_store.h"
+#include "core/utils/json.h"
 
 namespace pazuno {
 
@@ -63,7 +62,8 @@ public:
 
     // The signed-in session's owner key (see session_identity.h), or nothing.
     static std::optional<QString> signedInOwner();
-    // Hands a failure to the crash reporter as a fatal entry, or to the console when none is registered.
+    // Hands a failure to the crash reporter as a fatal entry, or to the console when none is
+    // registered.
     static void reportUncaught(std::exception_ptr error);
 
 private:

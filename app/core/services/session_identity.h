@@ -4,11 +4,10 @@
 // itself under this type as well as its own; a caller that may run before (or
 // without) it asks the registry and treats "not registered" as "nobody signed in".
 
-#include "core/services/service_registry.h"
-
 #include <QString>
-
 #include <optional>
+
+#include "core/services/service_registry.h"
 
 namespace pazuno {
 

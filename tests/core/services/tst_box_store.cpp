@@ -2,17 +2,16 @@
 // atomically in the background. Run with "--write-box <folder>" the binary is
 // the child process of the interrupted-write test.
 
-#include "core/services/box_store.h"
-#include "support/test_environment.h"
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
-
-#include <sys/resource.h>
-
 #include <iostream>
+
+#include "core/services/box_store.h"
+#include "support/test_environment.h"
 
 using pazuno::Box;
 using pazuno::BoxError;
@@ -62,7 +61,9 @@ class TestBoxStore : public QObject {
     Q_OBJECT
 
     int m_count = 0;
-    QString freshFolder() { return test::privateRoot() + QStringLiteral("/data/boxes%1").arg(++m_count); }
+    QString freshFolder() {
+        return test::privateRoot() + QStringLiteral("/data/boxes%1").arg(++m_count);
+    }
 
 private slots:
     void valuesSurviveARestartInTheirOrder() {
@@ -106,15 +107,21 @@ private slots:
     }
 
     void damagedFilesFallBack_data() {
-        QTest::addColumn<QByteArray>("main");    // "<none>" for no file
+        QTest::addColumn<QByteArray>("main");  // "<none>" for no file
         QTest::addColumn<QByteArray>("backup");
         QTest::addColumn<QByteArray>("expected");
-        QTest::newRow("main damaged") << QByteArray("{\"owned\": 1") << QByteArray("{\"owned\":2}") << QByteArray("{\"owned\":2}");
-        QTest::newRow("main not an object") << QByteArray("[1,2]") << QByteArray("{\"owned\":2}") << QByteArray("{\"owned\":2}");
-        QTest::newRow("main empty") << QByteArray("") << QByteArray("{\"owned\":2}") << QByteArray("{\"owned\":2}");
-        QTest::newRow("main missing") << QByteArray("<none>") << QByteArray("{\"owned\":2}") << QByteArray("{\"owned\":2}");
-        QTest::newRow("both damaged") << QByteArray("\x01garbage") << QByteArray("{") << QByteArray("{}");
-        QTest::newRow("main good") << QByteArray("{\"owned\":1}") << QByteArray("{") << QByteArray("{\"owned\":1}");
+        QTest::newRow("main damaged") << QByteArray("{\"owned\": 1") << QByteArray("{\"owned\":2}")
+                                      << QByteArray("{\"owned\":2}");
+        QTest::newRow("main not an object")
+            << QByteArray("[1,2]") << QByteArray("{\"owned\":2}") << QByteArray("{\"owned\":2}");
+        QTest::newRow("main empty")
+            << QByteArray("") << QByteArray("{\"owned\":2}") << QByteArray("{\"owned\":2}");
+        QTest::newRow("main missing")
+            << QByteArray("<none>") << QByteArray("{\"owned\":2}") << QByteArray("{\"owned\":2}");
+        QTest::newRow("both damaged")
+            << QByteArray("\x01garbage") << QByteArray("{") << QByteArray("{}");
+        QTest::newRow("main good")
+            << QByteArray("{\"owned\":1}") << QByteArray("{") << QByteArray("{\"owned\":1}");
     }
     void damagedFilesFallBack() {
         QFETCH(QByteArray, main);
@@ -131,7 +138,8 @@ private slots:
         QCOMPARE(all, Json::parse(expected));
         // The next write repairs both files.
         test::await(box->put("owned", 3));
-        QCOMPARE(Json::parse(contents(folder + "/business.gs").toStdString()), Json::parse("{\"owned\":3}"));
+        QCOMPARE(Json::parse(contents(folder + "/business.gs").toStdString()),
+                 Json::parse("{\"owned\":3}"));
         QCOMPARE(contents(folder + "/business.bak"), contents(folder + "/business.gs"));
     }
 
@@ -169,7 +177,8 @@ private slots:
         QCOMPARE(*box->find("owned"), Json(1));
         QVERIFY(QDir(folder + "/debts.gs").removeRecursively());
         test::await(box->flush());
-        QCOMPARE(Json::parse(contents(folder + "/debts.gs").toStdString()), Json::parse("{\"owned\":1}"));
+        QCOMPARE(Json::parse(contents(folder + "/debts.gs").toStdString()),
+                 Json::parse("{\"owned\":1}"));
     }
 
     // A writer that dies in the middle of writing a box: the kernel stops the

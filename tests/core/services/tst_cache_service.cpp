@@ -1,16 +1,16 @@
 // CacheService over a real box store in the private data folder, with the
 // signed-in session played by a fake session controller in the registry.
 
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
 #include "core/services/box_store.h"
 #include "core/services/cache_service.h"
 #include "core/services/crash_reporter.h"
 #include "core/services/service_registry.h"
 #include "core/services/session_identity.h"
 #include "support/test_environment.h"
-
-#include <QDir>
-#include <QFile>
-#include <QtTest>
 
 using pazuno::BoxStore;
 using pazuno::CacheService;
@@ -24,7 +24,8 @@ class FakeSession final : public SessionIdentity {
 public:
     std::optional<SignedInUser> user;
     std::optional<SignedInUser> signedInUser() const override { return user; }
-    void signIn(const QString& uid, std::optional<QString> business, std::optional<QString> userBusiness = std::nullopt) {
+    void signIn(const QString& uid, std::optional<QString> business,
+                std::optional<QString> userBusiness = std::nullopt) {
         user = SignedInUser{uid, std::move(business), std::move(userBusiness)};
     }
 };
@@ -44,7 +45,8 @@ public:
 
 Json products(int count) {
     Json list = Json::array();
-    for (int i = 0; i < count; ++i) list.push_back(Json{{"id", "p" + std::to_string(i)}, {"quantity", i}});
+    for (int i = 0; i < count; ++i)
+        list.push_back(Json{{"id", "p" + std::to_string(i)}, {"quantity", i}});
     return list;
 }
 
@@ -62,11 +64,15 @@ class TestCacheService : public QObject {
     std::shared_ptr<FakeSession> m_session;
     int m_count = 0;
 
-    QString freshFolder() { return test::privateRoot() + QStringLiteral("/data/cache%1").arg(++m_count); }
+    QString freshFolder() {
+        return test::privateRoot() + QStringLiteral("/data/cache%1").arg(++m_count);
+    }
 
     // A service on a fresh store of its own, as one run of the application has it.
     struct Run {
-        explicit Run(const QString& folder) : store(folder), cache(store) { test::await(cache.init()); }
+        explicit Run(const QString& folder) : store(folder), cache(store) {
+            test::await(cache.init());
+        }
         BoxStore store;
         CacheService cache;
     };
@@ -98,18 +104,30 @@ private slots:
         QTest::addColumn<QString>("business");      // "" for no current business
         QTest::addColumn<QString>("userBusiness");  // "" for none in the user record
         QTest::addColumn<bool>("visible");
-        QTest::newRow("same user and business") << "uA" << "bX" << "" << true;
-        QTest::newRow("same user, business from the user record") << "uA" << "" << "bX" << true;
-        QTest::newRow("same user after a business switch") << "uA" << "bY" << "bX" << false;
-        QTest::newRow("another user of the business") << "uB" << "bX" << "bX" << false;
-        QTest::newRow("same user without any business") << "uA" << "" << "" << false;
+        QTest::newRow("same user and business") << "uA"
+                                                << "bX"
+                                                << "" << true;
+        QTest::newRow("same user, business from the user record") << "uA"
+                                                                  << ""
+                                                                  << "bX" << true;
+        QTest::newRow("same user after a business switch") << "uA"
+                                                           << "bY"
+                                                           << "bX" << false;
+        QTest::newRow("another user of the business") << "uB"
+                                                      << "bX"
+                                                      << "bX" << false;
+        QTest::newRow("same user without any business") << "uA"
+                                                        << ""
+                                                        << "" << false;
     }
     void onlyTheWritingOwnerSeesTheValues() {
         QFETCH(QString, uid);
         QFETCH(QString, business);
         QFETCH(QString, userBusiness);
         QFETCH(bool, visible);
-        auto optional = [](const QString& s) { return s.isEmpty() ? std::nullopt : std::optional<QString>(s); };
+        auto optional = [](const QString& s) {
+            return s.isEmpty() ? std::nullopt : std::optional<QString>(s);
+        };
         const QString folder = freshFolder();
         {
             Run run(folder);
@@ -123,7 +141,8 @@ private slots:
         QCOMPARE(visibleCount(next.cache), visible ? 4 : 0);
         m_session->signIn("uA", QString("bX"));
         QCOMPARE(visibleCount(next.cache), 4);
-        QCOMPARE(next.cache.getDashboard(), std::optional<Json>(Json{{"todaySales", 12500}, {"currency", "NGN"}}));
+        QCOMPARE(next.cache.getDashboard(),
+                 std::optional<Json>(Json{{"todaySales", 12500}, {"currency", "NGN"}}));
     }
 
     void nobodySignedInReadsAndWritesNothing() {
@@ -150,7 +169,8 @@ private slots:
             m_session->signIn("uA", QString("bX"));
             fillEverything(run.cache);
             auto productsBox = test::await(run.store.open("products"));
-            test::await(productsBox->put("catalogHydratedAt", Json{{"owner", "uA|bX"}, {"at", 1700000000000}}));
+            test::await(productsBox->put("catalogHydratedAt",
+                                         Json{{"owner", "uA|bX"}, {"at", 1700000000000}}));
             test::await(run.cache.clearAll());
             QCOMPARE(visibleCount(run.cache), 0);
             QVERIFY(productsBox->keys().empty());
@@ -189,7 +209,8 @@ private slots:
         {
             QFile file(folder + "/products.gs");
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(R"({"list":[{"id":"old"}],"data":[1],"catalogHydratedAt":{"owner":"uA|bX","at":5}})");
+            file.write(
+                R"({"list":[{"id":"old"}],"data":[1],"catalogHydratedAt":{"owner":"uA|bX","at":5}})");
         }
         Run run(folder);
         m_session->signIn("uA", QString("bX"));
@@ -222,7 +243,8 @@ private slots:
     // the crash reporter as a fatal entry.
     void failedWritesGoToTheCrashReporter() {
         auto reporter = std::make_shared<RecordingReporter>();
-        pazuno::registry().put<pazuno::CrashReporter>(std::shared_ptr<pazuno::CrashReporter>(reporter));
+        pazuno::registry().put<pazuno::CrashReporter>(
+            std::shared_ptr<pazuno::CrashReporter>(reporter));
         const QString folder = freshFolder();
         Run run(folder);
         m_session->signIn("uA", QString("bX"));
