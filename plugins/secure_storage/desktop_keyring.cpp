@@ -2,9 +2,9 @@
 // Qt Keychain. Qt Keychain's plain-text fall-back stays off: when no keyring
 // answers, the store keeps its key in an owner-only key file instead.
 
-#include "pazuno/plugins/secure_store.h"
-
 #include <qt6keychain/keychain.h>
+
+#include "pazuno/plugins/secure_store.h"
 
 namespace pazuno::plugins::secure_storage {
 
@@ -22,20 +22,22 @@ public:
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
         job->setKey(QString::fromLatin1(keyringEntry));
-        QObject::connect(job, &QKeychain::Job::finished, job, [done = std::move(done)](QKeychain::Job* finished) {
-            const auto* reader = static_cast<QKeychain::ReadPasswordJob*>(finished);
-            switch (finished->error()) {
-                case QKeychain::NoError:
-                    done({Status::found, reader->binaryData(), {}});
-                    break;
-                case QKeychain::EntryNotFound:
-                    done({Status::notFound, {}, {}});
-                    break;
-                default:
-                    done({Status::failed, {}, finished->errorString()});
-                    break;
-            }
-        });
+        QObject::connect(job, &QKeychain::Job::finished, job,
+                         [done = std::move(done)](QKeychain::Job* finished) {
+                             const auto* reader =
+                                 static_cast<QKeychain::ReadPasswordJob*>(finished);
+                             switch (finished->error()) {
+                                 case QKeychain::NoError:
+                                     done({Status::found, reader->binaryData(), {}});
+                                     break;
+                                 case QKeychain::EntryNotFound:
+                                     done({Status::notFound, {}, {}});
+                                     break;
+                                 default:
+                                     done({Status::failed, {}, finished->errorString()});
+                                     break;
+                             }
+                         });
         job->start();
     }
 
@@ -45,10 +47,11 @@ public:
         job->setInsecureFallback(false);
         job->setKey(QString::fromLatin1(keyringEntry));
         job->setBinaryData(key);
-        QObject::connect(job, &QKeychain::Job::finished, job, [done = std::move(done)](QKeychain::Job* finished) {
-            const bool ok = finished->error() == QKeychain::NoError;
-            done(ok, ok ? QString() : finished->errorString());
-        });
+        QObject::connect(job, &QKeychain::Job::finished, job,
+                         [done = std::move(done)](QKeychain::Job* finished) {
+                             const bool ok = finished->error() == QKeychain::NoError;
+                             done(ok, ok ? QString() : finished->errorString());
+                         });
         job->start();
     }
 

@@ -1,8 +1,7 @@
-#include "pazuno/plugins/secure_storage.h"
-
-#include "pazuno/plugins/secure_store.h"
-
 #include <QStandardPaths>
+
+#include "pazuno/plugins/secure_storage.h"
+#include "pazuno/plugins/secure_store.h"
 
 // Puts the encrypted store of the per-user data folder behind the channel
 // "pazuno/secure_storage". The store and its handler live as long as the

@@ -6,12 +6,11 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
-
 #include <cstring>
 
 namespace pazuno::plugins::secure_storage {
@@ -166,7 +165,8 @@ void SecureStore::onKeyringAnswer(KeyVault::ReadResult result) {
         result = {KeyVault::Status::failed, {}, QStringLiteral("its entry is not a key")};
     }
     const bool keyringDown = result.status == KeyVault::Status::failed && m_options.keyring;
-    if (keyringDown) logLine(QStringLiteral("keyring unavailable (%1); using the key file").arg(result.error));
+    if (keyringDown)
+        logLine(QStringLiteral("keyring unavailable (%1); using the key file").arg(result.error));
 
     QString keyFileError;
     bool keyFileDamaged = false;
@@ -187,8 +187,9 @@ void SecureStore::onKeyringAnswer(KeyVault::ReadResult result) {
                         QStringLiteral("the keyring did not answer: %1").arg(result.error)});
             return;
         }
-        keyLost = keyFileDamaged ? QStringLiteral("the store's key file is damaged (%1)").arg(keyFileError)
-                                 : QStringLiteral("the store's key is no longer available");
+        keyLost = keyFileDamaged
+                      ? QStringLiteral("the store's key file is damaged (%1)").arg(keyFileError)
+                      : QStringLiteral("the store's key is no longer available");
     }
 
     QByteArray fresh(keyBytes, Qt::Uninitialized);
@@ -209,7 +210,8 @@ void SecureStore::onKeyringAnswer(KeyVault::ReadResult result) {
         QString error;
         if (!writeKeyFile(raw, &error)) {
             wipe(raw);
-            loadFailed({QStringLiteral("io"), QStringLiteral("the key file cannot be written: %1").arg(error)});
+            loadFailed({QStringLiteral("io"),
+                        QStringLiteral("the key file cannot be written: %1").arg(error)});
             return;
         }
         finish(std::move(raw));
@@ -217,18 +219,20 @@ void SecureStore::onKeyringAnswer(KeyVault::ReadResult result) {
 
     if (m_options.keyring && !keyringDown) {
         QPointer<SecureStore> self(this);
-        m_options.keyring->write(fresh, [self, fresh, finish, keepInFile](bool ok, QString error) mutable {
-            if (!self) {
-                wipe(fresh);
-                return;
-            }
-            if (ok) {
-                finish(std::move(fresh));
-            } else {
-                logLine(QStringLiteral("the keyring refused the key (%1); using the key file").arg(error));
-                keepInFile(std::move(fresh));
-            }
-        });
+        m_options.keyring->write(
+            fresh, [self, fresh, finish, keepInFile](bool ok, QString error) mutable {
+                if (!self) {
+                    wipe(fresh);
+                    return;
+                }
+                if (ok) {
+                    finish(std::move(fresh));
+                } else {
+                    logLine(QStringLiteral("the keyring refused the key (%1); using the key file")
+                                .arg(error));
+                    keepInFile(std::move(fresh));
+                }
+            });
         return;
     }
     keepInFile(std::move(fresh));
@@ -237,7 +241,8 @@ void SecureStore::onKeyringAnswer(KeyVault::ReadResult result) {
 void SecureStore::useKey(const QByteArray& rawKey) {
     m_key = Key::from(rawKey);
     if (!m_key) {
-        loadFailed({QStringLiteral("unavailable"), QStringLiteral("the key cannot be held in memory")});
+        loadFailed(
+            {QStringLiteral("unavailable"), QStringLiteral("the key cannot be held in memory")});
         return;
     }
     QFile file(dataFilePath());
@@ -282,7 +287,8 @@ void SecureStore::useKey(const QByteArray& rawKey) {
         wipe(plain);
     }
     if (!entries) {
-        if (auto error = setAside(QStringLiteral("the store's file cannot be opened with its key"))) {
+        if (auto error =
+                setAside(QStringLiteral("the store's file cannot be opened with its key"))) {
             loadFailed(*error);
             return;
         }
@@ -306,7 +312,8 @@ void SecureStore::loadFailed(Error error) {
 // Moves an unreadable sealed file out of the way, keeping it for recovery, and
 // leaves a notice for the first call.
 std::optional<SecureStore::Error> SecureStore::setAside(const QString& why) {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString target = dataFilePath() + QStringLiteral(".damaged-") + stamp;
     for (int n = 1; QFile::exists(target); ++n)
         target = dataFilePath() + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
@@ -314,8 +321,8 @@ std::optional<SecureStore::Error> SecureStore::setAside(const QString& why) {
         return Error{QStringLiteral("damaged"),
                      QStringLiteral("%1; the file cannot be set aside").arg(why)};
     }
-    const QString message = QStringLiteral("%1; the file was set aside as %2")
-                                .arg(why, QFileInfo(target).fileName());
+    const QString message =
+        QStringLiteral("%1; the file was set aside as %2").arg(why, QFileInfo(target).fileName());
     logLine(message);
     m_entries.clear();
     m_loadNotice = Error{QStringLiteral("damaged"), message};
@@ -372,7 +379,8 @@ std::optional<SecureStore::Error> SecureStore::persist(const QMap<QString, QStri
         file.write(sealed) != sealed.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return Error{QStringLiteral("io"), QStringLiteral("the store's file cannot be written: %1").arg(reason)};
+        return Error{QStringLiteral("io"),
+                     QStringLiteral("the store's file cannot be written: %1").arg(reason)};
     }
     return std::nullopt;
 }
@@ -386,7 +394,8 @@ engine::ChannelReply SecureStore::answer(const engine::MethodCall& call) {
         return key.toString();
     };
     auto badArguments = [&](const QString& what) {
-        return ChannelReply::failure(QStringLiteral("bad_arguments"), call.method + QStringLiteral(": ") + what);
+        return ChannelReply::failure(QStringLiteral("bad_arguments"),
+                                     call.method + QStringLiteral(": ") + what);
     };
     auto store = [&](const QMap<QString, QString>& next) {
         if (auto error = persist(next)) return ChannelReply::failure(error->code, error->message);
@@ -397,7 +406,8 @@ engine::ChannelReply SecureStore::answer(const engine::MethodCall& call) {
     const QString& method = call.method;
     if (method == QLatin1String("readAll")) {
         QVariantMap all;
-        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) all.insert(it.key(), it.value());
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+            all.insert(it.key(), it.value());
         return ChannelReply::success(all);
     }
     if (method == QLatin1String("deleteAll")) {
@@ -415,7 +425,8 @@ engine::ChannelReply SecureStore::answer(const engine::MethodCall& call) {
         const auto it = m_entries.constFind(*key);
         return ChannelReply::success(it == m_entries.cend() ? QVariant() : QVariant(*it));
     }
-    if (method == QLatin1String("containsKey")) return ChannelReply::success(m_entries.contains(*key));
+    if (method == QLatin1String("containsKey"))
+        return ChannelReply::success(m_entries.contains(*key));
     if (method == QLatin1String("delete")) {
         if (!m_entries.contains(*key)) return ChannelReply::success();
         auto next = m_entries;
@@ -424,7 +435,8 @@ engine::ChannelReply SecureStore::answer(const engine::MethodCall& call) {
     }
     // write
     const QVariant value = args.value(QStringLiteral("value"));
-    if (value.typeId() != QMetaType::QString) return badArguments(QStringLiteral("a text \"value\" is required"));
+    if (value.typeId() != QMetaType::QString)
+        return badArguments(QStringLiteral("a text \"value\" is required"));
     const auto it = m_entries.constFind(*key);
     if (it != m_entries.cend() && *it == value.toString()) return ChannelReply::success();
     auto next = m_entries;
@@ -440,15 +452,16 @@ public:
     ChannelAttachment(engine::ChannelMessenger& messenger, SecureStore* store, QObject* parent)
         : QObject(parent), m_messenger(messenger) {
         QPointer<SecureStore> guard(store);
-        m_messenger.setMethodHandler(QString::fromLatin1(engine::channel::secureStorage),
-                                     [guard](const engine::MethodCall& call, engine::MethodResponder responder) {
-                                         if (!guard) {
-                                             responder.error(QStringLiteral("unavailable"),
-                                                             QStringLiteral("the store is closed"));
-                                             return;
-                                         }
-                                         guard->handle(call, std::move(responder));
-                                     });
+        m_messenger.setMethodHandler(
+            QString::fromLatin1(engine::channel::secureStorage),
+            [guard](const engine::MethodCall& call, engine::MethodResponder responder) {
+                if (!guard) {
+                    responder.error(QStringLiteral("unavailable"),
+                                    QStringLiteral("the store is closed"));
+                    return;
+                }
+                guard->handle(call, std::move(responder));
+            });
     }
     ~ChannelAttachment() override {
         m_messenger.setMethodHandler(QString::fromLatin1(engine::channel::secureStorage), nullptr);
@@ -459,7 +472,8 @@ private:
 };
 }  // namespace
 
-QObject* attachSecureStore(engine::ChannelMessenger& messenger, SecureStore* store, QObject* parent) {
+QObject* attachSecureStore(engine::ChannelMessenger& messenger, SecureStore* store,
+                           QObject* parent) {
     return new ChannelAttachment(messenger, store, parent);
 }
 

@@ -49,11 +49,17 @@ QString describe(QSettings::Status status) {
 }  // namespace
 
 QString PlainPreferences::defaultPath() {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-        .filePath(QStringLiteral("preferences.ini"));
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    // No per-user folder: no path, rather than a file in the working directory.
+    if (folder.isEmpty()) return QString();
+    return QDir(folder).filePath(QStringLiteral("preferences.ini"));
 }
 
 std::unique_ptr<PlainPreferences> PlainPreferences::open(const QString& path, QString* error) {
+    if (path.isEmpty()) {
+        if (error) *error = QStringLiteral("there is no per-user config folder");
+        return nullptr;
+    }
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     QString reason;
     if (settings->status() != QSettings::NoError)
@@ -67,7 +73,8 @@ std::unique_ptr<PlainPreferences> PlainPreferences::open(const QString& path, QS
     return std::unique_ptr<PlainPreferences>(new PlainPreferences(std::move(settings)));
 }
 
-PlainPreferences::PlainPreferences(std::unique_ptr<QSettings> settings) : m_settings(std::move(settings)) {}
+PlainPreferences::PlainPreferences(std::unique_ptr<QSettings> settings)
+    : m_settings(std::move(settings)) {}
 PlainPreferences::~PlainPreferences() = default;
 
 QStringList PlainPreferences::keys() const { return m_settings->allKeys(); }
@@ -99,7 +106,8 @@ std::optional<QString> PlainPreferences::commit() {
 
 QString PlainPreferences::textForm(const Value& value) {
     if (const auto* text = std::get_if<QString>(&value)) return *text;
-    if (const auto* flag = std::get_if<bool>(&value)) return *flag ? QStringLiteral("true") : QStringLiteral("false");
+    if (const auto* flag = std::get_if<bool>(&value))
+        return *flag ? QStringLiteral("true") : QStringLiteral("false");
     return QString::number(std::get<qint64>(value));
 }
 

@@ -11,7 +11,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 #include <variant>
@@ -33,7 +32,9 @@ public:
     // Opens the file at path (created at the first write). Nothing, with the
     // reason in *error, when it cannot be read or written.
     static std::unique_ptr<PlainPreferences> open(const QString& path, QString* error);
-    static std::unique_ptr<PlainPreferences> openDefault(QString* error) { return open(defaultPath(), error); }
+    static std::unique_ptr<PlainPreferences> openDefault(QString* error) {
+        return open(defaultPath(), error);
+    }
 
     ~PlainPreferences();
     PlainPreferences(const PlainPreferences&) = delete;

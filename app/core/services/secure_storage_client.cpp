@@ -13,7 +13,8 @@ std::optional<SecureStoreFailure> failureOf(const ChannelReply& reply) {
         case ChannelReply::Kind::notImplemented:
             break;
     }
-    return SecureStoreFailure{QStringLiteral("not_implemented"), QStringLiteral("no secure store answers")};
+    return SecureStoreFailure{QStringLiteral("not_implemented"),
+                              QStringLiteral("no secure store answers")};
 }
 
 SecureStoreFailure badReply(const char* what) {
@@ -47,7 +48,8 @@ QCoro::Task<SecureStoreResult<QMap<QString, QString>>> SecureStorageClient::read
     co_return result;
 }
 
-QCoro::Task<SecureStoreResult<std::optional<QString>>> SecureStorageClient::read(QString key) const {
+QCoro::Task<SecureStoreResult<std::optional<QString>>> SecureStorageClient::read(
+    QString key) const {
     const ChannelReply reply = co_await m_channel.invoke(QStringLiteral("read"), keyArgument(key));
     SecureStoreResult<std::optional<QString>> result;
     if ((result.failure = failureOf(reply))) co_return result;
@@ -61,7 +63,8 @@ QCoro::Task<SecureStoreResult<std::optional<QString>>> SecureStorageClient::read
 }
 
 QCoro::Task<SecureStoreResult<bool>> SecureStorageClient::containsKey(QString key) const {
-    const ChannelReply reply = co_await m_channel.invoke(QStringLiteral("containsKey"), keyArgument(key));
+    const ChannelReply reply =
+        co_await m_channel.invoke(QStringLiteral("containsKey"), keyArgument(key));
     SecureStoreResult<bool> result;
     if ((result.failure = failureOf(reply))) co_return result;
     if (reply.value.typeId() != QMetaType::Bool) {
@@ -72,7 +75,8 @@ QCoro::Task<SecureStoreResult<bool>> SecureStorageClient::containsKey(QString ke
     co_return result;
 }
 
-QCoro::Task<std::optional<SecureStoreFailure>> SecureStorageClient::write(QString key, QString value) const {
+QCoro::Task<std::optional<SecureStoreFailure>> SecureStorageClient::write(QString key,
+                                                                          QString value) const {
     QVariantMap arguments = keyArgument(key);
     arguments.insert(QStringLiteral("value"), value);
     co_return failureOf(co_await m_channel.invoke(QStringLiteral("write"), arguments));

@@ -4,14 +4,13 @@
 // failure as a value (never throws); failure texts name the problem, never a
 // stored value.
 
-#include "core/services/platform_channel.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QMap>
 #include <QString>
-
 #include <optional>
+
+#include "core/services/platform_channel.h"
 
 namespace pazuno {
 
@@ -20,7 +19,9 @@ struct SecureStoreFailure {
     // "not_implemented" when no plug-in answers; "bad_reply" for an answer of the wrong shape.
     QString code;
     QString message;
-    [[nodiscard]] QString text() const { return message.isEmpty() ? code : code + QStringLiteral(": ") + message; }
+    [[nodiscard]] QString text() const {
+        return message.isEmpty() ? code : code + QStringLiteral(": ") + message;
+    }
 };
 
 template <class T>

@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
-
 #include <coroutine>
 #include <deque>
 #include <exception>
@@ -39,7 +38,8 @@ public:
             const auto next = m_shared->waiting.front();
             m_shared->waiting.pop_front();
             if (auto* app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [next] { next.resume(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    app, [next] { next.resume(); }, Qt::QueuedConnection);
             else
                 next.resume();
         }
@@ -112,9 +112,11 @@ QCoro::Task<> initialise(std::shared_ptr<State> d) {
         const auto all = co_await d->secureStore.readAll();
         const bool secureUnreadable = !all.ok();
         if (secureUnreadable) {
-            print(prefix + QStringLiteral("Keychain readAll failed (") + all.failure->text() + QStringLiteral(")."));
+            print(prefix + QStringLiteral("Keychain readAll failed (") + all.failure->text() +
+                  QStringLiteral(")."));
         } else {
-            for (auto it = all.value.cbegin(); it != all.value.cend(); ++it) d->mirror.insert(it.key(), it.value());
+            for (auto it = all.value.cbegin(); it != all.value.cend(); ++it)
+                d->mirror.insert(it.key(), it.value());
         }
 
         for (const auto& [key, text] : toMigrate) {
@@ -130,8 +132,8 @@ QCoro::Task<> initialise(std::shared_ptr<State> d) {
             else if (d->preferences)
                 failure = d->preferences->remove(key);
             if (failure)
-                print(prefix + QStringLiteral("Keychain migration of a stored value failed (") + *failure +
-                      QStringLiteral(")."));
+                print(prefix + QStringLiteral("Keychain migration of a stored value failed (") +
+                      *failure + QStringLiteral(")."));
         }
     } catch (const std::exception& e) {
         print(prefix + QStringLiteral("init failed: ") + QString::fromUtf8(e.what()));
@@ -146,12 +148,15 @@ QCoro::Task<> write(std::shared_ptr<State> d, QString key, PlainPreferences::Val
     try {
         if (d->preferences && SecureStorageService::isMirrored(key)) {
             if (const auto failure = d->preferences->set(key, value))
-                print(prefix + plainName + QStringLiteral(" write(") + key + QStringLiteral(") failed: ") + *failure);
+                print(prefix + plainName + QStringLiteral(" write(") + key +
+                      QStringLiteral(") failed: ") + *failure);
         }
         if (const auto failure = co_await d->secureStore.write(key, text))
-            print(prefix + QStringLiteral("Keychain write(") + key + QStringLiteral(") failed: ") + failure->text());
+            print(prefix + QStringLiteral("Keychain write(") + key + QStringLiteral(") failed: ") +
+                  failure->text());
     } catch (const std::exception& e) {
-        print(prefix + QStringLiteral("write(") + key + QStringLiteral(") failed: ") + QString::fromUtf8(e.what()));
+        print(prefix + QStringLiteral("write(") + key + QStringLiteral(") failed: ") +
+              QString::fromUtf8(e.what()));
     }
 }
 
@@ -164,9 +169,11 @@ QCoro::Task<> erase(std::shared_ptr<State> d, QString key) {
         // secret left by an older install. Failures here are not worth a line.
         if (d->preferences) (void)d->preferences->remove(key);
         if (const auto failure = co_await d->secureStore.remove(key))
-            print(prefix + QStringLiteral("Keychain delete(") + key + QStringLiteral(") failed: ") + failure->text());
+            print(prefix + QStringLiteral("Keychain delete(") + key + QStringLiteral(") failed: ") +
+                  failure->text());
     } catch (const std::exception& e) {
-        print(prefix + QStringLiteral("delete(") + key + QStringLiteral(") failed: ") + QString::fromUtf8(e.what()));
+        print(prefix + QStringLiteral("delete(") + key + QStringLiteral(") failed: ") +
+              QString::fromUtf8(e.what()));
     }
 }
 
@@ -174,8 +181,10 @@ std::shared_ptr<SecureStorageService> g_instance;
 
 }  // namespace
 
-SecureStorageService::SecureStorageService(SecureStorageClient secureStore, PreferencesOpener openPreferences)
-    : d(std::make_shared<State>(State{std::move(secureStore), std::move(openPreferences), {}, {}, {}})) {}
+SecureStorageService::SecureStorageService(SecureStorageClient secureStore,
+                                           PreferencesOpener openPreferences)
+    : d(std::make_shared<State>(
+          State{std::move(secureStore), std::move(openPreferences), {}, {}, {}})) {}
 
 SecureStorageService::~SecureStorageService() = default;
 
@@ -187,28 +196,36 @@ void SecureStorageService::setInstance(std::shared_ptr<SecureStorageService> ser
 
 const QStringList& SecureStorageService::mirroredKeys() {
     static const QStringList keys{
-        QStringLiteral("has_seen_onboarding"),       QStringLiteral("pazuno_app_rated"),
-        QStringLiteral("pazuno_rate_last_prompted"), QStringLiteral("pazuno_completed_tx_count"),
-        QStringLiteral("app_device_id"),             QStringLiteral("pazuno_hide_amounts"),
-        QStringLiteral("appLocale"),                 QStringLiteral("languagePromptAnswered"),
+        QStringLiteral("has_seen_onboarding"),
+        QStringLiteral("pazuno_app_rated"),
+        QStringLiteral("pazuno_rate_last_prompted"),
+        QStringLiteral("pazuno_completed_tx_count"),
+        QStringLiteral("app_device_id"),
+        QStringLiteral("pazuno_hide_amounts"),
+        QStringLiteral("appLocale"),
+        QStringLiteral("languagePromptAnswered"),
     };
     return keys;
 }
 
 const QStringList& SecureStorageService::migratedKeys() {
     static const QStringList keys{
-        QStringLiteral("token"),           QStringLiteral("refreshToken"),
-        QStringLiteral("offline_token"),   QStringLiteral("offline_token_expires"),
-        QStringLiteral("currentUser"),     QStringLiteral("currentBusiness"),
-        QStringLiteral("last_logged_in_email"), QStringLiteral("offline_queue_owner"),
+        QStringLiteral("token"),
+        QStringLiteral("refreshToken"),
+        QStringLiteral("offline_token"),
+        QStringLiteral("offline_token_expires"),
+        QStringLiteral("currentUser"),
+        QStringLiteral("currentBusiness"),
+        QStringLiteral("last_logged_in_email"),
+        QStringLiteral("offline_queue_owner"),
     };
     return keys;
 }
 
 const QStringList& SecureStorageService::migratedKeyPrefixes() {
     static const QStringList prefixes{
-        QStringLiteral("offline_user_"),          QStringLiteral("offline_business_"),
-        QStringLiteral("offline_token_"),         QStringLiteral("offline_session_token_"),
+        QStringLiteral("offline_user_"),     QStringLiteral("offline_business_"),
+        QStringLiteral("offline_token_"),    QStringLiteral("offline_session_token_"),
         QStringLiteral("offline_password_"),
     };
     return prefixes;
@@ -250,9 +267,13 @@ QCoro::Task<> SecureStorageService::setString(QString key, QString value) {
     return write(d, std::move(key), std::move(value));
 }
 
-QCoro::Task<> SecureStorageService::setBool(QString key, bool value) { return write(d, std::move(key), value); }
+QCoro::Task<> SecureStorageService::setBool(QString key, bool value) {
+    return write(d, std::move(key), value);
+}
 
-QCoro::Task<> SecureStorageService::setInt(QString key, qint64 value) { return write(d, std::move(key), value); }
+QCoro::Task<> SecureStorageService::setInt(QString key, qint64 value) {
+    return write(d, std::move(key), value);
+}
 
 QCoro::Task<> SecureStorageService::remove(QString key) { return erase(d, std::move(key)); }
 

@@ -15,17 +15,16 @@
 // One instance per process, published through setInstance() before any other
 // service is created and readable (instance()) before its registration.
 
-#include "core/services/plain_preferences.h"
-#include "core/services/secure_storage_client.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "core/services/plain_preferences.h"
+#include "core/services/secure_storage_client.h"
 
 namespace pazuno {
 
@@ -33,8 +32,9 @@ class SecureStorageService {
 public:
     using PreferencesOpener = std::function<std::unique_ptr<PlainPreferences>(QString* error)>;
 
-    explicit SecureStorageService(SecureStorageClient secureStore = SecureStorageClient(),
-                                  PreferencesOpener openPreferences = &PlainPreferences::openDefault);
+    explicit SecureStorageService(
+        SecureStorageClient secureStore = SecureStorageClient(),
+        PreferencesOpener openPreferences = &PlainPreferences::openDefault);
     ~SecureStorageService();
     SecureStorageService(const SecureStorageService&) = delete;
     SecureStorageService& operator=(const SecureStorageService&) = delete;

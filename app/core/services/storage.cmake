@@ -9,3 +9,12 @@ add_library(pazuno_secure_storage STATIC
     ${CMAKE_CURRENT_LIST_DIR}/secure_storage_service.h)
 target_link_libraries(pazuno_secure_storage PUBLIC pazuno_foundation)
 pazuno_app_layer(pazuno_secure_storage)
+
+add_library(pazuno_cache STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/box_store.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/box_store.h
+    ${CMAKE_CURRENT_LIST_DIR}/cache_service.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cache_service.h
+    ${CMAKE_CURRENT_LIST_DIR}/session_identity.h)
+target_link_libraries(pazuno_cache PUBLIC pazuno_foundation PRIVATE Qt6::Concurrent)
+pazuno_app_layer(pazuno_cache)

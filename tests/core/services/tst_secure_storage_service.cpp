@@ -2,18 +2,17 @@
 // a map) and over the real plug-in, with the plain preferences as real INI
 // files in the private test folders.
 
+#include <QDirIterator>
+#include <QFile>
+#include <QtTest>
+#include <map>
+
 #include "core/services/plain_preferences.h"
 #include "core/services/secure_storage_service.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/secure_store.h"
 #include "support/fake_channel.h"
 #include "support/test_environment.h"
-
-#include <QDirIterator>
-#include <QFile>
-#include <QtTest>
-
-#include <map>
 
 using pazuno::PlainPreferences;
 using pazuno::SecureStorageClient;
@@ -31,14 +30,17 @@ class ScriptedSecureStore {
 public:
     explicit ScriptedSecureStore(LocalMessenger& messenger) : m_channel(messenger, channelName) {
         m_channel.answer("readAll", [this](const QVariant&) {
-            if (unreadable) return ChannelReply::failure("unavailable", "the keyring did not answer");
+            if (unreadable)
+                return ChannelReply::failure("unavailable", "the keyring did not answer");
             QVariantMap all;
-            for (auto it = entries.cbegin(); it != entries.cend(); ++it) all.insert(it.key(), it.value());
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+                all.insert(it.key(), it.value());
             return ChannelReply::success(all);
         });
         m_channel.answer("write", [this](const QVariant& args) {
             if (unreadable || refuseWrites) return ChannelReply::failure("io", "disk full");
-            entries.insert(args.toMap().value("key").toString(), args.toMap().value("value").toString());
+            entries.insert(args.toMap().value("key").toString(),
+                           args.toMap().value("value").toString());
             return ChannelReply::success();
         });
         m_channel.answer("delete", [this](const QVariant& args) {
@@ -60,9 +62,10 @@ class ConsoleCapture {
 public:
     ConsoleCapture() {
         s_lines = &m_lines;
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
-            if (s_lines) s_lines->append(line);
-        });
+        m_previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
+                if (s_lines) s_lines->append(line);
+            });
     }
     ~ConsoleCapture() {
         qInstallMessageHandler(m_previous);
@@ -94,7 +97,8 @@ class TestSecureStorageService : public QObject {
 
     int m_count = 0;
     QString freshPreferencesPath() {
-        return test::privateRoot() + QStringLiteral("/config/prefs%1/preferences.ini").arg(++m_count);
+        return test::privateRoot() +
+               QStringLiteral("/config/prefs%1/preferences.ini").arg(++m_count);
     }
 
 private slots:
@@ -110,6 +114,7 @@ private slots:
         QTest::addColumn<QString>("expectedSecure");  // "" for none
         QTest::addColumn<bool>("writeReachesPlain");
 
+        // clang-format off
         // Legacy secrets move from the plain preferences into the secure store.
         QTest::newRow("token moved") << "token" << "t-old" << "" << true << "t-old" << false << "t-old" << false;
         QTest::newRow("token: secure copy wins") << "token" << "t-old" << "t-new" << true << "t-new" << false << "t-new" << false;
@@ -129,6 +134,7 @@ private slots:
         QTest::newRow("appLocale: secure store unreadable") << "appLocale" << "ha" << "en" << false << "ha" << true << "en" << true;
         QTest::newRow("app_device_id from secure") << "app_device_id" << "" << "d-1" << true << "d-1" << false << "d-1" << true;
         QTest::newRow("session key unreadable") << "currentUser" << "" << "{}" << false << "" << false << "{}" << false;
+        // clang-format on
     }
     void startAndWriteAcrossTheStores() {
         QFETCH(QString, key);
@@ -160,7 +166,8 @@ private slots:
         test::await(service.setString(key, "written"));
         QCOMPARE(service.getString(key), std::optional<QString>("written"));
         QCOMPARE(secure.entries.value(key), QString("written"));
-        QCOMPARE(plain->value(key) == std::optional<PlainPreferences::Value>(QString("written")), writeReachesPlain);
+        QCOMPARE(plain->value(key) == std::optional<PlainPreferences::Value>(QString("written")),
+                 writeReachesPlain);
 
         // remove clears every copy, a leftover plain copy of a secret included.
         test::await(service.remove(key));
@@ -204,16 +211,24 @@ private slots:
     void typedReads_data() {
         QTest::addColumn<QString>("stored");  // "<absent>" for none
         QTest::addColumn<QString>("asString");
-        QTest::addColumn<int>("asBool");  // -1 none, 0 false, 1 true
+        QTest::addColumn<int>("asBool");    // -1 none, 0 false, 1 true
         QTest::addColumn<qint64>("asInt");  // -1 none
-        QTest::newRow("absent") << "<absent>" << "" << -1 << qint64(-1);
-        QTest::newRow("true") << "true" << "true" << 1 << qint64(-1);
-        QTest::newRow("false") << "false" << "false" << 0 << qint64(-1);
-        QTest::newRow("other text is false") << "yes" << "yes" << 0 << qint64(-1);
-        QTest::newRow("TRUE is not true") << "TRUE" << "TRUE" << 0 << qint64(-1);
-        QTest::newRow("number") << "42" << "42" << 0 << qint64(42);
-        QTest::newRow("not a number") << "abc" << "abc" << 0 << qint64(-1);
-        QTest::newRow("number with text") << "4x" << "4x" << 0 << qint64(-1);
+        QTest::newRow("absent") << "<absent>"
+                                << "" << -1 << qint64(-1);
+        QTest::newRow("true") << "true"
+                              << "true" << 1 << qint64(-1);
+        QTest::newRow("false") << "false"
+                               << "false" << 0 << qint64(-1);
+        QTest::newRow("other text is false") << "yes"
+                                             << "yes" << 0 << qint64(-1);
+        QTest::newRow("TRUE is not true") << "TRUE"
+                                          << "TRUE" << 0 << qint64(-1);
+        QTest::newRow("number") << "42"
+                                << "42" << 0 << qint64(42);
+        QTest::newRow("not a number") << "abc"
+                                      << "abc" << 0 << qint64(-1);
+        QTest::newRow("number with text") << "4x"
+                                          << "4x" << 0 << qint64(-1);
     }
     void typedReads() {
         QFETCH(QString, stored);
@@ -223,7 +238,8 @@ private slots:
         LocalMessenger messenger;
         ScriptedSecureStore secure(messenger);
         if (stored != "<absent>") secure.entries.insert("k", stored);
-        SecureStorageService service(SecureStorageClient(&messenger), opener(freshPreferencesPath()));
+        SecureStorageService service(SecureStorageClient(&messenger),
+                                     opener(freshPreferencesPath()));
         test::await(service.init());
         QCOMPARE(service.getString("k").value_or(QString()), asString);
         QCOMPARE(service.getBool("k").has_value(), asBool >= 0);
@@ -235,7 +251,8 @@ private slots:
         LocalMessenger messenger;
         ScriptedSecureStore secure(messenger);
         secure.entries.insert("pazuno_completed_tx_count", "abc");
-        SecureStorageService service(SecureStorageClient(&messenger), opener(freshPreferencesPath()));
+        SecureStorageService service(SecureStorageClient(&messenger),
+                                     opener(freshPreferencesPath()));
         test::await(service.init());
         QCOMPARE(service.completedTransactionsCount(), 0);
         test::await(service.incrementCompletedTransactionsCount());
@@ -261,13 +278,17 @@ private slots:
             const int id = next++;
             held.emplace(id, std::move(responder));
             // Answer from a later turn of the event loop.
-            QMetaObject::invokeMethod(&context, [&, id, value] {
-                events << "answer " + value;
-                held.at(id).success();
-                held.erase(id);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                &context,
+                [&, id, value] {
+                    events << "answer " + value;
+                    held.at(id).success();
+                    held.erase(id);
+                },
+                Qt::QueuedConnection);
         });
-        SecureStorageService service(SecureStorageClient(&messenger), opener(freshPreferencesPath()));
+        SecureStorageService service(SecureStorageClient(&messenger),
+                                     opener(freshPreferencesPath()));
         test::await(service.init());
 
         auto first = service.setString("token", "1");
@@ -307,7 +328,9 @@ private slots:
             "[SecureStorage] Keychain delete(currentUser) failed: io: disk full",
         };
         QCOMPARE(console.lines().size(), expected.size());
-        for (int i = 0; i < expected.size(); ++i) QVERIFY2(console.lines().at(i).startsWith(expected.at(i)), qPrintable(console.lines().at(i)));
+        for (int i = 0; i < expected.size(); ++i)
+            QVERIFY2(console.lines().at(i).startsWith(expected.at(i)),
+                     qPrintable(console.lines().at(i)));
         for (const QString& line : console.lines()) {
             QVERIFY(!line.contains("tok-SECRET-1"));
             QVERIFY(!line.contains("u-7"));
@@ -325,7 +348,10 @@ private slots:
         test::await(service.init());
         QCOMPARE(service.getString("refreshToken"), std::optional<QString>("r-legacy"));
         QVERIFY(openPreferences(path)->contains("refreshToken"));
-        QCOMPARE(console.lines(), (QStringList{"[SecureStorage] Keychain migration of a stored value failed (io: disk full)."}));
+        QCOMPARE(
+            console.lines(),
+            (QStringList{
+                "[SecureStorage] Keychain migration of a stored value failed (io: disk full)."}));
     }
 
     // With the real plug-in: after the session is written, and a legacy plain
@@ -342,7 +368,8 @@ private slots:
             QObject context;
             pazuno::plugins::secure_storage::SecureStore::Options options;
             options.folder = test::privateRoot() + QStringLiteral("/data/secure");
-            auto* store = new pazuno::plugins::secure_storage::SecureStore(std::move(options), &context);
+            auto* store =
+                new pazuno::plugins::secure_storage::SecureStore(std::move(options), &context);
             pazuno::plugins::secure_storage::attachSecureStore(messenger, store, store);
             SecureStorageService service(SecureStorageClient(&messenger), opener(path));
             test::await(service.init());
@@ -360,15 +387,18 @@ private slots:
         });
 
         int files = 0;
-        QDirIterator it(test::privateRoot(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        QDirIterator it(test::privateRoot(), QDir::Files | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile file(it.next());
             if (!file.open(QIODevice::ReadOnly)) continue;
             const QByteArray bytes = file.readAll();
             ++files;
             for (const QString& secret : {legacy, token}) {
-                const QByteArray utf16(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2);
-                QVERIFY2(!bytes.contains(secret.toUtf8()) && !bytes.contains(utf16), qPrintable(file.fileName()));
+                const QByteArray utf16(reinterpret_cast<const char*>(secret.utf16()),
+                                       secret.size() * 2);
+                QVERIFY2(!bytes.contains(secret.toUtf8()) && !bytes.contains(utf16),
+                         qPrintable(file.fileName()));
             }
         }
         QVERIFY(files >= 3);  // the preferences, the sealed store and its key file at least

@@ -2,15 +2,17 @@
 // LocalMessenger as the application drives it. No desktop keyring here: the
 // key-file path runs for real and the keyring is a scripted vault.
 
-#include "core/services/platform_channel.h"
-#include "pazuno/engine/channels.h"
-#include "pazuno/plugins/secure_store.h"
-#include "support/test_environment.h"
-
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
+
+#include "core/services/platform_channel.h"
+#include "pazuno/engine/channels.h"
+#include "pazuno/plugins/secure_storage.h"
+#include "pazuno/plugins/secure_store.h"
+#include "support/test_environment.h"
 
 using namespace pazuno::plugins::secure_storage;
 using pazuno::engine::ChannelReply;
@@ -23,8 +25,8 @@ class ScriptedVault final : public KeyVault {
 public:
     struct Shared {
         std::optional<QByteArray> key;
-        bool down = false;        // read fails
-        bool refuseWrite = false; // write fails
+        bool down = false;         // read fails
+        bool refuseWrite = false;  // write fails
         int writes = 0;
     };
     explicit ScriptedVault(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
@@ -60,7 +62,8 @@ struct Run {
         attachSecureStore(messenger, store, store);
     }
     ChannelReply call(const QString& method, const QVariantMap& args = {}) {
-        pazuno::PlatformChannel channel(QString::fromLatin1(pazuno::engine::channel::secureStorage), &messenger);
+        pazuno::PlatformChannel channel(QString::fromLatin1(pazuno::engine::channel::secureStorage),
+                                        &messenger);
         return pazuno::test::await(channel.invoke(method, args));
     }
     ChannelReply write(const QString& key, const QString& value) {
@@ -75,6 +78,20 @@ struct Run {
     LocalMessenger messenger;
     QObject context;
     SecureStore* store = nullptr;
+};
+
+class TestRegistrar final : public pazuno::engine::PluginRegistrar {
+public:
+    QString pluginName() const override { return QStringLiteral("secure_storage"); }
+    pazuno::engine::ChannelMessenger& messenger() override { return m_messenger; }
+    QObject* context() override { return m_context.get(); }
+    int addLifecycleListener(std::function<void(pazuno::engine::AppLifecycleState)>) override {
+        return 0;
+    }
+    void shutDown() { m_context.reset(); }
+
+    LocalMessenger m_messenger;
+    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
 };
 
 QByteArray contents(const QString& path) {
@@ -99,7 +116,8 @@ class TestSecureStore : public QObject {
 
     int m_folderCount = 0;
     QString freshFolder() {
-        const QString folder = pazuno::test::privateRoot() + QStringLiteral("/data/store%1").arg(++m_folderCount);
+        const QString folder =
+            pazuno::test::privateRoot() + QStringLiteral("/data/store%1").arg(++m_folderCount);
         QDir().mkpath(folder);
         return folder;
     }
@@ -140,9 +158,11 @@ private slots:
         };
         const QString channel = QString::fromLatin1(pazuno::engine::channel::secureStorage);
         // All issued while the store is still choosing its key.
-        run.messenger.invokeMethod(channel, "write", QVariantMap{{"key", "k"}, {"value", "1"}}, record("w1"));
+        run.messenger.invokeMethod(channel, "write", QVariantMap{{"key", "k"}, {"value", "1"}},
+                                   record("w1"));
         run.messenger.invokeMethod(channel, "read", QVariantMap{{"key", "k"}}, record("r1"));
-        run.messenger.invokeMethod(channel, "write", QVariantMap{{"key", "k"}, {"value", "2"}}, record("w2"));
+        run.messenger.invokeMethod(channel, "write", QVariantMap{{"key", "k"}, {"value", "2"}},
+                                   record("w2"));
         run.messenger.invokeMethod(channel, "read", QVariantMap{{"key", "k"}}, record("r2"));
         QTRY_COMPARE(answers.size(), 4);
         QCOMPARE(answers, (QStringList{"w1=", "r1=1", "w2=", "r2=2"}));
@@ -156,8 +176,8 @@ private slots:
         const QByteArray first = contents(run.store->dataFilePath());
         QVERIFY(!first.isEmpty());
         const QByteArray utf16(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2);
-        for (const QByteArray& needle : {secret.toUtf8(), utf16, QByteArray("token"),
-                                         QByteArray("t\0o\0k\0e\0n", 10)}) {
+        for (const QByteArray& needle :
+             {secret.toUtf8(), utf16, QByteArray("token"), QByteArray("t\0o\0k\0e\0n", 10)}) {
             QVERIFY2(!first.contains(needle), needle.constData());
         }
         // Owner read and write; nothing for the group or others.
@@ -182,20 +202,25 @@ private slots:
         QTest::newRow("no key") << "read" << QVariant(QVariantMap{}) << error;
         QTest::newRow("empty key") << "containsKey" << QVariant(QVariantMap{{"key", ""}}) << error;
         QTest::newRow("key not a text") << "delete" << QVariant(QVariantMap{{"key", 7}}) << error;
-        QTest::newRow("arguments not a map") << "read" << QVariant(QStringLiteral("token")) << error;
+        QTest::newRow("arguments not a map")
+            << "read" << QVariant(QStringLiteral("token")) << error;
         QTest::newRow("no value") << "write" << QVariant(QVariantMap{{"key", "k"}}) << error;
-        QTest::newRow("value not a text") << "write" << QVariant(QVariantMap{{"key", "k"}, {"value", 5}}) << error;
-        QTest::newRow("unknown method") << "format" << QVariant() << int(ChannelReply::Kind::notImplemented);
+        QTest::newRow("value not a text")
+            << "write" << QVariant(QVariantMap{{"key", "k"}, {"value", 5}}) << error;
+        QTest::newRow("unknown method")
+            << "format" << QVariant() << int(ChannelReply::Kind::notImplemented);
     }
     void badCalls() {
         QFETCH(QString, method);
         QFETCH(QVariant, arguments);
         QFETCH(int, kind);
         Run run(freshFolder());
-        pazuno::PlatformChannel channel(QString::fromLatin1(pazuno::engine::channel::secureStorage), &run.messenger);
+        pazuno::PlatformChannel channel(QString::fromLatin1(pazuno::engine::channel::secureStorage),
+                                        &run.messenger);
         const auto reply = pazuno::test::await(channel.invoke(method, arguments));
         QCOMPARE(int(reply.kind), kind);
-        if (reply.kind == ChannelReply::Kind::error) QCOMPARE(reply.error.code, QString("bad_arguments"));
+        if (reply.kind == ChannelReply::Kind::error)
+            QCOMPARE(reply.error.code, QString("bad_arguments"));
         QVERIFY(run.all().isEmpty());
     }
 
@@ -294,6 +319,26 @@ private slots:
 
     // The key lives in a keyring that does not answer this time: nothing is
     // read, nothing is overwritten, nothing is set aside.
+    // As the host registers it: the desktop keyring is asked (none answers in
+    // the test session) and the key file in the per-user data folder serves.
+    void registeredPluginServesItsChannel() {
+        TestRegistrar registrar;
+        pazuno_secure_storage_plugin_register(&registrar);
+        const QString channel = QString::fromLatin1(pazuno::engine::channel::secureStorage);
+        QVERIFY(registrar.m_messenger.hasHandler(channel));
+        pazuno::PlatformChannel client(channel, &registrar.m_messenger);
+        QVERIFY(pazuno::test::await(
+                    client.invoke("write", QVariantMap{{"key", "token"}, {"value", "t-1"}}))
+                    .ok());
+        const QString folder =
+            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+        QVERIFY(folder.startsWith(pazuno::test::privateRoot()));
+        QVERIFY(QFile::exists(folder + "/secure_store.bin"));
+        QVERIFY(QFile::exists(folder + "/secure_store.key"));
+        registrar.shutDown();
+        QVERIFY(!registrar.m_messenger.hasHandler(channel));
+    }
+
     void silentKeyringLeavesTheFileAlone() {
         const QString folder = freshFolder();
         auto vault = std::make_shared<ScriptedVault::Shared>();
@@ -307,7 +352,8 @@ private slots:
         vault->down = true;
         {
             Run run(folder, vault);
-            for (const auto& reply : {run.call("readAll"), run.write("token", "t-2"), run.call("deleteAll")}) {
+            for (const auto& reply :
+                 {run.call("readAll"), run.write("token", "t-2"), run.call("deleteAll")}) {
                 QCOMPARE(reply.kind, ChannelReply::Kind::error);
                 QCOMPARE(reply.error.code, QString("unavailable"));
             }

@@ -25,17 +25,16 @@
 // Calls are answered strictly in the order they arrive. Error messages never
 // carry a value.
 
-#include "pazuno/engine/channels.h"
-
 #include <QMap>
 #include <QObject>
 #include <QString>
-
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "pazuno/engine/channels.h"
 
 namespace pazuno::plugins::secure_storage {
 
@@ -66,8 +65,8 @@ class SecureStore : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        QString folder;                    // created when missing
-        std::unique_ptr<KeyVault> keyring; // null: the key file alone
+        QString folder;                     // created when missing
+        std::unique_ptr<KeyVault> keyring;  // null: the key file alone
         std::chrono::milliseconds keyringTimeout{std::chrono::seconds(20)};
     };
 
@@ -108,13 +107,15 @@ private:
     bool m_keyringAnswered = false;
     std::unique_ptr<Key> m_key;
     QMap<QString, QString> m_entries;
-    std::optional<Error> m_failure;     // the run's failure while failed
-    std::optional<Error> m_loadNotice;  // handed to the first call after a load that set a file aside
+    std::optional<Error> m_failure;  // the run's failure while failed
+    std::optional<Error>
+        m_loadNotice;  // handed to the first call after a load that set a file aside
     std::deque<Pending> m_pending;
 };
 
 // Puts the store behind its channel on messenger; the handler is removed when
 // the returned object (a child of parent) is destroyed.
-QObject* attachSecureStore(engine::ChannelMessenger& messenger, SecureStore* store, QObject* parent);
+QObject* attachSecureStore(engine::ChannelMessenger& messenger, SecureStore* store,
+                           QObject* parent);
 
 }  // namespace pazuno::plugins::secure_storage
