@@ -124,8 +124,13 @@ bool Engine::createView(int physicalWidth, int physicalHeight, QString* error) {
     view->resize(std::max(1, static_cast<int>(std::lround(physicalWidth / ratio))),
                  std::max(1, static_cast<int>(std::lround(physicalHeight / ratio))));
     // Frames reach us from the render thread: hop to the engine's thread.
-    connect(view.get(), &QQuickWindow::frameSwapped, this, &Engine::onFrameProduced,
-            Qt::QueuedConnection);
+    connect(
+        view.get(), &QQuickWindow::frameSwapped, this,
+        [this] {
+            ++m_framesOnScreen;
+            onFrameProduced();
+        },
+        Qt::QueuedConnection);
     connect(view.get(), &QWindow::visibilityChanged, this, [this] { updateLifecycle(); });
     // The native window is created when the view is first shown or rendered, so that the
     // host can make it a child first.
@@ -140,6 +145,11 @@ bool Engine::run(QString* error) {
     if (!QFileInfo(m_paths.assetsPath).isDir())
         qWarning().noquote() << "[Engine] the asset folder is missing:" << m_paths.assetsPath;
 
+    if (!QFileInfo(m_paths.appLibraryPath).isFile()) {
+        *error = QStringLiteral("the application code could not be loaded: %1 is missing")
+                     .arg(m_paths.appLibraryPath);
+        return false;
+    }
     QLibrary library(m_paths.appLibraryPath);
     if (!library.load()) {
         *error = QStringLiteral("the application code could not be loaded: ") + library.errorString();
@@ -201,7 +211,7 @@ void Engine::forceRedraw() { scheduleFrame(); }
 
 void Engine::scheduleFrame() {
     if (!m_view || m_shutDown) return;
-    if (m_view->isExposed() || m_view->isSceneGraphInitialized()) {
+    if (m_view->isExposed() || m_framesOnScreen > 0) {
         // On screen, or has been: the render loop produces the frame (and reports it through
         // frameSwapped as soon as the window is exposed again).
         m_view->update();
@@ -215,7 +225,7 @@ void Engine::scheduleFrame() {
 void Engine::produceOffscreenFrame() {
     m_offscreenFramePending = false;
     if (!m_view || m_shutDown) return;
-    if (m_view->isExposed() || m_view->isSceneGraphInitialized()) {
+    if (m_view->isExposed() || m_framesOnScreen > 0) {
         m_view->update();
         return;
     }

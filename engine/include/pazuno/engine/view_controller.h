@@ -114,6 +114,7 @@ private:
     bool m_shutDown = false;
     int m_nextId = 1;
     int m_framesProduced = 0;
+    int m_framesOnScreen = 0;
     int m_fontReloads = 0;
 };
 
