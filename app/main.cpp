@@ -1,14 +1,13 @@
 // The application library's entry point. The engine calls pazuno_app_main once,
 // on the UI thread, after it has created its view.
 
+#include <QDebug>
+#include <QUrl>
+#include <memory>
+
 #include "core/services/app_lifecycle.h"
 #include "core/services/platform_channel.h"
 #include "pazuno/engine/app_host.h"
-
-#include <QDebug>
-#include <QUrl>
-
-#include <memory>
 
 namespace {
 std::unique_ptr<pazuno::HostFrameScheduler> g_frameScheduler;
@@ -22,11 +21,13 @@ void reportArguments(const QStringList& arguments) {
     for (qsizetype i = 0; i < arguments.size(); ++i)
         qInfo().noquote() << QStringLiteral("[App] entry-point argument %1 = %2")
                                  .arg(i)
-                                 .arg(QString::fromLatin1(arguments.at(i).toUtf8().toPercentEncoding()));
+                                 .arg(QString::fromLatin1(
+                                     arguments.at(i).toUtf8().toPercentEncoding()));
 }
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int pazuno_app_main(pazuno::engine::AppHost* host) {
+extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
+    pazuno::engine::AppHost* host) {
     if (!host) return 1;
     reportArguments(host->arguments());
     pazuno::PlatformChannel::setDefaultMessenger(&host->messenger());

@@ -41,15 +41,16 @@ void broughtForward(bool raised) {
 
 void secondInstance(platform::BringForwardResult result) {
     switch (result) {
-    case platform::BringForwardResult::raised:
-        note(QStringLiteral("another instance is running: its window was brought to the front"));
-        break;
-    case platform::BringForwardResult::notFound:
-        note(QStringLiteral("another instance is running: it has no window yet"));
-        break;
-    case platform::BringForwardResult::noAnswer:
-        note(QStringLiteral("another instance is running: it did not answer"));
-        break;
+        case platform::BringForwardResult::raised:
+            note(
+                QStringLiteral("another instance is running: its window was brought to the front"));
+            break;
+        case platform::BringForwardResult::notFound:
+            note(QStringLiteral("another instance is running: it has no window yet"));
+            break;
+        case platform::BringForwardResult::noAnswer:
+            note(QStringLiteral("another instance is running: it did not answer"));
+            break;
     }
 }
 

@@ -1,17 +1,16 @@
 #include "host_main.h"
 
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <cstdio>
+#include <memory>
+
 #include "diagnostics.h"
 #include "host_window.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
 #include "utils.h"
-
-#include <QGuiApplication>
-
-#include <cstdio>
-#include <memory>
-
-#include <unistd.h>
 
 namespace pazuno::host {
 
@@ -32,7 +31,8 @@ int wWinMain(int argc, char** argv) {
 
     // 1. One instance: a second start brings the first one's window forward and leaves.
     bool alreadyRunning = false;
-    std::unique_ptr<platform::NamedMutex> mutex = platform::NamedMutex::create(mutexName, &alreadyRunning);
+    std::unique_ptr<platform::NamedMutex> mutex =
+        platform::NamedMutex::create(mutexName, &alreadyRunning);
     if (mutex && alreadyRunning) {
         diagnostics::secondInstance(
             platform::bringRunningInstanceForward(mutexName, Win32Window::WindowClassName, title));
@@ -70,12 +70,14 @@ int wWinMain(int argc, char** argv) {
 
     // 6. Centred on the primary monitor's work area.
     const std::optional<QRect> workArea = platform::primaryWorkArea();
-    const int dpi = workArea ? platform::dpiForMonitorNearest(workArea->topLeft()) : platform::defaultDpi;
+    const int dpi =
+        workArea ? platform::dpiForMonitorNearest(workArea->topLeft()) : platform::defaultDpi;
     const QPoint origin = centredOrigin(workArea, dpi, QSize(kWindowWidth, kWindowHeight));
 
     // 7. Open.
-    if (!window->Open(title, {origin.x(), origin.y()},
-                      {static_cast<unsigned>(kWindowWidth), static_cast<unsigned>(kWindowHeight)})) {
+    if (!window->Open(
+            title, {origin.x(), origin.y()},
+            {static_cast<unsigned>(kWindowWidth), static_cast<unsigned>(kWindowHeight)})) {
         window.reset();
         return 1;
     }

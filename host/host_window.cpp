@@ -1,9 +1,9 @@
 #include "host_window.h"
 
+#include <QDebug>
+
 #include "diagnostics.h"
 #include "plugin_registrant.h"
-
-#include <QDebug>
 
 namespace pazuno::host {
 
@@ -19,9 +19,11 @@ bool HostWindow::OnOpened() {
 
     const QRect frame = ClientArea();
     // Replaces (and so releases) any earlier controller.
-    m_controller = std::make_unique<engine::ViewController>(frame.width(), frame.height(), m_project);
+    m_controller =
+        std::make_unique<engine::ViewController>(frame.width(), frame.height(), m_project);
     if (!m_controller->engine() || !m_controller->view()) {
-        qWarning().noquote() << "[Host] the engine could not be started:" << m_controller->errorString();
+        qWarning().noquote() << "[Host] the engine could not be started:"
+                             << m_controller->errorString();
         return false;
     }
     RegisterNativePlugins(m_controller->engine());
@@ -45,7 +47,8 @@ void HostWindow::OnClosed() {
 
 MessageResult HostWindow::HandleMessage(WindowHandle window, Message& message) {
     if (m_controller) {
-        if (auto result = m_controller->handleTopLevelWindowProc(platform::asQWindow(window), message.event))
+        if (auto result =
+                m_controller->handleTopLevelWindowProc(platform::asQWindow(window), message.event))
             return *result;
     }
     if (message.kind == platform::MessageKind::fontChange && m_controller && m_controller->engine())

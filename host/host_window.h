@@ -4,11 +4,11 @@
 // the engine produced its first frame, gives the engine every message first,
 // and releases the engine when it closes.
 
+#include <memory>
+
 #include "pazuno/engine/engine_project.h"
 #include "pazuno/engine/view_controller.h"
 #include "win32_window.h"
-
-#include <memory>
 
 namespace pazuno::host {
 

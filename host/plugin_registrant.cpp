@@ -1,5 +1,7 @@
 #include "plugin_registrant.h"
 
+#include <QString>
+
 #include "pazuno/plugins/connectivity.h"
 #include "pazuno/plugins/file_selector.h"
 #include "pazuno/plugins/firebase_core.h"
@@ -9,8 +11,6 @@
 #include "pazuno/plugins/secure_storage.h"
 #include "pazuno/plugins/share.h"
 #include "pazuno/plugins/url_launcher.h"
-
-#include <QString>
 
 namespace pazuno::host {
 

@@ -1,10 +1,10 @@
 #pragma once
 // The native plug-ins and the order in which the host registers them.
 
+#include <array>
+
 #include "pazuno/engine/plugin_registrar.h"
 #include "pazuno/engine/view_controller.h"
-
-#include <array>
 
 namespace pazuno::host {
 

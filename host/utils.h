@@ -4,7 +4,6 @@
 
 #include <QRect>
 #include <QSize>
-
 #include <optional>
 #include <string>
 #include <string_view>

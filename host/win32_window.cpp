@@ -1,12 +1,11 @@
 #include "win32_window.h"
 
-#include "platform/color_scheme.h"
-#include "utils.h"
-
 #include <QIcon>
 #include <QPointer>
-
 #include <cmath>
+
+#include "platform/color_scheme.h"
+#include "utils.h"
 
 namespace pazuno::host {
 
@@ -47,7 +46,8 @@ bool Win32Window::Open(const QString& title, const Point& origin, const Size& si
     if (!state.classRegistered) {
         platform::WindowClass windowClass;
         windowClass.name = WindowClassName;
-        windowClass.style = platform::classStyleHorizontalRedraw | platform::classStyleVerticalRedraw;
+        windowClass.style =
+            platform::classStyleHorizontalRedraw | platform::classStyleVerticalRedraw;
         windowClass.icon = applicationIcon();
         windowClass.cursor = Qt::ArrowCursor;
         windowClass.procedure = &Win32Window::WindowProcedure;
@@ -56,12 +56,13 @@ bool Win32Window::Open(const QString& title, const Point& origin, const Size& si
         state.classRegistered = true;
     }
 
-    const double s = static_cast<double>(platform::dpiForMonitorNearest(QPoint(origin.x, origin.y))) /
-                     kLogicalDpi;
+    const double s =
+        static_cast<double>(platform::dpiForMonitorNearest(QPoint(origin.x, origin.y))) /
+        kLogicalDpi;
     auto scale = [s](double v) { return static_cast<int>(std::trunc(v * s)); };
     const QRect outer(scale(origin.x), scale(origin.y), scale(size.width), scale(size.height));
-    const WindowHandle window = platform::createWindow(WindowClassName, title,
-                                                       platform::overlappedWindowStyle, outer, this);
+    const WindowHandle window = platform::createWindow(
+        WindowClassName, title, platform::overlappedWindowStyle, outer, this);
     if (!window) return false;
 
     ApplyTitleBarTheme(window);
@@ -94,7 +95,9 @@ void Win32Window::SetContent(QWindow* content) {
 
 void Win32Window::QuitWhenClosed(bool quitWhenClosed) { m_quitOnClose = quitWhenClosed; }
 
-void Win32Window::ShowNormal() { platform::showWindow(platform::asQWindow(m_window), platform::ShowCommand::normal); }
+void Win32Window::ShowNormal() {
+    platform::showWindow(platform::asQWindow(m_window), platform::ShowCommand::normal);
+}
 
 MessageResult Win32Window::WindowProcedure(WindowHandle window, Message& message) {
     if (message.kind == platform::MessageKind::nonClientCreate) {
@@ -113,33 +116,34 @@ MessageResult Win32Window::WindowProcedure(WindowHandle window, Message& message
 MessageResult Win32Window::HandleMessage(WindowHandle window, Message& message) {
     using platform::MessageKind;
     switch (message.kind) {
-    case MessageKind::destroy:
-        m_window = nullptr;
-        Close();
-        if (m_quitOnClose) platform::postQuitMessage(0);
-        return 0;
-    case MessageKind::size:
-        if (m_child) platform::moveWindow(m_child, ClientArea(), true);
-        return 0;
-    case MessageKind::activate:
-        if (m_child) platform::setFocus(m_child);
-        return 0;
-    case MessageKind::getMinMaxInfo: {
-        const int dpi = platform::dpiForWindow(window);
-        const QRect frame = platform::adjustWindowRectForDpi(QRect(QPoint(0, 0), minimumClientSize(dpi)),
-                                                             platform::overlappedWindowStyle, dpi, window);
-        if (message.minMaxInfo) message.minMaxInfo->minTrackSize = frame.size();
-        return 0;
-    }
-    case MessageKind::dpiChanged:
-        platform::setWindowPos(window, message.suggestedRect,
-                               platform::windowPosNoZOrder | platform::windowPosNoActivate);
-        return 0;
-    case MessageKind::colorSchemeChanged:
-        ApplyTitleBarTheme(window);
-        return 0;
-    default:
-        return platform::defaultWindowProcedure(window, message);
+        case MessageKind::destroy:
+            m_window = nullptr;
+            Close();
+            if (m_quitOnClose) platform::postQuitMessage(0);
+            return 0;
+        case MessageKind::size:
+            if (m_child) platform::moveWindow(m_child, ClientArea(), true);
+            return 0;
+        case MessageKind::activate:
+            if (m_child) platform::setFocus(m_child);
+            return 0;
+        case MessageKind::getMinMaxInfo: {
+            const int dpi = platform::dpiForWindow(window);
+            const QRect frame =
+                platform::adjustWindowRectForDpi(QRect(QPoint(0, 0), minimumClientSize(dpi)),
+                                                 platform::overlappedWindowStyle, dpi, window);
+            if (message.minMaxInfo) message.minMaxInfo->minTrackSize = frame.size();
+            return 0;
+        }
+        case MessageKind::dpiChanged:
+            platform::setWindowPos(window, message.suggestedRect,
+                                   platform::windowPosNoZOrder | platform::windowPosNoActivate);
+            return 0;
+        case MessageKind::colorSchemeChanged:
+            ApplyTitleBarTheme(window);
+            return 0;
+        default:
+            return platform::defaultWindowProcedure(window, message);
     }
 }
 

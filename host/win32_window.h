@@ -8,10 +8,10 @@
 // Written against our platform layer (platform/window.h), which offers the
 // window operations this class needs on top of Qt.
 
-#include "platform/window.h"
-
 #include <QRect>
 #include <QString>
+
+#include "platform/window.h"
 
 namespace pazuno::host {
 

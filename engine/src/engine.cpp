@@ -1,5 +1,3 @@
-#include "pazuno/engine/view_controller.h"
-
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEvent>
@@ -14,9 +12,10 @@
 #include <QQuickView>
 #include <QScreen>
 #include <QWindow>
-
 #include <algorithm>
 #include <cmath>
+
+#include "pazuno/engine/view_controller.h"
 
 namespace pazuno::engine {
 
@@ -71,7 +70,8 @@ Engine::Engine(EngineProject project)
       m_messenger(std::make_unique<LocalMessenger>()),
       m_qmlEngine(std::make_unique<QQmlEngine>()),
       m_host(std::make_unique<Host>(*this)) {
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this] { updateLifecycle(); });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this] { updateLifecycle(); });
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this] { updateLifecycle(); });
 }
 
@@ -152,13 +152,14 @@ bool Engine::run(QString* error) {
     }
     QLibrary library(m_paths.appLibraryPath);
     if (!library.load()) {
-        *error = QStringLiteral("the application code could not be loaded: ") + library.errorString();
+        *error =
+            QStringLiteral("the application code could not be loaded: ") + library.errorString();
         return false;
     }
     // The library stays loaded for the life of the process: objects it created may outlive
     // the engine until exit, so it is never unloaded.
-    const QByteArray symbol = m_project.entrypoint.isEmpty() ? QByteArray(appEntryPointSymbol)
-                                                              : m_project.entrypoint;
+    const QByteArray symbol =
+        m_project.entrypoint.isEmpty() ? QByteArray(appEntryPointSymbol) : m_project.entrypoint;
     auto entry = reinterpret_cast<AppEntryPoint>(library.resolve(symbol.constData()));
     if (!entry) {
         *error = QStringLiteral("the application code has no entry point %1")
@@ -191,9 +192,8 @@ void Engine::reloadSystemFonts() {
     // fontconfig is loaded with Qt's own font support; ask it to rescan the system's font
     // folders if they changed. Text laid out from now on sees the new set.
     using BringUpToDate = int (*)();
-    static const auto bringUpToDate =
-        reinterpret_cast<BringUpToDate>(QLibrary::resolve(QStringLiteral("fontconfig"), 1,
-                                                           "FcInitBringUptoDate"));
+    static const auto bringUpToDate = reinterpret_cast<BringUpToDate>(
+        QLibrary::resolve(QStringLiteral("fontconfig"), 1, "FcInitBringUptoDate"));
     if (bringUpToDate && !bringUpToDate())
         qWarning().noquote() << "[Engine] the system font configuration could not be reloaded";
     forceRedraw();
@@ -291,18 +291,18 @@ std::optional<qint64> Engine::handleTopLevelWindowMessage(QWindow* window, QEven
     if (window && window != m_topLevel) trackTopLevelWindow(window);
     if (event) {
         switch (event->type()) {
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::Expose:
-        case QEvent::WindowStateChange:
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-        case QEvent::WindowActivate:
-        case QEvent::WindowDeactivate:
-            updateLifecycle();
-            break;
-        default:
-            break;
+            case QEvent::Show:
+            case QEvent::Hide:
+            case QEvent::Expose:
+            case QEvent::WindowStateChange:
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+            case QEvent::WindowActivate:
+            case QEvent::WindowDeactivate:
+                updateLifecycle();
+                break;
+            default:
+                break;
         }
     }
     // Copy: a delegate may remove itself.
@@ -338,7 +338,8 @@ void Engine::updateLifecycle() {
             AppLifecycleState state;
             if (QGuiApplication::applicationState() == Qt::ApplicationSuspended)
                 state = AppLifecycleState::paused;
-            else if (!window || !window->isVisible() || window->visibility() == QWindow::Minimized ||
+            else if (!window || !window->isVisible() ||
+                     window->visibility() == QWindow::Minimized ||
                      window->visibility() == QWindow::Hidden)
                 state = AppLifecycleState::hidden;
             else if (window->isActive())

@@ -17,8 +17,8 @@ QString EngineProject::resolvePath(const QString& path, const QString& baseDirec
     if (QDir::isAbsolutePath(path)) return QDir::cleanPath(path);
     // QDir(base) with a relative base would fall back to the working directory: make it
     // absolute first so the result never depends on where the program was started from.
-    const QString base = QDir::isAbsolutePath(baseDirectory) ? baseDirectory
-                                                              : QDir(baseDirectory).absolutePath();
+    const QString base =
+        QDir::isAbsolutePath(baseDirectory) ? baseDirectory : QDir(baseDirectory).absolutePath();
     return QDir::cleanPath(base + QLatin1Char('/') + path);
 }
 

@@ -1,10 +1,10 @@
 #include "platform/color_scheme.h"
 
-#include "platform/window.h"
-
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDebug>
+
+#include "platform/window.h"
 
 namespace pazuno::host::platform {
 
@@ -53,7 +53,8 @@ std::optional<quint32> PortalColorScheme::call(const QString& method) {
     QDBusMessage request = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
     request << kNamespace << kKey;
     const QDBusMessage reply = m_bus.call(request, QDBus::Block, m_timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return std::nullopt;
     return appsUseLightThemeFromColorScheme(reply.arguments().constFirst());
 }
 

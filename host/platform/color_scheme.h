@@ -8,7 +8,6 @@
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QObject>
-
 #include <optional>
 
 namespace pazuno::host::platform {

@@ -1,13 +1,12 @@
 #include "platform/process.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
-
 #include <csignal>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace pazuno::host::platform {
 
@@ -23,7 +22,9 @@ void onSignal(int) {
 bool leadsSomewhere(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
 }  // namespace
 
-bool attachParentConsole() { return leadsSomewhere(STDOUT_FILENO) || leadsSomewhere(STDERR_FILENO); }
+bool attachParentConsole() {
+    return leadsSomewhere(STDOUT_FILENO) || leadsSomewhere(STDERR_FILENO);
+}
 
 bool allocateConsole() { return false; }
 
@@ -43,13 +44,15 @@ void uninitializeComApartment() {}
 bool installTerminationHandler(std::function<void()> onRequest) {
     if (g_pipe[0] != -1 || !QCoreApplication::instance()) return false;
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onRequest = std::move(onRequest)] {
-        char buffer[16];
-        while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
-        }
-        onRequest();
-    });
+    auto* notifier =
+        new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [onRequest = std::move(onRequest)] {
+                         char buffer[16];
+                         while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
+                         }
+                         onRequest();
+                     });
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);

@@ -1,20 +1,19 @@
 #include "platform/single_instance.h"
 
-#include "platform/window.h"
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QDebug>
 #include <QDir>
 #include <QLocalSocket>
 #include <QStandardPaths>
-
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include "platform/window.h"
 
 namespace pazuno::host::platform {
 
@@ -36,7 +35,8 @@ QString runtimeFolder() {
 bool sameUser(qintptr descriptor) {
     struct ucred credentials {};
     socklen_t size = sizeof credentials;
-    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+    if (::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) !=
+        0)
         return false;
     return credentials.uid == ::geteuid();
 }
@@ -160,7 +160,8 @@ BringForwardResult bringRunningInstanceForward(const QString& mutexName, const Q
     const QByteArray path = QFile::encodeName(NamedMutex::socketPathFor(mutexName));
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (static_cast<size_t>(path.size()) >= sizeof address.sun_path) return BringForwardResult::noAnswer;
+    if (static_cast<size_t>(path.size()) >= sizeof address.sun_path)
+        return BringForwardResult::noAnswer;
     std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
 
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -183,8 +184,10 @@ BringForwardResult bringRunningInstanceForward(const QString& mutexName, const Q
             if (n <= 0) break;
             answer.append(buffer, n);
         }
-        if (answer.startsWith(kRaised)) result = BringForwardResult::raised;
-        else if (answer.startsWith(kNotFound)) result = BringForwardResult::notFound;
+        if (answer.startsWith(kRaised))
+            result = BringForwardResult::raised;
+        else if (answer.startsWith(kNotFound))
+            result = BringForwardResult::notFound;
     }
     ::close(fd);
     return result;

@@ -15,7 +15,6 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
-
 #include <memory>
 #include <optional>
 

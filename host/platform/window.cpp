@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
-
 #include <cmath>
 #include <limits>
 
@@ -63,7 +62,8 @@ QSize scaled(const QSize& s, qreal factor) {
 
 QRect physicalGeometryOf(const QScreen* screen) {
     if (!screen) return {};
-    return {screen->geometry().topLeft(), scaled(screen->geometry().size(), screen->devicePixelRatio())};
+    return {screen->geometry().topLeft(),
+            scaled(screen->geometry().size(), screen->devicePixelRatio())};
 }
 
 QScreen* screenNearest(const QPoint& physicalPoint) {
@@ -72,8 +72,10 @@ QScreen* screenNearest(const QPoint& physicalPoint) {
     for (QScreen* screen : QGuiApplication::screens()) {
         const QRect r = physicalGeometryOf(screen);
         if (r.contains(physicalPoint)) return screen;
-        const qint64 dx = std::max({0, r.left() - physicalPoint.x(), physicalPoint.x() - r.right()});
-        const qint64 dy = std::max({0, r.top() - physicalPoint.y(), physicalPoint.y() - r.bottom()});
+        const qint64 dx =
+            std::max({0, r.left() - physicalPoint.x(), physicalPoint.x() - r.right()});
+        const qint64 dy =
+            std::max({0, r.top() - physicalPoint.y(), physicalPoint.y() - r.bottom()});
         const qint64 distance = dx * dx + dy * dy;
         if (distance < bestDistance) {
             bestDistance = distance;
@@ -95,16 +97,26 @@ QEvent::Type messageEventType(MessageKind kind) {
     static int minMax = 0;
     static int dpi = 0;
     switch (kind) {
-    case MessageKind::nonClientCreate: return registeredType(nonClientCreate);
-    case MessageKind::getMinMaxInfo: return registeredType(minMax);
-    case MessageKind::dpiChanged: return registeredType(dpi);
-    case MessageKind::colorSchemeChanged: return QEvent::ThemeChange;
-    case MessageKind::fontChange: return QEvent::ApplicationFontChange;
-    case MessageKind::destroy: return QEvent::Destroy;
-    case MessageKind::close: return QEvent::Close;
-    case MessageKind::size: return QEvent::Resize;
-    case MessageKind::activate: return QEvent::FocusIn;
-    case MessageKind::other: return QEvent::None;
+        case MessageKind::nonClientCreate:
+            return registeredType(nonClientCreate);
+        case MessageKind::getMinMaxInfo:
+            return registeredType(minMax);
+        case MessageKind::dpiChanged:
+            return registeredType(dpi);
+        case MessageKind::colorSchemeChanged:
+            return QEvent::ThemeChange;
+        case MessageKind::fontChange:
+            return QEvent::ApplicationFontChange;
+        case MessageKind::destroy:
+            return QEvent::Destroy;
+        case MessageKind::close:
+            return QEvent::Close;
+        case MessageKind::size:
+            return QEvent::Resize;
+        case MessageKind::activate:
+            return QEvent::FocusIn;
+        case MessageKind::other:
+            return QEvent::None;
     }
     return QEvent::None;
 }
@@ -178,10 +190,17 @@ protected:
         if (destroyed) return QWindow::event(event);
         MessageKind kind = MessageKind::other;
         switch (event->type()) {
-        case QEvent::Close: kind = MessageKind::close; break;
-        case QEvent::Resize: kind = MessageKind::size; break;
-        case QEvent::FocusIn: kind = MessageKind::activate; break;
-        default: break;
+            case QEvent::Close:
+                kind = MessageKind::close;
+                break;
+            case QEvent::Resize:
+                kind = MessageKind::size;
+                break;
+            case QEvent::FocusIn:
+                kind = MessageKind::activate;
+                break;
+            default:
+                break;
         }
         Message message{kind, event};
         const MessageResult result = dispatch(message);
@@ -192,7 +211,8 @@ private:
     void watchScreen(QScreen* screen) {
         disconnect(m_screenDpi);
         if (screen)
-            m_screenDpi = connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { checkDpi(); });
+            m_screenDpi =
+                connect(screen, &QScreen::logicalDotsPerInchChanged, this, [this] { checkDpi(); });
     }
 
     void checkDpi() {
@@ -217,7 +237,8 @@ private:
 };
 
 bool registerWindowClass(const WindowClass& windowClass) {
-    if (windowClass.name.isEmpty() || !windowClass.procedure || classes().contains(windowClass.name))
+    if (windowClass.name.isEmpty() || !windowClass.procedure ||
+        classes().contains(windowClass.name))
         return false;
     classes().insert(windowClass.name, windowClass);
     return true;
@@ -287,21 +308,21 @@ bool isWindow(WindowHandle window) { return window && liveWindows().contains(win
 MessageResult defaultWindowProcedure(WindowHandle window, Message& message) {
     if (!window) return 0;
     switch (message.kind) {
-    case MessageKind::close:
-        // The default answer to a close request destroys the window.
-        if (message.event) message.event->accept();
-        destroyWindow(window);
-        return 0;
-    case MessageKind::nonClientCreate:
-        return 1;  // go on creating the window
-    case MessageKind::other:
-        return message.event && window->baseEvent(message.event) ? 1 : 0;
-    case MessageKind::size:
-    case MessageKind::activate:
-        if (message.event) window->baseEvent(message.event);
-        return 0;
-    default:
-        return 0;
+        case MessageKind::close:
+            // The default answer to a close request destroys the window.
+            if (message.event) message.event->accept();
+            destroyWindow(window);
+            return 0;
+        case MessageKind::nonClientCreate:
+            return 1;  // go on creating the window
+        case MessageKind::other:
+            return message.event && window->baseEvent(message.event) ? 1 : 0;
+        case MessageKind::size:
+        case MessageKind::activate:
+            if (message.event) window->baseEvent(message.event);
+            return 0;
+        default:
+            return 0;
     }
 }
 
@@ -348,16 +369,16 @@ WindowHandle findWindow(const QString& className, const QString& title) {
 void showWindow(QWindow* window, ShowCommand command) {
     if (!window) return;
     switch (command) {
-    case ShowCommand::normal:
-        window->showNormal();
-        window->requestActivate();
-        break;
-    case ShowCommand::restore:
-        window->showNormal();
-        break;
-    case ShowCommand::showNoActivate:
-        window->setVisible(true);
-        break;
+        case ShowCommand::normal:
+            window->showNormal();
+            window->requestActivate();
+            break;
+        case ShowCommand::restore:
+            window->showNormal();
+            break;
+        case ShowCommand::showNoActivate:
+            window->setVisible(true);
+            break;
     }
 }
 
@@ -414,7 +435,8 @@ void setWindowPos(WindowHandle window, const QRect& rect, quint32 flags) {
     const qreal ratio = screen ? screen->devicePixelRatio() : window->devicePixelRatio();
     const QMargins frame = window->frameMargins();
     const QSize outer = scaled(rect.size(), 1.0 / ratio);
-    window->resize(outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom());
+    window->resize(outer.width() - frame.left() - frame.right(),
+                   outer.height() - frame.top() - frame.bottom());
     window->setFramePosition(toLogical(rect.topLeft(), screen));
     if (!(flags & windowPosNoZOrder)) window->raise();
     if (!(flags & windowPosNoActivate)) window->requestActivate();
@@ -440,7 +462,8 @@ std::optional<QRect> primaryWorkArea() {
     if (!screen) return std::nullopt;
     const QRect area = screen->availableGeometry();
     if (area.isEmpty()) return std::nullopt;
-    return QRect(toPhysical(area.topLeft(), screen), scaled(area.size(), screen->devicePixelRatio()));
+    return QRect(toPhysical(area.topLeft(), screen),
+                 scaled(area.size(), screen->devicePixelRatio()));
 }
 
 bool enableNonClientDpiScaling(WindowHandle) { return true; }
@@ -454,7 +477,8 @@ bool setDarkTitleBar(WindowHandle window, bool dark) {
         xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
         if (!connection) return false;
         auto intern = [connection](const char* name) -> xcb_atom_t {
-            const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
+            const auto cookie =
+                xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
             xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
             const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
             std::free(reply);
@@ -465,8 +489,9 @@ bool setDarkTitleBar(WindowHandle window, bool dark) {
         const xcb_atom_t utf8 = intern("UTF8_STRING");
         if (variant == XCB_ATOM_NONE || utf8 == XCB_ATOM_NONE) return false;
         const QByteArray value = dark ? QByteArrayLiteral("dark") : QByteArrayLiteral("light");
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                            variant, utf8, 8, static_cast<uint32_t>(value.size()), value.constData());
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                            static_cast<xcb_window_t>(window->winId()), variant, utf8, 8,
+                            static_cast<uint32_t>(value.size()), value.constData());
         xcb_flush(connection);
         return true;
     }
@@ -480,7 +505,8 @@ std::optional<bool> darkTitleBar(WindowHandle window) {
 
 void postQuitMessage(int code) {
     QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+        QCoreApplication::instance(), [code] { QCoreApplication::exit(code); },
+        Qt::QueuedConnection);
 }
 
 QWindow* asQWindow(WindowHandle window) { return isWindow(window) ? window : nullptr; }

@@ -18,7 +18,6 @@
 #include <QRect>
 #include <QString>
 #include <QWindow>
-
 #include <optional>
 
 namespace pazuno::host::platform {

@@ -1,8 +1,8 @@
-#include "pazuno/plugins/url_launcher.h"
-
 #include <QDesktopServices>
 #include <QPointer>
 #include <QVariantMap>
+
+#include "pazuno/plugins/url_launcher.h"
 
 namespace pazuno::plugins::url_launcher {
 
@@ -40,7 +40,8 @@ void registerWith(engine::PluginRegistrar* registrar, Opener opener) {
         QString::fromLatin1(engine::channel::urlLauncher),
         [opener = std::move(opener), context](const engine::MethodCall& call,
                                               engine::MethodResponder responder) {
-            if (!context) return;  // the engine is shutting down; the responder answers "not implemented"
+            if (!context)
+                return;  // the engine is shutting down; the responder answers "not implemented"
             const bool launch = call.method == QLatin1String("launch");
             if (!launch && call.method != QLatin1String("canLaunch")) {
                 responder.notImplemented();
@@ -61,7 +62,8 @@ void registerWith(engine::PluginRegistrar* registrar, Opener opener) {
                 return;
             }
             if (!opener(checked.url)) {
-                responder.error(kLaunchFailed, QStringLiteral("No application could open the link."));
+                responder.error(kLaunchFailed,
+                                QStringLiteral("No application could open the link."));
                 return;
             }
             responder.success(true);

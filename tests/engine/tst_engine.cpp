@@ -2,15 +2,15 @@
 // first frame of a hidden view, registrars, life-cycle notices and the
 // top-level message delegates.
 
-#include "pazuno/engine/view_controller.h"
-#include "support/test_environment.h"
-
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
+
+#include "pazuno/engine/view_controller.h"
+#include "support/test_environment.h"
 
 using pazuno::engine::AppLifecycleState;
 using pazuno::engine::EngineProject;
@@ -27,8 +27,8 @@ EngineProject projectFor(const QString& library, std::vector<std::string> argume
 
 QStringList receivedArguments() {
     using Fn = QStringList (*)();
-    auto fn = reinterpret_cast<Fn>(QLibrary::resolve(QStringLiteral(PAZUNO_TEST_APP_LIBRARY),
-                                                     "pazuno_test_app_arguments"));
+    auto fn = reinterpret_cast<Fn>(
+        QLibrary::resolve(QStringLiteral(PAZUNO_TEST_APP_LIBRARY), "pazuno_test_app_arguments"));
     return fn ? fn() : QStringList{QStringLiteral("<unresolved>")};
 }
 
@@ -45,12 +45,14 @@ class TestEngine : public QObject {
 private slots:
     void startsTheApplicationWithItsArguments() {
         const int callsBefore = entryCalls();
-        ViewController controller(640, 400, projectFor(PAZUNO_TEST_APP_LIBRARY, {"a", "café", "", "--x"}));
+        ViewController controller(640, 400,
+                                  projectFor(PAZUNO_TEST_APP_LIBRARY, {"a", "café", "", "--x"}));
         QVERIFY2(controller.engine(), qPrintable(controller.errorString()));
         QVERIFY(controller.view());
         QCOMPARE(entryCalls(), callsBefore + 1);
         QCOMPARE(receivedArguments(), (QStringList{"a", "café", "", "--x"}));
-        auto* root = qobject_cast<QQuickWindow*>(controller.view())->contentItem()->childItems().value(0);
+        auto* root =
+            qobject_cast<QQuickWindow*>(controller.view())->contentItem()->childItems().value(0);
         QVERIFY(root);
         QCOMPARE(root->objectName(), QStringLiteral("testRoot"));
         // Relative project paths are resolved against the executable's folder.
@@ -64,12 +66,13 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing library") << QStringLiteral("/nonexistent/libapp.so") << QByteArray()
                                          << QStringLiteral("could not be loaded");
-        QTest::newRow("no entry point") << QStringLiteral(PAZUNO_TEST_NO_ENTRY_LIBRARY) << QByteArray()
-                                        << QStringLiteral("no entry point");
-        QTest::newRow("entry point fails") << QStringLiteral(PAZUNO_TEST_APP_LIBRARY) << QByteArray("fail")
-                                           << QStringLiteral("failed with 3");
-        QTest::newRow("root page missing") << QStringLiteral(PAZUNO_TEST_APP_LIBRARY)
-                                           << QByteArray("bad-root") << QStringLiteral("failed with 1");
+        QTest::newRow("no entry point") << QStringLiteral(PAZUNO_TEST_NO_ENTRY_LIBRARY)
+                                        << QByteArray() << QStringLiteral("no entry point");
+        QTest::newRow("entry point fails") << QStringLiteral(PAZUNO_TEST_APP_LIBRARY)
+                                           << QByteArray("fail") << QStringLiteral("failed with 3");
+        QTest::newRow("root page missing")
+            << QStringLiteral(PAZUNO_TEST_APP_LIBRARY) << QByteArray("bad-root")
+            << QStringLiteral("failed with 1");
     }
     void failedStartsLeaveNoEngine() {
         QFETCH(QString, library);
@@ -118,7 +121,8 @@ private slots:
     }
 
     void registrarsArePerPluginAndDieWithTheEngine() {
-        auto controller = std::make_unique<ViewController>(640, 400, projectFor(PAZUNO_TEST_APP_LIBRARY));
+        auto controller =
+            std::make_unique<ViewController>(640, 400, projectFor(PAZUNO_TEST_APP_LIBRARY));
         auto* engine = controller->engine();
         auto* connectivity = engine->registrarForPlugin(QStringLiteral("connectivity"));
         auto* share = engine->registrarForPlugin(QStringLiteral("share"));
@@ -178,10 +182,18 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("relative") << "data/libapp.so" << "/opt/pazuno" << "/opt/pazuno/data/libapp.so";
-        QTest::newRow("dot segments") << "./data/../data/assets" << "/opt/pazuno/" << "/opt/pazuno/data/assets";
-        QTest::newRow("absolute kept") << "/srv/app/libapp.so" << "/opt/pazuno" << "/srv/app/libapp.so";
-        QTest::newRow("empty stays empty") << "" << "/opt/pazuno" << "";
+        QTest::newRow("relative") << "data/libapp.so"
+                                  << "/opt/pazuno"
+                                  << "/opt/pazuno/data/libapp.so";
+        QTest::newRow("dot segments") << "./data/../data/assets"
+                                      << "/opt/pazuno/"
+                                      << "/opt/pazuno/data/assets";
+        QTest::newRow("absolute kept") << "/srv/app/libapp.so"
+                                       << "/opt/pazuno"
+                                       << "/srv/app/libapp.so";
+        QTest::newRow("empty stays empty") << ""
+                                           << "/opt/pazuno"
+                                           << "";
     }
     void projectPathsResolveAgainstTheBase() {
         QFETCH(QString, path);

@@ -7,3 +7,5 @@ target_compile_definitions(tst_host_window PRIVATE PAZUNO_TEST_APP_LIBRARY="${PA
 pazuno_add_test(tst_host_e2e SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_host_e2e.cpp)
 add_dependencies(tst_host_e2e pazuno app)
 target_compile_definitions(tst_host_e2e PRIVATE PAZUNO_BUNDLE_DIR="${PAZUNO_BUNDLE_DIR}")
+pazuno_add_test(tst_color_scheme SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_color_scheme.cpp LIBS pazuno_host_core Qt6::DBus)
+pazuno_add_test(tst_single_instance SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_single_instance.cpp LIBS pazuno_host_core)

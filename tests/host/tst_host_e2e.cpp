@@ -3,31 +3,32 @@
 // The program writes its diagnostic lines (PAZUNO_HOST_DIAGNOSTICS=1) to
 // standard error; the tests read them.
 
-#include "support/test_environment.h"
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <csignal>
+
+#include "support/test_environment.h"
 
 namespace {
 const QString kBundle = QStringLiteral(PAZUNO_BUNDLE_DIR);
 
 // An offscreen screen of that size and DPI, as a platform configuration file.
 QString screenConfig(const QString& folder, int width, int height, int dpi) {
-    const QString path = folder + QStringLiteral("/screen-%1x%2-%3.json").arg(width).arg(height).arg(dpi);
+    const QString path =
+        folder + QStringLiteral("/screen-%1x%2-%3.json").arg(width).arg(height).arg(dpi);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return {};
-    file.write(QStringLiteral(R"({"windowFrameMargins": false, "screens": [{"name": "S", "x": 0, "y": 0,
+    file.write(
+        QStringLiteral(R"({"windowFrameMargins": false, "screens": [{"name": "S", "x": 0, "y": 0,
         "width": %1, "height": %2, "logicalDpi": %3, "logicalBaseDpi": 96, "dpr": 1}]})")
-                   .arg(width)
-                   .arg(height)
-                   .arg(dpi)
-                   .toUtf8());
+            .arg(width)
+            .arg(height)
+            .arg(dpi)
+            .toUtf8());
     return path;
 }
 
@@ -36,9 +37,9 @@ public:
     explicit Program(const QString& executable, const QString& screen = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PAZUNO_HOST_DIAGNOSTICS"), QStringLiteral("1"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), screen.isEmpty()
-                                                          ? QStringLiteral("offscreen")
-                                                          : QStringLiteral("offscreen:configfile=") + screen);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                   screen.isEmpty() ? QStringLiteral("offscreen")
+                                    : QStringLiteral("offscreen:configfile=") + screen);
         m_process.setProcessEnvironment(env);
         m_process.setProgram(executable);
         // Started from elsewhere: the bundle must find its files beside itself.
@@ -104,7 +105,8 @@ class TestHostEndToEnd : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QVERIFY2(QFile::exists(kBundle + QStringLiteral("/pazuno")), "build the pazuno target first");
+        QVERIFY2(QFile::exists(kBundle + QStringLiteral("/pazuno")),
+                 "build the pazuno target first");
         QVERIFY(QFile::exists(kBundle + QStringLiteral("/data/libapp.so")));
     }
 
@@ -114,9 +116,12 @@ private slots:
         QTest::addColumn<int>("dpi");
         QTest::addColumn<QString>("frame");     // logical
         QTest::addColumn<QString>("physical");  // outer rectangle in physical pixels
-        QTest::newRow("1920x1080 at 96") << 1920 << 1080 << 96 << "320,180" << "320,180 1280x720";
-        QTest::newRow("2880x1620 at 144") << 2880 << 1620 << 144 << "320,180" << "480,270 1920x1080";
-        QTest::newRow("small screen") << 1024 << 600 << 96 << "0,0" << "0,0 1280x720";
+        QTest::newRow("1920x1080 at 96") << 1920 << 1080 << 96 << "320,180"
+                                         << "320,180 1280x720";
+        QTest::newRow("2880x1620 at 144") << 2880 << 1620 << 144 << "320,180"
+                                          << "480,270 1920x1080";
+        QTest::newRow("small screen") << 1024 << 600 << 96 << "0,0"
+                                      << "0,0 1280x720";
     }
     void opensCentredAndClosesWithZero() {
         QFETCH(int, width);
@@ -128,8 +133,9 @@ private slots:
                         screenConfig(pazuno::test::privateRoot(), width, height, dpi));
         program.start();
         QVERIFY2(program.waitForLine(kShown), qPrintable(program.log()));
-        const auto shown = program.match(QStringLiteral(
-            "frame=(\\d+,\\d+) client=(\\d+x\\d+) physical=(\\d+,\\d+ \\d+x\\d+) minimum=(\\d+x\\d+)"));
+        const auto shown =
+            program.match(QStringLiteral("frame=(\\d+,\\d+) client=(\\d+x\\d+) physical=(\\d+,\\d+ "
+                                         "\\d+x\\d+) minimum=(\\d+x\\d+)"));
         QVERIFY2(shown.hasMatch(), qPrintable(program.log()));
         QCOMPARE(shown.captured(1), frame);
         QCOMPARE(shown.captured(2), QStringLiteral("1280x720"));
@@ -158,7 +164,8 @@ private slots:
         // It started nothing of its own.
         QVERIFY(!second.log().contains(QStringLiteral("[App]")));
         QVERIFY(!second.log().contains(kShown));
-        QVERIFY2(first.waitForLine(QStringLiteral("brought to the front at the request of another instance")),
+        QVERIFY2(first.waitForLine(
+                     QStringLiteral("brought to the front at the request of another instance")),
                  qPrintable(first.log()));
 
         first.terminate();
@@ -173,8 +180,10 @@ private slots:
 
     void argumentsReachTheApplicationCode() {
         Program program(kBundle + QStringLiteral("/pazuno"));
-        program.startWithRawArguments({"plain", "caf\\303\\251 \\342\\202\\246", "bad\\377\\376", "", "--flag=1"});
-        QVERIFY2(program.waitForLine(QStringLiteral("entry-point argument 4 = [^\\n]*\\n")), qPrintable(program.log()));
+        program.startWithRawArguments(
+            {"plain", "caf\\303\\251 \\342\\202\\246", "bad\\377\\376", "", "--flag=1"});
+        QVERIFY2(program.waitForLine(QStringLiteral("entry-point argument 4 = [^\\n]*\\n")),
+                 qPrintable(program.log()));
         const QString log = program.log();
         QVERIFY(log.contains(QStringLiteral("[App] entry-point arguments: 5\n")));
         QVERIFY(log.contains(QStringLiteral("argument 0 = plain\n")));
@@ -191,7 +200,8 @@ private slots:
         QTemporaryDir copy(pazuno::test::privateRoot() + QStringLiteral("/bundle-XXXXXX"));
         QVERIFY(copy.isValid());
         QProcess cp;
-        cp.start(QStringLiteral("cp"), {QStringLiteral("-a"), kBundle + QStringLiteral("/."), copy.path()});
+        cp.start(QStringLiteral("cp"),
+                 {QStringLiteral("-a"), kBundle + QStringLiteral("/."), copy.path()});
         QVERIFY(cp.waitForFinished(10000));
         QCOMPARE(cp.exitCode(), 0);
         QVERIFY(QFile::remove(copy.path() + QStringLiteral("/data/libapp.so")));
@@ -200,7 +210,8 @@ private slots:
         program.start();
         QCOMPARE(program.finish(), 1);
         QVERIFY(!program.log().contains(kShown));
-        QVERIFY2(program.log().contains(QStringLiteral("libapp.so is missing")), qPrintable(program.log()));
+        QVERIFY2(program.log().contains(QStringLiteral("libapp.so is missing")),
+                 qPrintable(program.log()));
     }
 };
 

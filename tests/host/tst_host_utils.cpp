@@ -1,13 +1,13 @@
 // The host's pure parts: the window's origin and minimum size per DPI, the
 // strict conversion of the arguments, and the plug-ins' registration order.
 
+#include <QGuiApplication>
+#include <QtTest>
+
 #include "pazuno/engine/channels.h"
 #include "plugin_registrant.h"
 #include "support/test_environment.h"
 #include "utils.h"
-
-#include <QGuiApplication>
-#include <QtTest>
 
 using namespace pazuno::host;
 
@@ -17,11 +17,14 @@ class RecordingRegistry final : public pazuno::engine::PluginRegistrarProvider {
 public:
     class Registrar final : public pazuno::engine::PluginRegistrar {
     public:
-        Registrar(RecordingRegistry& owner, QString name) : m_owner(owner), m_name(std::move(name)) {}
+        Registrar(RecordingRegistry& owner, QString name)
+            : m_owner(owner), m_name(std::move(name)) {}
         QString pluginName() const override { return m_name; }
         pazuno::engine::ChannelMessenger& messenger() override { return m_owner.messenger; }
         QObject* context() override { return &m_context; }
-        int addLifecycleListener(std::function<void(pazuno::engine::AppLifecycleState)>) override { return 1; }
+        int addLifecycleListener(std::function<void(pazuno::engine::AppLifecycleState)>) override {
+            return 1;
+        }
 
     private:
         RecordingRegistry& m_owner;
@@ -55,7 +58,8 @@ private slots:
         QTest::newRow("odd remainder truncates") << QRect(0, 0, 1367, 769) << 96 << QPoint(43, 24);
         QTest::newRow("work area off the origin at 120")
             << QRect(100, 50, 2400, 1350) << 120 << QPoint(400, 220);
-        QTest::newRow("small work area clamps to 0") << QRect(0, 0, 1024, 600) << 96 << QPoint(0, 0);
+        QTest::newRow("small work area clamps to 0")
+            << QRect(0, 0, 1024, 600) << 96 << QPoint(0, 0);
         QTest::newRow("narrow only") << QRect(0, 0, 1000, 1080) << 96 << QPoint(0, 180);
     }
     void centredOrigin() {
@@ -89,7 +93,10 @@ private slots:
         QTest::addColumn<bool>("valid");
         QTest::newRow("ascii") << QByteArray("--flag=1") << true;
         QTest::newRow("two-byte") << QByteArray("caf\xc3\xa9") << true;
-        QTest::newRow("three-byte naira") << QByteArray("\xe2\x82\xa6" "500") << true;
+        QTest::newRow("three-byte naira") << QByteArray(
+                                                 "\xe2\x82\xa6"
+                                                 "500")
+                                          << true;
         QTest::newRow("four-byte") << QByteArray("\xf0\x9f\x9b\x92") << true;
         QTest::newRow("largest code point") << QByteArray("\xf4\x8f\xbf\xbf") << true;
         QTest::newRow("lone continuation") << QByteArray("a\x80") << false;
@@ -104,13 +111,16 @@ private slots:
     void strictUtf8() {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, valid);
-        QCOMPARE(isWellFormedUtf8(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))),
+        QCOMPARE(isWellFormedUtf8(
+                     std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))),
                  valid);
-        QCOMPARE(QByteArray::fromStdString(Utf8FromWide(bytes.constData())), valid ? bytes : QByteArray());
+        QCOMPARE(QByteArray::fromStdString(Utf8FromWide(bytes.constData())),
+                 valid ? bytes : QByteArray());
     }
 
     void argumentsSkipTheProgramAndKeepTheirPlaces() {
-        const char* argv[] = {"/opt/pazuno/pazuno", "caf\xc3\xa9", "\xff", "", "-platform", nullptr};
+        const char* argv[] = {"/opt/pazuno/pazuno", "caf\xc3\xa9", "\xff", "",
+                              "-platform",          nullptr};
         const auto arguments = CommandLineArguments(5, argv);
         QCOMPARE(arguments, (std::vector<std::string>{"caf\xc3\xa9", "", "", "-platform"}));
         QVERIFY(CommandLineArguments(1, argv).empty());
@@ -122,13 +132,15 @@ private slots:
         RecordingRegistry registry;
         RegisterNativePlugins(&registry);
         QCOMPARE(registry.names, (QStringList{"connectivity", "file_selector", "firebase_core",
-                                              "firebase_remote_config", "secure_storage", "local_auth",
-                                              "printing", "share", "url_launcher"}));
+                                              "firebase_remote_config", "secure_storage",
+                                              "local_auth", "printing", "share", "url_launcher"}));
         // Each plug-in got a registrar of its own name.
         for (const auto& registrar : registry.registrars)
-            QCOMPARE(registrar->pluginName(), registry.names.at(&registrar - &registry.registrars.front()));
+            QCOMPARE(registrar->pluginName(),
+                     registry.names.at(&registrar - &registry.registrars.front()));
         // The URL launcher answers on its channel once registered.
-        QVERIFY(registry.messenger.hasHandler(QString::fromLatin1(pazuno::engine::channel::urlLauncher)));
+        QVERIFY(registry.messenger.hasHandler(
+            QString::fromLatin1(pazuno::engine::channel::urlLauncher)));
     }
 };
 

@@ -2,19 +2,20 @@
 // view as its content, minimum size, title-bar theme, messages to the engine
 // first, font changes, closing, and the window class's life.
 
-#include "host_window.h"
-#include "platform/color_scheme.h"
-#include "support/test_environment.h"
-
 #include <QGuiApplication>
 #include <QTimer>
 #include <QtTest>
+
+#include "host_window.h"
+#include "platform/color_scheme.h"
+#include "support/test_environment.h"
 
 using namespace pazuno::host;
 namespace platform = pazuno::host::platform;
 
 namespace {
-pazuno::engine::EngineProject testProject(const QString& library = QStringLiteral(PAZUNO_TEST_APP_LIBRARY)) {
+pazuno::engine::EngineProject testProject(
+    const QString& library = QStringLiteral(PAZUNO_TEST_APP_LIBRARY)) {
     auto project = pazuno::engine::EngineProject::fromDataFolder(QStringLiteral("data"));
     project.appLibraryPath = library;
     project.assetsPath = QDir::tempPath();
@@ -113,10 +114,11 @@ private slots:
         QVERIFY(window.Open(QStringLiteral("Pazuno"), {10, 10}, {1280, 720}));
         auto* engine = window.controller()->engine();
         // An engine that finishes the close request keeps the window open.
-        const int id = engine->addTopLevelWindowDelegate([](QWindow*, QEvent* event) -> std::optional<qint64> {
-            if (event && event->type() == QEvent::Close) return 0;
-            return std::nullopt;
-        });
+        const int id =
+            engine->addTopLevelWindowDelegate([](QWindow*, QEvent* event) -> std::optional<qint64> {
+                if (event && event->type() == QEvent::Close) return 0;
+                return std::nullopt;
+            });
         const WindowHandle handle = window.GetHandle();
         platform::postCloseRequest(handle);
         int frames = engine->framesProduced();
@@ -139,7 +141,8 @@ private slots:
     void titleBarFollowsTheColourScheme_data() {
         QTest::addColumn<std::optional<quint32>>("appsUseLightTheme");
         QTest::addColumn<std::optional<bool>>("dark");
-        QTest::newRow("unreadable keeps the default") << std::optional<quint32>() << std::optional<bool>();
+        QTest::newRow("unreadable keeps the default")
+            << std::optional<quint32>() << std::optional<bool>();
         QTest::newRow("0 is dark") << std::optional<quint32>(0) << std::optional<bool>(true);
         QTest::newRow("1 is light") << std::optional<quint32>(1) << std::optional<bool>(false);
     }
@@ -166,9 +169,9 @@ private slots:
         platform::Message message{platform::MessageKind::getMinMaxInfo, &event};
         message.minMaxInfo = &info;
         Win32Window::WindowProcedure(window.GetHandle(), message);
-        QCOMPARE(info.minTrackSize, platform::adjustWindowRectForDpi(QRect(0, 0, 1024, 640),
-                                                                     platform::overlappedWindowStyle, 96,
-                                                                     window.GetHandle())
+        QCOMPARE(info.minTrackSize, platform::adjustWindowRectForDpi(
+                                        QRect(0, 0, 1024, 640), platform::overlappedWindowStyle, 96,
+                                        window.GetHandle())
                                         .size());
         QCOMPARE(info.maxTrackSize, QSize(100000, 100000));
     }

@@ -2,12 +2,12 @@
 // Opens web, e-mail and telephone links in the user's external application,
 // through the URL-launcher plug-in's channel.
 
-#include "pazuno/engine/channels.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QString>
 #include <QUrl>
+
+#include "pazuno/engine/channels.h"
 
 namespace pazuno {
 

@@ -7,17 +7,16 @@
 // or view could not be created reports them as null; the host treats that as a
 // failed start.
 
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include "pazuno/engine/app_host.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/engine/engine_project.h"
 #include "pazuno/engine/plugin_registrar.h"
-
-#include <QObject>
-#include <QString>
-
-#include <functional>
-#include <memory>
-#include <optional>
 
 class QEvent;
 class QQmlEngine;

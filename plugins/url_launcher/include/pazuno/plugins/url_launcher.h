@@ -7,11 +7,10 @@
 // Only http, https, mailto and tel links are opened: anything else (file, javascript,
 // custom handlers) could run or expose local things and is refused with
 // "unsupported-scheme". Other errors: "invalid-arguments", "invalid-url", "launch-failed".
-#include "pazuno/engine/plugin_registrar.h"
-
 #include <QUrl>
-
 #include <functional>
+
+#include "pazuno/engine/plugin_registrar.h"
 
 extern "C" void pazuno_url_launcher_plugin_register(pazuno::engine::PluginRegistrar* registrar);
 
