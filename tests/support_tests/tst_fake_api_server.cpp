@@ -29,7 +29,8 @@ Outcome send(QNetworkAccessManager& nam, const QByteArray& method, const QUrl& u
     request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
     request.setRawHeader("X-Request-ID", "req-1");
     request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = nam.sendCustomRequest(request, method, body);
+    // A HEAD sent as a custom verb would wait for a body; use the real HEAD operation.
+    QNetworkReply* reply = method == "HEAD" ? nam.head(request) : nam.sendCustomRequest(request, method, body);
     pazuno::test::await([](QNetworkReply* r) -> QCoro::Task<> { co_await r; }(reply), std::chrono::seconds(10));
     Outcome out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(), reply->readAll()};
     reply->deleteLater();
