@@ -37,9 +37,11 @@ public:
         bool fatal;
     };
     QList<Entry> entries;
-    void log(const QString&) override {}
-    void recordError(const QString& error, const QString&, const QString&, bool fatal) override {
+    QCoro::Task<> log(const QString&) override { co_return; }
+    QCoro::Task<> recordError(const QString& error, const QString&, const QString&, bool fatal,
+                              const QStringList& = {}) override {
         entries.append({error, fatal});
+        co_return;
     }
 };
 
