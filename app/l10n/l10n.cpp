@@ -56,7 +56,7 @@ LocalizationScope* LocalizationScope::install(QQmlEngine& engine, const AppLocal
     const auto& delegates = localizationDelegates();
     AppLocale effective = locale;
     if (!delegates.application.isSupported(locale)) {
-        qWarning().noquote() << "[L10n] unsupported locale" << locale.toTag() << "- using English";
+        qWarning().noquote() << QStringLiteral("[L10n] unsupported locale \"%1\", using English").arg(locale.toTag());
         effective = AppLocale{QStringLiteral("en"), {}, {}};
     }
     scope->m_l10n = delegates.application.load(effective);

@@ -65,7 +65,8 @@ QCoro::Task<bool> AppLockService::unlock(QString reason) {
     if (m_unlocking) co_return false;  // one prompt at a time; the open one goes on
     setUnlocking(true);
     QPointer<AppLockService> alive(this);
-    const LocalAuthResult result = co_await m_auth.authenticate(std::move(reason), LocalAuthOptions{});
+    auto prompt = m_auth.authenticate(std::move(reason), LocalAuthOptions{});
+    const LocalAuthResult result = co_await prompt;
     if (!alive) co_return false;
     bool answer = false;
     if (!result.error) {

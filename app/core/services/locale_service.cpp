@@ -46,8 +46,11 @@ QCoro::Task<> LocaleService::changeLocale(std::optional<AppLocale> locale) {
     if (changed) emit chosenChanged();
     if (auto* storage = SecureStorageService::instance()) {
         QPointer<LocaleService> alive(this);
-        co_await storage->setString(QString::fromLatin1(localeKey),
-                                    locale ? locale->canonicalLanguageCode() : QString());
+        // Named first: gcc 12 mishandles a conditional's temporary inside co_await.
+        QString code;
+        if (locale) code = locale->canonicalLanguageCode();
+        auto write = storage->setString(QString::fromLatin1(localeKey), code);
+        co_await write;
         if (!alive) co_return;
     }
     const auto systemLocales = m_systemLocales();

@@ -38,7 +38,8 @@ QCoro::Task<> ThemeService::changeThemeMode(Mode mode) {
     const Mode before = this->mode();
     if (auto* storage = SecureStorageService::instance()) {
         QPointer<ThemeService> alive(this);
-        co_await storage->setString(m_storageKey, textOf(mode));
+        auto write = storage->setString(m_storageKey, textOf(mode));
+        co_await write;
         if (!alive) co_return;
     }
     m_applied = mode;
