@@ -36,7 +36,8 @@ QString replaceDeprecatedLanguageCode(const QString& code) {
 }
 
 AppLocale AppLocale::fromTag(const QString& tag) {
-    QStringList parts = QString(tag).replace(QLatin1Char('_'), QLatin1Char('-')).split(QLatin1Char('-'));
+    QStringList parts =
+        QString(tag).replace(QLatin1Char('_'), QLatin1Char('-')).split(QLatin1Char('-'));
     AppLocale locale;
     locale.languageCode = parts.takeFirst();
     if (!parts.isEmpty() && parts.first().size() == 4) locale.scriptCode = parts.takeFirst();
@@ -48,7 +49,9 @@ AppLocale AppLocale::fromTag(const QString& tag) {
 
 AppLocale AppLocale::fromQLocale(const QLocale& locale) { return fromTag(locale.name()); }
 
-QString AppLocale::canonicalLanguageCode() const { return replaceDeprecatedLanguageCode(languageCode); }
+QString AppLocale::canonicalLanguageCode() const {
+    return replaceDeprecatedLanguageCode(languageCode);
+}
 
 QString AppLocale::toTag() const {
     QString tag = languageCode;

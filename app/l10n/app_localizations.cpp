@@ -5,13 +5,16 @@
 
 namespace pazuno {
 
-bool AppLocalizations::isHausa() const { return dynamic_cast<const AppLocalizationsHa*>(this) != nullptr; }
+bool AppLocalizations::isHausa() const {
+    return dynamic_cast<const AppLocalizationsHa*>(this) != nullptr;
+}
 
 UnsupportedLocale::UnsupportedLocale(const QString& tag)
-    : std::invalid_argument(QStringLiteral("No localisation for the locale \"%1\": only English (en) "
-                                           "and Hausa (ha) exist.")
-                                .arg(tag)
-                                .toStdString()) {}
+    : std::invalid_argument(
+          QStringLiteral("No localisation for the locale \"%1\": only English (en) "
+                         "and Hausa (ha) exist.")
+              .arg(tag)
+              .toStdString()) {}
 
 std::unique_ptr<AppLocalizations> lookupAppLocalizations(const AppLocale& locale) {
     const QString code = locale.canonicalLanguageCode();

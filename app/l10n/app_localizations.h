@@ -6,12 +6,11 @@
 // is simply English under both variants. Objects are interchangeable: only the
 // variant matters.
 
-#include "l10n/app_locale.h"
-
 #include <QString>
-
 #include <memory>
 #include <stdexcept>
+
+#include "l10n/app_locale.h"
 
 namespace pazuno {
 

@@ -37,14 +37,17 @@ const LocalizationDelegates& localizationDelegates() {
     // nothing is translated, so no translator is ever installed for them.
     static const LocalizationDelegates delegates{
         AppLocalizationsDelegate{},
-        {EnglishFrameworkDelegate([](const AppLocale&) { return english(QStringLiteral("qtbase")); }),
-         EnglishFrameworkDelegate([](const AppLocale&) { return english(QStringLiteral("qtdeclarative")); }),
+        {EnglishFrameworkDelegate(
+             [](const AppLocale&) { return english(QStringLiteral("qtbase")); }),
+         EnglishFrameworkDelegate(
+             [](const AppLocale&) { return english(QStringLiteral("qtdeclarative")); }),
          EnglishFrameworkDelegate(
              [](const AppLocale&) { return english(QStringLiteral("qtquickcontrols")); })}};
     return delegates;
 }
 
-LocalizationScope::LocalizationScope(QQmlEngine& engine) : QObject(&engine), m_l10n(sharedEnglish()) {
+LocalizationScope::LocalizationScope(QQmlEngine& engine)
+    : QObject(&engine), m_l10n(sharedEnglish()) {
     setObjectName(QString::fromLatin1(scopeObjectName));
 }
 
@@ -56,7 +59,8 @@ LocalizationScope* LocalizationScope::install(QQmlEngine& engine, const AppLocal
     const auto& delegates = localizationDelegates();
     AppLocale effective = locale;
     if (!delegates.application.isSupported(locale)) {
-        qWarning().noquote() << QStringLiteral("[L10n] unsupported locale \"%1\", using English").arg(locale.toTag());
+        qWarning().noquote() << QStringLiteral("[L10n] unsupported locale \"%1\", using English")
+                                    .arg(locale.toTag());
         effective = AppLocale{QStringLiteral("en"), {}, {}};
     }
     scope->m_l10n = delegates.application.load(effective);

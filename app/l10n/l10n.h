@@ -8,16 +8,15 @@
 // screen object asks AppLocalizationsX::l10n(object); code without a screen
 // uses appStrings() (core/services/locale_service.h).
 
-#include "l10n/app_locale.h"
-#include "l10n/app_localizations.h"
-
 #include <QList>
 #include <QObject>
 #include <QString>
-
 #include <array>
 #include <functional>
 #include <memory>
+
+#include "l10n/app_locale.h"
+#include "l10n/app_localizations.h"
 
 class QQmlEngine;
 

@@ -1,6 +1,6 @@
-#include "pazuno/plugins/local_auth.h"
-
 #include <QPointer>
+
+#include "pazuno/plugins/local_auth.h"
 
 namespace pazuno::plugins::local_auth {
 
@@ -11,11 +11,13 @@ void registerWith(engine::PluginRegistrar* registrar) {
         QString::fromLatin1(engine::channel::localAuth),
         [context](const engine::MethodCall& call, engine::MethodResponder responder) {
             if (!context) return;  // shutting down: the responder answers "not implemented"
-            if (call.method == QLatin1String("isSupported") || call.method == QLatin1String("canCheck")) {
+            if (call.method == QLatin1String("isSupported") ||
+                call.method == QLatin1String("canCheck")) {
                 responder.success(false);
             } else if (call.method == QLatin1String("authenticate")) {
-                responder.error(QString::fromLatin1(notSupported),
-                                QStringLiteral("Device authentication is not supported on this platform."));
+                responder.error(
+                    QString::fromLatin1(notSupported),
+                    QStringLiteral("Device authentication is not supported on this platform."));
             } else {
                 responder.notImplemented();
             }

@@ -1,19 +1,19 @@
 // Locales, the two variants and their lookup, the delegates, and the
 // per-engine localisation that screens and QML read.
 
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQmlExpression>
+#include <QtTest>
+
 #include "l10n/app_localizations_en.h"
 #include "l10n/app_localizations_ha.h"
 #include "l10n/l10n.h"
 #include "support/test_environment.h"
 
-#include <QQmlContext>
-#include <QQmlExpression>
-#include <QQmlEngine>
-#include <QtTest>
-
 using pazuno::AppLocale;
-using pazuno::AppLocalizationsX::l10n;
 using pazuno::LocalizationScope;
+using pazuno::AppLocalizationsX::l10n;
 
 Q_DECLARE_METATYPE(AppLocale)
 
@@ -27,13 +27,20 @@ private slots:
     void looksUpVariants_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");  // empty: unsupported
-        QTest::newRow("en") << "en" << "en";
-        QTest::newRow("en-NG") << "en-NG" << "en";
-        QTest::newRow("ha") << "ha" << "ha";
-        QTest::newRow("ha_NG") << "ha_NG" << "ha";
-        QTest::newRow("fr") << "fr" << "";
-        QTest::newRow("in becomes id") << "in" << "";
-        QTest::newRow("iw becomes he") << "iw" << "";
+        QTest::newRow("en") << "en"
+                            << "en";
+        QTest::newRow("en-NG") << "en-NG"
+                               << "en";
+        QTest::newRow("ha") << "ha"
+                            << "ha";
+        QTest::newRow("ha_NG") << "ha_NG"
+                               << "ha";
+        QTest::newRow("fr") << "fr"
+                            << "";
+        QTest::newRow("in becomes id") << "in"
+                                       << "";
+        QTest::newRow("iw becomes he") << "iw"
+                                       << "";
     }
     void looksUpVariants() {
         QFETCH(QString, locale);
@@ -58,9 +65,18 @@ private slots:
     void replacesDeprecatedLanguageCodes_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("canonical");
-        for (const auto& [from, to] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"in", "id"}, {"iw", "he"}, {"ji", "yi"}, {"jw", "jv"}, {"mo", "ro"},
-                 {"aam", "aas"}, {"drh", "khk"}, {"yuu", "yug"}, {"en", "en"}, {"ha", "ha"}, {"xyz", "xyz"}}) {
+        for (const auto& [from, to] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"in", "id"},
+                                                                        {"iw", "he"},
+                                                                        {"ji", "yi"},
+                                                                        {"jw", "jv"},
+                                                                        {"mo", "ro"},
+                                                                        {"aam", "aas"},
+                                                                        {"drh", "khk"},
+                                                                        {"yuu", "yug"},
+                                                                        {"en", "en"},
+                                                                        {"ha", "ha"},
+                                                                        {"xyz", "xyz"}}) {
             QTest::newRow(from) << from << to;
         }
     }

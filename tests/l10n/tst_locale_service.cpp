@@ -1,19 +1,19 @@
 // The user's language choice over a real SecureStorageService, the locale
 // every text resolves to, and appStrings for code without a screen.
 
+#include <QSignalSpy>
+#include <QtTest>
+
 #include "core/services/locale_service.h"
 #include "core/services/service_registry.h"
 #include "l10n/l10n.h"
 #include "secure_storage_harness.h"
 
-#include <QSignalSpy>
-#include <QtTest>
-
 using pazuno::AppLocale;
 using pazuno::LocaleService;
+using pazuno::test::await;
 using pazuno::test::PersistedStores;
 using pazuno::test::SecureStorageHarness;
-using pazuno::test::await;
 using List = LocaleService::LocaleList;
 
 namespace {
@@ -33,7 +33,9 @@ class TestLocaleService : public QObject {
 
     int m_count = 0;
     PersistedStores freshStores() {
-        return {{}, pazuno::test::privateRoot() + QString("/config/locale%1/preferences.ini").arg(++m_count)};
+        return {{},
+                pazuno::test::privateRoot() +
+                    QString("/config/locale%1/preferences.ini").arg(++m_count)};
     }
 
 private slots:
@@ -43,10 +45,14 @@ private slots:
         QTest::addColumn<QString>("stored");  // null: nothing stored
         QTest::addColumn<QString>("chosen");  // empty: none
         QTest::newRow("nothing") << QString() << "";
-        QTest::newRow("cleared") << "" << "";
-        QTest::newRow("english") << "en" << "en";
-        QTest::newRow("hausa is ignored in this build") << "ha" << "";
-        QTest::newRow("unknown") << "fr" << "";
+        QTest::newRow("cleared") << ""
+                                 << "";
+        QTest::newRow("english") << "en"
+                                 << "en";
+        QTest::newRow("hausa is ignored in this build") << "ha"
+                                                        << "";
+        QTest::newRow("unknown") << "fr"
+                                 << "";
     }
     void readsTheStoredChoice() {
         QFETCH(QString, stored);
@@ -75,7 +81,8 @@ private slots:
             << QStringList{"ha-NE", "en-GB"} << QStringList{"en-GB", "ha"} << "en-GB";
         QTest::newRow("country") << QStringList{"yo-NG"} << QStringList{"en", "ha-NG"} << "ha-NG";
         QTest::newRow("deprecated code") << QStringList{"iw"} << QStringList{"en", "he"} << "he";
-        QTest::newRow("nothing matches: first supported") << QStringList{"fr-FR"} << QStringList{"en", "ha"} << "en";
+        QTest::newRow("nothing matches: first supported")
+            << QStringList{"fr-FR"} << QStringList{"en", "ha"} << "en";
         QTest::newRow("no preference") << QStringList{} << QStringList{"en", "ha"} << "en";
     }
     void resolvesAgainstTheSupportedLocales() {
@@ -97,19 +104,22 @@ private slots:
         await(locale.changeLocale(tag("iw")));
         QCOMPARE(locale.languageCode(), QString("he"));
         QCOMPARE(stores.secure.value("appLocale"), QString("he"));
-        QCOMPARE(storage.plain("appLocale"), std::optional<pazuno::PlainPreferences::Value>(QString("he")));
+        QCOMPARE(storage.plain("appLocale"),
+                 std::optional<pazuno::PlainPreferences::Value>(QString("he")));
         QCOMPARE(locale.appliedLocale(), std::optional<AppLocale>(tag("iw")));
 
         await(locale.changeLocale(std::nullopt));
         QVERIFY(!locale.locale());
         QCOMPARE(stores.secure.value("appLocale"), QString(""));
-        QCOMPARE(locale.appliedLocale(), std::optional<AppLocale>(tag("en-NG")));  // the system's own
+        QCOMPARE(locale.appliedLocale(),
+                 std::optional<AppLocale>(tag("en-NG")));  // the system's own
         QCOMPARE(chosen.count(), 2);
         QCOMPARE(applied.count(), 2);
 
         await(locale.markLanguagePromptAnswered());
         QCOMPARE(stores.secure.value("languagePromptAnswered"), QString("true"));
-        QCOMPARE(storage.plain("languagePromptAnswered"), std::optional<pazuno::PlainPreferences::Value>(true));
+        QCOMPARE(storage.plain("languagePromptAnswered"),
+                 std::optional<pazuno::PlainPreferences::Value>(true));
     }
 
     void worksWithoutStorage() {
@@ -124,7 +134,8 @@ private slots:
     void appStringsFollowTheRegisteredService() {
         QVERIFY(!pazuno::appStrings()->isHausa());  // before registration: English
         QCOMPARE(pazuno::appStrings()->localeName(), QString("en"));
-        auto& locale = pazuno::registry().put<LocaleService>(std::make_shared<LocaleService>(systemPrefers({"en"})));
+        auto& locale = pazuno::registry().put<LocaleService>(
+            std::make_shared<LocaleService>(systemPrefers({"en"})));
         QVERIFY(!pazuno::appStrings()->isHausa());
         // Only reachable with the Hausa switch on; the glue already follows it.
         await(locale.changeLocale(tag("ha")));

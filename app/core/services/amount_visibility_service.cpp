@@ -10,13 +10,16 @@ AmountVisibilityService::AmountVisibilityService(SecureStorageService& storage, 
     m_hidden = m_storage.getBool(QString::fromLatin1(storageKey)).value_or(true);
 }
 
-AmountVisibilityService& AmountVisibilityService::to() { return registry().find<AmountVisibilityService>(); }
+AmountVisibilityService& AmountVisibilityService::to() {
+    return registry().find<AmountVisibilityService>();
+}
 
 void AmountVisibilityService::onInit() {
     auto* session = registry().maybeFind<SessionWatch>();
     if (!session) return;
     connect(session, &SessionWatch::currentUserChanged, this, [this, session] {
-        if (!session->hasCurrentUser()) assign(true);  // not stored: the choice stays for next start
+        if (!session->hasCurrentUser())
+            assign(true);  // not stored: the choice stays for next start
     });
 }
 

@@ -4,11 +4,11 @@
 // hides them again in memory only, so the next user of the counter does not
 // see the takings while the stored choice still applies at the next start.
 
-#include "core/services/service_registry.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
+
+#include "core/services/service_registry.h"
 
 namespace pazuno {
 

@@ -1,10 +1,10 @@
 #include "core/services/app_lock_service.h"
 
-#include "core/services/secure_storage_service.h"
-#include "core/services/session_watch.h"
-
 #include <QDebug>
 #include <QPointer>
+
+#include "core/services/secure_storage_service.h"
+#include "core/services/session_watch.h"
 
 namespace pazuno {
 
@@ -47,8 +47,9 @@ void AppLockService::onLifecycleChanged(AppLifecycleState state) {
             break;
         case AppLifecycleState::resumed: {
             const auto since = std::exchange(m_backgroundedAt, std::nullopt);
-            if (since && since->msecsTo(m_clock.now()) >=
-                             std::chrono::duration_cast<std::chrono::milliseconds>(lockAfter).count() &&
+            if (since &&
+                since->msecsTo(m_clock.now()) >=
+                    std::chrono::duration_cast<std::chrono::milliseconds>(lockAfter).count() &&
                 isActive() && hasSession()) {
                 setLocked(true);
             }
@@ -73,7 +74,8 @@ QCoro::Task<bool> AppLockService::unlock(QString reason) {
         if (result.authenticated) unlocked();
         answer = result.authenticated;
     } else {
-        qWarning().noquote() << QStringLiteral("AppLockService: unlock failed (%1)").arg(result.error->code);
+        qWarning().noquote()
+            << QStringLiteral("AppLockService: unlock failed (%1)").arg(result.error->code);
         if (result.error->code == QLatin1String(LocalAuthClient::noCredentials)) {
             // Nothing to verify with on this device: the lock cannot be used at all.
             setSupported(false);

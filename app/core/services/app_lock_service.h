@@ -13,18 +13,17 @@
 // unlocked (verified, no credential on the device, switch turned off, or
 // sign-out).
 
-#include "core/services/app_lifecycle.h"
-#include "core/services/local_auth_client.h"
-#include "core/services/service_registry.h"
-#include "core/utils/clock.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QDateTime>
 #include <QObject>
-
 #include <chrono>
 #include <optional>
+
+#include "core/services/app_lifecycle.h"
+#include "core/services/local_auth_client.h"
+#include "core/services/service_registry.h"
+#include "core/utils/clock.h"
 
 class TestAppLockService;
 
@@ -44,8 +43,8 @@ public:
 
     // Reads the switch (on when nothing is stored).
     AppLockService(SecureStorageService& storage, LocalAuthClient auth = LocalAuthClient(),
-                   Clock& clock = Clock::system(), AppLifecycle& lifecycle = AppLifecycle::instance(),
-                   QObject* parent = nullptr);
+                   Clock& clock = Clock::system(),
+                   AppLifecycle& lifecycle = AppLifecycle::instance(), QObject* parent = nullptr);
 
     static AppLockService& to();
 

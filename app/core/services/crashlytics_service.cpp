@@ -1,14 +1,13 @@
 #include "core/services/crashlytics_service.h"
 
-#include "core/services/private_temp_dir.h"
-#include "core/services/web_error_reporter.h"
-
 #include <QDebug>
 #include <QDir>
-
 #include <array>
 #include <mutex>
 #include <vector>
+
+#include "core/services/private_temp_dir.h"
+#include "core/services/web_error_reporter.h"
 
 namespace pazuno {
 
@@ -69,14 +68,16 @@ std::vector<PendingError>& earlyQueue() {
 
 QString valueText(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QStringLiteral("null");
-    if (value.typeId() == QMetaType::Bool) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return value.toString();
 }
 
 }  // namespace
 
 PlatformException::PlatformException(QString code, QString message, QString plugin)
-    : std::runtime_error(QStringLiteral("PlatformException(%1, %2)").arg(code, message).toStdString()),
+    : std::runtime_error(
+          QStringLiteral("PlatformException(%1, %2)").arg(code, message).toStdString()),
       m_code(std::move(code)),
       m_message(std::move(message)),
       m_plugin(std::move(plugin)) {}
@@ -84,7 +85,8 @@ PlatformException::PlatformException(QString code, QString message, QString plug
 ReportedError ReportedError::fromText(QString text) { return {std::move(text), {}, {}}; }
 
 ReportedError ReportedError::fromChannelError(const engine::ChannelError& error) {
-    return {QStringLiteral("PlatformException(%1, %2)").arg(error.code, error.message), error.code, {}};
+    return {
+        QStringLiteral("PlatformException(%1, %2)").arg(error.code, error.message), error.code, {}};
 }
 
 ReportedError ReportedError::fromException(const std::exception_ptr& error) {
@@ -104,13 +106,16 @@ CrashlyticsService::CrashlyticsService() : CrashlyticsService(Options{}) {}
 
 CrashlyticsService::CrashlyticsService(Options options)
     : m_options(std::move(options)),
-      m_diagnostics(std::make_shared<PrivateTempDir>(QStringLiteral("pazuno"), m_options.temporaryFolder)) {}
+      m_diagnostics(
+          std::make_shared<PrivateTempDir>(QStringLiteral("pazuno"), m_options.temporaryFolder)) {}
 
 CrashlyticsService::~CrashlyticsService() = default;
 
-CrashlyticsService& CrashlyticsService::registerService(std::shared_ptr<CrashlyticsService> service) {
+CrashlyticsService& CrashlyticsService::registerService(
+    std::shared_ptr<CrashlyticsService> service) {
     auto& self = registry().put<CrashlyticsService>(service, {.permanent = true});
-    registry().put<CrashReporter>(std::static_pointer_cast<CrashReporter>(service), {.permanent = true});
+    registry().put<CrashReporter>(std::static_pointer_cast<CrashReporter>(service),
+                                  {.permanent = true});
     return self;
 }
 
@@ -180,9 +185,10 @@ QCoro::Task<> CrashlyticsService::recordUiError(const UiErrorDetails& details) {
         if (!m_writer) return done();
         const QString message = sanitizeErrorText(
             details.context.isNull() ? QStringLiteral("UI framework error") : details.context);
-        auto entry = m_writer->write(
-            QStringLiteral("FATAL"), message, text,
-            details.stackTrace.isNull() ? std::nullopt : std::optional<QString>(details.stackTrace));
+        auto entry = m_writer->write(QStringLiteral("FATAL"), message, text,
+                                     details.stackTrace.isNull()
+                                         ? std::nullopt
+                                         : std::optional<QString>(details.stackTrace));
         return guarded(std::move(entry), failure);
     } catch (...) {
         warn(failure + errorText(std::current_exception()));
@@ -192,7 +198,7 @@ QCoro::Task<> CrashlyticsService::recordUiError(const UiErrorDetails& details) {
 
 bool CrashlyticsService::isSensitiveKey(const QString& key) {
     static const std::array<QLatin1String, 7> words{
-        QLatin1String("password"), QLatin1String("token"), QLatin1String("secret"),
+        QLatin1String("password"), QLatin1String("token"),  QLatin1String("secret"),
         QLatin1String("auth"),     QLatin1String("credit"), QLatin1String("card"),
         QLatin1String("pin")};
     const QString lower = key.toLower();
@@ -206,7 +212,8 @@ QCoro::Task<> CrashlyticsService::setCustomKey(const QString& key, const QVarian
     const QString failure = QStringLiteral("Failed to set Crashlytics custom key %1: ").arg(key);
     try {
         if (isSensitiveKey(key)) {
-            warn(QStringLiteral("Crashlytics warning: Ignored sensitive custom key \"%1\"").arg(key));
+            warn(QStringLiteral("Crashlytics warning: Ignored sensitive custom key \"%1\"")
+                     .arg(key));
             return done();
         }
         const QString text = sanitizeErrorText(valueText(value));
@@ -215,7 +222,8 @@ QCoro::Task<> CrashlyticsService::setCustomKey(const QString& key, const QVarian
             info(QStringLiteral("Crashlytics CustomKey [%1] set").arg(key));
             return done();
         }
-        return guarded(m_writer->write(QStringLiteral("KEY"), key + QLatin1Char('=') + text), failure);
+        return guarded(m_writer->write(QStringLiteral("KEY"), key + QLatin1Char('=') + text),
+                       failure);
     } catch (...) {
         warn(failure + errorText(std::current_exception()));
         return done();
@@ -230,9 +238,9 @@ QCoro::Task<> CrashlyticsService::setUserIdentifier(const QString& identifier) {
             info(QStringLiteral("Crashlytics UserIdentifier set: ") + identifier);
             return done();
         }
-        return guarded(
-            m_writer->write(QStringLiteral("USER"), QStringLiteral("User identifier set: ") + identifier),
-            failure);
+        return guarded(m_writer->write(QStringLiteral("USER"),
+                                       QStringLiteral("User identifier set: ") + identifier),
+                       failure);
     } catch (...) {
         warn(failure + errorText(std::current_exception()));
         return done();
@@ -246,8 +254,9 @@ QCoro::Task<> CrashlyticsService::clearUserIdentifier() {
             info(QStringLiteral("Crashlytics UserIdentifier cleared."));
             return done();
         }
-        return guarded(m_writer->write(QStringLiteral("USER"), QStringLiteral("User identifier cleared")),
-                       failure);
+        return guarded(
+            m_writer->write(QStringLiteral("USER"), QStringLiteral("User identifier cleared")),
+            failure);
     } catch (...) {
         warn(failure + errorText(std::current_exception()));
         return done();

@@ -12,21 +12,20 @@
 // No operation lets an exception escape: each prints its own failure line on
 // the console and completes normally.
 
-#include "core/services/crash_reporter.h"
-#include "core/services/error_log_writer.h"
-#include "core/services/service_registry.h"
-#include "pazuno/engine/channels.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <exception>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+
+#include "core/services/crash_reporter.h"
+#include "core/services/error_log_writer.h"
+#include "core/services/service_registry.h"
+#include "pazuno/engine/channels.h"
 
 namespace pazuno {
 
@@ -93,8 +92,9 @@ public:
     // Creates the writer, sets "platform" and records the early errors in order.
     void onInit() override;
 
-    QCoro::Task<> recordError(const QString& error, const QString& stackTrace, const QString& reason,
-                              bool fatal = false, const QStringList& information = {}) override;
+    QCoro::Task<> recordError(const QString& error, const QString& stackTrace,
+                              const QString& reason, bool fatal = false,
+                              const QStringList& information = {}) override;
     QCoro::Task<> log(const QString& message) override;
     QCoro::Task<> recordUiError(const UiErrorDetails& details);
     QCoro::Task<> setCustomKey(const QString& key, const QVariant& value);

@@ -1,17 +1,17 @@
 #include "core/services/device_info_service.h"
 
-#include "core/services/secure_storage_service.h"
-
 #include <QSysInfo>
 #include <QUuid>
-
 #include <stdexcept>
+
+#include "core/services/secure_storage_service.h"
 
 namespace pazuno {
 
 DeviceInfoService::DeviceInfoService(SecureStorageService& storage, HostName hostName)
     : m_storage(storage),
-      m_hostName(hostName ? std::move(hostName) : HostName([] { return QSysInfo::machineHostName(); })) {}
+      m_hostName(hostName ? std::move(hostName)
+                          : HostName([] { return QSysInfo::machineHostName(); })) {}
 
 DeviceInfoService& DeviceInfoService::to() { return registry().find<DeviceInfoService>(); }
 
@@ -34,8 +34,8 @@ QCoro::Task<DeviceInfoService*> DeviceInfoService::init() {
 
 DeviceInfoService::PlatformInfo DeviceInfoService::platformInfoFor() const {
     const QString host = m_hostName().trimmed();
-    return {QStringLiteral("Pazuno Desktop App"), host.isEmpty() ? QStringLiteral("Windows PC") : host,
-            QStringLiteral("Windows")};
+    return {QStringLiteral("Pazuno Desktop App"),
+            host.isEmpty() ? QStringLiteral("Windows PC") : host, QStringLiteral("Windows")};
 }
 
 const QString& DeviceInfoService::field(const std::optional<QString>& value, const char* name) {

@@ -5,15 +5,14 @@
 // client's name. Every field is set exactly once by init(); reading one before
 // is a programming error and throws.
 
-#include "core/services/service_registry.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "core/services/service_registry.h"
 
 namespace pazuno {
 
@@ -47,7 +46,8 @@ public:
     [[nodiscard]] const QString& browser() const;
 
 private:
-    [[nodiscard]] static const QString& field(const std::optional<QString>& value, const char* name);
+    [[nodiscard]] static const QString& field(const std::optional<QString>& value,
+                                              const char* name);
 
     SecureStorageService& m_storage;
     HostName m_hostName;

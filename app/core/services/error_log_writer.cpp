@@ -1,5 +1,7 @@
 #include "core/services/error_log_writer.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -7,9 +9,6 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <qcoro/qcorofuture.h>
-
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -49,7 +48,8 @@ void ensureFolder(const QString& folder) {
     QDir dir(folder);
     if (dir.exists()) return;
     const QString parent = QFileInfo(dir.absolutePath()).absolutePath();
-    if (!QDir().mkpath(parent) || (!QDir().mkdir(dir.absolutePath(), ownerOnlyFolder) && !dir.exists())) {
+    if (!QDir().mkpath(parent) ||
+        (!QDir().mkdir(dir.absolutePath(), ownerOnlyFolder) && !dir.exists())) {
         fail(QStringLiteral("could not create %1").arg(dir.absolutePath()));
     }
 }
@@ -127,7 +127,8 @@ struct ErrorLogWriter::State {
                                                     errorText(std::current_exception());
                         // Keep the entry: grow the file up to twice the limit, past that
                         // start it afresh with this entry alone.
-                        if (newSize > 2 * maxFileSize) mode = QIODevice::WriteOnly | QIODevice::Truncate;
+                        if (newSize > 2 * maxFileSize)
+                            mode = QIODevice::WriteOnly | QIODevice::Truncate;
                     }
                 }
             } else {
@@ -144,7 +145,8 @@ struct ErrorLogWriter::State {
             }
             out.close();
         } catch (...) {
-            qWarning().noquote() << "ErrorLogWriter: write failed: " + errorText(std::current_exception());
+            qWarning().noquote() << "ErrorLogWriter: write failed: " +
+                                        errorText(std::current_exception());
         }
     }
 
@@ -217,9 +219,8 @@ QCoro::Task<> ErrorLogWriter::write(const QString& level, const QString& message
         return awaitJob(QtConcurrent::run(m_worker.get(), [] {}));
     }
     const bool flush = level == QLatin1String("FATAL");
-    return awaitJob(QtConcurrent::run(m_worker.get(), [state = m_state, bytes = std::move(bytes), flush] {
-        state->append(bytes, flush);
-    }));
+    return awaitJob(QtConcurrent::run(m_worker.get(), [state = m_state, bytes = std::move(bytes),
+                                                       flush] { state->append(bytes, flush); }));
 }
 
 QString ErrorLogWriter::formatTime(const QDateTime& time) {
@@ -229,8 +230,8 @@ QString ErrorLogWriter::formatTime(const QDateTime& time) {
 QString ErrorLogWriter::format(const QDateTime& time, const QString& level, const QString& message,
                                const std::optional<QString>& error,
                                const std::optional<QString>& stackTrace) {
-    QString entry = formatTime(time) + QStringLiteral(" [") + level + QStringLiteral("] ") + message +
-                    QLatin1Char('\n');
+    QString entry = formatTime(time) + QStringLiteral(" [") + level + QStringLiteral("] ") +
+                    message + QLatin1Char('\n');
     if (error) entry += indent(QStringLiteral("error: ") + *error) + QLatin1Char('\n');
     if (stackTrace) {
         QString stack = *stackTrace;
@@ -255,9 +256,10 @@ QCoro::Task<QStringList> ErrorLogWriter::copyLogFiles(const QString& destination
 }
 
 QCoro::Task<QStringList> ErrorLogWriter::copyLogFiles(std::function<QString()> destination) {
-    return awaitResult(QtConcurrent::run(
-        m_worker.get(),
-        [state = m_state, destination = std::move(destination)] { return state->copy(destination); }));
+    return awaitResult(
+        QtConcurrent::run(m_worker.get(), [state = m_state, destination = std::move(destination)] {
+            return state->copy(destination);
+        }));
 }
 
 QString ErrorLogWriter::fileName(int generation) {

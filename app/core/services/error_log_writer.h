@@ -18,17 +18,16 @@
 // application-support folder by default). UTF-8 without BOM, "\n" line ends.
 // The folder is made 0700 and the files 0600: the log is for this user only.
 
-#include "core/utils/clock.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "core/utils/clock.h"
 
 class QThreadPool;
 
@@ -46,9 +45,9 @@ public:
 
     struct Options {
         qint64 maxFileSize = defaultMaxFileSize;
-        int fileCount = defaultFileCount;   // the current file and its older generations
-        DirectoryProvider directory;        // null: defaultDirectory()
-        Clock* clock = nullptr;             // null: Clock::system()
+        int fileCount = defaultFileCount;  // the current file and its older generations
+        DirectoryProvider directory;       // null: defaultDirectory()
+        Clock* clock = nullptr;            // null: Clock::system()
     };
 
     ErrorLogWriter();
@@ -94,8 +93,8 @@ public:
 
 private:
     struct State;
-    std::shared_ptr<State> m_state;          // shared with queued jobs
-    std::unique_ptr<QThreadPool> m_worker;   // one thread: the write chain
+    std::shared_ptr<State> m_state;         // shared with queued jobs
+    std::unique_ptr<QThreadPool> m_worker;  // one thread: the write chain
     Clock* m_clock;
 };
 

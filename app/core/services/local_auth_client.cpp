@@ -1,8 +1,8 @@
 #include "core/services/local_auth_client.h"
 
-#include "core/services/platform_channel.h"
-
 #include <QVariantMap>
+
+#include "core/services/platform_channel.h"
 
 namespace pazuno {
 
@@ -10,7 +10,8 @@ namespace {
 QCoro::Task<bool> askFlag(engine::ChannelMessenger* messenger, QString method) {
     const PlatformChannel channel(QString::fromLatin1(engine::channel::localAuth), messenger);
     const ChannelReply reply = co_await channel.invoke(std::move(method));
-    co_return reply.ok() && reply.value.metaType() == QMetaType::fromType<bool>() && reply.value.toBool();
+    co_return reply.ok() && reply.value.metaType() == QMetaType::fromType<bool>() &&
+        reply.value.toBool();
 }
 }  // namespace
 
@@ -20,9 +21,12 @@ QCoro::Task<bool> LocalAuthClient::isDeviceSupported() const {
     return askFlag(m_messenger, QStringLiteral("isSupported"));
 }
 
-QCoro::Task<bool> LocalAuthClient::canCheck() const { return askFlag(m_messenger, QStringLiteral("canCheck")); }
+QCoro::Task<bool> LocalAuthClient::canCheck() const {
+    return askFlag(m_messenger, QStringLiteral("canCheck"));
+}
 
-QCoro::Task<LocalAuthResult> LocalAuthClient::authenticate(QString reason, LocalAuthOptions options) const {
+QCoro::Task<LocalAuthResult> LocalAuthClient::authenticate(QString reason,
+                                                           LocalAuthOptions options) const {
     const PlatformChannel channel(QString::fromLatin1(engine::channel::localAuth), m_messenger);
     const QVariantMap arguments{
         {QStringLiteral("reason"), reason},
@@ -42,7 +46,8 @@ QCoro::Task<LocalAuthResult> LocalAuthClient::authenticate(QString reason, Local
     }
     co_return LocalAuthResult{
         false, engine::ChannelError{QString::fromLatin1(unavailable),
-                                    QStringLiteral("No device-authentication plug-in answered."), {}}};
+                                    QStringLiteral("No device-authentication plug-in answered."),
+                                    {}}};
 }
 
 }  // namespace pazuno

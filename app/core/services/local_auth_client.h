@@ -3,21 +3,20 @@
 // Nothing here throws: a platform error comes back as a value, and a missing
 // plug-in reads as "not supported".
 
-#include "pazuno/engine/channels.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QString>
-
 #include <optional>
+
+#include "pazuno/engine/channels.h"
 
 namespace pazuno {
 
 struct LocalAuthOptions {
-    bool useErrorDialogs = false;       // no error dialogs of the platform
-    bool stickyAuth = false;            // not kept across interruptions
+    bool useErrorDialogs = false;  // no error dialogs of the platform
+    bool stickyAuth = false;       // not kept across interruptions
     bool sensitiveTransaction = true;
-    bool biometricOnly = false;         // the device PIN or password is accepted
+    bool biometricOnly = false;  // the device PIN or password is accepted
 };
 
 struct LocalAuthResult {

@@ -1,19 +1,19 @@
 #include "core/services/locale_service.h"
 
+#include <QLocale>
+#include <QPointer>
+#include <array>
+
 #include "core/services/secure_storage_service.h"
 #include "core/services/service_registry.h"
 #include "l10n/l10n.h"
-
-#include <QLocale>
-#include <QPointer>
-
-#include <array>
 
 namespace pazuno {
 
 LocaleService::LocaleService(SystemLocales systemLocales, QObject* parent)
     : QObject(parent),
-      m_systemLocales(systemLocales ? std::move(systemLocales) : SystemLocales(&operatingSystemLocales)) {}
+      m_systemLocales(systemLocales ? std::move(systemLocales)
+                                    : SystemLocales(&operatingSystemLocales)) {}
 
 LocaleService& LocaleService::to() { return registry().find<LocaleService>(); }
 
@@ -68,7 +68,8 @@ QCoro::Task<> LocaleService::markLanguagePromptAnswered() {
 
 LocaleService::LocaleList LocaleService::operatingSystemLocales() {
     LocaleList locales;
-    for (const QString& tag : QLocale::system().uiLanguages()) locales.append(AppLocale::fromTag(tag));
+    for (const QString& tag : QLocale::system().uiLanguages())
+        locales.append(AppLocale::fromTag(tag));
     return locales;
 }
 

@@ -10,15 +10,14 @@
 // publishes the locale to apply (appliedLocaleChanged); the application root
 // rebuilds its texts from it.
 
-#include "l10n/app_locale.h"
-#include "l10n/app_localizations.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
-
 #include <functional>
 #include <optional>
+
+#include "l10n/app_locale.h"
+#include "l10n/app_localizations.h"
 
 namespace pazuno {
 
@@ -61,7 +60,8 @@ public:
     // an exact match, else with the same language and country, else the same language
     // and script, else the same language, else the same country; else the first
     // supported locale.
-    [[nodiscard]] static AppLocale basicResolution(const LocaleList& preferred, const LocaleList& supported);
+    [[nodiscard]] static AppLocale basicResolution(const LocaleList& preferred,
+                                                   const LocaleList& supported);
     [[nodiscard]] static LocaleList operatingSystemLocales();
 
 signals:

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <stdexcept>
 
 namespace pazuno {
@@ -17,13 +16,15 @@ PrivateTempDir::~PrivateTempDir() = default;
 QString PrivateTempDir::path() {
     std::lock_guard lock(m_mutex);
     if (m_dir) return m_dir->path();
-    const QString parent =
-        m_parent.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::TempLocation) : m_parent;
+    const QString parent = m_parent.isEmpty()
+                               ? QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+                               : m_parent;
     if (parent.isEmpty()) throw std::runtime_error("no temporary folder");
-    auto dir = std::make_unique<QTemporaryDir>(QDir(parent).filePath(m_prefix + QStringLiteral("-XXXXXX")));
+    auto dir = std::make_unique<QTemporaryDir>(
+        QDir(parent).filePath(m_prefix + QStringLiteral("-XXXXXX")));
     if (!dir->isValid()) {
-        throw std::runtime_error("could not create a private folder in " + parent.toStdString() + ": " +
-                                 dir->errorString().toStdString());
+        throw std::runtime_error("could not create a private folder in " + parent.toStdString() +
+                                 ": " + dir->errorString().toStdString());
     }
     // QTemporaryDir already creates 0700; say so explicitly in case that ever changes.
     QFile::setPermissions(dir->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

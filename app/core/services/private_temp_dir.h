@@ -7,7 +7,6 @@
 // user shared them with).
 
 #include <QString>
-
 #include <memory>
 #include <mutex>
 

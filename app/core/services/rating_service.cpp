@@ -2,8 +2,8 @@
 
 namespace pazuno {
 
-RatingService::RatingService(SecureStorageService& storage, std::unique_ptr<StoreReview> storeReview,
-                             bool prompted)
+RatingService::RatingService(SecureStorageService& storage,
+                             std::unique_ptr<StoreReview> storeReview, bool prompted)
     : m_storage(storage),
       m_storeReview(storeReview ? std::move(storeReview) : std::make_unique<NoStoreReview>()),
       m_prompted(prompted) {}

@@ -5,9 +5,9 @@
 // unavailable. Its keys "pazuno_app_rated" and "pazuno_rate_last_prompted" are
 // reserved and never written here.
 
-#include "core/services/service_registry.h"
-
 #include <memory>
+
+#include "core/services/service_registry.h"
 
 namespace pazuno {
 

@@ -1,9 +1,9 @@
 #include "core/services/theme_service.h"
 
+#include <QPointer>
+
 #include "core/services/secure_storage_service.h"
 #include "core/services/service_registry.h"
-
-#include <QPointer>
 
 namespace pazuno {
 

@@ -8,7 +8,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 namespace pazuno {

@@ -1,7 +1,6 @@
 #include "core/services/web_error_reporter.h"
 
 #include <QRegularExpression>
-
 #include <array>
 #include <utility>
 
@@ -22,7 +21,8 @@ const std::array<Rule, 4>& rules() {
          QStringLiteral("Bearer ***REDACTED***")},
         {QRegularExpression(QStringLiteral(R"(eyJ[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+\.[A-Za-z0-9_-]+)")),
          QStringLiteral("<jwt>")},
-        {QRegularExpression(QStringLiteral(R"([\w.+-]+@[\w-]+\.[\w.-]+)")), QStringLiteral("<email>")},
+        {QRegularExpression(QStringLiteral(R"([\w.+-]+@[\w-]+\.[\w.-]+)")),
+         QStringLiteral("<email>")},
         {QRegularExpression(QStringLiteral(R"(\+?\d[\d ]{8,}\d)")), QStringLiteral("<number>")},
     }};
     return table;

@@ -3,15 +3,14 @@
 // channel and plain preferences in a real INI file, published as the process's
 // instance. A "restart" is a new harness over the same map and file.
 
+#include <QMap>
+#include <memory>
+
 #include "core/services/plain_preferences.h"
 #include "core/services/secure_storage_service.h"
 #include "pazuno/engine/channels.h"
 #include "support/fake_channel.h"
 #include "support/test_environment.h"
-
-#include <QMap>
-
-#include <memory>
 
 namespace pazuno::test {
 
@@ -23,7 +22,8 @@ struct PersistedStores {
 class SecureStorageHarness {
 public:
     explicit SecureStorageHarness(PersistedStores& stores)
-        : m_stores(stores), m_channel(m_messenger, QString::fromLatin1(engine::channel::secureStorage)) {
+        : m_stores(stores),
+          m_channel(m_messenger, QString::fromLatin1(engine::channel::secureStorage)) {
         m_channel.answer("readAll", [this](const QVariant&) {
             QVariantMap all;
             for (auto it = m_stores.secure.cbegin(); it != m_stores.secure.cend(); ++it) {
@@ -32,7 +32,8 @@ public:
             return engine::ChannelReply::success(all);
         });
         m_channel.answer("write", [this](const QVariant& args) {
-            m_stores.secure.insert(args.toMap().value("key").toString(), args.toMap().value("value").toString());
+            m_stores.secure.insert(args.toMap().value("key").toString(),
+                                   args.toMap().value("value").toString());
             return engine::ChannelReply::success();
         });
         m_channel.answer("delete", [this](const QVariant& args) {
@@ -47,7 +48,8 @@ public:
         SecureStorageService::setInstance(m_service);
     }
     ~SecureStorageHarness() {
-        if (SecureStorageService::instance() == m_service.get()) SecureStorageService::setInstance(nullptr);
+        if (SecureStorageService::instance() == m_service.get())
+            SecureStorageService::setInstance(nullptr);
     }
     SecureStorageHarness(const SecureStorageHarness&) = delete;
     SecureStorageHarness& operator=(const SecureStorageHarness&) = delete;

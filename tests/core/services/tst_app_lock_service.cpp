@@ -3,24 +3,24 @@
 // build `supported` is never set, so the engaging paths are driven by setting it
 // from the test.
 
+#include <QSignalSpy>
+#include <QtTest>
+
 #include "core/services/app_lock_service.h"
 #include "core/services/session_watch.h"
 #include "secure_storage_harness.h"
 #include "support/fake_clock.h"
-
-#include <QSignalSpy>
-#include <QtTest>
 
 using pazuno::AppLifecycle;
 using pazuno::AppLockService;
 using pazuno::LocalAuthClient;
 using pazuno::engine::AppLifecycleState;
 using pazuno::engine::ChannelReply;
+using pazuno::test::await;
 using pazuno::test::FakeChannel;
 using pazuno::test::FakeClock;
 using pazuno::test::PersistedStores;
 using pazuno::test::SecureStorageHarness;
-using pazuno::test::await;
 using namespace std::chrono_literals;
 
 namespace {
@@ -53,7 +53,8 @@ class TestAppLockService : public QObject {
         m_stores->preferencesPath =
             pazuno::test::privateRoot() + QString("/config/lock%1/preferences.ini").arg(++m_count);
         if (session) m_stores->secure.insert("token", "t-1");
-        if (storedSwitch) m_stores->secure.insert("pazuno_app_lock", *storedSwitch ? "true" : "false");
+        if (storedSwitch)
+            m_stores->secure.insert("pazuno_app_lock", *storedSwitch ? "true" : "false");
         m_storage = std::make_unique<SecureStorageHarness>(*m_stores);
         m_clock = std::make_unique<FakeClock>();
         m_lifecycle = std::make_unique<AppLifecycle>();
@@ -61,8 +62,8 @@ class TestAppLockService : public QObject {
         m_auth = std::make_unique<FakeChannel>(*m_messenger, pazuno::engine::channel::localAuth);
     }
     AppLockService& registerLock(bool supported) {
-        auto lock = std::make_shared<AppLockService>(m_storage->service(), LocalAuthClient(m_messenger.get()),
-                                                     *m_clock, *m_lifecycle);
+        auto lock = std::make_shared<AppLockService>(
+            m_storage->service(), LocalAuthClient(m_messenger.get()), *m_clock, *m_lifecycle);
         lock->setSupported(supported);
         lock->init();
         return pazuno::registry().put<AppLockService>(lock);
@@ -105,7 +106,8 @@ private slots:
         QFETCH(QVariant, storedSwitch);
         QFETCH(bool, session);
         QFETCH(bool, locked);
-        prepare(session, storedSwitch.isNull() ? std::nullopt : std::optional<bool>(storedSwitch.toBool()));
+        prepare(session,
+                storedSwitch.isNull() ? std::nullopt : std::optional<bool>(storedSwitch.toBool()));
         QCOMPARE(registerLock(supported).locked(), locked);
     }
 
@@ -118,7 +120,8 @@ private slots:
         QTest::newRow("59 s") << QList<int>{paused, 59} << true << false;
         QTest::newRow("60 s") << QList<int>{paused, 60} << true << true;
         QTest::newRow("60 s hidden") << QList<int>{hidden, 60} << true << true;
-        QTest::newRow("first of two background phases counts") << QList<int>{hidden, 30, paused, 30} << true << true;
+        QTest::newRow("first of two background phases counts")
+            << QList<int>{hidden, 30, paused, 30} << true << true;
         QTest::newRow("inactive is not background") << QList<int>{inactive, 120} << true << false;
         QTest::newRow("no session") << QList<int>{paused, 600} << false << false;
     }
@@ -145,7 +148,8 @@ private slots:
         QTest::addColumn<bool>("stillSupported");
         QTest::newRow("verified") << QVariant(true) << true << false << true;
         QTest::newRow("declined") << QVariant(false) << false << true << true;
-        QTest::newRow("no credential on the device") << QVariant("no_credentials") << true << false << false;
+        QTest::newRow("no credential on the device")
+            << QVariant("no_credentials") << true << false << false;
         QTest::newRow("other platform error") << QVariant("not_supported") << false << true << true;
         QTest::newRow("no plug-in") << QVariant() << false << true << true;
     }
@@ -159,7 +163,8 @@ private slots:
             m_auth->answer("authenticate", ChannelReply::success(answer));
         } else if (!answer.isNull()) {
             m_auth->answer("authenticate", ChannelReply::failure(answer.toString(), "refused"));
-            QTest::ignoreMessage(QtWarningMsg, qPrintable("AppLockService: unlock failed (" + answer.toString() + ")"));
+            QTest::ignoreMessage(QtWarningMsg, qPrintable("AppLockService: unlock failed (" +
+                                                          answer.toString() + ")"));
         } else {
             QTest::ignoreMessage(QtWarningMsg, "AppLockService: unlock failed (not_implemented)");
         }
@@ -175,9 +180,10 @@ private slots:
         QCOMPARE(m_auth->callCount("authenticate"), 1);
         const auto args = m_auth->calls().first().arguments.toMap();
         QCOMPARE(args.value("reason").toString(), QString("Unlock Pazuno"));
-        QCOMPARE(args.value("options").toMap(),
-                 (QVariantMap{{"useErrorDialogs", false}, {"stickyAuth", false},
-                              {"sensitiveTransaction", true}, {"biometricOnly", false}}));
+        QCOMPARE(args.value("options").toMap(), (QVariantMap{{"useErrorDialogs", false},
+                                                             {"stickyAuth", false},
+                                                             {"sensitiveTransaction", true},
+                                                             {"biometricOnly", false}}));
     }
 
     // One prompt at a time; life-cycle changes while it is open are ignored.

@@ -1,17 +1,17 @@
-#include "core/services/error_log_writer.h"
-#include "core/services/web_error_reporter.h"
-#include "support/fake_clock.h"
-#include "support/test_environment.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/services/error_log_writer.h"
+#include "core/services/web_error_reporter.h"
+#include "support/fake_clock.h"
+#include "support/test_environment.h"
+
 using pazuno::ErrorLogWriter;
-using pazuno::test::FakeClock;
 using pazuno::test::await;
+using pazuno::test::FakeClock;
 
 namespace {
 
@@ -41,9 +41,12 @@ class TestErrorLogWriter : public QObject {
     std::unique_ptr<FakeClock> m_clock;
 
     [[nodiscard]] QString logs() const { return m_root->filePath("logs"); }
-    [[nodiscard]] QString gen(int g) const { return QDir(logs()).filePath(ErrorLogWriter::fileName(g)); }
+    [[nodiscard]] QString gen(int g) const {
+        return QDir(logs()).filePath(ErrorLogWriter::fileName(g));
+    }
 
-    std::unique_ptr<ErrorLogWriter> makeWriter(qint64 maxSize = ErrorLogWriter::defaultMaxFileSize) {
+    std::unique_ptr<ErrorLogWriter> makeWriter(
+        qint64 maxSize = ErrorLogWriter::defaultMaxFileSize) {
         ErrorLogWriter::Options options;
         options.maxFileSize = maxSize;
         options.directory = [dir = logs()] { return dir; };
@@ -87,7 +90,8 @@ private slots:
         auto opt = [](const QVariant& v) {
             return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
         };
-        QCOMPARE(ErrorLogWriter::format(lagosTime(), "LOG", message, opt(error), opt(stack)), expected);
+        QCOMPARE(ErrorLogWriter::format(lagosTime(), "LOG", message, opt(error), opt(stack)),
+                 expected);
     }
 
     // The file is exactly the concatenation of the entries, in call order, even when
@@ -96,11 +100,12 @@ private slots:
         auto writer = makeWriter();
         writer->write("LOG", "[API Outbound] POST /sales");
         m_clock->advance(std::chrono::milliseconds(1500));
-        writer->write("ERROR", "Backend API Failure [500] on /sales", QString("boom\ninfo: Path: /sales"),
-                      QString("#0 post\n"));
+        writer->write("ERROR", "Backend API Failure [500] on /sales",
+                      QString("boom\ninfo: Path: /sales"), QString("#0 post\n"));
         m_clock->advance(std::chrono::milliseconds(1));
         writer->write("KEY", "online=true");
-        await(writer->write("FATAL", "Local storage failed to open", QString("disk full"), std::nullopt));
+        await(writer->write("FATAL", "Local storage failed to open", QString("disk full"),
+                            std::nullopt));
 
         const QByteArray expected =
             "2026-01-05T09:00:00.007Z [LOG] [API Outbound] POST /sales\n"
@@ -126,10 +131,12 @@ private slots:
     void capsLongEntries() {
         QFETCH(int, extra);
         QFETCH(bool, truncated);
-        const QString head = ErrorLogWriter::format(lagosTime(), "LOG", "", std::nullopt, std::nullopt);
+        const QString head =
+            ErrorLogWriter::format(lagosTime(), "LOG", "", std::nullopt, std::nullopt);
         // The message's filler makes the whole entry (with its final "\n") the wanted length.
         const QString message(ErrorLogWriter::maxEntryChars + extra - head.size(), QChar(u'x'));
-        const QString entry = ErrorLogWriter::format(lagosTime(), "LOG", message, std::nullopt, std::nullopt);
+        const QString entry =
+            ErrorLogWriter::format(lagosTime(), "LOG", message, std::nullopt, std::nullopt);
         QCOMPARE(entry.size(), ErrorLogWriter::maxEntryChars + extra);
 
         auto writer = makeWriter();
@@ -145,7 +152,7 @@ private slots:
     // Boundaries at the real limit: an append that brings the file to exactly 1,048,576
     // bytes stays; one byte more rotates first.
     void rotatesAboveTheLimit_data() {
-        QTest::addColumn<int>("over");       // bytes past the limit after the append
+        QTest::addColumn<int>("over");         // bytes past the limit after the append
         QTest::addColumn<int>("generations");  // files present before: 1 or 3
         QTest::newRow("fits exactly, one file") << 0 << 1;
         QTest::newRow("one byte over, one file") << 1 << 1;
@@ -157,7 +164,8 @@ private slots:
         QFETCH(int, generations);
         QVERIFY(QDir().mkpath(logs()));
         const QByteArray entry =
-            ErrorLogWriter::format(m_clock->now(), "LOG", "next", std::nullopt, std::nullopt).toUtf8();
+            ErrorLogWriter::format(m_clock->now(), "LOG", "next", std::nullopt, std::nullopt)
+                .toUtf8();
         const QByteArray current(ErrorLogWriter::defaultMaxFileSize - entry.size() + over, 'c');
         writeFile(gen(0), current);
         if (generations == 3) {
@@ -202,10 +210,12 @@ private slots:
         QVERIFY(QDir().mkpath(gen(2) + "/blocker"));
 
         auto writer = makeWriter(100);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^ErrorLogWriter: rotation failed: "));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^ErrorLogWriter: rotation failed: "));
         await(writer->write("LOG", "kept"));  // 36 bytes
         const QByteArray entry =
-            ErrorLogWriter::format(m_clock->now(), "LOG", "kept", std::nullopt, std::nullopt).toUtf8();
+            ErrorLogWriter::format(m_clock->now(), "LOG", "kept", std::nullopt, std::nullopt)
+                .toUtf8();
         QCOMPARE(readAll(gen(0)), appended ? old + entry : entry);
     }
 
@@ -220,14 +230,17 @@ private slots:
             return available ? logs() : QString();
         };
         ErrorLogWriter writer(std::move(options));
-        QTest::ignoreMessage(QtWarningMsg, "ErrorLogWriter: log directory unavailable: no application-support folder");
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            "ErrorLogWriter: log directory unavailable: no application-support folder");
         await(writer.write("LOG", "lost"));
         QVERIFY(!QFileInfo::exists(gen(0)));
         available = true;
         await(writer.write("LOG", "kept"));
         await(writer.write("LOG", "kept again"));
         QCOMPARE(calls, 2);  // cached once found
-        QVERIFY(readAll(gen(0)).endsWith("[LOG] kept\n2026-01-05T09:00:00.007Z [LOG] kept again\n"));
+        QVERIFY(
+            readAll(gen(0)).endsWith("[LOG] kept\n2026-01-05T09:00:00.007Z [LOG] kept again\n"));
         QCOMPARE(await(writer.logDirectory()), std::optional<QString>(logs()));
     }
 
@@ -254,18 +267,28 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("bearer") << "Authorization: Bearer abc.DEF-123_~+/xyz== sent"
                                 << "Authorization: Bearer ***REDACTED*** sent";
-        QTest::newRow("bearer over several blanks") << "Bearer \t tok" << "Bearer ***REDACTED***";
-        QTest::newRow("bearer jwt stays bearer")
-            << "Bearer eyJhbGciOi.eyJzdWIiOiIx.c2lnbmF0dXJl" << "Bearer ***REDACTED***";
-        QTest::newRow("bare jwt") << "token=eyJhbGciOi.eyJzdWIiOiIx.c2ln_-9 end" << "token=<jwt> end";
-        QTest::newRow("email") << "user ada.obi+shop@mail.example.ng failed" << "user <email> failed";
-        QTest::newRow("international phone") << "call +234 803 123 4567 now" << "call <number> now";
-        QTest::newRow("epoch milliseconds") << "at 1767603600000" << "at <number>";
-        QTest::newRow("nine digits stay") << "order 123456789" << "order 123456789";
-        QTest::newRow("ten digits go") << "order 1234567890" << "order <number>";
-        QTest::newRow("trailing blank not taken") << "n 12345 67890 x" << "n <number> x";
-        QTest::newRow("lowercase bearer untouched") << "bearer abc" << "bearer abc";
-        QTest::newRow("plain text") << "Sync failed unexpectedly." << "Sync failed unexpectedly.";
+        QTest::newRow("bearer over several blanks") << "Bearer \t tok"
+                                                    << "Bearer ***REDACTED***";
+        QTest::newRow("bearer jwt stays bearer") << "Bearer eyJhbGciOi.eyJzdWIiOiIx.c2lnbmF0dXJl"
+                                                 << "Bearer ***REDACTED***";
+        QTest::newRow("bare jwt") << "token=eyJhbGciOi.eyJzdWIiOiIx.c2ln_-9 end"
+                                  << "token=<jwt> end";
+        QTest::newRow("email") << "user ada.obi+shop@mail.example.ng failed"
+                               << "user <email> failed";
+        QTest::newRow("international phone") << "call +234 803 123 4567 now"
+                                             << "call <number> now";
+        QTest::newRow("epoch milliseconds") << "at 1767603600000"
+                                            << "at <number>";
+        QTest::newRow("nine digits stay") << "order 123456789"
+                                          << "order 123456789";
+        QTest::newRow("ten digits go") << "order 1234567890"
+                                       << "order <number>";
+        QTest::newRow("trailing blank not taken") << "n 12345 67890 x"
+                                                  << "n <number> x";
+        QTest::newRow("lowercase bearer untouched") << "bearer abc"
+                                                    << "bearer abc";
+        QTest::newRow("plain text") << "Sync failed unexpectedly."
+                                    << "Sync failed unexpectedly.";
     }
     void sanitizesSecrets() {
         QFETCH(QString, input);

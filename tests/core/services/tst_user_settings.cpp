@@ -1,6 +1,10 @@
 // Theme mode, hidden amounts, device identity and rating over a real
 // SecureStorageService; restarts are new services over the same stores.
 
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
 #include "core/services/amount_visibility_service.h"
 #include "core/services/device_info_service.h"
 #include "core/services/rating_service.h"
@@ -8,16 +12,12 @@
 #include "core/services/theme_service.h"
 #include "secure_storage_harness.h"
 
-#include <QSignalSpy>
-#include <QUuid>
-#include <QtTest>
-
 using pazuno::AmountVisibilityService;
 using pazuno::DeviceInfoService;
 using pazuno::ThemeService;
+using pazuno::test::await;
 using pazuno::test::PersistedStores;
 using pazuno::test::SecureStorageHarness;
-using pazuno::test::await;
 using Mode = ThemeService::Mode;
 
 namespace {
@@ -40,7 +40,9 @@ class TestUserSettings : public QObject {
 
     int m_count = 0;
     PersistedStores freshStores() {
-        return {{}, pazuno::test::privateRoot() + QString("/config/user%1/preferences.ini").arg(++m_count)};
+        return {
+            {},
+            pazuno::test::privateRoot() + QString("/config/user%1/preferences.ini").arg(++m_count)};
     }
 
 private slots:
@@ -103,10 +105,12 @@ private slots:
             QVERIFY(amounts.hidden());
             await(amounts.toggle());
             QVERIFY(!amounts.hidden());
-            QCOMPARE(storage.plain("pazuno_hide_amounts"), std::optional<pazuno::PlainPreferences::Value>(false));
+            QCOMPARE(storage.plain("pazuno_hide_amounts"),
+                     std::optional<pazuno::PlainPreferences::Value>(false));
         }
         SecureStorageHarness storage(stores);
-        auto& session = pazuno::registry().put<pazuno::SessionWatch>(std::make_shared<FakeSession>());
+        auto& session =
+            pazuno::registry().put<pazuno::SessionWatch>(std::make_shared<FakeSession>());
         auto& amounts = pazuno::registry().put<AmountVisibilityService>(
             std::make_shared<AmountVisibilityService>(storage.service()));
         QVERIFY(!amounts.hidden());
@@ -115,7 +119,8 @@ private slots:
         static_cast<FakeSession&>(session).setUser(false);
         QVERIFY(amounts.hidden());
         QCOMPARE(changed.count(), 1);
-        QCOMPARE(storage.service().getString("pazuno_hide_amounts"), std::optional<QString>("false"));
+        QCOMPARE(storage.service().getString("pazuno_hide_amounts"),
+                 std::optional<QString>("false"));
         static_cast<FakeSession&>(session).setUser(true);  // signing in changes nothing
         QVERIFY(amounts.hidden());
         await(amounts.toggle());
@@ -139,12 +144,14 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)device.deviceId());
             QCOMPARE(await(device.init()), &device);
             id = device.deviceId();
-            QVERIFY(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
+            QVERIFY(QRegularExpression(
+                        "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
                         .match(id)
                         .hasMatch());
             QCOMPARE(QUuid(id).version(), QUuid::Random);
             QCOMPARE(stores.secure.value("app_device_id"), id);
-            QCOMPARE(storage.plain("app_device_id"), std::optional<pazuno::PlainPreferences::Value>(id));
+            QCOMPARE(storage.plain("app_device_id"),
+                     std::optional<pazuno::PlainPreferences::Value>(id));
             QCOMPARE(device.deviceName(), QString("till-2"));
             QCOMPARE(device.os(), QString("Windows"));
             QCOMPARE(device.browser(), QString("Pazuno Desktop App"));

@@ -1,13 +1,13 @@
 // The device-authentication plug-in on its channel, read through the
 // application's typed client: this platform offers no verification and says so.
 
+#include <QtTest>
+
 #include "core/services/local_auth_client.h"
 #include "core/services/platform_channel.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/local_auth.h"
 #include "support/test_environment.h"
-
-#include <QtTest>
 
 using pazuno::LocalAuthClient;
 using pazuno::engine::ChannelReply;
@@ -19,7 +19,9 @@ public:
     QString pluginName() const override { return QStringLiteral("local_auth"); }
     pazuno::engine::ChannelMessenger& messenger() override { return m_messenger; }
     QObject* context() override { return m_context.get(); }
-    int addLifecycleListener(std::function<void(pazuno::engine::AppLifecycleState)>) override { return 0; }
+    int addLifecycleListener(std::function<void(pazuno::engine::AppLifecycleState)>) override {
+        return 0;
+    }
     void dropContext() { m_context.reset(); }
 
     pazuno::engine::LocalMessenger m_messenger;
@@ -45,10 +47,12 @@ private slots:
         QVERIFY(!result.authenticated);
         QVERIFY(result.error);
         QCOMPARE(result.error->code, QString(LocalAuthClient::notSupported));
-        QCOMPARE(call(registrar.m_messenger, "getAvailableBiometrics").kind, ChannelReply::Kind::notImplemented);
+        QCOMPARE(call(registrar.m_messenger, "getAvailableBiometrics").kind,
+                 ChannelReply::Kind::notImplemented);
 
         registrar.dropContext();  // the engine is going away: no more answers
-        QCOMPARE(call(registrar.m_messenger, "isSupported").kind, ChannelReply::Kind::notImplemented);
+        QCOMPARE(call(registrar.m_messenger, "isSupported").kind,
+                 ChannelReply::Kind::notImplemented);
     }
 
     void readsAMissingPluginAsUnsupported() {
