@@ -11,7 +11,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <QString>
-#include <QStringList>
 
 namespace pazuno {
 
@@ -20,12 +19,10 @@ public:
     virtual ~CrashReporter() = default;
     // A breadcrumb ("LOG" entry). Never a body, token, password or header value.
     virtual QCoro::Task<> log(const QString& message) = 0;
-    // An error entry ("FATAL" or "ERROR"). A null reason means none. Each item of
-    // information adds an "info: " line under the error text. A fatal entry is flushed
-    // to the disk before the task completes.
+    // An error entry ("FATAL" or "ERROR"). A null reason means none. A fatal entry is
+    // flushed to the disk before the task completes.
     virtual QCoro::Task<> recordError(const QString& error, const QString& stackTrace,
-                                      const QString& reason, bool fatal,
-                                      const QStringList& information = {}) = 0;
+                                      const QString& reason, bool fatal) = 0;
 };
 
 }  // namespace pazuno

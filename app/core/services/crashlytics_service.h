@@ -93,8 +93,12 @@ public:
     void onInit() override;
 
     QCoro::Task<> recordError(const QString& error, const QString& stackTrace,
-                              const QString& reason, bool fatal = false,
-                              const QStringList& information = {}) override;
+                              const QString& reason, bool fatal) override {
+        return recordError(error, stackTrace, reason, fatal, QStringList());
+    }
+    // As above; each item of information adds an "info: " line under the error text.
+    QCoro::Task<> recordError(const QString& error, const QString& stackTrace,
+                              const QString& reason, bool fatal, const QStringList& information);
     QCoro::Task<> log(const QString& message) override;
     QCoro::Task<> recordUiError(const UiErrorDetails& details);
     QCoro::Task<> setCustomKey(const QString& key, const QVariant& value);

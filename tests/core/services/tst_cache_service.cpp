@@ -38,8 +38,8 @@ public:
     };
     QList<Entry> entries;
     QCoro::Task<> log(const QString&) override { co_return; }
-    QCoro::Task<> recordError(const QString& error, const QString&, const QString&, bool fatal,
-                              const QStringList& = {}) override {
+    QCoro::Task<> recordError(const QString& error, const QString&, const QString&,
+                              bool fatal) override {
         entries.append({error, fatal});
         co_return;
     }
