@@ -149,6 +149,24 @@ private slots:
         QCOMPARE(program.finish(), 0);
     }
 
+    // The application code's start-up runs to the end in the real bundle: its services
+    // registered in order, then the application root set on the view.
+    void theApplicationCodeStartsToItsRoot() {
+        Program program(kBundle + QStringLiteral("/pazuno"));
+        program.start();
+        QVERIFY2(program.waitForLine(QStringLiteral("\\[App\\] start-up finished: [^\\n]*\\n")),
+                 qPrintable(program.log()));
+        QVERIFY2(
+            program.log().contains(QStringLiteral("[App] start-up finished: application root\n")),
+            qPrintable(program.log()));
+        QVERIFY2(program.log().contains(QStringLiteral(
+                     "[App] start-up registered: CrashlyticsService, SecureStorageService, "
+                     "DeviceInfoService, ")),
+                 qPrintable(program.log()));
+        program.terminate();
+        QCOMPARE(program.finish(), 0);
+    }
+
     void aSecondStartRaisesTheFirstAndLeaves() {
         Program first(kBundle + QStringLiteral("/pazuno"));
         first.start();
