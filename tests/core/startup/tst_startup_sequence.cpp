@@ -31,32 +31,17 @@
 #include "core/widgets/storage_unavailable_app.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/channels.h"
-#include "pazuno/engine/plugin_registrar.h"
 #include "pazuno/plugins/local_auth.h"
 #include "pazuno/plugins/secure_storage.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
+#include "support/test_registrar.h"
 
 using namespace pazuno;
 using Outcome = StartupSequence::Outcome;
 
 namespace {
-
-class Registrar final : public engine::PluginRegistrar {
-public:
-    Registrar(engine::ChannelMessenger& messenger, QString name)
-        : m_messenger(messenger), m_name(std::move(name)) {}
-    QString pluginName() const override { return m_name; }
-    engine::ChannelMessenger& messenger() override { return m_messenger; }
-    QObject* context() override { return &m_context; }
-    int addLifecycleListener(std::function<void(engine::AppLifecycleState)>) override { return 0; }
-
-private:
-    engine::ChannelMessenger& m_messenger;
-    QString m_name;
-    QObject m_context;
-};
 
 // The engine's view as start-up sees it: every page is created on a QML engine with the
 // localisation start-up installs.
@@ -132,8 +117,9 @@ const QString title = QStringLiteral("Pazuno couldn't open its data");
 
 struct Harness {
     Harness() {
-        pazuno_secure_storage_plugin_register(&secureStorage);
-        pazuno_local_auth_plugin_register(&localAuth);
+        // The two plug-ins the services reach, on one messenger as in the engine.
+        pazuno_secure_storage_plugin_register(&plugins);
+        pazuno_local_auth_plugin_register(&plugins);
         server.exportAsApiBaseUrl();
         QFile page(folder.filePath(QStringLiteral("Root.qml")));
         page.open(QIODevice::WriteOnly);
@@ -168,9 +154,8 @@ struct Harness {
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    engine::LocalMessenger messenger;
-    Registrar secureStorage{messenger, QStringLiteral("secure_storage")};
-    Registrar localAuth{messenger, QStringLiteral("local_auth")};
+    test::TestRegistrar plugins{QStringLiteral("plugins")};
+    engine::LocalMessenger& messenger = plugins.m_messenger;
     test::FakeApiServer server;
     test::FakeClock clock;
     QTemporaryDir folder;
