@@ -191,10 +191,12 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
     }
     m_inFlight.insert(reply);
 
-    // Phases: connecting until the first body byte or the whole request is out, sending
-    // while the body goes out, receiving from then on (restarted by every arrival).
+    // Phases: connecting until the first body byte (or the whole request) is out; sending
+    // while the body goes out, each chunk restarting the send limit; receiving from then on,
+    // every arrival restarting the receive limit. An early answer ends the sending phase.
     enum class Phase { connecting, sending, receiving };
     Phase phase = Phase::connecting;
+    bool uploadDone = payload.isEmpty();
     std::optional<TransportErrorKind> timedOut;
     bool cancelledByToken = false;
     bool certificateRefused = false;
@@ -210,27 +212,36 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
     auto startTimer = [](ClockTimer& timer, std::chrono::milliseconds limit, std::function<void()> onExpiry) {
         if (limit.count() > 0) timer.start(limit, std::move(onExpiry));
     };
+    auto restartReceive = [&] {
+        startTimer(*receiveTimer, m_options.receiveTimeout, expire(TransportErrorKind::receiveTimeout));
+    };
     auto enterReceiving = [&] {
         if (phase == Phase::receiving) return;
         phase = Phase::receiving;
         connectTimer->cancel();
         sendTimer->cancel();
-        startTimer(*receiveTimer, m_options.receiveTimeout, expire(TransportErrorKind::receiveTimeout));
+        restartReceive();
     };
     auto onArrival = [&] {
         if (phase != Phase::receiving) enterReceiving();
-        else startTimer(*receiveTimer, m_options.receiveTimeout, expire(TransportErrorKind::receiveTimeout));
+        else restartReceive();
     };
 
     startTimer(*connectTimer, m_options.connectTimeout, expire(TransportErrorKind::connectTimeout));
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64) {
-        if (phase == Phase::connecting && sent > 0) {
-            phase = Phase::sending;
-            connectTimer->cancel();
-            startTimer(*sendTimer, m_options.sendTimeout, expire(TransportErrorKind::sendTimeout));
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64 total) {
+        if (phase == Phase::receiving || sent <= 0) return;
+        if (total > 0 && sent >= total) {
+            uploadDone = true;
+            enterReceiving();
+            return;
         }
+        phase = Phase::sending;
+        connectTimer->cancel();
+        startTimer(*sendTimer, m_options.sendTimeout, expire(TransportErrorKind::sendTimeout));
     });
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, [&] { enterReceiving(); });
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [&] {
+        if (uploadDone) enterReceiving();
+    });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] { onArrival(); });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { onArrival(); });
     if (m_options.validateCertificate) {

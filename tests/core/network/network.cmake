@@ -1,0 +1,2 @@
+pazuno_add_test(tst_failure SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_failure.cpp LIBS pazuno_network)
+pazuno_add_test(tst_api_client SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_api_client.cpp LIBS pazuno_network)
