@@ -66,7 +66,9 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParameters queryParam
     ApiRequest request = m_client->newRequest("GET", std::move(path));
     request.query = std::move(queryParameters);
     request.cancelToken = std::move(cancelToken);
-    co_return co_await m_client->fetch(std::move(request));
+    QCoro::Task<ApiResponse> call = m_client->fetch(std::move(request));
+    ApiResponse response = co_await call;
+    co_return response;
 }
 
 QCoro::Task<ApiResponse> ApiClient::write(ApiRequest request) { return m_client->fetch(std::move(request)); }
@@ -81,28 +83,36 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<Json> data,
     if (!options.contentType.isEmpty()) request.contentType = options.contentType;
     if (data) request.body = std::move(*data);
     request.cancelToken = std::move(cancelToken);
-    co_return co_await write(std::move(request));
+    QCoro::Task<ApiResponse> call = write(std::move(request));
+    ApiResponse response = co_await call;
+    co_return response;
 }
 
 QCoro::Task<ApiResponse> ApiClient::put(QString path, Json body) {
     countMutation();
     ApiRequest request = m_client->newRequest("PUT", std::move(path));
     request.body = std::move(body);
-    co_return co_await write(std::move(request));
+    QCoro::Task<ApiResponse> call = write(std::move(request));
+    ApiResponse response = co_await call;
+    co_return response;
 }
 
 QCoro::Task<ApiResponse> ApiClient::patch(QString path, std::optional<Json> data) {
     countMutation();
     ApiRequest request = m_client->newRequest("PATCH", std::move(path));
     if (data) request.body = std::move(*data);
-    co_return co_await write(std::move(request));
+    QCoro::Task<ApiResponse> call = write(std::move(request));
+    ApiResponse response = co_await call;
+    co_return response;
 }
 
 QCoro::Task<ApiResponse> ApiClient::deleteRequest(QString path, std::optional<Json> data) {
     countMutation();
     ApiRequest request = m_client->newRequest("DELETE", std::move(path));
     if (data) request.body = std::move(*data);
-    co_return co_await write(std::move(request));
+    QCoro::Task<ApiResponse> call = write(std::move(request));
+    ApiResponse response = co_await call;
+    co_return response;
 }
 
 QCoro::Task<ApiResponse> ApiClient::multipart(QString path, QList<QPair<QString, QVariant>> fields, QString fileField,
@@ -131,7 +141,9 @@ QCoro::Task<ApiResponse> ApiClient::multipart(QString path, QList<QPair<QString,
     }
     request.body = std::move(form);
     request.contentType = QStringLiteral("multipart/form-data");
-    co_return co_await write(std::move(request));
+    QCoro::Task<ApiResponse> call = write(std::move(request));
+    ApiResponse response = co_await call;
+    co_return response;
 }
 
 }  // namespace pazuno

@@ -128,7 +128,8 @@ QCoro::Task<ApiResponse> HttpClient::fetch(ApiRequest request) {
     std::optional<ApiResponse> response;
     std::optional<TransportError> error;
     try {
-        response = co_await send(request);
+        QCoro::Task<ApiResponse> sending = send(request);
+        response = co_await sending;
     } catch (const TransportError& e) {
         error = e;
     }

@@ -120,7 +120,11 @@ void RefreshInterceptor::dropInFlightRefresh() { state().flight->reset(); }
 QCoro::Task<> RefreshInterceptor::waitForInFlightRefresh() {
     if (!hasInFlightRefresh()) co_return;
     // Joining a flight under way never starts the work given here.
-    co_await state().flight->run([]() -> QCoro::Task<RefreshOutcome> { co_return RefreshOutcome::transient(); });
+    SingleFlight<RefreshOutcome>::Work never = []() -> QCoro::Task<RefreshOutcome> {
+        co_return RefreshOutcome::transient();
+    };
+    QCoro::Task<RefreshOutcome> join = state().flight->run(std::move(never));
+    co_await join;
 }
 
 void RefreshInterceptor::setSharedRefreshClient(std::shared_ptr<HttpClient> client) {
@@ -203,23 +207,28 @@ TransportError RefreshInterceptor::asNetworkError(const ApiRequest& request,
 }
 
 QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshSession(std::shared_ptr<HttpClient> refreshClient) {
-    if (!refreshClient) refreshClient = state().sharedClient;
-    if (!refreshClient) {
-        refreshClient = buildRefreshClient(registry().maybeFind<AppConfig>(), guardClock());
-    }
-    co_return co_await state().flight->run(
-        [refreshClient]() -> QCoro::Task<RefreshOutcome> { co_return co_await performRefresh(refreshClient); });
+    // The client is kept alive by the flight's work for as long as the refresh runs.
+    std::shared_ptr<HttpClient> client = refreshClient ? refreshClient : state().sharedClient;
+    if (!client) client = buildRefreshClient(registry().maybeFind<AppConfig>(), guardClock());
+    SingleFlight<RefreshOutcome>::Work work = [client]() -> QCoro::Task<RefreshOutcome> {
+        RefreshOutcome outcome = co_await performRefresh(client.get());
+        co_return outcome;
+    };
+    QCoro::Task<RefreshOutcome> flight = state().flight->run(std::move(work));
+    RefreshOutcome outcome = co_await flight;
+    co_return outcome;
 }
 
-QCoro::Task<RefreshOutcome> RefreshInterceptor::performRefresh(std::shared_ptr<HttpClient> client) {
+QCoro::Task<RefreshOutcome> RefreshInterceptor::performRefresh(HttpClient* client) {
     try {
-        co_return co_await refreshTokens(client, sessionEpoch());
+        RefreshOutcome outcome = co_await refreshTokens(client, sessionEpoch());
+        co_return outcome;
     } catch (...) {
     }
     co_return RefreshOutcome::transient();
 }
 
-QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(std::shared_ptr<HttpClient> client, qint64 epoch) {
+QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(HttpClient* client, qint64 epoch) {
     const std::optional<QString> refreshToken = readKey(session_key::refreshToken);
     if (!refreshToken || refreshToken->isEmpty()) co_return RefreshOutcome::authFailure();
 
@@ -241,7 +250,8 @@ QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(std::shared_ptr<Ht
     std::optional<ApiResponse> response;
     std::optional<TransportError> failure;
     try {
-        response = co_await client->fetch(request);
+        QCoro::Task<ApiResponse> call = client->fetch(std::move(request));
+        response = co_await call;
     } catch (const TransportError& e) {
         failure = e;
     }
@@ -364,7 +374,8 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onError(TransportError& error) {
     RefreshOutcome outcome;
     const std::optional<QString> stored = storedAccessToken();
     if (!stored || *authorization == "Bearer " + stored->toUtf8()) {
-        outcome = co_await refreshSession(m_refreshClient);
+        QCoro::Task<RefreshOutcome> refresh = refreshSession(m_refreshClient);
+        outcome = co_await refresh;
     } else {
         outcome = RefreshOutcome::success(*stored);
     }
@@ -385,7 +396,8 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onError(TransportError& error) {
             std::optional<TransportError> retryError;
             bool otherFailure = false;
             try {
-                answer = co_await plain->fetch(retry);
+                QCoro::Task<ApiResponse> call = plain->fetch(std::move(retry));
+                answer = co_await call;
             } catch (const TransportError& e) {
                 retryError = e;
             } catch (...) {

@@ -78,8 +78,8 @@ public:
     static QString extractMessage(const Json& body);
 
 private:
-    static QCoro::Task<RefreshOutcome> performRefresh(std::shared_ptr<HttpClient> client);
-    static QCoro::Task<RefreshOutcome> refreshTokens(std::shared_ptr<HttpClient> client, qint64 epoch);
+    static QCoro::Task<RefreshOutcome> performRefresh(HttpClient* client);
+    static QCoro::Task<RefreshOutcome> refreshTokens(HttpClient* client, qint64 epoch);
     static TransportError asNetworkError(const ApiRequest& request, const std::optional<TransportError>& refreshError);
     static std::optional<QString> storedAccessToken();
     static void logoutAndRedirect(const QString& notificationMessage = {});

@@ -48,10 +48,15 @@ QCoro::Task<bool> NetworkService::checkReachability(bool fresh) {
     // probe may change the state.
     if (fresh) m_probe.reset();
     QPointer<NetworkService> self(this);
-    co_return co_await m_probe.run([self]() -> QCoro::Task<bool> {
+    SingleFlight<bool>::Work work = [self]() -> QCoro::Task<bool> {
         if (!self) co_return false;
-        co_return co_await self->runProbe(++self->m_probeGeneration);
-    });
+        QCoro::Task<bool> probe = self->runProbe(++self->m_probeGeneration);
+        const bool ok = co_await probe;
+        co_return ok;
+    };
+    QCoro::Task<bool> flight = m_probe.run(std::move(work));
+    const bool ok = co_await flight;
+    co_return ok;
 }
 
 QCoro::Task<bool> NetworkService::runProbe(quint64 generation) {
@@ -59,7 +64,8 @@ QCoro::Task<bool> NetworkService::runProbe(quint64 generation) {
     QPointer<NetworkService> self(this);
     bool ok = false;
     try {
-        ok = co_await httpProbe();
+        QCoro::Task<bool> probe = httpProbe();
+        ok = co_await probe;
     } catch (...) {
         ok = false;
     }
@@ -89,7 +95,8 @@ QCoro::Task<bool> NetworkService::httpProbe() {
     std::shared_ptr<HttpClient> client = m_probeClient;
     ApiRequest request = client->newRequest("HEAD", probeUrl());
     try {
-        co_await client->fetch(std::move(request));
+        QCoro::Task<ApiResponse> call = client->fetch(std::move(request));
+        co_await call;
         co_return true;
     } catch (const TransportError& e) {
         co_return e.response().has_value();
