@@ -1,6 +1,7 @@
 #include "core/network/failure.h"
 
 #include "core/network/api_types.h"
+#include "core/services/locale_service.h"
 #include "core/utils/json.h"
 
 namespace pazuno {
@@ -12,11 +13,16 @@ std::function<Failure::Language()>& languageSource() {
     return source;
 }
 
-QString pick(const char* english, const char* hausa) {
-    const auto& source = languageSource();
-    const bool useHausa = source && source() == Failure::Language::hausa;
-    return QString::fromUtf8(useHausa ? hausa : english);
+bool hausaActive() {
+    if (const auto& source = languageSource()) return source() == Failure::Language::hausa;
+    try {
+        return appStrings()->isHausa();
+    } catch (...) {
+        return false;
+    }
 }
+
+QString pick(const char* english, const char* hausa) { return QString::fromUtf8(hausaActive() ? hausa : english); }
 
 // A member that is present and not null.
 const Json* member(const Json& object, const char* key) {

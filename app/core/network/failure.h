@@ -43,8 +43,8 @@ public:
     static QString offlineMessage();
     static QString genericMessage();
 
-    // Which language the fixed texts are chosen in; read each time a text is chosen. The
-    // localisation layer sets it; without it English is used.
+    // The fixed texts follow the active localisation (appStrings) at the moment a text is
+    // chosen. A source set here takes its place (null restores it).
     static void setLanguageSource(std::function<Language()> source);
 
     friend bool operator==(const Failure&, const Failure&) = default;

@@ -2,6 +2,8 @@
 
 #include "core/config/app_config.h"
 #include "core/network/session_hooks.h"
+#include "core/network/session_keys.h"
+#include "core/services/locale_service.h"
 #include "core/services/crash_reporter.h"
 #include "core/services/service_registry.h"
 
@@ -13,9 +15,12 @@ QCoro::Task<StepOutcome> RequestIdInterceptor::onRequest(ApiRequest& request) {
 }
 
 QString AcceptLanguageInterceptor::appLanguage() {
-    if (auto* provider = registry().maybeFind<UiLanguageProvider>()) {
-        const QString code = provider->languageCode();
-        if (!code.isEmpty()) return code;
+    try {
+        if (auto* locale = registry().maybeFind<LocaleService>()) {
+            const QString code = locale->languageCode();
+            if (!code.isEmpty()) return code;
+        }
+    } catch (...) {
     }
     return QStringLiteral("en");
 }
@@ -40,9 +45,7 @@ QCoro::Task<StepOutcome> IdempotencyInterceptor::onRequest(ApiRequest& request) 
 }
 
 std::optional<QString> AuthInterceptor::storedToken() {
-    auto* store = registry().maybeFind<SessionKeyStore>();
-    if (!store) return std::nullopt;
-    return store->getString(session_key::token);
+    return session_keys::read(session_key::token);
 }
 
 QString AuthInterceptor::apiBaseUrl(const ApiRequest& request) {
@@ -87,7 +90,7 @@ QCoro::Task<StepOutcome> AuthInterceptor::onRequest(ApiRequest& request) {
 
 QCoro::Task<StepOutcome> CrashlyticsNetworkInterceptor::onRequest(ApiRequest& request) {
     if (auto* reporter = registry().maybeFind<CrashReporter>()) {
-        reporter->log(QStringLiteral("[API Outbound] ") + QString::fromLatin1(request.method) + u' ' + request.path);
+        reporter->log(QStringLiteral("[API Outbound] ") + QString::fromLatin1(request.method) + u' ' + request.path);  // not awaited
     }
     co_return StepOutcome::next();
 }
@@ -120,9 +123,10 @@ QCoro::Task<StepOutcome> CrashlyticsNetworkInterceptor::onError(TransportError& 
             QStringLiteral("RequestID: ") + requestId,
             QStringLiteral("ErrorKind: ") + transportErrorKindName(error.kind()),
         };
+        // The information lines go under the error text, as the crash service writes them.
         QString errorBlock = error.describe();
         for (const QString& line : information) errorBlock += QStringLiteral("\ninfo: ") + line;
-        reporter->recordError(errorBlock, error.stackTrace(), reason, false);
+        reporter->recordError(errorBlock, error.stackTrace(), reason, false);  // not awaited
     }
     co_return StepOutcome::next();
 }

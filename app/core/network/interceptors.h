@@ -24,7 +24,7 @@ public:
     explicit AcceptLanguageInterceptor(LanguageSource source) : m_source(std::move(source)) {}
     QCoro::Task<StepOutcome> onRequest(ApiRequest& request) override;
 
-    // The UI language: the registered language provider's code, else "en".
+    // The UI language: the registered locale service's code, else "en".
     static QString appLanguage();
 
 private:
@@ -65,13 +65,6 @@ public:
     QCoro::Task<StepOutcome> onRequest(ApiRequest& request) override;
     QCoro::Task<StepOutcome> onResponse(ApiResponse& response) override;
     QCoro::Task<StepOutcome> onError(TransportError& error) override;
-};
-
-// A provider of the UI language code for requests (the locale service registers one).
-class UiLanguageProvider {
-public:
-    virtual ~UiLanguageProvider() = default;
-    [[nodiscard]] virtual QString languageCode() const = 0;
 };
 
 }  // namespace pazuno

@@ -9,8 +9,10 @@ add_library(pazuno_network STATIC
     ${CMAKE_CURRENT_LIST_DIR}/interceptors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network_reachability_interceptor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/refresh_interceptor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/session_keys.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/services/connectivity.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/services/network_service.cpp
 )
-target_link_libraries(pazuno_network PUBLIC pazuno_foundation pazuno_config Qt6::Network QCoro6::Network)
+target_link_libraries(pazuno_network PUBLIC pazuno_foundation pazuno_config pazuno_secure_storage pazuno_locale_service
+    Qt6::Network QCoro6::Network)
 pazuno_app_layer(pazuno_network)

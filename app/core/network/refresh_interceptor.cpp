@@ -3,6 +3,8 @@
 #include "core/config/app_config.h"
 #include "core/network/api_client.h"
 #include "core/network/session_hooks.h"
+#include "core/network/session_keys.h"
+#include "core/services/secure_storage_service.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/service_registry.h"
 #include "core/utils/single_flight.h"
@@ -60,15 +62,7 @@ bool isExcluded(const QString& path) {
     return false;
 }
 
-SessionKeyStore* keyStore() { return registry().maybeFind<SessionKeyStore>(); }
-
-std::optional<QString> readKey(const QString& key) {
-    try {
-        if (auto* store = keyStore()) return store->getString(key);
-    } catch (...) {
-    }
-    return std::nullopt;
-}
+std::optional<QString> readKey(const QString& key) { return session_keys::read(key); }
 
 void showSignOutMessage(const QString& text) {
     if (auto* notifier = registry().maybeFind<ErrorNotifier>()) {
@@ -82,14 +76,15 @@ void showSignOutMessage(const QString& text) {
 QCoro::Task<> clearSessionKeys() {
     bool failed = false;
     try {
-        auto* store = keyStore();
+        auto* store = session_keys::store();
         if (!store) {
             failed = true;
         } else {
             for (const QString& key : {session_key::token, session_key::refreshToken, session_key::currentUser,
                                        session_key::currentBusiness, session_key::offlineToken,
                                        session_key::offlineTokenExpires}) {
-                co_await store->remove(key);
+                QCoro::Task<> removal = store->remove(key);
+                co_await removal;
             }
         }
     } catch (...) {
@@ -271,12 +266,14 @@ QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(HttpClient* client
     if (response->status == 200 && success && success->is_boolean() && success->get<bool>() && payload &&
         payload->is_object() && token && token->is_string() && !token->get<std::string>().empty()) {
         const QString newToken = QString::fromStdString(token->get<std::string>());
-        if (auto* store = keyStore()) {
-            co_await store->setString(session_key::token, newToken);
+        if (auto* store = session_keys::store()) {
+            QCoro::Task<> tokenWrite = store->setString(session_key::token, newToken);
+            co_await tokenWrite;
             const Json* newRefresh = member(*payload, "refreshToken");
             if (newRefresh && newRefresh->is_string() && !newRefresh->get<std::string>().empty()) {
-                co_await store->setString(session_key::refreshToken,
-                                          QString::fromStdString(newRefresh->get<std::string>()));
+                QCoro::Task<> refreshWrite =
+                    store->setString(session_key::refreshToken, QString::fromStdString(newRefresh->get<std::string>()));
+                co_await refreshWrite;
             }
         }
         try {
@@ -314,7 +311,8 @@ void RefreshInterceptor::logoutAndRedirect(const QString& notificationMessage) {
         // Fire and forget: the guard is released one second after the sign-out ends.
         [](SessionControl* controller) -> QCoro::Task<> {
             try {
-                co_await controller->logout(false);
+                QCoro::Task<> logout = controller->logout(false);
+                co_await logout;
             } catch (...) {
             }
             scheduleLogoutGuardReset();
@@ -323,7 +321,8 @@ void RefreshInterceptor::logoutAndRedirect(const QString& notificationMessage) {
     }
     []() -> QCoro::Task<> {
         try {
-            co_await clearSessionKeys();
+            QCoro::Task<> clearing = clearSessionKeys();
+            co_await clearing;
         } catch (...) {
         }
     }();

@@ -1,9 +1,10 @@
 #pragma once
 // What the request pipeline needs from services that other layers own. Each is
-// found in the service registry by these types; a missing one is skipped (or
-// falls back as the pipeline's rules say).
+// found in the service registry by these types (the owning service registers
+// itself under the type as well as its own); a missing one is skipped, or the
+// pipeline falls back as its rules say. The session keys themselves live in
+// SecureStorageService.
 //
-// - SessionKeyStore: the secure store's session keys ("token", "refreshToken", ...).
 // - SessionControl: the session controller (token in memory, forced sign-out).
 // - ErrorNotifier: shows an error message to the user (the design system's toast).
 // - AppNavigator: moves the router to a location, replacing the current stack.
@@ -12,19 +13,8 @@
 
 #include <QString>
 
-#include <optional>
 
 namespace pazuno {
-
-class SessionKeyStore {
-public:
-    virtual ~SessionKeyStore() = default;
-    // Synchronous read from memory; nothing when absent.
-    [[nodiscard]] virtual std::optional<QString> getString(const QString& key) const = 0;
-    // Updates memory at once; completes when stored. Never fails towards the caller.
-    virtual QCoro::Task<> setString(const QString& key, const QString& value) = 0;
-    virtual QCoro::Task<> remove(const QString& key) = 0;
-};
 
 class SessionControl {
 public:
@@ -47,7 +37,8 @@ public:
     virtual void go(const QString& location) = 0;
 };
 
-// The session keys the pipeline touches.
+// The secure-store keys the pipeline reads, writes and (at a forced sign-out
+// without a session controller) removes.
 namespace session_key {
 inline const QString token = QStringLiteral("token");
 inline const QString refreshToken = QStringLiteral("refreshToken");

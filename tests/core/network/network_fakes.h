@@ -1,37 +1,20 @@
 #pragma once
-// Fakes of the services the request pipeline looks up in the registry. The REST
-// API itself is never faked here: tests talk HTTP to the FakeApiServer.
+// Fakes of the services the request pipeline looks up in the registry, and the
+// real secure storage service over a map-backed store. The REST API itself is
+// never faked here: tests talk HTTP to the FakeApiServer.
 
 #include "core/network/session_hooks.h"
 #include "core/services/crash_reporter.h"
+#include "core/services/secure_storage_harness.h"
+#include "core/services/service_registry.h"
 
 #include <QMap>
+#include <QTemporaryDir>
 #include <QStringList>
 
 #include <functional>
 
 namespace pazuno::test {
-
-class FakeKeyStore final : public SessionKeyStore {
-public:
-    std::optional<QString> getString(const QString& key) const override {
-        const auto it = values.constFind(key);
-        return it == values.constEnd() ? std::nullopt : std::optional<QString>(*it);
-    }
-    QCoro::Task<> setString(const QString& key, const QString& value) override {
-        values.insert(key, value);
-        writes << key;
-        co_return;
-    }
-    QCoro::Task<> remove(const QString& key) override {
-        values.remove(key);
-        removals << key;
-        co_return;
-    }
-    QMap<QString, QString> values;
-    QStringList writes;
-    QStringList removals;
-};
 
 class FakeSession final : public SessionControl {
 public:
@@ -48,9 +31,14 @@ public:
 
 class FakeCrashReporter final : public CrashReporter {
 public:
-    void log(const QString& message) override { breadcrumbs << message; }
-    void recordError(const QString& error, const QString& stackTrace, const QString& reason, bool fatal) override {
+    QCoro::Task<> log(const QString& message) override {
+        breadcrumbs << message;
+        co_return;
+    }
+    QCoro::Task<> recordError(const QString& error, const QString& stackTrace, const QString& reason,
+                              bool fatal) override {
         records << Record{error, stackTrace, reason, fatal};
+        co_return;
     }
     struct Record {
         QString error;
@@ -72,6 +60,25 @@ class FakeNavigator final : public AppNavigator {
 public:
     void go(const QString& location) override { locations << location; }
     QStringList locations;
+};
+
+// The secure storage service over a map, registered as the process's store.
+class RegisteredStorage {
+public:
+    explicit RegisteredStorage(QMap<QString, QString> secure) {
+        m_stores.secure = std::move(secure);
+        m_stores.preferencesPath = m_dir.filePath(QStringLiteral("preferences.ini"));
+        m_harness = std::make_unique<SecureStorageHarness>(m_stores);
+        registry().put<SecureStorageService>(SecureStorageService::sharedInstance());
+    }
+    [[nodiscard]] SecureStorageService& service() { return m_harness->service(); }
+    // What the secure store holds on disk (written in the background after the mirror).
+    [[nodiscard]] const QMap<QString, QString>& persisted() const { return m_stores.secure; }
+
+private:
+    QTemporaryDir m_dir;
+    PersistedStores m_stores;
+    std::unique_ptr<SecureStorageHarness> m_harness;
 };
 
 }  // namespace pazuno::test

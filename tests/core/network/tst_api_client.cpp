@@ -38,15 +38,6 @@ const TransportError& errorOf(const Outcome& o) {
 
 const QRegularExpression kUuidV4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
 
-class FixedLanguage final : public UiLanguageProvider {
-public:
-    explicit FixedLanguage(QString code) : m_code(std::move(code)) {}
-    QString languageCode() const override { return m_code; }
-
-private:
-    QString m_code;
-};
-
 // A listening socket that never accepts. With fill set, its accept queue is full, so a new
 // connection never completes; without it, connections complete but nobody ever reads.
 class BlackHole {
@@ -88,7 +79,7 @@ class TestApiClient : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeApiServer> server;
-    std::shared_ptr<pazuno::test::FakeKeyStore> keys;
+    std::unique_ptr<pazuno::test::RegisteredStorage> storage;
     std::shared_ptr<pazuno::test::FakeCrashReporter> crash;
     std::unique_ptr<ApiClient> api;
 
@@ -113,9 +104,7 @@ private slots:
         RefreshInterceptor::resetProcessState();
         server = std::make_unique<FakeApiServer>();
         server->route("*", "/echo", FakeResponse::ok(Json::object()));
-        keys = std::make_shared<pazuno::test::FakeKeyStore>();
-        keys->values.insert(QStringLiteral("token"), QStringLiteral("tok-123"));
-        registry().put<SessionKeyStore>(keys);
+        storage = std::make_unique<pazuno::test::RegisteredStorage>(QMap<QString, QString>{{"token", "tok-123"}});
         crash = std::make_shared<pazuno::test::FakeCrashReporter>();
         registry().put<CrashReporter>(crash);
         makeClient(configFor(server->baseUrl()));
@@ -124,6 +113,7 @@ private slots:
     void cleanup() {
         api.reset();
         registry().clear();
+        storage.reset();
         server.reset();
     }
 
@@ -238,16 +228,21 @@ private slots:
 
     void noStoredTokenMeansNoBearer() {
         QFETCH(bool, present);
-        keys->values.remove(QStringLiteral("token"));
-        if (present) keys->values.insert(QStringLiteral("token"), QString());
+        pazuno::test::await(storage->service().remove(QStringLiteral("token")));
+        if (present) pazuno::test::await(storage->service().setString(QStringLiteral("token"), QString()));
         outcomeOf(api->get(QStringLiteral("/echo")));
         QVERIFY(!server->requests().first().hasHeader("Authorization"));
     }
 
-    void languageComesFromTheRegisteredProvider() {
-        registry().put<UiLanguageProvider>(std::make_shared<FixedLanguage>(QStringLiteral("ha")));
-        outcomeOf(api->get(QStringLiteral("/echo")));
-        QCOMPARE(server->requests().first().header("Accept-Language"), QByteArray("ha"));
+    void languageComesFromTheSource() {
+        AcceptLanguageInterceptor fromSource([] { return QStringLiteral("ha"); });
+        AcceptLanguageInterceptor withoutLocaleService(&AcceptLanguageInterceptor::appLanguage);
+        ApiRequest a;
+        ApiRequest b;
+        pazuno::test::await(fromSource.onRequest(a));
+        pazuno::test::await(withoutLocaleService.onRequest(b));
+        QCOMPARE(a.headers.value("Accept-Language"), std::optional<QByteArray>("ha"));
+        QCOMPARE(b.headers.value("Accept-Language"), std::optional<QByteArray>("en"));
     }
 
     void answersAreDecodedAndRejectedStatusesCarryTheAnswer() {

@@ -50,7 +50,7 @@ class TestRefreshInterceptor : public QObject {
 
     std::unique_ptr<pazuno::test::FakeClock> clock;
     std::unique_ptr<FakeApiServer> server;
-    std::shared_ptr<pazuno::test::FakeKeyStore> keys;
+    std::unique_ptr<pazuno::test::RegisteredStorage> storage;
     std::shared_ptr<pazuno::test::FakeSession> session;
     std::shared_ptr<pazuno::test::FakeNotifier> notifier;
     std::shared_ptr<pazuno::test::FakeNavigator> navigator;
@@ -76,6 +76,8 @@ class TestRefreshInterceptor : public QObject {
         };
     }
 
+    QString key(const char* name) { return storage->service().getString(QLatin1String(name)).value_or(QString()); }
+
     QList<RecordedRequest> withBearer(const QByteArray& token) const {
         QList<RecordedRequest> out;
         for (const auto& r : server->requests()) {
@@ -92,10 +94,8 @@ private slots:
         server = std::make_unique<FakeApiServer>();
         for (const char* path : {"/me", "/sales", "/inventory", "/sync/batch"}) server->route("*", path, guarded());
         server->route("POST", "/auth/refresh-token", FakeResponse::json(200, refreshAccepted("new-token", "refresh-2")));
-        keys = std::make_shared<pazuno::test::FakeKeyStore>();
-        keys->values.insert(QStringLiteral("token"), QStringLiteral("old-token"));
-        keys->values.insert(QStringLiteral("refreshToken"), QStringLiteral("refresh-1"));
-        registry().put<SessionKeyStore>(keys);
+        storage = std::make_unique<pazuno::test::RegisteredStorage>(QMap<QString, QString>{
+            {"token", "old-token"}, {"refreshToken", "refresh-1"}, {"currentUser", "{}"}, {"offline_token", "ot"}});
         session = std::make_shared<pazuno::test::FakeSession>();
         // Like the session controller: a sign-out is a session change.
         session->onLogout = [] { RefreshInterceptor::advanceSessionEpoch(); };
@@ -111,6 +111,7 @@ private slots:
         api.reset();
         registry().clear();
         RefreshInterceptor::resetProcessState();
+        storage.reset();
         server.reset();
         clock.reset();
     }
@@ -141,8 +142,9 @@ private slots:
             QVERIFY(again->header("X-Request-ID") != original.header("X-Request-ID"));
             QCOMPARE(again->header("X-Idempotency-Key"), original.header("X-Idempotency-Key"));
         }
-        QCOMPARE(keys->values.value("token"), QStringLiteral("new-token"));
-        QCOMPARE(keys->values.value("refreshToken"), QStringLiteral("refresh-2"));
+        QCOMPARE(key("token"), QStringLiteral("new-token"));
+        QCOMPARE(key("refreshToken"), QStringLiteral("refresh-2"));
+        QCOMPARE(storage->persisted().value("token"), QStringLiteral("new-token"));
         QCOMPARE(session->tokensInMemory, QStringList{"new-token"});
         QVERIFY(session->logouts.isEmpty());
         QCOMPARE(RefreshInterceptor::sessionEpoch(), epoch);
@@ -160,8 +162,8 @@ private slots:
         server->route("POST", "/auth/refresh-token",
                       FakeResponse::json(200, refreshAccepted("new-token", empty ? std::optional("") : std::nullopt)));
         QVERIFY(std::holds_alternative<ApiResponse>(outcomeOf(api->get(QStringLiteral("/me")))));
-        QCOMPARE(keys->values.value("token"), QStringLiteral("new-token"));
-        QCOMPARE(keys->values.value("refreshToken"), QStringLiteral("refresh-1"));
+        QCOMPARE(key("token"), QStringLiteral("new-token"));
+        QCOMPARE(key("refreshToken"), QStringLiteral("refresh-1"));
     }
 
     void refusedRefreshSignsOutOnce_data() {
@@ -187,7 +189,7 @@ private slots:
         QFETCH(bool, haveRefreshToken);
         QFETCH(QString, toast);
         server->route("POST", "/auth/refresh-token", FakeResponse{status, body, {}});
-        if (!haveRefreshToken) keys->values.remove(QStringLiteral("refreshToken"));
+        if (!haveRefreshToken) pazuno::test::await(storage->service().remove(QStringLiteral("refreshToken")));
 
         auto a = api->get(QStringLiteral("/me"));
         auto b = api->get(QStringLiteral("/sales"));
@@ -200,7 +202,7 @@ private slots:
         QCOMPARE(server->count("POST", "/auth/refresh-token"), haveRefreshToken ? 1 : 0);
         QCOMPARE(session->logouts, QList<bool>{false});
         QTRY_COMPARE(notifier->shown, QStringList{toast});
-        QCOMPARE(keys->values.value("token"), QStringLiteral("old-token"));
+        QCOMPARE(key("token"), QStringLiteral("old-token"));
         QVERIFY(session->tokensInMemory.isEmpty());
     }
 
@@ -217,8 +219,8 @@ private slots:
         QCOMPARE(failure.message(), Failure::offlineMessage());
         QVERIFY(failure.isNetworkError());
         QVERIFY(session->logouts.isEmpty());
-        QCOMPARE(keys->values.value("token"), QStringLiteral("old-token"));
-        QCOMPARE(keys->values.value("refreshToken"), QStringLiteral("refresh-1"));
+        QCOMPARE(key("token"), QStringLiteral("old-token"));
+        QCOMPARE(key("refreshToken"), QStringLiteral("refresh-1"));
     }
 
     void refreshTimeOutFailsTheRequestWithThatKind() {
@@ -253,8 +255,8 @@ private slots:
         });
         const Outcome o = outcomeOf(api->get(QStringLiteral("/me")));
         QCOMPARE(errorOf(o).kind(), TransportErrorKind::connectionError);
-        QCOMPARE(keys->values.value("token"), QStringLiteral("old-token"));
-        QCOMPARE(keys->values.value("refreshToken"), QStringLiteral("refresh-1"));
+        QCOMPARE(key("token"), QStringLiteral("old-token"));
+        QCOMPARE(key("refreshToken"), QStringLiteral("refresh-1"));
         QVERIFY(session->tokensInMemory.isEmpty());
         QVERIFY(session->logouts.isEmpty());
         QCOMPARE(withBearer("new-token").size(), 0);
@@ -272,7 +274,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, withToken);
         server->route("POST", path, FakeResponse::error(401, "Invalid email or password"));
-        if (!withToken) keys->values.remove(QStringLiteral("token"));
+        if (!withToken) pazuno::test::await(storage->service().remove(QStringLiteral("token")));
         const Outcome o = outcomeOf(api->post(path, Json::object()));
         QCOMPARE(errorOf(o).status(), std::optional<int>(401));
         QCOMPARE(errorOf(o).kind(), TransportErrorKind::badResponse);
@@ -352,9 +354,10 @@ private slots:
         server->route("POST", "/auth/refresh-token", FakeResponse::error(401, "expired"));
         outcomeOf(api->get(QStringLiteral("/me")));
         QTRY_COMPARE(navigator->locations, QStringList{"/auth/login"});
-        QCOMPARE(keys->removals, QStringList({"token", "refreshToken", "currentUser", "currentBusiness",
-                                              "offline_token", "offline_token_expires"}));
-        QVERIFY(!keys->values.contains("token"));
+        for (const char* name : {"token", "refreshToken", "currentUser", "offline_token"}) {
+            QVERIFY2(!storage->service().getString(QLatin1String(name)), name);
+            QTRY_VERIFY2(!storage->persisted().contains(QLatin1String(name)), name);
+        }
         QTRY_COMPARE(notifier->shown, QStringList{kEnded});
         clock->advance(1s);
         QVERIFY(!RefreshInterceptor::logoutGuardActive());
