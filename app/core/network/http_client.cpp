@@ -191,6 +191,10 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
         reply = m_nam->sendCustomRequest(qreq, request.method);
     }
     m_inFlight.insert(reply);
+    // Our connections hang off this object, so they can be removed without touching the
+    // reply's own: the network layer still needs those after finished (an abort emits
+    // finished first and only then tells its connection to let go).
+    auto watch = std::make_unique<QObject>();
 
     // Phases: connecting until the first body byte (or the whole request) is out; sending
     // while the body goes out, each chunk restarting the send limit; receiving from then on,
@@ -229,7 +233,7 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
     };
 
     startTimer(*connectTimer, m_options.connectTimeout, expire(TransportErrorKind::connectTimeout));
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [&](qint64 sent, qint64 total) {
+    QObject::connect(reply, &QNetworkReply::uploadProgress, watch.get(), [&](qint64 sent, qint64 total) {
         if (phase == Phase::receiving || sent <= 0) return;
         if (total > 0 && sent >= total) {
             uploadDone = true;
@@ -240,13 +244,13 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
         connectTimer->cancel();
         startTimer(*sendTimer, m_options.sendTimeout, expire(TransportErrorKind::sendTimeout));
     });
-    QObject::connect(reply, &QNetworkReply::requestSent, reply, [&] {
+    QObject::connect(reply, &QNetworkReply::requestSent, watch.get(), [&] {
         if (uploadDone) enterReceiving();
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] { onArrival(); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] { onArrival(); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch.get(), [&] { onArrival(); });
+    QObject::connect(reply, &QNetworkReply::readyRead, watch.get(), [&] { onArrival(); });
     if (m_options.validateCertificate) {
-        QObject::connect(reply, &QNetworkReply::encrypted, reply, [&, reply] {
+        QObject::connect(reply, &QNetworkReply::encrypted, watch.get(), [&, reply] {
             const auto chain = reply->sslConfiguration().peerCertificateChain();
             const QSslCertificate leaf = chain.isEmpty() ? QSslCertificate() : chain.first();
             if (!m_options.validateCertificate(leaf, reply->url().host())) {
@@ -272,7 +276,7 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
     receiveTimer->cancel();
     if (request.cancelToken) request.cancelToken->removeListener(cancelListener);
     if (self) self->m_inFlight.remove(reply);
-    reply->disconnect();
+    watch.reset();
     reply->deleteLater();
 
     const auto fail = [&](TransportErrorKind kind, ErrorDetail detail, std::optional<ApiResponse> answer = {}) {

@@ -72,6 +72,7 @@ public:
     [[nodiscard]] std::optional<QDateTime> nextProbeAt() const { return m_nextProbeAt; }
     [[nodiscard]] int consecutiveFailures() const { return m_consecutiveFailures; }
     [[nodiscard]] bool isDisposed() const { return m_disposed; }
+    [[nodiscard]] bool isProbing() const { return m_probe.inFlight(); }
 
 signals:
     void isOnlineChanged(bool online);

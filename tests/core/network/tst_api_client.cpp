@@ -374,6 +374,17 @@ private slots:
         QVERIFY(!errorOf(o).response());
     }
 
+    void timedOutRequestsGiveTheirConnectionBack() {
+        // More abandoned requests than the network layer keeps connections per host.
+        AppConfig config = configFor(server->baseUrl(), 100ms);
+        makeClient(config);
+        server->setFault(QStringLiteral("/echo"), {.hang = true, .times = 8});
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(errorOf(outcomeOf(api->get(QStringLiteral("/echo")))).kind(), TransportErrorKind::receiveTimeout);
+        }
+        QVERIFY(std::holds_alternative<ApiResponse>(outcomeOf(api->get(QStringLiteral("/echo")))));
+    }
+
     void cancelledRequestsFailAsCancelled() {
         server->setFault(QStringLiteral("/echo"), {.hang = true});
         auto token = std::make_shared<CancelToken>();
