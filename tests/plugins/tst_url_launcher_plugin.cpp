@@ -7,24 +7,12 @@
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/url_launcher.h"
 #include "support/test_environment.h"
+#include "support/test_registrar.h"
 
 using pazuno::PlatformChannel;
 using pazuno::engine::ChannelReply;
 
 namespace {
-class Registrar final : public pazuno::engine::PluginRegistrar {
-public:
-    QString pluginName() const override { return QStringLiteral("url_launcher"); }
-    pazuno::engine::ChannelMessenger& messenger() override { return m_messenger; }
-    QObject* context() override { return m_context.get(); }
-    int addLifecycleListener(std::function<void(pazuno::engine::AppLifecycleState)>) override {
-        return 0;
-    }
-    void dropContext() { m_context.reset(); }
-
-    pazuno::engine::LocalMessenger m_messenger;
-    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
-};
 }  // namespace
 
 class TestUrlLauncherPlugin : public QObject {
@@ -77,7 +65,7 @@ private slots:
         QFETCH(bool, openerSucceeds);
         QFETCH(QString, error);
         QFETCH(QString, opened);
-        Registrar registrar;
+        pazuno::test::TestRegistrar registrar("url_launcher");
         QStringList launched;
         pazuno::plugins::url_launcher::registerWith(&registrar, [&](const QUrl& u) {
             launched << u.toString();
@@ -114,7 +102,7 @@ private slots:
     }
 
     void otherMethodsAndAGoneEngine() {
-        Registrar registrar;
+        pazuno::test::TestRegistrar registrar("url_launcher");
         int opened = 0;
         pazuno::plugins::url_launcher::registerWith(&registrar,
                                                     [&](const QUrl&) { return ++opened > 0; });
@@ -122,7 +110,7 @@ private slots:
                                       &registrar.m_messenger);
         QCOMPARE(pazuno::test::await(channel.invoke(QStringLiteral("open"))).kind,
                  ChannelReply::Kind::notImplemented);
-        registrar.dropContext();  // the engine is shutting down
+        registrar.shutDown();  // the engine is shutting down
         const auto reply = pazuno::test::await(channel.invoke(
             QStringLiteral("launch"),
             QVariantMap{{QStringLiteral("url"), QStringLiteral("https://x.example")}}));

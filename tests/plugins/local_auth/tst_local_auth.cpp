@@ -8,25 +8,13 @@
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/local_auth.h"
 #include "support/test_environment.h"
+#include "support/test_registrar.h"
 
 using pazuno::LocalAuthClient;
 using pazuno::engine::ChannelReply;
 using pazuno::test::await;
 
 namespace {
-class Registrar final : public pazuno::engine::PluginRegistrar {
-public:
-    QString pluginName() const override { return QStringLiteral("local_auth"); }
-    pazuno::engine::ChannelMessenger& messenger() override { return m_messenger; }
-    QObject* context() override { return m_context.get(); }
-    int addLifecycleListener(std::function<void(pazuno::engine::AppLifecycleState)>) override {
-        return 0;
-    }
-    void dropContext() { m_context.reset(); }
-
-    pazuno::engine::LocalMessenger m_messenger;
-    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
-};
 
 ChannelReply call(pazuno::engine::ChannelMessenger& messenger, const QString& method) {
     const pazuno::PlatformChannel channel(pazuno::engine::channel::localAuth, &messenger);
@@ -38,7 +26,7 @@ class TestLocalAuth : public QObject {
     Q_OBJECT
 private slots:
     void reportsNotSupported() {
-        Registrar registrar;
+        pazuno::test::TestRegistrar registrar("local_auth");
         pazuno_local_auth_plugin_register(&registrar);
         const LocalAuthClient client(&registrar.m_messenger);
         QVERIFY(!await(client.isDeviceSupported()));
@@ -50,7 +38,7 @@ private slots:
         QCOMPARE(call(registrar.m_messenger, "getAvailableBiometrics").kind,
                  ChannelReply::Kind::notImplemented);
 
-        registrar.dropContext();  // the engine is going away: no more answers
+        registrar.shutDown();  // the engine is going away: no more answers
         QCOMPARE(call(registrar.m_messenger, "isSupported").kind,
                  ChannelReply::Kind::notImplemented);
     }

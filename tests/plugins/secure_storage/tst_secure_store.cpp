@@ -13,6 +13,7 @@
 #include "pazuno/plugins/secure_storage.h"
 #include "pazuno/plugins/secure_store.h"
 #include "support/test_environment.h"
+#include "support/test_registrar.h"
 
 using namespace pazuno::plugins::secure_storage;
 using pazuno::engine::ChannelReply;
@@ -80,19 +81,6 @@ struct Run {
     SecureStore* store = nullptr;
 };
 
-class TestRegistrar final : public pazuno::engine::PluginRegistrar {
-public:
-    QString pluginName() const override { return QStringLiteral("secure_storage"); }
-    pazuno::engine::ChannelMessenger& messenger() override { return m_messenger; }
-    QObject* context() override { return m_context.get(); }
-    int addLifecycleListener(std::function<void(pazuno::engine::AppLifecycleState)>) override {
-        return 0;
-    }
-    void shutDown() { m_context.reset(); }
-
-    LocalMessenger m_messenger;
-    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
-};
 
 QByteArray contents(const QString& path) {
     QFile file(path);
@@ -322,7 +310,7 @@ private slots:
     // As the host registers it: the desktop keyring is asked (none answers in
     // the test session) and the key file in the per-user data folder serves.
     void registeredPluginServesItsChannel() {
-        TestRegistrar registrar;
+        pazuno::test::TestRegistrar registrar("secure_storage");
         pazuno_secure_storage_plugin_register(&registrar);
         const QString channel = QString::fromLatin1(pazuno::engine::channel::secureStorage);
         QVERIFY(registrar.m_messenger.hasHandler(channel));
