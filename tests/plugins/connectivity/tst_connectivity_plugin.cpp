@@ -6,6 +6,7 @@
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/connectivity.h"
 #include "support/test_environment.h"
+#include "support/test_registrar.h"
 
 #include <QtTest>
 
@@ -15,19 +16,6 @@ using pazuno::plugins::connectivity::NetworkState;
 using R = QNetworkInformation::Reachability;
 using M = QNetworkInformation::TransportMedium;
 
-namespace {
-class Registrar final : public engine::PluginRegistrar {
-public:
-    QString pluginName() const override { return QStringLiteral("connectivity"); }
-    engine::ChannelMessenger& messenger() override { return m_messenger; }
-    QObject* context() override { return m_context.get(); }
-    int addLifecycleListener(std::function<void(engine::AppLifecycleState)>) override { return 0; }
-    void dropContext() { m_context.reset(); }
-
-    engine::LocalMessenger m_messenger;
-    std::unique_ptr<QObject> m_context = std::make_unique<QObject>();
-};
-}  // namespace
 
 class TestConnectivityPlugin : public QObject {
     Q_OBJECT
@@ -85,7 +73,7 @@ private slots:
     }
 
     void registeredPluginAnswersWithOrWithoutABackend() {
-        Registrar registrar;
+        test::TestRegistrar registrar(QStringLiteral("connectivity"));
         pazuno_connectivity_plugin_register(&registrar);
         Connectivity client(&registrar.m_messenger);
         const auto kinds = test::await(client.checkConnectivity());
@@ -93,7 +81,7 @@ private slots:
         if (!QNetworkInformation::instance()) {
             QCOMPARE(kinds.first(), ConnectivityKind::unknown);
         }
-        registrar.dropContext();
+        registrar.shutDown();
         QCOMPARE(test::await(client.checkConnectivity()), QList<ConnectivityKind>{ConnectivityKind::unknown});
     }
 };
