@@ -151,6 +151,18 @@ private slots:
         QVERIFY(!RefreshInterceptor::hasInFlightRefresh());
     }
 
+    void lateRejectionAfterARefreshRetriesWithoutAnother() {
+        // The slow request's 401 arrives after another request already renewed the token.
+        server->setFault(QStringLiteral("/me"), {.delayMs = 300, .times = 1});
+        auto slow = api->get(QStringLiteral("/me"));
+        QVERIFY(server->waitForRequests(1));
+        QVERIFY(std::holds_alternative<ApiResponse>(outcomeOf(api->get(QStringLiteral("/inventory")))));
+        QCOMPARE(server->count("POST", "/auth/refresh-token"), 1);
+        QVERIFY(std::holds_alternative<ApiResponse>(outcomeOf(std::move(slow))));
+        QCOMPARE(server->count("POST", "/auth/refresh-token"), 1);
+        QCOMPARE(withBearer("new-token").size(), 2);
+    }
+
     void refreshWithoutNewRefreshTokenKeepsTheOldOne_data() {
         QTest::addColumn<bool>("empty");
         QTest::newRow("absent") << false;
