@@ -367,7 +367,7 @@ private slots:
         outcomeOf(api->get(QStringLiteral("/me")));
         QTRY_COMPARE(navigator->locations, QStringList{"/auth/login"});
         for (const char* name : {"token", "refreshToken", "currentUser", "offline_token"}) {
-            QVERIFY2(!storage->service().getString(QLatin1String(name)), name);
+            QTRY_VERIFY2(!storage->service().getString(QLatin1String(name)), name);
             QTRY_VERIFY2(!storage->persisted().contains(QLatin1String(name)), name);
         }
         QTRY_COMPARE(notifier->shown, QStringList{kEnded});
