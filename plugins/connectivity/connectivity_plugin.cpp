@@ -1,6 +1,6 @@
-#include "pazuno/plugins/connectivity.h"
-
 #include <QPointer>
+
+#include "pazuno/plugins/connectivity.h"
 
 namespace pazuno::plugins::connectivity {
 
@@ -10,11 +10,16 @@ const QString kChannel = QString::fromLatin1(engine::channel::connectivity);
 QString mediumName(QNetworkInformation::TransportMedium medium) {
     using M = QNetworkInformation::TransportMedium;
     switch (medium) {
-        case M::Ethernet: return QStringLiteral("ethernet");
-        case M::WiFi: return QStringLiteral("wifi");
-        case M::Cellular: return QStringLiteral("mobile");
-        case M::Bluetooth: return QStringLiteral("bluetooth");
-        case M::Unknown: break;
+        case M::Ethernet:
+            return QStringLiteral("ethernet");
+        case M::WiFi:
+            return QStringLiteral("wifi");
+        case M::Cellular:
+            return QStringLiteral("mobile");
+        case M::Bluetooth:
+            return QStringLiteral("bluetooth");
+        case M::Unknown:
+            break;
     }
     return QStringLiteral("other");
 }
@@ -24,11 +29,14 @@ QStringList describe(const std::optional<NetworkState>& state) {
     if (!state) return {QStringLiteral("unknown")};
     using R = QNetworkInformation::Reachability;
     switch (state->reachability) {
-        case R::Unknown: return {QStringLiteral("unknown")};
-        case R::Disconnected: return {QStringLiteral("none")};
+        case R::Unknown:
+            return {QStringLiteral("unknown")};
+        case R::Disconnected:
+            return {QStringLiteral("none")};
         case R::Local:
         case R::Site:
-        case R::Online: return {mediumName(state->medium)};
+        case R::Online:
+            return {mediumName(state->medium)};
     }
     return {QStringLiteral("unknown")};
 }
@@ -36,14 +44,15 @@ QStringList describe(const std::optional<NetworkState>& state) {
 Bridge::Bridge(engine::ChannelMessenger& messenger, StateSource source, QObject* parent)
     : QObject(parent), m_messenger(messenger), m_source(std::move(source)) {
     QPointer<Bridge> self(this);
-    m_messenger.setMethodHandler(kChannel, [self](const engine::MethodCall& call, engine::MethodResponder responder) {
-        if (!self) return;  // shutting down: the responder answers "not implemented"
-        if (call.method == QLatin1String("check")) {
-            responder.success(self->current());
-        } else {
-            responder.notImplemented();
-        }
-    });
+    m_messenger.setMethodHandler(
+        kChannel, [self](const engine::MethodCall& call, engine::MethodResponder responder) {
+            if (!self) return;  // shutting down: the responder answers "not implemented"
+            if (call.method == QLatin1String("check")) {
+                responder.success(self->current());
+            } else {
+                responder.notImplemented();
+            }
+        });
 }
 
 Bridge::~Bridge() { m_messenger.setMethodHandler(kChannel, nullptr); }
@@ -64,7 +73,8 @@ void registerWith(engine::PluginRegistrar* registrar) {
         registrar->context());
     if (auto* info = QNetworkInformation::instance()) {
         QObject::connect(info, &QNetworkInformation::reachabilityChanged, bridge, &Bridge::publish);
-        QObject::connect(info, &QNetworkInformation::transportMediumChanged, bridge, &Bridge::publish);
+        QObject::connect(info, &QNetworkInformation::transportMediumChanged, bridge,
+                         &Bridge::publish);
     }
 }
 

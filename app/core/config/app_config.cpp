@@ -7,8 +7,9 @@ namespace pazuno {
 AppConfig AppConfig::fromEnvironment(Environment environment) {
     AppConfig config;
     config.environment = environment;
-    config.baseUrl = environment == Environment::prod ? settings::value(settings::apiBaseUrl)
-                                                      : settings::value(settings::stagingApiBaseUrl);
+    config.baseUrl = environment == Environment::prod
+                         ? settings::value(settings::apiBaseUrl)
+                         : settings::value(settings::stagingApiBaseUrl);
     return config;
 }
 

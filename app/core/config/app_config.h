@@ -4,11 +4,10 @@
 // registers it for the whole run; the REST client, the token refresh and the
 // reachability probe read it.
 
-#include "core/config/environment.h"
-
 #include <QString>
-
 #include <chrono>
+
+#include "core/config/environment.h"
 
 namespace pazuno {
 

@@ -4,9 +4,12 @@ namespace pazuno {
 
 QString environmentName(Environment environment) {
     switch (environment) {
-        case Environment::dev: return QStringLiteral("dev");
-        case Environment::staging: return QStringLiteral("staging");
-        case Environment::prod: return QStringLiteral("prod");
+        case Environment::dev:
+            return QStringLiteral("dev");
+        case Environment::staging:
+            return QStringLiteral("staging");
+        case Environment::prod:
+            return QStringLiteral("prod");
     }
     return QStringLiteral("prod");
 }

@@ -1,11 +1,11 @@
 #include "core/network/api_client.h"
 
+#include <QFile>
+
 #include "core/network/interceptors.h"
 #include "core/network/network_reachability_interceptor.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/service_registry.h"
-
-#include <QFile>
 
 namespace pazuno {
 
@@ -13,7 +13,8 @@ namespace {
 qint64 g_mutationCount = 0;
 
 QString textForm(const QVariant& value) {
-    if (value.typeId() == QMetaType::Bool) return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     return value.toString();
 }
 }  // namespace
@@ -37,7 +38,8 @@ HttpClientOptions ApiClient::baseOptionsFor(const AppConfig& config) {
 
 ApiClient::ApiClient(AppConfig config, Clock& clock) : m_config(std::move(config)) {
     m_client = std::make_shared<HttpClient>(baseOptionsFor(m_config), clock);
-    auto language = std::make_shared<AcceptLanguageInterceptor>(&AcceptLanguageInterceptor::appLanguage);
+    auto language =
+        std::make_shared<AcceptLanguageInterceptor>(&AcceptLanguageInterceptor::appLanguage);
     auto auth = std::make_shared<AuthInterceptor>(&AuthInterceptor::storedToken);
     auto refreshClient = RefreshInterceptor::buildRefreshClient(&m_config, clock);
     auto refresh = std::make_shared<RefreshInterceptor>(refreshClient);
@@ -62,7 +64,8 @@ ApiClient::~ApiClient() = default;
 qint64 ApiClient::mutationCount() { return g_mutationCount; }
 void ApiClient::countMutation() { ++g_mutationCount; }
 
-QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParameters queryParameters, CancelTokenPtr cancelToken) {
+QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParameters queryParameters,
+                                        CancelTokenPtr cancelToken) {
     ApiRequest request = m_client->newRequest("GET", std::move(path));
     request.query = std::move(queryParameters);
     request.cancelToken = std::move(cancelToken);
@@ -71,15 +74,18 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParameters queryParam
     co_return response;
 }
 
-QCoro::Task<ApiResponse> ApiClient::write(ApiRequest request) { return m_client->fetch(std::move(request)); }
+QCoro::Task<ApiResponse> ApiClient::write(ApiRequest request) {
+    return m_client->fetch(std::move(request));
+}
 
-QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<Json> data, CallOptions options,
-                                         CancelTokenPtr cancelToken) {
+QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<Json> data,
+                                         CallOptions options, CancelTokenPtr cancelToken) {
     countMutation();
-    ApiRequest request =
-        m_client->newRequest(options.method.isEmpty() ? QByteArray("POST") : options.method, std::move(path));
+    ApiRequest request = m_client->newRequest(
+        options.method.isEmpty() ? QByteArray("POST") : options.method, std::move(path));
     for (const auto& [name, value] : options.headers.entries()) request.headers.set(name, value);
-    for (auto it = options.extras.cbegin(); it != options.extras.cend(); ++it) request.extras.insert(it.key(), it.value());
+    for (auto it = options.extras.cbegin(); it != options.extras.cend(); ++it)
+        request.extras.insert(it.key(), it.value());
     if (!options.contentType.isEmpty()) request.contentType = options.contentType;
     if (data) request.body = std::move(*data);
     request.cancelToken = std::move(cancelToken);
@@ -115,8 +121,9 @@ QCoro::Task<ApiResponse> ApiClient::deleteRequest(QString path, std::optional<Js
     co_return response;
 }
 
-QCoro::Task<ApiResponse> ApiClient::multipart(QString path, QList<QPair<QString, QVariant>> fields, QString fileField,
-                                              QList<PickedFile> files, QByteArray method) {
+QCoro::Task<ApiResponse> ApiClient::multipart(QString path, QList<QPair<QString, QVariant>> fields,
+                                              QString fileField, QList<PickedFile> files,
+                                              QByteArray method) {
     countMutation();
     ApiRequest request = m_client->newRequest(method.toUpper(), std::move(path));
     MultipartForm form;
@@ -131,9 +138,10 @@ QCoro::Task<ApiResponse> ApiClient::multipart(QString path, QList<QPair<QString,
         } else {
             QFile f(file.path);
             if (!f.open(QIODevice::ReadOnly)) {
-                throw TransportError(TransportErrorKind::other, request, std::nullopt,
-                                     ErrorDetail::ofText(QStringLiteral("The file %1 could not be read.")
-                                                             .arg(file.fileName())));
+                throw TransportError(
+                    TransportErrorKind::other, request, std::nullopt,
+                    ErrorDetail::ofText(
+                        QStringLiteral("The file %1 could not be read.").arg(file.fileName())));
             }
             bytes = f.readAll();
         }

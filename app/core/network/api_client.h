@@ -7,13 +7,12 @@
 // 200 to 299 and otherwise throw TransportError; they never answer from a
 // cache and never retry by themselves (only the refresh retries, once).
 
-#include "core/config/app_config.h"
-#include "core/network/http_client.h"
-
 #include <QVariant>
-
 #include <memory>
 #include <optional>
+
+#include "core/config/app_config.h"
+#include "core/network/http_client.h"
 
 namespace pazuno {
 
@@ -37,16 +36,18 @@ public:
     [[nodiscard]] HttpClient& httpClient() const { return *m_client; }
     [[nodiscard]] std::shared_ptr<HttpClient> sharedHttpClient() const { return m_client; }
 
-    QCoro::Task<ApiResponse> get(QString path, QueryParameters queryParameters = {}, CancelTokenPtr cancelToken = {});
-    QCoro::Task<ApiResponse> post(QString path, std::optional<Json> data = std::nullopt, CallOptions options = {},
-                                  CancelTokenPtr cancelToken = {});
+    QCoro::Task<ApiResponse> get(QString path, QueryParameters queryParameters = {},
+                                 CancelTokenPtr cancelToken = {});
+    QCoro::Task<ApiResponse> post(QString path, std::optional<Json> data = std::nullopt,
+                                  CallOptions options = {}, CancelTokenPtr cancelToken = {});
     QCoro::Task<ApiResponse> put(QString path, Json body);
     QCoro::Task<ApiResponse> patch(QString path, std::optional<Json> data = std::nullopt);
     QCoro::Task<ApiResponse> deleteRequest(QString path, std::optional<Json> data = std::nullopt);
     // A multipart form: every present field as a text field (absent ones are left out), then
     // every file under fileField with its base name.
-    QCoro::Task<ApiResponse> multipart(QString path, QList<QPair<QString, QVariant>> fields, QString fileField,
-                                       QList<PickedFile> files, QByteArray method = "POST");
+    QCoro::Task<ApiResponse> multipart(QString path, QList<QPair<QString, QVariant>> fields,
+                                       QString fileField, QList<PickedFile> files,
+                                       QByteArray method = "POST");
 
     // Base URL and time-outs of the configuration; JSON content type and accept headers.
     static HttpClientOptions baseOptionsFor(const AppConfig& config);

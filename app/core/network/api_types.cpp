@@ -1,7 +1,6 @@
 #include "core/network/api_types.h"
 
 #include <QRandomGenerator>
-
 #include <array>
 
 namespace pazuno {
@@ -21,7 +20,8 @@ void HttpHeaders::set(const QByteArray& name, const QByteArray& v) {
 }
 
 void HttpHeaders::remove(const QByteArray& name) {
-    m_entries.removeIf([&](const auto& e) { return e.first.compare(name, Qt::CaseInsensitive) == 0; });
+    m_entries.removeIf(
+        [&](const auto& e) { return e.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 void CancelToken::cancel() {
@@ -47,8 +47,10 @@ QUrl ApiRequest::uri() const {
                           path.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
     if (!absolute) {
         QString base = baseUrl;
-        if (base.endsWith(u'/') && text.startsWith(u'/')) base.chop(1);
-        else if (!base.isEmpty() && !base.endsWith(u'/') && !text.isEmpty() && !text.startsWith(u'/'))
+        if (base.endsWith(u'/') && text.startsWith(u'/'))
+            base.chop(1);
+        else if (!base.isEmpty() && !base.endsWith(u'/') && !text.isEmpty() &&
+                 !text.startsWith(u'/'))
             base += u'/';
         text = base + text;
     }
@@ -74,29 +76,40 @@ bool ApiRequest::extraIsTrue(const QString& key) const {
 
 QString transportErrorKindName(TransportErrorKind kind) {
     switch (kind) {
-        case TransportErrorKind::connectTimeout: return QStringLiteral("connectTimeout");
-        case TransportErrorKind::sendTimeout: return QStringLiteral("sendTimeout");
-        case TransportErrorKind::receiveTimeout: return QStringLiteral("receiveTimeout");
-        case TransportErrorKind::transformTimeout: return QStringLiteral("transformTimeout");
-        case TransportErrorKind::badCertificate: return QStringLiteral("badCertificate");
-        case TransportErrorKind::badResponse: return QStringLiteral("badResponse");
-        case TransportErrorKind::cancelled: return QStringLiteral("cancelled");
-        case TransportErrorKind::connectionError: return QStringLiteral("connectionError");
-        case TransportErrorKind::other: return QStringLiteral("other");
+        case TransportErrorKind::connectTimeout:
+            return QStringLiteral("connectTimeout");
+        case TransportErrorKind::sendTimeout:
+            return QStringLiteral("sendTimeout");
+        case TransportErrorKind::receiveTimeout:
+            return QStringLiteral("receiveTimeout");
+        case TransportErrorKind::transformTimeout:
+            return QStringLiteral("transformTimeout");
+        case TransportErrorKind::badCertificate:
+            return QStringLiteral("badCertificate");
+        case TransportErrorKind::badResponse:
+            return QStringLiteral("badResponse");
+        case TransportErrorKind::cancelled:
+            return QStringLiteral("cancelled");
+        case TransportErrorKind::connectionError:
+            return QStringLiteral("connectionError");
+        case TransportErrorKind::other:
+            return QStringLiteral("other");
     }
     return QStringLiteral("other");
 }
 
-TransportError::TransportError(TransportErrorKind kind, ApiRequest request, std::optional<ApiResponse> response,
-                               ErrorDetail detail, QString message, QString stackTrace)
+TransportError::TransportError(TransportErrorKind kind, ApiRequest request,
+                               std::optional<ApiResponse> response, ErrorDetail detail,
+                               QString message, QString stackTrace)
     : m_kind(kind),
       m_request(std::move(request)),
       m_response(std::move(response)),
       m_detail(std::move(detail)),
       m_message(std::move(message)),
       m_stackTrace(std::move(stackTrace)) {
-    QString text = QStringLiteral("TransportError [") + transportErrorKindName(m_kind) + QStringLiteral("] ") +
-                   QString::fromLatin1(m_request.method) + u' ' + m_request.path;
+    QString text = QStringLiteral("TransportError [") + transportErrorKindName(m_kind) +
+                   QStringLiteral("] ") + QString::fromLatin1(m_request.method) + u' ' +
+                   m_request.path;
     if (m_response) text += QStringLiteral(" (status %1)").arg(m_response->status);
     m_what = text.toStdString();
 }

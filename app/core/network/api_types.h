@@ -4,15 +4,12 @@
 // kinds kept apart (each time-out phase, bad certificate, bad response,
 // cancelled, connection error, other).
 
-#include "core/utils/json.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
-
 #include <exception>
 #include <functional>
 #include <map>
@@ -20,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <variant>
+
+#include "core/utils/json.h"
 
 namespace pazuno {
 
@@ -76,7 +75,8 @@ struct MultipartForm {
 namespace extra {
 inline const QString authInterceptorPinned = QStringLiteral("authInterceptorPinned");
 inline const QString networkRequestStartedAt = QStringLiteral("_networkRequestStartedAt");
-inline const QString refreshInterceptorSessionEpoch = QStringLiteral("refreshInterceptorSessionEpoch");
+inline const QString refreshInterceptorSessionEpoch =
+    QStringLiteral("refreshInterceptorSessionEpoch");
 inline const QString refreshInterceptorRetried = QStringLiteral("refreshInterceptorRetried");
 }  // namespace extra
 
@@ -85,7 +85,7 @@ struct ApiRequest {
 
     QByteArray method = "GET";  // upper case
     QString baseUrl;
-    QString path;               // as the caller gave it, e.g. "/inventory"
+    QString path;  // as the caller gave it, e.g. "/inventory"
     QueryParameters query;
     HttpHeaders headers;
     QVariantMap extras;
@@ -117,7 +117,7 @@ enum class TransportErrorKind {
     badCertificate,    // the certificate check of the client refused the server
     badResponse,       // the server answered with a status that is not accepted
     cancelled,
-    connectionError,   // no connection could be made
+    connectionError,  // no connection could be made
     other,
 };
 QString transportErrorKindName(TransportErrorKind kind);
@@ -143,8 +143,9 @@ struct ErrorDetail {
 // A failed request. Thrown by the HTTP client; carries the answer when the server gave one.
 class TransportError : public std::exception {
 public:
-    TransportError(TransportErrorKind kind, ApiRequest request, std::optional<ApiResponse> response = {},
-                   ErrorDetail detail = {}, QString message = {}, QString stackTrace = {});
+    TransportError(TransportErrorKind kind, ApiRequest request,
+                   std::optional<ApiResponse> response = {}, ErrorDetail detail = {},
+                   QString message = {}, QString stackTrace = {});
 
     [[nodiscard]] TransportErrorKind kind() const { return m_kind; }
     [[nodiscard]] const ApiRequest& request() const { return m_request; }

@@ -22,7 +22,9 @@ bool hausaActive() {
     }
 }
 
-QString pick(const char* english, const char* hausa) { return QString::fromUtf8(hausaActive() ? hausa : english); }
+QString pick(const char* english, const char* hausa) {
+    return QString::fromUtf8(hausaActive() ? hausa : english);
+}
 
 // A member that is present and not null.
 const Json* member(const Json& object, const char* key) {
@@ -52,7 +54,8 @@ bool isUserFacing(const Json* error) {
 
 namespace failure_text {
 QString generic() {
-    return pick("Something went wrong. Please try again.", "An samu matsala. Da fatan za ku sake gwadawa.");
+    return pick("Something went wrong. Please try again.",
+                "An samu matsala. Da fatan za ku sake gwadawa.");
 }
 QString offline() { return pick("No internet connection detected.", "Babu haɗin intanet."); }
 QString validation() {
@@ -60,23 +63,27 @@ QString validation() {
                 "Wasu bayanai ba daidai ba ne. Ku duba su ku sake gwadawa.");
 }
 QString codeDelivery() {
-    return pick("We couldn't send the code on WhatsApp. Try again.", "Ba mu iya tura lambar a WhatsApp ba. Sake gwadawa.");
+    return pick("We couldn't send the code on WhatsApp. Try again.",
+                "Ba mu iya tura lambar a WhatsApp ba. Sake gwadawa.");
 }
 QString disabledAccount() {
     return pick("Your account has been disabled. Contact your administrator.",
                 "An dakatar da asusunku. Ku tuntuɓi mai gudanarwa.");
 }
 QString endedSession() {
-    return pick("Your session has ended. Please log in.", "Zaman ku ya ƙare. Da fatan ku sake shiga.");
+    return pick("Your session has ended. Please log in.",
+                "Zaman ku ya ƙare. Da fatan ku sake shiga.");
 }
 QString revokedAccess() {
     return pick("Your access to all businesses has been revoked. Contact the business owner.",
                 "An soke damar ku ga dukkan kasuwanci. Ku tuntuɓi mai kasuwancin.");
 }
 QString secureConnection() {
-    return pick("Secure connection failed. The server's TLS certificate may be misconfigured. Please try again "
-                "or contact support.",
-                "Haɗin tsaro bai yi nasara ba. Ku sake gwadawa ko ku tuntuɓi masu taimako.");
+    return pick(
+        "Secure connection failed. The server's TLS certificate may be misconfigured. Please try "
+        "again "
+        "or contact support.",
+        "Haɗin tsaro bai yi nasara ba. Ku sake gwadawa ko ku tuntuɓi masu taimako.");
 }
 QString timeout() {
     return pick("Connection timed out. Please check your internet and try again.",
@@ -89,9 +96,14 @@ Failure::Failure(QString message, std::optional<int> statusCode, std::optional<Q
 
 Failure::Failure(QString message, std::optional<int> statusCode, std::optional<bool> isNetwork,
                  std::optional<QString> code)
-    : m_message(std::move(message)), m_statusCode(statusCode), m_isNetwork(isNetwork), m_code(std::move(code)) {}
+    : m_message(std::move(message)),
+      m_statusCode(statusCode),
+      m_isNetwork(isNetwork),
+      m_code(std::move(code)) {}
 
-void Failure::setLanguageSource(std::function<Language()> source) { languageSource() = std::move(source); }
+void Failure::setLanguageSource(std::function<Language()> source) {
+    languageSource() = std::move(source);
+}
 
 QString Failure::offlineMessage() { return failure_text::offline(); }
 QString Failure::genericMessage() { return failure_text::generic(); }
@@ -146,13 +158,18 @@ Failure Failure::fromTransportError(const TransportError& error) {
             std::optional<Json> found;
             const Json* errorMember = member(*body, "error");
             if (errorMember && errorMember->is_object()) {
-                if (const Json* m = member(*errorMember, "message")) found = *m;
-                else if (const Json* m2 = member(*errorMember, "msg")) found = *m2;
+                if (const Json* m = member(*errorMember, "message"))
+                    found = *m;
+                else if (const Json* m2 = member(*errorMember, "msg"))
+                    found = *m2;
                 if (const Json* c = member(*errorMember, "code")) code = textForm(*c);
             } else {
-                if (const Json* m = member(*body, "message")) found = *m;
-                else if (errorMember) found = Json(textForm(*errorMember).toStdString());
-                else if (const Json* m2 = member(*body, "msg")) found = *m2;
+                if (const Json* m = member(*body, "message"))
+                    found = *m;
+                else if (errorMember)
+                    found = Json(textForm(*errorMember).toStdString());
+                else if (const Json* m2 = member(*body, "msg"))
+                    found = *m2;
                 if (const Json* c = member(*body, "code")) code = textForm(*c);
             }
             if (!found) {
@@ -210,7 +227,8 @@ Failure Failure::fromTransportError(const TransportError& error) {
             message = failure_text::offline();
             break;
         case TransportErrorKind::other:
-            if (error.detail().isTls() || error.detail().text.contains(QLatin1String("HandshakeException"))) {
+            if (error.detail().isTls() ||
+                error.detail().text.contains(QLatin1String("HandshakeException"))) {
                 message = failure_text::secureConnection();
             }
             break;
@@ -221,11 +239,14 @@ Failure Failure::fromTransportError(const TransportError& error) {
     }
 
     // 6. The network verdict.
-    const bool isNetwork = code == QLatin1String("OTP_SEND_FAILED") ? false : isTransportException(error);
+    const bool isNetwork =
+        code == QLatin1String("OTP_SEND_FAILED") ? false : isTransportException(error);
     return Failure(message, status, isNetwork, code);
 }
 
-bool Failure::looksLikeNetwork(const QString& errorText) { return Failure(errorText).isNetworkError(); }
+bool Failure::looksLikeNetwork(const QString& errorText) {
+    return Failure(errorText).isNetworkError();
+}
 
 Failure Failure::fromOtherError(const QString& text, bool socketOrTimeout) {
     if (socketOrTimeout || looksLikeNetwork(text)) {

@@ -5,7 +5,6 @@
 // for a few codes, messages, statuses and transport error kinds.
 
 #include <QString>
-
 #include <exception>
 #include <functional>
 #include <optional>

@@ -5,7 +5,6 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QSslConfiguration>
-
 #include <coroutine>
 
 namespace pazuno {
@@ -41,7 +40,8 @@ QByteArray quoteFormValue(const QString& value) {
 
 Json decodeBody(const QByteArray& bytes) {
     if (bytes.isEmpty()) return nullptr;
-    if (auto parsed = json::tryParse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
+    if (auto parsed = json::tryParse(
+            std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
         return *parsed;
     }
     return Json(bytes.toStdString());
@@ -60,18 +60,20 @@ bool isNetworkLayerError(QNetworkReply::NetworkError error) {
 }  // namespace
 
 QByteArray encodeMultipart(const MultipartForm& form, QByteArray* contentType) {
-    QByteArray boundary = "pazuno-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
+    QByteArray boundary = "pazuno-" +
+                          QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
                           QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     QByteArray body;
     for (const auto& field : form.fields) {
         body += "--" + boundary + "\r\n";
-        body += "Content-Disposition: form-data; name=\"" + quoteFormValue(field.name) + "\"\r\n\r\n";
+        body +=
+            "Content-Disposition: form-data; name=\"" + quoteFormValue(field.name) + "\"\r\n\r\n";
         body += field.value.toUtf8() + "\r\n";
     }
     for (const auto& file : form.files) {
         body += "--" + boundary + "\r\n";
-        body += "Content-Disposition: form-data; name=\"" + quoteFormValue(file.field) + "\"; filename=\"" +
-                quoteFormValue(file.fileName) + "\"\r\n";
+        body += "Content-Disposition: form-data; name=\"" + quoteFormValue(file.field) +
+                "\"; filename=\"" + quoteFormValue(file.fileName) + "\"\r\n";
         body += "Content-Type: application/octet-stream\r\n";
         body += "Content-Length: " + QByteArray::number(file.bytes.size()) + "\r\n\r\n";
         body += file.bytes + "\r\n";
@@ -82,7 +84,10 @@ QByteArray encodeMultipart(const MultipartForm& form, QByteArray* contentType) {
 }
 
 HttpClient::HttpClient(HttpClientOptions options, Clock& clock, QObject* parent)
-    : QObject(parent), m_options(std::move(options)), m_clock(clock), m_nam(new QNetworkAccessManager(this)) {
+    : QObject(parent),
+      m_options(std::move(options)),
+      m_clock(clock),
+      m_nam(new QNetworkAccessManager(this)) {
     m_nam->setTransferTimeout(0);  // our own timers measure each phase
     m_nam->setRedirectPolicy(m_options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
                                                        : QNetworkRequest::ManualRedirectPolicy);
@@ -152,16 +157,18 @@ QCoro::Task<ApiResponse> HttpClient::fetch(ApiRequest request) {
 }
 
 QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
-    const QString trace = QStringLiteral("at HttpClient::send ") + QString::fromLatin1(request.method) + u' ' +
-                          request.path;
+    const QString trace = QStringLiteral("at HttpClient::send ") +
+                          QString::fromLatin1(request.method) + u' ' + request.path;
     if (m_closed || (request.cancelToken && request.cancelToken->isCancelled())) {
         throw TransportError(TransportErrorKind::cancelled, request, std::nullopt,
-                             ErrorDetail::ofText(QStringLiteral("The request was cancelled.")), {}, trace);
+                             ErrorDetail::ofText(QStringLiteral("The request was cancelled.")), {},
+                             trace);
     }
     const QUrl url = request.uri();
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         throw TransportError(TransportErrorKind::other, request, std::nullopt,
-                             ErrorDetail::ofText(QStringLiteral("The request has no valid URL.")), {}, trace);
+                             ErrorDetail::ofText(QStringLiteral("The request has no valid URL.")),
+                             {}, trace);
     }
 
     QNetworkRequest qreq(url);
@@ -214,11 +221,13 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
             reply->abort();
         };
     };
-    auto startTimer = [](ClockTimer& timer, std::chrono::milliseconds limit, std::function<void()> onExpiry) {
+    auto startTimer = [](ClockTimer& timer, std::chrono::milliseconds limit,
+                         std::function<void()> onExpiry) {
         if (limit.count() > 0) timer.start(limit, std::move(onExpiry));
     };
     auto restartReceive = [&] {
-        startTimer(*receiveTimer, m_options.receiveTimeout, expire(TransportErrorKind::receiveTimeout));
+        startTimer(*receiveTimer, m_options.receiveTimeout,
+                   expire(TransportErrorKind::receiveTimeout));
     };
     auto enterReceiving = [&] {
         if (phase == Phase::receiving) return;
@@ -228,22 +237,25 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
         restartReceive();
     };
     auto onArrival = [&] {
-        if (phase != Phase::receiving) enterReceiving();
-        else restartReceive();
+        if (phase != Phase::receiving)
+            enterReceiving();
+        else
+            restartReceive();
     };
 
     startTimer(*connectTimer, m_options.connectTimeout, expire(TransportErrorKind::connectTimeout));
-    QObject::connect(reply, &QNetworkReply::uploadProgress, watch.get(), [&](qint64 sent, qint64 total) {
-        if (phase == Phase::receiving || sent <= 0) return;
-        if (total > 0 && sent >= total) {
-            uploadDone = true;
-            enterReceiving();
-            return;
-        }
-        phase = Phase::sending;
-        connectTimer->cancel();
-        startTimer(*sendTimer, m_options.sendTimeout, expire(TransportErrorKind::sendTimeout));
-    });
+    QObject::connect(
+        reply, &QNetworkReply::uploadProgress, watch.get(), [&](qint64 sent, qint64 total) {
+            if (phase == Phase::receiving || sent <= 0) return;
+            if (total > 0 && sent >= total) {
+                uploadDone = true;
+                enterReceiving();
+                return;
+            }
+            phase = Phase::sending;
+            connectTimer->cancel();
+            startTimer(*sendTimer, m_options.sendTimeout, expire(TransportErrorKind::sendTimeout));
+        });
     QObject::connect(reply, &QNetworkReply::requestSent, watch.get(), [&] {
         if (uploadDone) enterReceiving();
     });
@@ -279,21 +291,27 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
     watch.reset();
     reply->deleteLater();
 
-    const auto fail = [&](TransportErrorKind kind, ErrorDetail detail, std::optional<ApiResponse> answer = {}) {
+    const auto fail = [&](TransportErrorKind kind, ErrorDetail detail,
+                          std::optional<ApiResponse> answer = {}) {
         return TransportError(kind, request, std::move(answer), std::move(detail), {}, trace);
     };
     if (timedOut) {
         const char* phaseText = *timedOut == TransportErrorKind::connectTimeout ? "connecting"
-                                : *timedOut == TransportErrorKind::sendTimeout  ? "sending the request"
-                                                                                 : "receiving the answer";
-        throw fail(*timedOut, ErrorDetail::ofText(QStringLiteral("Timed out while %1.").arg(QLatin1String(phaseText))));
+                                : *timedOut == TransportErrorKind::sendTimeout
+                                    ? "sending the request"
+                                    : "receiving the answer";
+        throw fail(*timedOut,
+                   ErrorDetail::ofText(
+                       QStringLiteral("Timed out while %1.").arg(QLatin1String(phaseText))));
     }
     if (cancelledByToken) {
-        throw fail(TransportErrorKind::cancelled, ErrorDetail::ofText(QStringLiteral("The request was cancelled.")));
+        throw fail(TransportErrorKind::cancelled,
+                   ErrorDetail::ofText(QStringLiteral("The request was cancelled.")));
     }
     if (certificateRefused) {
-        throw fail(TransportErrorKind::badCertificate,
-                   {ErrorDetail::Type::tls, QStringLiteral("The server's certificate was refused.")});
+        throw fail(
+            TransportErrorKind::badCertificate,
+            {ErrorDetail::Type::tls, QStringLiteral("The server's certificate was refused.")});
     }
 
     const QNetworkReply::NetworkError code = reply->error();
@@ -306,9 +324,10 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
         response.request = request;
         if (accepts(response.status)) co_return response;
         const int status = response.status;
-        throw fail(TransportErrorKind::badResponse,
-                   ErrorDetail::ofText(QStringLiteral("The server answered with status %1.").arg(status)),
-                   std::move(response));
+        throw fail(
+            TransportErrorKind::badResponse,
+            ErrorDetail::ofText(QStringLiteral("The server answered with status %1.").arg(status)),
+            std::move(response));
     }
 
     const QString errorText = reply->errorString();
@@ -328,7 +347,8 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
         case QNetworkReply::SslHandshakeFailedError:
             throw fail(TransportErrorKind::other, {ErrorDetail::Type::tls, errorText});
         case QNetworkReply::OperationCanceledError:
-            throw fail(TransportErrorKind::cancelled, ErrorDetail::ofText(QStringLiteral("The request was aborted.")));
+            throw fail(TransportErrorKind::cancelled,
+                       ErrorDetail::ofText(QStringLiteral("The request was aborted.")));
         case QNetworkReply::ProtocolFailure:
             throw fail(TransportErrorKind::other, {ErrorDetail::Type::protocol, errorText});
         default:

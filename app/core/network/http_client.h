@@ -8,20 +8,19 @@
 // run in order 1..n. Any step may pass the item on, answer the request, or fail
 // it; answering or failing ends the pipeline for that request.
 
-#include "core/network/api_types.h"
-#include "core/utils/clock.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QSslCertificate>
-
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "core/network/api_types.h"
+#include "core/utils/clock.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -36,8 +35,12 @@ struct StepOutcome {
     std::optional<TransportError> error;
 
     static StepOutcome next() { return {}; }
-    static StepOutcome resolve(ApiResponse response) { return {Action::resolve, std::move(response), {}}; }
-    static StepOutcome reject(TransportError error) { return {Action::reject, {}, std::move(error)}; }
+    static StepOutcome resolve(ApiResponse response) {
+        return {Action::resolve, std::move(response), {}};
+    }
+    static StepOutcome reject(TransportError error) {
+        return {Action::reject, {}, std::move(error)};
+    }
 };
 
 // One stage of the pipeline. Steps not overridden pass the item on. Steps work on the
@@ -64,20 +67,24 @@ struct HttpClientOptions {
     std::function<bool(int status)> validateStatus;
     // An extra check of the server's certificate after a successful handshake; refusing
     // fails the request with kind badCertificate. Null: the system's trust alone.
-    std::function<bool(const QSslCertificate& certificate, const QString& host)> validateCertificate;
+    std::function<bool(const QSslCertificate& certificate, const QString& host)>
+        validateCertificate;
 };
 
 class HttpClient : public QObject {
     Q_OBJECT
 public:
-    explicit HttpClient(HttpClientOptions options, Clock& clock = Clock::system(), QObject* parent = nullptr);
+    explicit HttpClient(HttpClientOptions options, Clock& clock = Clock::system(),
+                        QObject* parent = nullptr);
     ~HttpClient() override;
 
     [[nodiscard]] const HttpClientOptions& options() const { return m_options; }
     [[nodiscard]] Clock& clock() const { return m_clock; }
 
     void addInterceptor(std::shared_ptr<Interceptor> interceptor);
-    [[nodiscard]] const std::vector<std::shared_ptr<Interceptor>>& interceptors() const { return m_interceptors; }
+    [[nodiscard]] const std::vector<std::shared_ptr<Interceptor>>& interceptors() const {
+        return m_interceptors;
+    }
 
     // A request with the base URL, the default headers and the default content type.
     [[nodiscard]] ApiRequest newRequest(QByteArray method, QString path) const;

@@ -3,8 +3,8 @@
 #include "core/config/app_config.h"
 #include "core/network/session_hooks.h"
 #include "core/network/session_keys.h"
-#include "core/services/locale_service.h"
 #include "core/services/crash_reporter.h"
+#include "core/services/locale_service.h"
 #include "core/services/service_registry.h"
 
 namespace pazuno {
@@ -38,7 +38,8 @@ QCoro::Task<StepOutcome> AcceptLanguageInterceptor::onRequest(ApiRequest& reques
 }
 
 QCoro::Task<StepOutcome> IdempotencyInterceptor::onRequest(ApiRequest& request) {
-    if ((request.method == "POST" || request.method == "PUT") && !request.headers.contains("X-Idempotency-Key")) {
+    if ((request.method == "POST" || request.method == "PUT") &&
+        !request.headers.contains("X-Idempotency-Key")) {
         request.headers.set("X-Idempotency-Key", generateUuidV4().toLatin1());
     }
     co_return StepOutcome::next();
@@ -60,7 +61,9 @@ QString AuthInterceptor::apiBaseUrl(const ApiRequest& request) {
 namespace {
 int effectivePort(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
-    const int fallback = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    const int fallback = scheme == QLatin1String("https")  ? 443
+                         : scheme == QLatin1String("http") ? 80
+                                                           : -1;
     return url.port(fallback);
 }
 }  // namespace
@@ -72,7 +75,8 @@ bool AuthInterceptor::targetsApiOrigin(const ApiRequest& request) {
     if (!target.isValid()) return false;
     if (target.host().isEmpty()) return true;
     return target.scheme().compare(api.scheme(), Qt::CaseInsensitive) == 0 &&
-           target.host().compare(api.host(), Qt::CaseInsensitive) == 0 && effectivePort(target) == effectivePort(api);
+           target.host().compare(api.host(), Qt::CaseInsensitive) == 0 &&
+           effectivePort(target) == effectivePort(api);
 }
 
 QCoro::Task<StepOutcome> AuthInterceptor::onRequest(ApiRequest& request) {
@@ -80,7 +84,8 @@ QCoro::Task<StepOutcome> AuthInterceptor::onRequest(ApiRequest& request) {
     try {
         if (targetsApiOrigin(request)) {
             const std::optional<QString> token = m_source ? m_source() : storedToken();
-            if (token && !token->isEmpty()) request.headers.set("Authorization", "Bearer " + token->toUtf8());
+            if (token && !token->isEmpty())
+                request.headers.set("Authorization", "Bearer " + token->toUtf8());
         }
     } catch (...) {
         // A storage problem leaves the request without the header.
@@ -90,14 +95,16 @@ QCoro::Task<StepOutcome> AuthInterceptor::onRequest(ApiRequest& request) {
 
 QCoro::Task<StepOutcome> CrashlyticsNetworkInterceptor::onRequest(ApiRequest& request) {
     if (auto* reporter = registry().maybeFind<CrashReporter>()) {
-        reporter->log(QStringLiteral("[API Outbound] ") + QString::fromLatin1(request.method) + u' ' + request.path);  // not awaited
+        reporter->log(QStringLiteral("[API Outbound] ") + QString::fromLatin1(request.method) +
+                      u' ' + request.path);  // not awaited
     }
     co_return StepOutcome::next();
 }
 
 QCoro::Task<StepOutcome> CrashlyticsNetworkInterceptor::onResponse(ApiResponse& response) {
     if (auto* reporter = registry().maybeFind<CrashReporter>()) {
-        reporter->log(QStringLiteral("[API Inbound %1] ").arg(response.status) + response.request.path);
+        reporter->log(QStringLiteral("[API Inbound %1] ").arg(response.status) +
+                      response.request.path);
     }
     co_return StepOutcome::next();
 }
@@ -109,13 +116,15 @@ QCoro::Task<StepOutcome> CrashlyticsNetworkInterceptor::onError(TransportError& 
     const std::optional<int> status = error.status();
     const QString statusText = status ? QString::number(*status) : QStringLiteral("NETWORK_ERROR");
     const auto requestIdHeader = request.headers.value("X-Request-ID");
-    const QString requestId = requestIdHeader ? QString::fromLatin1(*requestIdHeader) : QStringLiteral("N/A");
+    const QString requestId =
+        requestIdHeader ? QString::fromLatin1(*requestIdHeader) : QStringLiteral("N/A");
     const QString method = QString::fromLatin1(request.method);
-    reporter->log(QStringLiteral("[API Failure ") + statusText + QStringLiteral("] ") + method + u' ' + request.path +
-                  QStringLiteral(" (Request-ID: ") + requestId + u')');
+    reporter->log(QStringLiteral("[API Failure ") + statusText + QStringLiteral("] ") + method +
+                  u' ' + request.path + QStringLiteral(" (Request-ID: ") + requestId + u')');
     if (status && *status >= 500) {
-        const QString reason = QStringLiteral("Backend API Failure [") + statusText + QStringLiteral("] on ") +
-                               request.path + QStringLiteral(" (ReqID: ") + requestId + u')';
+        const QString reason = QStringLiteral("Backend API Failure [") + statusText +
+                               QStringLiteral("] on ") + request.path +
+                               QStringLiteral(" (ReqID: ") + requestId + u')';
         const QStringList information{
             QStringLiteral("Method: ") + method,
             QStringLiteral("Path: ") + request.path,

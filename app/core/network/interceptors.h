@@ -3,10 +3,10 @@
 // idempotency key, bearer token and the breadcrumbs of the error log. The
 // reachability and refresh interceptors have files of their own.
 
-#include "core/network/http_client.h"
-
 #include <functional>
 #include <optional>
+
+#include "core/network/http_client.h"
 
 namespace pazuno {
 

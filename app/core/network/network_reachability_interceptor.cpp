@@ -1,10 +1,10 @@
 #include "core/network/network_reachability_interceptor.h"
 
-#include "core/network/failure.h"
-#include "core/services/network_service.h"
-
 #include <QDateTime>
 #include <QPointer>
+
+#include "core/network/failure.h"
+#include "core/services/network_service.h"
 
 namespace pazuno {
 
@@ -32,7 +32,8 @@ bool NetworkReachabilityInterceptor::isTransportFailure(const TransportError& er
     const ErrorDetail& detail = error.detail();
     if (detail.isSocket() || detail.isTls() || detail.isProtocol()) return true;
     for (const QString* text : {&error.message(), &detail.text}) {
-        if (text->contains(QLatin1String("Failed host lookup")) || text->contains(QLatin1String("SocketException"))) {
+        if (text->contains(QLatin1String("Failed host lookup")) ||
+            text->contains(QLatin1String("SocketException"))) {
             return true;
         }
     }
@@ -51,8 +52,9 @@ QCoro::Task<StepOutcome> NetworkReachabilityInterceptor::onRequest(ApiRequest& r
         allowed = co_await service->checkReachability();
     }
     if (!allowed) {
-        co_return StepOutcome::reject(TransportError(TransportErrorKind::connectionError, request, std::nullopt,
-                                                     ErrorDetail::ofText(QStringLiteral("No internet connection detected."))));
+        co_return StepOutcome::reject(TransportError(
+            TransportErrorKind::connectionError, request, std::nullopt,
+            ErrorDetail::ofText(QStringLiteral("No internet connection detected."))));
     }
     co_return StepOutcome::next();
 }
@@ -70,7 +72,8 @@ QCoro::Task<StepOutcome> NetworkReachabilityInterceptor::onError(TransportError&
         report([](NetworkService& s) { s.reportReachable(); });
     } else if (isTransportFailure(error)) {
         report([startedAt](NetworkService& s) { s.reportTransportFailure(startedAt); });
-    } else if (error.kind() == TransportErrorKind::receiveTimeout || error.kind() == TransportErrorKind::sendTimeout) {
+    } else if (error.kind() == TransportErrorKind::receiveTimeout ||
+               error.kind() == TransportErrorKind::sendTimeout) {
         report([startedAt](NetworkService& s) { s.reportTransportFailure(startedAt, false); });
     }
     co_return StepOutcome::next();

@@ -6,9 +6,9 @@
 // is reachable). It reports every answer and every transport failure to the
 // reachability service.
 
-#include "core/network/http_client.h"
-
 #include <functional>
+
+#include "core/network/http_client.h"
 
 namespace pazuno {
 

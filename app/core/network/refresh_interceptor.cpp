@@ -1,15 +1,15 @@
 #include "core/network/refresh_interceptor.h"
 
+#include <QDebug>
+
 #include "core/config/app_config.h"
 #include "core/network/api_client.h"
 #include "core/network/session_hooks.h"
 #include "core/network/session_keys.h"
-#include "core/services/secure_storage_service.h"
 #include "core/services/app_lifecycle.h"
+#include "core/services/secure_storage_service.h"
 #include "core/services/service_registry.h"
 #include "core/utils/single_flight.h"
-
-#include <QDebug>
 
 namespace pazuno {
 
@@ -18,17 +18,19 @@ namespace {
 const QString kEndedSession = QStringLiteral("Your session has ended. Please log in.");
 const QString kRevokedAccess =
     QStringLiteral("Your access to all businesses has been revoked. Contact the business owner.");
-const QString kDisabledAccount = QStringLiteral("Your account has been disabled. Contact your administrator.");
+const QString kDisabledAccount =
+    QStringLiteral("Your account has been disabled. Contact your administrator.");
 
 // Requests to these never refresh or sign out (a wrong password is not an ended session).
 const char* const kExcludedEndpoints[] = {
-    "/auth/login",        "/auth/register",     "/auth/forgot-password",     "/auth/reset-password",
+    "/auth/login",         "/auth/register",     "/auth/forgot-password",    "/auth/reset-password",
     "/auth/refresh-token", "/auth/verify-email", "/notifications/fcm-token",
 };
 
 struct ProcessState {
     qint64 epoch = 1;
-    std::unique_ptr<SingleFlight<RefreshOutcome>> flight = std::make_unique<SingleFlight<RefreshOutcome>>();
+    std::unique_ptr<SingleFlight<RefreshOutcome>> flight =
+        std::make_unique<SingleFlight<RefreshOutcome>>();
     std::shared_ptr<HttpClient> sharedClient;
     bool logoutGuard = false;
     Clock* clock = nullptr;
@@ -80,9 +82,10 @@ QCoro::Task<> clearSessionKeys() {
         if (!store) {
             failed = true;
         } else {
-            for (const QString& key : {session_key::token, session_key::refreshToken, session_key::currentUser,
-                                       session_key::currentBusiness, session_key::offlineToken,
-                                       session_key::offlineTokenExpires}) {
+            for (const QString& key :
+                 {session_key::token, session_key::refreshToken, session_key::currentUser,
+                  session_key::currentBusiness, session_key::offlineToken,
+                  session_key::offlineTokenExpires}) {
                 QCoro::Task<> removal = store->remove(key);
                 co_await removal;
             }
@@ -97,9 +100,12 @@ QCoro::Task<> clearSessionKeys() {
 
 QString refreshOutcomeKindText(RefreshOutcomeKind kind) {
     switch (kind) {
-        case RefreshOutcomeKind::success: return QStringLiteral("RefreshOutcomeKind.success");
-        case RefreshOutcomeKind::transient: return QStringLiteral("RefreshOutcomeKind.transient");
-        case RefreshOutcomeKind::authFailure: return QStringLiteral("RefreshOutcomeKind.authFailure");
+        case RefreshOutcomeKind::success:
+            return QStringLiteral("RefreshOutcomeKind.success");
+        case RefreshOutcomeKind::transient:
+            return QStringLiteral("RefreshOutcomeKind.transient");
+        case RefreshOutcomeKind::authFailure:
+            return QStringLiteral("RefreshOutcomeKind.authFailure");
     }
     return QStringLiteral("RefreshOutcomeKind.transient");
 }
@@ -137,7 +143,8 @@ void RefreshInterceptor::resetProcessState() {
     s.clock = nullptr;
 }
 
-std::shared_ptr<HttpClient> RefreshInterceptor::buildRefreshClient(const AppConfig* config, Clock& clock) {
+std::shared_ptr<HttpClient> RefreshInterceptor::buildRefreshClient(const AppConfig* config,
+                                                                   Clock& clock) {
     HttpClientOptions options;
     options.connectTimeout = config ? config->connectTimeout : AppConfig::defaultTimeout;
     options.sendTimeout = config ? config->sendTimeout : AppConfig::defaultTimeout;
@@ -148,7 +155,8 @@ std::shared_ptr<HttpClient> RefreshInterceptor::buildRefreshClient(const AppConf
 
 QCoro::Task<StepOutcome> RefreshInterceptor::onRequest(ApiRequest& request) {
     if (!request.extras.contains(extra::refreshInterceptorSessionEpoch)) {
-        request.extras.insert(extra::refreshInterceptorSessionEpoch, QVariant::fromValue<qint64>(sessionEpoch()));
+        request.extras.insert(extra::refreshInterceptorSessionEpoch,
+                              QVariant::fromValue<qint64>(sessionEpoch()));
     }
     co_return StepOutcome::next();
 }
@@ -178,7 +186,8 @@ QString RefreshInterceptor::extractMessage(const Json& body) {
 RefreshOutcome RefreshInterceptor::classifyRefreshError(const TransportError& error) {
     const std::optional<int> status = error.status();
     const QString message = error.response() ? extractMessage(error.response()->data) : QString();
-    if (status && (*status == 400 || *status == 401 || *status == 403)) return RefreshOutcome::authFailure(message);
+    if (status && (*status == 400 || *status == 401 || *status == 403))
+        return RefreshOutcome::authFailure(message);
     if (isRevocationMessage(message)) return RefreshOutcome::authFailure(message);
     return RefreshOutcome::transient(error);
 }
@@ -189,19 +198,22 @@ std::optional<QString> RefreshInterceptor::storedAccessToken() {
     return token;
 }
 
-TransportError RefreshInterceptor::asNetworkError(const ApiRequest& request,
-                                                  const std::optional<TransportError>& refreshError) {
-    if (refreshError && !refreshError->response() && refreshError->kind() != TransportErrorKind::badResponse) {
+TransportError RefreshInterceptor::asNetworkError(
+    const ApiRequest& request, const std::optional<TransportError>& refreshError) {
+    if (refreshError && !refreshError->response() &&
+        refreshError->kind() != TransportErrorKind::badResponse) {
         return TransportError(refreshError->kind(), request, std::nullopt, refreshError->detail(),
                               refreshError->message(), refreshError->stackTrace());
     }
     return TransportError(TransportErrorKind::connectionError, request, std::nullopt,
-                          ErrorDetail::ofText(QStringLiteral("Session refresh unavailable. Please check your connection.")),
+                          ErrorDetail::ofText(QStringLiteral(
+                              "Session refresh unavailable. Please check your connection.")),
                           QStringLiteral("Session refresh unavailable (server unreachable)."),
                           refreshError ? refreshError->stackTrace() : QString());
 }
 
-QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshSession(std::shared_ptr<HttpClient> refreshClient) {
+QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshSession(
+    std::shared_ptr<HttpClient> refreshClient) {
     // The client is kept alive by the flight's work for as long as the refresh runs.
     std::shared_ptr<HttpClient> client = refreshClient ? refreshClient : state().sharedClient;
     if (!client) client = buildRefreshClient(registry().maybeFind<AppConfig>(), guardClock());
@@ -228,13 +240,16 @@ QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(HttpClient* client
     if (!refreshToken || refreshToken->isEmpty()) co_return RefreshOutcome::authFailure();
 
     QString baseUrl;
-    if (auto* api = registry().maybeFind<ApiClient>()) baseUrl = api->config().baseUrl;
-    else if (auto* config = registry().maybeFind<AppConfig>()) baseUrl = config->baseUrl;
+    if (auto* api = registry().maybeFind<ApiClient>())
+        baseUrl = api->config().baseUrl;
+    else if (auto* config = registry().maybeFind<AppConfig>())
+        baseUrl = config->baseUrl;
     if (baseUrl.isEmpty()) co_return RefreshOutcome::authFailure();
     if (baseUrl.endsWith(u'/')) baseUrl.chop(1);
 
     // Outside the pipeline: no bearer, no request id, no reachability check, no breadcrumb.
-    ApiRequest request = client->newRequest("POST", baseUrl + QStringLiteral("/auth/refresh-token"));
+    ApiRequest request =
+        client->newRequest("POST", baseUrl + QStringLiteral("/auth/refresh-token"));
     request.baseUrl.clear();
     request.headers.set("Content-Type", "application/json");
     request.contentType = QStringLiteral("application/json");
@@ -263,8 +278,9 @@ QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(HttpClient* client
     const Json* success = member(data, "success");
     const Json* payload = member(data, "data");
     const Json* token = payload ? member(*payload, "token") : nullptr;
-    if (response->status == 200 && success && success->is_boolean() && success->get<bool>() && payload &&
-        payload->is_object() && token && token->is_string() && !token->get<std::string>().empty()) {
+    if (response->status == 200 && success && success->is_boolean() && success->get<bool>() &&
+        payload && payload->is_object() && token && token->is_string() &&
+        !token->get<std::string>().empty()) {
         const QString newToken = QString::fromStdString(token->get<std::string>());
         if (auto* store = session_keys::store()) {
             QCoro::Task<> tokenWrite = store->setString(session_key::token, newToken);
@@ -272,12 +288,14 @@ QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(HttpClient* client
             const Json* newRefresh = member(*payload, "refreshToken");
             if (newRefresh && newRefresh->is_string() && !newRefresh->get<std::string>().empty()) {
                 QCoro::Task<> refreshWrite =
-                    store->setString(session_key::refreshToken, QString::fromStdString(newRefresh->get<std::string>()));
+                    store->setString(session_key::refreshToken,
+                                     QString::fromStdString(newRefresh->get<std::string>()));
                 co_await refreshWrite;
             }
         }
         try {
-            if (auto* session = registry().maybeFind<SessionControl>()) session->updateTokenInMemory(newToken);
+            if (auto* session = registry().maybeFind<SessionControl>())
+                session->updateTokenInMemory(newToken);
         } catch (...) {
         }
         co_return RefreshOutcome::success(newToken);
@@ -327,7 +345,8 @@ void RefreshInterceptor::logoutAndRedirect(const QString& notificationMessage) {
         }
     }();
     FrameScheduler::instance().addPostFrameCallback([] {
-        if (auto* navigator = registry().maybeFind<AppNavigator>()) navigator->go(QStringLiteral("/auth/login"));
+        if (auto* navigator = registry().maybeFind<AppNavigator>())
+            navigator->go(QStringLiteral("/auth/login"));
     });
     scheduleLogoutGuardReset();
 }
@@ -342,7 +361,8 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onError(TransportError& error) {
             const Json* errorMember = member(body, "error");
             if (errorMember && errorMember->is_object()) {
                 const Json* code = member(*errorMember, "code");
-                authCode = code && code->is_string() && code->get<std::string>() == "AUTHENTICATION_ERROR";
+                authCode =
+                    code && code->is_string() && code->get<std::string>() == "AUTHENTICATION_ERROR";
                 if (const Json* m = member(*errorMember, "message")) message = textForm(*m);
             } else if (const Json* m = member(body, "message")) {
                 message = textForm(*m);
@@ -387,7 +407,8 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onError(TransportError& error) {
         case RefreshOutcomeKind::success: {
             // 11. Retry once through the whole pipeline with the new token.
             ApiRequest retry = request;
-            retry.headers.set("Authorization", "Bearer " + outcome.token.value_or(QString()).toUtf8());
+            retry.headers.set("Authorization",
+                              "Bearer " + outcome.token.value_or(QString()).toUtf8());
             retry.extras.insert(extra::refreshInterceptorRetried, true);
             auto* plain = registry().maybeFind<HttpClient>();
             if (!plain) co_return StepOutcome::next();
@@ -404,7 +425,8 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onError(TransportError& error) {
             }
             if (answer) co_return StepOutcome::resolve(std::move(*answer));
             if (otherFailure || !retryError) co_return StepOutcome::next();
-            if (retryError->status() == 401 && !request.path.toLower().contains(QLatin1String("/sync/batch"))) {
+            if (retryError->status() == 401 &&
+                !request.path.toLower().contains(QLatin1String("/sync/batch"))) {
                 logoutAndRedirect();
             }
             error = std::move(*retryError);

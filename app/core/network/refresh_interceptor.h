@@ -12,10 +12,10 @@
 // tagged with it and failures of an older session never refresh or sign out)
 // and the refresh in flight (which callers join and the sync engine waits for).
 
-#include "core/network/http_client.h"
-
 #include <memory>
 #include <optional>
+
+#include "core/network/http_client.h"
 
 namespace pazuno {
 
@@ -27,11 +27,13 @@ QString refreshOutcomeKindText(RefreshOutcomeKind kind);
 
 struct RefreshOutcome {
     RefreshOutcomeKind kind = RefreshOutcomeKind::transient;
-    std::optional<QString> token;           // with success
-    std::optional<TransportError> error;    // with some transient outcomes
-    std::optional<QString> message;         // with some auth failures
+    std::optional<QString> token;         // with success
+    std::optional<TransportError> error;  // with some transient outcomes
+    std::optional<QString> message;       // with some auth failures
 
-    static RefreshOutcome success(QString token) { return {RefreshOutcomeKind::success, std::move(token), {}, {}}; }
+    static RefreshOutcome success(QString token) {
+        return {RefreshOutcomeKind::success, std::move(token), {}, {}};
+    }
     static RefreshOutcome transient(std::optional<TransportError> error = {}) {
         return {RefreshOutcomeKind::transient, {}, std::move(error), {}};
     }
@@ -59,14 +61,16 @@ public:
 
     // Renews the access token; callers arriving while one runs join it. Without a client
     // the shared refresh client is used (else a new one).
-    static QCoro::Task<RefreshOutcome> refreshSession(std::shared_ptr<HttpClient> refreshClient = {});
+    static QCoro::Task<RefreshOutcome> refreshSession(
+        std::shared_ptr<HttpClient> refreshClient = {});
 
     static RefreshOutcome classifyRefreshError(const TransportError& error);
     static bool isRevocationMessage(const QString& message);
 
     // An HTTP client for refresh requests: no base URL, no interceptors, the configuration's
     // time-outs (30 seconds each without one), only 200 to 299 as answers.
-    static std::shared_ptr<HttpClient> buildRefreshClient(const AppConfig* config, Clock& clock = Clock::system());
+    static std::shared_ptr<HttpClient> buildRefreshClient(const AppConfig* config,
+                                                          Clock& clock = Clock::system());
     static void setSharedRefreshClient(std::shared_ptr<HttpClient> client);
     // The clock behind the one-second sign-out guard.
     static void setClock(Clock& clock);
@@ -80,7 +84,8 @@ public:
 private:
     static QCoro::Task<RefreshOutcome> performRefresh(HttpClient* client);
     static QCoro::Task<RefreshOutcome> refreshTokens(HttpClient* client, qint64 epoch);
-    static TransportError asNetworkError(const ApiRequest& request, const std::optional<TransportError>& refreshError);
+    static TransportError asNetworkError(const ApiRequest& request,
+                                         const std::optional<TransportError>& refreshError);
     static std::optional<QString> storedAccessToken();
     static void logoutAndRedirect(const QString& notificationMessage = {});
     static void scheduleLogoutGuardReset();

@@ -3,13 +3,13 @@
 // FailureResult holding a user-facing Failure. Nothing else: the two kinds are
 // the only alternatives, so fold always runs exactly one handler.
 
-#include "core/network/failure.h"
-
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <variant>
+
+#include "core/network/failure.h"
 
 namespace pazuno {
 
@@ -27,8 +27,8 @@ struct FailureResult {
 template <class T = void>
 class Result {
 public:
-    Result(Success<T> success) : m_state(std::move(success)) {}  // NOLINT(implicit)
-    Result(FailureResult failure) : m_state(std::move(failure)) {}  // NOLINT(implicit)
+    Result(Success<T> success) : m_state(std::move(success)) {}              // NOLINT(implicit)
+    Result(FailureResult failure) : m_state(std::move(failure)) {}           // NOLINT(implicit)
     Result(Failure failure) : m_state(FailureResult{std::move(failure)}) {}  // NOLINT(implicit)
 
     // The constant value-less success.

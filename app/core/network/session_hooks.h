@@ -13,7 +13,6 @@
 
 #include <QString>
 
-
 namespace pazuno {
 
 class SessionControl {

@@ -6,7 +6,6 @@
 #include <qcoro/qcorotask.h>
 
 #include <QString>
-
 #include <optional>
 
 namespace pazuno {

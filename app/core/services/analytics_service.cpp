@@ -1,8 +1,8 @@
 #include "core/services/analytics_service.h"
 
-#include "core/services/web_error_reporter.h"
-
 #include <QDebug>
+
+#include "core/services/web_error_reporter.h"
 
 namespace pazuno {
 
@@ -14,12 +14,15 @@ void AnalyticsService::print(const QString& line) {
 
 QString AnalyticsService::mapNotation(const Json& value) {
     switch (value.type()) {
-        case Json::value_t::null: return QStringLiteral("null");
-        case Json::value_t::string: return QString::fromStdString(value.get<std::string>());
+        case Json::value_t::null:
+            return QStringLiteral("null");
+        case Json::value_t::string:
+            return QString::fromStdString(value.get<std::string>());
         case Json::value_t::object: {
             QStringList entries;
             for (auto it = value.begin(); it != value.end(); ++it) {
-                entries << QString::fromStdString(it.key()) + QStringLiteral(": ") + mapNotation(it.value());
+                entries << QString::fromStdString(it.key()) + QStringLiteral(": ") +
+                               mapNotation(it.value());
             }
             return u'{' + entries.join(QStringLiteral(", ")) + u'}';
         }
@@ -28,12 +31,14 @@ QString AnalyticsService::mapNotation(const Json& value) {
             for (const auto& item : value) items << mapNotation(item);
             return u'[' + items.join(QStringLiteral(", ")) + u']';
         }
-        default: return QString::fromStdString(json::dump(value));
+        default:
+            return QString::fromStdString(json::dump(value));
     }
 }
 
 void AnalyticsService::onInit() {
-    print(QStringLiteral("AnalyticsService: Analytics is not available on this platform. Running in mock mode."));
+    print(QStringLiteral(
+        "AnalyticsService: Analytics is not available on this platform. Running in mock mode."));
 }
 
 QCoro::Task<> AnalyticsService::logEvent(QString name, std::optional<Json> parameters) {
@@ -58,7 +63,8 @@ QCoro::Task<> AnalyticsService::setUserId(std::optional<QString> id) {
 }
 
 void AnalyticsService::tryLog(const QString& name, std::optional<Json> parameters) {
-    if (auto* service = registry().maybeFind<AnalyticsService>()) service->logEvent(name, std::move(parameters));
+    if (auto* service = registry().maybeFind<AnalyticsService>())
+        service->logEvent(name, std::move(parameters));
 }
 
 }  // namespace pazuno

@@ -4,14 +4,13 @@
 // and never fails. Features call it all the same (sign-in, registration,
 // workspace switch, sales, stock, product form, tutorials).
 
-#include "core/services/service_registry.h"
-#include "core/utils/json.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QString>
-
 #include <optional>
+
+#include "core/services/service_registry.h"
+#include "core/utils/json.h"
 
 namespace pazuno {
 

@@ -8,7 +8,8 @@ namespace pazuno {
 Json InstallReport::toJson() const {
     Json body = Json::object();
     body["installId"] = installId.toStdString();
-    if (installReferrer && !installReferrer->isEmpty() && installReferrer->size() <= maxReferrerLength) {
+    if (installReferrer && !installReferrer->isEmpty() &&
+        installReferrer->size() <= maxReferrerLength) {
         body["installReferrer"] = installReferrer->toStdString();
     }
     if (referrerClickTs && *referrerClickTs > 0) body["referrerClickTs"] = *referrerClickTs;
@@ -21,7 +22,8 @@ QCoro::Task<Result<>> AttributionRepository::recordInstall(InstallReport report)
     std::exception_ptr error;
     try {
         ApiClient& api = registry().find<ApiClient>();
-        QCoro::Task<ApiResponse> call = api.post(QStringLiteral("/attribution/install"), report.toJson());
+        QCoro::Task<ApiResponse> call =
+            api.post(QStringLiteral("/attribution/install"), report.toJson());
         co_await call;
         co_return Result<>::success();
     } catch (...) {

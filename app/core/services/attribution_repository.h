@@ -1,14 +1,13 @@
 #pragma once
 // The first-open report of an installation: POST "/attribution/install".
 
-#include "core/network/result.h"
-#include "core/utils/json.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QString>
-
 #include <optional>
+
+#include "core/network/result.h"
+#include "core/utils/json.h"
 
 namespace pazuno {
 

@@ -1,16 +1,18 @@
 #include "core/services/attribution_service.h"
 
+#include <QDebug>
+
 #include "core/network/api_types.h"
 #include "core/services/service_registry.h"
 #include "core/services/web_error_reporter.h"
-
-#include <QDebug>
 
 namespace pazuno {
 
 namespace {
 // Console lines may carry a server's wording: redacted like every other console line.
-void say(const QString& line) { qInfo().noquote() << QStringLiteral("[Attribution] ") + sanitizeErrorText(line); }
+void say(const QString& line) {
+    qInfo().noquote() << QStringLiteral("[Attribution] ") + sanitizeErrorText(line);
+}
 }  // namespace
 
 AttributionService::AttributionService(std::optional<QString> appVersion)
@@ -93,13 +95,14 @@ QCoro::Task<> AttributionService::reportFirstOpen() {
 
 bool AttributionService::isRejected(const Failure& failure) {
     const auto status = failure.statusCode();
-    return !failure.isNetworkError() && status && *status >= 400 && *status <= 499 && *status != 401 &&
-           *status != 403 && *status != 408 && *status != 429;
+    return !failure.isNetworkError() && status && *status >= 400 && *status <= 499 &&
+           *status != 401 && *status != 403 && *status != 408 && *status != 429;
 }
 
 bool AttributionService::isRetryable(const Failure& failure) {
     const auto status = failure.statusCode();
-    return failure.isNetworkError() || !status || *status == 408 || *status == 429 || *status >= 500;
+    return failure.isNetworkError() || !status || *status == 408 || *status == 429 ||
+           *status >= 500;
 }
 
 QCoro::Task<> AttributionService::report() {
@@ -150,9 +153,8 @@ QCoro::Task<> AttributionService::report() {
 }
 
 QCoro::Task<std::optional<InstallReferrer>> AttributionService::referrerOnce() {
-    SingleFlight<std::optional<InstallReferrer>>::Work work = [this]() -> QCoro::Task<std::optional<InstallReferrer>> {
-        co_return loadReferrer();
-    };
+    SingleFlight<std::optional<InstallReferrer>>::Work work =
+        [this]() -> QCoro::Task<std::optional<InstallReferrer>> { co_return loadReferrer(); };
     QCoro::Task<std::optional<InstallReferrer>> flight = m_referrer.run(std::move(work));
     std::optional<InstallReferrer> referrer = co_await flight;
     co_return referrer;
@@ -182,11 +184,14 @@ std::optional<InstallReferrer> AttributionService::loadReferrer() {
     if (m_preferences) {
         std::optional<QString> error;
         if (referrer) {
-            if (referrer->referrer && !error) error = m_preferences->set(QString::fromLatin1(referrerKey), *referrer->referrer);
+            if (referrer->referrer && !error)
+                error = m_preferences->set(QString::fromLatin1(referrerKey), *referrer->referrer);
             if (referrer->referrerClickTs && !error)
-                error = m_preferences->set(QString::fromLatin1(referrerClickTsKey), *referrer->referrerClickTs);
+                error = m_preferences->set(QString::fromLatin1(referrerClickTsKey),
+                                           *referrer->referrerClickTs);
             if (referrer->installBeginTs && !error)
-                error = m_preferences->set(QString::fromLatin1(installBeginTsKey), *referrer->installBeginTs);
+                error = m_preferences->set(QString::fromLatin1(installBeginTsKey),
+                                           *referrer->installBeginTs);
         }
         if (!error) error = m_preferences->set(QString::fromLatin1(referrerReadKey), true);
         if (error) say(QStringLiteral("Could not keep the install referrer: ") + *error);

@@ -10,17 +10,17 @@
 // The id and the flags live in the plain preferences; without them the id
 // holds for this run only and every start reports again.
 
-#include "core/services/attribution_repository.h"
-#include "core/services/plain_preferences.h"
-#include "core/utils/clock.h"
-#include "core/utils/single_flight.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "core/services/attribution_repository.h"
+#include "core/services/plain_preferences.h"
+#include "core/utils/clock.h"
+#include "core/utils/single_flight.h"
 
 namespace pazuno {
 
@@ -44,8 +44,8 @@ public:
     static constexpr auto installBeginTsKey = "attribution_install_begin_ts";
     static constexpr auto onboardingSeenKey = "has_seen_onboarding";
     // Waits before the second, third and fourth attempt.
-    static constexpr std::chrono::milliseconds retryDelays[] = {std::chrono::seconds(2), std::chrono::seconds(10),
-                                                                std::chrono::seconds(30)};
+    static constexpr std::chrono::milliseconds retryDelays[] = {
+        std::chrono::seconds(2), std::chrono::seconds(10), std::chrono::seconds(30)};
 
     struct Options {
         ReferrerReader referrerReader = &AttributionService::readPlayInstallReferrer;

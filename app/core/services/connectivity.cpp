@@ -1,8 +1,8 @@
 #include "core/services/connectivity.h"
 
-#include "pazuno/engine/channels.h"
-
 #include <QStringList>
+
+#include "pazuno/engine/channels.h"
 
 namespace pazuno {
 
@@ -12,10 +12,10 @@ struct KindName {
     const char* name;
 };
 constexpr KindName kNames[] = {
-    {ConnectivityKind::wifi, "wifi"},   {ConnectivityKind::ethernet, "ethernet"},
+    {ConnectivityKind::wifi, "wifi"},     {ConnectivityKind::ethernet, "ethernet"},
     {ConnectivityKind::mobile, "mobile"}, {ConnectivityKind::bluetooth, "bluetooth"},
-    {ConnectivityKind::vpn, "vpn"},     {ConnectivityKind::other, "other"},
-    {ConnectivityKind::none, "none"},   {ConnectivityKind::unknown, "unknown"},
+    {ConnectivityKind::vpn, "vpn"},       {ConnectivityKind::other, "other"},
+    {ConnectivityKind::none, "none"},     {ConnectivityKind::unknown, "unknown"},
 };
 }  // namespace
 

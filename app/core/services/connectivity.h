@@ -4,16 +4,15 @@
 // platform cannot tell (no network backend); it counts as connected, and the
 // server's reachability is left to the HTTP probe.
 
-#include "core/services/platform_channel.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QList>
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <map>
+
+#include "core/services/platform_channel.h"
 
 namespace pazuno {
 

@@ -1,16 +1,17 @@
 #include "core/services/network_service.h"
 
-#include "core/config/app_config.h"
-#include "core/network/http_client.h"
-#include "core/services/connectivity.h"
-
 #include <QDebug>
 #include <QPointer>
 #include <QUrl>
 
+#include "core/config/app_config.h"
+#include "core/network/http_client.h"
+#include "core/services/connectivity.h"
+
 namespace pazuno {
 
-NetworkService::NetworkService(Clock& clock, std::shared_ptr<Connectivity> connectivity, QObject* parent)
+NetworkService::NetworkService(Clock& clock, std::shared_ptr<Connectivity> connectivity,
+                               QObject* parent)
     : QObject(parent), m_clock(clock), m_connectivity(std::move(connectivity)) {}
 
 NetworkService::~NetworkService() { onClose(); }
@@ -18,7 +19,8 @@ NetworkService::~NetworkService() { onClose(); }
 NetworkService& NetworkService::to() { return registry().find<NetworkService>(); }
 
 QCoro::Task<NetworkService*> NetworkService::init() {
-    m_onlineWorker = connect(this, &NetworkService::isOnlineChanged, this, &NetworkService::onOnlineChanged);
+    m_onlineWorker =
+        connect(this, &NetworkService::isOnlineChanged, this, &NetworkService::onOnlineChanged);
     setOnline(true);
     // The first probe runs on while start-up continues.
     [](QPointer<NetworkService> self) -> QCoro::Task<> {
@@ -28,11 +30,11 @@ QCoro::Task<NetworkService*> NetworkService::init() {
         }
     }(this);
     if (!m_connectivity) m_connectivity = std::make_shared<Connectivity>();
-    m_connectivitySubscription = m_connectivity->addListener([this](const QList<ConnectivityKind>&) {
-        onConnectivityChanged();
-    });
-    m_lifecycleConnection = connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
-                                    [this](AppLifecycleState state, AppLifecycleState) { onLifecycleChanged(state); });
+    m_connectivitySubscription = m_connectivity->addListener(
+        [this](const QList<ConnectivityKind>&) { onConnectivityChanged(); });
+    m_lifecycleConnection =
+        connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
+                [this](AppLifecycleState state, AppLifecycleState) { onLifecycleChanged(state); });
     m_observingLifecycle = true;
     co_return this;
 }
@@ -118,7 +120,9 @@ QString NetworkService::probeUrlFor(const QString& baseUrl) {
         const QUrl url(text, QUrl::StrictMode);
         if (!url.isValid() || url.host().isEmpty()) return {};
         const QString scheme = url.scheme().toLower();
-        const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+        const int defaultPort = scheme == QLatin1String("https")  ? 443
+                                : scheme == QLatin1String("http") ? 80
+                                                                  : -1;
         QString origin = scheme + QStringLiteral("://") + url.host(QUrl::FullyEncoded);
         const int port = url.port(defaultPort);
         if (port != -1 && port != defaultPort) origin += u':' + QString::number(port);
@@ -136,7 +140,8 @@ void NetworkService::reportReachable() {
     if (!m_isOnline) setOnline(true);
 }
 
-void NetworkService::reportTransportFailure(std::optional<QDateTime> startedAt, bool countTowardsThreshold) {
+void NetworkService::reportTransportFailure(std::optional<QDateTime> startedAt,
+                                            bool countTowardsThreshold) {
     if (m_disposed || !m_isOnline) return;
     // A request already under way when the last counted failure happened says nothing new.
     const bool stale = startedAt && m_lastCountedFailureAt && *startedAt < *m_lastCountedFailureAt;
@@ -144,7 +149,8 @@ void NetworkService::reportTransportFailure(std::optional<QDateTime> startedAt, 
         ++m_consecutiveFailures;
         m_lastCountedFailureAt = m_clock.now();
         if (m_consecutiveFailures >= failureThreshold) {
-            markOffline(QString::number(m_consecutiveFailures) + QStringLiteral(" consecutive transport failures"));
+            markOffline(QString::number(m_consecutiveFailures) +
+                        QStringLiteral(" consecutive transport failures"));
             return;
         }
     }
@@ -187,7 +193,8 @@ void NetworkService::scheduleRecovery() {
                     co_return;
                 }
                 service->m_recoveryInterval =
-                    std::min(service->m_recoveryInterval * 2, std::chrono::milliseconds(longestRecoveryInterval));
+                    std::min(service->m_recoveryInterval * 2,
+                             std::chrono::milliseconds(longestRecoveryInterval));
                 service->scheduleRecovery();
             } catch (...) {
                 qWarning().noquote() << "[NetworkService] recovery probe failed unexpectedly";
@@ -236,7 +243,8 @@ void NetworkService::onLifecycleChanged(AppLifecycleState state) {
 void NetworkService::onClose() {
     if (m_disposed) return;
     m_disposed = true;
-    if (m_connectivity && m_connectivitySubscription) m_connectivity->removeListener(m_connectivitySubscription);
+    if (m_connectivity && m_connectivitySubscription)
+        m_connectivity->removeListener(m_connectivitySubscription);
     m_connectivitySubscription = 0;
     disconnect(m_onlineWorker);
     if (m_recoveryTimer) m_recoveryTimer->cancel();

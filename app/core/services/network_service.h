@@ -10,19 +10,18 @@
 // probes after 5, 10, 20, 40 and then every 60 seconds, and lets one request
 // through per interval (the slot is shared with the recovery schedule).
 
-#include "core/services/app_lifecycle.h"
-#include "core/services/service_registry.h"
-#include "core/utils/clock.h"
-#include "core/utils/single_flight.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QDateTime>
 #include <QObject>
-
 #include <chrono>
 #include <memory>
 #include <optional>
+
+#include "core/services/app_lifecycle.h"
+#include "core/services/service_registry.h"
+#include "core/utils/clock.h"
+#include "core/utils/single_flight.h"
 
 namespace pazuno {
 
@@ -39,7 +38,8 @@ public:
     static constexpr int failureThreshold = 2;
 
     // connectivity null: a client of the connectivity plug-in on the default messenger.
-    explicit NetworkService(Clock& clock = Clock::system(), std::shared_ptr<Connectivity> connectivity = {},
+    explicit NetworkService(Clock& clock = Clock::system(),
+                            std::shared_ptr<Connectivity> connectivity = {},
                             QObject* parent = nullptr);
     ~NetworkService() override;
 
@@ -58,7 +58,8 @@ public:
     // A request got an answer.
     void reportReachable();
     // A request failed in the transport. startedAt: when it was sent.
-    void reportTransportFailure(std::optional<QDateTime> startedAt, bool countTowardsThreshold = true);
+    void reportTransportFailure(std::optional<QDateTime> startedAt,
+                                bool countTowardsThreshold = true);
     // Whether a request may go out while offline (one per recovery interval).
     bool claimProbeSlot();
 

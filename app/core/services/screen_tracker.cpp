@@ -38,7 +38,8 @@ void ScreenTracker::report(const QString& pattern) {
         crash->setCustomKey(QStringLiteral("screen"), pattern);
         crash->log(QStringLiteral("[Nav] ") + pattern);
     }
-    if (auto* analytics = registry().maybeFind<AnalyticsService>()) analytics->logScreenView(pattern);
+    if (auto* analytics = registry().maybeFind<AnalyticsService>())
+        analytics->logScreenView(pattern);
 }
 
 }  // namespace pazuno

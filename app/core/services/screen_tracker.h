@@ -5,7 +5,6 @@
 // so moving between two pages of one pattern reports nothing.
 
 #include <QString>
-
 #include <functional>
 #include <memory>
 
@@ -29,7 +28,8 @@ public:
 
     // Subscribes to the router, reports the current screen at once, and returns the
     // tracker (kept for the whole run).
-    static std::unique_ptr<ScreenTracker> attach(RouteStateSource& router, Reporter reporter = &ScreenTracker::report);
+    static std::unique_ptr<ScreenTracker> attach(RouteStateSource& router,
+                                                 Reporter reporter = &ScreenTracker::report);
     ~ScreenTracker();
     ScreenTracker(const ScreenTracker&) = delete;
     ScreenTracker& operator=(const ScreenTracker&) = delete;

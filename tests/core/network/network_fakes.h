@@ -3,16 +3,15 @@
 // real secure storage service over a map-backed store. The REST API itself is
 // never faked here: tests talk HTTP to the FakeApiServer.
 
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
 #include "core/network/session_hooks.h"
 #include "core/services/crash_reporter.h"
 #include "core/services/secure_storage_harness.h"
 #include "core/services/service_registry.h"
-
-#include <QMap>
-#include <QTemporaryDir>
-#include <QStringList>
-
-#include <functional>
 
 namespace pazuno::test {
 
@@ -35,8 +34,8 @@ public:
         breadcrumbs << message;
         co_return;
     }
-    QCoro::Task<> recordError(const QString& error, const QString& stackTrace, const QString& reason,
-                              bool fatal) override {
+    QCoro::Task<> recordError(const QString& error, const QString& stackTrace,
+                              const QString& reason, bool fatal) override {
         records << Record{error, stackTrace, reason, fatal};
         co_return;
     }

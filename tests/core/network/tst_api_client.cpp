@@ -1,3 +1,11 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
 #include "core/network/api_client.h"
 #include "core/network/interceptors.h"
 #include "core/network/refresh_interceptor.h"
@@ -5,14 +13,6 @@
 #include "network_fakes.h"
 #include "support/fake_api_server.h"
 #include "support/test_environment.h"
-
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QtTest>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace pazuno;
 using namespace std::chrono_literals;
@@ -32,11 +32,13 @@ Outcome outcomeOf(QCoro::Task<ApiResponse>&& task) {
 }
 
 const TransportError& errorOf(const Outcome& o) {
-    if (!std::holds_alternative<TransportError>(o)) throw std::runtime_error("expected a transport error");
+    if (!std::holds_alternative<TransportError>(o))
+        throw std::runtime_error("expected a transport error");
     return std::get<TransportError>(o);
 }
 
-const QRegularExpression kUuidV4(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+const QRegularExpression kUuidV4(
+    QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
 
 // A listening socket that never accepts. With fill set, its accept queue is full, so a new
 // connection never completes; without it, connections complete but nobody ever reads.
@@ -94,7 +96,8 @@ class TestApiClient : public QObject {
 
     void makeClient(AppConfig config) {
         api.reset();
-        registry().put<AppConfig>(std::make_shared<AppConfig>(config), {.tag = {}, .permanent = true});
+        registry().put<AppConfig>(std::make_shared<AppConfig>(config),
+                                  {.tag = {}, .permanent = true});
         api = std::make_unique<ApiClient>(config);
     }
 
@@ -104,7 +107,8 @@ private slots:
         RefreshInterceptor::resetProcessState();
         server = std::make_unique<FakeApiServer>();
         server->route("*", "/echo", FakeResponse::ok(Json::object()));
-        storage = std::make_unique<pazuno::test::RegisteredStorage>(QMap<QString, QString>{{"token", "tok-123"}});
+        storage = std::make_unique<pazuno::test::RegisteredStorage>(
+            QMap<QString, QString>{{"token", "tok-123"}});
         crash = std::make_shared<pazuno::test::FakeCrashReporter>();
         registry().put<CrashReporter>(crash);
         makeClient(configFor(server->baseUrl()));
@@ -152,13 +156,15 @@ private slots:
         QCOMPARE(seen.size(), 1);
         const auto& r = seen.first();
         QCOMPARE(r.method, method);
-        QVERIFY2(kUuidV4.match(QString::fromLatin1(r.header("X-Request-ID"))).hasMatch(), r.header("X-Request-ID"));
+        QVERIFY2(kUuidV4.match(QString::fromLatin1(r.header("X-Request-ID"))).hasMatch(),
+                 r.header("X-Request-ID"));
         QCOMPARE(r.header("Accept-Language"), QByteArray("en"));
         QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-123"));
         QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(r.header("Accept"), QByteArray("application/json"));
         QCOMPARE(r.hasHeader("X-Idempotency-Key"), idempotencyKey);
-        if (idempotencyKey) QVERIFY(kUuidV4.match(QString::fromLatin1(r.header("X-Idempotency-Key"))).hasMatch());
+        if (idempotencyKey)
+            QVERIFY(kUuidV4.match(QString::fromLatin1(r.header("X-Idempotency-Key"))).hasMatch());
     }
 
     void idsAreFreshUnlessTheCallerChoseOne() {
@@ -180,14 +186,16 @@ private slots:
         QTest::addColumn<bool>("targets");
         const QString base = QStringLiteral("https://api.pazuno.app/api/v2");
         QTest::newRow("relative path") << base << "/sales" << true;
-        QTest::newRow("host in other letter case") << base << "https://API.Pazuno.APP/api/v2/sales" << true;
+        QTest::newRow("host in other letter case")
+            << base << "https://API.Pazuno.APP/api/v2/sales" << true;
         QTest::newRow("explicit default port") << base << "https://api.pazuno.app:443/x" << true;
         QTest::newRow("other scheme") << base << "http://api.pazuno.app/x" << false;
         QTest::newRow("other port") << base << "https://api.pazuno.app:8443/x" << false;
         QTest::newRow("other host") << base << "https://cdn.example.com/logo.png" << false;
-        QTest::newRow("look-alike host") << base << "https://api.pazuno.app.evil.example/x" << false;
-        QTest::newRow("explicit port on the base") << "http://127.0.0.1:8080/api/v2" << "http://127.0.0.1:8080/x"
-                                                   << true;
+        QTest::newRow("look-alike host")
+            << base << "https://api.pazuno.app.evil.example/x" << false;
+        QTest::newRow("explicit port on the base") << "http://127.0.0.1:8080/api/v2"
+                                                   << "http://127.0.0.1:8080/x" << true;
         QTest::newRow("default port against explicit other") << "http://127.0.0.1/api/v2"
                                                              << "http://127.0.0.1:8080/x" << false;
     }
@@ -217,7 +225,8 @@ private slots:
         pinned.headers.set("Authorization", "Bearer offline-session");
         pinned.extras.insert(extra::authInterceptorPinned, true);
         outcomeOf(api->post(QStringLiteral("/echo"), Json::object(), pinned));
-        QCOMPARE(server->requests().first().header("Authorization"), QByteArray("Bearer offline-session"));
+        QCOMPARE(server->requests().first().header("Authorization"),
+                 QByteArray("Bearer offline-session"));
     }
 
     void noStoredTokenMeansNoBearer_data() {
@@ -229,7 +238,8 @@ private slots:
     void noStoredTokenMeansNoBearer() {
         QFETCH(bool, present);
         pazuno::test::await(storage->service().remove(QStringLiteral("token")));
-        if (present) pazuno::test::await(storage->service().setString(QStringLiteral("token"), QString()));
+        if (present)
+            pazuno::test::await(storage->service().setString(QStringLiteral("token"), QString()));
         outcomeOf(api->get(QStringLiteral("/echo")));
         QVERIFY(!server->requests().first().hasHeader("Authorization"));
     }
@@ -246,11 +256,14 @@ private slots:
     }
 
     void answersAreDecodedAndRejectedStatusesCarryTheAnswer() {
-        server->route("GET", "/text", FakeResponse{200, "plain words", {{"Content-Type", "text/plain"}}});
+        server->route("GET", "/text",
+                      FakeResponse{200, "plain words", {{"Content-Type", "text/plain"}}});
         server->route("GET", "/missing", FakeResponse::error(404, "No such sale", "NOT_FOUND"));
-        const Outcome text = outcomeOf(api->get(QStringLiteral("/text"), {{QStringLiteral("q"), QStringLiteral("a&b=c")}}));
+        const Outcome text = outcomeOf(
+            api->get(QStringLiteral("/text"), {{QStringLiteral("q"), QStringLiteral("a&b=c")}}));
         QCOMPARE(std::get<ApiResponse>(text).data, Json("plain words"));
-        QCOMPARE(server->requests().first().query.value(QStringLiteral("q")), QStringLiteral("a&b=c"));
+        QCOMPARE(server->requests().first().query.value(QStringLiteral("q")),
+                 QStringLiteral("a&b=c"));
 
         const Outcome missing = outcomeOf(api->get(QStringLiteral("/missing")));
         const TransportError& error = errorOf(missing);
@@ -277,7 +290,8 @@ private slots:
             {QStringLiteral("/home/ade/odd\\name/avatar.jpg"), QByteArray("NIXBYTES")},
             {onDisk, std::nullopt},
         };
-        outcomeOf(api->multipart(QStringLiteral("/echo"), fields, QStringLiteral("logo"), files, "PUT"));
+        outcomeOf(
+            api->multipart(QStringLiteral("/echo"), fields, QStringLiteral("logo"), files, "PUT"));
         QCOMPARE(ApiClient::mutationCount() - before, 1);
         const auto r = server->requests().first();
         QCOMPARE(r.method, QByteArray("PUT"));
@@ -290,8 +304,10 @@ private slots:
         QVERIFY(body.contains("name=\"logo\"; filename=\"logo.png\""));
         QVERIFY(body.contains("name=\"logo\"; filename=\"avatar.jpg\""));
         QVERIFY(body.contains("name=\"logo\"; filename=\"receipt.png\""));
-        QVERIFY(body.contains("WINBYTES") && body.contains("NIXBYTES") && body.contains("DISKBYTES"));
-        QVERIFY(!body.contains("Users") && !body.contains("/home/") && !body.contains(dir.path().toUtf8()));
+        QVERIFY(body.contains("WINBYTES") && body.contains("NIXBYTES") &&
+                body.contains("DISKBYTES"));
+        QVERIFY(!body.contains("Users") && !body.contains("/home/") &&
+                !body.contains(dir.path().toUtf8()));
     }
 
     void breadcrumbsNameTheCallNeverItsSecrets() {
@@ -303,24 +319,27 @@ private slots:
         const auto seen = server->requests();
         const QString id404 = QString::fromLatin1(seen[1].header("X-Request-ID"));
         const QString id503 = QString::fromLatin1(seen[2].header("X-Request-ID"));
-        QCOMPARE(crash->breadcrumbs, QStringList({
-                                         "[API Outbound] GET /echo",
-                                         "[API Inbound 200] /echo",
-                                         "[API Outbound] GET /missing",
-                                         "[API Failure 404] GET /missing (Request-ID: " + id404 + ")",
-                                         "[API Outbound] POST /broken",
-                                         "[API Failure 503] POST /broken (Request-ID: " + id503 + ")",
-                                     }));
+        QCOMPARE(crash->breadcrumbs,
+                 QStringList({
+                     "[API Outbound] GET /echo",
+                     "[API Inbound 200] /echo",
+                     "[API Outbound] GET /missing",
+                     "[API Failure 404] GET /missing (Request-ID: " + id404 + ")",
+                     "[API Outbound] POST /broken",
+                     "[API Failure 503] POST /broken (Request-ID: " + id503 + ")",
+                 }));
         QCOMPARE(crash->records.size(), 1);
         const auto& record = crash->records.first();
         QCOMPARE(record.reason, "Backend API Failure [503] on /broken (ReqID: " + id503 + ")");
         QVERIFY(!record.fatal);
-        const QStringList lines{"info: Method: POST", "info: Path: /broken", "info: StatusCode: 503",
-                                "info: RequestID: " + id503, "info: ErrorKind: badResponse"};
+        const QStringList lines{"info: Method: POST", "info: Path: /broken",
+                                "info: StatusCode: 503", "info: RequestID: " + id503,
+                                "info: ErrorKind: badResponse"};
         for (const QString& line : lines) {
             QVERIFY2(record.error.contains(line), qPrintable(record.error));
         }
-        const QString everything = crash->breadcrumbs.join(u'\n') + record.error + record.reason + record.stackTrace;
+        const QString everything =
+            crash->breadcrumbs.join(u'\n') + record.error + record.reason + record.stackTrace;
         for (const char* secret : {"tok-123", "hunter2", "maintenance", "Bearer"}) {
             QVERIFY2(!everything.contains(QLatin1String(secret)), secret);
         }
@@ -331,16 +350,20 @@ private slots:
         const Outcome o = outcomeOf(api->get(QStringLiteral("/echo")));
         QCOMPARE(errorOf(o).kind(), TransportErrorKind::other);
         QVERIFY(errorOf(o).detail().isProtocol());
-        QVERIFY(crash->breadcrumbs.last().startsWith(QLatin1String("[API Failure NETWORK_ERROR] GET /echo (Request-ID: ")));
+        QVERIFY(crash->breadcrumbs.last().startsWith(
+            QLatin1String("[API Failure NETWORK_ERROR] GET /echo (Request-ID: ")));
         QVERIFY(crash->records.isEmpty());
     }
 
     void eachTimeoutPhaseHasItsOwnKind_data() {
         QTest::addColumn<int>("phase");
         QTest::addColumn<TransportErrorKind>("kind");
-        QTest::newRow("receive: the server never answers") << 0 << TransportErrorKind::receiveTimeout;
-        QTest::newRow("connect: the connection never completes") << 1 << TransportErrorKind::connectTimeout;
-        QTest::newRow("send: the server never reads the body") << 2 << TransportErrorKind::sendTimeout;
+        QTest::newRow("receive: the server never answers")
+            << 0 << TransportErrorKind::receiveTimeout;
+        QTest::newRow("connect: the connection never completes")
+            << 1 << TransportErrorKind::connectTimeout;
+        QTest::newRow("send: the server never reads the body")
+            << 2 << TransportErrorKind::sendTimeout;
     }
 
     void eachTimeoutPhaseHasItsOwnKind() {
@@ -380,7 +403,8 @@ private slots:
         makeClient(config);
         server->setFault(QStringLiteral("/echo"), {.hang = true, .times = 8});
         for (int i = 0; i < 8; ++i) {
-            QCOMPARE(errorOf(outcomeOf(api->get(QStringLiteral("/echo")))).kind(), TransportErrorKind::receiveTimeout);
+            QCOMPARE(errorOf(outcomeOf(api->get(QStringLiteral("/echo")))).kind(),
+                     TransportErrorKind::receiveTimeout);
         }
         QVERIFY(std::holds_alternative<ApiResponse>(outcomeOf(api->get(QStringLiteral("/echo")))));
     }
@@ -397,7 +421,8 @@ private slots:
         server->clearLog();
         auto early = std::make_shared<CancelToken>();
         early->cancel();
-        QCOMPARE(errorOf(outcomeOf(api->get(QStringLiteral("/echo"), {}, early))).kind(), TransportErrorKind::cancelled);
+        QCOMPARE(errorOf(outcomeOf(api->get(QStringLiteral("/echo"), {}, early))).kind(),
+                 TransportErrorKind::cancelled);
         QCOMPARE(server->requests().size(), 0);
     }
 

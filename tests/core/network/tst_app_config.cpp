@@ -1,8 +1,8 @@
+#include <QtTest>
+
 #include "core/config/app_config.h"
 #include "core/config/settings.h"
 #include "support/test_environment.h"
-
-#include <QtTest>
 
 using namespace pazuno;
 
@@ -20,9 +20,12 @@ private slots:
         QTest::addColumn<Environment>("environment");
         QTest::addColumn<QString>("baseUrl");
         QTest::addColumn<QString>("text");
-        QTest::newRow("dev") << Environment::dev << "https://staging.example/api/v2" << "Environment.dev";
-        QTest::newRow("staging") << Environment::staging << "https://staging.example/api/v2" << "Environment.staging";
-        QTest::newRow("prod") << Environment::prod << "http://127.0.0.1:9/api/v2" << "Environment.prod";
+        QTest::newRow("dev") << Environment::dev << "https://staging.example/api/v2"
+                             << "Environment.dev";
+        QTest::newRow("staging") << Environment::staging << "https://staging.example/api/v2"
+                                 << "Environment.staging";
+        QTest::newRow("prod") << Environment::prod << "http://127.0.0.1:9/api/v2"
+                              << "Environment.prod";
     }
 
     void environmentChoosesTheBaseUrl() {
@@ -35,7 +38,8 @@ private slots:
         QCOMPARE(config.environment, environment);
         QCOMPARE(config.baseUrl, baseUrl);
         QCOMPARE(environmentText(environment), text);
-        for (const auto timeout : {config.connectTimeout, config.receiveTimeout, config.sendTimeout}) {
+        for (const auto timeout :
+             {config.connectTimeout, config.receiveTimeout, config.sendTimeout}) {
             QCOMPARE(timeout, std::chrono::milliseconds(30'000));
         }
         QCOMPARE(selectedUrl(), QStringLiteral("http://127.0.0.1:9/api/v2"));

@@ -1,3 +1,5 @@
+#include <QtTest>
+
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
 #include "core/network/refresh_interceptor.h"
@@ -6,8 +8,6 @@
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
-
-#include <QtTest>
 
 using namespace pazuno;
 using namespace std::chrono_literals;
@@ -28,13 +28,16 @@ Outcome outcomeOf(QCoro::Task<ApiResponse>&& task) {
 }
 
 const TransportError& errorOf(const Outcome& o) {
-    if (!std::holds_alternative<TransportError>(o)) throw std::runtime_error("expected a transport error");
+    if (!std::holds_alternative<TransportError>(o))
+        throw std::runtime_error("expected a transport error");
     return std::get<TransportError>(o);
 }
 
 const QString kEnded = QStringLiteral("Your session has ended. Please log in.");
-const QString kRevoked = QStringLiteral("Your access to all businesses has been revoked. Contact the business owner.");
-const QString kDisabled = QStringLiteral("Your account has been disabled. Contact your administrator.");
+const QString kRevoked =
+    QStringLiteral("Your access to all businesses has been revoked. Contact the business owner.");
+const QString kDisabled =
+    QStringLiteral("Your account has been disabled. Contact your administrator.");
 
 Json refreshAccepted(const char* token, std::optional<const char*> refreshToken) {
     Json data = Json::object();
@@ -62,7 +65,8 @@ class TestRefreshInterceptor : public QObject {
         AppConfig config = AppConfig::fromEnvironment(Environment::prod);
         config.baseUrl = server->baseUrl().toString();
         config.receiveTimeout = receiveTimeout;
-        registry().put<AppConfig>(std::make_shared<AppConfig>(config), {.tag = {}, .permanent = true});
+        registry().put<AppConfig>(std::make_shared<AppConfig>(config),
+                                  {.tag = {}, .permanent = true});
         api = std::make_unique<ApiClient>(config, c);
     }
 
@@ -76,7 +80,9 @@ class TestRefreshInterceptor : public QObject {
         };
     }
 
-    QString key(const char* name) { return storage->service().getString(QLatin1String(name)).value_or(QString()); }
+    QString key(const char* name) {
+        return storage->service().getString(QLatin1String(name)).value_or(QString());
+    }
 
     QList<RecordedRequest> withBearer(const QByteArray& token) const {
         QList<RecordedRequest> out;
@@ -92,10 +98,15 @@ private slots:
         RefreshInterceptor::resetProcessState();
         clock = std::make_unique<pazuno::test::FakeClock>();
         server = std::make_unique<FakeApiServer>();
-        for (const char* path : {"/me", "/sales", "/inventory", "/sync/batch"}) server->route("*", path, guarded());
-        server->route("POST", "/auth/refresh-token", FakeResponse::json(200, refreshAccepted("new-token", "refresh-2")));
-        storage = std::make_unique<pazuno::test::RegisteredStorage>(QMap<QString, QString>{
-            {"token", "old-token"}, {"refreshToken", "refresh-1"}, {"currentUser", "{}"}, {"offline_token", "ot"}});
+        for (const char* path : {"/me", "/sales", "/inventory", "/sync/batch"})
+            server->route("*", path, guarded());
+        server->route("POST", "/auth/refresh-token",
+                      FakeResponse::json(200, refreshAccepted("new-token", "refresh-2")));
+        storage = std::make_unique<pazuno::test::RegisteredStorage>(
+            QMap<QString, QString>{{"token", "old-token"},
+                                   {"refreshToken", "refresh-1"},
+                                   {"currentUser", "{}"},
+                                   {"offline_token", "ot"}});
         session = std::make_shared<pazuno::test::FakeSession>();
         // Like the session controller: a sign-out is a session change.
         session->onLogout = [] { RefreshInterceptor::advanceSessionEpoch(); };
@@ -136,8 +147,9 @@ private slots:
         const auto retried = withBearer("new-token");
         QCOMPARE(retried.size(), 3);
         for (const auto& original : withBearer("old-token")) {
-            const auto again = std::find_if(retried.begin(), retried.end(),
-                                            [&](const RecordedRequest& r) { return r.apiPath == original.apiPath; });
+            const auto again = std::find_if(
+                retried.begin(), retried.end(),
+                [&](const RecordedRequest& r) { return r.apiPath == original.apiPath; });
             QVERIFY(again != retried.end());
             QVERIFY(again->header("X-Request-ID") != original.header("X-Request-ID"));
             QCOMPARE(again->header("X-Idempotency-Key"), original.header("X-Idempotency-Key"));
@@ -156,7 +168,8 @@ private slots:
         server->setFault(QStringLiteral("/me"), {.delayMs = 300, .times = 1});
         auto slow = api->get(QStringLiteral("/me"));
         QVERIFY(server->waitForRequests(1));
-        QVERIFY(std::holds_alternative<ApiResponse>(outcomeOf(api->get(QStringLiteral("/inventory")))));
+        QVERIFY(
+            std::holds_alternative<ApiResponse>(outcomeOf(api->get(QStringLiteral("/inventory")))));
         QCOMPARE(server->count("POST", "/auth/refresh-token"), 1);
         QVERIFY(std::holds_alternative<ApiResponse>(outcomeOf(std::move(slow))));
         QCOMPARE(server->count("POST", "/auth/refresh-token"), 1);
@@ -172,7 +185,8 @@ private slots:
     void refreshWithoutNewRefreshTokenKeepsTheOldOne() {
         QFETCH(bool, empty);
         server->route("POST", "/auth/refresh-token",
-                      FakeResponse::json(200, refreshAccepted("new-token", empty ? std::optional("") : std::nullopt)));
+                      FakeResponse::json(200, refreshAccepted("new-token", empty ? std::optional("")
+                                                                                 : std::nullopt)));
         QVERIFY(std::holds_alternative<ApiResponse>(outcomeOf(api->get(QStringLiteral("/me")))));
         QCOMPARE(key("token"), QStringLiteral("new-token"));
         QCOMPARE(key("refreshToken"), QStringLiteral("refresh-1"));
@@ -183,15 +197,18 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("haveRefreshToken");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("401") << 401 << QByteArray(R"({"success":false,"message":"Invalid refresh token"})") << true
-                             << kEnded;
+        QTest::newRow("401") << 401
+                             << QByteArray(R"({"success":false,"message":"Invalid refresh token"})")
+                             << true << kEnded;
         QTest::newRow("400") << 400 << QByteArray(R"({"message":"bad"})") << true << kEnded;
         QTest::newRow("403 revoked")
-            << 403 << QByteArray(R"({"error":{"message":"Your access to all businesses has been revoked"}})") << true
-            << kRevoked;
-        QTest::newRow("success false, disabled") << 200
-                                                 << QByteArray(R"({"success":false,"message":"Account has been disabled"})")
-                                                 << true << kDisabled;
+            << 403
+            << QByteArray(
+                   R"({"error":{"message":"Your access to all businesses has been revoked"}})")
+            << true << kRevoked;
+        QTest::newRow("success false, disabled")
+            << 200 << QByteArray(R"({"success":false,"message":"Account has been disabled"})")
+            << true << kDisabled;
         QTest::newRow("no refresh token stored") << 200 << QByteArray("{}") << false << kEnded;
     }
 
@@ -201,7 +218,8 @@ private slots:
         QFETCH(bool, haveRefreshToken);
         QFETCH(QString, toast);
         server->route("POST", "/auth/refresh-token", FakeResponse{status, body, {}});
-        if (!haveRefreshToken) pazuno::test::await(storage->service().remove(QStringLiteral("refreshToken")));
+        if (!haveRefreshToken)
+            pazuno::test::await(storage->service().remove(QStringLiteral("refreshToken")));
 
         auto a = api->get(QStringLiteral("/me"));
         auto b = api->get(QStringLiteral("/sales"));
@@ -219,13 +237,16 @@ private slots:
     }
 
     void unavailableRefreshKeepsTheSession() {
-        server->route("POST", "/auth/refresh-token", FakeResponse::error(500, "refresh service down"));
+        server->route("POST", "/auth/refresh-token",
+                      FakeResponse::error(500, "refresh service down"));
         const Outcome o = outcomeOf(api->post(QStringLiteral("/sales"), Json::object()));
         const TransportError& error = errorOf(o);
         QCOMPARE(error.kind(), TransportErrorKind::connectionError);
         QVERIFY(!error.response());
-        QCOMPARE(error.detail().text, QStringLiteral("Session refresh unavailable. Please check your connection."));
-        QCOMPARE(error.message(), QStringLiteral("Session refresh unavailable (server unreachable)."));
+        QCOMPARE(error.detail().text,
+                 QStringLiteral("Session refresh unavailable. Please check your connection."));
+        QCOMPARE(error.message(),
+                 QStringLiteral("Session refresh unavailable (server unreachable)."));
         QCOMPARE(error.request().path, QStringLiteral("/sales"));
         const Failure failure = Failure::fromException(error);
         QCOMPARE(failure.message(), Failure::offlineMessage());
@@ -299,10 +320,11 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("session invalidated") << 401 << QString() << "Session invalidated. Please log in again."
-                                             << kEnded;
+        QTest::newRow("session invalidated")
+            << 401 << QString() << "Session invalidated. Please log in again." << kEnded;
         QTest::newRow("access revoked, as an authentication error")
-            << 403 << "AUTHENTICATION_ERROR" << "Your access to all businesses has been revoked" << kRevoked;
+            << 403 << "AUTHENTICATION_ERROR"
+            << "Your access to all businesses has been revoked" << kRevoked;
     }
 
     void revocationSignsOutWithoutRefresh() {
@@ -310,7 +332,8 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, message);
         QFETCH(QString, toast);
-        server->route("GET", "/me", FakeResponse::error(status, message.toStdString(), code.toStdString()));
+        server->route("GET", "/me",
+                      FakeResponse::error(status, message.toStdString(), code.toStdString()));
         const Outcome o = outcomeOf(api->get(QStringLiteral("/me")));
         QCOMPARE(errorOf(o).status(), std::optional<int>(status));
         QCOMPARE(server->count("POST", "/auth/refresh-token"), 0);
@@ -320,7 +343,8 @@ private slots:
 
     void authenticationErrorCodeRefreshesLikeA401() {
         server->route("GET", "/me", [this](const RecordedRequest& r) {
-            if (r.header("Authorization") == "Bearer new-token") return FakeResponse::ok(Json::object());
+            if (r.header("Authorization") == "Bearer new-token")
+                return FakeResponse::ok(Json::object());
             return FakeResponse::error(403, "Token expired", "AUTHENTICATION_ERROR");
         });
         QVERIFY(std::holds_alternative<ApiResponse>(outcomeOf(api->get(QStringLiteral("/me")))));
@@ -380,15 +404,16 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<RefreshOutcomeKind>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("401") << 401 << QByteArray(R"({"message":"expired"})") << RefreshOutcomeKind::authFailure
-                             << "expired";
-        QTest::newRow("403 error object")
-            << 403 << QByteArray(R"({"error":{"message":"nope"}})") << RefreshOutcomeKind::authFailure << "nope";
-        QTest::newRow("500 revocation")
-            << 500 << QByteArray(R"({"message":"Session invalidated"})") << RefreshOutcomeKind::authFailure
-            << "Session invalidated";
-        QTest::newRow("502") << 502 << QByteArray("<html/>") << RefreshOutcomeKind::transient << QString();
-        QTest::newRow("429") << 429 << QByteArray("{}") << RefreshOutcomeKind::transient << QString();
+        QTest::newRow("401") << 401 << QByteArray(R"({"message":"expired"})")
+                             << RefreshOutcomeKind::authFailure << "expired";
+        QTest::newRow("403 error object") << 403 << QByteArray(R"({"error":{"message":"nope"}})")
+                                          << RefreshOutcomeKind::authFailure << "nope";
+        QTest::newRow("500 revocation") << 500 << QByteArray(R"({"message":"Session invalidated"})")
+                                        << RefreshOutcomeKind::authFailure << "Session invalidated";
+        QTest::newRow("502") << 502 << QByteArray("<html/>") << RefreshOutcomeKind::transient
+                             << QString();
+        QTest::newRow("429") << 429 << QByteArray("{}") << RefreshOutcomeKind::transient
+                             << QString();
     }
 
     void refreshOutcomeClassification() {
@@ -402,9 +427,12 @@ private slots:
         const RefreshOutcome outcome = RefreshInterceptor::classifyRefreshError(
             TransportError(TransportErrorKind::badResponse, {}, response));
         QCOMPARE(outcome.kind, kind);
-        if (kind == RefreshOutcomeKind::authFailure) QCOMPARE(outcome.message.value_or(QString()), message);
-        else QVERIFY(outcome.error.has_value());
-        QCOMPARE(refreshOutcomeKindText(kind).startsWith(QLatin1String("RefreshOutcomeKind.")), true);
+        if (kind == RefreshOutcomeKind::authFailure)
+            QCOMPARE(outcome.message.value_or(QString()), message);
+        else
+            QVERIFY(outcome.error.has_value());
+        QCOMPARE(refreshOutcomeKindText(kind).startsWith(QLatin1String("RefreshOutcomeKind.")),
+                 true);
     }
 };
 

@@ -1,3 +1,7 @@
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
 #include "core/network/api_client.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/attribution_service.h"
@@ -6,10 +10,6 @@
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
-
-#include <QRegularExpression>
-#include <QTemporaryDir>
-#include <QtTest>
 
 using namespace pazuno;
 using namespace std::chrono_literals;
@@ -43,14 +43,16 @@ class TestAttribution : public QObject {
             return referrer;
         };
         const QString path = preferencesPath();
-        options.openPreferences = [path, withPreferences](QString* error) -> std::unique_ptr<PlainPreferences> {
+        options.openPreferences =
+            [path, withPreferences](QString* error) -> std::unique_ptr<PlainPreferences> {
             if (!withPreferences) {
                 *error = QStringLiteral("disk is read-only");
                 return nullptr;
             }
             return PlainPreferences::open(path, error);
         };
-        auto service = std::make_shared<AttributionService>(QStringLiteral("2.12.0"), std::move(options));
+        auto service =
+            std::make_shared<AttributionService>(QStringLiteral("2.12.0"), std::move(options));
         pazuno::test::await(service->init());
         return service;
     }
@@ -58,7 +60,8 @@ class TestAttribution : public QObject {
     int reports() const { return server->count("POST", QStringLiteral("/attribution/install")); }
 
     bool marked() {
-        const auto value = preferences()->value(QString::fromLatin1(AttributionService::reportedKey));
+        const auto value =
+            preferences()->value(QString::fromLatin1(AttributionService::reportedKey));
         return value && std::holds_alternative<bool>(*value) && std::get<bool>(*value);
     }
 
@@ -78,7 +81,8 @@ private slots:
         });
         AppConfig config = AppConfig::fromEnvironment(Environment::prod);
         config.baseUrl = server->baseUrl().toString();
-        registry().put<AppConfig>(std::make_shared<AppConfig>(config), {.tag = {}, .permanent = true});
+        registry().put<AppConfig>(std::make_shared<AppConfig>(config),
+                                  {.tag = {}, .permanent = true});
         api = std::make_unique<ApiClient>(config);
         registry().put<ApiClient>(std::shared_ptr<ApiClient>(api.get(), [](ApiClient*) {}));
     }
@@ -94,7 +98,9 @@ private slots:
     void acceptedOnceAndNeverAgain() {
         auto first = start();
         const QString id = first->installId();
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
+        QVERIFY(QRegularExpression(
+                    QStringLiteral(
+                        "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"))
                     .match(id)
                     .hasMatch());
         // Two callers at once share one report.
@@ -104,7 +110,8 @@ private slots:
         pazuno::test::await(std::move(b));
         QCOMPARE(reports(), 1);
         const auto sent = server->requests("POST", QStringLiteral("/attribution/install")).first();
-        QCOMPARE(json::dump(sent.json()), json::dump(Json{{"installId", id.toStdString()}, {"appVersion", "2.12.0"}}));
+        QCOMPARE(json::dump(sent.json()),
+                 json::dump(Json{{"installId", id.toStdString()}, {"appVersion", "2.12.0"}}));
         QVERIFY(sent.hasHeader("X-Idempotency-Key"));
         QVERIFY(marked());
 
@@ -127,7 +134,9 @@ private slots:
         QFETCH(int, failing);
         status = failing;
         auto service = start();
-        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("^\\[Attribution\\] First open not recorded: ")));
+        QTest::ignoreMessage(
+            QtInfoMsg,
+            QRegularExpression(QStringLiteral("^\\[Attribution\\] First open not recorded: ")));
         auto running = service->reportFirstOpen();
         QTRY_COMPARE(reports(), 1);
         for (const qint64 waitMs : {2000, 10000, 30000}) {
@@ -195,7 +204,8 @@ private slots:
     }
 
     void withoutPreferencesEveryStartReports() {
-        QTest::ignoreMessage(QtInfoMsg, "[Attribution] Plain preferences are unavailable: disk is read-only");
+        QTest::ignoreMessage(QtInfoMsg,
+                             "[Attribution] Plain preferences are unavailable: disk is read-only");
         auto service = start(false);
         pazuno::test::await(service->reportFirstOpen());
         pazuno::test::await(service->reportFirstOpen());
@@ -225,17 +235,19 @@ private slots:
         QTest::addColumn<qint64>("begin");
         QTest::addColumn<QString>("version");
         QTest::addColumn<QStringList>("keys");
-        const QStringList all{"installId", "installReferrer", "referrerClickTs", "installBeginTs", "appVersion"};
+        const QStringList all{"installId", "installReferrer", "referrerClickTs", "installBeginTs",
+                              "appVersion"};
         QTest::newRow("everything known") << "ref" << qint64(5) << qint64(6) << "2.12.0" << all;
-        QTest::newRow("referrer of 4000 characters kept") << QString(4000, u'r') << qint64(5) << qint64(6) << "2.12.0"
-                                                          << all;
+        QTest::newRow("referrer of 4000 characters kept")
+            << QString(4000, u'r') << qint64(5) << qint64(6) << "2.12.0" << all;
         QTest::newRow("referrer of 4001 characters left out")
             << QString(4001, u'r') << qint64(5) << qint64(6) << "2.12.0"
             << QStringList{"installId", "referrerClickTs", "installBeginTs", "appVersion"};
         QTest::newRow("empty referrer, zero stamps, empty version")
             << "" << qint64(0) << qint64(0) << "" << QStringList{"installId"};
-        QTest::newRow("null referrer and version") << QString() << qint64(-1) << qint64(1) << QString()
-                                                   << QStringList{"installId", "installBeginTs"};
+        QTest::newRow("null referrer and version")
+            << QString() << qint64(-1) << qint64(1) << QString()
+            << QStringList{"installId", "installBeginTs"};
     }
 
     void installReportBody() {
@@ -252,7 +264,8 @@ private slots:
         if (!version.isNull()) report.appVersion = version;
         QStringList seen;
         const Json body = report.toJson();
-        for (auto it = body.begin(); it != body.end(); ++it) seen << QString::fromStdString(it.key());
+        for (auto it = body.begin(); it != body.end(); ++it)
+            seen << QString::fromStdString(it.key());
         QCOMPARE(seen, keys);
     }
 
@@ -260,7 +273,8 @@ private slots:
         auto service = start();
         QCOMPARE(AttributionService::currentInstallId(), std::nullopt);
         registry().put<AttributionService>(service, {.tag = {}, .permanent = true});
-        QCOMPARE(AttributionService::currentInstallId(), std::optional<QString>(service->installId()));
+        QCOMPARE(AttributionService::currentInstallId(),
+                 std::optional<QString>(service->installId()));
     }
 };
 

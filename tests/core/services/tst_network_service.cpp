@@ -1,3 +1,6 @@
+#include <QSignalSpy>
+#include <QtTest>
+
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
 #include "core/network/network_reachability_interceptor.h"
@@ -11,14 +14,11 @@
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
 
-#include <QSignalSpy>
-#include <QtTest>
-
 using namespace pazuno;
 using namespace std::chrono_literals;
-using pazuno::test::Fault;
 using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
+using pazuno::test::Fault;
 
 namespace {
 using Outcome = std::variant<ApiResponse, TransportError>;
@@ -82,12 +82,14 @@ private slots:
         server->route("*", "/echo", FakeResponse::ok(Json::object()));
         AppConfig config = AppConfig::fromEnvironment(Environment::prod);
         config.baseUrl = server->baseUrl().toString();
-        registry().put<AppConfig>(std::make_shared<AppConfig>(config), {.tag = {}, .permanent = true});
+        registry().put<AppConfig>(std::make_shared<AppConfig>(config),
+                                  {.tag = {}, .permanent = true});
         messenger = std::make_unique<engine::LocalMessenger>();
         connectivityChannel = std::make_unique<pazuno::test::FakeChannel>(
             *messenger, QString::fromLatin1(engine::channel::connectivity));
         connectivityChannel->answer("check", engine::ChannelReply::success(QStringList{"unknown"}));
-        service = std::make_shared<NetworkService>(*clock, std::make_shared<Connectivity>(messenger.get()));
+        service = std::make_shared<NetworkService>(*clock,
+                                                   std::make_shared<Connectivity>(messenger.get()));
         registry().put<NetworkService>(service);
         api = std::make_unique<ApiClient>(config, *clock);
     }
@@ -138,7 +140,8 @@ private slots:
 
         // A request answered with any status brings the service back as well.
         enterOffline();
-        server->route("GET", "/echo", FakeResponse::error(status == 200 ? 500 : status, "server says no"));
+        server->route("GET", "/echo",
+                      FakeResponse::error(status == 200 ? 500 : status, "server says no"));
         clock->advance(5s);  // the slot opens
         outcomeOf(api->get(QStringLiteral("/echo")));
         QVERIFY(service->isOnline());
@@ -158,7 +161,8 @@ private slots:
         QTest::newRow("receive time-out: probe only") << K::receiveTimeout << D::text << 0 << true;
         QTest::newRow("send time-out: probe only") << K::sendTimeout << D::text << 0 << true;
         QTest::newRow("cancelled: nothing") << K::cancelled << D::text << 0 << false;
-        QTest::newRow("transform time-out: nothing") << K::transformTimeout << D::text << 0 << false;
+        QTest::newRow("transform time-out: nothing")
+            << K::transformTimeout << D::text << 0 << false;
         QTest::newRow("other without a cause: nothing") << K::other << D::text << 0 << false;
     }
 
@@ -205,10 +209,13 @@ private slots:
         const TransportError& error = std::get<TransportError>(refused);
         QCOMPARE(error.kind(), TransportErrorKind::connectionError);
         QCOMPARE(error.detail().text, QStringLiteral("No internet connection detected."));
-        QVERIFY(!error.request().headers.contains("X-Request-ID"));  // the pipeline stopped at its first step
-        QCOMPARE(Failure::fromException(error).message(), QStringLiteral("No internet connection detected."));
+        QVERIFY(!error.request().headers.contains(
+            "X-Request-ID"));  // the pipeline stopped at its first step
+        QCOMPARE(Failure::fromException(error).message(),
+                 QStringLiteral("No internet connection detected."));
         QCOMPARE(ApiClient::mutationCount() - writes, 1);  // a refused write still counts
-        QVERIFY(std::holds_alternative<TransportError>(outcomeOf(api->get(QStringLiteral("/echo")))));
+        QVERIFY(
+            std::holds_alternative<TransportError>(outcomeOf(api->get(QStringLiteral("/echo")))));
         QCOMPARE(echoes(), before);  // nothing was sent
 
         // The slot at the end of the interval: a read goes out and serves as the probe.
@@ -295,7 +302,7 @@ private slots:
         QVERIFY(pazuno::test::await(service->checkReachability(true)));
         clock->advance(NetworkService::probeTimeout);
         QVERIFY(!pazuno::test::await(std::move(older)));  // its own waiter gets its result
-        QVERIFY(service->isOnline());                    // but it changes nothing
+        QVERIFY(service->isOnline());                     // but it changes nothing
     }
 
     void requestSucceedingDuringAFailingProbeKeepsOnline() {
@@ -339,10 +346,14 @@ private slots:
     void probeUrlIsTheOrigin_data() {
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("origin");
-        QTest::newRow("path dropped") << "https://api.pazuno.app/api/v2" << "https://api.pazuno.app";
-        QTest::newRow("default port dropped") << "https://api.pazuno.app:443/api/v2" << "https://api.pazuno.app";
-        QTest::newRow("other port kept") << "http://127.0.0.1:8080/api/v2" << "http://127.0.0.1:8080";
-        QTest::newRow("no host: the production origin") << "/api/v2" << NetworkService::probeUrlFor(selectedUrl());
+        QTest::newRow("path dropped") << "https://api.pazuno.app/api/v2"
+                                      << "https://api.pazuno.app";
+        QTest::newRow("default port dropped") << "https://api.pazuno.app:443/api/v2"
+                                              << "https://api.pazuno.app";
+        QTest::newRow("other port kept") << "http://127.0.0.1:8080/api/v2"
+                                         << "http://127.0.0.1:8080";
+        QTest::newRow("no host: the production origin")
+            << "/api/v2" << NetworkService::probeUrlFor(selectedUrl());
     }
 
     void probeUrlIsTheOrigin() {
@@ -353,11 +364,14 @@ private slots:
 
     void connectivityClientReadsThePlatform() {
         Connectivity client(messenger.get());
-        connectivityChannel->answer("check", engine::ChannelReply::success(QStringList{"wifi", "vpn"}));
+        connectivityChannel->answer("check",
+                                    engine::ChannelReply::success(QStringList{"wifi", "vpn"}));
         const auto kinds = pazuno::test::await(client.checkConnectivity());
         QCOMPARE(kinds, QList<ConnectivityKind>({ConnectivityKind::wifi, ConnectivityKind::vpn}));
-        connectivityChannel->answer("check", engine::ChannelReply::failure("unavailable", "no backend"));
-        QCOMPARE(pazuno::test::await(client.checkConnectivity()), QList<ConnectivityKind>{ConnectivityKind::unknown});
+        connectivityChannel->answer("check",
+                                    engine::ChannelReply::failure("unavailable", "no backend"));
+        QCOMPARE(pazuno::test::await(client.checkConnectivity()),
+                 QList<ConnectivityKind>{ConnectivityKind::unknown});
         QVERIFY(Connectivity::isConnected({ConnectivityKind::unknown}));
         QVERIFY(!Connectivity::isConnected({ConnectivityKind::none}));
         QList<ConnectivityKind> heard;

@@ -1,13 +1,13 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
 #include "core/services/analytics_service.h"
 #include "core/services/crashlytics_service.h"
 #include "core/services/screen_tracker.h"
 #include "core/services/service_registry.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-#include <QtTest>
 
 using namespace pazuno;
 
@@ -79,17 +79,18 @@ private slots:
         pazuno::test::await(analytics.logLogin());
         pazuno::test::await(analytics.setUserId(QStringLiteral("biz-7")));
         pazuno::test::await(analytics.setUserId(std::nullopt));
-        QCOMPARE(console.lines,
-                 QStringList({
-                     "AnalyticsService: Analytics is not available on this platform. Running in mock mode.",
-                     "AnalyticsEvent [sale_completed]: {total: 1500, method: cash, items: [1, 2.5], customer: {phone: "
-                     "<number>}, note: null}",
-                     "AnalyticsEvent [tutorial_opened]: null",
-                     "AnalyticsScreenView: /sales",
-                     "AnalyticsLogin: loginMethod=api",
-                     "AnalyticsUserId: biz-7",
-                     "AnalyticsUserId: null",
-                 }));
+        QCOMPARE(console.lines, QStringList({
+                                    "AnalyticsService: Analytics is not available on this "
+                                    "platform. Running in mock mode.",
+                                    "AnalyticsEvent [sale_completed]: {total: 1500, method: cash, "
+                                    "items: [1, 2.5], customer: {phone: "
+                                    "<number>}, note: null}",
+                                    "AnalyticsEvent [tutorial_opened]: null",
+                                    "AnalyticsScreenView: /sales",
+                                    "AnalyticsLogin: loginMethod=api",
+                                    "AnalyticsUserId: biz-7",
+                                    "AnalyticsUserId: null",
+                                }));
     }
 
     void tryLogNeedsARegisteredService() {
@@ -125,7 +126,8 @@ private slots:
         options.clock = &clock;
         options.temporaryFolder = dir.filePath(QStringLiteral("tmp"));
         Console console;
-        auto& crash = CrashlyticsService::registerService(std::make_shared<CrashlyticsService>(std::move(options)));
+        auto& crash = CrashlyticsService::registerService(
+            std::make_shared<CrashlyticsService>(std::move(options)));
         registry().put<AnalyticsService>(std::make_shared<AnalyticsService>());
 
         FakeRouter router;

@@ -8,14 +8,13 @@
 // desktop) the answer is "unknown": the application then treats the machine as
 // connected and leaves reachability to its HTTP probe.
 
-#include "pazuno/engine/plugin_registrar.h"
-
 #include <QNetworkInformation>
 #include <QObject>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
+
+#include "pazuno/engine/plugin_registrar.h"
 
 namespace pazuno::plugins::connectivity {
 
@@ -35,7 +34,9 @@ public:
     Bridge(engine::ChannelMessenger& messenger, StateSource source, QObject* parent = nullptr);
     ~Bridge() override;
 
-    [[nodiscard]] QStringList current() const { return describe(m_source ? m_source() : std::nullopt); }
+    [[nodiscard]] QStringList current() const {
+        return describe(m_source ? m_source() : std::nullopt);
+    }
     // Sends the current connectivity to the channel's listeners.
     void publish();
 
