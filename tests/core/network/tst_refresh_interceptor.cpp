@@ -9,6 +9,8 @@
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
 
+Q_DECLARE_METATYPE(pazuno::RefreshOutcomeKind)
+
 using namespace pazuno;
 using namespace std::chrono_literals;
 using pazuno::test::FakeApiServer;
@@ -436,7 +438,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(pazuno::RefreshOutcomeKind)
 
 PAZUNO_TEST_MAIN(TestRefreshInterceptor)
 #include "tst_refresh_interceptor.moc"
