@@ -108,6 +108,8 @@ private slots:
         QVERIFY2(QFile::exists(kBundle + QStringLiteral("/pazuno")),
                  "build the pazuno target first");
         QVERIFY(QFile::exists(kBundle + QStringLiteral("/data/libapp.so")));
+        // The programs started here never reach out: their API is a closed local port.
+        qputenv("PAZUNO_API_BASE_URL", "http://127.0.0.1:9/api/v2");
     }
 
     void opensCentredAndClosesWithZero_data() {

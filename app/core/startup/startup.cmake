@@ -17,6 +17,9 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_crash
     pazuno_secure_storage
     pazuno_cache
+    pazuno_config
+    pazuno_network
+    pazuno_telemetry
     pazuno_l10n
     pazuno_locale_service
     pazuno_user_settings

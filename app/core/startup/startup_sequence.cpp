@@ -3,14 +3,21 @@
 #include <QDebug>
 #include <exception>
 
+#include "core/config/app_config.h"
+#include "core/config/environment.h"
+#include "core/network/api_client.h"
 #include "core/services/amount_visibility_service.h"
+#include "core/services/analytics_service.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/app_lock_service.h"
+#include "core/services/attribution_service.h"
 #include "core/services/box_store.h"
 #include "core/services/cache_service.h"
+#include "core/services/connectivity.h"
 #include "core/services/device_info_service.h"
 #include "core/services/local_auth_client.h"
 #include "core/services/locale_service.h"
+#include "core/services/network_service.h"
 #include "core/services/rating_service.h"
 #include "core/services/secure_storage_client.h"
 #include "core/services/secure_storage_service.h"
@@ -146,26 +153,36 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     put<LocaleService>(std::make_shared<LocaleService>(), false);
 
-    // The configuration of the production environment and the REST client are added with
-    // the REST client.
+    auto config = std::make_shared<AppConfig>(AppConfig::fromEnvironment(Environment::prod));
+    put<AppConfig>(config, true);
+
+    put<ApiClient>(std::make_shared<ApiClient>(*config, clock), true);
 
     // The session controller (AuthController) and the upload controller are added with
     // the accounts and session services.
 
     setAppPackageInfo(co_await packageInfo);
 
-    // Install attribution is added with the analytics services.
+    AttributionService::Options attributionOptions;
+    attributionOptions.clock = &clock;
+    std::optional<QString> version;
+    if (const auto& info = appPackageInfo()) version = info->version;
+    auto attribution = std::make_shared<AttributionService>(version, attributionOptions);
+    auto attributionInit = attribution->init();
+    co_await attributionInit;
+    put<AttributionService>(attribution, true);
 
     // The replacement for a screen part that failed to build is added with the
     // application root (MainApp), whose page builder shows it.
 
     auto& crash = CrashlyticsService::to();
+    crash.setCustomKey(QStringLiteral("environment"), environmentName(config->environment));
     if (const auto& info = appPackageInfo()) {
         crash.setCustomKey(QStringLiteral("app_version"), info->version);
         crash.setCustomKey(QStringLiteral("build_number"), info->buildNumber);
     }
 
-    // Analytics is added with the analytics services.
+    put<AnalyticsService>(std::make_shared<AnalyticsService>(), false);
 
     put<ThemeService>(
         std::make_shared<ThemeService>(QString::fromLatin1(ThemeService::defaultStorageKey)),
@@ -185,7 +202,18 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     }
     put<CacheService>(cache, false);
 
-    // The reachability service is added with the REST client.
+    auto network =
+        std::make_shared<NetworkService>(clock, std::make_shared<Connectivity>(messenger));
+    auto networkInit = network->init();
+    co_await networkInit;
+    put<NetworkService>(network, false);
+    crash.setCustomKey(QStringLiteral("online"), network->isOnline());
+    // The worker lives as long as the service.
+    QObject::connect(network.get(), &NetworkService::isOnlineChanged, network.get(),
+                     [](bool online) {
+                         if (auto* reporter = registry().maybeFind<CrashlyticsService>())
+                             reporter->setCustomKey(QStringLiteral("online"), online);
+                     });
 
     // The sync lease, the sync engine and its result notices are added with the sync engine.
 
@@ -214,7 +242,10 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         co_return Outcome::failed;
     }
 
-    // The first-open report after the first frame is added with the analytics services.
+    FrameScheduler::instance().addPostFrameCallback([] {
+        if (auto* registered = registry().maybeFind<AttributionService>())
+            registered->reportFirstOpen();
+    });
 
     co_return Outcome::application;
 }

@@ -13,14 +13,19 @@
 #include <QtTest>
 #include <functional>
 
+#include "core/config/app_config.h"
+#include "core/network/api_client.h"
 #include "core/services/amount_visibility_service.h"
+#include "core/services/analytics_service.h"
 #include "core/services/app_lock_service.h"
+#include "core/services/attribution_service.h"
 #include "core/services/box_store.h"
 #include "core/services/cache_service.h"
 #include "core/services/crash_reporter.h"
 #include "core/services/crashlytics_service.h"
 #include "core/services/device_info_service.h"
 #include "core/services/locale_service.h"
+#include "core/services/network_service.h"
 #include "core/services/rating_service.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/service_registry.h"
@@ -87,8 +92,13 @@ const QList<Entry>& table() {
         entry<SecureStorageService>("SecureStorageService", true),
         entry<DeviceInfoService>("DeviceInfoService", true),
         entry<LocaleService>("LocaleService", false),
+        entry<AppConfig>("AppConfig", true),
+        entry<ApiClient>("ApiClient", true),
+        entry<AttributionService>("AttributionService", true),
+        entry<AnalyticsService>("AnalyticsService", false),
         entry<ThemeService>("ThemeService", false),
         entry<CacheService>("CacheService", false),
+        entry<NetworkService>("NetworkService", false),
         entry<RatingService>("RatingService", false),
         entry<AmountVisibilityService>("AmountVisibilityService", false),
         entry<AppLockService>("AppLockService", false),
@@ -121,6 +131,8 @@ struct Harness {
         pazuno_secure_storage_plugin_register(&plugins);
         pazuno_local_auth_plugin_register(&plugins);
         server.exportAsApiBaseUrl();
+        server.route("POST", QStringLiteral("/attribution/install"),
+                     test::FakeResponse::ok(Json::object()));
         QFile page(folder.filePath(QStringLiteral("Root.qml")));
         page.open(QIODevice::WriteOnly);
         page.write("import QtQuick\nItem { objectName: \"root\" }\n");
@@ -145,6 +157,16 @@ struct Harness {
     Outcome run() {
         sequence = std::make_unique<StartupSequence>(view, options());
         return test::await(sequence->run());
+    }
+
+    // The first-open reports the server received, once the first has arrived (it is sent
+    // after the first frame).
+    QList<test::RecordedRequest> firstOpenReports() {
+        const QString install = QStringLiteral("/attribution/install");
+        while (server.count("POST", install) == 0 &&
+               server.waitForRequests(int(server.requests().size()) + 1)) {
+        }
+        return server.requests("POST", install);
     }
 
     QString log() const {
@@ -199,7 +221,26 @@ private slots:
         QCOMPARE(h.view.root->objectName(), QStringLiteral("root"));
 
         QCOMPARE(appPackageInfo(), std::optional<PackageInfo>(PackageInfo{"2.12.0", "77"}));
+        // The configuration of production, pointed at the test's server by its setting.
+        QCOMPARE(AppConfig::fromEnvironment(Environment::prod).baseUrl,
+                 h.server.baseUrl().toString());
+        QCOMPARE(registry().find<ApiClient>().config().baseUrl, h.server.baseUrl().toString());
+        QVERIFY(NetworkService::to().isOnline());
+
+        // After the first frame: the first open goes to the server, with the version.
+        const auto reports = h.firstOpenReports();
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.first().json().value("appVersion", ""), "2.12.0");
+
         const QString log = h.log();
+        QVERIFY2(log.contains(QStringLiteral("[KEY] environment=prod\n")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("[KEY] online=true\n")), qPrintable(log));
+        // The key follows every later change of reachability.
+        auto& network = NetworkService::to();
+        for (int i = 0; i < NetworkService::failureThreshold; ++i)
+            network.reportTransportFailure(h.clock.now());
+        QVERIFY(!network.isOnline());
+        QVERIFY2(h.log().contains(QStringLiteral("[KEY] online=false\n")), qPrintable(h.log()));
         QVERIFY2(log.contains(QStringLiteral("[KEY] app_version=2.12.0\n")), qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("[KEY] build_number=77\n")), qPrintable(log));
         QVERIFY2(!log.contains(QStringLiteral("FATAL")), qPrintable(log));
@@ -221,6 +262,9 @@ private slots:
         h.sequence = std::make_unique<StartupSequence>(h.view, options);
         QCOMPARE(test::await(h.sequence->run()), Outcome::application);
         QVERIFY(!appPackageInfo());
+        const auto reports = h.firstOpenReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(!reports.first().json().contains("appVersion"));
         const QString log = h.log();
         QVERIFY2(log.contains(QStringLiteral("[KEY] platform=")), qPrintable(log));
         QVERIFY2(!log.contains(QStringLiteral("app_version")), qPrintable(log));
