@@ -125,6 +125,16 @@ QStringList registeredInRegistry() {
 
 const QString title = QStringLiteral("Pazuno couldn't open its data");
 
+// A fresh per-user data and config folder for each run: the secure store, the plain
+// preferences (with the install-attribution flags) and the database start empty.
+struct PrivateFolders {
+    PrivateFolders() {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    }
+    QTemporaryDir folder;
+};
+
 struct Harness {
     Harness() {
         // The two plug-ins the services reach, on one messenger as in the engine.
@@ -176,11 +186,12 @@ struct Harness {
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
+    PrivateFolders folders;  // first: the plug-ins find their folders when registered
+    QTemporaryDir& folder = folders.folder;
     test::TestRegistrar plugins{QStringLiteral("plugins")};
     engine::LocalMessenger& messenger = plugins.m_messenger;
     test::FakeApiServer server;
     test::FakeClock clock;
-    QTemporaryDir folder;
     std::unique_ptr<BoxStore> boxes = std::make_unique<BoxStore>(path("boxes"));
     TestView view;
     std::unique_ptr<StartupSequence> sequence;
