@@ -1,0 +1,288 @@
+#include "core/database/app_database.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QRandomGenerator>
+#include <algorithm>
+
+#include "core/database/schema.h"
+
+namespace pazuno::db {
+
+std::unique_ptr<Connection> openAppDatabase(const AppDatabase::Options& options) {
+    FileOps& files = options.fileOps ? *options.fileOps : FileOps::real();
+    const KnownFolders& folders = options.folders ? *options.folders : KnownFolders::system();
+    DatabaseDirectory location;
+    try {
+        location =
+            options.directory ? *options.directory : resolveDatabaseDirectory(folders, files);
+        files.makePath(location.directory);
+    } catch (const FileSystemError& e) {
+        throw DatabaseError(DatabaseError::Kind::OpenFailed,
+                            QStringLiteral("No folder for the database: %1").arg(e.message()));
+    }
+
+    auto api = SqliteApi::load(options.sqliteLibrary, options.sqliteLibraryVersion);
+    auto connection = std::make_unique<Connection>(
+        api, QDir(location.directory).filePath(QLatin1String(databaseFileName)));
+    try {
+        if (location.inAppData) {
+            configureWindowsSqlite(*connection);
+        } else {
+            configureWindowsSqliteBusyTimeout(*connection);
+        }
+        schema::migrate(*connection);
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(
+            DatabaseError::Kind::OpenFailed,
+            QStringLiteral("Could not prepare %1: %2").arg(connection->path(), e.message()),
+            e.sqliteCode());
+    }
+    return connection;
+}
+
+AppDatabase::AppDatabase() : AppDatabase(Options{}) {}
+
+AppDatabase::AppDatabase(Options options)
+    : m_options(std::move(options)), m_clock(m_options.clock ? m_options.clock : &Clock::system()) {
+    m_worker = std::make_unique<DatabaseWorker>(
+        [options = m_options] { return openAppDatabase(options); });
+}
+
+AppDatabase::~AppDatabase() = default;
+
+QStringList AppDatabase::tableList() {
+    QStringList names;
+    for (const char* name : tableNames) names << QString::fromLatin1(name);
+    return names;
+}
+
+QCoro::Task<std::optional<DatabaseError>> AppDatabase::probe() {
+    try {
+        auto selectOne = run([](Connection& c) { c.scalar("SELECT 1"); });
+        co_await selectOne;
+        co_return std::nullopt;
+    } catch (const DatabaseError& e) {
+        co_return e;
+    } catch (const std::exception& e) {
+        co_return DatabaseError(DatabaseError::Kind::OpenFailed, QString::fromUtf8(e.what()));
+    }
+}
+
+QCoro::Task<QString> AppDatabase::filePath() {
+    return run([](Connection& c) { return c.path(); });
+}
+
+QCoro::Task<void> AppDatabase::setFaultHook(Connection::FaultHook hook) {
+    return run([hook = std::move(hook)](Connection& c) { c.setFaultHook(hook); });
+}
+
+QCoro::Task<void> AppDatabase::clearAllLocalData() {
+    return run([](Connection& c) { ops::clearAllLocalData(c); });
+}
+
+// ---------------------------------------------------------------- sync queue
+
+QCoro::Task<std::vector<LocalSyncQueue>> AppDatabase::getPendingSyncQueue() {
+    return run([](Connection& c) { return ops::getPendingSyncQueue(c); });
+}
+
+QCoro::Task<std::vector<LocalSyncQueue>> AppDatabase::getSyncableQueue() {
+    return run([now = now()](Connection& c) { return ops::getSyncableQueue(c, now); });
+}
+
+QCoro::Task<std::vector<LocalSyncQueue>> AppDatabase::getErrorSyncQueue() {
+    return run([](Connection& c) { return ops::getErrorSyncQueue(c); });
+}
+
+QCoro::Task<std::vector<LocalSyncQueue>> AppDatabase::getConflictSyncQueue() {
+    return run([](Connection& c) { return ops::getConflictSyncQueue(c); });
+}
+
+QCoro::Task<std::vector<LocalSyncQueue>> AppDatabase::getAllSyncQueue() {
+    return run([](Connection& c) { return ops::getAllSyncQueue(c); });
+}
+
+QCoro::Task<void> AppDatabase::markConflict(QString operationId, QString message) {
+    return run(
+        [operationId, message](Connection& c) { ops::markConflict(c, operationId, message); });
+}
+
+QCoro::Task<void> AppDatabase::incrementRetry(QString operationId, QString message) {
+    return run([operationId, message, now = now()](Connection& c) {
+        ops::incrementRetry(c, operationId, message, now, &AppDatabase::retryBackoff);
+    });
+}
+
+QCoro::Task<void> AppDatabase::updateSyncConflictMessage(QString operationId, QString message) {
+    return run([operationId, message](Connection& c) {
+        ops::updateSyncConflictMessage(c, operationId, message);
+    });
+}
+
+QCoro::Task<int> AppDatabase::purgeSyncedQueueItems() {
+    return run([now = now()](Connection& c) { return ops::purgeSyncedQueueItems(c, now); });
+}
+
+QCoro::Task<void> AppDatabase::resetSyncQueueItemForRetry(QString operationId) {
+    return run([operationId](Connection& c) { ops::resetSyncQueueItemForRetry(c, operationId); });
+}
+
+QCoro::Task<int> AppDatabase::resetAllFailedForRetry() {
+    return run([](Connection& c) { return ops::resetAllFailedForRetry(c); });
+}
+
+std::chrono::seconds AppDatabase::retryBackoff(qint64 attempt) {
+    constexpr qint64 first = 30;
+    constexpr qint64 cap = 1800;
+    const qint64 doublings =
+        std::clamp<qint64>(attempt - 1, 0, 16);  // 30 s x 2^16 is far past the cap
+    const qint64 base = std::min(first << doublings, cap);
+    // A fresh draw each time, so that devices that failed together do not retry together.
+    const qint64 jitter = QRandomGenerator::global()->bounded(15);
+    return std::chrono::seconds(base + jitter);
+}
+
+// ---------------------------------------------------------------- products
+
+QCoro::Task<void> AppDatabase::upsertProducts(std::vector<ProductsCompanion> records) {
+    return run([records = std::move(records)](Connection& c) { ops::upsertProducts(c, records); });
+}
+
+QCoro::Task<QSet<QString>> AppDatabase::productIdsWithPendingStockChanges() {
+    return run([](Connection& c) { return ops::productIdsWithPendingStockChanges(c); });
+}
+
+QCoro::Task<std::vector<LocalProduct>> AppDatabase::getProductsPaged(QString category,
+                                                                     qint64 offset,
+                                                                     QString search) {
+    return run([category, offset, search](Connection& c) {
+        return ops::getProductsPaged(c, category, offset, search);
+    });
+}
+
+QCoro::Task<std::vector<LocalProduct>> AppDatabase::searchProducts(QString query) {
+    return run([query](Connection& c) { return ops::searchProducts(c, query); });
+}
+
+QCoro::Task<std::optional<LocalProduct>> AppDatabase::getProductById(QString id) {
+    return run([id](Connection& c) { return ops::getProductById(c, id); });
+}
+
+QCoro::Task<std::optional<LocalProduct>> AppDatabase::getProductByBarcode(QString code) {
+    return run([code](Connection& c) { return ops::getProductByBarcode(c, code); });
+}
+
+// ---------------------------------------------------------------- sales
+
+QCoro::Task<std::vector<LocalSale>> AppDatabase::getSalesPaged(qint64 offset) {
+    return run([offset](Connection& c) { return ops::getSalesPaged(c, offset); });
+}
+
+QCoro::Task<void> AppDatabase::upsertSalesWithItems(std::vector<SalesCompanion> sales,
+                                                    SaleItemsBySale items) {
+    return run([sales = std::move(sales), items = std::move(items)](Connection& c) {
+        ops::upsertSalesWithItems(c, sales, items);
+    });
+}
+
+QCoro::Task<QSet<QString>> AppDatabase::healOrphanLocalSales() {
+    return run([](Connection& c) { return ops::healOrphanLocalSales(c); });
+}
+
+QCoro::Task<void> AppDatabase::deleteLocalSaleAfterSync(QString operationId) {
+    return run([operationId](Connection& c) { ops::deleteLocalSaleAfterSync(c, operationId); });
+}
+
+QCoro::Task<std::optional<LocalSale>> AppDatabase::getSaleById(QString id) {
+    return run([id](Connection& c) { return ops::getSaleById(c, id); });
+}
+
+QCoro::Task<std::vector<LocalSaleItem>> AppDatabase::getSaleItems(QString saleId) {
+    return run([saleId](Connection& c) { return ops::getSaleItems(c, saleId); });
+}
+
+QCoro::Task<void> AppDatabase::recordSaleTransaction(SalesCompanion sale,
+                                                     std::vector<SaleItemsCompanion> items,
+                                                     std::optional<DebtsCompanion> debt,
+                                                     SyncQueueCompanion queue) {
+    return run([sale = std::move(sale), items = std::move(items), debt = std::move(debt),
+                queue = std::move(queue)](Connection& c) {
+        ops::recordSaleTransaction(c, sale, items, debt, queue);
+    });
+}
+
+// ---------------------------------------------------------------- debts
+
+QCoro::Task<void> AppDatabase::upsertDebts(std::vector<DebtsCompanion> records) {
+    return run([records = std::move(records)](Connection& c) { ops::upsertDebts(c, records); });
+}
+
+QCoro::Task<std::vector<LocalDebt>> AppDatabase::getDebtsPaged(qint64 offset, QString search,
+                                                               QString status) {
+    return run([offset, search, status](Connection& c) {
+        return ops::getDebtsPaged(c, offset, search, status);
+    });
+}
+
+QCoro::Task<std::optional<LocalDebt>> AppDatabase::getDebtById(QString id) {
+    return run([id](Connection& c) { return ops::getDebtById(c, id); });
+}
+
+QCoro::Task<std::vector<LocalDebtTransaction>> AppDatabase::getDebtTransactions(QString debtId) {
+    return run([debtId](Connection& c) { return ops::getDebtTransactions(c, debtId); });
+}
+
+QCoro::Task<std::vector<LocalDebt>> AppDatabase::getAllDebts() {
+    return run([](Connection& c) { return ops::getAllDebts(c); });
+}
+
+QCoro::Task<void> AppDatabase::recordDebtPaymentTransaction(QString debtId, QString newStatus,
+                                                            SyncQueueCompanion queue,
+                                                            DebtTransactionsCompanion repayment,
+                                                            double newBalance) {
+    return run([debtId, newStatus, queue = std::move(queue), repayment = std::move(repayment),
+                newBalance, now = now()](Connection& c) {
+        ops::recordDebtPaymentTransaction(c, debtId, newStatus, queue, repayment, newBalance, now);
+    });
+}
+
+// ---------------------------------------------------------------- stock
+
+QCoro::Task<std::optional<double>> AppDatabase::recordStockAdjustmentTransaction(
+    StockMovementsCompanion movement, QString productId, SyncQueueCompanion queue) {
+    return run(
+        [movement = std::move(movement), productId, queue = std::move(queue)](Connection& c) {
+            return ops::recordStockAdjustmentTransaction(c, movement, productId, queue);
+        });
+}
+
+// ---------------------------------------------------------------- settling
+
+QCoro::Task<void> AppDatabase::markSynced(QString operationId, std::optional<QString> serverId) {
+    return run(
+        [operationId, serverId](Connection& c) { ops::markSynced(c, operationId, serverId); });
+}
+
+QCoro::Task<QStringList> AppDatabase::discardSyncOperation(QString operationId) {
+    return run([operationId](Connection& c) { return ops::discardSyncOperation(c, operationId); });
+}
+
+QCoro::Task<void> AppDatabase::clearSyncQueue() {
+    return run([](Connection& c) { ops::clearSyncQueue(c); });
+}
+
+// ---------------------------------------------------------------- lease
+
+QCoro::Task<std::optional<LocalSyncLease>> AppDatabase::getSyncLease() {
+    return run([](Connection& c) { return ops::getSyncLease(c); });
+}
+
+QCoro::Task<void> AppDatabase::updateSyncLease(QDateTime lastSyncedAt, bool locked,
+                                               qint64 durationDays) {
+    return run([lastSyncedAt, locked, durationDays](Connection& c) {
+        ops::updateSyncLease(c, lastSyncedAt, locked, durationDays);
+    });
+}
+
+}  // namespace pazuno::db

@@ -1,0 +1,167 @@
+// The products table: catalogue writes and queries, and the offline stock adjustment.
+
+#include <cmath>
+
+#include "core/database/operations_common.h"
+#include "core/database/schema.h"
+
+namespace pazuno::db::ops {
+
+using namespace detail;
+
+namespace {
+constexpr int pageSize = 100;
+constexpr int searchLimit = 50;
+
+void addId(QSet<QString>& ids, const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end()) return;
+    const auto id = jsonValueText(*it);
+    if (id && !id->isEmpty()) ids.insert(*id);
+}
+}  // namespace
+
+void upsertProducts(Connection& c, const std::vector<ProductsCompanion>& records) {
+    if (records.empty()) return;
+    // Every record is checked before anything is written: one bad record fails the whole call.
+    for (const auto& record : records) verifyOrThrow<ProductsSchema>(record, /*inserting=*/true);
+    c.transaction([&] {
+        for (const auto& record : records)
+            writeRecord<ProductsSchema>(c, record, WriteMode::Upsert);
+    });
+}
+
+QSet<QString> productIdsWithPendingStockChanges(Connection& c) {
+    QSet<QString> ids;
+    for (const LocalSyncQueue& entry : getPendingSyncQueue(c)) {
+        const QByteArray utf8 = entry.payloadJson.toUtf8();
+        const auto payload = json::tryParse(
+            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        if (!payload || !payload->is_object()) continue;
+        if (entry.type == QLatin1String(operation_type::saleCreate)) {
+            const auto items = payload->find("items");
+            if (items == payload->end() || items->is_null()) continue;
+            if (!items->is_array()) {
+                throw DatabaseError(DatabaseError::Kind::InvalidData,
+                                    QStringLiteral("queued sale %1 has items that are not a list")
+                                        .arg(entry.operationId));
+            }
+            for (const Json& item : *items) {
+                if (item.is_object()) addId(ids, item, "productId");
+            }
+        } else if (entry.type == QLatin1String(operation_type::adjustStock)) {
+            addId(ids, *payload, "productId");
+        }
+    }
+    return ids;
+}
+
+std::vector<LocalProduct> getProductsPaged(Connection& c, const QString& category, qint64 offset,
+                                           const QString& search) {
+    const QString term = search.toLower().trimmed();
+    const QString trimmedCategory = category.trimmed();
+    const bool bySearch = !term.isEmpty();
+    const bool byCategory = !trimmedCategory.isEmpty() && category != QLatin1String("All");
+
+    std::string where = R"(WHERE "is_deleted" = 0)";
+    // The search text is a LIKE pattern here on purpose: "%" and "_" typed into
+    // the inventory search act as wildcards. It is still a bound parameter.
+    if (bySearch) {
+        where +=
+            R"( AND (LOWER("name") LIKE ? OR LOWER("barcode") LIKE ? OR LOWER("sku") LIKE ? OR LOWER("category") LIKE ?))";
+    }
+    if (byCategory) where += R"( AND "category" = ?)";
+    where += R"( ORDER BY "name" ASC, "id" ASC LIMIT ? OFFSET ?)";
+
+    Query q = c.query(selectFrom<ProductsSchema>(where));
+    if (bySearch) {
+        const QString pattern = QLatin1Char('%') + term + QLatin1Char('%');
+        q.bindAll(pattern, pattern, pattern, pattern);
+    }
+    if (byCategory) q.bind(trimmedCategory);
+    q.bindAll(pageSize, offset);
+    return collect<ProductsSchema>(q);
+}
+
+QString escapeLike(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\\') || ch == QLatin1Char('%') || ch == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
+        escaped += ch;
+    }
+    return escaped;
+}
+
+std::vector<LocalProduct> searchProducts(Connection& c, const QString& query) {
+    const QString q = query.toLower().trimmed();
+    if (q.isEmpty()) {
+        static const std::string sql = selectFrom<ProductsSchema>(
+            R"(WHERE "is_deleted" = 0 ORDER BY LOWER("name") ASC LIMIT ?)");
+        return select<ProductsSchema>(c, sql, searchLimit);
+    }
+    // Best matches first: an exact code (barcode or SKU), then names that start
+    // with the query, then the rest.
+    static const std::string sql = selectFrom<ProductsSchema>(
+        R"(WHERE "is_deleted" = 0 AND (LOWER("name") LIKE ? ESCAPE '\' OR LOWER("barcode") LIKE ? ESCAPE '\' )"
+        R"(OR LOWER("sku") LIKE ? ESCAPE '\' OR LOWER("category") LIKE ? ESCAPE '\') )"
+        R"(ORDER BY CASE WHEN LOWER("barcode") = ? OR LOWER("sku") = ? THEN 0 )"
+        R"(WHEN LOWER("name") LIKE ? ESCAPE '\' THEN 1 ELSE 2 END ASC, LOWER("name") ASC LIMIT ?)");
+    const QString escaped = escapeLike(q);
+    const QString contains = QLatin1Char('%') + escaped + QLatin1Char('%');
+    const QString prefix = escaped + QLatin1Char('%');
+    return select<ProductsSchema>(c, sql, contains, contains, contains, contains, q, q, prefix,
+                                  searchLimit);
+}
+
+std::optional<LocalProduct> getProductById(Connection& c, const QString& id) {
+    static const std::string sql = selectFrom<ProductsSchema>(R"(WHERE "id" = ?)");
+    return selectOne<ProductsSchema>(c, sql, id);
+}
+
+std::optional<LocalProduct> getProductByBarcode(Connection& c, const QString& code) {
+    static const std::string sql =
+        selectFrom<ProductsSchema>(R"(WHERE "barcode" = ? AND "is_deleted" = 0 LIMIT 2)");
+    auto rows = select<ProductsSchema>(c, sql, code);
+    if (rows.size() > 1) {
+        throw DatabaseError(DatabaseError::Kind::NotUnique,
+                            QStringLiteral("more than one product has this barcode"));
+    }
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
+std::optional<double> recordStockAdjustmentTransaction(Connection& c,
+                                                       const StockMovementsCompanion& movement,
+                                                       const QString& productId,
+                                                       const SyncQueueCompanion& queue) {
+    verifyOrThrow<StockMovementsSchema>(movement, true);
+    verifyOrThrow<SyncQueueSchema>(queue, true);
+    const double amount = std::abs(movement.changeQty.value());
+    const bool add = movement.type.value() == QLatin1String("add");
+    return c.transaction([&]() -> std::optional<double> {
+        // The new quantity comes from the stored one, inside this transaction,
+        // so an adjustment never overwrites a sale recorded since the screen read it.
+        if (add) {
+            c.execute(
+                R"(UPDATE "products" SET "quantity" = "quantity" + ?, "synced" = 0 WHERE "id" = ?)",
+                amount, productId);
+        } else {
+            c.execute(
+                R"(UPDATE "products" SET "quantity" = MAX(0.0, "quantity" - ?), "synced" = 0 WHERE "id" = ?)",
+                amount, productId);
+        }
+        std::optional<double> quantity;
+        if (const auto v =
+                c.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = ?)", productId)) {
+            quantity = std::holds_alternative<double>(*v) ? std::get<double>(*v)
+                                                          : double(std::get<qint64>(*v));
+        }
+        writeRecord<StockMovementsSchema>(c, movement, WriteMode::Insert);
+        writeRecord<SyncQueueSchema>(c, queue, WriteMode::Insert);
+        return quantity;
+    });
+}
+
+}  // namespace pazuno::db::ops

@@ -1,0 +1,118 @@
+#pragma once
+// The queries and write transactions of the local database, as synchronous
+// functions on the worker's connection. AppDatabase runs each of them as one
+// job on the worker; code that already runs on the worker (a transaction of
+// its own through AppDatabase::transaction) may call them directly, and a
+// function that opens a transaction then joins the caller's.
+//
+// "now" is always passed in by the caller (taken from the injected Clock when
+// the call is made), never read here.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/database/app_database_tables.h"
+
+namespace pazuno::db {
+
+// Item records of sales, by sale id, in the caller's order.
+using SaleItemsBySale = std::vector<std::pair<QString, std::vector<SaleItemsCompanion>>>;
+
+namespace queue_status {
+inline constexpr auto pending = "pending";
+inline constexpr auto synced = "synced";
+inline constexpr auto conflict = "conflict";
+inline constexpr auto error = "error";
+}  // namespace queue_status
+
+namespace operation_type {
+inline constexpr auto saleCreate = "sale.create";
+inline constexpr auto adjustStock = "inventory.adjustStock";
+inline constexpr auto recordPayment = "debt.recordPayment";
+}  // namespace operation_type
+
+namespace ops {
+
+// ---- sync queue
+std::vector<LocalSyncQueue> getPendingSyncQueue(Connection& c);
+std::vector<LocalSyncQueue> getSyncableQueue(Connection& c, const QDateTime& now);
+std::vector<LocalSyncQueue> getErrorSyncQueue(Connection& c);
+std::vector<LocalSyncQueue> getConflictSyncQueue(Connection& c);
+std::vector<LocalSyncQueue> getAllSyncQueue(Connection& c);
+std::optional<LocalSyncQueue> getSyncQueueEntry(Connection& c, const QString& operationId);
+void markConflict(Connection& c, const QString& operationId, const QString& message);
+// The back-off is computed by the caller for retry n (see AppDatabase::retryBackoff).
+void incrementRetry(Connection& c, const QString& operationId, const QString& message,
+                    const QDateTime& now,
+                    const std::function<std::chrono::seconds(qint64 attempt)>& backoff);
+void updateSyncConflictMessage(Connection& c, const QString& operationId, const QString& message);
+int purgeSyncedQueueItems(Connection& c, const QDateTime& now);
+void resetSyncQueueItemForRetry(Connection& c, const QString& operationId);
+int resetAllFailedForRetry(Connection& c);
+
+// ---- products
+void upsertProducts(Connection& c, const std::vector<ProductsCompanion>& records);
+QSet<QString> productIdsWithPendingStockChanges(Connection& c);
+std::vector<LocalProduct> getProductsPaged(Connection& c, const QString& category, qint64 offset,
+                                           const QString& search);
+std::vector<LocalProduct> searchProducts(Connection& c, const QString& query);
+std::optional<LocalProduct> getProductById(Connection& c, const QString& id);
+std::optional<LocalProduct> getProductByBarcode(Connection& c, const QString& code);
+// Escapes backslash, "%" and "_" for LIKE ... ESCAPE '\'.
+QString escapeLike(const QString& text);
+
+// ---- sales
+std::vector<LocalSale> getSalesPaged(Connection& c, qint64 offset);
+void upsertSalesWithItems(Connection& c, const std::vector<SalesCompanion>& sales,
+                          const SaleItemsBySale& items);
+QSet<QString> healOrphanLocalSales(Connection& c);
+void deleteLocalSaleAfterSync(Connection& c, const QString& operationId);
+void deleteLocalSalePlaceholders(Connection& c, const QString& saleId);
+std::optional<LocalSale> getSaleById(Connection& c, const QString& id);
+std::vector<LocalSaleItem> getSaleItems(Connection& c, const QString& saleId);
+void recordSaleTransaction(Connection& c, const SalesCompanion& sale,
+                           const std::vector<SaleItemsCompanion>& items,
+                           const std::optional<DebtsCompanion>& debt,
+                           const SyncQueueCompanion& queue);
+
+// ---- debts
+void upsertDebts(Connection& c, const std::vector<DebtsCompanion>& records);
+std::vector<LocalDebt> getDebtsPaged(Connection& c, qint64 offset, const QString& search,
+                                     const QString& status);
+std::optional<LocalDebt> getDebtById(Connection& c, const QString& id);
+std::vector<LocalDebtTransaction> getDebtTransactions(Connection& c, const QString& debtId);
+std::vector<LocalDebt> getAllDebts(Connection& c);
+void recordDebtPaymentTransaction(Connection& c, const QString& debtId, const QString& newStatus,
+                                  const SyncQueueCompanion& queue,
+                                  const DebtTransactionsCompanion& repayment, double newBalance,
+                                  const QDateTime& now);
+void refreshDebtSyncedFlag(Connection& c, const QString& debtId);
+// The payload's "debtId" as text, or none; never fails.
+std::optional<QString> payloadDebtId(const QString& payloadJson);
+
+// ---- stock
+std::optional<double> recordStockAdjustmentTransaction(Connection& c,
+                                                       const StockMovementsCompanion& movement,
+                                                       const QString& productId,
+                                                       const SyncQueueCompanion& queue);
+
+// ---- settling
+void markSynced(Connection& c, const QString& operationId, const std::optional<QString>& serverId);
+void rekeySyncedSale(Connection& c, const QString& operationId, const QString& serverId);
+QStringList discardSyncOperation(Connection& c, const QString& operationId);
+void clearSyncQueue(Connection& c);
+void clearAllLocalData(Connection& c);
+
+// ---- lease
+std::optional<LocalSyncLease> getSyncLease(Connection& c);
+void updateSyncLease(Connection& c, const QDateTime& lastSyncedAt, bool locked,
+                     qint64 durationDays);
+
+}  // namespace ops
+}  // namespace pazuno::db

@@ -1,0 +1,121 @@
+// The sales and sale-item tables: the history page, the cache of server sales,
+// the healing of unsynced local sales, placeholders, and the offline sale.
+
+#include "core/database/operations_common.h"
+
+namespace pazuno::db::ops {
+
+using namespace detail;
+
+namespace {
+constexpr int salesPageSize = 20;
+}  // namespace
+
+std::vector<LocalSale> getSalesPaged(Connection& c, qint64 offset) {
+    static const std::string sql =
+        selectFrom<SalesSchema>(R"(ORDER BY "created_at" DESC, "id" ASC LIMIT ? OFFSET ?)");
+    return select<SalesSchema>(c, sql, salesPageSize, offset);
+}
+
+std::optional<LocalSale> getSaleById(Connection& c, const QString& id) {
+    static const std::string sql = selectFrom<SalesSchema>(R"(WHERE "id" = ?)");
+    return selectOne<SalesSchema>(c, sql, id);
+}
+
+std::vector<LocalSaleItem> getSaleItems(Connection& c, const QString& saleId) {
+    static const std::string sql =
+        selectFrom<SaleItemsSchema>(R"(WHERE "sale_id" = ? ORDER BY rowid ASC)");
+    return select<SaleItemsSchema>(c, sql, saleId);
+}
+
+void upsertSalesWithItems(Connection& c, const std::vector<SalesCompanion>& sales,
+                          const SaleItemsBySale& items) {
+    for (const auto& sale : sales) verifyOrThrow<SalesSchema>(sale, true);
+    for (const auto& [saleId, records] : items) {
+        for (const auto& item : records) verifyOrThrow<SaleItemsSchema>(item, true);
+    }
+    c.transaction([&] {
+        for (const auto& sale : sales) writeRecord<SalesSchema>(c, sale, WriteMode::Upsert);
+        for (const auto& [saleId, records] : items) {
+            c.execute(R"(DELETE FROM "sale_items" WHERE "sale_id" = ?)", saleId);
+            for (const auto& item : records)
+                writeRecord<SaleItemsSchema>(c, item, WriteMode::Insert);
+        }
+    });
+}
+
+void deleteLocalSalePlaceholders(Connection& c, const QString& saleId) {
+    // A synced sale under this id is the sale itself (kept when the server gave
+    // it no other id, or downloaded from the server), never a placeholder.
+    if (c.scalar(R"(SELECT 1 FROM "sales" WHERE "id" = ? AND "synced" = 1)", saleId)) return;
+    c.execute(R"(DELETE FROM "sale_items" WHERE "sale_id" = ?)", saleId);
+    c.execute(R"(DELETE FROM "sales" WHERE "id" = ?)", saleId);
+    c.execute(R"(DELETE FROM "debt_transactions" WHERE "debt_id" = ?)", saleId);
+    c.execute(R"(DELETE FROM "debts" WHERE "id" = ?)", saleId);
+}
+
+void deleteLocalSaleAfterSync(Connection& c, const QString& operationId) {
+    c.transaction([&] { deleteLocalSalePlaceholders(c, operationId); });
+}
+
+QSet<QString> healOrphanLocalSales(Connection& c) {
+    return c.transaction([&] {
+        struct Unsynced {
+            QString id;
+            std::optional<QString> remoteId;
+        };
+        std::vector<Unsynced> sales;
+        {
+            Query q = c.query(
+                R"(SELECT "id", "remote_id" FROM "sales" WHERE "synced" = 0 ORDER BY rowid)");
+            while (q.next())
+                sales.push_back({q.text(0), q.isNull(1) ? std::nullopt : std::optional(q.text(1))});
+        }
+        QSet<QString> orphans;
+        for (const Unsynced& sale : sales) {
+            std::optional<QString> status;
+            if (auto v =
+                    c.scalar(R"(SELECT "sync_status" FROM "sync_queue" WHERE "operation_id" = ?)",
+                             sale.id)) {
+                status = std::get<QString>(*v);
+            }
+            if (status && *status != QLatin1String(queue_status::synced))
+                continue;  // still queued, or parked
+            if (sale.remoteId == sale.id) {
+                c.execute(R"(UPDATE "sales" SET "synced" = 1 WHERE "id" = ?)", sale.id);
+            } else if (!status && !sale.remoteId) {
+                orphans.insert(sale.id);  // nothing will ever send it
+            } else {
+                deleteLocalSalePlaceholders(c, sale.id);
+            }
+        }
+        return orphans;
+    });
+}
+
+void recordSaleTransaction(Connection& c, const SalesCompanion& sale,
+                           const std::vector<SaleItemsCompanion>& items,
+                           const std::optional<DebtsCompanion>& debt,
+                           const SyncQueueCompanion& queue) {
+    // Refused before any SQL runs when a record lacks a required value.
+    verifyOrThrow<SalesSchema>(sale, true);
+    for (const auto& item : items) verifyOrThrow<SaleItemsSchema>(item, true);
+    if (debt) verifyOrThrow<DebtsSchema>(*debt, true);
+    verifyOrThrow<SyncQueueSchema>(queue, true);
+
+    c.transaction([&] {
+        writeRecord<SalesSchema>(c, sale, WriteMode::Insert);
+        for (const auto& item : items) writeRecord<SaleItemsSchema>(c, item, WriteMode::Insert);
+        // Each line lowers the stored quantity (no lower bound); two lines of one
+        // product lower it twice. A product not in the table changes nothing.
+        for (const auto& item : items) {
+            c.execute(
+                R"(UPDATE "products" SET "quantity" = "quantity" - ?, "synced" = 0 WHERE "id" = ?)",
+                item.quantity.value(), item.productId.value());
+        }
+        if (debt) writeRecord<DebtsSchema>(c, *debt, WriteMode::Upsert);
+        writeRecord<SyncQueueSchema>(c, queue, WriteMode::Insert);
+    });
+}
+
+}  // namespace pazuno::db::ops

@@ -1,0 +1,113 @@
+// The end of a queued operation's life: marked synced (and its local sale
+// re-keyed to the server's id), discarded by the user, or the whole queue
+// cleared; and the wipe of all local data.
+
+#include "core/database/operations_common.h"
+
+namespace pazuno::db::ops {
+
+using namespace detail;
+
+void rekeySyncedSale(Connection& c, const QString& operationId, const QString& serverId) {
+    const auto sale = getSaleById(c, operationId);
+    if (!sale) return;
+    const LocalSale copy = sale->copyWith(SalesCompanion{
+        .id = serverId, .receiptNumber = serverId, .remoteId = serverId, .synced = true});
+    // A sale already stored under the server's id (downloaded earlier) stays as it is.
+    writeRecord<SalesSchema>(c, toCompanion<SalesSchema>(copy), WriteMode::InsertOrIgnore);
+
+    if (c.scalar(R"(SELECT 1 FROM "sale_items" WHERE "sale_id" = ? LIMIT 1)", serverId)) return;
+    const auto items = getSaleItems(c, operationId);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const LocalSaleItem& item = items[i];
+        writeRecord<SaleItemsSchema>(
+            c,
+            SaleItemsCompanion{.id = serverId + QLatin1Char(':') + QString::number(i),
+                               .saleId = serverId,
+                               .productId = item.productId,
+                               .productName = item.productName,
+                               .unitPrice = item.unitPrice,
+                               .quantity = item.quantity,
+                               .subtotal = item.subtotal,
+                               .unit = Value<QString>::fromOptional(item.unit),
+                               .unitQuantity = Value<double>::fromOptional(item.unitQuantity)},
+            WriteMode::Insert);
+    }
+}
+
+void markSynced(Connection& c, const QString& operationId, const std::optional<QString>& serverId) {
+    c.transaction([&] {
+        const auto entry = getSyncQueueEntry(c, operationId);
+        c.execute(
+            R"(UPDATE "sync_queue" SET "sync_status" = ?, "server_id" = ? WHERE "operation_id" = ?)",
+            queue_status::synced, serverId, operationId);
+        if (!entry) return;
+        if (entry->type == QLatin1String(operation_type::saleCreate)) {
+            const bool otherId = serverId && !serverId->isEmpty() && *serverId != operationId;
+            if (otherId) {
+                rekeySyncedSale(c, operationId, *serverId);
+                deleteLocalSalePlaceholders(c, operationId);
+            } else {
+                // The server knows the sale under our id (or gave none): the local
+                // sale is the synced sale and stays, with its items. Only the local
+                // credit debt is dropped, as on every sync of a sale: the server's
+                // own copy of the debt arrives with the next download of debts.
+                const bool sameId = serverId && *serverId == operationId;
+                c.execute(
+                    R"(UPDATE "sales" SET "synced" = 1, "remote_id" = COALESCE(?, "remote_id") WHERE "id" = ?)",
+                    sameId ? serverId : std::optional<QString>(), operationId);
+                c.execute(R"(DELETE FROM "debt_transactions" WHERE "debt_id" = ?)", operationId);
+                c.execute(R"(DELETE FROM "debts" WHERE "id" = ?)", operationId);
+            }
+        } else if (entry->type == QLatin1String(operation_type::recordPayment)) {
+            if (const auto debtId = payloadDebtId(entry->payloadJson))
+                refreshDebtSyncedFlag(c, *debtId);
+        }
+    });
+}
+
+QStringList discardSyncOperation(Connection& c, const QString& operationId) {
+    return c.transaction([&] {
+        QStringList productIds;
+        const auto entry = getSyncQueueEntry(c, operationId);
+        c.execute(R"(DELETE FROM "sync_queue" WHERE "operation_id" = ?)", operationId);
+        if (!entry) return productIds;
+        if (entry->type == QLatin1String(operation_type::saleCreate)) {
+            const auto sale = getSaleById(c, operationId);
+            if (sale && !sale->synced) {
+                for (const LocalSaleItem& item : getSaleItems(c, operationId)) {
+                    if (!productIds.contains(item.productId)) productIds << item.productId;
+                }
+                deleteLocalSalePlaceholders(c, operationId);
+            }
+        }
+        // A discarded repayment never reached the server, yet the debt carries its
+        // balance: the debt stays unsynced so that the next download of debts
+        // replaces it with the server's figures.
+        return productIds;
+    });
+}
+
+void clearSyncQueue(Connection& c) {
+    c.transaction([&] {
+        std::vector<QString> sales;
+        {
+            Query q = c.query(
+                R"(SELECT "operation_id" FROM "sync_queue" WHERE "type" = ? ORDER BY rowid)");
+            q.bind(operation_type::saleCreate);
+            while (q.next()) sales.push_back(q.text(0));
+        }
+        for (const QString& operationId : sales) deleteLocalSaleAfterSync(c, operationId);
+        c.execute(R"(DELETE FROM "sync_queue")");
+    });
+}
+
+void clearAllLocalData(Connection& c) {
+    c.transaction([&] {
+        for (auto it = std::rbegin(tableNames); it != std::rend(tableNames); ++it) {
+            c.execute("DELETE FROM " + quoted(*it));
+        }
+    });
+}
+
+}  // namespace pazuno::db::ops
