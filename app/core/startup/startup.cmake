@@ -20,6 +20,7 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_config
     pazuno_network
     pazuno_telemetry
+    pazuno_database
     pazuno_l10n
     pazuno_locale_service
     pazuno_user_settings

@@ -78,6 +78,19 @@ QCoro::Task<StartupSequence::Captured> StartupSequence::capture(QCoro::Task<> op
     co_return CapturedError{errorText(failure), QString()};
 }
 
+QCoro::Task<StartupSequence::Captured> StartupSequence::openDatabase(
+    std::shared_ptr<db::AppDatabase> database) {
+    std::exception_ptr failure;
+    try {
+        auto probe = database->probe();
+        if (const auto error = co_await probe) co_return CapturedError{error->message(), QString()};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return std::nullopt;
+    co_return CapturedError{errorText(failure), QString()};
+}
+
 QCoro::Task<> StartupSequence::joinBoth(QCoro::Task<> first, QCoro::Task<> second) {
     // Both were started by the caller; wait for each, whatever the other did.
     std::exception_ptr failure;
@@ -112,7 +125,10 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     // The UI toolkit is up before the engine calls the entry point.
 
-    // The local database and its probe are added with the database.
+    auto databaseOptions = m_options.database;
+    if (!databaseOptions.clock) databaseOptions.clock = &clock;
+    auto database = std::make_shared<db::AppDatabase>(std::move(databaseOptions));
+    auto databaseReady = openDatabase(database);
 
     auto packageInfo = readPackageInfoSafely(m_options.readPackageInfo);
 
@@ -149,7 +165,13 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     co_await deviceInit;
     put<DeviceInfoService>(deviceInfo, true);
 
-    // The database's registration and the wait for its probe are added with the database.
+    put<db::AppDatabase>(database, true);
+
+    if (const Captured databaseError = co_await databaseReady) {
+        auto failed =
+            showStorageUnavailable(*databaseError, QString::fromLatin1(localDatabaseFailed));
+        co_return co_await failed;
+    }
 
     put<LocaleService>(std::make_shared<LocaleService>(), false);
 

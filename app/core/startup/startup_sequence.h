@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/database/app_database.h"
 #include "core/services/crashlytics_service.h"
 #include "core/services/service_registry.h"
 #include "core/startup/package_info.h"
@@ -64,6 +65,9 @@ public:
         engine::ChannelMessenger* messenger = nullptr;
         // Time for every service that waits or schedules; null: the system clock.
         Clock* clock = nullptr;
+        // The local database's SQLite library, folder and file operations (its clock
+        // defaults to clock).
+        db::AppDatabase::Options database;
         // The key-value box store (its default container and the cache); null: the
         // application's store in the per-user application-support folder.
         BoxStore* boxStore = nullptr;
@@ -98,6 +102,8 @@ private:
     QCoro::Task<Outcome> runSteps();
     // None when the operation succeeds, else its error; never fails itself.
     static QCoro::Task<Captured> capture(QCoro::Task<> operation);
+    // The database's "SELECT 1" probe (it opens the file): none when it answers.
+    static QCoro::Task<Captured> openDatabase(std::shared_ptr<db::AppDatabase> database);
     // Finishes when both have finished; fails with the first failure when either failed.
     static QCoro::Task<> joinBoth(QCoro::Task<> first, QCoro::Task<> second);
     QCoro::Task<Outcome> showStorageUnavailable(CapturedError error, QString reason);

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/config/app_config.h"
+#include "core/database/app_database.h"
 #include "core/network/api_client.h"
 #include "core/services/amount_visibility_service.h"
 #include "core/services/analytics_service.h"
@@ -91,6 +92,7 @@ const QList<Entry>& table() {
         entry<CrashlyticsService>("CrashlyticsService", true),
         entry<SecureStorageService>("SecureStorageService", true),
         entry<DeviceInfoService>("DeviceInfoService", true),
+        entry<db::AppDatabase>("AppDatabase", true),
         entry<LocaleService>("LocaleService", false),
         entry<AppConfig>("AppConfig", true),
         entry<ApiClient>("ApiClient", true),
@@ -154,6 +156,7 @@ struct Harness {
         StartupSequence::Options o;
         o.messenger = &messenger;
         o.clock = &clock;
+        o.database = database;
         o.boxStore = boxes.get();
         o.crash.logDirectory = [dir = path("logs")] { return dir; };
         o.crash.temporaryFolder = path("tmp");
@@ -192,6 +195,8 @@ struct Harness {
     engine::LocalMessenger& messenger = plugins.m_messenger;
     test::FakeApiServer server;
     test::FakeClock clock;
+    // The database in the per-user data folder, found as the application finds it.
+    db::AppDatabase::Options database;
     std::unique_ptr<BoxStore> boxes = std::make_unique<BoxStore>(path("boxes"));
     TestView view;
     std::unique_ptr<StartupSequence> sequence;
@@ -294,6 +299,10 @@ private slots:
             h.boxes = std::make_unique<BoxStore>(h.path("blocker/boxes"));
         }) << QString::fromLatin1(StartupSequence::localStorageFailed)
                                           << QStringLiteral("CrashlyticsService");
+        QTest::newRow("database") << std::function<void(Harness&)>([](Harness& h) {
+            h.database.sqliteLibrary = QStringLiteral("pazuno_no_such_sqlite");
+        }) << QString::fromLatin1(StartupSequence::localDatabaseFailed)
+                                  << QStringLiteral("AppDatabase");
         QTest::newRow("cache") << std::function<void(Harness&)>([](Harness& h) {
             // A box file that cannot be read.
             QVERIFY(QDir().mkpath(h.path("boxes/products.gs")));
