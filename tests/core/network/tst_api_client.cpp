@@ -13,29 +13,18 @@
 #include "network_fakes.h"
 #include "support/fake_api_server.h"
 #include "support/test_environment.h"
+#include "transport_outcome.h"
 
 using namespace pazuno;
 using namespace std::chrono_literals;
 using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
+using pazuno::test::Outcome;
+using pazuno::test::errorOf;
+using pazuno::test::outcomeOf;
 
 namespace {
 
-using Outcome = std::variant<ApiResponse, TransportError>;
-
-Outcome outcomeOf(QCoro::Task<ApiResponse>&& task) {
-    try {
-        return pazuno::test::await(std::move(task));
-    } catch (const TransportError& e) {
-        return e;
-    }
-}
-
-const TransportError& errorOf(const Outcome& o) {
-    if (!std::holds_alternative<TransportError>(o))
-        throw std::runtime_error("expected a transport error");
-    return std::get<TransportError>(o);
-}
 
 const QRegularExpression kUuidV4(
     QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));

@@ -8,6 +8,7 @@
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
+#include "transport_outcome.h"
 
 Q_DECLARE_METATYPE(pazuno::RefreshOutcomeKind)
 
@@ -15,25 +16,13 @@ using namespace pazuno;
 using namespace std::chrono_literals;
 using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
+using pazuno::test::Outcome;
+using pazuno::test::errorOf;
+using pazuno::test::outcomeOf;
 using pazuno::test::RecordedRequest;
 
 namespace {
 
-using Outcome = std::variant<ApiResponse, TransportError>;
-
-Outcome outcomeOf(QCoro::Task<ApiResponse>&& task) {
-    try {
-        return pazuno::test::await(std::move(task));
-    } catch (const TransportError& e) {
-        return e;
-    }
-}
-
-const TransportError& errorOf(const Outcome& o) {
-    if (!std::holds_alternative<TransportError>(o))
-        throw std::runtime_error("expected a transport error");
-    return std::get<TransportError>(o);
-}
 
 const QString kEnded = QStringLiteral("Your session has ended. Please log in.");
 const QString kRevoked =

@@ -13,23 +13,18 @@
 #include "support/fake_channel.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
+#include "core/network/transport_outcome.h"
 
 using namespace pazuno;
 using namespace std::chrono_literals;
 using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
+using pazuno::test::Outcome;
+using pazuno::test::errorOf;
+using pazuno::test::outcomeOf;
 using pazuno::test::Fault;
 
 namespace {
-using Outcome = std::variant<ApiResponse, TransportError>;
-
-Outcome outcomeOf(QCoro::Task<ApiResponse>&& task) {
-    try {
-        return pazuno::test::await(std::move(task));
-    } catch (const TransportError& e) {
-        return e;
-    }
-}
 }  // namespace
 
 Q_DECLARE_METATYPE(pazuno::TransportErrorKind)
