@@ -1,31 +1,117 @@
 // The application library's entry point. The engine calls pazuno_app_main once,
-// on the UI thread, after it has created its view.
-
-#include "core/services/app_lifecycle.h"
-#include "core/services/platform_channel.h"
-#include "pazuno/engine/app_host.h"
+// on the UI thread, after it has created its view. It connects the application
+// code to the engine and starts the start-up sequence, which runs on in the
+// event loop and shows the first page when it is done.
 
 #include <QDebug>
 #include <QUrl>
-
 #include <memory>
 
+#include "core/services/app_lifecycle.h"
+#include "core/services/platform_channel.h"
+#include "core/startup/startup_sequence.h"
+#include "l10n/l10n.h"
+#include "pazuno/engine/app_host.h"
+
 namespace {
-std::unique_ptr<pazuno::HostFrameScheduler> g_frameScheduler;
+
+bool diagnosticsEnabled() {
+    return qEnvironmentVariable("PAZUNO_HOST_DIAGNOSTICS") == QLatin1String("1");
 }
 
-extern "C" __attribute__((visibility("default"))) int pazuno_app_main(pazuno::engine::AppHost* host) {
+// With PAZUNO_HOST_DIAGNOSTICS=1 (the end-to-end test), reports what the entry point
+// received so the road of the arguments can be checked. Never written otherwise: the
+// arguments are the user's.
+void reportArguments(const QStringList& arguments) {
+    if (!diagnosticsEnabled()) return;
+    qInfo().noquote() << "[App] entry-point arguments:" << arguments.size();
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        qInfo().noquote() << QStringLiteral("[App] entry-point argument %1 = %2")
+                                 .arg(i)
+                                 .arg(QString::fromLatin1(
+                                     arguments.at(i).toUtf8().toPercentEncoding()));
+}
+
+// Start-up's pages on the engine's view, until the engine goes away.
+class HostStartupView final : public pazuno::StartupView {
+public:
+    explicit HostStartupView(pazuno::engine::AppHost& host) : m_host(&host) {}
+    void detach() { m_host = nullptr; }
+
+    bool show(const QUrl& page, const pazuno::AppLocale& locale) override {
+        if (!m_host) return false;
+        pazuno::LocalizationScope::install(m_host->qmlEngine(), locale);
+        return m_host->setRoot(page);
+    }
+
+private:
+    pazuno::engine::AppHost* m_host;
+};
+
+std::unique_ptr<pazuno::HostFrameScheduler> g_frameScheduler;
+std::unique_ptr<HostStartupView> g_view;
+// Lives for the process: the sequence's coroutine refers to it while it runs.
+std::unique_ptr<pazuno::StartupSequence> g_startup;
+
+QString outcomeText(pazuno::StartupSequence::Outcome outcome) {
+    switch (outcome) {
+        case pazuno::StartupSequence::Outcome::application:
+            return QStringLiteral("application root");
+        case pazuno::StartupSequence::Outcome::storageUnavailable:
+            return QStringLiteral("storage unavailable");
+        case pazuno::StartupSequence::Outcome::failed:
+            break;
+    }
+    return QStringLiteral("failed");
+}
+
+// Fire and forget: the sequence never throws, and this catches what it might still let out.
+QCoro::Task<> runStartup(pazuno::StartupSequence& sequence) {
+    try {
+        auto run = sequence.run();
+        const auto outcome = co_await run;
+        if (diagnosticsEnabled()) {
+            qInfo().noquote() << "[App] start-up registered:"
+                              << sequence.registered().join(QStringLiteral(", "));
+            qInfo().noquote() << "[App] start-up finished:" << outcomeText(outcome);
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "[App] start-up failed:" << e.what();
+    } catch (...) {
+        qWarning().noquote() << "[App] start-up failed";
+    }
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
+    pazuno::engine::AppHost* host) {
     if (!host) return 1;
+    if (g_startup) return 1;  // the application code starts once per process
+    reportArguments(host->arguments());
     pazuno::PlatformChannel::setDefaultMessenger(&host->messenger());
     g_frameScheduler = std::make_unique<pazuno::HostFrameScheduler>(*host);
     pazuno::FrameScheduler::setInstance(g_frameScheduler.get());
+    g_view = std::make_unique<HostStartupView>(*host);
     auto& lifecycle = pazuno::AppLifecycle::instance();
     lifecycle.setState(host->lifecycleState());
-    host->addLifecycleListener([&lifecycle](pazuno::engine::AppLifecycleState s) { lifecycle.setState(s); });
+    host->addLifecycleListener([&lifecycle](pazuno::engine::AppLifecycleState s) {
+        if (s == pazuno::engine::AppLifecycleState::detached) {
+            // The engine is going away with its messenger, view and frames: nothing may
+            // reach them from here on.
+            pazuno::PlatformChannel::setDefaultMessenger(nullptr);
+            pazuno::FrameScheduler::setInstance(nullptr);
+            if (g_view) g_view->detach();
+        }
+        lifecycle.setState(s);
+    });
 
-    if (!host->setRoot(QUrl(QStringLiteral("qrc:/qml/Pazuno/App/RootPage.qml")))) {
-        qWarning().noquote() << "[App] the root page could not be created";
-        return 1;
-    }
+    pazuno::StartupSequence::Options options;
+    // The services reach the plug-ins through the default messenger, which is dropped when
+    // the engine goes away: none of them may keep the engine's own.
+    options.messenger = nullptr;
+    options.rootPage = QUrl(QStringLiteral("qrc:/qml/Pazuno/App/RootPage.qml"));
+    g_startup = std::make_unique<pazuno::StartupSequence>(*g_view, std::move(options));
+    runStartup(*g_startup);
     return 0;
 }

@@ -3,6 +3,12 @@
 // writes through. The crash service registers itself under this type as well
 // as its own, so a caller that may run before it exists asks the registry
 // (maybeFind<CrashReporter>()) and skips the step when it is absent.
+//
+// Both operations fix the entry's place in the log before they return (entries
+// appear in call order even when nobody waits) and complete when it is written;
+// callers may discard the task. They never throw.
+
+#include <qcoro/qcorotask.h>
 
 #include <QString>
 
@@ -12,10 +18,11 @@ class CrashReporter {
 public:
     virtual ~CrashReporter() = default;
     // A breadcrumb ("LOG" entry). Never a body, token, password or header value.
-    virtual void log(const QString& message) = 0;
-    // An error entry; fatal entries are flushed before this returns.
-    virtual void recordError(const QString& error, const QString& stackTrace, const QString& reason,
-                             bool fatal) = 0;
+    virtual QCoro::Task<> log(const QString& message) = 0;
+    // An error entry ("FATAL" or "ERROR"). A null reason means none. A fatal entry is
+    // flushed to the disk before the task completes.
+    virtual QCoro::Task<> recordError(const QString& error, const QString& stackTrace,
+                                      const QString& reason, bool fatal) = 0;
 };
 
 }  // namespace pazuno

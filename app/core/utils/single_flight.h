@@ -53,7 +53,10 @@ public:
             m_slot->current = flight;
             drive(std::weak_ptr<Slot>(m_slot), flight, std::move(work));
         }
-        co_await Awaiter{flight};
+        // A named awaiter: gcc 12 destroys a braced temporary awaiter twice, which here
+        // released the flight's shared state one time too many.
+        Awaiter awaiter{flight};
+        co_await awaiter;
         if (flight->error) std::rethrow_exception(flight->error);
         if constexpr (!std::is_void_v<T>) co_return *flight->value;
     }

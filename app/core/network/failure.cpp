@@ -1,0 +1,282 @@
+#include "core/network/failure.h"
+
+#include "core/network/api_types.h"
+#include "core/services/locale_service.h"
+#include "core/utils/json.h"
+
+namespace pazuno {
+
+namespace {
+
+std::function<Failure::Language()>& languageSource() {
+    static std::function<Failure::Language()> source;
+    return source;
+}
+
+bool hausaActive() {
+    if (const auto& source = languageSource()) return source() == Failure::Language::hausa;
+    try {
+        return appStrings()->isHausa();
+    } catch (...) {
+        return false;
+    }
+}
+
+QString pick(const char* english, const char* hausa) {
+    return QString::fromUtf8(hausaActive() ? hausa : english);
+}
+
+// A member that is present and not null.
+const Json* member(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+// The text form of a JSON value: a text stays as it is, anything else is written out.
+QString textForm(const Json& value) {
+    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(json::dump(value));
+}
+
+// Whether the server's own message under "error" is meant for the user: an object with a
+// messageKey, or without details, or with an empty list of details.
+bool isUserFacing(const Json* error) {
+    if (!error || !error->is_object()) return false;
+    if (member(*error, "messageKey")) return true;
+    const Json* details = member(*error, "details");
+    if (!details) return true;
+    if (details->is_array()) return details->empty();
+    return false;
+}
+
+}  // namespace
+
+namespace failure_text {
+QString generic() {
+    return pick("Something went wrong. Please try again.",
+                "An samu matsala. Da fatan za ku sake gwadawa.");
+}
+QString offline() { return pick("No internet connection detected.", "Babu haɗin intanet."); }
+QString validation() {
+    return pick("Some details aren't valid. Check them and try again.",
+                "Wasu bayanai ba daidai ba ne. Ku duba su ku sake gwadawa.");
+}
+QString codeDelivery() {
+    return pick("We couldn't send the code on WhatsApp. Try again.",
+                "Ba mu iya tura lambar a WhatsApp ba. Sake gwadawa.");
+}
+QString disabledAccount() {
+    return pick("Your account has been disabled. Contact your administrator.",
+                "An dakatar da asusunku. Ku tuntuɓi mai gudanarwa.");
+}
+QString endedSession() {
+    return pick("Your session has ended. Please log in.",
+                "Zaman ku ya ƙare. Da fatan ku sake shiga.");
+}
+QString revokedAccess() {
+    return pick("Your access to all businesses has been revoked. Contact the business owner.",
+                "An soke damar ku ga dukkan kasuwanci. Ku tuntuɓi mai kasuwancin.");
+}
+QString secureConnection() {
+    return pick(
+        "Secure connection failed. The server's TLS certificate may be misconfigured. Please try "
+        "again "
+        "or contact support.",
+        "Haɗin tsaro bai yi nasara ba. Ku sake gwadawa ko ku tuntuɓi masu taimako.");
+}
+QString timeout() {
+    return pick("Connection timed out. Please check your internet and try again.",
+                "Haɗin ya daɗe bai amsa ba. Ku duba intanet ɗinku ku sake gwadawa.");
+}
+}  // namespace failure_text
+
+Failure::Failure(QString message, std::optional<int> statusCode, std::optional<QString> code)
+    : m_message(std::move(message)), m_statusCode(statusCode), m_code(std::move(code)) {}
+
+Failure::Failure(QString message, std::optional<int> statusCode, std::optional<bool> isNetwork,
+                 std::optional<QString> code)
+    : m_message(std::move(message)),
+      m_statusCode(statusCode),
+      m_isNetwork(isNetwork),
+      m_code(std::move(code)) {}
+
+void Failure::setLanguageSource(std::function<Language()> source) {
+    languageSource() = std::move(source);
+}
+
+QString Failure::offlineMessage() { return failure_text::offline(); }
+QString Failure::genericMessage() { return failure_text::generic(); }
+
+bool Failure::isNetworkError() const {
+    if (m_isNetwork) return *m_isNetwork;
+    if (m_statusCode) return *m_statusCode == 502 || *m_statusCode == 503 || *m_statusCode == 504;
+    const QString lower = m_message.toLower();
+    for (const char* word : {"socketexception", "failed host lookup", "no internet connection",
+                             "connection timed out", "connection error", "connection", "network"}) {
+        if (lower.contains(QLatin1String(word))) return true;
+    }
+    return false;
+}
+
+bool Failure::isTransportException(const TransportError& error) {
+    switch (error.kind()) {
+        case TransportErrorKind::connectTimeout:
+        case TransportErrorKind::sendTimeout:
+        case TransportErrorKind::receiveTimeout:
+        case TransportErrorKind::transformTimeout:
+        case TransportErrorKind::connectionError:
+            return true;
+        case TransportErrorKind::other:
+            if (error.detail().isTls()) return false;
+            if (!error.response()) return true;
+            return error.detail().isSocket();
+        case TransportErrorKind::badResponse: {
+            const auto status = error.status();
+            return status && (*status == 502 || *status == 503 || *status == 504);
+        }
+        case TransportErrorKind::badCertificate:
+        case TransportErrorKind::cancelled:
+            return false;
+    }
+    return false;
+}
+
+Failure Failure::fromTransportError(const TransportError& error) {
+    // 1. Start values.
+    const std::optional<int> status = error.status();
+    const Json* body = error.response() ? &error.response()->data : nullptr;
+    QString message = failure_text::generic();
+    std::optional<QString> code;
+    bool fixedText = false;
+
+    // 2. The server's message and code, read from an object body only. A body that is not
+    //    an object, or a message that is not a text, leaves the generic text and skips step 3.
+    bool applyFixedTexts = !body;
+    if (body && body->is_object()) {
+        try {
+            std::optional<Json> found;
+            const Json* errorMember = member(*body, "error");
+            if (errorMember && errorMember->is_object()) {
+                if (const Json* m = member(*errorMember, "message"))
+                    found = *m;
+                else if (const Json* m2 = member(*errorMember, "msg"))
+                    found = *m2;
+                if (const Json* c = member(*errorMember, "code")) code = textForm(*c);
+            } else {
+                if (const Json* m = member(*body, "message"))
+                    found = *m;
+                else if (errorMember)
+                    found = Json(textForm(*errorMember).toStdString());
+                else if (const Json* m2 = member(*body, "msg"))
+                    found = *m2;
+                if (const Json* c = member(*body, "code")) code = textForm(*c);
+            }
+            if (!found) {
+                applyFixedTexts = true;
+            } else if (found->is_string()) {
+                message = textForm(*found);
+                applyFixedTexts = true;
+            } else {
+                code.reset();
+            }
+        } catch (...) {
+            message = failure_text::generic();
+            code.reset();
+            applyFixedTexts = false;
+        }
+    }
+
+    // 3. Fixed texts by code, then by message (first match wins).
+    if (applyFixedTexts) {
+        if (code == QLatin1String("VALIDATION_ERROR")) {
+            const Json* errorMember = body && body->is_object() ? member(*body, "error") : nullptr;
+            const bool keep = !message.isEmpty() && message != QLatin1String("Validation failed") &&
+                              isUserFacing(errorMember);
+            if (!keep) {
+                message = failure_text::validation();
+                fixedText = true;
+            }
+        } else if (code == QLatin1String("OTP_SEND_FAILED")) {
+            message = failure_text::codeDelivery();
+            fixedText = true;
+        } else if (message.contains(QLatin1String("Account has been disabled"))) {
+            message = failure_text::disabledAccount();
+            fixedText = true;
+        } else if (message.contains(QLatin1String("Session invalidated"))) {
+            message = failure_text::endedSession();
+            fixedText = true;
+        } else if (message.contains(QLatin1String("access to all businesses has been revoked"))) {
+            message = failure_text::revokedAccess();
+            fixedText = true;
+        }
+    }
+
+    // 4. Server errors never show the server's own wording unless a fixed text was chosen.
+    if (status && *status >= 500 && !fixedText) message = failure_text::generic();
+
+    // 5. The kind of transport failure overrides everything above.
+    switch (error.kind()) {
+        case TransportErrorKind::connectTimeout:
+        case TransportErrorKind::sendTimeout:
+        case TransportErrorKind::receiveTimeout:
+        case TransportErrorKind::transformTimeout:
+            message = failure_text::timeout();
+            break;
+        case TransportErrorKind::connectionError:
+            message = failure_text::offline();
+            break;
+        case TransportErrorKind::other:
+            if (error.detail().isTls() ||
+                error.detail().text.contains(QLatin1String("HandshakeException"))) {
+                message = failure_text::secureConnection();
+            }
+            break;
+        case TransportErrorKind::badCertificate:
+        case TransportErrorKind::badResponse:
+        case TransportErrorKind::cancelled:
+            break;
+    }
+
+    // 6. The network verdict.
+    const bool isNetwork =
+        code == QLatin1String("OTP_SEND_FAILED") ? false : isTransportException(error);
+    return Failure(message, status, isNetwork, code);
+}
+
+bool Failure::looksLikeNetwork(const QString& errorText) {
+    return Failure(errorText).isNetworkError();
+}
+
+Failure Failure::fromOtherError(const QString& text, bool socketOrTimeout) {
+    if (socketOrTimeout || looksLikeNetwork(text)) {
+        return Failure(failure_text::offline(), std::nullopt, true, std::nullopt);
+    }
+    return Failure(failure_text::generic(), std::nullopt, std::nullopt, std::nullopt);
+}
+
+Failure Failure::fromException(const std::exception& error) {
+    try {
+        if (const auto* transport = dynamic_cast<const TransportError*>(&error)) {
+            return fromTransportError(*transport);
+        }
+        const bool socketOrTimeout = dynamic_cast<const SocketFailure*>(&error) != nullptr ||
+                                     dynamic_cast<const OperationTimeout*>(&error) != nullptr;
+        return fromOtherError(QString::fromUtf8(error.what()), socketOrTimeout);
+    } catch (...) {
+        return Failure(failure_text::generic(), std::nullopt, std::nullopt, std::nullopt);
+    }
+}
+
+Failure Failure::fromException(std::exception_ptr error) {
+    if (!error) return fromOtherError(QString(), false);
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return fromException(e);
+    } catch (...) {
+        return fromOtherError(QString(), false);
+    }
+}
+
+}  // namespace pazuno

@@ -1,0 +1,359 @@
+#include "core/network/http_client.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QSslConfiguration>
+#include <coroutine>
+
+namespace pazuno {
+
+QCoro::Task<StepOutcome> Interceptor::onRequest(ApiRequest&) { co_return StepOutcome::next(); }
+QCoro::Task<StepOutcome> Interceptor::onResponse(ApiResponse&) { co_return StepOutcome::next(); }
+QCoro::Task<StepOutcome> Interceptor::onError(TransportError&) { co_return StepOutcome::next(); }
+
+namespace {
+
+// Resumes the awaiting coroutine when the reply has finished.
+struct ReplyFinished {
+    QNetworkReply* reply;
+    QMetaObject::Connection connection;
+    bool await_ready() const noexcept { return reply->isFinished(); }
+    void await_suspend(std::coroutine_handle<> handle) {
+        connection = QObject::connect(reply, &QNetworkReply::finished, reply, [this, handle] {
+            QObject::disconnect(connection);
+            handle.resume();
+        });
+    }
+    void await_resume() const noexcept {}
+};
+
+// Header and name values of a form part may not break out of their quotes or line.
+QByteArray quoteFormValue(const QString& value) {
+    QByteArray out = value.toUtf8();
+    out.replace('"', "%22");
+    out.replace('\r', "%0D");
+    out.replace('\n', "%0A");
+    return out;
+}
+
+Json decodeBody(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return nullptr;
+    if (auto parsed = json::tryParse(
+            std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
+        return *parsed;
+    }
+    return Json(bytes.toStdString());
+}
+
+HttpHeaders responseHeaders(QNetworkReply* reply) {
+    HttpHeaders headers;
+    for (const auto& [name, value] : reply->rawHeaderPairs()) headers.set(name, value);
+    return headers;
+}
+
+bool isNetworkLayerError(QNetworkReply::NetworkError error) {
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+}  // namespace
+
+QByteArray encodeMultipart(const MultipartForm& form, QByteArray* contentType) {
+    QByteArray boundary = "pazuno-" +
+                          QByteArray::number(QRandomGenerator::system()->generate64(), 16) +
+                          QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    QByteArray body;
+    for (const auto& field : form.fields) {
+        body += "--" + boundary + "\r\n";
+        body +=
+            "Content-Disposition: form-data; name=\"" + quoteFormValue(field.name) + "\"\r\n\r\n";
+        body += field.value.toUtf8() + "\r\n";
+    }
+    for (const auto& file : form.files) {
+        body += "--" + boundary + "\r\n";
+        body += "Content-Disposition: form-data; name=\"" + quoteFormValue(file.field) +
+                "\"; filename=\"" + quoteFormValue(file.fileName) + "\"\r\n";
+        body += "Content-Type: application/octet-stream\r\n";
+        body += "Content-Length: " + QByteArray::number(file.bytes.size()) + "\r\n\r\n";
+        body += file.bytes + "\r\n";
+    }
+    body += "--" + boundary + "--\r\n";
+    if (contentType) *contentType = "multipart/form-data; boundary=" + boundary;
+    return body;
+}
+
+HttpClient::HttpClient(HttpClientOptions options, Clock& clock, QObject* parent)
+    : QObject(parent),
+      m_options(std::move(options)),
+      m_clock(clock),
+      m_nam(new QNetworkAccessManager(this)) {
+    m_nam->setTransferTimeout(0);  // our own timers measure each phase
+    m_nam->setRedirectPolicy(m_options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                       : QNetworkRequest::ManualRedirectPolicy);
+}
+
+HttpClient::~HttpClient() { close(); }
+
+void HttpClient::addInterceptor(std::shared_ptr<Interceptor> interceptor) {
+    m_interceptors.push_back(std::move(interceptor));
+}
+
+ApiRequest HttpClient::newRequest(QByteArray method, QString path) const {
+    ApiRequest request;
+    request.method = method.toUpper();
+    request.baseUrl = m_options.baseUrl;
+    request.path = std::move(path);
+    request.headers = m_options.headers;
+    request.contentType = m_options.contentType;
+    return request;
+}
+
+bool HttpClient::accepts(int status) const {
+    if (m_options.validateStatus) return m_options.validateStatus(status);
+    return status >= 200 && status <= 299;
+}
+
+void HttpClient::close() {
+    m_closed = true;
+    const auto replies = m_inFlight;
+    for (QNetworkReply* reply : replies) reply->abort();
+}
+
+QCoro::Task<ApiResponse> HttpClient::fetch(ApiRequest request) {
+    // The chain is copied so that the pipeline of this request stays whole even if the
+    // client changes meanwhile.
+    const auto chain = m_interceptors;
+    for (const auto& interceptor : chain) {
+        StepOutcome step = co_await interceptor->onRequest(request);
+        if (step.action == StepOutcome::Action::resolve) co_return std::move(*step.response);
+        if (step.action == StepOutcome::Action::reject) throw std::move(*step.error);
+    }
+
+    std::optional<ApiResponse> response;
+    std::optional<TransportError> error;
+    try {
+        QCoro::Task<ApiResponse> sending = send(request);
+        response = co_await sending;
+    } catch (const TransportError& e) {
+        error = e;
+    }
+
+    if (response) {
+        for (const auto& interceptor : chain) {
+            StepOutcome step = co_await interceptor->onResponse(*response);
+            if (step.action == StepOutcome::Action::resolve) co_return std::move(*step.response);
+            if (step.action == StepOutcome::Action::reject) throw std::move(*step.error);
+        }
+        co_return std::move(*response);
+    }
+
+    for (const auto& interceptor : chain) {
+        StepOutcome step = co_await interceptor->onError(*error);
+        if (step.action == StepOutcome::Action::resolve) co_return std::move(*step.response);
+        if (step.action == StepOutcome::Action::reject) throw std::move(*step.error);
+    }
+    throw std::move(*error);
+}
+
+QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
+    const QString trace = QStringLiteral("at HttpClient::send ") +
+                          QString::fromLatin1(request.method) + u' ' + request.path;
+    if (m_closed || (request.cancelToken && request.cancelToken->isCancelled())) {
+        throw TransportError(TransportErrorKind::cancelled, request, std::nullopt,
+                             ErrorDetail::ofText(QStringLiteral("The request was cancelled.")), {},
+                             trace);
+    }
+    const QUrl url = request.uri();
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        throw TransportError(TransportErrorKind::other, request, std::nullopt,
+                             ErrorDetail::ofText(QStringLiteral("The request has no valid URL.")),
+                             {}, trace);
+    }
+
+    QNetworkRequest qreq(url);
+    qreq.setTransferTimeout(0);
+    qreq.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                      m_options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                : QNetworkRequest::ManualRedirectPolicy);
+    QByteArray payload;
+    QByteArray contentType = request.contentType.toUtf8();
+    if (const auto* form = std::get_if<MultipartForm>(&request.body)) {
+        payload = encodeMultipart(*form, &contentType);
+    } else if (const auto* body = std::get_if<Json>(&request.body)) {
+        payload = json::dumpBytes(*body);
+    }
+    for (const auto& [name, value] : request.headers.entries()) {
+        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0) continue;
+        qreq.setRawHeader(name, value);
+    }
+    if (!contentType.isEmpty()) qreq.setRawHeader("Content-Type", contentType);
+
+    QNetworkReply* reply = nullptr;
+    if (request.method == "HEAD") {
+        reply = m_nam->head(qreq);
+    } else if (request.hasBody()) {
+        reply = m_nam->sendCustomRequest(qreq, request.method, payload);
+    } else {
+        reply = m_nam->sendCustomRequest(qreq, request.method);
+    }
+    m_inFlight.insert(reply);
+    // Our connections hang off this object, so they can be removed without touching the
+    // reply's own: the network layer still needs those after finished (an abort emits
+    // finished first and only then tells its connection to let go).
+    auto watch = std::make_unique<QObject>();
+
+    // Phases: connecting until the first body byte (or the whole request) is out; sending
+    // while the body goes out, each chunk restarting the send limit; receiving from then on,
+    // every arrival restarting the receive limit. An early answer ends the sending phase.
+    enum class Phase { connecting, sending, receiving };
+    Phase phase = Phase::connecting;
+    bool uploadDone = payload.isEmpty();
+    std::optional<TransportErrorKind> timedOut;
+    bool cancelledByToken = false;
+    bool certificateRefused = false;
+    auto connectTimer = m_clock.createTimer();
+    auto sendTimer = m_clock.createTimer();
+    auto receiveTimer = m_clock.createTimer();
+    auto expire = [&timedOut, reply](TransportErrorKind kind) {
+        return [&timedOut, reply, kind] {
+            if (!timedOut) timedOut = kind;
+            reply->abort();
+        };
+    };
+    auto startTimer = [](ClockTimer& timer, std::chrono::milliseconds limit,
+                         std::function<void()> onExpiry) {
+        if (limit.count() > 0) timer.start(limit, std::move(onExpiry));
+    };
+    auto restartReceive = [&] {
+        startTimer(*receiveTimer, m_options.receiveTimeout,
+                   expire(TransportErrorKind::receiveTimeout));
+    };
+    auto enterReceiving = [&] {
+        if (phase == Phase::receiving) return;
+        phase = Phase::receiving;
+        connectTimer->cancel();
+        sendTimer->cancel();
+        restartReceive();
+    };
+    auto onArrival = [&] {
+        if (phase != Phase::receiving)
+            enterReceiving();
+        else
+            restartReceive();
+    };
+
+    startTimer(*connectTimer, m_options.connectTimeout, expire(TransportErrorKind::connectTimeout));
+    QObject::connect(
+        reply, &QNetworkReply::uploadProgress, watch.get(), [&](qint64 sent, qint64 total) {
+            if (phase == Phase::receiving || sent <= 0) return;
+            if (total > 0 && sent >= total) {
+                uploadDone = true;
+                enterReceiving();
+                return;
+            }
+            phase = Phase::sending;
+            connectTimer->cancel();
+            startTimer(*sendTimer, m_options.sendTimeout, expire(TransportErrorKind::sendTimeout));
+        });
+    QObject::connect(reply, &QNetworkReply::requestSent, watch.get(), [&] {
+        if (uploadDone) enterReceiving();
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch.get(), [&] { onArrival(); });
+    QObject::connect(reply, &QNetworkReply::readyRead, watch.get(), [&] { onArrival(); });
+    if (m_options.validateCertificate) {
+        QObject::connect(reply, &QNetworkReply::encrypted, watch.get(), [&, reply] {
+            const auto chain = reply->sslConfiguration().peerCertificateChain();
+            const QSslCertificate leaf = chain.isEmpty() ? QSslCertificate() : chain.first();
+            if (!m_options.validateCertificate(leaf, reply->url().host())) {
+                certificateRefused = true;
+                reply->abort();
+            }
+        });
+    }
+    int cancelListener = 0;
+    if (request.cancelToken) {
+        cancelListener = request.cancelToken->addListener([&cancelledByToken, reply] {
+            cancelledByToken = true;
+            reply->abort();
+        });
+    }
+
+    QPointer<HttpClient> self(this);
+    ReplyFinished finished{reply, {}};
+    co_await finished;
+
+    connectTimer->cancel();
+    sendTimer->cancel();
+    receiveTimer->cancel();
+    if (request.cancelToken) request.cancelToken->removeListener(cancelListener);
+    if (self) self->m_inFlight.remove(reply);
+    watch.reset();
+    reply->deleteLater();
+
+    const auto fail = [&](TransportErrorKind kind, ErrorDetail detail,
+                          std::optional<ApiResponse> answer = {}) {
+        return TransportError(kind, request, std::move(answer), std::move(detail), {}, trace);
+    };
+    if (timedOut) {
+        const char* phaseText = *timedOut == TransportErrorKind::connectTimeout ? "connecting"
+                                : *timedOut == TransportErrorKind::sendTimeout
+                                    ? "sending the request"
+                                    : "receiving the answer";
+        throw fail(*timedOut,
+                   ErrorDetail::ofText(
+                       QStringLiteral("Timed out while %1.").arg(QLatin1String(phaseText))));
+    }
+    if (cancelledByToken) {
+        throw fail(TransportErrorKind::cancelled,
+                   ErrorDetail::ofText(QStringLiteral("The request was cancelled.")));
+    }
+    if (certificateRefused) {
+        throw fail(
+            TransportErrorKind::badCertificate,
+            {ErrorDetail::Type::tls, QStringLiteral("The server's certificate was refused.")});
+    }
+
+    const QNetworkReply::NetworkError code = reply->error();
+    const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (statusAttribute.isValid() && !isNetworkLayerError(code)) {
+        ApiResponse response;
+        response.status = statusAttribute.toInt();
+        response.data = decodeBody(reply->readAll());
+        response.headers = responseHeaders(reply);
+        response.request = request;
+        if (accepts(response.status)) co_return response;
+        const int status = response.status;
+        throw fail(
+            TransportErrorKind::badResponse,
+            ErrorDetail::ofText(QStringLiteral("The server answered with status %1.").arg(status)),
+            std::move(response));
+    }
+
+    const QString errorText = reply->errorString();
+    switch (code) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+            throw fail(TransportErrorKind::connectionError, {ErrorDetail::Type::socket, errorText});
+        case QNetworkReply::RemoteHostClosedError:
+            throw fail(TransportErrorKind::other, {ErrorDetail::Type::protocol, errorText});
+        case QNetworkReply::SslHandshakeFailedError:
+            throw fail(TransportErrorKind::other, {ErrorDetail::Type::tls, errorText});
+        case QNetworkReply::OperationCanceledError:
+            throw fail(TransportErrorKind::cancelled,
+                       ErrorDetail::ofText(QStringLiteral("The request was aborted.")));
+        case QNetworkReply::ProtocolFailure:
+            throw fail(TransportErrorKind::other, {ErrorDetail::Type::protocol, errorText});
+        default:
+            throw fail(TransportErrorKind::other, ErrorDetail::ofText(errorText));
+    }
+}
+
+}  // namespace pazuno

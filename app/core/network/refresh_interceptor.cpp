@@ -1,0 +1,445 @@
+#include "core/network/refresh_interceptor.h"
+
+#include <QDebug>
+
+#include "core/config/app_config.h"
+#include "core/network/api_client.h"
+#include "core/network/session_hooks.h"
+#include "core/network/session_keys.h"
+#include "core/services/app_lifecycle.h"
+#include "core/services/secure_storage_service.h"
+#include "core/services/service_registry.h"
+#include "core/utils/single_flight.h"
+
+namespace pazuno {
+
+namespace {
+
+const QString kEndedSession = QStringLiteral("Your session has ended. Please log in.");
+const QString kRevokedAccess =
+    QStringLiteral("Your access to all businesses has been revoked. Contact the business owner.");
+const QString kDisabledAccount =
+    QStringLiteral("Your account has been disabled. Contact your administrator.");
+
+// Requests to these never refresh or sign out (a wrong password is not an ended session).
+const char* const kExcludedEndpoints[] = {
+    "/auth/login",         "/auth/register",     "/auth/forgot-password",    "/auth/reset-password",
+    "/auth/refresh-token", "/auth/verify-email", "/notifications/fcm-token",
+};
+
+struct ProcessState {
+    qint64 epoch = 1;
+    std::unique_ptr<SingleFlight<RefreshOutcome>> flight =
+        std::make_unique<SingleFlight<RefreshOutcome>>();
+    std::shared_ptr<HttpClient> sharedClient;
+    bool logoutGuard = false;
+    Clock* clock = nullptr;
+    std::unique_ptr<ClockTimer> guardTimer;
+};
+
+ProcessState& state() {
+    static ProcessState s;
+    return s;
+}
+
+Clock& guardClock() { return state().clock ? *state().clock : Clock::system(); }
+
+const Json* member(const Json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+QString textForm(const Json& value) {
+    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(json::dump(value));
+}
+
+bool isExcluded(const QString& path) {
+    const QString lower = path.toLower();
+    for (const char* endpoint : kExcludedEndpoints) {
+        if (lower.contains(QLatin1String(endpoint))) return true;
+    }
+    return false;
+}
+
+std::optional<QString> readKey(const QString& key) { return session_keys::read(key); }
+
+void showSignOutMessage(const QString& text) {
+    if (auto* notifier = registry().maybeFind<ErrorNotifier>()) {
+        notifier->errorToast(text);
+        return;
+    }
+    qWarning().noquote() << "[RefreshInterceptor] Signed out:" << text;
+}
+
+// The sign-out fallback when no session controller can take it.
+QCoro::Task<> clearSessionKeys() {
+    bool failed = false;
+    try {
+        auto* store = session_keys::store();
+        if (!store) {
+            failed = true;
+        } else {
+            for (const QString& key :
+                 {session_key::token, session_key::refreshToken, session_key::currentUser,
+                  session_key::currentBusiness, session_key::offlineToken,
+                  session_key::offlineTokenExpires}) {
+                QCoro::Task<> removal = store->remove(key);
+                co_await removal;
+            }
+        }
+    } catch (...) {
+        failed = true;
+    }
+    if (failed) qWarning().noquote() << "RefreshInterceptor: Failed to clear session keys.";
+}
+
+}  // namespace
+
+QString refreshOutcomeKindText(RefreshOutcomeKind kind) {
+    switch (kind) {
+        case RefreshOutcomeKind::success:
+            return QStringLiteral("RefreshOutcomeKind.success");
+        case RefreshOutcomeKind::transient:
+            return QStringLiteral("RefreshOutcomeKind.transient");
+        case RefreshOutcomeKind::authFailure:
+            return QStringLiteral("RefreshOutcomeKind.authFailure");
+    }
+    return QStringLiteral("RefreshOutcomeKind.transient");
+}
+
+RefreshInterceptor::RefreshInterceptor(std::shared_ptr<HttpClient> refreshClient)
+    : m_refreshClient(std::move(refreshClient)) {}
+
+qint64 RefreshInterceptor::sessionEpoch() { return state().epoch; }
+void RefreshInterceptor::advanceSessionEpoch() { ++state().epoch; }
+bool RefreshInterceptor::hasInFlightRefresh() { return state().flight->inFlight(); }
+void RefreshInterceptor::dropInFlightRefresh() { state().flight->reset(); }
+
+QCoro::Task<> RefreshInterceptor::waitForInFlightRefresh() {
+    if (!hasInFlightRefresh()) co_return;
+    // Joining a flight under way never starts the work given here.
+    SingleFlight<RefreshOutcome>::Work never = []() -> QCoro::Task<RefreshOutcome> {
+        co_return RefreshOutcome::transient();
+    };
+    QCoro::Task<RefreshOutcome> join = state().flight->run(std::move(never));
+    co_await join;
+}
+
+void RefreshInterceptor::setSharedRefreshClient(std::shared_ptr<HttpClient> client) {
+    state().sharedClient = std::move(client);
+}
+void RefreshInterceptor::setClock(Clock& clock) { state().clock = &clock; }
+bool RefreshInterceptor::logoutGuardActive() { return state().logoutGuard; }
+
+void RefreshInterceptor::resetProcessState() {
+    auto& s = state();
+    s.flight->reset();
+    s.sharedClient.reset();
+    s.logoutGuard = false;
+    s.guardTimer.reset();
+    s.clock = nullptr;
+}
+
+std::shared_ptr<HttpClient> RefreshInterceptor::buildRefreshClient(const AppConfig* config,
+                                                                   Clock& clock) {
+    HttpClientOptions options;
+    options.connectTimeout = config ? config->connectTimeout : AppConfig::defaultTimeout;
+    options.sendTimeout = config ? config->sendTimeout : AppConfig::defaultTimeout;
+    options.receiveTimeout = config ? config->receiveTimeout : AppConfig::defaultTimeout;
+    options.contentType = QStringLiteral("application/json");
+    return std::make_shared<HttpClient>(std::move(options), clock);
+}
+
+QCoro::Task<StepOutcome> RefreshInterceptor::onRequest(ApiRequest& request) {
+    if (!request.extras.contains(extra::refreshInterceptorSessionEpoch)) {
+        request.extras.insert(extra::refreshInterceptorSessionEpoch,
+                              QVariant::fromValue<qint64>(sessionEpoch()));
+    }
+    co_return StepOutcome::next();
+}
+
+bool RefreshInterceptor::isRevocationMessage(const QString& m) {
+    return m.contains(QLatin1String("Session invalidated")) ||
+           m.toLower().contains(QLatin1String("account has been disabled")) ||
+           m.contains(QLatin1String("access to all businesses has been revoked"));
+}
+
+QString RefreshInterceptor::revocationCopy(const QString& m) {
+    if (m.contains(QLatin1String("access to all businesses"))) return kRevokedAccess;
+    if (m == QLatin1String("Account has been disabled") || m.contains(QLatin1String("disabled"))) {
+        return kDisabledAccount;
+    }
+    return kEndedSession;
+}
+
+QString RefreshInterceptor::extractMessage(const Json& body) {
+    if (!body.is_object()) return {};
+    const Json* errorMember = member(body, "error");
+    const Json& source = errorMember && errorMember->is_object() ? *errorMember : body;
+    const Json* message = member(source, "message");
+    return message ? textForm(*message) : QString();
+}
+
+RefreshOutcome RefreshInterceptor::classifyRefreshError(const TransportError& error) {
+    const std::optional<int> status = error.status();
+    const QString message = error.response() ? extractMessage(error.response()->data) : QString();
+    if (status && (*status == 400 || *status == 401 || *status == 403))
+        return RefreshOutcome::authFailure(message);
+    if (isRevocationMessage(message)) return RefreshOutcome::authFailure(message);
+    return RefreshOutcome::transient(error);
+}
+
+std::optional<QString> RefreshInterceptor::storedAccessToken() {
+    auto token = readKey(session_key::token);
+    if (!token || token->isEmpty()) return std::nullopt;
+    return token;
+}
+
+TransportError RefreshInterceptor::asNetworkError(
+    const ApiRequest& request, const std::optional<TransportError>& refreshError) {
+    if (refreshError && !refreshError->response() &&
+        refreshError->kind() != TransportErrorKind::badResponse) {
+        return TransportError(refreshError->kind(), request, std::nullopt, refreshError->detail(),
+                              refreshError->message(), refreshError->stackTrace());
+    }
+    return TransportError(TransportErrorKind::connectionError, request, std::nullopt,
+                          ErrorDetail::ofText(QStringLiteral(
+                              "Session refresh unavailable. Please check your connection.")),
+                          QStringLiteral("Session refresh unavailable (server unreachable)."),
+                          refreshError ? refreshError->stackTrace() : QString());
+}
+
+QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshSession(
+    std::shared_ptr<HttpClient> refreshClient) {
+    // The client is kept alive by the flight's work for as long as the refresh runs.
+    std::shared_ptr<HttpClient> client = refreshClient ? refreshClient : state().sharedClient;
+    if (!client) client = buildRefreshClient(registry().maybeFind<AppConfig>(), guardClock());
+    SingleFlight<RefreshOutcome>::Work work = [client]() -> QCoro::Task<RefreshOutcome> {
+        RefreshOutcome outcome = co_await performRefresh(client.get());
+        co_return outcome;
+    };
+    QCoro::Task<RefreshOutcome> flight = state().flight->run(std::move(work));
+    RefreshOutcome outcome = co_await flight;
+    co_return outcome;
+}
+
+QCoro::Task<RefreshOutcome> RefreshInterceptor::performRefresh(HttpClient* client) {
+    try {
+        RefreshOutcome outcome = co_await refreshTokens(client, sessionEpoch());
+        co_return outcome;
+    } catch (...) {
+    }
+    co_return RefreshOutcome::transient();
+}
+
+QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(HttpClient* client, qint64 epoch) {
+    const std::optional<QString> refreshToken = readKey(session_key::refreshToken);
+    if (!refreshToken || refreshToken->isEmpty()) co_return RefreshOutcome::authFailure();
+
+    QString baseUrl;
+    if (auto* api = registry().maybeFind<ApiClient>())
+        baseUrl = api->config().baseUrl;
+    else if (auto* config = registry().maybeFind<AppConfig>())
+        baseUrl = config->baseUrl;
+    if (baseUrl.isEmpty()) co_return RefreshOutcome::authFailure();
+    if (baseUrl.endsWith(u'/')) baseUrl.chop(1);
+
+    // Outside the pipeline: no bearer, no request id, no reachability check, no breadcrumb.
+    ApiRequest request =
+        client->newRequest("POST", baseUrl + QStringLiteral("/auth/refresh-token"));
+    request.baseUrl.clear();
+    request.headers.set("Content-Type", "application/json");
+    request.contentType = QStringLiteral("application/json");
+    Json body = Json::object();
+    body["refreshToken"] = refreshToken->toStdString();
+    request.body = body;
+
+    std::optional<ApiResponse> response;
+    std::optional<TransportError> failure;
+    try {
+        QCoro::Task<ApiResponse> call = client->fetch(std::move(request));
+        response = co_await call;
+    } catch (const TransportError& e) {
+        failure = e;
+    }
+    if (failure) {
+        if (sessionEpoch() == epoch) co_return classifyRefreshError(*failure);
+        co_return RefreshOutcome::transient();
+    }
+
+    // The answer belongs to a session that is gone: store nothing.
+    if (sessionEpoch() != epoch || readKey(session_key::refreshToken) != refreshToken) {
+        co_return RefreshOutcome::transient();
+    }
+    const Json& data = response->data;
+    const Json* success = member(data, "success");
+    const Json* payload = member(data, "data");
+    const Json* token = payload ? member(*payload, "token") : nullptr;
+    if (response->status == 200 && success && success->is_boolean() && success->get<bool>() &&
+        payload && payload->is_object() && token && token->is_string() &&
+        !token->get<std::string>().empty()) {
+        const QString newToken = QString::fromStdString(token->get<std::string>());
+        if (auto* store = session_keys::store()) {
+            QCoro::Task<> tokenWrite = store->setString(session_key::token, newToken);
+            co_await tokenWrite;
+            const Json* newRefresh = member(*payload, "refreshToken");
+            if (newRefresh && newRefresh->is_string() && !newRefresh->get<std::string>().empty()) {
+                QCoro::Task<> refreshWrite =
+                    store->setString(session_key::refreshToken,
+                                     QString::fromStdString(newRefresh->get<std::string>()));
+                co_await refreshWrite;
+            }
+        }
+        try {
+            if (auto* session = registry().maybeFind<SessionControl>())
+                session->updateTokenInMemory(newToken);
+        } catch (...) {
+        }
+        co_return RefreshOutcome::success(newToken);
+    }
+    if (success && success->is_boolean() && !success->get<bool>()) {
+        co_return RefreshOutcome::authFailure(extractMessage(data));
+    }
+    co_return RefreshOutcome::transient();
+}
+
+void RefreshInterceptor::scheduleLogoutGuardReset() {
+    auto& s = state();
+    s.guardTimer = guardClock().createTimer();
+    s.guardTimer->start(std::chrono::seconds(1), [] { state().logoutGuard = false; });
+}
+
+void RefreshInterceptor::logoutAndRedirect(const QString& notificationMessage) {
+    auto& s = state();
+    if (s.logoutGuard) return;
+    s.logoutGuard = true;
+    const QString text = notificationMessage.isEmpty() ? kEndedSession : notificationMessage;
+    FrameScheduler::instance().addPostFrameCallback([text] { showSignOutMessage(text); });
+
+    SessionControl* session = nullptr;
+    try {
+        session = registry().maybeFind<SessionControl>();
+    } catch (...) {
+        session = nullptr;
+    }
+    if (session) {
+        // Fire and forget: the guard is released one second after the sign-out ends.
+        [](SessionControl* controller) -> QCoro::Task<> {
+            try {
+                QCoro::Task<> logout = controller->logout(false);
+                co_await logout;
+            } catch (...) {
+            }
+            scheduleLogoutGuardReset();
+        }(session);
+        return;
+    }
+    []() -> QCoro::Task<> {
+        try {
+            QCoro::Task<> clearing = clearSessionKeys();
+            co_await clearing;
+        } catch (...) {
+        }
+    }();
+    FrameScheduler::instance().addPostFrameCallback([] {
+        if (auto* navigator = registry().maybeFind<AppNavigator>())
+            navigator->go(QStringLiteral("/auth/login"));
+    });
+    scheduleLogoutGuardReset();
+}
+
+QCoro::Task<StepOutcome> RefreshInterceptor::onError(TransportError& error) {
+    // 1. What the server said.
+    bool authCode = false;
+    QString message;
+    if (error.response()) {
+        const Json& body = error.response()->data;
+        if (body.is_object()) {
+            const Json* errorMember = member(body, "error");
+            if (errorMember && errorMember->is_object()) {
+                const Json* code = member(*errorMember, "code");
+                authCode =
+                    code && code->is_string() && code->get<std::string>() == "AUTHENTICATION_ERROR";
+                if (const Json* m = member(*errorMember, "message")) message = textForm(*m);
+            } else if (const Json* m = member(body, "message")) {
+                message = textForm(*m);
+            }
+        }
+    }
+    const ApiRequest& request = error.request();
+    // 2-5. Only an unauthenticated answer to a bearer request of this session goes further.
+    if (!(error.status() == 401 || authCode)) co_return StepOutcome::next();
+    if (isExcluded(request.path)) co_return StepOutcome::next();
+    const auto authorization = request.headers.value("Authorization");
+    if (!authorization || authorization->isEmpty()) co_return StepOutcome::next();
+    const QVariant tag = request.extras.value(extra::refreshInterceptorSessionEpoch);
+    if (tag.isValid() && (tag.typeId() == QMetaType::LongLong || tag.typeId() == QMetaType::Int) &&
+        tag.toLongLong() != sessionEpoch()) {
+        co_return StepOutcome::next();
+    }
+    // 6. The server revoked the session: no refresh can help.
+    if (isRevocationMessage(message)) {
+        logoutAndRedirect(revocationCopy(message));
+        co_return StepOutcome::next();
+    }
+    // 7-8.
+    if (state().logoutGuard) co_return StepOutcome::next();
+    if (request.extraIsTrue(extra::refreshInterceptorRetried)) co_return StepOutcome::next();
+
+    // 9. Refresh, unless another refresh already stored a newer token than this request carried.
+    RefreshOutcome outcome;
+    const std::optional<QString> stored = storedAccessToken();
+    if (!stored || *authorization == "Bearer " + stored->toUtf8()) {
+        QCoro::Task<RefreshOutcome> refresh = refreshSession(m_refreshClient);
+        outcome = co_await refresh;
+    } else {
+        outcome = RefreshOutcome::success(*stored);
+    }
+
+    switch (outcome.kind) {
+        case RefreshOutcomeKind::transient:
+            // 10. The session stays; the caller sees a connectivity failure.
+            error = asNetworkError(request, outcome.error);
+            co_return StepOutcome::next();
+        case RefreshOutcomeKind::success: {
+            // 11. Retry once through the whole pipeline with the new token.
+            ApiRequest retry = request;
+            retry.headers.set("Authorization",
+                              "Bearer " + outcome.token.value_or(QString()).toUtf8());
+            retry.extras.insert(extra::refreshInterceptorRetried, true);
+            auto* plain = registry().maybeFind<HttpClient>();
+            if (!plain) co_return StepOutcome::next();
+            std::optional<ApiResponse> answer;
+            std::optional<TransportError> retryError;
+            bool otherFailure = false;
+            try {
+                QCoro::Task<ApiResponse> call = plain->fetch(std::move(retry));
+                answer = co_await call;
+            } catch (const TransportError& e) {
+                retryError = e;
+            } catch (...) {
+                otherFailure = true;
+            }
+            if (answer) co_return StepOutcome::resolve(std::move(*answer));
+            if (otherFailure || !retryError) co_return StepOutcome::next();
+            if (retryError->status() == 401 &&
+                !request.path.toLower().contains(QLatin1String("/sync/batch"))) {
+                logoutAndRedirect();
+            }
+            error = std::move(*retryError);
+            co_return StepOutcome::next();
+        }
+        case RefreshOutcomeKind::authFailure: {
+            // 12. The session is over.
+            const QString m = outcome.message.value_or(QString());
+            logoutAndRedirect(isRevocationMessage(m) ? revocationCopy(m) : QString());
+            co_return StepOutcome::next();
+        }
+    }
+    co_return StepOutcome::next();
+}
+
+}  // namespace pazuno

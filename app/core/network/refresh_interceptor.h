@@ -1,0 +1,96 @@
+#pragma once
+// Token refresh and forced sign-out. When the server rejects a request of the
+// current session as unauthenticated, the access token is renewed once with the
+// stored refresh token (one refresh at a time for every caller), the request is
+// retried once with the new token, and the caller receives the retry's answer.
+// When the session cannot be renewed, or the server says it was revoked, the
+// user is signed out once and told why. A refresh that fails for transport
+// reasons keeps the session: the request then fails as a connectivity problem.
+//
+// Two process-wide values coordinate this with the session controller and the
+// sync engine: the session epoch (raised at every session change; requests are
+// tagged with it and failures of an older session never refresh or sign out)
+// and the refresh in flight (which callers join and the sync engine waits for).
+
+#include <memory>
+#include <optional>
+
+#include "core/network/http_client.h"
+
+namespace pazuno {
+
+struct AppConfig;
+
+enum class RefreshOutcomeKind { success, transient, authFailure };
+// "RefreshOutcomeKind." followed by the value's name.
+QString refreshOutcomeKindText(RefreshOutcomeKind kind);
+
+struct RefreshOutcome {
+    RefreshOutcomeKind kind = RefreshOutcomeKind::transient;
+    std::optional<QString> token;         // with success
+    std::optional<TransportError> error;  // with some transient outcomes
+    std::optional<QString> message;       // with some auth failures
+
+    static RefreshOutcome success(QString token) {
+        return {RefreshOutcomeKind::success, std::move(token), {}, {}};
+    }
+    static RefreshOutcome transient(std::optional<TransportError> error = {}) {
+        return {RefreshOutcomeKind::transient, {}, std::move(error), {}};
+    }
+    static RefreshOutcome authFailure(std::optional<QString> message = {}) {
+        return {RefreshOutcomeKind::authFailure, {}, {}, std::move(message)};
+    }
+};
+
+class RefreshInterceptor final : public Interceptor {
+public:
+    explicit RefreshInterceptor(std::shared_ptr<HttpClient> refreshClient);
+
+    QCoro::Task<StepOutcome> onRequest(ApiRequest& request) override;
+    QCoro::Task<StepOutcome> onError(TransportError& error) override;
+
+    // The number of the current session; only equality matters.
+    static qint64 sessionEpoch();
+    // Raised by the session controller at the start of every session change.
+    static void advanceSessionEpoch();
+    [[nodiscard]] static bool hasInFlightRefresh();
+    // Forgets the refresh in flight (its own waiters still get its outcome).
+    static void dropInFlightRefresh();
+    // Waits for the refresh in flight, if any; completes at once otherwise.
+    static QCoro::Task<> waitForInFlightRefresh();
+
+    // Renews the access token; callers arriving while one runs join it. Without a client
+    // the shared refresh client is used (else a new one).
+    static QCoro::Task<RefreshOutcome> refreshSession(
+        std::shared_ptr<HttpClient> refreshClient = {});
+
+    static RefreshOutcome classifyRefreshError(const TransportError& error);
+    static bool isRevocationMessage(const QString& message);
+
+    // An HTTP client for refresh requests: no base URL, no interceptors, the configuration's
+    // time-outs (30 seconds each without one), only 200 to 299 as answers.
+    static std::shared_ptr<HttpClient> buildRefreshClient(const AppConfig* config,
+                                                          Clock& clock = Clock::system());
+    static void setSharedRefreshClient(std::shared_ptr<HttpClient> client);
+    // The clock behind the one-second sign-out guard.
+    static void setClock(Clock& clock);
+    [[nodiscard]] static bool logoutGuardActive();
+    // Returns every process-wide value to its start (a fresh process; used by tests).
+    static void resetProcessState();
+
+    static QString revocationCopy(const QString& message);
+    static QString extractMessage(const Json& body);
+
+private:
+    static QCoro::Task<RefreshOutcome> performRefresh(HttpClient* client);
+    static QCoro::Task<RefreshOutcome> refreshTokens(HttpClient* client, qint64 epoch);
+    static TransportError asNetworkError(const ApiRequest& request,
+                                         const std::optional<TransportError>& refreshError);
+    static std::optional<QString> storedAccessToken();
+    static void logoutAndRedirect(const QString& notificationMessage = {});
+    static void scheduleLogoutGuardReset();
+
+    std::shared_ptr<HttpClient> m_refreshClient;
+};
+
+}  // namespace pazuno

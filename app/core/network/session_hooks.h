@@ -1,0 +1,50 @@
+#pragma once
+// What the request pipeline needs from services that other layers own. Each is
+// found in the service registry by these types (the owning service registers
+// itself under the type as well as its own); a missing one is skipped, or the
+// pipeline falls back as its rules say. The session keys themselves live in
+// SecureStorageService.
+//
+// - SessionControl: the session controller (token in memory, forced sign-out).
+// - ErrorNotifier: shows an error message to the user (the design system's toast).
+// - AppNavigator: moves the router to a location, replacing the current stack.
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+namespace pazuno {
+
+class SessionControl {
+public:
+    virtual ~SessionControl() = default;
+    // Sets the session's access token in memory when the text is not empty.
+    virtual void updateTokenInMemory(const QString& token) = 0;
+    // Ends the session. With userInitiated false it asks nothing and goes to sign-in.
+    virtual QCoro::Task<> logout(bool userInitiated) = 0;
+};
+
+class ErrorNotifier {
+public:
+    virtual ~ErrorNotifier() = default;
+    virtual void errorToast(const QString& message) = 0;
+};
+
+class AppNavigator {
+public:
+    virtual ~AppNavigator() = default;
+    virtual void go(const QString& location) = 0;
+};
+
+// The secure-store keys the pipeline reads, writes and (at a forced sign-out
+// without a session controller) removes.
+namespace session_key {
+inline const QString token = QStringLiteral("token");
+inline const QString refreshToken = QStringLiteral("refreshToken");
+inline const QString currentUser = QStringLiteral("currentUser");
+inline const QString currentBusiness = QStringLiteral("currentBusiness");
+inline const QString offlineToken = QStringLiteral("offline_token");
+inline const QString offlineTokenExpires = QStringLiteral("offline_token_expires");
+}  // namespace session_key
+
+}  // namespace pazuno

@@ -1,0 +1,252 @@
+#include "core/services/box_store.h"
+
+#include <qcoro/qcorofuture.h>
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+#include <coroutine>
+
+namespace pazuno {
+
+namespace {
+
+const QString mainSuffix = QStringLiteral(".gs");
+const QString backupSuffix = QStringLiteral(".bak");
+
+void logLine(const QString& line) { qWarning().noquote() << "[BoxStore]" << line; }
+
+// Runs on a worker: the box file first, then its backup, each replaced atomically.
+std::optional<QString> writeFiles(const QString& mainPath, const QString& backupPath,
+                                  const QByteArray& bytes) {
+    for (const QString& path : {mainPath, backupPath}) {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !file.commit()) {
+            const QString reason = file.errorString();
+            file.cancelWriting();
+            return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct Box::Shared {
+    QString name;
+    QString mainPath;
+    QString backupPath;
+    Json contents = Json::object();
+    quint64 changeVersion = 0;     // raised by every change
+    quint64 attemptedVersion = 0;  // the newest version a write has finished for (or failed)
+    quint64 writtenVersion = 0;    // the newest version known to be in the file
+    bool writing = false;
+    struct Waiter {
+        quint64 version;
+        std::coroutine_handle<> handle;
+        std::shared_ptr<std::optional<QString>> error;
+    };
+    std::vector<Waiter> waiters;
+};
+
+namespace {
+
+using Shared = Box::Shared;
+
+void resume(std::coroutine_handle<> handle) {
+    if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [handle] { handle.resume(); }, Qt::QueuedConnection);
+    else
+        handle.resume();
+}
+
+// Writes until the file holds the newest version; the shared state lives as
+// long as a write is under way.
+QCoro::Task<> writeLoop(std::shared_ptr<Shared> s) {
+    while (s->attemptedVersion < s->changeVersion) {
+        const quint64 version = s->changeVersion;
+        std::optional<QString> error;
+        try {
+            const QByteArray bytes = json::dumpBytes(s->contents);
+            error = co_await QtConcurrent::run(writeFiles, s->mainPath, s->backupPath, bytes);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+        s->attemptedVersion = version;
+        if (!error)
+            s->writtenVersion = version;
+        else
+            logLine(QStringLiteral("writing box \"%1\" failed: %2").arg(s->name, *error));
+        std::vector<Shared::Waiter> done;
+        std::vector<Shared::Waiter> waiting;
+        for (auto& w : s->waiters) (w.version <= version ? done : waiting).push_back(std::move(w));
+        s->waiters = std::move(waiting);
+        for (auto& w : done) {
+            *w.error = error;
+            resume(w.handle);
+        }
+    }
+    s->writing = false;
+}
+
+void startWriting(const std::shared_ptr<Shared>& s) {
+    if (s->writing) return;  // the running loop picks the change up
+    s->writing = true;
+    // From the event loop: the changes of the current step go out in one write.
+    auto* app = QCoreApplication::instance();
+    auto start = [s] { writeLoop(s); };
+    if (app)
+        QMetaObject::invokeMethod(app, start, Qt::QueuedConnection);
+    else
+        start();
+}
+
+class WriteAwaiter {
+public:
+    WriteAwaiter(std::shared_ptr<Shared> s, quint64 version)
+        : m_s(std::move(s)), m_version(version) {}
+    bool await_ready() const noexcept { return m_s->writtenVersion >= m_version; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        m_s->waiters.push_back({m_version, handle, m_error});
+    }
+    std::optional<QString> await_resume() { return *m_error; }
+
+private:
+    std::shared_ptr<Shared> m_s;
+    quint64 m_version;
+    std::shared_ptr<std::optional<QString>> m_error = std::make_shared<std::optional<QString>>();
+};
+
+}  // namespace
+
+Box::Box(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+
+const QString& Box::name() const { return m_shared->name; }
+
+const Json* Box::find(std::string_view key) const {
+    const auto it = m_shared->contents.find(key);
+    return it == m_shared->contents.end() ? nullptr : &*it;
+}
+
+std::vector<std::string> Box::keys() const {
+    std::vector<std::string> out;
+    for (auto it = m_shared->contents.begin(); it != m_shared->contents.end(); ++it)
+        out.push_back(it.key());
+    return out;
+}
+
+void Box::set(const std::string& key, Json value) {
+    m_shared->contents[key] = std::move(value);
+    changed();
+}
+
+void Box::erase(std::string_view key) {
+    const auto it = m_shared->contents.find(key);
+    if (it == m_shared->contents.end()) return;
+    m_shared->contents.erase(it);
+    changed();
+}
+
+void Box::eraseAll() {
+    m_shared->contents = Json::object();
+    changed();
+}
+
+void Box::changed() {
+    ++m_shared->changeVersion;
+    startWriting(m_shared);
+}
+
+QCoro::Task<> Box::flush() {
+    auto s = m_shared;
+    const quint64 version = s->changeVersion;
+    if (s->writtenVersion >= version) co_return;
+    // A write that failed earlier is tried again.
+    if (s->attemptedVersion >= version) {
+        ++s->changeVersion;
+        startWriting(s);
+    }
+    WriteAwaiter awaiter(s, version);
+    if (const auto error = co_await awaiter)
+        throw BoxError(("box \"" + s->name + "\": " + *error).toStdString());
+}
+
+QCoro::Task<> Box::put(const std::string& key, Json value) {
+    set(key, std::move(value));
+    return flush();
+}
+
+QCoro::Task<> Box::remove(std::string_view key) {
+    erase(key);
+    return flush();
+}
+
+QCoro::Task<> Box::clear() {
+    eraseAll();
+    return flush();
+}
+
+BoxStore::BoxStore(QString folder) : m_folder(std::move(folder)) {}
+BoxStore::~BoxStore() = default;
+
+BoxStore& BoxStore::defaultStore() {
+    static BoxStore store(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
+    return store;
+}
+
+QCoro::Task<> BoxStore::init() {
+    if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
+        throw BoxError("the box folder cannot be created: " +
+                       QDir::toNativeSeparators(m_folder).toStdString());
+    co_return;
+}
+
+QCoro::Task<std::shared_ptr<Box>> BoxStore::open(QString name) {
+    static const QRegularExpression validName(QStringLiteral("^[a-z0-9_]+$"));
+    if (!validName.match(name).hasMatch())
+        throw BoxError("not a box name: \"" + name.toStdString() + "\"");
+    if (const auto it = m_boxes.find(name); it != m_boxes.end()) co_return it->second;
+    auto box = load(name);
+    m_boxes.emplace(name, box);
+    co_return box;
+}
+
+std::shared_ptr<Box> BoxStore::load(const QString& name) {
+    if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
+        throw BoxError("the box folder cannot be created: " +
+                       QDir::toNativeSeparators(m_folder).toStdString());
+    auto shared = std::make_shared<Shared>();
+    shared->name = name;
+    shared->mainPath = QDir(m_folder).filePath(name + mainSuffix);
+    shared->backupPath = QDir(m_folder).filePath(name + backupSuffix);
+
+    bool loaded = false;
+    for (const QString& path : {shared->mainPath, shared->backupPath}) {
+        QFile file(path);
+        if (!file.exists()) continue;
+        if (!file.open(QIODevice::ReadOnly))
+            throw BoxError(QStringLiteral("box \"%1\" cannot be read: %2")
+                               .arg(name, file.errorString())
+                               .toStdString());
+        auto parsed = json::tryParse(file.readAll().toStdString());
+        if (parsed && parsed->is_object()) {
+            shared->contents = std::move(*parsed);
+            loaded = true;
+            break;
+        }
+        logLine(QStringLiteral("%1 is damaged and is not used").arg(QFileInfo(path).fileName()));
+    }
+    if (!loaded && (QFile::exists(shared->mainPath) || QFile::exists(shared->backupPath)))
+        logLine(QStringLiteral("box \"%1\" starts empty").arg(name));
+    return std::make_shared<Box>(shared);
+}
+
+}  // namespace pazuno

@@ -1,0 +1,260 @@
+#include "core/services/network_service.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QUrl>
+
+#include "core/config/app_config.h"
+#include "core/network/http_client.h"
+#include "core/services/connectivity.h"
+
+namespace pazuno {
+
+NetworkService::NetworkService(Clock& clock, std::shared_ptr<Connectivity> connectivity,
+                               QObject* parent)
+    : QObject(parent), m_clock(clock), m_connectivity(std::move(connectivity)) {}
+
+NetworkService::~NetworkService() { onClose(); }
+
+NetworkService& NetworkService::to() { return registry().find<NetworkService>(); }
+
+QCoro::Task<NetworkService*> NetworkService::init() {
+    m_onlineWorker =
+        connect(this, &NetworkService::isOnlineChanged, this, &NetworkService::onOnlineChanged);
+    setOnline(true);
+    // The first probe runs on while start-up continues.
+    [](QPointer<NetworkService> self) -> QCoro::Task<> {
+        try {
+            if (self) co_await self->checkReachability();
+        } catch (...) {
+        }
+    }(this);
+    if (!m_connectivity) m_connectivity = std::make_shared<Connectivity>();
+    m_connectivitySubscription = m_connectivity->addListener(
+        [this](const QList<ConnectivityKind>&) { onConnectivityChanged(); });
+    m_lifecycleConnection =
+        connect(&AppLifecycle::instance(), &AppLifecycle::stateChanged, this,
+                [this](AppLifecycleState state, AppLifecycleState) { onLifecycleChanged(state); });
+    m_observingLifecycle = true;
+    co_return this;
+}
+
+void NetworkService::setOnline(bool online) {
+    if (m_isOnline == online) return;
+    m_isOnline = online;
+    emit isOnlineChanged(online);
+}
+
+QCoro::Task<bool> NetworkService::checkReachability(bool fresh) {
+    // A fresh check forgets the probe under way: it finishes on its own, but only the newest
+    // probe may change the state.
+    if (fresh) m_probe.reset();
+    QPointer<NetworkService> self(this);
+    SingleFlight<bool>::Work work = [self]() -> QCoro::Task<bool> {
+        if (!self) co_return false;
+        QCoro::Task<bool> probe = self->runProbe(++self->m_probeGeneration);
+        const bool ok = co_await probe;
+        co_return ok;
+    };
+    QCoro::Task<bool> flight = m_probe.run(std::move(work));
+    const bool ok = co_await flight;
+    co_return ok;
+}
+
+QCoro::Task<bool> NetworkService::runProbe(quint64 generation) {
+    const QDateTime start = m_clock.now();
+    QPointer<NetworkService> self(this);
+    bool ok = false;
+    try {
+        QCoro::Task<bool> probe = httpProbe();
+        ok = co_await probe;
+    } catch (...) {
+        ok = false;
+    }
+    if (!self) co_return ok;
+    if (!m_disposed && generation == m_probeGeneration) {
+        if (ok) {
+            reportReachable();
+        } else if (!(m_lastReachableAt && *m_lastReachableAt >= start)) {
+            markOffline(QStringLiteral("reachability probe failed"));
+        }
+    }
+    co_return ok;
+}
+
+QCoro::Task<bool> NetworkService::httpProbe() {
+    if (m_disposed) co_return false;
+    if (!m_probeClient) {
+        HttpClientOptions options;
+        options.connectTimeout = probeTimeout;
+        options.sendTimeout = probeTimeout;
+        options.receiveTimeout = probeTimeout;
+        options.followRedirects = false;
+        options.validateStatus = [](int) { return true; };
+        m_probeClient = std::make_shared<HttpClient>(std::move(options), m_clock);
+    }
+    // Keep the client alive for this probe even if the service is closed meanwhile.
+    std::shared_ptr<HttpClient> client = m_probeClient;
+    ApiRequest request = client->newRequest("HEAD", probeUrl());
+    try {
+        QCoro::Task<ApiResponse> call = client->fetch(std::move(request));
+        co_await call;
+        co_return true;
+    } catch (const TransportError& e) {
+        co_return e.response().has_value();
+    } catch (...) {
+    }
+    co_return false;
+}
+
+QString NetworkService::probeUrl() const {
+    try {
+        if (auto* config = registry().maybeFind<AppConfig>()) return probeUrlFor(config->baseUrl);
+    } catch (...) {
+    }
+    return probeUrlFor(selectedUrl());
+}
+
+QString NetworkService::probeUrlFor(const QString& baseUrl) {
+    const auto originOf = [](const QString& text) -> QString {
+        const QUrl url(text, QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty()) return {};
+        const QString scheme = url.scheme().toLower();
+        const int defaultPort = scheme == QLatin1String("https")  ? 443
+                                : scheme == QLatin1String("http") ? 80
+                                                                  : -1;
+        QString origin = scheme + QStringLiteral("://") + url.host(QUrl::FullyEncoded);
+        const int port = url.port(defaultPort);
+        if (port != -1 && port != defaultPort) origin += u':' + QString::number(port);
+        return origin;
+    };
+    QString origin = originOf(baseUrl);
+    if (origin.isEmpty()) origin = originOf(selectedUrl());
+    return origin;
+}
+
+void NetworkService::reportReachable() {
+    if (m_disposed) return;
+    m_consecutiveFailures = 0;
+    m_lastReachableAt = m_clock.now();
+    if (!m_isOnline) setOnline(true);
+}
+
+void NetworkService::reportTransportFailure(std::optional<QDateTime> startedAt,
+                                            bool countTowardsThreshold) {
+    if (m_disposed || !m_isOnline) return;
+    // A request already under way when the last counted failure happened says nothing new.
+    const bool stale = startedAt && m_lastCountedFailureAt && *startedAt < *m_lastCountedFailureAt;
+    if (countTowardsThreshold && !stale) {
+        ++m_consecutiveFailures;
+        m_lastCountedFailureAt = m_clock.now();
+        if (m_consecutiveFailures >= failureThreshold) {
+            markOffline(QString::number(m_consecutiveFailures) +
+                        QStringLiteral(" consecutive transport failures"));
+            return;
+        }
+    }
+    [](QPointer<NetworkService> self) -> QCoro::Task<> {
+        try {
+            if (self) co_await self->checkReachability();
+        } catch (...) {
+        }
+    }(this);
+}
+
+void NetworkService::markOffline(const QString& reason) {
+    if (m_disposed) return;
+    if (m_isOnline) qInfo().noquote() << "[NetworkService] Server unreachable:" << reason;
+    setOnline(false);
+}
+
+bool NetworkService::claimProbeSlot() {
+    if (m_isOnline) return true;
+    const QDateTime now = m_clock.now();
+    if (m_nextProbeAt && now < *m_nextProbeAt) return false;
+    m_nextProbeAt = now.addMSecs(m_recoveryInterval.count());
+    return true;
+}
+
+void NetworkService::scheduleRecovery() {
+    if (m_disposed || m_isOnline) return;
+    if (m_recoveryTimer) m_recoveryTimer->cancel();
+    m_nextProbeAt = m_clock.now().addMSecs(m_recoveryInterval.count());
+    m_recoveryTimer = m_clock.createTimer();
+    const quint64 generation = ++m_recoveryTimerGeneration;
+    QPointer<NetworkService> self(this);
+    m_recoveryTimer->start(m_recoveryInterval, [self, generation] {
+        [](QPointer<NetworkService> service, quint64 timerGeneration) -> QCoro::Task<> {
+            try {
+                if (!service) co_return;
+                const bool ok = co_await service->checkReachability();
+                if (!service || ok || service->m_disposed || service->m_isOnline ||
+                    timerGeneration != service->m_recoveryTimerGeneration) {
+                    co_return;
+                }
+                service->m_recoveryInterval =
+                    std::min(service->m_recoveryInterval * 2,
+                             std::chrono::milliseconds(longestRecoveryInterval));
+                service->scheduleRecovery();
+            } catch (...) {
+                qWarning().noquote() << "[NetworkService] recovery probe failed unexpectedly";
+            }
+        }(self, generation);
+    });
+}
+
+void NetworkService::recheckNow() {
+    if (m_disposed) return;
+    m_recoveryInterval = firstRecoveryInterval;
+    [](QPointer<NetworkService> self) -> QCoro::Task<> {
+        try {
+            if (!self) co_return;
+            const bool ok = co_await self->checkReachability(true);
+            if (self && !ok) self->scheduleRecovery();
+        } catch (...) {
+        }
+    }(this);
+}
+
+void NetworkService::onConnectivityChanged() {
+    if (!m_disposed) recheckNow();
+}
+
+void NetworkService::onOnlineChanged(bool online) {
+    if (m_disposed) return;
+    if (online) {
+        if (m_recoveryTimer) m_recoveryTimer->cancel();
+        m_recoveryTimer.reset();
+        ++m_recoveryTimerGeneration;
+        m_nextProbeAt.reset();
+        m_recoveryInterval = firstRecoveryInterval;
+        m_consecutiveFailures = 0;
+        m_lastCountedFailureAt.reset();
+    } else {
+        m_recoveryInterval = firstRecoveryInterval;
+        scheduleRecovery();
+    }
+}
+
+void NetworkService::onLifecycleChanged(AppLifecycleState state) {
+    if (state == AppLifecycleState::resumed && !m_isOnline) recheckNow();
+}
+
+void NetworkService::onClose() {
+    if (m_disposed) return;
+    m_disposed = true;
+    if (m_connectivity && m_connectivitySubscription)
+        m_connectivity->removeListener(m_connectivitySubscription);
+    m_connectivitySubscription = 0;
+    disconnect(m_onlineWorker);
+    if (m_recoveryTimer) m_recoveryTimer->cancel();
+    m_recoveryTimer.reset();
+    ++m_recoveryTimerGeneration;
+    if (m_probeClient) m_probeClient->close();
+    if (m_observingLifecycle) {
+        disconnect(m_lifecycleConnection);
+        m_observingLifecycle = false;
+    }
+}
+
+}  // namespace pazuno

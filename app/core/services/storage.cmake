@@ -1,0 +1,20 @@
+# Key-value storage: the plain preferences, the secure store's client and the
+# secure storage service; the box store and the owner-scoped cache.
+add_library(pazuno_secure_storage STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/plain_preferences.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/plain_preferences.h
+    ${CMAKE_CURRENT_LIST_DIR}/secure_storage_client.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/secure_storage_client.h
+    ${CMAKE_CURRENT_LIST_DIR}/secure_storage_service.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/secure_storage_service.h)
+target_link_libraries(pazuno_secure_storage PUBLIC pazuno_foundation)
+pazuno_app_layer(pazuno_secure_storage)
+
+add_library(pazuno_cache STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/box_store.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/box_store.h
+    ${CMAKE_CURRENT_LIST_DIR}/cache_service.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cache_service.h
+    ${CMAKE_CURRENT_LIST_DIR}/session_identity.h)
+target_link_libraries(pazuno_cache PUBLIC pazuno_foundation PRIVATE Qt6::Concurrent)
+pazuno_app_layer(pazuno_cache)

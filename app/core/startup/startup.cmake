@@ -1,0 +1,28 @@
+# The start-up sequence (the composition root of the app-wide services), the
+# global error hooks and the package information it publishes.
+set(PAZUNO_BUILD_NUMBER "1" CACHE STRING "The build number the application reports with its version")
+
+add_library(pazuno_startup STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/global_error_hooks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/global_error_hooks.h
+    ${CMAKE_CURRENT_LIST_DIR}/package_info.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/package_info.h
+    ${CMAKE_CURRENT_LIST_DIR}/startup_sequence.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/startup_sequence.h)
+target_compile_definitions(pazuno_startup PRIVATE
+    PAZUNO_VERSION="${PROJECT_VERSION}"
+    PAZUNO_BUILD_NUMBER="${PAZUNO_BUILD_NUMBER}")
+target_link_libraries(pazuno_startup PUBLIC
+    pazuno_foundation
+    pazuno_crash
+    pazuno_secure_storage
+    pazuno_cache
+    pazuno_config
+    pazuno_network
+    pazuno_telemetry
+    pazuno_database
+    pazuno_l10n
+    pazuno_locale_service
+    pazuno_user_settings
+    pazuno_core_widgets)
+pazuno_app_layer(pazuno_startup)

@@ -1,0 +1,294 @@
+#include "core/startup/startup_sequence.h"
+
+#include <QDebug>
+#include <exception>
+
+#include "core/config/app_config.h"
+#include "core/config/environment.h"
+#include "core/network/api_client.h"
+#include "core/services/amount_visibility_service.h"
+#include "core/services/analytics_service.h"
+#include "core/services/app_lifecycle.h"
+#include "core/services/app_lock_service.h"
+#include "core/services/attribution_service.h"
+#include "core/services/box_store.h"
+#include "core/services/cache_service.h"
+#include "core/services/connectivity.h"
+#include "core/services/device_info_service.h"
+#include "core/services/local_auth_client.h"
+#include "core/services/locale_service.h"
+#include "core/services/network_service.h"
+#include "core/services/rating_service.h"
+#include "core/services/secure_storage_client.h"
+#include "core/services/secure_storage_service.h"
+#include "core/services/theme_service.h"
+#include "core/startup/global_error_hooks.h"
+#include "core/utils/clock.h"
+#include "core/widgets/storage_unavailable_app.h"
+#include "l10n/l10n.h"
+
+namespace pazuno {
+
+namespace {
+
+constexpr auto tag = "[App] ";
+
+void warn(const QString& line) { qWarning().noquote() << tag + line; }
+
+QString errorText(const std::exception_ptr& error) {
+    return ReportedError::fromException(error).text;
+}
+
+// The package information, or none when it cannot be read: the version is only shown,
+// so a failed read must not stop the start.
+QCoro::Task<std::optional<PackageInfo>> readPackageInfoSafely(
+    StartupSequence::PackageInfoReader reader) {
+    try {
+        auto read = reader ? reader() : readRunningPackageInfo();
+        co_return co_await read;
+    } catch (...) {
+        warn(QStringLiteral("the package information could not be read: ") +
+             errorText(std::current_exception()));
+    }
+    co_return std::nullopt;
+}
+
+}  // namespace
+
+StartupSequence::StartupSequence(StartupView& view, Options options)
+    : m_view(view), m_options(std::move(options)) {}
+
+StartupSequence::~StartupSequence() = default;
+
+void StartupSequence::noteRegistered(const std::string& typeName) {
+    QString name = QString::fromStdString(typeName);
+    const auto scope = name.lastIndexOf(QLatin1String("::"));
+    if (scope >= 0) name = name.mid(scope + 2);
+    m_registered << name;
+}
+
+QCoro::Task<StartupSequence::Captured> StartupSequence::capture(QCoro::Task<> operation) {
+    std::exception_ptr failure;
+    try {
+        co_await operation;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return std::nullopt;
+    co_return CapturedError{errorText(failure), QString()};
+}
+
+QCoro::Task<StartupSequence::Captured> StartupSequence::openDatabase(
+    std::shared_ptr<db::AppDatabase> database) {
+    std::exception_ptr failure;
+    try {
+        auto probe = database->probe();
+        if (const auto error = co_await probe) co_return CapturedError{error->message(), QString()};
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure) co_return std::nullopt;
+    co_return CapturedError{errorText(failure), QString()};
+}
+
+QCoro::Task<> StartupSequence::joinBoth(QCoro::Task<> first, QCoro::Task<> second) {
+    // Both were started by the caller; wait for each, whatever the other did.
+    std::exception_ptr failure;
+    try {
+        co_await first;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await second;
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<StartupSequence::Outcome> StartupSequence::run() {
+    try {
+        auto steps = runSteps();
+        co_return co_await steps;
+    } catch (...) {
+        // Before the crash service exists this waits in its early-error queue.
+        CrashlyticsService::reportUncaught(ReportedError::fromException(std::current_exception()));
+    }
+    co_return Outcome::failed;
+}
+
+QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
+    Clock& clock = m_options.clock ? *m_options.clock : Clock::system();
+    engine::ChannelMessenger* messenger = m_options.messenger;
+    BoxStore& boxStore = m_options.boxStore ? *m_options.boxStore : BoxStore::defaultStore();
+
+    // The UI toolkit is up before the engine calls the entry point.
+
+    auto databaseOptions = m_options.database;
+    if (!databaseOptions.clock) databaseOptions.clock = &clock;
+    auto database = std::make_shared<db::AppDatabase>(std::move(databaseOptions));
+    auto databaseReady = openDatabase(database);
+
+    auto packageInfo = readPackageInfoSafely(m_options.readPackageInfo);
+
+    startup::installGlobalErrorHooks();
+
+    auto secureStorage = std::make_shared<SecureStorageService>(SecureStorageClient(messenger));
+    SecureStorageService::setInstance(secureStorage);
+
+    // Started together: each runs on while the other waits for its store.
+    auto storageReady = capture(joinBoth(boxStore.init(), secureStorage->init()));
+
+    // The Firebase app initialisation is added with the remote configuration service.
+
+    const Captured storageError = co_await storageReady;
+
+    auto crashOptions = m_options.crash;
+    if (!crashOptions.clock) crashOptions.clock = &clock;
+    CrashlyticsService::registerService(std::make_shared<CrashlyticsService>(crashOptions));
+    noteRegistered(ServiceRegistry::nameOf<CrashlyticsService>());
+
+    if (storageError) {
+        auto failed =
+            showStorageUnavailable(*storageError, QString::fromLatin1(localStorageFailed));
+        co_return co_await failed;
+    }
+
+    // The notification handlers and their set-up after the first frame are added with the
+    // desktop notifications.
+
+    put<SecureStorageService>(secureStorage, true);
+
+    auto deviceInfo = std::make_shared<DeviceInfoService>(*secureStorage);
+    auto deviceInit = deviceInfo->init();
+    co_await deviceInit;
+    put<DeviceInfoService>(deviceInfo, true);
+
+    put<db::AppDatabase>(database, true);
+
+    if (const Captured databaseError = co_await databaseReady) {
+        auto failed =
+            showStorageUnavailable(*databaseError, QString::fromLatin1(localDatabaseFailed));
+        co_return co_await failed;
+    }
+
+    put<LocaleService>(std::make_shared<LocaleService>(), false);
+
+    auto config = std::make_shared<AppConfig>(AppConfig::fromEnvironment(Environment::prod));
+    put<AppConfig>(config, true);
+
+    put<ApiClient>(std::make_shared<ApiClient>(*config, clock), true);
+
+    // The session controller (AuthController) and the upload controller are added with
+    // the accounts and session services.
+
+    setAppPackageInfo(co_await packageInfo);
+
+    AttributionService::Options attributionOptions;
+    attributionOptions.clock = &clock;
+    std::optional<QString> version;
+    if (const auto& info = appPackageInfo()) version = info->version;
+    auto attribution = std::make_shared<AttributionService>(version, attributionOptions);
+    auto attributionInit = attribution->init();
+    co_await attributionInit;
+    put<AttributionService>(attribution, true);
+
+    // The replacement for a screen part that failed to build is added with the
+    // application root (MainApp), whose page builder shows it.
+
+    auto& crash = CrashlyticsService::to();
+    crash.setCustomKey(QStringLiteral("environment"), environmentName(config->environment));
+    if (const auto& info = appPackageInfo()) {
+        crash.setCustomKey(QStringLiteral("app_version"), info->version);
+        crash.setCustomKey(QStringLiteral("build_number"), info->buildNumber);
+    }
+
+    put<AnalyticsService>(std::make_shared<AnalyticsService>(), false);
+
+    put<ThemeService>(
+        std::make_shared<ThemeService>(QString::fromLatin1(ThemeService::defaultStorageKey)),
+        false);
+
+    auto cache = std::make_shared<CacheService>(boxStore);
+    Captured cacheError;
+    try {
+        auto cacheInit = cache->init();
+        co_await cacheInit;
+    } catch (...) {
+        cacheError = CapturedError{errorText(std::current_exception()), QString()};
+    }
+    if (cacheError) {
+        auto failed = showStorageUnavailable(*cacheError, QString::fromLatin1(cacheStorageFailed));
+        co_return co_await failed;
+    }
+    put<CacheService>(cache, false);
+
+    auto network =
+        std::make_shared<NetworkService>(clock, std::make_shared<Connectivity>(messenger));
+    auto networkInit = network->init();
+    co_await networkInit;
+    put<NetworkService>(network, false);
+    crash.setCustomKey(QStringLiteral("online"), network->isOnline());
+    // The worker lives as long as the service.
+    QObject::connect(network.get(), &NetworkService::isOnlineChanged, network.get(),
+                     [](bool online) {
+                         if (auto* reporter = registry().maybeFind<CrashlyticsService>())
+                             reporter->setCustomKey(QStringLiteral("online"), online);
+                     });
+
+    // The sync lease, the sync engine and its result notices are added with the sync engine.
+
+    // The catalogue download (CatalogHydrationService) is added with the catalogue download.
+
+    // Remote configuration is added with the remote configuration service.
+
+    put<RatingService>(
+        std::make_shared<RatingService>(*secureStorage, std::make_unique<NoStoreReview>(), false),
+        false);
+
+    put<AmountVisibilityService>(std::make_shared<AmountVisibilityService>(*secureStorage), false);
+
+    auto appLock = std::make_shared<AppLockService>(*secureStorage, LocalAuthClient(messenger),
+                                                    clock, AppLifecycle::instance());
+    appLock->init();
+    put<AppLockService>(appLock, false);
+
+    // The tutorial service and its repository are added with the help and tutorials.
+
+    // The screen tracker is attached to the router when the router exists.
+
+    if (!showApplication()) {
+        CrashlyticsService::reportUncaught(
+            ReportedError::fromText(QStringLiteral("the application root could not be created")));
+        co_return Outcome::failed;
+    }
+
+    FrameScheduler::instance().addPostFrameCallback([] {
+        if (auto* registered = registry().maybeFind<AttributionService>())
+            registered->reportFirstOpen();
+    });
+
+    co_return Outcome::application;
+}
+
+QCoro::Task<StartupSequence::Outcome> StartupSequence::showStorageUnavailable(CapturedError error,
+                                                                              QString reason) {
+    auto recorded =
+        CrashlyticsService::to().recordError(error.error, error.stackTrace, reason, true);
+    co_await recorded;
+    // No stored choice can be trusted here: the operating system's locales decide.
+    const AppLocale locale = LocaleService::basicResolution(LocaleService::operatingSystemLocales(),
+                                                            AppL10n::supportedLocales());
+    if (!m_view.show(StorageUnavailableApp::pageUrl(), locale))
+        warn(QStringLiteral("the storage-unavailable page could not be created"));
+    co_return Outcome::storageUnavailable;
+}
+
+bool StartupSequence::showApplication() {
+    auto& locales = LocaleService::to();
+    const AppLocale locale = locales.appliedLocale().value_or(locales.resolved());
+    return m_view.show(m_options.rootPage, locale);
+}
+
+}  // namespace pazuno

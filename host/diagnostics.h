@@ -1,0 +1,17 @@
+#pragma once
+// Diagnostic lines of the host on standard error, written only when the
+// environment sets PAZUNO_HOST_DIAGNOSTICS=1 (the end-to-end test does). They
+// carry geometry and states, never the program's arguments or anything a user typed.
+
+#include "platform/single_instance.h"
+#include "platform/window.h"
+
+namespace pazuno::host::diagnostics {
+
+[[nodiscard]] bool enabled();
+void windowShown(platform::WindowHandle window);
+void broughtForward(bool raised);
+void secondInstance(platform::BringForwardResult result);
+void note(const QString& line);
+
+}  // namespace pazuno::host::diagnostics

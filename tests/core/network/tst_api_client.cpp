@@ -1,0 +1,430 @@
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/network/api_client.h"
+#include "core/network/interceptors.h"
+#include "core/network/refresh_interceptor.h"
+#include "core/services/service_registry.h"
+#include "network_fakes.h"
+#include "support/fake_api_server.h"
+#include "support/test_environment.h"
+#include "transport_outcome.h"
+
+using namespace pazuno;
+using namespace std::chrono_literals;
+using pazuno::test::FakeApiServer;
+using pazuno::test::FakeResponse;
+using pazuno::test::Outcome;
+using pazuno::test::errorOf;
+using pazuno::test::outcomeOf;
+
+namespace {
+
+
+const QRegularExpression kUuidV4(
+    QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
+
+// A listening socket that never accepts. With fill set, its accept queue is full, so a new
+// connection never completes; without it, connections complete but nobody ever reads.
+class BlackHole {
+public:
+    explicit BlackHole(bool fill = true) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const int smallWindow = 4096;  // a small receive window makes an unread body stall early
+        ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &smallWindow, sizeof smallWindow);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(m_listener, fill ? 0 : 8);
+        socklen_t len = sizeof addr;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        // Fill the queue: these connections are never accepted.
+        for (int i = 0; fill && i < 4; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            m_fillers.push_back(fd);
+        }
+    }
+    ~BlackHole() {
+        for (int fd : m_fillers) ::close(fd);
+        ::close(m_listener);
+    }
+    [[nodiscard]] quint16 port() const { return m_port; }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::vector<int> m_fillers;
+};
+
+}  // namespace
+
+class TestApiClient : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeApiServer> server;
+    std::unique_ptr<pazuno::test::RegisteredStorage> storage;
+    std::shared_ptr<pazuno::test::FakeCrashReporter> crash;
+    std::unique_ptr<ApiClient> api;
+
+    AppConfig configFor(const QUrl& base, std::chrono::milliseconds receive = 5s) {
+        AppConfig config = AppConfig::fromEnvironment(Environment::prod);
+        config.baseUrl = base.toString();
+        config.connectTimeout = 5s;
+        config.sendTimeout = 5s;
+        config.receiveTimeout = receive;
+        return config;
+    }
+
+    void makeClient(AppConfig config) {
+        api.reset();
+        registry().put<AppConfig>(std::make_shared<AppConfig>(config),
+                                  {.tag = {}, .permanent = true});
+        api = std::make_unique<ApiClient>(config);
+    }
+
+private slots:
+    void init() {
+        registry().clear();
+        RefreshInterceptor::resetProcessState();
+        server = std::make_unique<FakeApiServer>();
+        server->route("*", "/echo", FakeResponse::ok(Json::object()));
+        storage = std::make_unique<pazuno::test::RegisteredStorage>(
+            QMap<QString, QString>{{"token", "tok-123"}});
+        crash = std::make_shared<pazuno::test::FakeCrashReporter>();
+        registry().put<CrashReporter>(crash);
+        makeClient(configFor(server->baseUrl()));
+    }
+
+    void cleanup() {
+        api.reset();
+        registry().clear();
+        storage.reset();
+        server.reset();
+    }
+
+    void headerMatrix_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("idempotencyKey");
+        QTest::addColumn<int>("writes");
+        QTest::newRow("GET") << QByteArray("GET") << false << 0;
+        QTest::newRow("POST") << QByteArray("POST") << true << 1;
+        QTest::newRow("PUT") << QByteArray("PUT") << true << 1;
+        QTest::newRow("PATCH") << QByteArray("PATCH") << false << 1;
+        QTest::newRow("DELETE") << QByteArray("DELETE") << false << 1;
+    }
+
+    void headerMatrix() {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, idempotencyKey);
+        QFETCH(int, writes);
+        const qint64 before = ApiClient::mutationCount();
+        auto call = [&]() -> QCoro::Task<ApiResponse> {
+            if (method == "GET") return api->get(QStringLiteral("/echo"));
+            if (method == "POST") return api->post(QStringLiteral("/echo"), Json{{"a", 1}});
+            if (method == "PUT") return api->put(QStringLiteral("/echo"), Json{{"a", 1}});
+            if (method == "PATCH") return api->patch(QStringLiteral("/echo"), Json{{"a", 1}});
+            return api->deleteRequest(QStringLiteral("/echo"));
+        };
+        QCOMPARE(ApiClient::mutationCount() - before, 0);
+        auto task = call();
+        // Counted synchronously at the call, before the request has gone anywhere.
+        QCOMPARE(ApiClient::mutationCount() - before, writes);
+        const Outcome outcome = outcomeOf(std::move(task));
+        QVERIFY(std::holds_alternative<ApiResponse>(outcome));
+        QCOMPARE(ApiClient::mutationCount() - before, writes);
+
+        const auto seen = server->requests();
+        QCOMPARE(seen.size(), 1);
+        const auto& r = seen.first();
+        QCOMPARE(r.method, method);
+        QVERIFY2(kUuidV4.match(QString::fromLatin1(r.header("X-Request-ID"))).hasMatch(),
+                 r.header("X-Request-ID"));
+        QCOMPARE(r.header("Accept-Language"), QByteArray("en"));
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok-123"));
+        QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(r.header("Accept"), QByteArray("application/json"));
+        QCOMPARE(r.hasHeader("X-Idempotency-Key"), idempotencyKey);
+        if (idempotencyKey)
+            QVERIFY(kUuidV4.match(QString::fromLatin1(r.header("X-Idempotency-Key"))).hasMatch());
+    }
+
+    void idsAreFreshUnlessTheCallerChoseOne() {
+        CallOptions chosen;
+        chosen.headers.set("X-Idempotency-Key", "sale-op-7");
+        outcomeOf(api->post(QStringLiteral("/echo"), Json::object()));
+        outcomeOf(api->post(QStringLiteral("/echo"), Json::object()));
+        outcomeOf(api->post(QStringLiteral("/echo"), Json::object(), chosen));
+        const auto seen = server->requests();
+        QCOMPARE(seen.size(), 3);
+        QVERIFY(seen[0].header("X-Request-ID") != seen[1].header("X-Request-ID"));
+        QVERIFY(seen[0].header("X-Idempotency-Key") != seen[1].header("X-Idempotency-Key"));
+        QCOMPARE(seen[2].header("X-Idempotency-Key"), QByteArray("sale-op-7"));
+    }
+
+    void bearerGoesToTheApiOriginOnly_data() {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("targets");
+        const QString base = QStringLiteral("https://api.pazuno.app/api/v2");
+        QTest::newRow("relative path") << base << "/sales" << true;
+        QTest::newRow("host in other letter case")
+            << base << "https://API.Pazuno.APP/api/v2/sales" << true;
+        QTest::newRow("explicit default port") << base << "https://api.pazuno.app:443/x" << true;
+        QTest::newRow("other scheme") << base << "http://api.pazuno.app/x" << false;
+        QTest::newRow("other port") << base << "https://api.pazuno.app:8443/x" << false;
+        QTest::newRow("other host") << base << "https://cdn.example.com/logo.png" << false;
+        QTest::newRow("look-alike host")
+            << base << "https://api.pazuno.app.evil.example/x" << false;
+        QTest::newRow("explicit port on the base") << "http://127.0.0.1:8080/api/v2"
+                                                   << "http://127.0.0.1:8080/x" << true;
+        QTest::newRow("default port against explicit other") << "http://127.0.0.1/api/v2"
+                                                             << "http://127.0.0.1:8080/x" << false;
+    }
+
+    void bearerGoesToTheApiOriginOnly() {
+        QFETCH(QString, base);
+        QFETCH(QString, path);
+        QFETCH(bool, targets);
+        ApiRequest request;
+        request.baseUrl = base;
+        request.path = path;
+        QCOMPARE(AuthInterceptor::targetsApiOrigin(request), targets);
+    }
+
+    void absoluteUrlOnAnotherOriginGetsNoBearer() {
+        FakeApiServer other;
+        other.route("GET", "/file", FakeResponse::ok(Json::object()));
+        outcomeOf(api->get(other.baseUrl().toString() + QStringLiteral("/file")));
+        outcomeOf(api->get(QStringLiteral("/echo")));
+        QCOMPARE(other.requests().size(), 1);
+        QVERIFY(!other.requests().first().hasHeader("Authorization"));
+        QCOMPARE(server->requests().first().header("Authorization"), QByteArray("Bearer tok-123"));
+    }
+
+    void pinnedAuthorizationReachesTheServerUnchanged() {
+        CallOptions pinned;
+        pinned.headers.set("Authorization", "Bearer offline-session");
+        pinned.extras.insert(extra::authInterceptorPinned, true);
+        outcomeOf(api->post(QStringLiteral("/echo"), Json::object(), pinned));
+        QCOMPARE(server->requests().first().header("Authorization"),
+                 QByteArray("Bearer offline-session"));
+    }
+
+    void noStoredTokenMeansNoBearer_data() {
+        QTest::addColumn<bool>("present");
+        QTest::newRow("absent") << false;
+        QTest::newRow("empty") << true;
+    }
+
+    void noStoredTokenMeansNoBearer() {
+        QFETCH(bool, present);
+        pazuno::test::await(storage->service().remove(QStringLiteral("token")));
+        if (present)
+            pazuno::test::await(storage->service().setString(QStringLiteral("token"), QString()));
+        outcomeOf(api->get(QStringLiteral("/echo")));
+        QVERIFY(!server->requests().first().hasHeader("Authorization"));
+    }
+
+    void languageComesFromTheSource() {
+        AcceptLanguageInterceptor fromSource([] { return QStringLiteral("ha"); });
+        AcceptLanguageInterceptor withoutLocaleService(&AcceptLanguageInterceptor::appLanguage);
+        ApiRequest a;
+        ApiRequest b;
+        pazuno::test::await(fromSource.onRequest(a));
+        pazuno::test::await(withoutLocaleService.onRequest(b));
+        QCOMPARE(a.headers.value("Accept-Language"), std::optional<QByteArray>("ha"));
+        QCOMPARE(b.headers.value("Accept-Language"), std::optional<QByteArray>("en"));
+    }
+
+    void answersAreDecodedAndRejectedStatusesCarryTheAnswer() {
+        server->route("GET", "/text",
+                      FakeResponse{200, "plain words", {{"Content-Type", "text/plain"}}});
+        server->route("GET", "/missing", FakeResponse::error(404, "No such sale", "NOT_FOUND"));
+        const Outcome text = outcomeOf(
+            api->get(QStringLiteral("/text"), {{QStringLiteral("q"), QStringLiteral("a&b=c")}}));
+        QCOMPARE(std::get<ApiResponse>(text).data, Json("plain words"));
+        QCOMPARE(server->requests().first().query.value(QStringLiteral("q")),
+                 QStringLiteral("a&b=c"));
+
+        const Outcome missing = outcomeOf(api->get(QStringLiteral("/missing")));
+        const TransportError& error = errorOf(missing);
+        QCOMPARE(error.kind(), TransportErrorKind::badResponse);
+        QCOMPARE(error.status(), std::optional<int>(404));
+        QCOMPARE(error.response()->data["error"]["code"], Json("NOT_FOUND"));
+    }
+
+    void multipartSendsFieldsAndBaseNamesOnly() {
+        QTemporaryDir dir;
+        const QString onDisk = dir.filePath(QStringLiteral("receipt.png"));
+        QFile f(onDisk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("DISKBYTES");
+        f.close();
+        const qint64 before = ApiClient::mutationCount();
+        const QList<QPair<QString, QVariant>> fields{
+            {QStringLiteral("name"), QStringLiteral("Ade Stores")},
+            {QStringLiteral("phone"), QVariant()},
+            {QStringLiteral("verified"), true},
+        };
+        const QList<PickedFile> files{
+            {QStringLiteral("C:\\Users\\ade\\Pictures\\logo.png"), QByteArray("WINBYTES")},
+            {QStringLiteral("/home/ade/odd\\name/avatar.jpg"), QByteArray("NIXBYTES")},
+            {onDisk, std::nullopt},
+        };
+        outcomeOf(
+            api->multipart(QStringLiteral("/echo"), fields, QStringLiteral("logo"), files, "PUT"));
+        QCOMPARE(ApiClient::mutationCount() - before, 1);
+        const auto r = server->requests().first();
+        QCOMPARE(r.method, QByteArray("PUT"));
+        QVERIFY(r.header("Content-Type").startsWith("multipart/form-data; boundary="));
+        QVERIFY(r.hasHeader("X-Idempotency-Key"));
+        const QByteArray body = r.body;
+        QVERIFY(body.contains("name=\"name\"\r\n\r\nAde Stores\r\n"));
+        QVERIFY(body.contains("name=\"verified\"\r\n\r\ntrue\r\n"));
+        QVERIFY(!body.contains("name=\"phone\""));
+        QVERIFY(body.contains("name=\"logo\"; filename=\"logo.png\""));
+        QVERIFY(body.contains("name=\"logo\"; filename=\"avatar.jpg\""));
+        QVERIFY(body.contains("name=\"logo\"; filename=\"receipt.png\""));
+        QVERIFY(body.contains("WINBYTES") && body.contains("NIXBYTES") &&
+                body.contains("DISKBYTES"));
+        QVERIFY(!body.contains("Users") && !body.contains("/home/") &&
+                !body.contains(dir.path().toUtf8()));
+    }
+
+    void breadcrumbsNameTheCallNeverItsSecrets() {
+        server->route("GET", "/missing", FakeResponse::error(404, "nope"));
+        server->route("POST", "/broken", FakeResponse::error(503, "down for maintenance"));
+        outcomeOf(api->get(QStringLiteral("/echo")));
+        outcomeOf(api->get(QStringLiteral("/missing")));
+        outcomeOf(api->post(QStringLiteral("/broken"), Json{{"password", "hunter2"}}));
+        const auto seen = server->requests();
+        const QString id404 = QString::fromLatin1(seen[1].header("X-Request-ID"));
+        const QString id503 = QString::fromLatin1(seen[2].header("X-Request-ID"));
+        QCOMPARE(crash->breadcrumbs,
+                 QStringList({
+                     "[API Outbound] GET /echo",
+                     "[API Inbound 200] /echo",
+                     "[API Outbound] GET /missing",
+                     "[API Failure 404] GET /missing (Request-ID: " + id404 + ")",
+                     "[API Outbound] POST /broken",
+                     "[API Failure 503] POST /broken (Request-ID: " + id503 + ")",
+                 }));
+        QCOMPARE(crash->records.size(), 1);
+        const auto& record = crash->records.first();
+        QCOMPARE(record.reason, "Backend API Failure [503] on /broken (ReqID: " + id503 + ")");
+        QVERIFY(!record.fatal);
+        const QStringList lines{"info: Method: POST", "info: Path: /broken",
+                                "info: StatusCode: 503", "info: RequestID: " + id503,
+                                "info: ErrorKind: badResponse"};
+        for (const QString& line : lines) {
+            QVERIFY2(record.error.contains(line), qPrintable(record.error));
+        }
+        const QString everything =
+            crash->breadcrumbs.join(u'\n') + record.error + record.reason + record.stackTrace;
+        for (const char* secret : {"tok-123", "hunter2", "maintenance", "Bearer"}) {
+            QVERIFY2(!everything.contains(QLatin1String(secret)), secret);
+        }
+    }
+
+    void failureWithoutAnAnswerIsANetworkErrorBreadcrumb() {
+        server->setFault(QStringLiteral("/echo"), {.drop = true});
+        const Outcome o = outcomeOf(api->get(QStringLiteral("/echo")));
+        QCOMPARE(errorOf(o).kind(), TransportErrorKind::other);
+        QVERIFY(errorOf(o).detail().isProtocol());
+        QVERIFY(crash->breadcrumbs.last().startsWith(
+            QLatin1String("[API Failure NETWORK_ERROR] GET /echo (Request-ID: ")));
+        QVERIFY(crash->records.isEmpty());
+    }
+
+    void eachTimeoutPhaseHasItsOwnKind_data() {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<TransportErrorKind>("kind");
+        QTest::newRow("receive: the server never answers")
+            << 0 << TransportErrorKind::receiveTimeout;
+        QTest::newRow("connect: the connection never completes")
+            << 1 << TransportErrorKind::connectTimeout;
+        QTest::newRow("send: the server never reads the body")
+            << 2 << TransportErrorKind::sendTimeout;
+    }
+
+    void eachTimeoutPhaseHasItsOwnKind() {
+        QFETCH(int, phase);
+        QFETCH(TransportErrorKind, kind);
+        AppConfig config = configFor(server->baseUrl());
+        config.connectTimeout = config.sendTimeout = config.receiveTimeout = 3s;
+        std::unique_ptr<BlackHole> hole;
+        Json body = Json::object();
+        switch (phase) {
+            case 0:
+                server->setFault(QStringLiteral("/echo"), {.hang = true});
+                config.receiveTimeout = 300ms;
+                break;
+            case 1:
+                hole = std::make_unique<BlackHole>();
+                config.baseUrl = QStringLiteral("http://127.0.0.1:%1/api/v2").arg(hole->port());
+                config.connectTimeout = 300ms;
+                break;
+            default:
+                // Connects, never reads: the body stalls once the socket buffers are full.
+                hole = std::make_unique<BlackHole>(false);
+                config.baseUrl = QStringLiteral("http://127.0.0.1:%1/api/v2").arg(hole->port());
+                config.sendTimeout = 300ms;
+                body["blob"] = std::string(8 * 1024 * 1024, 'x');
+                break;
+        }
+        makeClient(config);
+        const Outcome o = outcomeOf(api->post(QStringLiteral("/echo"), body));
+        QCOMPARE(errorOf(o).kind(), kind);
+        QVERIFY(!errorOf(o).response());
+    }
+
+    void timedOutRequestsGiveTheirConnectionBack() {
+        // More abandoned requests than the network layer keeps connections per host.
+        AppConfig config = configFor(server->baseUrl(), 100ms);
+        makeClient(config);
+        server->setFault(QStringLiteral("/echo"), {.hang = true, .times = 8});
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(errorOf(outcomeOf(api->get(QStringLiteral("/echo")))).kind(),
+                     TransportErrorKind::receiveTimeout);
+        }
+        QVERIFY(std::holds_alternative<ApiResponse>(outcomeOf(api->get(QStringLiteral("/echo")))));
+    }
+
+    void cancelledRequestsFailAsCancelled() {
+        server->setFault(QStringLiteral("/echo"), {.hang = true});
+        auto token = std::make_shared<CancelToken>();
+        auto task = api->get(QStringLiteral("/echo"), {}, token);
+        QVERIFY(server->waitForRequests(1));
+        token->cancel();
+        QCOMPARE(errorOf(outcomeOf(std::move(task))).kind(), TransportErrorKind::cancelled);
+
+        // Cancelled before it left: nothing reaches the server.
+        server->clearLog();
+        auto early = std::make_shared<CancelToken>();
+        early->cancel();
+        QCOMPARE(errorOf(outcomeOf(api->get(QStringLiteral("/echo"), {}, early))).kind(),
+                 TransportErrorKind::cancelled);
+        QCOMPARE(server->requests().size(), 0);
+    }
+
+    void uuidsAreVersionFour() {
+        QSet<QString> seen;
+        for (int i = 0; i < 200; ++i) {
+            const QString id = generateUuidV4();
+            QVERIFY2(kUuidV4.match(id).hasMatch(), qPrintable(id));
+            seen.insert(id);
+        }
+        QCOMPARE(seen.size(), 200);
+    }
+};
+
+PAZUNO_TEST_MAIN(TestApiClient)
+#include "tst_api_client.moc"

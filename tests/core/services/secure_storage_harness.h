@@ -1,0 +1,71 @@
+#pragma once
+// A SecureStorageService over a map-backed secure store answered on a local
+// channel and plain preferences in a real INI file, published as the process's
+// instance. A "restart" is a new harness over the same map and file.
+
+#include <QMap>
+#include <memory>
+
+#include "core/services/plain_preferences.h"
+#include "core/services/secure_storage_service.h"
+#include "pazuno/engine/channels.h"
+#include "support/fake_channel.h"
+#include "support/test_environment.h"
+
+namespace pazuno::test {
+
+struct PersistedStores {
+    QMap<QString, QString> secure;
+    QString preferencesPath;
+};
+
+class SecureStorageHarness {
+public:
+    explicit SecureStorageHarness(PersistedStores& stores)
+        : m_stores(stores),
+          m_channel(m_messenger, QString::fromLatin1(engine::channel::secureStorage)) {
+        m_channel.answer("readAll", [this](const QVariant&) {
+            QVariantMap all;
+            for (auto it = m_stores.secure.cbegin(); it != m_stores.secure.cend(); ++it) {
+                all.insert(it.key(), it.value());
+            }
+            return engine::ChannelReply::success(all);
+        });
+        m_channel.answer("write", [this](const QVariant& args) {
+            m_stores.secure.insert(args.toMap().value("key").toString(),
+                                   args.toMap().value("value").toString());
+            return engine::ChannelReply::success();
+        });
+        m_channel.answer("delete", [this](const QVariant& args) {
+            m_stores.secure.remove(args.toMap().value("key").toString());
+            return engine::ChannelReply::success();
+        });
+        const QString path = m_stores.preferencesPath;
+        m_service = std::make_shared<SecureStorageService>(
+            SecureStorageClient(&m_messenger),
+            [path](QString* error) { return PlainPreferences::open(path, error); });
+        await(m_service->init());
+        SecureStorageService::setInstance(m_service);
+    }
+    ~SecureStorageHarness() {
+        if (SecureStorageService::instance() == m_service.get())
+            SecureStorageService::setInstance(nullptr);
+    }
+    SecureStorageHarness(const SecureStorageHarness&) = delete;
+    SecureStorageHarness& operator=(const SecureStorageHarness&) = delete;
+
+    [[nodiscard]] SecureStorageService& service() { return *m_service; }
+    [[nodiscard]] std::optional<PlainPreferences::Value> plain(const QString& key) const {
+        QString error;
+        auto preferences = PlainPreferences::open(m_stores.preferencesPath, &error);
+        return preferences ? preferences->value(key) : std::nullopt;
+    }
+
+private:
+    PersistedStores& m_stores;
+    engine::LocalMessenger m_messenger;
+    FakeChannel m_channel;
+    std::shared_ptr<SecureStorageService> m_service;
+};
+
+}  // namespace pazuno::test

@@ -1,0 +1,249 @@
+// The box store: JSON boxes kept whole in files, with a backup copy, written
+// atomically in the background. Run with "--write-box <folder>" the binary is
+// the child process of the interrupted-write test.
+
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+#include <iostream>
+
+#include "core/services/box_store.h"
+#include "support/test_environment.h"
+
+using pazuno::Box;
+using pazuno::BoxError;
+using pazuno::BoxStore;
+using pazuno::Json;
+namespace test = pazuno::test;
+
+namespace {
+
+// The child may write files of at most this many bytes.
+constexpr rlim_t childFileLimit = 64 * 1024;
+
+// One version of the "products" box: count items that all name the version.
+Json versionContents(int version, int count) {
+    Json items = Json::array();
+    const std::string item = "v" + std::to_string(version) + "-0123456789";
+    for (int i = 0; i < count; ++i) items.push_back(item);
+    Json owned = Json::object();
+    owned["version"] = version;
+    owned["items"] = std::move(items);
+    return owned;
+}
+
+// The child: writes a version far larger than its file size limit, then says so.
+QCoro::Task<> writeLargeVersion(QString folder) {
+    BoxStore store(folder);
+    auto box = co_await store.open("products");
+    co_await box->put("owned", versionContents(1, 50000));
+    std::cout << "written" << std::endl;
+    QCoreApplication::quit();
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void overwrite(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+}  // namespace
+
+class TestBoxStore : public QObject {
+    Q_OBJECT
+
+    int m_count = 0;
+    QString freshFolder() {
+        return test::privateRoot() + QStringLiteral("/data/boxes%1").arg(++m_count);
+    }
+
+private slots:
+    void valuesSurviveARestartInTheirOrder() {
+        const QString folder = freshFolder();
+        {
+            BoxStore store(folder);
+            test::await(store.init());
+            auto box = test::await(store.open("dashboard"));
+            QCOMPARE(test::await(store.open("dashboard")).get(), box.get());
+            box->set("zeta", Json::parse("{\"b\": 500, \"a\": 500.0}"));
+            box->set("alpha", "text");
+            box->set("gone", 1);
+            box->erase("gone");
+            QVERIFY(box->contains("alpha"));  // seen at once, before the file
+            test::await(box->flush());
+        }
+        BoxStore store(folder);
+        auto box = test::await(store.open("dashboard"));
+        QCOMPARE(box->keys(), (std::vector<std::string>{"zeta", "alpha"}));
+        QCOMPARE(pazuno::json::dump(*box->find("zeta")), std::string("{\"b\":500,\"a\":500.0}"));
+        QVERIFY(!box->contains("gone"));
+        QCOMPARE(contents(folder + "/dashboard.gs"), contents(folder + "/dashboard.bak"));
+    }
+
+    // Changes made while a write runs go out after it, and the newest wins.
+    void laterChangesWinOverEarlierWrites() {
+        const QString folder = freshFolder();
+        {
+            BoxStore store(folder);
+            auto box = test::await(store.open("referrals"));
+            auto first = box->put("n", 1);
+            auto second = box->put("n", 2);
+            box->set("n", 3);
+            auto third = box->flush();
+            test::await(std::move(first));
+            test::await(std::move(second));
+            test::await(std::move(third));
+        }
+        BoxStore store(folder);
+        QCOMPARE(*test::await(store.open("referrals"))->find("n"), Json(3));
+    }
+
+    void damagedFilesFallBack_data() {
+        QTest::addColumn<QByteArray>("main");  // "<none>" for no file
+        QTest::addColumn<QByteArray>("backup");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("main damaged") << QByteArray("{\"owned\": 1") << QByteArray("{\"owned\":2}")
+                                      << QByteArray("{\"owned\":2}");
+        QTest::newRow("main not an object")
+            << QByteArray("[1,2]") << QByteArray("{\"owned\":2}") << QByteArray("{\"owned\":2}");
+        QTest::newRow("main empty")
+            << QByteArray("") << QByteArray("{\"owned\":2}") << QByteArray("{\"owned\":2}");
+        QTest::newRow("main missing")
+            << QByteArray("<none>") << QByteArray("{\"owned\":2}") << QByteArray("{\"owned\":2}");
+        QTest::newRow("both damaged")
+            << QByteArray("\x01garbage") << QByteArray("{") << QByteArray("{}");
+        QTest::newRow("main good")
+            << QByteArray("{\"owned\":1}") << QByteArray("{") << QByteArray("{\"owned\":1}");
+    }
+    void damagedFilesFallBack() {
+        QFETCH(QByteArray, main);
+        QFETCH(QByteArray, backup);
+        QFETCH(QByteArray, expected);
+        const QString folder = freshFolder();
+        QVERIFY(QDir().mkpath(folder));
+        if (main != "<none>") overwrite(folder + "/business.gs", main);
+        overwrite(folder + "/business.bak", backup);
+        BoxStore store(folder);
+        auto box = test::await(store.open("business"));
+        Json all = Json::object();
+        for (const auto& key : box->keys()) all[key] = *box->find(key);
+        QCOMPARE(all, Json::parse(expected));
+        // The next write repairs both files.
+        test::await(box->put("owned", 3));
+        QCOMPARE(Json::parse(contents(folder + "/business.gs").toStdString()),
+                 Json::parse("{\"owned\":3}"));
+        QCOMPARE(contents(folder + "/business.bak"), contents(folder + "/business.gs"));
+    }
+
+    void refusedNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << "";
+        QTest::newRow("parent folder") << "../products";
+        QTest::newRow("sub folder") << "a/b";
+        QTest::newRow("upper case") << "Products";
+        QTest::newRow("dot") << "products.gs";
+    }
+    void refusedNames() {
+        QFETCH(QString, name);
+        BoxStore store(freshFolder());
+        QVERIFY_THROWS_EXCEPTION(BoxError, test::await(store.open(name)));
+    }
+
+    void unusableFolderFailsToOpen() {
+        const QString file = freshFolder();
+        QDir().mkpath(QFileInfo(file).path());
+        overwrite(file, "not a folder");
+        BoxStore store(file);
+        QVERIFY_THROWS_EXCEPTION(BoxError, test::await(store.init()));
+        QVERIFY_THROWS_EXCEPTION(BoxError, test::await(store.open("products")));
+    }
+
+    // A write that cannot reach the file is reported to whoever waits for it,
+    // the memory copy stays, and a later flush writes it.
+    void failedWriteIsReportedAndRetried() {
+        const QString folder = freshFolder();
+        BoxStore store(folder);
+        auto box = test::await(store.open("debts"));
+        QVERIFY(QDir().mkpath(folder + "/debts.gs"));  // a folder where the file goes
+        QVERIFY_THROWS_EXCEPTION(BoxError, test::await(box->put("owned", 1)));
+        QCOMPARE(*box->find("owned"), Json(1));
+        QVERIFY(QDir(folder + "/debts.gs").removeRecursively());
+        test::await(box->flush());
+        QCOMPARE(Json::parse(contents(folder + "/debts.gs").toStdString()),
+                 Json::parse("{\"owned\":1}"));
+    }
+
+    // A writer that dies in the middle of writing a box: the kernel stops the
+    // child with SIGXFSZ once its file grows past the size limit set for it,
+    // so the process dies between the first and the last byte of the new
+    // content. Both files still hold the previous version, whole.
+    void writerKilledMidWriteLeavesThePreviousFile() {
+        const QString folder = freshFolder();
+        {
+            BoxStore store(folder);
+            test::await(test::await(store.open("products"))->put("owned", versionContents(0, 10)));
+        }
+        const QByteArray before = contents(folder + "/products.gs");
+        QVERIFY(rlim_t(before.size()) < childFileLimit);
+
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.setChildProcessModifier([] {
+            const rlimit noCore{0, 0};
+            setrlimit(RLIMIT_CORE, &noCore);
+            const rlimit fileLimit{childFileLimit, childFileLimit};
+            setrlimit(RLIMIT_FSIZE, &fileLimit);
+        });
+        child.start(QCoreApplication::applicationFilePath(), {"--write-box", folder});
+        QVERIFY(child.waitForFinished(10000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(child.readAllStandardOutput().isEmpty());  // it never finished the write
+
+        QCOMPARE(contents(folder + "/products.gs"), before);
+        QCOMPARE(contents(folder + "/products.bak"), before);
+
+        BoxStore store(folder);
+        auto box = test::await(store.open("products"));
+        QCOMPARE(*box->find("owned"), versionContents(0, 10));
+    }
+
+    // What an interrupted write leaves on disk: a stray temporary file. It is
+    // ignored, the previous content is read, and later writes go on.
+    void strayTemporaryFileIsIgnored() {
+        const QString folder = freshFolder();
+        {
+            BoxStore store(folder);
+            test::await(test::await(store.open("products"))->put("owned", "previous"));
+        }
+        overwrite(folder + "/products.gs.Xa9Qk2", "{\"owned\": \"half-writ");
+        BoxStore store(folder);
+        auto box = test::await(store.open("products"));
+        QCOMPARE(*box->find("owned"), Json("previous"));
+        test::await(box->put("owned", "next"));
+        BoxStore again(folder);
+        QCOMPARE(*test::await(again.open("products"))->find("owned"), Json("next"));
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc == 3 && QByteArray(argv[1]) == "--write-box") {
+        QCoreApplication app(argc, argv);
+        auto writer = writeLargeVersion(QString::fromLocal8Bit(argv[2]));
+        return app.exec();
+    }
+    test::isolateEnvironment();
+    QCoreApplication app(argc, argv);
+    TestBoxStore tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_box_store.moc"

@@ -1,0 +1,182 @@
+// Theme mode, hidden amounts, device identity and rating over a real
+// SecureStorageService; restarts are new services over the same stores.
+
+#include <QSignalSpy>
+#include <QUuid>
+#include <QtTest>
+
+#include "core/services/amount_visibility_service.h"
+#include "core/services/device_info_service.h"
+#include "core/services/rating_service.h"
+#include "core/services/session_watch.h"
+#include "core/services/theme_service.h"
+#include "secure_storage_harness.h"
+
+using pazuno::AmountVisibilityService;
+using pazuno::DeviceInfoService;
+using pazuno::ThemeService;
+using pazuno::test::await;
+using pazuno::test::PersistedStores;
+using pazuno::test::SecureStorageHarness;
+using Mode = ThemeService::Mode;
+
+namespace {
+class FakeSession final : public pazuno::SessionWatch {
+public:
+    [[nodiscard]] bool hasCurrentUser() const override { return m_user; }
+    void setUser(bool user) {
+        if (m_user == user) return;
+        m_user = user;
+        emit currentUserChanged();
+    }
+
+private:
+    bool m_user = true;
+};
+}  // namespace
+
+class TestUserSettings : public QObject {
+    Q_OBJECT
+
+    int m_count = 0;
+    PersistedStores freshStores() {
+        return {
+            {},
+            pazuno::test::privateRoot() + QString("/config/user%1/preferences.ini").arg(++m_count)};
+    }
+
+private slots:
+    void cleanup() { pazuno::registry().clear(); }
+
+    void readsTheStoredThemeMode_data() {
+        QTest::addColumn<QString>("stored");  // null: nothing stored
+        QTest::addColumn<Mode>("expected");
+        QTest::newRow("light") << "ThemeMode.light" << Mode::light;
+        QTest::newRow("dark") << "ThemeMode.dark" << Mode::dark;
+        QTest::newRow("system") << "ThemeMode.system" << Mode::system;
+        QTest::newRow("nothing") << QString() << Mode::system;
+        QTest::newRow("unknown text") << "dark" << Mode::system;
+        QTest::newRow("wrong case") << "ThemeMode.Dark" << Mode::system;
+    }
+    void readsTheStoredThemeMode() {
+        QFETCH(QString, stored);
+        QFETCH(Mode, expected);
+        auto stores = freshStores();
+        if (!stored.isNull()) stores.secure.insert("themeMode", stored);
+        SecureStorageHarness storage(stores);
+        ThemeService theme;
+        QCOMPARE(theme.themeMode(), expected);
+        QCOMPARE(theme.mode(), expected);
+    }
+
+    void changesAndKeepsTheThemeMode() {
+        auto stores = freshStores();
+        {
+            SecureStorageHarness storage(stores);
+            ThemeService theme;
+            QSignalSpy changed(&theme, &ThemeService::modeChanged);
+            await(theme.changeThemeMode(Mode::dark));
+            QCOMPARE(theme.mode(), Mode::dark);
+            await(theme.changeThemeMode(Mode::dark));
+            QCOMPARE(changed.count(), 1);  // only real changes
+            QCOMPARE(stores.secure.value("themeMode"), QString("ThemeMode.dark"));
+            QVERIFY(!storage.plain("themeMode"));  // secure store only
+        }
+        SecureStorageHarness restarted(stores);
+        QCOMPARE(ThemeService().mode(), Mode::dark);
+    }
+
+    void appliesTheThemeWithoutStorage() {
+        QVERIFY(!pazuno::SecureStorageService::instance());
+        ThemeService theme;
+        QCOMPARE(theme.themeMode(), Mode::system);
+        await(theme.changeThemeMode(Mode::light));
+        QCOMPARE(theme.mode(), Mode::light);
+        QCOMPARE(theme.themeMode(), Mode::system);
+    }
+
+    // First start hidden; the user's choice survives a restart; a sign-out hides again
+    // in memory only, so the stored choice still applies at the next start.
+    void hidesAmountsAcrossRestartsAndSignOut() {
+        auto stores = freshStores();
+        {
+            SecureStorageHarness storage(stores);
+            AmountVisibilityService amounts(storage.service());
+            QVERIFY(amounts.hidden());
+            await(amounts.toggle());
+            QVERIFY(!amounts.hidden());
+            QCOMPARE(storage.plain("pazuno_hide_amounts"),
+                     std::optional<pazuno::PlainPreferences::Value>(false));
+        }
+        SecureStorageHarness storage(stores);
+        auto& session =
+            pazuno::registry().put<pazuno::SessionWatch>(std::make_shared<FakeSession>());
+        auto& amounts = pazuno::registry().put<AmountVisibilityService>(
+            std::make_shared<AmountVisibilityService>(storage.service()));
+        QVERIFY(!amounts.hidden());
+        QSignalSpy changed(&amounts, &AmountVisibilityService::hiddenChanged);
+
+        static_cast<FakeSession&>(session).setUser(false);
+        QVERIFY(amounts.hidden());
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(storage.service().getString("pazuno_hide_amounts"),
+                 std::optional<QString>("false"));
+        static_cast<FakeSession&>(session).setUser(true);  // signing in changes nothing
+        QVERIFY(amounts.hidden());
+        await(amounts.toggle());
+        QVERIFY(!amounts.hidden());
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void createsTheDeviceIdOnce_data() {
+        QTest::addColumn<QString>("stored");  // null: nothing stored
+        QTest::newRow("first start") << QString();
+        QTest::newRow("empty stored id") << QString("");
+    }
+    void createsTheDeviceIdOnce() {
+        QFETCH(QString, stored);
+        auto stores = freshStores();
+        if (!stored.isNull()) stores.secure.insert("app_device_id", stored);
+        QString id;
+        {
+            SecureStorageHarness storage(stores);
+            DeviceInfoService device(storage.service(), [] { return QString("till-2"); });
+            QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)device.deviceId());
+            QCOMPARE(await(device.init()), &device);
+            id = device.deviceId();
+            QVERIFY(QRegularExpression(
+                        "^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
+                        .match(id)
+                        .hasMatch());
+            QCOMPARE(QUuid(id).version(), QUuid::Random);
+            QCOMPARE(stores.secure.value("app_device_id"), id);
+            QCOMPARE(storage.plain("app_device_id"),
+                     std::optional<pazuno::PlainPreferences::Value>(id));
+            QCOMPARE(device.deviceName(), QString("till-2"));
+            QCOMPARE(device.os(), QString("Windows"));
+            QCOMPARE(device.browser(), QString("Pazuno Desktop App"));
+        }
+        SecureStorageHarness restarted(stores);
+        DeviceInfoService again(restarted.service());
+        await(again.init());
+        QCOMPARE(again.deviceId(), id);
+    }
+
+    void namesAComputerWithoutHostName() {
+        auto stores = freshStores();
+        SecureStorageHarness storage(stores);
+        DeviceInfoService device(storage.service(), [] { return QString("  "); });
+        QCOMPARE(device.platformInfoFor().deviceName, QString("Windows PC"));
+    }
+
+    void ratingIsUnavailableAndWritesNothing() {
+        auto stores = freshStores();
+        SecureStorageHarness storage(stores);
+        pazuno::RatingService rating(storage.service());
+        QVERIFY(!rating.isAvailable());
+        QVERIFY(stores.secure.isEmpty());
+    }
+};
+
+PAZUNO_TEST_MAIN(TestUserSettings)
+#include "tst_user_settings.moc"

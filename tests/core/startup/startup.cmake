@@ -1,0 +1,3 @@
+pazuno_add_test(tst_startup_sequence
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup_sequence.cpp
+    LIBS pazuno_startup pazuno_plugin_secure_storage pazuno_plugin_local_auth Qt6::Gui Qt6::Qml)

@@ -1,0 +1,397 @@
+// The start-up sequence run in-process, as the entry point runs it: the real
+// secure-storage and device-authentication plug-ins answer on a local
+// messenger, every folder is private to the test, time is a fake clock and the
+// API base URL points at a fake server on 127.0.0.1. Pages are built for real
+// on a QML engine of the test's own.
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+#include "core/config/app_config.h"
+#include "core/database/app_database.h"
+#include "core/network/api_client.h"
+#include "core/services/amount_visibility_service.h"
+#include "core/services/analytics_service.h"
+#include "core/services/app_lock_service.h"
+#include "core/services/attribution_service.h"
+#include "core/services/box_store.h"
+#include "core/services/cache_service.h"
+#include "core/services/crash_reporter.h"
+#include "core/services/crashlytics_service.h"
+#include "core/services/device_info_service.h"
+#include "core/services/locale_service.h"
+#include "core/services/network_service.h"
+#include "core/services/rating_service.h"
+#include "core/services/secure_storage_service.h"
+#include "core/services/service_registry.h"
+#include "core/services/theme_service.h"
+#include "core/startup/global_error_hooks.h"
+#include "core/startup/package_info.h"
+#include "core/startup/startup_sequence.h"
+#include "core/widgets/storage_unavailable_app.h"
+#include "l10n/l10n.h"
+#include "pazuno/engine/channels.h"
+#include "pazuno/plugins/local_auth.h"
+#include "pazuno/plugins/secure_storage.h"
+#include "support/fake_api_server.h"
+#include "support/fake_clock.h"
+#include "support/test_environment.h"
+#include "support/test_registrar.h"
+
+using namespace pazuno;
+using Outcome = StartupSequence::Outcome;
+
+namespace {
+
+// The engine's view as start-up sees it: every page is created on a QML engine with the
+// localisation start-up installs.
+class TestView final : public StartupView {
+public:
+    bool show(const QUrl& page, const AppLocale& locale) override {
+        LocalizationScope::install(engine, locale);
+        shown << page;
+        QQmlComponent component(&engine, page);
+        root.reset(component.create());
+        if (!root) qWarning().noquote() << component.errorString();
+        return root != nullptr;
+    }
+    // The text of the object of that name in the current page.
+    QString text(const QString& objectName) const {
+        const auto* item = root ? root->findChild<QObject*>(objectName) : nullptr;
+        return item ? item->property("text").toString() : QString();
+    }
+
+    QQmlEngine engine;
+    QList<QUrl> shown;
+    std::unique_ptr<QObject> root;
+};
+
+// Every registration the sequence makes, in its order, with a test of its presence in
+// the registry and whether the registry refuses to delete it.
+struct Entry {
+    QString name;
+    std::function<bool()> isRegistered;
+    std::function<bool()> remove;
+    bool permanent;
+};
+
+template <class T>
+Entry entry(const char* name, bool permanent) {
+    return {QString::fromLatin1(name), [] { return registry().isRegistered<T>(); },
+            [] { return registry().remove<T>(); }, permanent};
+}
+
+const QList<Entry>& table() {
+    static const QList<Entry> entries{
+        entry<CrashlyticsService>("CrashlyticsService", true),
+        entry<SecureStorageService>("SecureStorageService", true),
+        entry<DeviceInfoService>("DeviceInfoService", true),
+        entry<db::AppDatabase>("AppDatabase", true),
+        entry<LocaleService>("LocaleService", false),
+        entry<AppConfig>("AppConfig", true),
+        entry<ApiClient>("ApiClient", true),
+        entry<AttributionService>("AttributionService", true),
+        entry<AnalyticsService>("AnalyticsService", false),
+        entry<ThemeService>("ThemeService", false),
+        entry<CacheService>("CacheService", false),
+        entry<NetworkService>("NetworkService", false),
+        entry<RatingService>("RatingService", false),
+        entry<AmountVisibilityService>("AmountVisibilityService", false),
+        entry<AppLockService>("AppLockService", false),
+    };
+    return entries;
+}
+
+QStringList namesUpTo(const QString& last) {
+    QStringList names;
+    for (const auto& e : table()) {
+        names << e.name;
+        if (e.name == last) break;
+    }
+    return names;
+}
+
+// What the registry holds, in the table's order.
+QStringList registeredInRegistry() {
+    QStringList names;
+    for (const auto& e : table())
+        if (e.isRegistered()) names << e.name;
+    return names;
+}
+
+const QString title = QStringLiteral("Pazuno couldn't open its data");
+
+// A fresh per-user data and config folder for each run: the secure store, the plain
+// preferences (with the install-attribution flags) and the database start empty.
+struct PrivateFolders {
+    PrivateFolders() {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("config"))));
+    }
+    QTemporaryDir folder;
+};
+
+struct Harness {
+    Harness() {
+        // The two plug-ins the services reach, on one messenger as in the engine.
+        pazuno_secure_storage_plugin_register(&plugins);
+        pazuno_local_auth_plugin_register(&plugins);
+        server.exportAsApiBaseUrl();
+        server.route("POST", QStringLiteral("/attribution/install"),
+                     test::FakeResponse::ok(Json::object()));
+        QFile page(folder.filePath(QStringLiteral("Root.qml")));
+        page.open(QIODevice::WriteOnly);
+        page.write("import QtQuick\nItem { objectName: \"root\" }\n");
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    StartupSequence::Options options() {
+        StartupSequence::Options o;
+        o.messenger = &messenger;
+        o.clock = &clock;
+        o.database = database;
+        o.boxStore = boxes.get();
+        o.crash.logDirectory = [dir = path("logs")] { return dir; };
+        o.crash.temporaryFolder = path("tmp");
+        o.readPackageInfo = []() -> QCoro::Task<std::optional<PackageInfo>> {
+            co_return PackageInfo{QStringLiteral("2.12.0"), QStringLiteral("77")};
+        };
+        o.rootPage = QUrl::fromLocalFile(path("Root.qml"));
+        return o;
+    }
+
+    Outcome run() {
+        sequence = std::make_unique<StartupSequence>(view, options());
+        return test::await(sequence->run());
+    }
+
+    // The first-open reports the server received, once the first has arrived (it is sent
+    // after the first frame).
+    QList<test::RecordedRequest> firstOpenReports() {
+        const QString install = QStringLiteral("/attribution/install");
+        while (server.count("POST", install) == 0 &&
+               server.waitForRequests(int(server.requests().size()) + 1)) {
+        }
+        return server.requests("POST", install);
+    }
+
+    QString log() const {
+        if (auto* crash = registry().maybeFind<CrashlyticsService>())
+            if (crash->writer()) crash->writer()->waitForIdle();
+        QFile file(QDir(path("logs")).filePath(QStringLiteral("pazuno.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    PrivateFolders folders;  // first: the plug-ins find their folders when registered
+    QTemporaryDir& folder = folders.folder;
+    test::TestRegistrar plugins{QStringLiteral("plugins")};
+    engine::LocalMessenger& messenger = plugins.m_messenger;
+    test::FakeApiServer server;
+    test::FakeClock clock;
+    // The database in the per-user data folder, found as the application finds it.
+    db::AppDatabase::Options database;
+    std::unique_ptr<BoxStore> boxes = std::make_unique<BoxStore>(path("boxes"));
+    TestView view;
+    std::unique_ptr<StartupSequence> sequence;
+};
+
+}  // namespace
+
+class TestStartupSequence : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QCOMPARE(CrashlyticsService::pendingEarlyErrors(), 0);
+        m_harness = std::make_unique<Harness>();
+    }
+    void cleanup() {
+        // Services first: they hold the harness's messenger and clock.
+        registry().clear();
+        SecureStorageService::setInstance(nullptr);
+        setAppPackageInfo(std::nullopt);
+        m_harness.reset();
+    }
+
+    void registersEveryServiceInOrderAndShowsTheRoot() {
+        auto& h = *m_harness;
+        QCOMPARE(h.run(), Outcome::application);
+
+        QStringList all;
+        for (const auto& e : table()) all << e.name;
+        QCOMPARE(h.sequence->registered(), all);
+        QCOMPARE(registeredInRegistry(), all);
+        QVERIFY(registry().isRegistered<CrashReporter>());
+        QCOMPARE(SecureStorageService::instance(), &registry().find<SecureStorageService>());
+        // The device identity came through the real secure-storage plug-in.
+        QVERIFY(!DeviceInfoService::to().deviceId().isEmpty());
+
+        QCOMPARE(h.view.shown, QList<QUrl>{h.options().rootPage});
+        QCOMPARE(h.view.root->objectName(), QStringLiteral("root"));
+
+        QCOMPARE(appPackageInfo(), std::optional<PackageInfo>(PackageInfo{"2.12.0", "77"}));
+        // The configuration of production, pointed at the test's server by its setting.
+        QCOMPARE(AppConfig::fromEnvironment(Environment::prod).baseUrl,
+                 h.server.baseUrl().toString());
+        QCOMPARE(registry().find<ApiClient>().config().baseUrl, h.server.baseUrl().toString());
+        QVERIFY(NetworkService::to().isOnline());
+
+        // After the first frame: the first open goes to the server, with the version.
+        const auto reports = h.firstOpenReports();
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.first().json().value("appVersion", ""), "2.12.0");
+
+        const QString log = h.log();
+        QVERIFY2(log.contains(QStringLiteral("[KEY] environment=prod\n")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("[KEY] online=true\n")), qPrintable(log));
+        // The key follows every later change of reachability.
+        auto& network = NetworkService::to();
+        for (int i = 0; i < NetworkService::failureThreshold; ++i)
+            network.reportTransportFailure(h.clock.now());
+        QVERIFY(!network.isOnline());
+        QVERIFY2(h.log().contains(QStringLiteral("[KEY] online=false\n")), qPrintable(h.log()));
+        QVERIFY2(log.contains(QStringLiteral("[KEY] app_version=2.12.0\n")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("[KEY] build_number=77\n")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("FATAL")), qPrintable(log));
+
+        // Permanent entries refuse deletion; the others may go.
+        for (const auto& e : table()) {
+            QCOMPARE(e.remove(), !e.permanent);
+            QCOMPARE(e.isRegistered(), e.permanent);
+        }
+        QVERIFY(!registry().remove<CrashReporter>());
+    }
+
+    void withoutPackageInformationNoVersionKeys() {
+        auto& h = *m_harness;
+        auto options = h.options();
+        options.readPackageInfo = []() -> QCoro::Task<std::optional<PackageInfo>> {
+            throw std::runtime_error("no version resource");
+        };
+        h.sequence = std::make_unique<StartupSequence>(h.view, options);
+        QCOMPARE(test::await(h.sequence->run()), Outcome::application);
+        QVERIFY(!appPackageInfo());
+        const auto reports = h.firstOpenReports();
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(!reports.first().json().contains("appVersion"));
+        const QString log = h.log();
+        QVERIFY2(log.contains(QStringLiteral("[KEY] platform=")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("app_version")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("build_number")), qPrintable(log));
+    }
+
+    void aStoreThatCannotOpenShowsTheStoragePage_data() {
+        QTest::addColumn<std::function<void(Harness&)>>("breakStore");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("lastRegistered");
+
+        QTest::newRow("key-value stores") << std::function<void(Harness&)>([](Harness& h) {
+            // The box folder would have to be made under a plain file.
+            QFile blocker(h.path("blocker"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            h.boxes = std::make_unique<BoxStore>(h.path("blocker/boxes"));
+        }) << QString::fromLatin1(StartupSequence::localStorageFailed)
+                                          << QStringLiteral("CrashlyticsService");
+        QTest::newRow("database") << std::function<void(Harness&)>([](Harness& h) {
+            h.database.sqliteLibrary = QStringLiteral("pazuno_no_such_sqlite");
+        }) << QString::fromLatin1(StartupSequence::localDatabaseFailed)
+                                  << QStringLiteral("AppDatabase");
+        QTest::newRow("cache") << std::function<void(Harness&)>([](Harness& h) {
+            // A box file that cannot be read.
+            QVERIFY(QDir().mkpath(h.path("boxes/products.gs")));
+        }) << QString::fromLatin1(StartupSequence::cacheStorageFailed)
+                               << QStringLiteral("ThemeService");
+    }
+
+    void aStoreThatCannotOpenShowsTheStoragePage() {
+        QFETCH(std::function<void(Harness&)>, breakStore);
+        QFETCH(QString, reason);
+        QFETCH(QString, lastRegistered);
+        auto& h = *m_harness;
+        breakStore(h);
+
+        QCOMPARE(h.run(), Outcome::storageUnavailable);
+
+        // The stand-alone page instead of the root, built in full.
+        QCOMPARE(h.view.shown, QList<QUrl>{StorageUnavailableApp::pageUrl()});
+        QCOMPARE(h.view.text(QStringLiteral("title")), title);
+        QVERIFY(h.view.text(QStringLiteral("explanation"))
+                    .startsWith(QStringLiteral("The app keeps your business data on this device")));
+        QVERIFY(h.view.root->findChild<QObject*>(QStringLiteral("storageIcon")));
+
+        const QString log = h.log();
+        QVERIFY2(log.contains(QStringLiteral("[FATAL] ") + reason + QLatin1Char('\n')),
+                 qPrintable(log));
+
+        // What came before the failing step stays registered; nothing after it is.
+        const QStringList expected = namesUpTo(lastRegistered);
+        QCOMPARE(h.sequence->registered(), expected);
+        QCOMPARE(registeredInRegistry(), expected);
+    }
+
+    void qmlErrorsReachTheErrorLog_data() {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<int>("reported");
+
+        QTest::newRow("binding error")
+            << QByteArray("import QtQuick\nItem { property var o: null; width: o.x }\n") << 1;
+        QTest::newRow("error thrown by a handler")
+            << QByteArray(
+                   "import QtQuick\nItem { Component.onCompleted: { throw new "
+                   "Error(\"boom\") } }\n")
+            << 1;
+        QTest::newRow("console lines")
+            << QByteArray(
+                   "import QtQuick\nItem { Component.onCompleted: { console.warn(\"w\"); "
+                   "console.error(\"e\") } }\n")
+            << 0;
+    }
+
+    void qmlErrorsReachTheErrorLog() {
+        QFETCH(QByteArray, document);
+        QFETCH(int, reported);
+        auto& h = *m_harness;
+        startup::installGlobalErrorHooks();
+
+        const QUrl url(QStringLiteral("qrc:/test/Broken.qml"));
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(document, url);
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+
+        // Reported from the event loop. No crash service yet: the error waits in its early
+        // queue...
+        QCoreApplication::processEvents();
+        QCOMPARE(CrashlyticsService::pendingEarlyErrors(), reported);
+
+        // ...and is written when the service is registered.
+        CrashlyticsService::Options options;
+        options.logDirectory = [dir = h.path("logs")] { return dir; };
+        options.clock = &h.clock;
+        CrashlyticsService::registerService(std::make_shared<CrashlyticsService>(options));
+        QCOMPARE(CrashlyticsService::pendingEarlyErrors(), 0);
+        const QString log = h.log();
+        QCOMPARE(log.count(QStringLiteral("[FATAL] QML error in ") + url.toString()), reported);
+    }
+
+private:
+    std::unique_ptr<Harness> m_harness;
+};
+
+int main(int argc, char** argv) {
+    pazuno::test::isolateEnvironment();
+    QGuiApplication app(argc, argv);
+    TestStartupSequence tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_startup_sequence.moc"

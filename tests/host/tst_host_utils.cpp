@@ -1,0 +1,155 @@
+// The host's pure parts: the window's origin and minimum size per DPI, the
+// strict conversion of the arguments, and the plug-ins' registration order.
+
+#include <QGuiApplication>
+#include <QtTest>
+
+#include "pazuno/engine/channels.h"
+#include "plugin_registrant.h"
+#include "support/test_environment.h"
+#include "utils.h"
+
+using namespace pazuno::host;
+
+namespace {
+// Hands out registrars over one messenger and records the names asked for.
+class RecordingRegistry final : public pazuno::engine::PluginRegistrarProvider {
+public:
+    class Registrar final : public pazuno::engine::PluginRegistrar {
+    public:
+        Registrar(RecordingRegistry& owner, QString name)
+            : m_owner(owner), m_name(std::move(name)) {}
+        QString pluginName() const override { return m_name; }
+        pazuno::engine::ChannelMessenger& messenger() override { return m_owner.messenger; }
+        QObject* context() override { return &m_context; }
+        int addLifecycleListener(std::function<void(pazuno::engine::AppLifecycleState)>) override {
+            return 1;
+        }
+
+    private:
+        RecordingRegistry& m_owner;
+        QString m_name;
+        QObject m_context;
+    };
+
+    pazuno::engine::PluginRegistrar* registrarForPlugin(const QString& name) override {
+        names << name;
+        registrars.push_back(std::make_unique<Registrar>(*this, name));
+        return registrars.back().get();
+    }
+
+    pazuno::engine::LocalMessenger messenger;
+    QStringList names;
+    std::vector<std::unique_ptr<Registrar>> registrars;
+};
+}  // namespace
+
+class TestHostUtils : public QObject {
+    Q_OBJECT
+private slots:
+    void centredOrigin_data() {
+        QTest::addColumn<QRect>("workArea");  // physical
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QPoint>("origin");  // logical
+        QTest::newRow("1920x1080 at 96") << QRect(0, 0, 1920, 1080) << 96 << QPoint(320, 180);
+        // At 144 DPI the window starts at (480, 270) physical, 1920x1080 physical in size.
+        QTest::newRow("2880x1620 at 144") << QRect(0, 0, 2880, 1620) << 144 << QPoint(320, 180);
+        QTest::newRow("task bar on top") << QRect(0, 40, 1920, 1040) << 96 << QPoint(320, 200);
+        QTest::newRow("odd remainder truncates") << QRect(0, 0, 1367, 769) << 96 << QPoint(43, 24);
+        QTest::newRow("work area off the origin at 120")
+            << QRect(100, 50, 2400, 1350) << 120 << QPoint(400, 220);
+        QTest::newRow("small work area clamps to 0")
+            << QRect(0, 0, 1024, 600) << 96 << QPoint(0, 0);
+        QTest::newRow("narrow only") << QRect(0, 0, 1000, 1080) << 96 << QPoint(0, 180);
+    }
+    void centredOrigin() {
+        QFETCH(QRect, workArea);
+        QFETCH(int, dpi);
+        QFETCH(QPoint, origin);
+        QCOMPARE(pazuno::host::centredOrigin(workArea, dpi, QSize(1280, 720)), origin);
+    }
+
+    void originWithoutWorkArea() {
+        QCOMPARE(pazuno::host::centredOrigin(std::nullopt, 96, QSize(1280, 720)), QPoint(10, 10));
+    }
+
+    void minimumClientSize_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("96") << 96 << QSize(1024, 640);
+        QTest::newRow("120") << 120 << QSize(1280, 800);
+        QTest::newRow("144") << 144 << QSize(1536, 960);
+        QTest::newRow("168 truncates") << 168 << QSize(1792, 1120);
+        QTest::newRow("100 truncates") << 100 << QSize(1066, 666);
+    }
+    void minimumClientSize() {
+        QFETCH(int, dpi);
+        QFETCH(QSize, size);
+        QCOMPARE(pazuno::host::minimumClientSize(dpi), size);
+    }
+
+    void strictUtf8_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("ascii") << QByteArray("--flag=1") << true;
+        QTest::newRow("two-byte") << QByteArray("caf\xc3\xa9") << true;
+        QTest::newRow("three-byte naira") << QByteArray(
+                                                 "\xe2\x82\xa6"
+                                                 "500")
+                                          << true;
+        QTest::newRow("four-byte") << QByteArray("\xf0\x9f\x9b\x92") << true;
+        QTest::newRow("largest code point") << QByteArray("\xf4\x8f\xbf\xbf") << true;
+        QTest::newRow("lone continuation") << QByteArray("a\x80") << false;
+        QTest::newRow("invalid lead") << QByteArray("\xff\xfe") << false;
+        QTest::newRow("truncated") << QByteArray("\xe2\x82") << false;
+        QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << false;
+        QTest::newRow("overlong three-byte") << QByteArray("\xe0\x80\xaf") << false;
+        QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << false;
+        QTest::newRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
+        QTest::newRow("bad third byte") << QByteArray("\xe2\x82\x41") << false;
+    }
+    void strictUtf8() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        QCOMPARE(isWellFormedUtf8(
+                     std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))),
+                 valid);
+        QCOMPARE(QByteArray::fromStdString(Utf8FromWide(bytes.constData())),
+                 valid ? bytes : QByteArray());
+    }
+
+    void argumentsSkipTheProgramAndKeepTheirPlaces() {
+        const char* argv[] = {"/opt/pazuno/pazuno", "caf\xc3\xa9", "\xff", "",
+                              "-platform",          nullptr};
+        const auto arguments = CommandLineArguments(5, argv);
+        QCOMPARE(arguments, (std::vector<std::string>{"caf\xc3\xa9", "", "", "-platform"}));
+        QVERIFY(CommandLineArguments(1, argv).empty());
+        QVERIFY(CommandLineArguments(0, nullptr).empty());
+        QCOMPARE(Utf8FromWide(nullptr), std::string());
+    }
+
+    void pluginsRegisterInTheirOrder() {
+        RecordingRegistry registry;
+        RegisterNativePlugins(&registry);
+        QCOMPARE(registry.names, (QStringList{"connectivity", "file_selector", "firebase_core",
+                                              "firebase_remote_config", "secure_storage",
+                                              "local_auth", "printing", "share", "url_launcher"}));
+        // Each plug-in got a registrar of its own name.
+        for (const auto& registrar : registry.registrars)
+            QCOMPARE(registrar->pluginName(),
+                     registry.names.at(&registrar - &registry.registrars.front()));
+        // The URL launcher answers on its channel once registered.
+        QVERIFY(registry.messenger.hasHandler(
+            QString::fromLatin1(pazuno::engine::channel::urlLauncher)));
+    }
+};
+
+int main(int argc, char** argv) {
+    pazuno::test::isolateEnvironment();
+    QGuiApplication app(argc, argv);
+    TestHostUtils test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_host_utils.moc"

@@ -1,0 +1,192 @@
+// The host window over the engine: hidden until the first frame, the engine
+// view as its content, minimum size, title-bar theme, messages to the engine
+// first, font changes, closing, and the window class's life.
+
+#include <QGuiApplication>
+#include <QTimer>
+#include <QtTest>
+
+#include "host_window.h"
+#include "platform/color_scheme.h"
+#include "support/test_environment.h"
+
+using namespace pazuno::host;
+namespace platform = pazuno::host::platform;
+
+namespace {
+pazuno::engine::EngineProject testProject(
+    const QString& library = QStringLiteral(PAZUNO_TEST_APP_LIBRARY)) {
+    auto project = pazuno::engine::EngineProject::fromDataFolder(QStringLiteral("data"));
+    project.appLibraryPath = library;
+    project.assetsPath = QDir::tempPath();
+    return project;
+}
+
+class FakeColorScheme final : public platform::ColorSchemeSource {
+public:
+    std::optional<quint32> value;
+    int reads = 0;
+    std::optional<quint32> readAppsUseLightTheme() override {
+        ++reads;
+        return value;
+    }
+    void set(std::optional<quint32> v) {
+        value = v;
+        emit changed();
+    }
+};
+
+// Runs the event loop until the window quits it; 99 when it never does.
+int runUntilQuit() {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    return QGuiApplication::exec();
+}
+}  // namespace
+
+class TestHostWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { platform::setColorSchemeSource(&m_scheme); }
+    void cleanup() {
+        platform::setColorSchemeSource(nullptr);
+        m_scheme.value.reset();
+    }
+
+    void opensHiddenAndShowsAtTheFirstFrame() {
+        HostWindow window(testProject());
+        QVERIFY(window.Open(QStringLiteral("Pazuno"), {10, 10}, {1280, 720}));
+        QWindow* top = platform::asQWindow(window.GetHandle());
+        QVERIFY(top);
+        QVERIFY(Win32Window::ClassRegistered());
+        QCOMPARE(platform::windowClassName(window.GetHandle()), Win32Window::WindowClassName);
+        // Hidden until the engine has produced its first frame.
+        QVERIFY(!top->isVisible());
+        QCOMPARE(window.controller()->engine()->framesProduced(), 0);
+        QTRY_VERIFY(top->isVisible());
+        QVERIFY(window.controller()->engine()->framesProduced() >= 1);
+
+        QCOMPARE(top->title(), QStringLiteral("Pazuno"));
+        QCOMPARE(top->size(), QSize(1280, 720));
+        QCOMPARE(top->minimumSize(), QSize(1024, 640));
+        // The engine view fills the client area as a child of the window.
+        QWindow* view = window.GetContent();
+        QCOMPARE(view, window.controller()->view());
+        QCOMPARE(view->parent(), top);
+        QCOMPARE(view->geometry(), QRect(QPoint(0, 0), top->size()));
+        top->resize(1400, 800);
+        QTRY_COMPARE(view->size(), QSize(1400, 800));
+    }
+
+    void noEngineMeansNoWindow() {
+        const int before = Win32Window::ObjectCount();
+        {
+            HostWindow window(testProject(QStringLiteral("/nonexistent/libapp.so")));
+            QVERIFY(!window.Open(QStringLiteral("Pazuno"), {10, 10}, {1280, 720}));
+            QVERIFY(!window.controller() || !window.controller()->engine());
+        }
+        QCOMPARE(Win32Window::ObjectCount(), before);
+    }
+
+    void closingReleasesTheEngineAndQuits() {
+        auto window = std::make_unique<HostWindow>(testProject());
+        QVERIFY(window->Open(QStringLiteral("Pazuno"), {10, 10}, {1280, 720}));
+        QPointer<QWindow> view = window->controller()->view();
+        const WindowHandle handle = window->GetHandle();
+        window->QuitWhenClosed(true);
+        QTimer::singleShot(0, [handle] { platform::postCloseRequest(handle); });
+        QCOMPARE(runUntilQuit(), 0);
+        QVERIFY(!window->GetHandle());
+        QVERIFY(!window->controller());
+        QVERIFY(view.isNull());
+        QVERIFY(!platform::isWindow(handle));
+        // The last window object takes the class with it.
+        QVERIFY(Win32Window::ClassRegistered());
+        window.reset();
+        QVERIFY(!Win32Window::ClassRegistered());
+        QVERIFY(!platform::isWindowClassRegistered(Win32Window::WindowClassName));
+    }
+
+    void theEngineSeesMessagesFirst() {
+        HostWindow window(testProject());
+        QVERIFY(window.Open(QStringLiteral("Pazuno"), {10, 10}, {1280, 720}));
+        auto* engine = window.controller()->engine();
+        // An engine that finishes the close request keeps the window open.
+        const int id =
+            engine->addTopLevelWindowDelegate([](QWindow*, QEvent* event) -> std::optional<qint64> {
+                if (event && event->type() == QEvent::Close) return 0;
+                return std::nullopt;
+            });
+        const WindowHandle handle = window.GetHandle();
+        platform::postCloseRequest(handle);
+        int frames = engine->framesProduced();
+        engine->forceRedraw();  // an event-loop turn after the close request was handled
+        QTRY_VERIFY(engine->framesProduced() > frames);
+        QVERIFY(platform::isWindow(handle));
+        engine->removeTopLevelWindowDelegate(id);
+        platform::postCloseRequest(handle);
+        QTRY_VERIFY(!platform::isWindow(handle));
+    }
+
+    void fontChangesReloadTheEnginesFonts() {
+        HostWindow window(testProject());
+        QVERIFY(window.Open(QStringLiteral("Pazuno"), {10, 10}, {1280, 720}));
+        QCOMPARE(window.controller()->engine()->fontReloadCount(), 0);
+        platform::broadcastMessage(platform::MessageKind::fontChange);
+        QCOMPARE(window.controller()->engine()->fontReloadCount(), 1);
+    }
+
+    void titleBarFollowsTheColourScheme_data() {
+        QTest::addColumn<std::optional<quint32>>("appsUseLightTheme");
+        QTest::addColumn<std::optional<bool>>("dark");
+        QTest::newRow("unreadable keeps the default")
+            << std::optional<quint32>() << std::optional<bool>();
+        QTest::newRow("0 is dark") << std::optional<quint32>(0) << std::optional<bool>(true);
+        QTest::newRow("1 is light") << std::optional<quint32>(1) << std::optional<bool>(false);
+    }
+    void titleBarFollowsTheColourScheme() {
+        QFETCH(std::optional<quint32>, appsUseLightTheme);
+        QFETCH(std::optional<bool>, dark);
+        m_scheme.value = appsUseLightTheme;
+        HostWindow window(testProject());
+        QVERIFY(window.Open(QStringLiteral("Pazuno"), {10, 10}, {1280, 720}));
+        QCOMPARE(platform::darkTitleBar(window.GetHandle()), dark);
+        // A change of preference while running is applied at once.
+        m_scheme.set(0);
+        QCOMPARE(platform::darkTitleBar(window.GetHandle()), std::optional<bool>(true));
+        m_scheme.set(1);
+        QCOMPARE(platform::darkTitleBar(window.GetHandle()), std::optional<bool>(false));
+    }
+
+    void minimumSizeFollowsTheDpi() {
+        // The window procedure answers the tracking-size query at the window's DPI.
+        HostWindow window(testProject());
+        QVERIFY(window.Open(QStringLiteral("Pazuno"), {10, 10}, {1280, 720}));
+        platform::MinMaxInfo info{QSize(0, 0), QSize(100000, 100000)};
+        QEvent event(platform::messageEventType(platform::MessageKind::getMinMaxInfo));
+        platform::Message message{platform::MessageKind::getMinMaxInfo, &event};
+        message.minMaxInfo = &info;
+        Win32Window::WindowProcedure(window.GetHandle(), message);
+        QCOMPARE(info.minTrackSize, platform::adjustWindowRectForDpi(
+                                        QRect(0, 0, 1024, 640), platform::overlappedWindowStyle, 96,
+                                        window.GetHandle())
+                                        .size());
+        QCOMPARE(info.maxTrackSize, QSize(100000, 100000));
+    }
+
+private:
+    FakeColorScheme m_scheme;
+};
+
+int main(int argc, char** argv) {
+    pazuno::test::isolateEnvironment();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    TestHostWindow test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_host_window.moc"
