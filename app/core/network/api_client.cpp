@@ -94,31 +94,24 @@ QCoro::Task<ApiResponse> ApiClient::post(QString path, std::optional<Json> data,
     co_return response;
 }
 
-QCoro::Task<ApiResponse> ApiClient::put(QString path, Json body) {
+QCoro::Task<ApiResponse> ApiClient::sendWrite(QByteArray method, QString path,
+                                              std::optional<Json> body) {
     countMutation();
-    ApiRequest request = m_client->newRequest("PUT", std::move(path));
-    request.body = std::move(body);
-    QCoro::Task<ApiResponse> call = write(std::move(request));
-    ApiResponse response = co_await call;
-    co_return response;
+    ApiRequest request = m_client->newRequest(std::move(method), std::move(path));
+    if (body) request.body = std::move(*body);
+    return write(std::move(request));
+}
+
+QCoro::Task<ApiResponse> ApiClient::put(QString path, Json body) {
+    return sendWrite("PUT", std::move(path), std::move(body));
 }
 
 QCoro::Task<ApiResponse> ApiClient::patch(QString path, std::optional<Json> data) {
-    countMutation();
-    ApiRequest request = m_client->newRequest("PATCH", std::move(path));
-    if (data) request.body = std::move(*data);
-    QCoro::Task<ApiResponse> call = write(std::move(request));
-    ApiResponse response = co_await call;
-    co_return response;
+    return sendWrite("PATCH", std::move(path), std::move(data));
 }
 
 QCoro::Task<ApiResponse> ApiClient::deleteRequest(QString path, std::optional<Json> data) {
-    countMutation();
-    ApiRequest request = m_client->newRequest("DELETE", std::move(path));
-    if (data) request.body = std::move(*data);
-    QCoro::Task<ApiResponse> call = write(std::move(request));
-    ApiResponse response = co_await call;
-    co_return response;
+    return sendWrite("DELETE", std::move(path), std::move(data));
 }
 
 QCoro::Task<ApiResponse> ApiClient::multipart(QString path, QList<QPair<QString, QVariant>> fields,

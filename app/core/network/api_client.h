@@ -58,6 +58,8 @@ public:
 
 private:
     QCoro::Task<ApiResponse> write(ApiRequest request);
+    // PUT, PATCH and DELETE: counted as a mutation, then sent with the optional JSON body.
+    QCoro::Task<ApiResponse> sendWrite(QByteArray method, QString path, std::optional<Json> body);
     static void countMutation();
 
     AppConfig m_config;

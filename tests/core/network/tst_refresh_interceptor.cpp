@@ -23,7 +23,6 @@ using pazuno::test::RecordedRequest;
 
 namespace {
 
-
 const QString kEnded = QStringLiteral("Your session has ended. Please log in.");
 const QString kRevoked =
     QStringLiteral("Your access to all businesses has been revoked. Contact the business owner.");

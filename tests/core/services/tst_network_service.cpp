@@ -20,12 +20,8 @@ using namespace std::chrono_literals;
 using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
 using pazuno::test::Outcome;
-using pazuno::test::errorOf;
 using pazuno::test::outcomeOf;
 using pazuno::test::Fault;
-
-namespace {
-}  // namespace
 
 Q_DECLARE_METATYPE(pazuno::TransportErrorKind)
 Q_DECLARE_METATYPE(pazuno::ErrorDetail::Type)
