@@ -89,6 +89,21 @@ inline SyncQueueCompanion queueEntry(const QString& operationId, const QString& 
                               .syncStatus = QStringLiteral("pending")};
 }
 
+// An offline stock addition of changeQty to product "p1" ("Rice"), queued under operationId.
+inline QCoro::Task<std::optional<double>> addRiceOffline(TestDatabase& t, const QString& movementId,
+                                                         const QString& operationId,
+                                                         double changeQty) {
+    StockMovementsCompanion movement{.id = movementId,
+                                     .productId = QStringLiteral("p1"),
+                                     .productName = QStringLiteral("Rice"),
+                                     .changeQty = changeQty,
+                                     .type = QStringLiteral("add")};
+    SyncQueueCompanion entry = queueEntry(operationId, QStringLiteral("inventory.adjustStock"),
+                                          QStringLiteral(R"({"productId":"p1"})"), t.clock.now());
+    return t.db->recordStockAdjustmentTransaction(std::move(movement), QStringLiteral("p1"),
+                                                  std::move(entry));
+}
+
 inline ProductsCompanion product(const QString& id, const QString& name, double quantity = 10.0) {
     return ProductsCompanion{.id = id, .name = name, .sellingPrice = 100.0, .quantity = quantity};
 }

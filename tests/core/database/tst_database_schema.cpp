@@ -470,15 +470,7 @@ private slots:
                                       .paymentMethod = "cash",
                                       .type = "payment"},
             400.0));
-        test::await(t.db->recordStockAdjustmentTransaction(
-            StockMovementsCompanion{.id = "m1",
-                                    .productId = "p1",
-                                    .productName = "Rice",
-                                    .changeQty = 2.0,
-                                    .type = "add"},
-            "p1",
-            test::queueEntry("adj-1", "inventory.adjustStock", R"({"productId":"p1"})",
-                             t.clock.now())));
+        test::await(test::addRiceOffline(t, "m1", "adj-1", 2.0));
         test::await(t.db->updateSyncLease(t.clock.now(), false, 3));
         for (const QString& table : AppDatabase::tableList())
             QVERIFY2(t.count(table.toStdString()) > 0, qPrintable(table));

@@ -292,13 +292,7 @@ private slots:
         const QStringList after = t.snapshot();
         QVERIFY_THROWS_EXCEPTION(
             DatabaseError,
-            test::await(t.db->recordStockAdjustmentTransaction(
-                StockMovementsCompanion{.id = "m2",
-                                        .productId = "p1",
-                                        .productName = "Rice",
-                                        .changeQty = 1.0,
-                                        .type = "add"},
-                "p1", test::queueEntry("adj-1", "inventory.adjustStock", "{}", t.clock.now()))));
+            test::await(test::addRiceOffline(t, "m2", "adj-1", 1.0)));
         QCOMPARE(t.snapshot(), after);
     }
 

@@ -245,15 +245,7 @@ private slots:
                                                       .synced = true}}));
         recordCreditSale(t);
         recordRepayment(t, "pay-1", "d1");
-        test::await(t.db->recordStockAdjustmentTransaction(
-            StockMovementsCompanion{.id = "m1",
-                                    .productId = "p1",
-                                    .productName = "Rice",
-                                    .changeQty = 1.0,
-                                    .type = "add"},
-            "p1",
-            test::queueEntry("adj-1", "inventory.adjustStock", R"({"productId":"p1"})",
-                             t.clock.now())));
+        test::await(test::addRiceOffline(t, "m1", "adj-1", 1.0));
         t.clock.advance(std::chrono::seconds(1));
         recordCreditSale(t, "synced-sale");
         test::await(t.db->markSynced("synced-sale", QStringLiteral("synced-sale")));
@@ -281,13 +273,7 @@ private slots:
         TestDatabase t;
         test::await(t.db->upsertProducts({test::product("p1", "Rice")}));
         recordCreditSale(t);
-        test::await(t.db->recordStockAdjustmentTransaction(
-            StockMovementsCompanion{.id = "m1",
-                                    .productId = "p1",
-                                    .productName = "Rice",
-                                    .changeQty = 1.0,
-                                    .type = "add"},
-            "p1", test::queueEntry("adj-1", "inventory.adjustStock", "{}", t.clock.now())));
+        test::await(test::addRiceOffline(t, "m1", "adj-1", 1.0));
         t.exec(R"(UPDATE "sync_queue" SET "sync_status" = 'error' WHERE "operation_id" = 'op-1')");
         test::await(t.db->clearSyncQueue());
         QCOMPARE(t.count("sync_queue"), 0);
