@@ -82,7 +82,8 @@ FakeResponse FakeSyncApi::batch(const RecordedRequest& request) {
                 m_ledger.insert(id, applied);
                 m_order << id;
                 verdict["status"] = "applied";
-                verdict["serverId"] = applied.serverId.toStdString();
+                if (!decided || decided->sendServerId)
+                    verdict["serverId"] = applied.serverId.toStdString();
             } else {
                 verdict["status"] = decided->status.toStdString();
                 if (decided->serverId) verdict["serverId"] = decided->serverId->toStdString();

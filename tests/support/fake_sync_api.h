@@ -23,6 +23,8 @@ public:
         QString status;  // "applied", "duplicate", "conflict", "error" or anything else
         std::optional<QString> serverId;
         std::optional<QString> message;
+        // False: the answer leaves "serverId" out (the server still keeps its own id).
+        bool sendServerId = true;
     };
     struct Applied {
         QString operationId;

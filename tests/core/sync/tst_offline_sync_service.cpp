@@ -194,6 +194,49 @@ private slots:
         QCOMPARE(h.engine->needsReviewCount(), 1);
     }
 
+    void aSyncedSaleShowsOnceAfterTheNextDownload_data() {
+        QTest::addColumn<QString>("serverId");  // "" = the answer carries none
+        QTest::addColumn<QString>("downloadedId");
+        QTest::newRow("server's own id") << "srv-s1"
+                                         << "srv-s1";
+        QTest::newRow("the operation id") << "s1"
+                                          << "s1";
+        QTest::newRow("no server id") << ""
+                                      << "srv-s1";
+    }
+    void aSyncedSaleShowsOnceAfterTheNextDownload() {
+        QFETCH(QString, serverId);
+        QFETCH(QString, downloadedId);
+        SyncHarness h;
+        recordCreditSale(h, "s1");
+        h.syncApi->decide = [&](const Json&) {
+            FakeSyncApi::Verdict verdict{"applied", downloadedId, {}};
+            verdict.sendServerId = !serverId.isEmpty();
+            return std::optional(verdict);
+        };
+        QCOMPARE(h.run().synced, 1);
+        // The credit debt under the operation id never outlives the sync.
+        QCOMPARE(h.count("debts", "id = 's1'"), 0);
+
+        // The next download of server sales, as the catalogue download stores them.
+        db::SalesCompanion server =
+            test::offlineSale(downloadedId, 300.0, h.clock.now().addSecs(-20'000));
+        server.receiptNumber = downloadedId;
+        server.remoteId = downloadedId;
+        server.synced = true;
+        db::SaleItemsBySale serverItems{
+            {downloadedId,
+             {test::saleItem(downloadedId + ":0", downloadedId, "p1", 1),
+              test::saleItem(downloadedId + ":1", downloadedId, "p2", 2)}}};
+        await(h.database->upsertSalesWithItems({server}, serverItems));
+
+        const auto page = await(h.database->getSalesPaged(0));
+        QCOMPARE(static_cast<int>(page.size()), 1);
+        QCOMPARE(page.front().id, downloadedId);
+        QVERIFY(page.front().synced);
+        QCOMPARE(static_cast<int>(await(h.database->getSaleItems(downloadedId)).size()), 2);
+    }
+
     void parkedBeforeSending() {
         SyncHarness h;
         const QDateTime at = h.clock.now().addSecs(-100);
