@@ -119,7 +119,7 @@ public:
     QCoro::Task<> updateCounts();
     // Starts a manual pass (ignores back-off, waits for a run in progress) unless one is
     // running; with rerunIfBusy a running loop makes exactly one more pass.
-    void startManualSync(bool rerunIfBusy = false);
+    Q_INVOKABLE void startManualSync(bool rerunIfBusy = false);
     // Every "error" and "conflict" row back to pending, then a manual pass. The number reset.
     QCoro::Task<int> retryAllFailed();
     QCoro::Task<OutstandingWork> outstandingWork();
