@@ -44,7 +44,7 @@ QVariant FormatBridge::parseDateTime(const QVariant& value) const {
     QVariant plain = value;
     if (plain.canConvert<QJSValue>()) plain = plain.value<QJSValue>().toVariant();
     const auto parsed = Helper::parseDateTime(plain);
-    return parsed ? QVariant(*parsed) : QVariant();
+    return parsed ? QVariant(*parsed) : QVariant::fromValue(nullptr);
 }
 
 MoneyBridge::MoneyBridge(AmountVisibilityService* amounts, QObject* parent)
@@ -73,7 +73,7 @@ QVariantMap NumericInputBridge::filterEdit(const QString& oldText, int oldCursor
 }
 QVariant NumericInputBridge::parseAmount(const QString& text) const {
     const auto amount = NumericInput::parseAmount(text);
-    return amount ? QVariant(*amount) : QVariant();
+    return amount ? QVariant(*amount) : QVariant::fromValue(nullptr);
 }
 QString NumericInputBridge::validateAmount(const QString& text) const {
     return NumericInput::validateAmount(text).value_or(QString());

@@ -6,7 +6,8 @@
 //                 AmountVisibilityService (shown when none is registered), toggle()
 //   NumericInput  filterEdit (the money field's input filter), parseAmount, validateAmount
 //   Roles         isAdmin, isManager, isManagerOrAdmin (of a role text)
-//   Status        fromString (label and tone), toneColors, syncColors, syncLabel
+//   Status        fromString (label and tone), toneColors, syncColors, syncLabel, and the
+//                 tones and states as Status.success … Status.error
 //   AuthValidator validateEmail, validatePhoneRequired, validatePhone, validateFullName,
 //                 validatePassword, validateSimplePassword ("" when valid)
 // Each answers with the same C++ routine the rest of the code uses.
@@ -81,9 +82,30 @@ public:
     Q_INVOKABLE bool isManagerOrAdmin(const QVariant& role) const;
 };
 
+// Tones and states are read as Status.success … Status.neutral and Status.online …
+// Status.error (the enums' values; also PazunoStatus.PazunoStatus.success).
 class StatusBridge : public QObject {
     Q_OBJECT
+    Q_PROPERTY(int success READ success CONSTANT)
+    Q_PROPERTY(int warning READ warning CONSTANT)
+    Q_PROPERTY(int danger READ danger CONSTANT)
+    Q_PROPERTY(int info READ info CONSTANT)
+    Q_PROPERTY(int neutral READ neutral CONSTANT)
+    Q_PROPERTY(int online READ online CONSTANT)
+    Q_PROPERTY(int syncing READ syncing CONSTANT)
+    Q_PROPERTY(int offline READ offline CONSTANT)
+    Q_PROPERTY(int error READ error CONSTANT)
 public:
+    [[nodiscard]] int success() const { return int(PazunoStatus::success); }
+    [[nodiscard]] int warning() const { return int(PazunoStatus::warning); }
+    [[nodiscard]] int danger() const { return int(PazunoStatus::danger); }
+    [[nodiscard]] int info() const { return int(PazunoStatus::info); }
+    [[nodiscard]] int neutral() const { return int(PazunoStatus::neutral); }
+    [[nodiscard]] int online() const { return int(PazunoSyncState::online); }
+    [[nodiscard]] int syncing() const { return int(PazunoSyncState::syncing); }
+    [[nodiscard]] int offline() const { return int(PazunoSyncState::offline); }
+    [[nodiscard]] int error() const { return int(PazunoSyncState::error); }
+
     using QObject::QObject;
     Q_INVOKABLE pazuno::PazunoStatusBadge fromString(const QString& word) const;
     // {background, foreground} of a tone / a sync state in the light or dark set.

@@ -73,7 +73,7 @@ void registerSingletons() {
     const QString enumsOnly = QStringLiteral("tones and states only");
     qmlRegisterUncreatableMetaObject(PazunoStatusNs::staticMetaObject, uri, major, minor,
                                      "PazunoStatus", enumsOnly);
-    qmlRegisterUncreatableMetaObject(PazunoStatusNs::staticMetaObject, uri, major, minor,
+    qmlRegisterUncreatableMetaObject(PazunoSyncStateNs::staticMetaObject, uri, major, minor,
                                      "PazunoSyncState", enumsOnly);
 }
 

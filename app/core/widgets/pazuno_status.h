@@ -16,12 +16,16 @@ namespace PazunoStatusNs {
 Q_NAMESPACE
 enum class PazunoStatus { success, warning, danger, info, neutral };
 Q_ENUM_NS(PazunoStatus)
-enum class PazunoSyncState { online, syncing, offline, error };
-Q_ENUM_NS(PazunoSyncState)
 }  // namespace PazunoStatusNs
 
+namespace PazunoSyncStateNs {
+Q_NAMESPACE
+enum class PazunoSyncState { online, syncing, offline, error };
+Q_ENUM_NS(PazunoSyncState)
+}  // namespace PazunoSyncStateNs
+
 using PazunoStatusNs::PazunoStatus;
-using PazunoStatusNs::PazunoSyncState;
+using PazunoSyncStateNs::PazunoSyncState;
 
 struct TonePair {
     QColor background;

@@ -1,8 +1,9 @@
 import QtQuick
 import Pazuno.Design
 
-// A naira amount as a figure: one line of "IBM Plex Mono" with tabular digits, so
-// amounts in a column line up digit under digit. With hideable set it follows the
+// A naira amount as a figure: one line of "IBM Plex Mono", so amounts in a column
+// line up digit under digit (the face is monospaced: its digits are tabular without
+// asking for the "tnum" feature, which Qt 6.4 cannot request). With hideable set it follows the
 // amount-hiding switch and reads "₦*****" while amounts are hidden.
 Text {
     id: money
@@ -20,7 +21,6 @@ Text {
     font.pixelSize: textStyle.size
     font.weight: textStyle.weight
     font.letterSpacing: textStyle.letterSpacing
-    font.features: { "tnum": 1 }
     maximumLineCount: 1
     wrapMode: Text.NoWrap
     elide: ellipsize ? Text.ElideRight : Text.ElideNone
