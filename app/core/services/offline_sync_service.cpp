@@ -14,6 +14,7 @@
 #include "core/services/crash_reporter.h"
 #include "core/services/network_service.h"
 #include "core/services/secure_storage_service.h"
+#include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
 
 namespace pazuno {
@@ -38,25 +39,8 @@ bool isSupportedType(const QString& type) {
            type == QLatin1String(db::operation_type::recordPayment);
 }
 
-void debugLine(const QString& line) {
-#ifndef NDEBUG
-    qDebug().noquote() << QStringLiteral("[OfflineSyncService] ") + line;
-#else
-    Q_UNUSED(line);
-#endif
-}
-
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const TransportError& e) {
-        return e.describe();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
+void debugLine(const QString& line) { sync_debug::line("[OfflineSyncService] ", line); }
+QString describe(const std::exception_ptr& error) { return sync_debug::describe(error); }
 
 // A JSON value taken as text: none when absent or null.
 std::optional<QString> asText(const Json& object, const char* key) {

@@ -6,28 +6,14 @@
 
 #include "core/database/app_database.h"
 #include "core/services/network_service.h"
+#include "core/sync/sync_debug.h"
 
 namespace pazuno {
 
 namespace {
 
-void debugLine(const QString& line) {
-#ifndef NDEBUG
-    qDebug().noquote() << QStringLiteral("[SyncLeaseManager] ") + line;
-#else
-    Q_UNUSED(line);
-#endif
-}
-
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
+void debugLine(const QString& line) { sync_debug::line("[SyncLeaseManager] ", line); }
+QString describe(const std::exception_ptr& error) { return sync_debug::describe(error); }
 
 // Thrown when the manager went away while an operation awaited the database.
 void ensureAlive(const QPointer<SyncLeaseManager>& self) {
