@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+
+// The glass confirmation dialog opened by PazunoSheets.showPazunoDialog: an icon in a
+// disc, a title, a message and one or two buttons. Its buttons close it first; the
+// caller's actions run after it has left the screen.
+Popup {
+    id: dialog
+    property string iconName: "info"
+    property color iconColor: Theme.scheme.primary
+    property string title
+    property string message
+    property string confirmLabel
+    property string cancelLabel: KitStyle.tr("Cancel", "Soke")
+    property bool hasCancel: true
+    property bool dismissible: true
+    // What closed it: "confirm", "cancel" or "" (scrim, back action).
+    property string outcome: ""
+    signal finished(string outcome)
+
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(400, (parent ? parent.width : 448) - 48)
+    padding: 24
+    Overlay.modal: Rectangle { color: KitStyle.alpha(Theme.scheme.scrim, 0.45) }
+
+    onOpened: RefreshScopes.modalOpened(dialog.parent)
+    onClosed: {
+        RefreshScopes.modalClosed(dialog.parent)
+        dialog.finished(dialog.outcome)
+    }
+
+    background: Rectangle {
+        radius: Theme.ext.radiusXl
+        color: KitStyle.alpha(Theme.dark ? Theme.scheme.surfaceContainerLowest : Theme.scheme.surface, 0.93)
+        border.width: 1.5
+        border.color: KitStyle.alpha(Theme.scheme.outlineVariant, Theme.dark ? 0.30 : 0.60)
+    }
+    contentItem: ColumnLayout {
+        spacing: 0
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: 28 + 28
+            implicitHeight: implicitWidth
+            radius: width / 2
+            color: KitStyle.alpha(dialog.iconColor, 0.12)
+            PazunoIcon { objectName: "dialogIcon"; anchors.centerIn: parent; name: dialog.iconName; size: 28; color: dialog.iconColor }
+        }
+        Item { implicitHeight: 16 }
+        KitText {
+            objectName: "dialogTitle"
+            Layout.fillWidth: true
+            text: dialog.title
+            textStyle: Theme.text.titleMedium
+            weight: Font.Bold
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        Item { implicitHeight: 8 }
+        KitText {
+            objectName: "dialogMessage"
+            Layout.fillWidth: true
+            text: dialog.message
+            textStyle: Theme.text.bodyMedium
+            color: KitStyle.alpha(Theme.scheme.onSurface, 0.70)
+            lineHeight: 1.4
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        Item { implicitHeight: 24 }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            PazunoButton {
+                objectName: "dialogCancel"
+                visible: dialog.hasCancel
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                outlined: true
+                label: dialog.cancelLabel
+                onTapped: { dialog.outcome = "cancel"; dialog.close() }
+            }
+            PazunoButton {
+                objectName: "dialogConfirm"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                label: dialog.confirmLabel
+                onTapped: { dialog.outcome = "confirm"; dialog.close() }
+            }
+        }
+    }
+}

@@ -1,0 +1,11 @@
+add_library(pazuno_kit_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/kit_test_main.cpp)
+target_link_libraries(pazuno_kit_test_main PUBLIC pazuno_test_support pazuno_kit Qt6::Gui Qt6::Quick)
+
+pazuno_add_test(tst_sync_indicators SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sync_indicators.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h LIBS pazuno_kit)
+pazuno_add_test(tst_sync_result_notices
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sync_result_notices.cpp LIBS pazuno_kit)
+pazuno_add_test(tst_image_picker SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_image_picker.cpp
+    LIBS pazuno_kit)
+pazuno_add_test(tst_desktop_refresh_scope
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktop_refresh_scope.cpp LIBS pazuno_kit_test_main)
