@@ -3,6 +3,53 @@
 # its file name. Add new component files to PAZUNO_DESIGN_QML.
 set(PAZUNO_DESIGN_QML
     PazunoText.qml
+    AmountVisibilityBuilder.qml
+    AnimatedLogo.qml
+    AuthBackground.qml
+    BusinessTypeDropdown.qml
+    DesktopRefreshButton.qml
+    EdgeToEdgeInset.qml
+    ImagePickerTile.qml
+    KitIconButton.qml
+    KitSnackBar.qml
+    KitText.qml
+    KitTextButton.qml
+    LoadingOverlay.qml
+    NetworkBadge.qml
+    NigerianPhoneInput.qml
+    OfflineStatusBanner.qml
+    PazunoAdaptiveDialog.qml
+    PazunoAppBar.qml
+    PazunoBottomSheet.qml
+    PazunoButton.qml
+    PazunoCard.qml
+    PazunoDataTable.qml
+    PazunoDialog.qml
+    PazunoEmptyState.qml
+    PazunoGlassCard.qml
+    PazunoIcon.qml
+    PazunoInfoCard.qml
+    PazunoMark.qml
+    PazunoPinnedHeader.qml
+    PazunoPlate.qml
+    PazunoSheets.qml
+    PazunoSkeletonBox.qml
+    PazunoSkeletonCard.qml
+    PazunoSkeletonGrid.qml
+    PazunoSkeletonList.qml
+    PazunoSkeletonListSliver.qml
+    PazunoSkeletonSummaryCard.qml
+    PazunoSliverAppBar.qml
+    PazunoStatCard.qml
+    PazunoStatusBadge.qml
+    PazunoSyncChip.qml
+    PazunoTextField.qml
+    PazunoThumbnail.qml
+    PazunoTotalRow.qml
+    ProgressArc.qml
+    SyncNoticeHost.qml
+    KitGallery.qml
+    SyncStatusSheet.qml
 )
 
 add_library(pazuno_design STATIC

@@ -6,6 +6,7 @@
 #include "core/widgets/amount_visibility_state.h"
 #include "core/widgets/desktop_refresh_scope.h"
 #include "core/widgets/image_picker.h"
+#include "core/widgets/kit_helpers.h"
 #include "core/widgets/sync_indicators.h"
 
 namespace pazuno {
@@ -15,6 +16,7 @@ namespace {
 QObject* noticeBridge(QQmlEngine*, QJSEngine*) { return new SyncNoticeBridge; }
 QObject* refreshScopes(QQmlEngine*, QJSEngine*) { return new RefreshScopes; }
 QObject* phoneFilter(QQmlEngine*, QJSEngine*) { return new PhoneInputFilter; }
+QObject* helpers(QQmlEngine* engine, QJSEngine*) { return new KitHelpers(engine); }
 }  // namespace
 
 void registerKitQmlTypes() {
@@ -27,6 +29,7 @@ void registerKitQmlTypes() {
         qmlRegisterSingletonType<SyncNoticeBridge>(uri, 1, 0, "SyncNotices", noticeBridge);
         qmlRegisterSingletonType<RefreshScopes>(uri, 1, 0, "RefreshScopes", refreshScopes);
         qmlRegisterSingletonType<PhoneInputFilter>(uri, 1, 0, "PhoneFilter", phoneFilter);
+        qmlRegisterSingletonType<KitHelpers>(uri, 1, 0, "Kit", helpers);
         return true;
     }();
     (void)once;

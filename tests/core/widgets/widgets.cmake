@@ -9,3 +9,6 @@ pazuno_add_test(tst_image_picker SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_image_pic
     LIBS pazuno_kit)
 pazuno_add_test(tst_desktop_refresh_scope
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktop_refresh_scope.cpp LIBS pazuno_kit_test_main)
+pazuno_add_test(tst_kit_components SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_kit_components.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h LIBS pazuno_kit_test_main pazuno_design)
+target_compile_definitions(tst_kit_components PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")

@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Pazuno.Design
+import Pazuno.Kit
 
 // The backdrop of every signed-out page: a soft radial wash of the theme's greens and
 // eight blurred dots circling slowly on a flattened orbit (one turn in 6 seconds),
@@ -38,7 +39,7 @@ Item {
         horizontalRadius: 1.4 * Math.min(width, height)
         verticalRadius: horizontalRadius
         gradient: Gradient {
-            GradientStop { position: 0.0; color: KitStyle.alpha(Theme.colors.surfaceMuted, Theme.dark ? 0.9 : 0.8) }
+            GradientStop { position: 0.0; color: Kit.alpha(Theme.colors.surfaceMuted, Theme.dark ? 0.9 : 0.8) }
             GradientStop { position: 1.0; color: Theme.colors.background }
         }
     }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
+import Pazuno.Kit
 
 // The chooser of a business's type. `value` is the chosen key ("" for none);
 // `chosen(key)` reports a choice; `validator` runs on validate().
@@ -19,13 +20,13 @@ ColumnLayout {
     // The display name of a key in the UI language; an unlisted key is returned unchanged.
     function displayName(key) {
         switch (key) {
-        case "Retail": return KitStyle.tr("Retail", "Dillanci")
-        case "Wholesale": return KitStyle.tr("Wholesale", "Sayar da yawa")
-        case "Services": return KitStyle.tr("Services", "Ayyuka")
-        case "Manufacturing": return KitStyle.tr("Manufacturing", "Masana'anta")
-        case "Agriculture": return KitStyle.tr("Agriculture", "Noma")
-        case "Food & Beverage": return KitStyle.tr("Food & Beverage", "Abinci da Abin sha")
-        case "Other": return KitStyle.tr("Other", "Wani")
+        case "Retail": return Kit.tr("Retail", "Dillanci")
+        case "Wholesale": return Kit.tr("Wholesale", "Sayar da yawa")
+        case "Services": return Kit.tr("Services", "Ayyuka")
+        case "Manufacturing": return Kit.tr("Manufacturing", "Masana'anta")
+        case "Agriculture": return Kit.tr("Agriculture", "Noma")
+        case "Food & Beverage": return Kit.tr("Food & Beverage", "Abinci da Abin sha")
+        case "Other": return Kit.tr("Other", "Wani")
         }
         return key
     }
@@ -36,7 +37,7 @@ ColumnLayout {
 
     spacing: 4
     KitText {
-        text: KitStyle.tr("Business type", "Nau'in kasuwanci")
+        text: Kit.tr("Business type", "Nau'in kasuwanci")
         textStyle: Theme.data.input.label
         color: box.activeFocus ? Theme.colors.brand : Theme.colors.textSecondary
     }
@@ -68,7 +69,7 @@ ColumnLayout {
         }
         background: Rectangle {
             radius: 10
-            color: Theme.data.input.filled ? Theme.data.input.fill : KitStyle.alpha(Theme.colors.surfaceMuted, 0.30)
+            color: Theme.data.input.filled ? Theme.data.input.fill : Kit.alpha(Theme.colors.surfaceMuted, 0.30)
             border.width: box.activeFocus ? 1.5 : 1
             border.color: dropdown.errorText !== "" ? Theme.colors.danger
                 : box.activeFocus ? Theme.colors.brand : Theme.colors.border

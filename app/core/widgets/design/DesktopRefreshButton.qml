@@ -18,13 +18,13 @@ Item {
     KitIconButton {
         objectName: "refreshButton"
         anchors.fill: parent
-        icon: "refresh"
+        iconName: "refresh"
         iconSize: button.iconSize
         color: button.color
         busy: button.scope ? button.scope.refreshing : false
         enabled: !busy
-        tooltip: busy ? KitStyle.tr("Refreshing…", "Ana sabuntawa…")
-                      : KitStyle.tr("Refresh (F5)", "Sabunta (F5)")
+        tooltip: busy ? Kit.tr("Refreshing…", "Ana sabuntawa…")
+                      : Kit.tr("Refresh (F5)", "Sabunta (F5)")
         onTapped: if (button.scope) button.scope.requestRefresh()
     }
 }

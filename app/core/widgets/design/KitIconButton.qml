@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Pazuno.Design
+import Pazuno.Kit
 
 // A compact icon button with a tooltip.
 AbstractButton {
     id: button
-    property string icon: "info"
+    property string iconName: "info"
     property color color: Theme.colors.textPrimary
     property real iconSize: 20
     property string tooltip: ""
@@ -23,13 +24,13 @@ AbstractButton {
 
     background: Rectangle {
         radius: width / 2
-        color: KitStyle.alpha(Theme.colors.textPrimary, button.down ? 0.10 : (button.hovered ? 0.05 : 0))
+        color: Kit.alpha(Theme.colors.textPrimary, button.down ? 0.10 : (button.hovered ? 0.05 : 0))
     }
     contentItem: Item {
         PazunoIcon {
             visible: !button.busy
             anchors.centerIn: parent
-            name: button.icon
+            name: button.iconName
             size: button.iconSize
             color: button.enabled ? button.color : Theme.colors.textMuted
         }

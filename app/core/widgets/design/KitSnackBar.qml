@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Controls.Basic
 import Pazuno.Design
 
@@ -11,7 +12,7 @@ Popup {
         open()
         timer.restart()
     }
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     modal: false
     focus: false
     closePolicy: Popup.NoAutoClose

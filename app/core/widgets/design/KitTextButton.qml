@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Pazuno.Design
+import Pazuno.Kit
 
 // A text button whose tap area is the button itself.
 AbstractButton {
@@ -22,7 +23,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: Theme.ext.radiusSm
-        color: KitStyle.alpha(button.color, button.down ? 0.14 : (button.hovered ? 0.08 : 0))
+        color: Kit.alpha(button.color, button.down ? 0.14 : (button.hovered ? 0.08 : 0))
     }
     contentItem: KitText {
         text: button.label

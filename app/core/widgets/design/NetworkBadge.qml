@@ -29,10 +29,13 @@ AbstractButton {
 
     onClicked: PazunoSheets.showSyncStatusSheet(badge, indicators)
 
+    // The state's chip colours, for the compact form.
+    PazunoSyncChip { id: tones; visible: false; syncState: badge.indicators.badgeState }
+
     background: Rectangle {
         radius: badge.compact ? Theme.ext.radiusSm : Theme.ext.radiusPill
-        color: badge.compact ? KitStyle.chipBackground(badge.indicators.badgeState)
-                             : KitStyle.alpha(Theme.colors.textPrimary, badge.down ? 0.08 : 0)
+        color: badge.compact ? tones.background
+                             : Kit.alpha(Theme.colors.textPrimary, badge.down ? 0.08 : 0)
     }
     contentItem: Loader {
         sourceComponent: badge.compact ? compactForm : fullForm
@@ -52,7 +55,7 @@ AbstractButton {
             Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 8; height: 8; radius: 4
-                color: KitStyle.chipForeground(badge.indicators.badgeState)
+                color: tones.foreground
             }
             KitText {
                 objectName: "compactWord"
@@ -62,7 +65,7 @@ AbstractButton {
                 size: 12
                 weight: Font.Bold
                 lineHeight: 1.2
-                color: KitStyle.chipForeground(badge.indicators.badgeState)
+                color: tones.foreground
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 8
             }

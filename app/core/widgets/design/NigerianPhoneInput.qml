@@ -7,7 +7,7 @@ import Pazuno.Kit
 PazunoTextField {
     id: phone
     property string previousText: ""
-    label: KitStyle.tr("Phone number", "Lambar waya")
+    label: Kit.tr("Phone number", "Lambar waya")
     inputMethodHints: Qt.ImhDialableCharactersOnly
     prefix: Component { PazunoIcon { name: "phone"; size: 20; color: Theme.colors.textMuted } }
     obscure: false

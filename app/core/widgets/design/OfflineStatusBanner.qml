@@ -68,7 +68,7 @@ Rectangle {
             objectName: "bannerSyncNow"
             visible: banner.indicators.bannerSyncNow
             enabled: banner.indicators.bannerSyncNowEnabled
-            label: KitStyle.tr("Sync now", "Daidaita yanzu")
+            label: Kit.tr("Sync now", "Daidaita yanzu")
             font.family: Theme.bodyFamily
             weight: Font.DemiBold
             minimumHeight: 36
@@ -79,7 +79,7 @@ Rectangle {
             id: review
             objectName: "bannerReview"
             visible: banner.indicators.bannerReview
-            label: KitStyle.tr("Review", "Duba")
+            label: Kit.tr("Review", "Duba")
             weight: Font.DemiBold
             minimumHeight: 36
             onTapped: banner.indicators.openSyncIssues()

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Controls.Basic
 import Pazuno.Design
 import Pazuno.Kit
@@ -22,11 +23,11 @@ Popup {
     dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: T.Overlay.overlay
     width: Math.min(480 + 48, (parent ? parent.width : 528) - 48)
     height: Math.min(scroller.contentHeight + 48, (parent ? parent.height : 640) - 48)
     padding: 24
-    Overlay.modal: Rectangle { color: KitStyle.alpha(Theme.scheme.scrim, 0.45) }
+    T.Overlay.modal: Rectangle { color: Kit.alpha(Theme.scheme.scrim, 0.45) }
 
     onOpened: RefreshScopes.modalOpened(sheet.parent)
     onClosed: {

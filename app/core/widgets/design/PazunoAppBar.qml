@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
+import Pazuno.Kit
 
 // The flat top bar of every secondary screen, 56 high. The connection badge is always
 // its first action. A back button shows when no leading component is given, automatic
@@ -36,9 +37,9 @@ Rectangle {
         KitIconButton {
             objectName: "backButton"
             visible: bar.showsBack
-            icon: "arrow_back"
+            iconName: "arrow_back"
             color: Theme.colors.textPrimary
-            tooltip: KitStyle.tr("Back", "Koma baya")
+            tooltip: Kit.tr("Back", "Koma baya")
             onTapped: bar.backRequested()
         }
         Item {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
@@ -23,7 +24,7 @@ Popup {
     dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    parent: Overlay.overlay
+    parent: T.Overlay.overlay
     x: 0
     width: parent ? parent.width : 480
     // Lifted by the on-screen keyboard when one is showing.
@@ -31,7 +32,7 @@ Popup {
     height: Math.min(implicitHeight, (parent ? parent.height : 640) - keyboardInset)
     y: (parent ? parent.height : 640) - height - keyboardInset
     padding: 0
-    Overlay.modal: Rectangle { color: KitStyle.alpha(Theme.scheme.scrim, 0.40) }
+    T.Overlay.modal: Rectangle { color: Kit.alpha(Theme.scheme.scrim, 0.40) }
 
     enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 640; duration: 200; easing.type: Easing.OutCubic } }
 
@@ -46,9 +47,9 @@ Popup {
             anchors.fill: parent
             anchors.bottomMargin: -Theme.ext.radiusXl
             radius: Theme.ext.radiusXl
-            color: KitStyle.alpha(Theme.dark ? Theme.scheme.surfaceContainerLowest : Theme.scheme.surface, 0.93)
+            color: Kit.alpha(Theme.dark ? Theme.scheme.surfaceContainerLowest : Theme.scheme.surface, 0.93)
             border.width: 1.5
-            border.color: KitStyle.alpha(Theme.scheme.outlineVariant, Theme.dark ? 0.30 : 0.60)
+            border.color: Kit.alpha(Theme.scheme.outlineVariant, Theme.dark ? 0.30 : 0.60)
         }
     }
     contentItem: ColumnLayout {
@@ -58,7 +59,7 @@ Popup {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 36; implicitHeight: 4
             radius: Theme.ext.radiusPill
-            color: KitStyle.alpha(Theme.scheme.onSurface, 0.20)
+            color: Kit.alpha(Theme.scheme.onSurface, 0.20)
         }
         Item { implicitHeight: 6 }
         Loader {

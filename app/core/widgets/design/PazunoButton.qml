@@ -10,7 +10,7 @@ AbstractButton {
     property string label
     property bool loading: false
     property bool outlined: false
-    property string icon: ""
+    property string iconName: ""
     property bool hasAction: true
     property real buttonHeight: 54
     signal tapped()
@@ -48,12 +48,12 @@ AbstractButton {
             contentItem: ProgressArc { color: button.outlined ? Theme.colors.brand : Theme.colors.onBrand }
         }
         Row {
-            visible: !button.loading && button.icon !== ""
+            visible: !button.loading && button.iconName !== ""
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width)
             spacing: 8
             PazunoIcon {
-                name: button.icon; size: 18; color: button.foreground
+                name: button.iconName; size: 18; color: button.foreground
                 anchors.verticalCenter: parent.verticalCenter
             }
             KitText {
@@ -68,7 +68,7 @@ AbstractButton {
             }
         }
         KitText {
-            visible: !button.loading && button.icon === ""
+            visible: !button.loading && button.iconName === ""
             anchors.fill: parent
             text: button.label
             textStyle: Theme.text.labelLarge

@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Pazuno.Design
+import Pazuno.Kit
 
 // The tappable card that frames list rows, panels and summaries. With neither a tap
 // nor a long-press action it is inert; it is announced as a button only with a tap.
@@ -32,7 +33,7 @@ Item {
         layer.enabled: true
         layer.effect: DropShadow {
             verticalOffset: 2; radius: 8; samples: 17
-            color: KitStyle.alpha(Theme.scheme.shadow, 0.03)
+            color: Kit.alpha(Theme.scheme.shadow, 0.03)
         }
     }
     Item {

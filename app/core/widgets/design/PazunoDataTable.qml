@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import Pazuno.Design
+import Pazuno.Kit
 
 // The table of the desktop list screens. `columns`: the labels; `rows`: a list of rows,
 // each a list of cell texts. With no rows only the empty text shows. A narrow table is
@@ -16,7 +17,7 @@ Item {
     property real horizontalMargin: 24
     property Flickable verticalScroller: scroller
     readonly property string shownEmptyText: emptyText !== "" ? emptyText
-        : KitStyle.tr("Nothing to show yet.", "Babu abin nunawa tukuna.")
+        : Kit.tr("Nothing to show yet.", "Babu abin nunawa tukuna.")
     signal rowTapped(int row)
 
     implicitWidth: 640
@@ -26,9 +27,9 @@ Item {
     readonly property var columnWidths: {
         const widths = []
         for (let c = 0; c < columns.length; ++c) {
-            let w = metrics.advance(String(columns[c]), true)
+            let w = headingMetrics.advanceWidth(String(columns[c]))
             for (let r = 0; r < rows.length; ++r)
-                w = Math.max(w, metrics.advance(String(rows[r][c] ?? ""), false))
+                w = Math.max(w, cellMetrics.advanceWidth(String(rows[r][c] ?? "")))
             widths.push(Math.ceil(w))
         }
         return widths
@@ -41,22 +42,16 @@ Item {
     readonly property real stretch: rows.length > 0 && naturalWidth < width
         ? (width - naturalWidth) / Math.max(1, columns.length) : 0
 
-    QtObject {
-        id: metrics
-        property TextMetrics heading: TextMetrics {
-            font.family: Theme.text.labelLarge.family
-            font.pixelSize: Theme.text.labelLarge.size
-            font.weight: Font.DemiBold
-        }
-        property TextMetrics cell: TextMetrics {
-            font.family: Theme.text.bodyMedium.family
-            font.pixelSize: Theme.text.bodyMedium.size
-        }
-        function advance(text, isHeading) {
-            const m = isHeading ? heading : cell
-            m.text = text
-            return m.advanceWidth
-        }
+    FontMetrics {
+        id: headingMetrics
+        font.family: Theme.text.labelLarge.family
+        font.pixelSize: Theme.text.labelLarge.size
+        font.weight: Font.DemiBold
+    }
+    FontMetrics {
+        id: cellMetrics
+        font.family: Theme.text.bodyMedium.family
+        font.pixelSize: Theme.text.bodyMedium.size
     }
 
     KitText {

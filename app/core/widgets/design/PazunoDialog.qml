@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
@@ -10,11 +11,13 @@ import Pazuno.Kit
 Popup {
     id: dialog
     property string iconName: "info"
-    property color iconColor: Theme.scheme.primary
+    property bool destructive: false
+    // The scheme's error colour for a destructive dialog, else its primary.
+    property color iconColor: destructive ? Theme.scheme.error : Theme.scheme.primary
     property string title
     property string message
     property string confirmLabel
-    property string cancelLabel: KitStyle.tr("Cancel", "Soke")
+    property string cancelLabel: Kit.tr("Cancel", "Soke")
     property bool hasCancel: true
     property bool dismissible: true
     // What closed it: "confirm", "cancel" or "" (scrim, back action).
@@ -25,10 +28,10 @@ Popup {
     dim: true
     focus: true
     closePolicy: dismissible ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.NoAutoClose
-    anchors.centerIn: Overlay.overlay
+    anchors.centerIn: T.Overlay.overlay
     width: Math.min(400, (parent ? parent.width : 448) - 48)
     padding: 24
-    Overlay.modal: Rectangle { color: KitStyle.alpha(Theme.scheme.scrim, 0.45) }
+    T.Overlay.modal: Rectangle { color: Kit.alpha(Theme.scheme.scrim, 0.45) }
 
     onOpened: RefreshScopes.modalOpened(dialog.parent)
     onClosed: {
@@ -38,9 +41,9 @@ Popup {
 
     background: Rectangle {
         radius: Theme.ext.radiusXl
-        color: KitStyle.alpha(Theme.dark ? Theme.scheme.surfaceContainerLowest : Theme.scheme.surface, 0.93)
+        color: Kit.alpha(Theme.dark ? Theme.scheme.surfaceContainerLowest : Theme.scheme.surface, 0.93)
         border.width: 1.5
-        border.color: KitStyle.alpha(Theme.scheme.outlineVariant, Theme.dark ? 0.30 : 0.60)
+        border.color: Kit.alpha(Theme.scheme.outlineVariant, Theme.dark ? 0.30 : 0.60)
     }
     contentItem: ColumnLayout {
         spacing: 0
@@ -49,7 +52,7 @@ Popup {
             implicitWidth: 28 + 28
             implicitHeight: implicitWidth
             radius: width / 2
-            color: KitStyle.alpha(dialog.iconColor, 0.12)
+            color: Kit.alpha(dialog.iconColor, 0.12)
             PazunoIcon { objectName: "dialogIcon"; anchors.centerIn: parent; name: dialog.iconName; size: 28; color: dialog.iconColor }
         }
         Item { implicitHeight: 16 }
@@ -68,7 +71,7 @@ Popup {
             Layout.fillWidth: true
             text: dialog.message
             textStyle: Theme.text.bodyMedium
-            color: KitStyle.alpha(Theme.scheme.onSurface, 0.70)
+            color: Kit.alpha(Theme.scheme.onSurface, 0.70)
             lineHeight: 1.4
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

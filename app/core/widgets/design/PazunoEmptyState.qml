@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
+import Pazuno.Kit
 
 // The centred placeholder of an empty or failed list. The button exists only when
 // there is an action label (given, or "Try again" for an error) and an action.
@@ -18,10 +19,10 @@ Flickable {
     signal action()
 
     readonly property string shownTitle: title !== "" ? title
-        : (error ? KitStyle.tr("Couldn't load this", "Ba a iya loda wannan ba")
-                 : KitStyle.tr("Nothing here yet", "Babu komai a nan tukuna"))
+        : (error ? Kit.tr("Couldn't load this", "Ba a iya loda wannan ba")
+                 : Kit.tr("Nothing here yet", "Babu komai a nan tukuna"))
     readonly property string shownActionLabel: actionLabel !== "" ? actionLabel
-        : (error && hasAction ? KitStyle.tr("Try again", "Sake gwadawa") : "")
+        : (error && hasAction ? Kit.tr("Try again", "Sake gwadawa") : "")
     readonly property real outer: compact ? 16 : 24
 
     implicitWidth: 320
@@ -85,7 +86,7 @@ Flickable {
             Layout.fillWidth: false
             implicitWidth: 220
             label: state.shownActionLabel
-            icon: state.actionIcon
+            iconName: state.actionIcon
             buttonHeight: 48
             onTapped: state.action()
         }

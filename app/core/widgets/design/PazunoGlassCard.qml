@@ -1,6 +1,7 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
 import Pazuno.Design
+import Pazuno.Kit
 
 // The translucent card of notices and statistics: a soft fill over what lies behind,
 // a faint outline and a shadow. Not a button and not announced.
@@ -9,9 +10,9 @@ Item {
     default property alias content: inner.data
     property real horizontalPadding: 16
     property real verticalPadding: 16
-    property color fillColor: Theme.dark ? KitStyle.alpha(Theme.colors.textPrimary, 0.05)
-                                         : KitStyle.alpha(Theme.colors.surface, 0.65)
-    property color borderColor: KitStyle.alpha(Theme.colors.border, Theme.dark ? 0.30 : 0.50)
+    property color fillColor: Theme.dark ? Kit.alpha(Theme.colors.textPrimary, 0.05)
+                                         : Kit.alpha(Theme.colors.surface, 0.65)
+    property color borderColor: Kit.alpha(Theme.colors.border, Theme.dark ? 0.30 : 0.50)
 
     implicitWidth: inner.childrenRect.width + 2 * horizontalPadding
     implicitHeight: inner.childrenRect.height + 2 * verticalPadding
@@ -26,7 +27,7 @@ Item {
         layer.enabled: true
         layer.effect: DropShadow {
             verticalOffset: 4; radius: 16; samples: 33
-            color: KitStyle.alpha(Theme.scheme.shadow, Theme.dark ? 0.25 : 0.05)
+            color: Kit.alpha(Theme.scheme.shadow, Theme.dark ? 0.25 : 0.05)
         }
     }
     Item {

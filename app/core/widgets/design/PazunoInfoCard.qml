@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pazuno.Design
+import Pazuno.Kit
 
 // A coloured notice with an optional action. kind: "info", "warning", "error" or
 // "success". The action button exists only with both a label and hasAction.
@@ -38,14 +39,14 @@ Item {
             radius: Theme.ext.radiusMd
             color: card.background
             border.width: 1
-            border.color: KitStyle.alpha(card.foreground, 0.25)
+            border.color: Kit.alpha(card.foreground, 0.25)
         }
     }
     Component {
         id: glassFrame
         PazunoGlassCard {
-            fillColor: KitStyle.alpha(card.background, 0.70)
-            borderColor: KitStyle.alpha(card.foreground, 0.25)
+            fillColor: Kit.alpha(card.background, 0.70)
+            borderColor: Kit.alpha(card.foreground, 0.25)
         }
     }
     RowLayout {

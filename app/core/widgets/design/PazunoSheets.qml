@@ -1,7 +1,6 @@
 pragma Singleton
 import QtQuick
 import QtQuick.Controls.Basic
-import Pazuno.Design
 
 // The three ways screens open confirmations and modal panels, and the sync status
 // sheet. Each returns a promise of the value the dialog or sheet closed with
@@ -9,10 +8,11 @@ import Pazuno.Design
 QtObject {
     id: sheets
 
-    // The item dialogs are placed on: the window's content of `context`.
+    // The item dialogs are placed on: the top of the window that holds `context`.
     function hostOf(context) {
-        const window = context && context.Window ? context.Window.window : null
-        return window ? window.contentItem : context
+        let item = context
+        while (item && item.parent) item = item.parent
+        return item
     }
 
     // options: confirmLabel, icon, message, title (required); onConfirm, onCancel,
@@ -30,8 +30,8 @@ QtObject {
             dismissible: options.dismissible !== undefined ? options.dismissible : true
         }
         if (hasCancel && options.cancelText !== undefined) properties.cancelLabel = options.cancelText
-        properties.iconColor = options.iconColor !== undefined ? options.iconColor
-            : (options.isDestructive ? Theme.scheme.error : Theme.scheme.primary)
+        if (options.iconColor !== undefined) properties.iconColor = options.iconColor
+        else properties.destructive = options.isDestructive === true
         const dialog = component.createObject(hostOf(context), properties)
         return new Promise(function (resolve) {
             dialog.finished.connect(function (outcome) {

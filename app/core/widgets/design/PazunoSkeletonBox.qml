@@ -1,5 +1,6 @@
 import QtQuick
 import Pazuno.Design
+import Pazuno.Kit
 
 // A grey placeholder shape with a shimmer passing over it every 1,200 ms for as long
 // as it is shown.
@@ -13,7 +14,7 @@ Rectangle {
     implicitHeight: boxHeight
     width: boxWidth >= 0 ? boxWidth : (parent ? parent.width : implicitWidth)
     radius: cornerRadius
-    color: KitStyle.alpha(Theme.colors.textPrimary, 0.08)
+    color: Kit.alpha(Theme.colors.textPrimary, 0.08)
     clip: true
 
     Rectangle {
@@ -23,9 +24,9 @@ Rectangle {
         radius: box.radius
         gradient: Gradient {
             orientation: Gradient.Horizontal
-            GradientStop { position: 0.0; color: KitStyle.alpha(Theme.colors.textPrimary, 0) }
-            GradientStop { position: 0.5; color: KitStyle.alpha(Theme.colors.textPrimary, 0.18) }
-            GradientStop { position: 1.0; color: KitStyle.alpha(Theme.colors.textPrimary, 0) }
+            GradientStop { position: 0.0; color: Kit.alpha(Theme.colors.textPrimary, 0) }
+            GradientStop { position: 0.5; color: Kit.alpha(Theme.colors.textPrimary, 0.18) }
+            GradientStop { position: 1.0; color: Kit.alpha(Theme.colors.textPrimary, 0) }
         }
         NumberAnimation on x {
             from: -band.width

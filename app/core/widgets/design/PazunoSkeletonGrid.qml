@@ -1,5 +1,6 @@
 import QtQuick
 import Pazuno.Design
+import Pazuno.Kit
 
 // A grid of summary tiles waiting for their data; as tall as its tiles.
 Item {
@@ -21,7 +22,7 @@ Item {
                 width: grid.tileWidth
                 height: grid.tileHeight
                 radius: Theme.ext.cardRadius
-                color: KitStyle.alpha(Theme.colors.textPrimary, 0.06)
+                color: Kit.alpha(Theme.colors.textPrimary, 0.06)
                 clip: true
                 PazunoSkeletonSummaryCard {}
             }

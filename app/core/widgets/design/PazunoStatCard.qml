@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pazuno.Design
+import Pazuno.Kit
 
 // A key figure on the glass surface. With `hasAmount` the amount is shown as money
 // (never hidden); otherwise the value text, in the money style when it is a naira
@@ -14,7 +15,7 @@ PazunoGlassCard {
     property string icon: "chart"
     property color accent: Theme.colors.brand
 
-    readonly property bool moneyStyle: hasAmount || KitStyle.isNairaText(valueText)
+    readonly property bool moneyStyle: hasAmount || Kit.isNairaText(valueText)
     horizontalPadding: 16
     verticalPadding: 16
     implicitWidth: 220
@@ -27,7 +28,7 @@ PazunoGlassCard {
         Rectangle {
             implicitWidth: 40; implicitHeight: 40
             radius: Theme.ext.radiusMd
-            color: KitStyle.alpha(card.accent, 0.12)
+            color: Kit.alpha(card.accent, 0.12)
             PazunoIcon { anchors.centerIn: parent; name: card.icon; size: 20; color: card.accent }
         }
         Item { implicitHeight: 12 }
@@ -44,7 +45,7 @@ PazunoGlassCard {
         KitText {
             objectName: "statValue"
             Layout.fillWidth: true
-            text: card.hasAmount ? KitStyle.naira(card.amount) : card.valueText
+            text: card.hasAmount ? Kit.naira(card.amount) : card.valueText
             textStyle: Theme.text.titleMedium
             font.family: card.moneyStyle ? Theme.moneyFamily : Theme.text.titleMedium.family
             weight: card.moneyStyle ? Font.DemiBold : Font.ExtraBold

@@ -1,5 +1,6 @@
 import QtQuick
 import Pazuno.Design
+import Pazuno.Kit
 
 // The coloured pill of a status. tone: "success", "warning", "danger", "info" or
 // "neutral".
@@ -21,7 +22,7 @@ Rectangle {
     color: background
     implicitWidth: row.implicitWidth + 8 + 10
     implicitHeight: row.implicitHeight + 6
-    Accessible.name: label + KitStyle.tr(" status", "")
+    Accessible.name: label + Kit.tr(" status", "")
     Accessible.role: Accessible.StaticText
 
     Row {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
+import Pazuno.Kit
 
 // The form field of every form: filled, outlined, validating as the user types. The
 // text lives in `text`; `validator` is a function of the text answering an error text
@@ -48,7 +49,7 @@ ColumnLayout {
         Layout.fillWidth: true
         implicitHeight: Math.max(48, inputRow.implicitHeight + 24)
         radius: 10
-        color: Theme.data.input.filled ? Theme.data.input.fill : KitStyle.alpha(Theme.colors.surfaceMuted, 0.30)
+        color: Theme.data.input.filled ? Theme.data.input.fill : Kit.alpha(Theme.colors.surfaceMuted, 0.30)
         border.width: input.activeFocus ? Theme.data.input.focusedBorder.width : Theme.data.input.enabledBorder.width
         border.color: field.errorText !== "" ? Theme.colors.danger
             : input.activeFocus ? Theme.colors.brand

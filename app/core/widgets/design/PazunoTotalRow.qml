@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pazuno.Design
+import Pazuno.Kit
 
 // The emphasised "Total" line: a 4-wide rule, then the label on two fifths and the
 // amount on three fifths, scaled down (never cut) when it is too wide.
@@ -39,7 +40,7 @@ Item {
             id: amountText
             objectName: "totalAmount"
             anchors.right: parent.right
-            text: KitStyle.naira(row.amount)
+            text: Kit.naira(row.amount)
             textStyle: Theme.text.titleMedium
             font.family: Theme.moneyFamily
             size: row.fontSize

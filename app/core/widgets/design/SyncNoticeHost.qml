@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
@@ -55,7 +56,7 @@ Item {
             open()
             timer.restart()
         }
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         modal: false
         focus: false
         closePolicy: Popup.NoAutoClose
@@ -67,6 +68,12 @@ Item {
             radius: Theme.ext.radiusMd
             color: toast.tone === "success" ? Theme.colors.success
                  : toast.tone === "warning" ? Theme.colors.warning : Theme.colors.danger
+            MouseArea {
+                anchors.fill: parent
+                enabled: toast.opensIssues
+                cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                onClicked: { toast.close(); SyncNotices.openSyncIssues() }
+            }
         }
         contentItem: RowLayout {
             spacing: 12
@@ -82,13 +89,6 @@ Item {
                 KitText { Layout.fillWidth: true; text: toast.title; textStyle: Theme.text.titleSmall; weight: Font.Bold; color: Theme.colors.onBrand; wrapMode: Text.Wrap }
                 KitText { visible: text !== ""; Layout.fillWidth: true; text: toast.description; textStyle: Theme.text.bodySmall; color: Theme.colors.onBrand; wrapMode: Text.Wrap }
             }
-        }
-        MouseArea {
-            parent: toast.contentItem
-            anchors.fill: parent
-            enabled: toast.opensIssues
-            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-            onClicked: { toast.close(); SyncNotices.openSyncIssues() }
         }
         Timer { id: timer; onTriggered: toast.close() }
     }

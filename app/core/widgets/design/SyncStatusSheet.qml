@@ -25,7 +25,7 @@ Item {
             Layout.fillWidth: true
             KitText {
                 Layout.fillWidth: true
-                text: KitStyle.tr("Sync status", "Matsayin daidaitawa")
+                text: Kit.tr("Sync status", "Matsayin daidaitawa")
                 textStyle: Theme.text.titleLarge
                 font.family: Theme.headingFamily
                 weight: Font.Bold
@@ -37,7 +37,7 @@ Item {
         KitText {
             visible: content.view.online === true
             Layout.fillWidth: true
-            text: KitStyle.tr("Connected. Your sales sync to Pazuno.", "An haɗa. Cinikinka na daidaita zuwa Pazuno.")
+            text: Kit.tr("Connected. Your sales sync to Pazuno.", "An haɗa. Cinikinka na daidaita zuwa Pazuno.")
             textStyle: Theme.text.bodyMedium
             color: Theme.colors.textPrimary
             wrapMode: Text.Wrap
@@ -45,7 +45,7 @@ Item {
         KitText {
             visible: content.view.online === false
             Layout.fillWidth: true
-            text: KitStyle.tr("Sell without internet.", "Yi ciniki ba tare da intanet ba.")
+            text: Kit.tr("Sell without internet.", "Yi ciniki ba tare da intanet ba.")
             textStyle: Theme.text.bodyLarge
             weight: Font.DemiBold
             color: Theme.colors.textPrimary
@@ -55,7 +55,7 @@ Item {
         KitText {
             visible: content.view.online === false
             Layout.fillWidth: true
-            text: KitStyle.tr("Saved on this phone. It will sync when you're back online.",
+            text: Kit.tr("Saved on this phone. It will sync when you're back online.",
                               "An ajiye a wannan wayar. Zai daidaita idan kun dawo kan layi.")
             textStyle: Theme.text.bodyMedium
             color: Theme.colors.textSecondary
@@ -65,20 +65,20 @@ Item {
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border }
         Item { implicitHeight: 8 }
         SheetRow {
-            label: KitStyle.tr("Waiting to sync", "Suna jiran daidaitawa")
+            label: Kit.tr("Waiting to sync", "Suna jiran daidaitawa")
             value: content.view.waitingValue ?? ""
             valueColor: content.view.waitingHighlighted ? Theme.colors.brand : Theme.colors.textPrimary
         }
         Item { implicitHeight: 8 }
         SheetRow {
-            label: KitStyle.tr("Time left to sell offline", "Lokacin da ya rage na ciniki ba tare da layi ba")
+            label: Kit.tr("Time left to sell offline", "Lokacin da ya rage na ciniki ba tare da layi ba")
             value: content.view.hoursValue ?? ""
         }
         Item { implicitHeight: 8; visible: reviewRow.visible }
         SheetRow {
             id: reviewRow
             visible: (content.view.reviewValue ?? "") !== ""
-            label: KitStyle.tr("Needs review", "Yana bukatar dubawa")
+            label: Kit.tr("Needs review", "Yana bukatar dubawa")
             value: content.view.reviewValue ?? ""
             valueColor: Theme.colors.danger
         }
@@ -98,7 +98,7 @@ Item {
             objectName: "sheetAction"
             Layout.fillWidth: true
             outlined: content.view.action === 1
-            icon: content.view.action === 0 ? "sync" : (content.view.action === 2 ? "sync_problem" : "")
+            iconName: content.view.action === 0 ? "sync" : (content.view.action === 2 ? "sync_problem" : "")
             label: content.view.actionLabel ?? ""
             hasAction: content.view.actionEnabled !== false
             onTapped: {
