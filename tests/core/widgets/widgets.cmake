@@ -12,3 +12,11 @@ pazuno_add_test(tst_desktop_refresh_scope
 pazuno_add_test(tst_kit_components SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_kit_components.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h LIBS pazuno_kit_test_main pazuno_design)
 target_compile_definitions(tst_kit_components PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
+
+# scripts/screenshots: the kit's gallery (and later screens) rendered to PNG files.
+add_executable(pazuno_screenshots ${CMAKE_CURRENT_LIST_DIR}/kit_screenshots.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screenshot_pages.h ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h)
+target_link_libraries(pazuno_screenshots PRIVATE pazuno_test_support pazuno_kit pazuno_design
+    Qt6::Gui Qt6::Quick)
+target_compile_definitions(pazuno_screenshots PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
+set_target_properties(pazuno_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

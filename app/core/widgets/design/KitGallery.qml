@@ -54,6 +54,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 Layout.preferredWidth: 1
+                Layout.maximumWidth: (column.width - (column.columns - 1) * column.columnSpacing) / column.columns
                 spacing: 12
 
                 Section { text: "Buttons" }
@@ -133,6 +134,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 Layout.preferredWidth: 1
+                Layout.maximumWidth: (column.width - (column.columns - 1) * column.columnSpacing) / column.columns
                 spacing: 12
 
                 Section { text: "Fields and choosers" }
@@ -159,11 +161,11 @@ Rectangle {
                 PazunoSkeletonList { Layout.fillWidth: true; count: 2; trailing: true }
                 PazunoSkeletonListSliver { Layout.fillWidth: true; cards: 1 }
                 PazunoSkeletonGrid { Layout.fillWidth: true }
-                PazunoSkeletonBox { boxWidth: 200; boxHeight: 14; cornerRadius: 6 }
+                PazunoSkeletonBox { Layout.fillWidth: true; boxHeight: 14; cornerRadius: 6 }
 
                 Section { text: "Empty states" }
                 PazunoEmptyState { Layout.fillWidth: true; implicitHeight: 300; message: "Record your first sale to see it here."; icon: "receipt"; actionLabel: "Record sale"; hasAction: true }
-                PazunoEmptyState { Layout.fillWidth: true; implicitHeight: 220; compact: true; error: true; hasAction: true; message: "Check your connection and try again."; icon: "wifi_off" }
+                PazunoEmptyState { Layout.fillWidth: true; implicitHeight: 280; compact: true; error: true; hasAction: true; message: "Check your connection and try again."; icon: "wifi_off" }
 
                 Section { text: "Motion" }
                 RowLayout {

@@ -10,7 +10,7 @@ Rectangle {
     property SyncIndicatorState indicators: SyncIndicatorState {}
 
     visible: indicators.bannerVisible
-    implicitWidth: 640
+    implicitWidth: 320
     implicitHeight: visible ? row.implicitHeight + 20 : 0
     color: Theme.colors.surface
 

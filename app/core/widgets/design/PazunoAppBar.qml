@@ -19,7 +19,7 @@ Rectangle {
     readonly property bool showsBack: leading === null && automaticBack && canGoBack
     signal backRequested()
 
-    implicitWidth: 640
+    implicitWidth: 320
     implicitHeight: 56
     color: Theme.colors.surface
 

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Pazuno.Design
 import Pazuno.Kit
 
@@ -23,6 +22,14 @@ Item {
     Accessible.role: tappable ? Accessible.Button : Accessible.Pane
     Accessible.name: semanticsLabel
 
+    // A soft shadow 2 below.
+    Rectangle {
+        anchors.fill: parent
+        anchors.topMargin: 2
+        anchors.bottomMargin: -2
+        radius: Theme.ext.cardRadius
+        color: Kit.alpha(Theme.scheme.shadow, 0.03)
+    }
     Rectangle {
         id: body
         anchors.fill: parent
@@ -30,19 +37,11 @@ Item {
         color: card.backgroundColor
         border.width: card.clip_ ? 0 : 1
         border.color: card.borderColor
-        layer.enabled: true
-        layer.effect: DropShadow {
-            verticalOffset: 2; radius: 8; samples: 17
-            color: Kit.alpha(Theme.scheme.shadow, 0.03)
-        }
     }
     Item {
         id: clipper
         anchors.fill: parent
-        layer.enabled: card.clip_
-        layer.effect: OpacityMask {
-            maskSource: Rectangle { width: clipper.width; height: clipper.height; radius: Theme.ext.cardRadius }
-        }
+        clip: card.clip_
         Rectangle {
             id: ink
             anchors.fill: parent

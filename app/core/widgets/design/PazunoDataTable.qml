@@ -20,7 +20,7 @@ Item {
         : Kit.tr("Nothing to show yet.", "Babu abin nunawa tukuna.")
     signal rowTapped(int row)
 
-    implicitWidth: 640
+    implicitWidth: 320
     implicitHeight: rows.length === 0 ? 120 : Math.min(480, grid.implicitHeight + 8)
 
     // The natural width of each column: its widest heading or cell.
@@ -30,7 +30,8 @@ Item {
             let w = headingMetrics.advanceWidth(String(columns[c]))
             for (let r = 0; r < rows.length; ++r)
                 w = Math.max(w, cellMetrics.advanceWidth(String(rows[r][c] ?? "")))
-            widths.push(Math.ceil(w))
+            // A little room over the measured text: letter spacing and rounding of the style.
+            widths.push(Math.ceil(w * 1.1) + 8)
         }
         return widths
     }

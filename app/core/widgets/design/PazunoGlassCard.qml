@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Pazuno.Design
 import Pazuno.Kit
 
@@ -18,17 +17,20 @@ Item {
     implicitHeight: inner.childrenRect.height + 2 * verticalPadding
     Accessible.role: Accessible.Pane
 
+    // The shadow, 4 below the card.
+    Rectangle {
+        anchors.fill: parent
+        anchors.topMargin: 4
+        anchors.bottomMargin: -4
+        radius: Theme.ext.radiusLg
+        color: Kit.alpha(Theme.scheme.shadow, Theme.dark ? 0.25 : 0.05)
+    }
     Rectangle {
         anchors.fill: parent
         radius: Theme.ext.radiusLg
         color: glass.fillColor
         border.width: 1
         border.color: glass.borderColor
-        layer.enabled: true
-        layer.effect: DropShadow {
-            verticalOffset: 4; radius: 16; samples: 33
-            color: Kit.alpha(Theme.scheme.shadow, Theme.dark ? 0.25 : 0.05)
-        }
     }
     Item {
         id: inner

@@ -6,7 +6,7 @@ import Pazuno.Design
 Rectangle {
     default property alias content: inner.data
     property real headerHeight: 64
-    implicitWidth: 640
+    implicitWidth: 320
     implicitHeight: headerHeight
     height: headerHeight
     color: Theme.colors.surface

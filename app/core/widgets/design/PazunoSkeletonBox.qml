@@ -6,13 +6,13 @@ import Pazuno.Kit
 // as it is shown.
 Rectangle {
     id: box
+    // Absent (-1): the full width the box is given (set width, anchors or Layout.fillWidth).
     property real boxWidth: -1
     property real boxHeight: 14
     property real cornerRadius: 6
 
     implicitWidth: boxWidth >= 0 ? boxWidth : 120
     implicitHeight: boxHeight
-    width: boxWidth >= 0 ? boxWidth : (parent ? parent.width : implicitWidth)
     radius: cornerRadius
     color: Kit.alpha(Theme.colors.textPrimary, 0.08)
     clip: true

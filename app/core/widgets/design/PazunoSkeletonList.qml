@@ -2,13 +2,17 @@ import QtQuick
 import Pazuno.Design
 
 // A column of skeleton rows, exactly as tall as its cards; it does not scroll.
-Column {
+Item {
     id: list
     property int count: 6
     property bool trailing: false
-    width: parent ? parent.width : 320
-    Repeater {
-        model: list.count
-        PazunoSkeletonCard { width: list.width; trailing: list.trailing }
+    implicitWidth: 320
+    implicitHeight: count * 60
+    Column {
+        width: list.width
+        Repeater {
+            model: list.count
+            PazunoSkeletonCard { width: list.width; height: 60; trailing: list.trailing }
+        }
     }
 }

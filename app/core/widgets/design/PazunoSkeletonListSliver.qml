@@ -8,11 +8,12 @@ ListView {
     property bool trailing: false
     model: cards
     interactive: false
-    implicitHeight: contentHeight
+    implicitHeight: cards * 60
     implicitWidth: 320
     delegate: PazunoSkeletonCard {
         required property int index
         width: ListView.view.width
+        height: 60
         trailing: ListView.view.trailing
         Accessible.name: (index + 1) + " / " + ListView.view.cards
     }

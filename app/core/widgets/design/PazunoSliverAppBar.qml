@@ -22,7 +22,7 @@ Item {
     // How far the bar is pushed up (0: fully shown, 56: hidden).
     property real offset: 0
     property real lastContentY: 0
-    implicitWidth: 640
+    implicitWidth: 320
     implicitHeight: 56
     clip: true
 

@@ -8,6 +8,8 @@ Rectangle {
     id: badge
     property string label
     property string tone: "neutral"
+    // The widest the label may be before it is cut with an ellipsis.
+    property real maximumLabelWidth: 300
 
     readonly property color background: tone === "success" ? Theme.colors.successSoft
         : tone === "warning" ? Theme.colors.warningSoft
@@ -29,7 +31,6 @@ Rectangle {
         id: row
         x: 8
         anchors.verticalCenter: parent.verticalCenter
-        width: Math.min(implicitWidth, badge.width - 18)
         spacing: 6
         Rectangle {
             width: 6; height: 6; radius: 3
@@ -37,7 +38,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
         }
         KitText {
-            width: Math.min(implicitWidth, Math.max(0, badge.width - 30))
+            width: Math.min(implicitWidth, badge.maximumLabelWidth)
             text: badge.label
             textStyle: Theme.text.labelSmall
             weight: Font.DemiBold

@@ -8,6 +8,8 @@ Rectangle {
     id: chip
     property int syncState: 0
     property string label: ""
+    // The widest the label may be before it is cut with an ellipsis.
+    property real maximumLabelWidth: 400
 
     readonly property string shownLabel: label !== "" ? label : defaultLabel(syncState)
     function defaultLabel(s) {
@@ -45,7 +47,7 @@ Rectangle {
         }
         KitText {
             objectName: "chipLabel"
-            width: Math.min(implicitWidth, Math.max(0, chip.width - 34))
+            width: Math.min(implicitWidth, chip.maximumLabelWidth)
             text: chip.shownLabel
             textStyle: Theme.text.labelMedium
             weight: Font.DemiBold
