@@ -317,6 +317,25 @@ private slots:
         QCOMPARE(find("sideways", find("full"))->property("contentWidth").toReal(), 600.0);
     }
 
+    // Every colour comes from the theme: no component file spells one out, so a token
+    // change reaches every screen.
+    void noColourLiterals() {
+        const QRegularExpression literal(QStringLiteral(
+            "#[0-9a-fA-F]{3,8}\\b|Qt\\.(rgba|hsla|hsva|lighter|darker|tint)\\(|"
+            "\"(white|black|red|green|blue|gray|grey|yellow|orange)\""));
+        const QDir folder(QString::fromLatin1(DesignModule::resourceFolder));
+        int files = 0;
+        for (const QString& name : folder.entryList({QStringLiteral("*.qml")}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            const auto match = literal.match(text);
+            QVERIFY2(!match.hasMatch(), qPrintable(name + ": " + match.captured(0)));
+            ++files;
+        }
+        QVERIFY(files > 40);
+    }
+
     void noticesPerTrigger() {
         show("import QtQuick\nimport Pazuno.Design\nItem { SyncNoticeHost { objectName: 'host' } }",
              1280);
