@@ -2,14 +2,15 @@
 # the QML components. Components are listed here, once; each is registered under
 # its file name. Add new component files to PAZUNO_DESIGN_QML.
 set(PAZUNO_DESIGN_QML
-    PazunoText.qml
     AmountVisibilityBuilder.qml
+    AmountVisibilityToggle.qml
     AnimatedLogo.qml
     AuthBackground.qml
     BusinessTypeDropdown.qml
     DesktopRefreshButton.qml
     EdgeToEdgeInset.qml
     ImagePickerTile.qml
+    KitGallery.qml
     KitIconButton.qml
     KitSnackBar.qml
     KitText.qml
@@ -30,6 +31,7 @@ set(PAZUNO_DESIGN_QML
     PazunoIcon.qml
     PazunoInfoCard.qml
     PazunoMark.qml
+    PazunoMoney.qml
     PazunoPinnedHeader.qml
     PazunoPlate.qml
     PazunoSheets.qml
@@ -43,19 +45,24 @@ set(PAZUNO_DESIGN_QML
     PazunoStatCard.qml
     PazunoStatusBadge.qml
     PazunoSyncChip.qml
+    PazunoText.qml
     PazunoTextField.qml
     PazunoThumbnail.qml
     PazunoTotalRow.qml
     ProgressArc.qml
     SyncNoticeHost.qml
-    KitGallery.qml
     SyncStatusSheet.qml
+    ToastHost.qml
 )
 
 add_library(pazuno_design STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/design_bridges.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/design_bridges.h
     ${CMAKE_CURRENT_LIST_DIR}/design_module.cpp
     ${CMAKE_CURRENT_LIST_DIR}/design_module.h)
-target_link_libraries(pazuno_design PUBLIC pazuno_theme Qt6::Qml Qt6::Quick)
+target_link_libraries(pazuno_design PUBLIC
+    pazuno_theme pazuno_figures pazuno_toasts pazuno_auth_validator pazuno_user_settings
+    Qt6::Qml Qt6::Quick)
 
 set(_pazuno_design_files)
 foreach(file IN LISTS PAZUNO_DESIGN_QML)

@@ -6,7 +6,11 @@
 #include <QQmlEngine>
 #include <QUrl>
 
+#include "core/services/service_registry.h"
 #include "core/theme/theme_controller.h"
+#include "core/widgets/design_bridges.h"
+#include "core/widgets/pazuno_status.h"
+#include "core/widgets/toast_center.h"
 
 // The module's resources live in a static library: make sure they are linked in.
 static void initDesignResources() { Q_INIT_RESOURCE(pazuno_design); }
@@ -32,6 +36,14 @@ void registerValueTypes() {
     qRegisterMetaType<ChipTheme>();
     qRegisterMetaType<SurfaceTheme>();
     qRegisterMetaType<ThemeData>();
+    qRegisterMetaType<PazunoStatusBadge>();
+}
+
+template <class Bridge>
+void registerBridge(const char* name) {
+    qmlRegisterSingletonType<Bridge>(
+        uri, major, minor, name,
+        [](QQmlEngine* engine, QJSEngine*) -> QObject* { return new Bridge(engine); });
 }
 
 void registerSingletons() {
@@ -39,6 +51,30 @@ void registerSingletons() {
                                               [](QQmlEngine* engine, QJSEngine*) -> QObject* {
                                                   return new ThemeController(nullptr, {}, engine);
                                               });
+    qmlRegisterSingletonType<MoneyBridge>(uri, major, minor, "Money",
+                                          [](QQmlEngine* engine, QJSEngine*) -> QObject* {
+                                              return new MoneyBridge(nullptr, engine);
+                                          });
+    // The registered center, so C++ and QML toasts share one list; a page without one
+    // (the storage-unavailable page) gets a private center.
+    qmlRegisterSingletonType<ToastCenter>(
+        uri, major, minor, "Toasts", [](QQmlEngine* engine, QJSEngine*) -> QObject* {
+            if (auto* center = registry().maybeFind<ToastCenter>()) {
+                QQmlEngine::setObjectOwnership(center, QQmlEngine::CppOwnership);
+                return center;
+            }
+            return new ToastCenter(Clock::system(), engine);
+        });
+    registerBridge<FormatBridge>("Format");
+    registerBridge<NumericInputBridge>("NumericInput");
+    registerBridge<RolesBridge>("Roles");
+    registerBridge<StatusBridge>("Status");
+    registerBridge<AuthValidatorBridge>("AuthValidator");
+    const QString enumsOnly = QStringLiteral("tones and states only");
+    qmlRegisterUncreatableMetaObject(PazunoStatusNs::staticMetaObject, uri, major, minor,
+                                     "PazunoStatus", enumsOnly);
+    qmlRegisterUncreatableMetaObject(PazunoSyncStateNs::staticMetaObject, uri, major, minor,
+                                     "PazunoSyncState", enumsOnly);
 }
 
 QStringList registerComponents() {

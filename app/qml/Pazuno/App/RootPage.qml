@@ -1,13 +1,12 @@
 import QtQuick
 import Pazuno.Design
 
-// Shown until the start-up sequence provides the application root. It already hosts
-// what every screen shares: the connection banner and the sync result notices.
+// Shown until start-up provides the application root. It already hosts what every
+// screen shares: the connection banner, toasts and the sync result notices.
 Rectangle {
     color: Theme.colors.background
 
     OfflineStatusBanner {
-        id: banner
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
@@ -24,6 +23,9 @@ Rectangle {
             weight: Font.DemiBold
             color: Theme.colors.textPrimary
         }
+    }
+    ToastHost {
+        anchors.fill: parent
     }
     SyncNoticeHost {}
 }
