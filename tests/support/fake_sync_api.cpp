@@ -1,5 +1,7 @@
 #include "support/fake_sync_api.h"
 
+#include <QElapsedTimer>
+
 namespace pazuno::test {
 
 namespace {
@@ -14,8 +16,13 @@ QString textOf(const Json& object, const char* key) {
 FakeSyncApi::FakeSyncApi(FakeApiServer& server) {
     server.route("POST", QStringLiteral("/auth/offline-session"),
                  [this](const RecordedRequest& r) { return offlineSession(r); });
-    server.route("POST", QStringLiteral("/sync/batch"),
-                 [this](const RecordedRequest& r) { return batch(r); });
+    server.route("POST", QStringLiteral("/sync/batch"), [this](const RecordedRequest& r) {
+        QElapsedTimer timer;
+        timer.start();
+        FakeResponse response = batch(r);
+        m_batchNanos += timer.nsecsElapsed();
+        return response;
+    });
 }
 
 void FakeSyncApi::revokeOfflineTokens() { m_valid.clear(); }

@@ -60,6 +60,8 @@ public:
     [[nodiscard]] QList<int> batchSizes() const;
     [[nodiscard]] int offlineSessionCount() const { return m_sessions; }
     void clearBatches() { m_batches.clear(); }
+    // Time spent inside the batch handler so far (benchmarks subtract it).
+    [[nodiscard]] qint64 batchHandlerNanos() const { return m_batchNanos; }
 
 private:
     FakeResponse offlineSession(const RecordedRequest& request);
@@ -71,6 +73,7 @@ private:
     QStringList m_order;
     QList<QStringList> m_batches;
     int m_sessions = 0;
+    qint64 m_batchNanos = 0;
 };
 
 }  // namespace pazuno::test

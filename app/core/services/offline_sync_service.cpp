@@ -1018,14 +1018,14 @@ QCoro::Task<> OfflineSyncService::renewLeaseAfterContact(bool serverAnswered) {
     auto* lease = registry().maybeFind<SyncLeaseManager>();
     if (!lease) co_return;
     if (!serverAnswered) {
-        // Nothing was sent: only a fresh answer of the server counts as contact.
+        // Nothing was sent: only an answer of the server now counts as contact.
         bool answered = false;
         try {
             if (m_options.contactProbe) {
                 auto probe = m_options.contactProbe();
                 answered = co_await probe;
             } else if (auto* network = registry().maybeFind<NetworkService>()) {
-                auto probe = network->checkReachability(true);
+                auto probe = network->checkReachability();
                 answered = co_await probe;
             }
         } catch (...) {

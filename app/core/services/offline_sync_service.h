@@ -58,8 +58,8 @@ public:
 struct OfflineSyncOptions {
     // The random part of a rate-limit wait, 0 to 1999 ms. Null: a uniform generator.
     std::function<int()> rateLimitJitterMs;
-    // Whether the server answers right now (a fresh probe). Null: the registered
-    // reachability service's fresh probe; "no" without one.
+    // Whether the server answers right now. Null: the registered reachability service's
+    // probe (the one under way, else a new one); "no" without one.
     std::function<QCoro::Task<bool>()> contactProbe;
 };
 

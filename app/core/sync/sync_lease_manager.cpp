@@ -119,7 +119,7 @@ QCoro::Task<bool> SyncLeaseManager::serverAnswers() {
     }
     auto* network = registry().maybeFind<NetworkService>();
     if (!network) co_return false;
-    auto probe = network->checkReachability(true);
+    auto probe = network->checkReachability();
     co_return co_await probe;
 }
 
@@ -147,7 +147,7 @@ QCoro::Task<bool> SyncLeaseManager::checkLeaseStatusNow() {
     }
 
     const qint64 days = lease->leaseDurationDays;
-    // Online only counts when the server answers a fresh probe now: the reachability
+    // Online only counts when the server answers a probe now: the reachability
     // flag starts optimistic and must never renew the lease by itself.
     bool online = reachabilityFlag();
     if (online) {

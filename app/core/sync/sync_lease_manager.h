@@ -5,7 +5,8 @@
 // again. The lease lives in the one-row table "sync_leases".
 //
 // The lease is renewed only after real contact with the server: the check
-// renews it while online only when a fresh reachability probe is answered, and
+// renews it while online only when a probe of the server is answered now (the
+// probe under way, else a new one), and
 // the sync engine renews it only when the server answered in the same step.
 // The optimistic "online" flag alone never renews it.
 //
@@ -41,8 +42,8 @@ class SyncLeaseManager : public QObject, public RegistryLifecycle {
 public:
     static constexpr qint64 defaultDurationDays = 3;
 
-    // Whether the server answers right now (a fresh probe). Null: the registered
-    // reachability service's fresh probe, or "no" when none is registered.
+    // Whether the server answers right now. Null: the registered reachability service's
+    // probe (the one under way, else a new one), or "no" when none is registered.
     using ContactProbe = std::function<QCoro::Task<bool>()>;
 
     explicit SyncLeaseManager(db::AppDatabase& database, Clock& clock = Clock::system(),
@@ -73,7 +74,7 @@ public:
     [[nodiscard]] QString statusMessage() const { return m_statusMessage; }
     [[nodiscard]] bool isObservingLifecycle() const { return m_observingLifecycle; }
 
-    // Tests: replaces the fresh probe that decides whether the server answers.
+    // Tests: replaces the probe that decides whether the server answers.
     void setContactProbe(ContactProbe probe) { m_contactProbe = std::move(probe); }
 
 signals:
