@@ -16,6 +16,7 @@
 #include "core/services/file_selector_client.h"
 #include "pazuno/plugins/file_selector.h"
 #include "support/fake_channel.h"
+#include "support/private_session_bus.h"
 #include "support/test_environment.h"
 #include "support/test_registrar.h"
 
@@ -101,14 +102,9 @@ class TestFileSelector : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) QSKIP("dbus-daemon is not installed");
-        m_daemon.start(daemon,
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-        QVERIFY(m_daemon.waitForStarted(5000));
-        QTRY_VERIFY(m_daemon.canReadLine());
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        if (!pazuno::test::PrivateSessionBus::available()) QSKIP("dbus-daemon is not installed");
+        QVERIFY(m_bus.start());
+        m_address = m_bus.address();
         m_server = std::make_unique<QDBusConnection>(
             QDBusConnection::connectToBus(m_address, QStringLiteral("fake-portal")));
         QVERIFY(m_server->isConnected());
@@ -129,8 +125,7 @@ private slots:
         m_portal.reset();
         m_server.reset();
         QDBusConnection::disconnectFromBus(QStringLiteral("fake-portal"));
-        m_daemon.terminate();
-        m_daemon.waitForFinished(3000);
+        m_bus.stop();
     }
     void init() {
         m_portal->calls.clear();
@@ -295,7 +290,7 @@ private slots:
     }
 
 private:
-    QProcess m_daemon;
+    pazuno::test::PrivateSessionBus m_bus;
     QString m_address;
     std::unique_ptr<QDBusConnection> m_server;
     std::unique_ptr<QDBusConnection> m_client;

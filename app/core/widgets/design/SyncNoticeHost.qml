@@ -27,7 +27,9 @@ Item {
                 toast.show(notice.tone, notice.title, notice.description,
                            notice.tapOpensIssues, notice.durationMs)
             } else if (notice.kind === "fallbackToast") {
-                toast.show(notice.tone, notice.message, "", false, notice.tone === "error" ? 2000 : 1000)
+                // The run's message through the usual error and success toasts.
+                if (notice.tone === "error") Toasts.showError(notice.message)
+                else Toasts.showSuccess(notice.message)
             } else if (notice.kind === "dialog") {
                 const options = {
                     icon: notice.hasIssues ? "sync_problem" : "cloud_done",
