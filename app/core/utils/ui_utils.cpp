@@ -20,7 +20,7 @@ QString localized(const char* english, const char* hausa) {
 }
 
 Clock* g_toastClock = nullptr;
-Clock& toastClock() { return g_toastClock ? *g_toastClock : Clock::system(); }
+Clock& currentToastClock() { return g_toastClock ? *g_toastClock : Clock::system(); }
 
 // Toast key -> the moment until which it counts as visible.
 QHash<QString, QDateTime>& visibleToasts() {
@@ -126,7 +126,7 @@ QString toastCopy(const std::optional<QString>& message, const std::optional<QSt
 }
 
 bool shouldShowToast(const QString& key, std::chrono::milliseconds duration) {
-    const QDateTime now = toastClock().now();
+    const QDateTime now = currentToastClock().now();
     auto& toasts = visibleToasts();
     for (auto it = toasts.begin(); it != toasts.end();) {
         if (!(it.value() > now))
@@ -140,6 +140,7 @@ bool shouldShowToast(const QString& key, std::chrono::milliseconds duration) {
 }
 
 void setToastClock(Clock* clock) { g_toastClock = clock; }
+Clock* toastClock() { return g_toastClock; }
 void resetVisibleToasts() { visibleToasts().clear(); }
 
 bool mentionsNetwork(const QString& text) {

@@ -37,6 +37,8 @@ QString toastCopy(const std::optional<QString>& message,
 bool shouldShowToast(const QString& key, std::chrono::milliseconds duration);
 // The clock of shouldShowToast (null: the system clock). For the toast center and tests.
 void setToastClock(Clock* clock);
+// The clock set with setToastClock, or null.
+Clock* toastClock();
 // Forgets every reservation (tests).
 void resetVisibleToasts();
 

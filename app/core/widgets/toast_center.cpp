@@ -23,10 +23,14 @@ QString typeName(ToastCenter::Type type) {
 }  // namespace
 
 ToastCenter::ToastCenter(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {
-    setToastClock(&m_clock);
+    // The first center's clock times the deduplication; a later private one (a page of
+    // its own) leaves it alone.
+    if (!toastClock()) setToastClock(&m_clock);
 }
 
-ToastCenter::~ToastCenter() { setToastClock(nullptr); }
+ToastCenter::~ToastCenter() {
+    if (toastClock() == &m_clock) setToastClock(nullptr);
+}
 
 QColor ToastCenter::toneOf(Type type) {
     switch (type) {

@@ -327,6 +327,20 @@ private slots:
         QVERIFY(shown(*center).isEmpty());
     }
 
+    void aSecondCenterKeepsTheFirstClock() {
+        {
+            ToastCenter privateCenter;  // system clock
+            QCOMPARE(toastClock(), static_cast<Clock*>(clock.get()));
+        }
+        QCOMPARE(toastClock(), static_cast<Clock*>(clock.get()));
+        successToast(QStringLiteral("Saved"));
+        successToast(QStringLiteral("Saved"));
+        QCOMPARE(shown(*center).size(), 1);
+        clock->advance(1000ms);  // fake time alone frees the key
+        successToast(QStringLiteral("Saved"));
+        QCOMPARE(shown(*center).size(), 1);
+    }
+
     void mentionsNetwork() {
         QVERIFY(pazuno::mentionsNetwork(kOfflineErrorCopy()));
         QVERIFY(pazuno::mentionsNetwork(QStringLiteral("No internet connection detected.")));
