@@ -323,9 +323,9 @@ private slots:
     // Every colour comes from the theme: no component file spells one out, so a token
     // change reaches every screen.
     void noColourLiterals() {
-        const QRegularExpression literal(QStringLiteral(
-            "#[0-9a-fA-F]{3,8}\\b|Qt\\.(rgba|hsla|hsva)\\(\\s*[0-9.]|"
-            "\"(white|black|red|green|blue|gray|grey|yellow|orange)\""));
+        const QRegularExpression literal(
+            QStringLiteral("#[0-9a-fA-F]{3,8}\\b|Qt\\.(rgba|hsla|hsva)\\(\\s*[0-9.]|"
+                           "\"(white|black|red|green|blue|gray|grey|yellow|orange)\""));
         const QDir folder(QString::fromLatin1(DesignModule::resourceFolder));
         int files = 0;
         for (const QString& name : folder.entryList({QStringLiteral("*.qml")}, QDir::Files)) {
