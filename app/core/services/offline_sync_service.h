@@ -152,6 +152,8 @@ public:
     [[nodiscard]] int needsReviewCount() const { return m_needsReviewCount; }
     [[nodiscard]] QString statusText() const { return m_statusText; }
     [[nodiscard]] bool isManualSyncRunning() const { return m_isManualSyncRunning; }
+    // A manual pass will run once more (its result is reported after that pass).
+    [[nodiscard]] bool manualRerunRequested() const { return m_manualRerunRequested; }
     [[nodiscard]] const std::optional<SyncRunResult>& lastResult() const { return m_lastResult; }
     [[nodiscard]] QVariantMap lastResultMap() const;
 

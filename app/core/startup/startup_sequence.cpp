@@ -27,6 +27,7 @@
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/clock.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "core/widgets/sync_wiring.h"
 #include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
 
@@ -265,7 +266,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         auto failed = showStorageUnavailable(*syncError, QString::fromLatin1(offlineQueueFailed));
         co_return co_await failed;
     }
-    // The sync result notices are attached with the component kit.
+    attachKitToSync(*engine, *lease);
 
     // The catalogue download (CatalogHydrationService) is added with the catalogue download.
 
