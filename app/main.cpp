@@ -10,6 +10,7 @@
 #include "core/services/app_lifecycle.h"
 #include "core/services/platform_channel.h"
 #include "core/startup/startup_sequence.h"
+#include "core/utils/clock.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
 
@@ -102,6 +103,9 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
             pazuno::PlatformChannel::setDefaultMessenger(nullptr);
             pazuno::FrameScheduler::setInstance(nullptr);
             if (g_view) g_view->detach();
+            // Coroutines waiting to try again (the install report, for one) end now rather
+            // than wait for timers that will never fire.
+            pazuno::Clock::stopDelays();
         }
         lifecycle.setState(s);
     });
