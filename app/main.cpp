@@ -10,7 +10,9 @@
 #include "core/services/app_lifecycle.h"
 #include "core/services/platform_channel.h"
 #include "core/startup/startup_sequence.h"
+#include "core/theme/design_fonts.h"
 #include "core/utils/clock.h"
+#include "core/widgets/design_module.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
 
@@ -93,6 +95,9 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     pazuno::PlatformChannel::setDefaultMessenger(&host->messenger());
     g_frameScheduler = std::make_unique<pazuno::HostFrameScheduler>(*host);
     pazuno::FrameScheduler::setInstance(g_frameScheduler.get());
+    // The bundled fonts and the design system's QML module, before any page exists.
+    pazuno::DesignFonts::load(host->assetFolder());
+    pazuno::DesignModule::registerTypes();
     g_view = std::make_unique<HostStartupView>(*host);
     auto& lifecycle = pazuno::AppLifecycle::instance();
     lifecycle.setState(host->lifecycleState());

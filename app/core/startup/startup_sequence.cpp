@@ -25,6 +25,7 @@
 #include "core/startup/global_error_hooks.h"
 #include "core/utils/clock.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
 
 namespace pazuno {
@@ -209,6 +210,13 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     put<ThemeService>(
         std::make_shared<ThemeService>(QString::fromLatin1(ThemeService::defaultStorageKey)),
         false);
+
+    // The toasts on screen; also the request pipeline's ErrorNotifier, so the message of a
+    // forced sign-out reaches the user.
+    auto toasts = std::make_shared<ToastCenter>(clock);
+    put<ToastCenter>(toasts, true);
+    registry().put<ErrorNotifier>(std::shared_ptr<ErrorNotifier>(toasts, toasts.get()),
+                                  {.permanent = true});
 
     auto cache = std::make_shared<CacheService>(boxStore);
     Captured cacheError;

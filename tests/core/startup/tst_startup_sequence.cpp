@@ -35,6 +35,7 @@
 #include "core/startup/package_info.h"
 #include "core/startup/startup_sequence.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/local_auth.h"
@@ -99,6 +100,7 @@ const QList<Entry>& table() {
         entry<AttributionService>("AttributionService", true),
         entry<AnalyticsService>("AnalyticsService", false),
         entry<ThemeService>("ThemeService", false),
+        entry<ToastCenter>("ToastCenter", true),
         entry<CacheService>("CacheService", false),
         entry<NetworkService>("NetworkService", false),
         entry<RatingService>("RatingService", false),
@@ -307,7 +309,7 @@ private slots:
             // A box file that cannot be read.
             QVERIFY(QDir().mkpath(h.path("boxes/products.gs")));
         }) << QString::fromLatin1(StartupSequence::cacheStorageFailed)
-                               << QStringLiteral("ThemeService");
+                               << QStringLiteral("ToastCenter");
     }
 
     void aStoreThatCannotOpenShowsTheStoragePage() {

@@ -1,14 +1,20 @@
 import QtQuick
+import Pazuno.Design
 
-// Shown until the start-up sequence provides the application root.
+// Shown until start-up provides the application root. Toasts appear over it.
 Rectangle {
-    color: "#F7F8FA"
+    color: Theme.colors.background
 
     Text {
         anchors.centerIn: parent
         text: "Pazuno"
+        font.family: Theme.headingFamily
         font.pixelSize: 32
         font.weight: Font.DemiBold
-        color: "#1B2430"
+        color: Theme.colors.textPrimary
+    }
+
+    ToastHost {
+        anchors.fill: parent
     }
 }
