@@ -11,6 +11,7 @@
 #include "core/services/platform_channel.h"
 #include "core/startup/startup_sequence.h"
 #include "core/theme/design_fonts.h"
+#include "core/utils/clock.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "l10n/l10n.h"
@@ -109,6 +110,9 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
             pazuno::PlatformChannel::setDefaultMessenger(nullptr);
             pazuno::FrameScheduler::setInstance(nullptr);
             if (g_view) g_view->detach();
+            // Coroutines waiting to try again (the install report, for one) end now rather
+            // than wait for timers that will never fire.
+            pazuno::Clock::stopDelays();
         }
         lifecycle.setState(s);
     });
