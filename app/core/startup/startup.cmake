@@ -24,5 +24,7 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_l10n
     pazuno_locale_service
     pazuno_user_settings
-    pazuno_core_widgets)
+    pazuno_core_widgets
+    pazuno_auth
+    pazuno_upload)
 pazuno_app_layer(pazuno_startup)

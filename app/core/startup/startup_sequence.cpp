@@ -25,6 +25,8 @@
 #include "core/startup/global_error_hooks.h"
 #include "core/utils/clock.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/upload/controllers/upload_controller.h"
 #include "l10n/l10n.h"
 
 namespace pazuno {
@@ -180,8 +182,11 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     put<ApiClient>(std::make_shared<ApiClient>(*config, clock), true);
 
-    // The session controller (AuthController) and the upload controller are added with
-    // the accounts and session services.
+    // The session controller restores the stored session as it is registered, before the
+    // reachability service exists, so the first restore always takes the cached path.
+    AuthController::registerService(std::make_shared<AuthController>(clock));
+    noteRegistered(ServiceRegistry::nameOf<AuthController>());
+    put<UploadController>(std::make_shared<UploadController>(), true);
 
     setAppPackageInfo(co_await packageInfo);
 

@@ -14,10 +14,10 @@ Q_DECLARE_METATYPE(pazuno::RefreshOutcomeKind)
 
 using namespace pazuno;
 using namespace std::chrono_literals;
+using pazuno::test::errorOf;
 using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
 using pazuno::test::Outcome;
-using pazuno::test::errorOf;
 using pazuno::test::outcomeOf;
 using pazuno::test::RecordedRequest;
 
@@ -285,6 +285,43 @@ private slots:
         QCOMPARE(withBearer("new-token").size(), 0);
     }
 
+    void signOutDuringTheTokenWritesRevivesNothing_data() {
+        QTest::addColumn<QString>("duringWriteOf");
+        QTest::newRow("access token") << QStringLiteral("token");
+        QTest::newRow("refresh token") << QStringLiteral("refreshToken");
+    }
+
+    void signOutDuringTheTokenWritesRevivesNothing() {
+        QFETCH(QString, duringWriteOf);
+        auto& store = storage->service();
+        bool signedOut = false;
+        storage->onWrite([&](const QString& key, const QString&) {
+            if (key != duringWriteOf || signedOut) return;
+            signedOut = true;
+            // The sign-out raises the epoch and forgets the session keys while the refresh
+            // is still waiting for its write.
+            RefreshInterceptor::advanceSessionEpoch();
+            RefreshInterceptor::dropInFlightRefresh();
+            QTimer::singleShot(0, [&store] {
+                [](SecureStorageService& s) -> QCoro::Task<> {
+                    for (const char* k : {"token", "refreshToken"}) {
+                        QCoro::Task<> removal = s.remove(QLatin1String(k));
+                        co_await removal;
+                    }
+                }(store);
+            });
+        });
+        const Outcome o = outcomeOf(api->get(QStringLiteral("/me")));
+        QVERIFY(signedOut);
+        QCOMPARE(errorOf(o).kind(), TransportErrorKind::connectionError);
+        QTRY_VERIFY(!store.getString(QStringLiteral("refreshToken")).has_value());
+        QTRY_VERIFY(!store.getString(QStringLiteral("token")).has_value());
+        QTRY_VERIFY(!storage->persisted().contains(QStringLiteral("refreshToken")));
+        QTRY_VERIFY(!storage->persisted().contains(QStringLiteral("token")));
+        QVERIFY(session->tokensInMemory.isEmpty());
+        QCOMPARE(withBearer("new-token").size(), 0);
+    }
+
     void passesThroughUnchanged_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("withToken");
@@ -425,7 +462,6 @@ private slots:
                  true);
     }
 };
-
 
 PAZUNO_TEST_MAIN(TestRefreshInterceptor)
 #include "tst_refresh_interceptor.moc"
