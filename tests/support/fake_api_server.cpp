@@ -29,8 +29,7 @@ bool RecordedRequest::hasHeader(const QByteArray& name) const {
 Json RecordedRequest::json() const { return pazuno::json::parse(body); }
 
 FakeResponse FakeResponse::json(int status, const Json& body) {
-    return FakeResponse{
-        status, pazuno::json::dumpBytes(body), {{"Content-Type", "application/json"}}};
+    return FakeResponse{status, pazuno::json::dumpBytes(body), {{"Content-Type", "application/json"}}};
 }
 
 FakeResponse FakeResponse::ok(const Json& data, const std::string& message) {
@@ -57,61 +56,36 @@ namespace {
 QByteArray methodName(QHttpServerRequest::Method m) {
     using M = QHttpServerRequest::Method;
     switch (m) {
-        case M::Get:
-            return "GET";
-        case M::Put:
-            return "PUT";
-        case M::Delete:
-            return "DELETE";
-        case M::Post:
-            return "POST";
-        case M::Head:
-            return "HEAD";
-        case M::Options:
-            return "OPTIONS";
-        case M::Patch:
-            return "PATCH";
-        case M::Connect:
-            return "CONNECT";
-        case M::Trace:
-            return "TRACE";
-        default:
-            return "UNKNOWN";
+        case M::Get: return "GET";
+        case M::Put: return "PUT";
+        case M::Delete: return "DELETE";
+        case M::Post: return "POST";
+        case M::Head: return "HEAD";
+        case M::Options: return "OPTIONS";
+        case M::Patch: return "PATCH";
+        case M::Connect: return "CONNECT";
+        case M::Trace: return "TRACE";
+        default: return "UNKNOWN";
     }
 }
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
-        case 200:
-            return "OK";
-        case 201:
-            return "Created";
-        case 204:
-            return "No Content";
-        case 400:
-            return "Bad Request";
-        case 401:
-            return "Unauthorized";
-        case 403:
-            return "Forbidden";
-        case 404:
-            return "Not Found";
-        case 408:
-            return "Request Timeout";
-        case 409:
-            return "Conflict";
-        case 422:
-            return "Unprocessable Entity";
-        case 429:
-            return "Too Many Requests";
-        case 500:
-            return "Internal Server Error";
-        case 502:
-            return "Bad Gateway";
-        case 503:
-            return "Service Unavailable";
-        default:
-            return "Status";
+        case 200: return "OK";
+        case 201: return "Created";
+        case 204: return "No Content";
+        case 400: return "Bad Request";
+        case 401: return "Unauthorized";
+        case 403: return "Forbidden";
+        case 404: return "Not Found";
+        case 408: return "Request Timeout";
+        case 409: return "Conflict";
+        case 422: return "Unprocessable Entity";
+        case 429: return "Too Many Requests";
+        case 500: return "Internal Server Error";
+        case 502: return "Bad Gateway";
+        case 503: return "Service Unavailable";
+        default: return "Status";
     }
 }
 
@@ -272,7 +246,9 @@ QUrl FakeApiServer::origin() const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
 }
 
-QUrl FakeApiServer::baseUrl() const { return QUrl(origin().toString() + m_server->prefix()); }
+QUrl FakeApiServer::baseUrl() const {
+    return QUrl(origin().toString() + m_server->prefix());
+}
 
 void FakeApiServer::exportAsApiBaseUrl() const {
     qputenv("PAZUNO_API_BASE_URL", baseUrl().toString().toUtf8());
@@ -307,8 +283,7 @@ void FakeApiServer::clearFaults() { m_server->faults.clear(); }
 
 QList<RecordedRequest> FakeApiServer::requests() const { return m_server->log; }
 
-QList<RecordedRequest> FakeApiServer::requests(const QByteArray& method,
-                                               const QString& apiPath) const {
+QList<RecordedRequest> FakeApiServer::requests(const QByteArray& method, const QString& apiPath) const {
     QList<RecordedRequest> out;
     for (const auto& r : m_server->log) {
         if (r.method == method && r.apiPath == apiPath) out.append(r);
@@ -340,8 +315,7 @@ void FakeApiServer::releaseHeld(int status, const QByteArray& body) {
 
 int FakeApiServer::heldCount() const {
     int n = 0;
-    for (const auto& s : m_server->held)
-        n += (s && s->state() == QAbstractSocket::ConnectedState) ? 1 : 0;
+    for (const auto& s : m_server->held) n += (s && s->state() == QAbstractSocket::ConnectedState) ? 1 : 0;
     return n;
 }
 

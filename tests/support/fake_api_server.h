@@ -5,29 +5,30 @@
 // or hold an answer, or drop the connection; every request is logged with its
 // headers and body.
 
+#include "core/utils/json.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QUrl>
+
 #include <functional>
 #include <memory>
 #include <optional>
-
-#include "core/utils/json.h"
 
 class QTcpSocket;
 
 namespace pazuno::test {
 
 struct RecordedRequest {
-    QByteArray method;    // "GET", "POST", "HEAD", ...
-    QString path;         // without the query, e.g. "/api/v2/sales/42"
-    QString apiPath;      // path below the API prefix, e.g. "/sales/42"
-    QString encodedPath;  // the path as sent, percent-encoding kept
+    QByteArray method;                 // "GET", "POST", "HEAD", ...
+    QString path;                      // without the query, e.g. "/api/v2/sales/42"
+    QString apiPath;                   // path below the API prefix, e.g. "/sales/42"
+    QString encodedPath;               // the path as sent, percent-encoding kept
     QMap<QString, QString> query;
-    QMap<QString, QString> params;  // from {name} segments of the route pattern
+    QMap<QString, QString> params;     // from {name} segments of the route pattern
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
 
@@ -51,13 +52,13 @@ struct FakeResponse {
 };
 
 struct Fault {
-    std::optional<int> status;  // answer with this status (and body) instead of the route
+    std::optional<int> status;   // answer with this status (and body) instead of the route
     QByteArray body;
-    int delayMs = 0;    // wait before answering
-    bool hang = false;  // never answer (the connection stays open)
-    bool drop = false;  // close the connection without answering
-    int times = -1;     // how many requests it applies to; -1 = until cleared
-    QByteArray method;  // empty = every method
+    int delayMs = 0;             // wait before answering
+    bool hang = false;           // never answer (the connection stays open)
+    bool drop = false;           // close the connection without answering
+    int times = -1;              // how many requests it applies to; -1 = until cleared
+    QByteArray method;           // empty = every method
 };
 
 class FakeApiServer : public QObject {
@@ -66,8 +67,7 @@ public:
     using Handler = std::function<FakeResponse(const RecordedRequest&)>;
 
     // Listens on 127.0.0.1 at a free port. The API lives under apiPrefix.
-    explicit FakeApiServer(QString apiPrefix = QStringLiteral("/api/v2"),
-                           QObject* parent = nullptr);
+    explicit FakeApiServer(QString apiPrefix = QStringLiteral("/api/v2"), QObject* parent = nullptr);
     ~FakeApiServer() override;
 
     [[nodiscard]] quint16 port() const;
@@ -91,8 +91,7 @@ public:
     void clearFaults();
 
     [[nodiscard]] QList<RecordedRequest> requests() const;
-    [[nodiscard]] QList<RecordedRequest> requests(const QByteArray& method,
-                                                  const QString& apiPath) const;
+    [[nodiscard]] QList<RecordedRequest> requests(const QByteArray& method, const QString& apiPath) const;
     [[nodiscard]] int count(const QByteArray& method, const QString& apiPath) const;
     void clearLog();
     // Runs the event loop until at least n requests are logged or the timeout passes.
