@@ -254,8 +254,9 @@ private slots:
         for (const auto& r : landing.requests())
             if (r.apiPath == QLatin1String("/landing")) arrived << r;
         if (!followed) {
-            QCOMPARE(errorOf(o).status(), std::optional<int>(status));
             QCOMPARE(other.requests().size(), 0);
+            QVERIFY(std::holds_alternative<TransportError>(o));
+            QCOMPARE(errorOf(o).status(), std::optional<int>(status));
             return;
         }
         QVERIFY(std::holds_alternative<ApiResponse>(o));

@@ -313,6 +313,9 @@ private slots:
         });
         const Outcome o = outcomeOf(api->get(QStringLiteral("/me")));
         QVERIFY(signedOut);
+        QVERIFY(session->tokensInMemory.isEmpty());
+        QCOMPARE(withBearer("new-token").size(), 0);
+        QVERIFY(std::holds_alternative<TransportError>(o));
         QCOMPARE(errorOf(o).kind(), TransportErrorKind::connectionError);
         QTRY_VERIFY(!store.getString(QStringLiteral("refreshToken")).has_value());
         QTRY_VERIFY(!store.getString(QStringLiteral("token")).has_value());
@@ -320,6 +323,22 @@ private slots:
         QTRY_VERIFY(!storage->persisted().contains(QStringLiteral("token")));
         QVERIFY(session->tokensInMemory.isEmpty());
         QCOMPARE(withBearer("new-token").size(), 0);
+    }
+
+    void refreshNeverCarriesItsTokenOffTheApiOrigin() {
+        FakeApiServer other;
+        other.route("POST", "/steal", FakeResponse::json(200, refreshAccepted("evil", "evil-r")));
+        FakeResponse moved;
+        moved.status = 307;
+        moved.headers << qMakePair(
+            QByteArray("Location"),
+            (other.baseUrl().toString() + QStringLiteral("/steal")).toUtf8());
+        server->route("POST", "/auth/refresh-token", moved);
+        outcomeOf(api->get(QStringLiteral("/me")));
+        QCOMPARE(server->count("POST", "/auth/refresh-token"), 1);
+        QCOMPARE(other.requests().size(), 0);
+        QCOMPARE(key("token"), QStringLiteral("old-token"));
+        QCOMPARE(key("refreshToken"), QStringLiteral("refresh-1"));
     }
 
     void passesThroughUnchanged_data() {
