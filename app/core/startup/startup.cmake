@@ -21,6 +21,7 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_network
     pazuno_telemetry
     pazuno_database
+    pazuno_sync
     pazuno_l10n
     pazuno_locale_service
     pazuno_user_settings
