@@ -28,6 +28,7 @@
 #include "core/utils/clock.h"
 #include "core/widgets/storage_unavailable_app.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/auth/controllers/sync_session_bridge.h"
 #include "features/upload/controllers/upload_controller.h"
 #include "l10n/l10n.h"
 
@@ -255,6 +256,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         auto engineInit = engine->init();
         co_await engineInit;
         put<OfflineSyncService>(engine, true);
+        // What a session change asks of the engine (suspension, counts, the offline token).
+        registry().put<SessionSyncControl>(std::make_shared<SyncSessionBridge>(engine),
+                                           {.permanent = true});
     } catch (...) {
         syncError = CapturedError{errorText(std::current_exception()), QString()};
     }

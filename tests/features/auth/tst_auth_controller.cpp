@@ -237,7 +237,7 @@ private slots:
 
     void signInWritesTheSessionInOrder() {
         start({});
-        const quint64 before = RefreshInterceptor::sessionEpoch();
+        const qint64 before = RefreshInterceptor::sessionEpoch();
         const auto result = await(auth->login(QStringLiteral("Ade@Shop.ng"), QStringLiteral("pw")));
         QVERIFY(result.isSuccess());
         QVERIFY(RefreshInterceptor::sessionEpoch() > before);
@@ -576,7 +576,7 @@ private slots:
                                                      [&] { disposed << "MainController"; });
         AuthController::addFeatureControllerDisposer(QStringLiteral("DashboardController"),
                                                      [&] { disposed << "DashboardController"; });
-        const quint64 before = RefreshInterceptor::sessionEpoch();
+        const qint64 before = RefreshInterceptor::sessionEpoch();
         await(auth->logout(false));
         QVERIFY(prompter->asked.isEmpty());
         QVERIFY(!auth->hasCurrentUser());

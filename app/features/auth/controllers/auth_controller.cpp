@@ -13,6 +13,7 @@
 #include "core/services/crashlytics_service.h"
 #include "core/services/device_info_service.h"
 #include "core/services/network_service.h"
+#include "core/services/offline_sync_service.h"
 #include "core/services/secure_storage_service.h"
 #include "core/sync/session_sync_control.h"
 #include "features/auth/utils/offline_password.h"
@@ -71,12 +72,11 @@ QString platformName() {
 #endif
 }
 
+// The business's id, else the user's business id.
 QString ownerKey(const CurrentUser& user, const std::optional<Business>& business) {
-    SessionIdentity::SignedInUser who;
-    who.userId = user.uid;
-    if (business && business->id) who.currentBusinessId = business->id;
-    who.userBusinessId = user.businessId;
-    return ownerKeyOf(who);
+    return OfflineSyncService::queueOwnerFor(
+        user.uid,
+        business && business->id ? business->id : std::optional<QString>(user.businessId));
 }
 
 struct FeatureDisposer {
@@ -631,6 +631,8 @@ QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(QString emai
         setLoading(false);
         co_return Success<AuthResponse>{answer};
     }
+    // Any earlier sign-in that waited for its second factor is over now.
+    m_pendingMfa.reset();
     if (answer.business && answer.business->status == QStringLiteral("suspended")) {
         setErrorMessage(suspendedMessage());
         setLoading(false);
