@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "core/sync/session_sync_control.h"
 #include "features/auth/utils/session_prompts.h"
@@ -24,6 +25,7 @@ public:
     }
     QCoro::Task<bool> requestOfflineToken(QString email) override {
         tokenRequests << email;
+        if (onTokenRequest) onTokenRequest();
         co_return grantOfflineToken;
     }
     QCoro::Task<> waitUntilIdle() override { co_return; }
@@ -47,6 +49,7 @@ public:
     bool grantOfflineToken = true;
     OutstandingWork outstanding;
     QStringList tokenRequests;
+    std::function<void()> onTokenRequest;
 };
 
 class FakePrompter final : public SessionPrompter {

@@ -233,6 +233,19 @@ private slots:
         QCOMPARE(key("refreshToken"), QStringLiteral("r0"));
     }
 
+    void revalidationDropsTheProfileOfAnEndedSession() {
+        server->route("POST", "/auth/refresh-token",
+                      FakeResponse::ok(Json{{"token", "access-2"}, {"refreshToken", "r2"}}));
+        server->route("GET", "/auth/account/profile",
+                      FakeResponse::ok(Json{{"profile", userJson("u1")}}));
+        start({{"currentUser", text(userJson("u1"))}, {"token", "t0"}, {"refreshToken", "r0"}});
+        // A sign-out begins while the offline session token is requested.
+        sync->onTokenRequest = [] { RefreshInterceptor::advanceSessionEpoch(); };
+        await(auth->initAuth());
+        QCOMPARE(sync->tokenRequests.size(), 1);
+        QCOMPARE(server->count("GET", "/auth/account/profile"), 0);
+    }
+
     // ---- sign-in
 
     void signInWritesTheSessionInOrder() {
