@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QMap>
+#include <QPointer>
 #include <algorithm>
 #include <vector>
 
@@ -232,6 +233,7 @@ void AuthController::endSessionChange() {
 
 QCoro::Task<> AuthController::clearSession() {
     QCoro::Task<> change = beginSessionChange();
+    const bool hadUser = m_currentUser.has_value();
     setCurrentUser(std::nullopt);
     setCurrentBusiness(std::nullopt);
     setToken(std::nullopt);
@@ -239,22 +241,27 @@ QCoro::Task<> AuthController::clearSession() {
     setErrorMessage(std::nullopt);
     // A password waiting for its second factor never outlives the session it was for.
     m_pendingMfa.reset();
-    if (auto* crash = registry().maybeFind<CrashlyticsService>())
+    // Nobody to forget when nobody was signed in (the restore at launch finds no session).
+    if (auto* crash = registry().maybeFind<CrashlyticsService>(); crash && hadUser)
         detach([crash] { return crash->setUserIdentifier(QString()); },
                QStringLiteral("Crash reporter user"));
+    // The controller may go (at the end of the process) while a clearing still waits.
+    QPointer<AuthController> self(this);
     if (auto* s = store()) {
         std::vector<QCoro::Task<>> removals;
         for (const QString& key : {session_key::currentUser, session_key::currentBusiness,
                                    session_key::token, session_key::refreshToken,
                                    session_key::offlineToken, session_key::offlineTokenExpires})
-            removals.push_back(s->remove(key));
+            if (s->getString(key)) removals.push_back(s->remove(key));
         for (auto& removal : removals) co_await removal;
     } else {
         log(QStringLiteral("AuthController: SecureStorage not available during clear."));
     }
+    if (!self) co_return;
     QCoro::Task<> caches = clearCaches();
     co_await caches;
     co_await change;
+    if (!self) co_return;
     endSessionChange();
 }
 
@@ -357,18 +364,24 @@ QCoro::Task<> AuthController::revalidateSessionOnline() {
             co_return;
         }
         if (RefreshInterceptor::sessionEpoch() != epoch) co_return;
-        const CurrentUser user = *profile.valueOrNull();
-        setCurrentUser(user);
-        detach([this] { return syncPreferredLanguage(); }, QStringLiteral("Language sync"));
-        auto* s = store();
-        QCoro::Task<bool> persist = persistOfflineCredentials(
-            user, m_currentBusiness, s ? s->getString(session_key::refreshToken) : std::nullopt,
-            newToken);
-        co_await persist;
+        QCoro::Task<> storing = storeUser(*profile.valueOrNull(), newToken, true);
+        co_await storing;
     } catch (...) {
         log(QStringLiteral("[AuthController] Session revalidation error (session kept): ") +
             errorText(std::current_exception()));
     }
+}
+
+QCoro::Task<> AuthController::storeUser(CurrentUser user, std::optional<QString> accessToken,
+                                        bool syncLanguage) {
+    setCurrentUser(user);
+    if (syncLanguage)
+        detach([this] { return syncPreferredLanguage(); }, QStringLiteral("Language sync"));
+    auto* s = store();
+    QCoro::Task<bool> persist = persistOfflineCredentials(
+        std::move(user), m_currentBusiness,
+        s ? s->getString(session_key::refreshToken) : std::nullopt, std::move(accessToken));
+    co_await persist;
 }
 
 QCoro::Task<Result<CurrentUser>> AuthController::refreshProfile() {
@@ -377,14 +390,8 @@ QCoro::Task<Result<CurrentUser>> AuthController::refreshProfile() {
     Result<CurrentUser> result = co_await fetch;
     // A profile of a session that ended meanwhile changes nothing.
     if (result.isSuccess() && RefreshInterceptor::sessionEpoch() == epoch) {
-        const CurrentUser user = *result.valueOrNull();
-        setCurrentUser(user);
-        detach([this] { return syncPreferredLanguage(); }, QStringLiteral("Language sync"));
-        auto* s = store();
-        QCoro::Task<bool> persist = persistOfflineCredentials(
-            user, m_currentBusiness, s ? s->getString(session_key::refreshToken) : std::nullopt,
-            m_token);
-        co_await persist;
+        QCoro::Task<> storing = storeUser(*result.valueOrNull(), m_token, true);
+        co_await storing;
     }
     co_return result;
 }
@@ -899,12 +906,8 @@ QCoro::Task<Result<QString>> AuthController::updateProfile(
         updated.lastName = lastName;
         updated.phone = phone;
         updated.updatedAt = m_clock.now().toLocalTime();
-        setCurrentUser(updated);
-        auto* s = store();
-        QCoro::Task<bool> persist = persistOfflineCredentials(
-            updated, m_currentBusiness, s ? s->getString(session_key::refreshToken) : std::nullopt,
-            m_token);
-        co_await persist;
+        QCoro::Task<> storing = storeUser(updated, m_token, false);
+        co_await storing;
     }
     setLoading(false);
     co_return result;
@@ -931,12 +934,8 @@ QCoro::Task<> AuthController::updateAvatarUrl(QString url) {
     try {
         CurrentUser updated = *m_currentUser;
         updated.avatarUrl = url;
-        setCurrentUser(updated);
-        auto* s = store();
-        QCoro::Task<bool> persist = persistOfflineCredentials(
-            updated, m_currentBusiness, s ? s->getString(session_key::refreshToken) : std::nullopt,
-            m_token);
-        co_await persist;
+        QCoro::Task<> storing = storeUser(updated, m_token, false);
+        co_await storing;
     } catch (...) {
     }
 }

@@ -170,6 +170,9 @@ private:
     QCoro::Task<> clearCaches();
     QCoro::Task<> endSession();
     QCoro::Task<bool> resolveQueueBeforeLogout();
+    // Makes the user the session's and stores the session with the stored refresh token.
+    QCoro::Task<> storeUser(CurrentUser user, std::optional<QString> accessToken,
+                            bool syncLanguage);
     // False when the person signing in declined.
     QCoro::Task<bool> enforceQueueOwnership(CurrentUser user, std::optional<Business> business);
 

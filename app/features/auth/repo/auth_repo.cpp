@@ -1,6 +1,7 @@
 #include "features/auth/repo/auth_repo.h"
 
 #include <QUrl>
+#include <functional>
 
 #include "core/network/api_client.h"
 #include "core/network/session_hooks.h"
@@ -78,6 +79,28 @@ void putIfNotEmpty(Json& body, const char* key, const std::optional<QString>& va
 template <class T>
 Result<T> failed() {
     return FailureResult{Failure::fromException(std::current_exception())};
+}
+
+using Send = std::function<QCoro::Task<ApiResponse>(ApiClient&)>;
+
+// The repository frame: send, read the answer into the value, and turn any error of
+// either step into a FailureResult.
+template <class T>
+QCoro::Task<Result<T>> request(Send send, std::function<T(const ApiResponse&)> read) {
+    try {
+        QCoro::Task<ApiResponse> call = send(registry().find<ApiClient>());
+        const ApiResponse response = co_await call;
+        co_return Success<T>{read(response)};
+    } catch (...) {
+        co_return failed<T>();
+    }
+}
+
+// A request whose value is the answer's message, or the default text.
+QCoro::Task<Result<QString>> messageRequest(Send send, const char* fallback) {
+    return request<QString>(std::move(send), [fallback](const ApiResponse& response) {
+        return messageOf(response, fallback);
+    });
 }
 
 }  // namespace
@@ -263,144 +286,104 @@ QCoro::Task<Result<CurrentUser>> AuthRepository::getProfile() {
 QCoro::Task<Result<QString>> AuthRepository::updateProfile(
     QString firstName, QString lastName, QString phone,
     std::optional<QString> phoneVerificationToken) {
-    try {
-        QCoro::Task<ApiResponse> call =
-            api().put(QStringLiteral("/auth/account/profile"),
-                      profileUpdateBody(firstName, lastName, phone, phoneVerificationToken));
-        const ApiResponse response = co_await call;
-        co_return Success<QString>{messageOf(response, "Profile updated successfully.")};
-    } catch (...) {
-        co_return failed<QString>();
-    }
+    Json body = profileUpdateBody(firstName, lastName, phone, phoneVerificationToken);
+    return messageRequest(
+        [body](ApiClient& api) { return api.put(QStringLiteral("/auth/account/profile"), body); },
+        "Profile updated successfully.");
 }
 
 QCoro::Task<Result<QString>> AuthRepository::updatePassword(QString currentPassword,
                                                             QString newPassword) {
-    try {
-        Json body = Json::object();
-        putText(body, "currentPassword", currentPassword);
-        putText(body, "newPassword", newPassword);
-        QCoro::Task<ApiResponse> call = api().put(QStringLiteral("/auth/account/password"), body);
-        const ApiResponse response = co_await call;
-        co_return Success<QString>{messageOf(response, "Password changed successfully.")};
-    } catch (...) {
-        co_return failed<QString>();
-    }
+    Json body = Json::object();
+    putText(body, "currentPassword", currentPassword);
+    putText(body, "newPassword", newPassword);
+    return messageRequest(
+        [body](ApiClient& api) { return api.put(QStringLiteral("/auth/account/password"), body); },
+        "Password changed successfully.");
 }
 
 QCoro::Task<Result<QString>> AuthRepository::deleteAccount(QString reason) {
-    try {
-        Json body = Json::object();
-        putText(body, "reason", reason);
-        QCoro::Task<ApiResponse> call = api().deleteRequest(QStringLiteral("/auth/account"), body);
-        const ApiResponse response = co_await call;
-        co_return Success<QString>{messageOf(response, "Account deletion request submitted.")};
-    } catch (...) {
-        co_return failed<QString>();
-    }
+    Json body = Json::object();
+    putText(body, "reason", reason);
+    return messageRequest(
+        [body](ApiClient& api) { return api.deleteRequest(QStringLiteral("/auth/account"), body); },
+        "Account deletion request submitted.");
 }
 
 QCoro::Task<Result<std::vector<PasskeyModel>>> AuthRepository::listPasskeys() {
-    try {
-        QCoro::Task<ApiResponse> call = api().get(QStringLiteral("/auth/passkey"));
-        const ApiResponse response = co_await call;
-        co_return Success<std::vector<PasskeyModel>>{
-            recordList<PasskeyModel>(dataOf(objectBody(response)), "passkeys")};
-    } catch (...) {
-        co_return failed<std::vector<PasskeyModel>>();
-    }
+    return request<std::vector<PasskeyModel>>(
+        [](ApiClient& api) { return api.get(QStringLiteral("/auth/passkey")); },
+        [](const ApiResponse& response) {
+            return recordList<PasskeyModel>(dataOf(objectBody(response)), "passkeys");
+        });
 }
 
 QCoro::Task<Result<QString>> AuthRepository::deletePasskey(QString id) {
-    try {
-        QCoro::Task<ApiResponse> call =
-            api().deleteRequest(QStringLiteral("/auth/passkey/") + pathSegment(id));
-        const ApiResponse response = co_await call;
-        co_return Success<QString>{messageOf(response, "Passkey deleted successfully.")};
-    } catch (...) {
-        co_return failed<QString>();
-    }
+    const QString path = QStringLiteral("/auth/passkey/") + pathSegment(id);
+    return messageRequest([path](ApiClient& api) { return api.deleteRequest(path); },
+                          "Passkey deleted successfully.");
 }
 
 QCoro::Task<Result<std::vector<UserDevice>>> AuthRepository::listDevices() {
-    try {
-        QCoro::Task<ApiResponse> call = api().get(QStringLiteral("/auth/devices"));
-        const ApiResponse response = co_await call;
-        co_return Success<std::vector<UserDevice>>{
-            recordList<UserDevice>(dataOf(objectBody(response)), "devices")};
-    } catch (...) {
-        co_return failed<std::vector<UserDevice>>();
-    }
+    return request<std::vector<UserDevice>>(
+        [](ApiClient& api) { return api.get(QStringLiteral("/auth/devices")); },
+        [](const ApiResponse& response) {
+            return recordList<UserDevice>(dataOf(objectBody(response)), "devices");
+        });
 }
 
 QCoro::Task<Result<QString>> AuthRepository::revokeDevice(QString deviceId) {
-    try {
-        QCoro::Task<ApiResponse> call = api().post(
-            QStringLiteral("/auth/devices/") + pathSegment(deviceId) + QStringLiteral("/revoke"));
-        const ApiResponse response = co_await call;
-        co_return Success<QString>{messageOf(response, "Device access revoked successfully.")};
-    } catch (...) {
-        co_return failed<QString>();
-    }
+    const QString path =
+        QStringLiteral("/auth/devices/") + pathSegment(deviceId) + QStringLiteral("/revoke");
+    return messageRequest([path](ApiClient& api) { return api.post(path); },
+                          "Device access revoked successfully.");
 }
 
 QCoro::Task<Result<QString>> AuthRepository::revokeOtherDevices(QString currentDeviceId) {
-    try {
-        Json body = Json::object();
-        putText(body, "currentDeviceId", currentDeviceId);
-        QCoro::Task<ApiResponse> call =
-            api().post(QStringLiteral("/auth/devices/revoke-others"), body);
-        const ApiResponse response = co_await call;
-        co_return Success<QString>{messageOf(response, "All other devices revoked successfully.")};
-    } catch (...) {
-        co_return failed<QString>();
-    }
+    Json body = Json::object();
+    putText(body, "currentDeviceId", currentDeviceId);
+    return messageRequest(
+        [body](ApiClient& api) {
+            return api.post(QStringLiteral("/auth/devices/revoke-others"), body);
+        },
+        "All other devices revoked successfully.");
 }
 
 QCoro::Task<Result<TotpSetupData>> AuthRepository::setupTotp() {
-    try {
-        QCoro::Task<ApiResponse> call = api().post(QStringLiteral("/auth/mfa/totp/setup"));
-        const ApiResponse response = co_await call;
-        const Json* data = dataOf(objectBody(response));
-        co_return Success<TotpSetupData>{data ? TotpSetupData::fromJson(*data) : TotpSetupData{}};
-    } catch (...) {
-        co_return failed<TotpSetupData>();
-    }
+    return request<TotpSetupData>(
+        [](ApiClient& api) { return api.post(QStringLiteral("/auth/mfa/totp/setup")); },
+        [](const ApiResponse& response) {
+            const Json* data = dataOf(objectBody(response));
+            return data ? TotpSetupData::fromJson(*data) : TotpSetupData{};
+        });
 }
 
 QCoro::Task<Result<QStringList>> AuthRepository::enableTotp(QString code) {
-    try {
-        Json body = Json::object();
-        putText(body, "code", code);
-        QCoro::Task<ApiResponse> call = api().post(QStringLiteral("/auth/mfa/totp/enable"), body);
-        const ApiResponse response = co_await call;
-        co_return Success<QStringList>{textList(dataOf(objectBody(response)), "backupCodes")};
-    } catch (...) {
-        co_return failed<QStringList>();
-    }
+    Json body = Json::object();
+    putText(body, "code", code);
+    return request<QStringList>(
+        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/mfa/totp/enable"), body); },
+        [](const ApiResponse& response) {
+            return textList(dataOf(objectBody(response)), "backupCodes");
+        });
 }
 
 QCoro::Task<Result<QString>> AuthRepository::disableMfa(QString password) {
-    try {
-        Json body = Json::object();
-        putText(body, "password", password);
-        QCoro::Task<ApiResponse> call = api().post(QStringLiteral("/auth/mfa/disable"), body);
-        const ApiResponse response = co_await call;
-        co_return Success<QString>{messageOf(response, "2FA disabled successfully.")};
-    } catch (...) {
-        co_return failed<QString>();
-    }
+    Json body = Json::object();
+    putText(body, "password", password);
+    return messageRequest(
+        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/mfa/disable"), body); },
+        "2FA disabled successfully.");
 }
 
 QCoro::Task<Result<QStringList>> AuthRepository::regenerateBackupCodes() {
-    try {
-        QCoro::Task<ApiResponse> call =
-            api().post(QStringLiteral("/auth/mfa/backup-codes/regenerate"));
-        const ApiResponse response = co_await call;
-        co_return Success<QStringList>{textList(dataOf(objectBody(response)), "backupCodes")};
-    } catch (...) {
-        co_return failed<QStringList>();
-    }
+    return request<QStringList>(
+        [](ApiClient& api) {
+            return api.post(QStringLiteral("/auth/mfa/backup-codes/regenerate"));
+        },
+        [](const ApiResponse& response) {
+            return textList(dataOf(objectBody(response)), "backupCodes");
+        });
 }
 
 }  // namespace pazuno
