@@ -10,6 +10,9 @@
 #include "core/services/app_lifecycle.h"
 #include "core/services/platform_channel.h"
 #include "core/startup/startup_sequence.h"
+#include "core/theme/design_fonts.h"
+#include "core/widgets/design_module.h"
+#include "core/widgets/kit_types.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
 
@@ -92,6 +95,10 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     pazuno::PlatformChannel::setDefaultMessenger(&host->messenger());
     g_frameScheduler = std::make_unique<pazuno::HostFrameScheduler>(*host);
     pazuno::FrameScheduler::setInstance(g_frameScheduler.get());
+    // The bundled fonts and the design system's QML module, before any page exists.
+    pazuno::DesignFonts::load(host->assetFolder());
+    pazuno::DesignModule::registerTypes();
+    pazuno::registerKitQmlTypes();
     g_view = std::make_unique<HostStartupView>(*host);
     auto& lifecycle = pazuno::AppLifecycle::instance();
     lifecycle.setState(host->lifecycleState());

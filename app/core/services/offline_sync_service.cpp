@@ -14,6 +14,7 @@
 #include "core/services/crash_reporter.h"
 #include "core/services/network_service.h"
 #include "core/services/secure_storage_service.h"
+#include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
 
 namespace pazuno {
@@ -38,25 +39,8 @@ bool isSupportedType(const QString& type) {
            type == QLatin1String(db::operation_type::recordPayment);
 }
 
-void debugLine(const QString& line) {
-#ifndef NDEBUG
-    qDebug().noquote() << QStringLiteral("[OfflineSyncService] ") + line;
-#else
-    Q_UNUSED(line);
-#endif
-}
-
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const TransportError& e) {
-        return e.describe();
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
+void debugLine(const QString& line) { sync_debug::line("[OfflineSyncService] ", line); }
+QString describe(const std::exception_ptr& error) { return sync_debug::describe(error); }
 
 // A JSON value taken as text: none when absent or null.
 std::optional<QString> asText(const Json& object, const char* key) {
@@ -69,6 +53,15 @@ std::optional<QString> asText(const Json& object, const char* key) {
 
 QString clientTimestampText(const QDateTime& stamp) {
     return stamp.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+// Thrown when the engine went away while a run awaited something: the run unwinds
+// without touching it.
+struct EngineGone : std::runtime_error {
+    EngineGone() : std::runtime_error("the sync engine was destroyed") {}
+};
+void ensureAlive(const std::weak_ptr<bool>& alive) {
+    if (alive.expired()) throw EngineGone();
 }
 
 void recordCrash(const std::exception_ptr& error, const QString& reason) {
@@ -308,6 +301,7 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
         auto writeExpires = m_secureStorage->setString(session_key::offlineTokenExpires, expires);
         co_await writeToken;
         co_await writeExpires;
+        if (alive.expired()) co_return false;
         if (userEmail) {
             const QString email = userEmail->trimmed().toLower();
             if (!email.isEmpty()) {
@@ -432,15 +426,16 @@ QVariantMap OfflineSyncService::lastResultMap() const {
 // ---------------------------------------------------------------- counts
 
 QCoro::Task<> OfflineSyncService::updateCounts() {
+    const std::weak_ptr<bool> alive = m_alive;
     if (!m_db) co_return;
-    std::weak_ptr<bool> alive = m_alive;
     auto pendingRead = m_db->getPendingSyncQueue();
     const auto pending = co_await pendingRead;
+    ensureAlive(alive);
     auto conflictRead = m_db->getConflictSyncQueue();
     const auto conflicts = co_await conflictRead;
+    ensureAlive(alive);
     auto errorRead = m_db->getErrorSyncQueue();
     const auto errors = co_await errorRead;
-    if (alive.expired()) co_return;
     setCounts(static_cast<qint64>(pending.size()), static_cast<qint64>(conflicts.size()),
               static_cast<qint64>(errors.size()));
 }
@@ -549,12 +544,15 @@ void OfflineSyncService::report(const SyncRunResult& result, SyncTrigger trigger
 // ---------------------------------------------------------------- the run body
 
 QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignoreBackoff) {
+    const std::weak_ptr<bool> alive = m_alive;
     if (!m_db || !m_api) throw std::logic_error("the sync engine was not initialised");
 
     auto select = ignoreBackoff ? m_db->getPendingSyncQueue() : m_db->getSyncableQueue();
     std::vector<db::LocalSyncQueue> rows = co_await select;
+    ensureAlive(alive);
     auto counts = updateCounts();
     co_await counts;
+    ensureAlive(alive);
 
     if (rows.empty()) {
         if (m_pendingCount > 0) {
@@ -565,6 +563,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
         }
         auto renew = renewLeaseAfterContact(false);
         co_await renew;
+        ensureAlive(alive);
         co_return summarize(0, 0, 0);
     }
 
@@ -572,6 +571,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
     if (!storedToken || storedToken->isEmpty()) {
         auto request = requestOfflineToken(epoch);
         const bool ok = co_await request;
+        ensureAlive(alive);
         if (!ok) {
             co_return unsentResult(m_lastTokenError.value_or(
                 QStringLiteral("Couldn't start a sync session. Please try again.")));
@@ -591,6 +591,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
                                "synchronization. Master data changes must be done online.")
                     .arg(row.type));
             co_await park;
+            ensureAlive(alive);
             ++preConflicts;
             continue;
         }
@@ -609,6 +610,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
                 row.operationId,
                 QStringLiteral("Stored operation data is unreadable: ") + decodeError);
             co_await park;
+            ensureAlive(alive);
             ++preConflicts;
             continue;
         }
@@ -632,6 +634,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
     if (run.remaining.empty()) {
         auto recount = updateCounts();
         co_await recount;
+        ensureAlive(alive);
         co_return summarize(0, preConflicts, 0);
     }
 
@@ -649,6 +652,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
         if (run.chunkIndex > 0) {
             auto pause = interruptibleDelay(chunkPause);
             co_await pause;
+            ensureAlive(alive);
         }
         Chunk chunk;
         const auto size =
@@ -666,6 +670,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
         for (;;) {
             auto tryOnce = attempt(run, chunk);
             const AttemptEnd end = co_await tryOnce;
+            ensureAlive(alive);
             if (end == AttemptEnd::again) continue;
             if (end == AttemptEnd::done) done = true;
             if (end == AttemptEnd::stop) stop = true;
@@ -689,11 +694,14 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
         co_await purge;
     } catch (...) {
     }
+    ensureAlive(alive);
     auto finalCounts = updateCounts();
     co_await finalCounts;
+    ensureAlive(alive);
     if (m_pendingCount == 0) {
         auto renew = renewLeaseAfterContact(run.serverAnswered);
         co_await renew;
+        ensureAlive(alive);
     }
     co_return summarize(run.synced, run.conflicts, run.failed, run.lastError, run.stopReason,
                         run.fatalMessage);
@@ -701,9 +709,11 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
 
 QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState& run,
                                                                         Chunk& chunk) {
+    const std::weak_ptr<bool> alive = m_alive;
     if (RefreshInterceptor::hasInFlightRefresh()) {
         auto refresh = RefreshInterceptor::waitForInFlightRefresh();
         co_await refresh;
+        ensureAlive(alive);
     }
     if (const auto* network = registry().maybeFind<NetworkService>();
         network && !network->isOnline()) {
@@ -729,17 +739,20 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState
         auto post =
             m_api->post(QString::fromLatin1(batchPath), std::move(body), *options, m_cancelToken);
         response = co_await post;
+        ensureAlive(alive);
     } catch (const TransportError& e) {
         transport = e;
     } catch (...) {
         unexpected = std::current_exception();
     }
+    ensureAlive(alive);
 
     if (response) {
         run.serverAnswered = true;
         try {
             auto apply = applyVerdicts(run, chunk, response->data);
             co_await apply;
+            ensureAlive(alive);
             if (!chunk.unresolved.isEmpty()) {
                 debugLine(
                     QStringLiteral("%1 operations missing from batch results; charging a retry.")
@@ -747,6 +760,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState
                 if (!run.lastError) run.lastError = notConfirmedText;
                 auto charge = chargeUnresolved(run, chunk, notConfirmedText);
                 co_await charge;
+                ensureAlive(alive);
             }
             co_return AttemptEnd::done;
         } catch (...) {
@@ -762,6 +776,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState
         }
     }
 
+    ensureAlive(alive);
     // Anything else: the chunk's unanswered operations are charged, the run goes on.
     debugLine(QStringLiteral("Unexpected sync error: ") + describe(unexpected));
     recordCrash(unexpected,
@@ -770,11 +785,13 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState
     run.lastError = message;
     auto charge = chargeUnresolved(run, chunk, message);
     co_await charge;
+    ensureAlive(alive);
     co_return AttemptEnd::done;
 }
 
 QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailure(
     RunState& run, Chunk& chunk, const TransportError& error) {
+    const std::weak_ptr<bool> alive = m_alive;
     const auto& response = error.response();
     const std::optional<int> status = error.status();
     const QString serverMessage = response ? serverErrorMessage(response->data) : QString();
@@ -800,6 +817,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
         run.singleTimeoutCharged = true;
         auto charge = chargeUnresolved(run, chunk, message);
         co_await charge;
+        ensureAlive(alive);
         co_return AttemptEnd::done;
     }
 
@@ -829,6 +847,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
         setStatusText(QStringLiteral("Offline session expired. Renewing session..."));
         auto renew = requestOfflineToken(run.epoch);
         const bool renewed = co_await renew;
+        ensureAlive(alive);
         if (renewed) {
             ++chunk.tokenRenewals;
             co_return AttemptEnd::again;
@@ -855,6 +874,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
         setStatusText(QStringLiteral("Rate limited. Retrying shortly..."));
         auto pause = interruptibleDelay(wait);
         co_await pause;
+        ensureAlive(alive);
         chunk.rateLimitHits = hit;
         co_return AttemptEnd::again;
     }
@@ -868,10 +888,12 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
     run.lastError = message;
     auto charge = chargeUnresolved(run, chunk, message);
     co_await charge;
+    ensureAlive(alive);
     co_return AttemptEnd::done;
 }
 
 QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, const Json& body) {
+    const std::weak_ptr<bool> alive = m_alive;
     static const Json empty = Json::array();
     const Json* results = &empty;
     if (body.is_object()) {
@@ -893,18 +915,22 @@ QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, con
         if (status == QLatin1String("applied") || status == QLatin1String("duplicate")) {
             auto mark = m_db->markSynced(*operationId, serverId);
             co_await mark;
+            ensureAlive(alive);
             ++run.synced;
             auto reconcile = reconcileAfterSync(row, run);
             co_await reconcile;
+            ensureAlive(alive);
         } else if (status == QLatin1String("conflict")) {
             auto park = m_db->markConflict(*operationId,
                                            message.value_or(QStringLiteral("Conflict detected")));
             co_await park;
+            ensureAlive(alive);
             ++run.conflicts;
         } else if (status == QLatin1String("error")) {
             const QString text = message.value_or(QStringLiteral("Server rejected the operation"));
             auto charge = chargeRetry(row, chunk.attemptAt, text);
             co_await charge;
+            ensureAlive(alive);
             ++run.failed;
             run.lastError = text;
         } else {
@@ -913,6 +939,7 @@ QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, con
             if (message) text += QStringLiteral(": ") + *message;
             auto charge = chargeRetry(row, chunk.attemptAt, text);
             co_await charge;
+            ensureAlive(alive);
             ++run.failed;
             run.lastError = text;
         }
@@ -922,23 +949,28 @@ QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, con
 
 QCoro::Task<> OfflineSyncService::chargeRetry(const db::LocalSyncQueue& row,
                                               const QDateTime& attemptAt, const QString& message) {
+    const std::weak_ptr<bool> alive = m_alive;
     if (row.nextRetryAt && *row.nextRetryAt > attemptAt) {
         // Sent inside its back-off by a run that ignores it: only the message changes.
         auto note = m_db->updateSyncConflictMessage(row.operationId, message);
         co_await note;
+        ensureAlive(alive);
         co_return;
     }
     auto charge = m_db->incrementRetry(row.operationId, message);
     co_await charge;
+    ensureAlive(alive);
 }
 
 QCoro::Task<> OfflineSyncService::chargeUnresolved(RunState& run, Chunk& chunk,
                                                    const QString& message) {
+    const std::weak_ptr<bool> alive = m_alive;
     const QStringList ids = chunk.unresolved;
     for (const QString& id : ids) {
         auto charge =
             chargeRetry(chunk.entries[chunk.byId.value(id)].row, chunk.attemptAt, message);
         co_await charge;
+        ensureAlive(alive);
         ++run.failed;
         chunk.unresolved.removeOne(id);
     }
@@ -1015,6 +1047,7 @@ SyncRunResult OfflineSyncService::summarize(qint64 synced, qint64 conflicts, qin
 }
 
 QCoro::Task<> OfflineSyncService::renewLeaseAfterContact(bool serverAnswered) {
+    const std::weak_ptr<bool> alive = m_alive;
     auto* lease = registry().maybeFind<SyncLeaseManager>();
     if (!lease) co_return;
     if (!serverAnswered) {
@@ -1031,6 +1064,7 @@ QCoro::Task<> OfflineSyncService::renewLeaseAfterContact(bool serverAnswered) {
         } catch (...) {
             answered = false;
         }
+        ensureAlive(alive);
         if (!answered) co_return;
         lease = registry().maybeFind<SyncLeaseManager>();
         if (!lease) co_return;

@@ -119,7 +119,7 @@ public:
     QCoro::Task<> updateCounts();
     // Starts a manual pass (ignores back-off, waits for a run in progress) unless one is
     // running; with rerunIfBusy a running loop makes exactly one more pass.
-    void startManualSync(bool rerunIfBusy = false);
+    Q_INVOKABLE void startManualSync(bool rerunIfBusy = false);
     // Every "error" and "conflict" row back to pending, then a manual pass. The number reset.
     QCoro::Task<int> retryAllFailed();
     QCoro::Task<OutstandingWork> outstandingWork();
@@ -152,6 +152,8 @@ public:
     [[nodiscard]] int needsReviewCount() const { return m_needsReviewCount; }
     [[nodiscard]] QString statusText() const { return m_statusText; }
     [[nodiscard]] bool isManualSyncRunning() const { return m_isManualSyncRunning; }
+    // A manual pass will run once more (its result is reported after that pass).
+    [[nodiscard]] bool manualRerunRequested() const { return m_manualRerunRequested; }
     [[nodiscard]] const std::optional<SyncRunResult>& lastResult() const { return m_lastResult; }
     [[nodiscard]] QVariantMap lastResultMap() const;
 

@@ -22,10 +22,12 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_telemetry
     pazuno_database
     pazuno_sync
+    pazuno_kit
     pazuno_l10n
     pazuno_locale_service
     pazuno_user_settings
     pazuno_core_widgets
     pazuno_auth
-    pazuno_upload)
+    pazuno_upload
+    pazuno_toasts)
 pazuno_app_layer(pazuno_startup)

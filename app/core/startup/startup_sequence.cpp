@@ -30,6 +30,8 @@
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
 #include "features/upload/controllers/upload_controller.h"
+#include "core/widgets/sync_wiring.h"
+#include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
 
 namespace pazuno {
@@ -218,6 +220,13 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         std::make_shared<ThemeService>(QString::fromLatin1(ThemeService::defaultStorageKey)),
         false);
 
+    // The toasts on screen; also the request pipeline's ErrorNotifier, so the message of a
+    // forced sign-out reaches the user.
+    auto toasts = std::make_shared<ToastCenter>(clock);
+    put<ToastCenter>(toasts, true);
+    registry().put<ErrorNotifier>(std::shared_ptr<ErrorNotifier>(toasts, toasts.get()),
+                                  {.permanent = true});
+
     auto cache = std::make_shared<CacheService>(boxStore);
     Captured cacheError;
     try {
@@ -266,7 +275,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         auto failed = showStorageUnavailable(*syncError, QString::fromLatin1(offlineQueueFailed));
         co_return co_await failed;
     }
-    // The sync result notices are attached with the component kit.
+    attachKitToSync(*engine, *lease);
 
     // The catalogue download (CatalogHydrationService) is added with the catalogue download.
 

@@ -6,27 +6,18 @@
 
 #include "core/database/app_database.h"
 #include "core/services/network_service.h"
+#include "core/sync/sync_debug.h"
 
 namespace pazuno {
 
 namespace {
 
-void debugLine(const QString& line) {
-#ifndef NDEBUG
-    qDebug().noquote() << QStringLiteral("[SyncLeaseManager] ") + line;
-#else
-    Q_UNUSED(line);
-#endif
-}
+void debugLine(const QString& line) { sync_debug::line("[SyncLeaseManager] ", line); }
+QString describe(const std::exception_ptr& error) { return sync_debug::describe(error); }
 
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
+// Thrown when the manager went away while an operation awaited the database.
+void ensureAlive(const QPointer<SyncLeaseManager>& self) {
+    if (!self) throw std::runtime_error("the lease manager was destroyed");
 }
 
 }  // namespace
@@ -45,7 +36,9 @@ SyncLeaseManager::~SyncLeaseManager() { onClose(); }
 
 QCoro::Task<SyncLeaseManager*> SyncLeaseManager::init() {
     QPointer<SyncLeaseManager> self(this);
-    auto check = checkLeaseStatus();
+    // Start-up never waits for the network: this first check evaluates the stored lease
+    // (the sync engine renews it once the server answers).
+    auto check = serialized<bool>([this] { return checkLeaseStatusNow(false); });
     co_await check;
     if (!self) co_return nullptr;
     if (!m_observingLifecycle) {
@@ -90,7 +83,7 @@ QCoro::Task<R> SyncLeaseManager::serialized(std::function<QCoro::Task<R>()> oper
 }
 
 QCoro::Task<bool> SyncLeaseManager::checkLeaseStatus() {
-    return serialized<bool>([this] { return checkLeaseStatusNow(); });
+    return serialized<bool>([this] { return checkLeaseStatusNow(true); });
 }
 
 QCoro::Task<> SyncLeaseManager::renewLease() {
@@ -124,22 +117,27 @@ QCoro::Task<bool> SyncLeaseManager::serverAnswers() {
 }
 
 QCoro::Task<> SyncLeaseManager::renewLeaseNow(qint64 days) {
+    QPointer<SyncLeaseManager> self(this);
     const QDateTime now = m_clock.now();
     auto write = m_db.updateSyncLease(now, false, days);
     co_await write;
+    ensureAlive(self);
     setLocked(false);
     setRemainingHours(days * 24);
     setStatusMessage(QStringLiteral("Sync successful. Lease renewed for %1 days.").arg(days));
 }
 
-QCoro::Task<bool> SyncLeaseManager::checkLeaseStatusNow() {
+QCoro::Task<bool> SyncLeaseManager::checkLeaseStatusNow(bool mayProbe) {
+    QPointer<SyncLeaseManager> self(this);
     auto read = m_db.getSyncLease();
     const std::optional<db::LocalSyncLease> lease = co_await read;
+    ensureAlive(self);
     QDateTime now = m_clock.now();
 
     if (!lease) {
         auto create = m_db.updateSyncLease(now, false, defaultDurationDays);
         co_await create;
+        ensureAlive(self);
         setLocked(false);
         setRemainingHours(72);
         setStatusMessage(QStringLiteral("Offline Lease Valid (72h remaining)"));
@@ -149,15 +147,17 @@ QCoro::Task<bool> SyncLeaseManager::checkLeaseStatusNow() {
     const qint64 days = lease->leaseDurationDays;
     // Online only counts when the server answers a probe now: the reachability
     // flag starts optimistic and must never renew the lease by itself.
-    bool online = reachabilityFlag();
+    bool online = mayProbe && reachabilityFlag();
     if (online) {
         auto answered = serverAnswers();
         online = co_await answered;
+        ensureAlive(self);
         now = m_clock.now();
     }
     if (online) {
         auto renew = renewLeaseNow(days);
         co_await renew;
+        ensureAlive(self);
         co_return true;
     }
 
@@ -166,6 +166,7 @@ QCoro::Task<bool> SyncLeaseManager::checkLeaseStatusNow() {
         // The clock was set back: the last contact cannot lie in the future.
         auto reset = m_db.updateSyncLease(now, false, days);
         co_await reset;
+        ensureAlive(self);
         lastSyncedAt = now;
     }
     const Evaluation evaluation = evaluateLease(lastSyncedAt, days, now);
@@ -174,6 +175,7 @@ QCoro::Task<bool> SyncLeaseManager::checkLeaseStatusNow() {
         setLocked(true);
         auto lock = m_db.updateSyncLease(lastSyncedAt, true, days);
         co_await lock;
+        ensureAlive(self);
         setStatusMessage(QStringLiteral("Sync Required: Device offline for >") +
                          QString::number(days) +
                          QStringLiteral(" days. Connect to internet to sync sales."));

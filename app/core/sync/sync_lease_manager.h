@@ -51,7 +51,8 @@ public:
                               QObject* parent = nullptr);
     ~SyncLeaseManager() override;
 
-    // One check, then watches the return to the foreground. Completes with the manager.
+    // One check of the stored lease (without waiting for the network), then watches the
+    // return to the foreground. Completes with the manager.
     QCoro::Task<SyncLeaseManager*> init();
     void onClose() override;
 
@@ -85,7 +86,8 @@ signals:
 private:
     template <class R>
     QCoro::Task<R> serialized(std::function<QCoro::Task<R>()> operation);
-    QCoro::Task<bool> checkLeaseStatusNow();
+    // mayProbe false: the online path is not taken (no wait for the network).
+    QCoro::Task<bool> checkLeaseStatusNow(bool mayProbe);
     QCoro::Task<> renewLeaseNow(qint64 days);
     QCoro::Task<bool> serverAnswers();
     [[nodiscard]] static bool reachabilityFlag();

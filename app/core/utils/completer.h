@@ -54,7 +54,9 @@ public:
 
 private:
     static void queue(std::function<void()> f) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(f), Qt::QueuedConnection);
+        // Without an application (the process is ending) nothing can be resumed any more.
+        if (auto* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
     }
 
     struct Race {

@@ -39,6 +39,7 @@
 #include "core/widgets/storage_unavailable_app.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/upload/controllers/upload_controller.h"
+#include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/local_auth.h"
@@ -105,6 +106,7 @@ const QList<Entry>& table() {
         entry<AttributionService>("AttributionService", true),
         entry<AnalyticsService>("AnalyticsService", false),
         entry<ThemeService>("ThemeService", false),
+        entry<ToastCenter>("ToastCenter", true),
         entry<CacheService>("CacheService", false),
         entry<NetworkService>("NetworkService", false),
         entry<SyncLeaseManager>("SyncLeaseManager", true),
@@ -315,7 +317,7 @@ private slots:
             // A box file that cannot be read.
             QVERIFY(QDir().mkpath(h.path("boxes/products.gs")));
         }) << QString::fromLatin1(StartupSequence::cacheStorageFailed)
-                               << QStringLiteral("ThemeService");
+                               << QStringLiteral("ToastCenter");
     }
 
     void aStoreThatCannotOpenShowsTheStoragePage() {

@@ -60,9 +60,11 @@ T drive(QCoro::Task<T> task, FakeClock& clock, std::chrono::milliseconds longest
         QTest::qWait(1);
         if (out->done) break;
         const qint64 next = clock.nextDueInMs();
-        const auto limit = horizon ? std::max(longest, horizon()) : longest;
-        // Two quiet turns in a row: the engine is waiting on a timer, not on I/O.
-        if (next >= 0 && next <= limit.count() && ++quiet >= 2) {
+        // Two quiet turns in a row: the engine is waiting on a timer, not on I/O. A jump
+        // past `longest` (a request's time-out) waits for a longer quiet spell, so an
+        // answer merely slow to arrive is never timed out by the test.
+        const bool wide = horizon && next > longest.count() && next <= horizon().count();
+        if (next >= 0 && (next <= longest.count() || wide) && ++quiet >= (wide ? 50 : 2)) {
             clock.advance(std::chrono::milliseconds(next));
             quiet = 0;
         }

@@ -1,14 +1,31 @@
 import QtQuick
+import Pazuno.Design
 
-// Shown until the start-up sequence provides the application root.
+// Shown until start-up provides the application root. It already hosts what every
+// screen shares: the connection banner, toasts and the sync result notices.
 Rectangle {
-    color: "#F7F8FA"
+    color: Theme.colors.background
 
-    Text {
-        anchors.centerIn: parent
-        text: "Pazuno"
-        font.pixelSize: 32
-        font.weight: Font.DemiBold
-        color: "#1B2430"
+    OfflineStatusBanner {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
     }
+    Column {
+        anchors.centerIn: parent
+        spacing: 16
+        PazunoMark { size: 96; anchors.horizontalCenter: parent.horizontalCenter }
+        KitText {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Pazuno"
+            textStyle: Theme.text.headlineMedium
+            font.family: Theme.headingFamily
+            weight: Font.DemiBold
+            color: Theme.colors.textPrimary
+        }
+    }
+    ToastHost {
+        anchors.fill: parent
+    }
+    SyncNoticeHost {}
 }

@@ -1,0 +1,102 @@
+import QtQuick
+import Pazuno.Design
+
+// Shows the toasts of Toasts (errorToast, successToast, infoToast and the forced
+// sign-out message) over the page it fills. Each toast leaves after its display
+// time; a filled toast is drawn in its tone, a flat one on the surface with a tone
+// edge. Place one on the application's root page, above everything else.
+Item {
+    id: host
+
+    z: 1000
+    Component.onCompleted: Toasts.attachHost()
+    Component.onDestruction: Toasts.detachHost()
+
+    Column {
+        id: stack
+        objectName: "toastStack"
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: Theme.ext.spaceMd
+        spacing: Theme.ext.spaceSm
+        width: Math.min(host.width - 2 * Theme.ext.spaceMd, 420)
+
+        Repeater {
+            model: Toasts.toasts
+
+            delegate: Rectangle {
+                required property var modelData
+                readonly property bool filled: modelData.style === "filled"
+
+                objectName: "toast"
+                property string title: modelData.title
+                property string description: modelData.description
+                property string type: modelData.type
+
+                width: stack.width
+                implicitHeight: content.implicitHeight + 2 * Theme.ext.spaceSm + 4
+                height: implicitHeight
+                radius: Theme.ext.radiusSm
+                color: filled ? modelData.color : Theme.colors.surface
+                border.color: filled ? modelData.color : Qt.rgba(modelData.color.r, modelData.color.g, modelData.color.b, 0.5)
+                border.width: 1
+
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: description.length > 0 ? title + ". " + description : title
+
+                Rectangle {
+                    visible: !parent.filled
+                    width: 4
+                    radius: 2
+                    color: modelData.color
+                    anchors { left: parent.left; top: parent.top; bottom: parent.bottom; margins: 6 }
+                }
+
+                Column {
+                    id: content
+                    anchors.left: parent.left
+                    anchors.right: close.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.leftMargin: Theme.ext.spaceMd
+                    spacing: 2
+
+                    Text {
+                        width: parent.width
+                        text: modelData.title
+                        wrapMode: Text.WordWrap
+                        font.family: Theme.bodyFamily
+                        font.pixelSize: 14
+                        font.weight: modelData.description.length > 0 ? Font.DemiBold : Font.Medium
+                        color: parent.parent.filled ? "#FFFFFF" : Theme.colors.textPrimary
+                    }
+                    Text {
+                        width: parent.width
+                        visible: text.length > 0
+                        text: modelData.description
+                        wrapMode: Text.WordWrap
+                        font.family: Theme.bodyFamily
+                        font.pixelSize: 14
+                        color: parent.parent.filled ? "#FFFFFF" : Theme.colors.textSecondary
+                    }
+                }
+
+                Text {
+                    id: close
+                    anchors.right: parent.right
+                    anchors.rightMargin: Theme.ext.spaceSm
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\u2715"
+                    font.pixelSize: 12
+                    color: parent.filled ? "#FFFFFF" : Theme.colors.textMuted
+                    Accessible.role: Accessible.Button
+                    Accessible.name: "Close"
+                    MouseArea {
+                        anchors.fill: parent
+                        anchors.margins: -6
+                        onClicked: Toasts.dismiss(modelData.id)
+                    }
+                }
+            }
+        }
+    }
+}
