@@ -130,6 +130,7 @@ protected:
         RecordedRequest rec;
         rec.method = methodName(request.method());
         rec.path = request.url().path();
+        rec.encodedPath = request.url().path(QUrl::FullyEncoded);
         rec.apiPath = rec.path.startsWith(m_prefix) ? rec.path.mid(m_prefix.size()) : rec.path;
         if (rec.apiPath.isEmpty()) rec.apiPath = QStringLiteral("/");
         const auto items = request.query().queryItems(QUrl::FullyDecoded);

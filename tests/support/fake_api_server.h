@@ -26,6 +26,7 @@ struct RecordedRequest {
     QByteArray method;                 // "GET", "POST", "HEAD", ...
     QString path;                      // without the query, e.g. "/api/v2/sales/42"
     QString apiPath;                   // path below the API prefix, e.g. "/sales/42"
+    QString encodedPath;               // the path as sent, percent-encoding kept
     QMap<QString, QString> query;
     QMap<QString, QString> params;     // from {name} segments of the route pattern
     QList<QPair<QByteArray, QByteArray>> headers;

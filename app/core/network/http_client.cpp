@@ -74,8 +74,9 @@ QByteArray encodeMultipart(const MultipartForm& form, QByteArray* contentType) {
         body += "--" + boundary + "\r\n";
         body += "Content-Disposition: form-data; name=\"" + quoteFormValue(file.field) +
                 "\"; filename=\"" + quoteFormValue(file.fileName) + "\"\r\n";
-        body += "Content-Type: application/octet-stream\r\n";
-        body += "Content-Length: " + QByteArray::number(file.bytes.size()) + "\r\n\r\n";
+        // A file part carries its disposition only: no content type of its own, and the
+        // form standard allows no length header on a part.
+        body += "\r\n";
         body += file.bytes + "\r\n";
     }
     body += "--" + boundary + "--\r\n";
@@ -89,8 +90,9 @@ HttpClient::HttpClient(HttpClientOptions options, Clock& clock, QObject* parent)
       m_clock(clock),
       m_nam(new QNetworkAccessManager(this)) {
     m_nam->setTransferTimeout(0);  // our own timers measure each phase
-    m_nam->setRedirectPolicy(m_options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                       : QNetworkRequest::ManualRedirectPolicy);
+    // Redirects are followed by send() itself, hop by hop, so that credentials never
+    // leave the origin they were meant for.
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 HttpClient::~HttpClient() { close(); }
@@ -156,7 +158,72 @@ QCoro::Task<ApiResponse> HttpClient::fetch(ApiRequest request) {
     throw std::move(*error);
 }
 
+namespace {
+
+constexpr int kMaxRedirects = 10;
+
+bool isRedirectStatus(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+int effectivePort(const QUrl& url) {
+    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443
+                                                                                           : 80);
+}
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           effectivePort(a) == effectivePort(b);
+}
+
+}  // namespace
+
 QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
+    // Each hop of a redirect obeys the origin rule of the first request: within the origin
+    // the request goes on as it was; to another origin only a request that carries no
+    // Authorization header and no body is followed (anything else could hand a token, a
+    // refresh token or shop data to a third party). A redirect that is not followed is the
+    // answer: with the default status rule it fails as a bad response.
+    Hop hop{request.uri(), request.method, request.hasBody()};
+    const bool hasCredentials = request.headers.contains("Authorization");
+    for (int hops = 0;; ++hops) {
+        std::optional<QUrl> target;
+        QCoro::Task<ApiResponse> sending = sendHop(request, hop, &target);
+        ApiResponse response = co_await sending;
+        if (!target) co_return response;
+
+        Hop next = hop;
+        next.url = *target;
+        const int status = response.status;
+        if (status == 303 || ((status == 301 || status == 302) && hop.method == "POST")) {
+            if (hop.method != "HEAD") next.method = "GET";
+            next.withBody = false;
+        }
+        const QString scheme = next.url.scheme().toLower();
+        const bool schemeOk =
+            (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+            !(hop.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+              scheme == QLatin1String("http"));
+        const bool allowed = hops < kMaxRedirects && next.url.isValid() &&
+                             !next.url.host().isEmpty() && schemeOk &&
+                             (sameOrigin(hop.url, next.url) || (!hasCredentials && !next.withBody));
+        if (!allowed) {
+            if (accepts(status)) co_return response;
+            throw TransportError(
+                TransportErrorKind::badResponse, request, std::move(response),
+                ErrorDetail::ofText(
+                    QStringLiteral("The server answered with status %1.").arg(status)),
+                {},
+                QStringLiteral("at HttpClient::send ") + QString::fromLatin1(request.method) +
+                    u' ' + request.path);
+        }
+        hop = std::move(next);
+    }
+}
+
+QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
+                                             std::optional<QUrl>* redirectTarget) {
     const QString trace = QStringLiteral("at HttpClient::send ") +
                           QString::fromLatin1(request.method) + u' ' + request.path;
     if (m_closed || (request.cancelToken && request.cancelToken->isCancelled())) {
@@ -164,7 +231,7 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
                              ErrorDetail::ofText(QStringLiteral("The request was cancelled.")), {},
                              trace);
     }
-    const QUrl url = request.uri();
+    const QUrl url = hop.url;
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         throw TransportError(TransportErrorKind::other, request, std::nullopt,
                              ErrorDetail::ofText(QStringLiteral("The request has no valid URL.")),
@@ -174,13 +241,14 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
     QNetworkRequest qreq(url);
     qreq.setTransferTimeout(0);
     qreq.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                      m_options.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                                : QNetworkRequest::ManualRedirectPolicy);
+                      QNetworkRequest::ManualRedirectPolicy);
     QByteArray payload;
-    QByteArray contentType = request.contentType.toUtf8();
-    if (const auto* form = std::get_if<MultipartForm>(&request.body)) {
+    // A redirect that turned the request into a GET sends no body and so no content type.
+    const bool bodyDropped = request.hasBody() && !hop.withBody;
+    QByteArray contentType = bodyDropped ? QByteArray() : request.contentType.toUtf8();
+    if (const auto* form = std::get_if<MultipartForm>(&request.body); form && hop.withBody) {
         payload = encodeMultipart(*form, &contentType);
-    } else if (const auto* body = std::get_if<Json>(&request.body)) {
+    } else if (const auto* body = std::get_if<Json>(&request.body); body && hop.withBody) {
         payload = json::dumpBytes(*body);
     }
     for (const auto& [name, value] : request.headers.entries()) {
@@ -190,12 +258,12 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
     if (!contentType.isEmpty()) qreq.setRawHeader("Content-Type", contentType);
 
     QNetworkReply* reply = nullptr;
-    if (request.method == "HEAD") {
+    if (hop.method == "HEAD") {
         reply = m_nam->head(qreq);
-    } else if (request.hasBody()) {
-        reply = m_nam->sendCustomRequest(qreq, request.method, payload);
+    } else if (hop.withBody) {
+        reply = m_nam->sendCustomRequest(qreq, hop.method, payload);
     } else {
-        reply = m_nam->sendCustomRequest(qreq, request.method);
+        reply = m_nam->sendCustomRequest(qreq, hop.method);
     }
     m_inFlight.insert(reply);
     // Our connections hang off this object, so they can be removed without touching the
@@ -322,6 +390,13 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
         response.data = decodeBody(reply->readAll());
         response.headers = responseHeaders(reply);
         response.request = request;
+        if (m_options.followRedirects && redirectTarget && isRedirectStatus(response.status)) {
+            if (const auto location = response.headers.value("Location");
+                location && !location->isEmpty()) {
+                *redirectTarget = url.resolved(QUrl::fromEncoded(*location));
+                co_return response;
+            }
+        }
         if (accepts(response.status)) co_return response;
         const int status = response.status;
         throw fail(

@@ -98,7 +98,17 @@ public:
     [[nodiscard]] bool isClosed() const { return m_closed; }
 
 private:
+    // Where one hop of a request goes and how it is sent.
+    struct Hop {
+        QUrl url;
+        QByteArray method;
+        bool withBody = false;
+    };
     QCoro::Task<ApiResponse> send(const ApiRequest& request);
+    // Sends one hop. A redirect answer that may be followed completes with the answer and
+    // sets *redirectTarget to the resolved location.
+    QCoro::Task<ApiResponse> sendHop(const ApiRequest& request, Hop hop,
+                                     std::optional<QUrl>* redirectTarget);
     [[nodiscard]] bool accepts(int status) const;
 
     HttpClientOptions m_options;

@@ -96,6 +96,20 @@ QCoro::Task<> clearSessionKeys() {
     if (failed) qWarning().noquote() << "RefreshInterceptor: Failed to clear session keys.";
 }
 
+// Removes the keys a refresh wrote, where they still hold what it wrote (a newer session
+// may already have stored its own).
+QCoro::Task<> removeOwnWrites(QStringList keys, QString token,
+                              std::optional<QString> refreshToken) {
+    auto* store = session_keys::store();
+    if (!store) co_return;
+    for (const QString& key : keys) {
+        const QString mine = key == session_key::token ? token : refreshToken.value_or(QString());
+        if (store->getString(key) != std::optional<QString>(mine)) continue;
+        QCoro::Task<> removal = store->remove(key);
+        co_await removal;
+    }
+}
+
 }  // namespace
 
 QString refreshOutcomeKindText(RefreshOutcomeKind kind) {
@@ -282,17 +296,32 @@ QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(HttpClient* client
         payload && payload->is_object() && token && token->is_string() &&
         !token->get<std::string>().empty()) {
         const QString newToken = QString::fromStdString(token->get<std::string>());
+        const Json* newRefresh = member(*payload, "refreshToken");
+        const std::optional<QString> newRefreshToken =
+            newRefresh && newRefresh->is_string() && !newRefresh->get<std::string>().empty()
+                ? std::optional<QString>(QString::fromStdString(newRefresh->get<std::string>()))
+                : std::nullopt;
         if (auto* store = session_keys::store()) {
+            // A sign-out (or any session change) may happen during each write: after every
+            // wait the epoch is checked again, and a refresh that was overtaken takes back
+            // what it wrote, so an ended session is never revived on disk or in memory.
+            QStringList written;
             QCoro::Task<> tokenWrite = store->setString(session_key::token, newToken);
             co_await tokenWrite;
-            const Json* newRefresh = member(*payload, "refreshToken");
-            if (newRefresh && newRefresh->is_string() && !newRefresh->get<std::string>().empty()) {
+            written << session_key::token;
+            if (sessionEpoch() == epoch && newRefreshToken) {
                 QCoro::Task<> refreshWrite =
-                    store->setString(session_key::refreshToken,
-                                     QString::fromStdString(newRefresh->get<std::string>()));
+                    store->setString(session_key::refreshToken, *newRefreshToken);
                 co_await refreshWrite;
+                written << session_key::refreshToken;
+            }
+            if (sessionEpoch() != epoch) {
+                QCoro::Task<> undo = removeOwnWrites(written, newToken, newRefreshToken);
+                co_await undo;
+                co_return RefreshOutcome::transient();
             }
         }
+        if (sessionEpoch() != epoch) co_return RefreshOutcome::transient();
         try {
             if (auto* session = registry().maybeFind<SessionControl>())
                 session->updateTokenInMemory(newToken);

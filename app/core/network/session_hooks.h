@@ -34,6 +34,8 @@ class AppNavigator {
 public:
     virtual ~AppNavigator() = default;
     virtual void go(const QString& location) = 0;
+    // Pushes a location onto the current stack (a navigator without stacks goes there).
+    virtual void push(const QString& location) { go(location); }
 };
 
 // The secure-store keys the pipeline reads, writes and (at a forced sign-out

@@ -171,6 +171,8 @@ void NetworkService::markOffline(const QString& reason) {
     setOnline(false);
 }
 
+void NetworkService::markServerUnreachable(const QString& reason) { markOffline(reason); }
+
 bool NetworkService::claimProbeSlot() {
     if (m_isOnline) return true;
     const QDateTime now = m_clock.now();

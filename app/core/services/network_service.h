@@ -60,6 +60,9 @@ public:
     // A request failed in the transport. startedAt: when it was sent.
     void reportTransportFailure(std::optional<QDateTime> startedAt,
                                 bool countTowardsThreshold = true);
+    // Marks the server unreachable at once (a caller that judged an answer as "not reached",
+    // such as a sign-in that falls back to the offline path); recovery probes follow.
+    void markServerUnreachable(const QString& reason);
     // Whether a request may go out while offline (one per recovery interval).
     bool claimProbeSlot();
 

@@ -27,5 +27,7 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_locale_service
     pazuno_user_settings
     pazuno_core_widgets
+    pazuno_auth
+    pazuno_upload
     pazuno_toasts)
 pazuno_app_layer(pazuno_startup)

@@ -27,6 +27,9 @@
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/clock.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/auth/controllers/sync_session_bridge.h"
+#include "features/upload/controllers/upload_controller.h"
 #include "core/widgets/sync_wiring.h"
 #include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
@@ -184,8 +187,11 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     put<ApiClient>(std::make_shared<ApiClient>(*config, clock), true);
 
-    // The session controller (AuthController) and the upload controller are added with
-    // the accounts and session services.
+    // The session controller restores the stored session as it is registered, before the
+    // reachability service exists, so the first restore always takes the cached path.
+    AuthController::registerService(std::make_shared<AuthController>(clock));
+    noteRegistered(ServiceRegistry::nameOf<AuthController>());
+    put<UploadController>(std::make_shared<UploadController>(), true);
 
     setAppPackageInfo(co_await packageInfo);
 
@@ -259,6 +265,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         auto engineInit = engine->init();
         co_await engineInit;
         put<OfflineSyncService>(engine, true);
+        // What a session change asks of the engine (suspension, counts, the offline token).
+        registry().put<SessionSyncControl>(std::make_shared<SyncSessionBridge>(engine),
+                                           {.permanent = true});
     } catch (...) {
         syncError = CapturedError{errorText(std::current_exception()), QString()};
     }

@@ -73,6 +73,10 @@ public:
     [[nodiscard]] SecureStorageService& service() { return m_harness->service(); }
     // What the secure store holds on disk (written in the background after the mirror).
     [[nodiscard]] const QMap<QString, QString>& persisted() const { return m_stores.secure; }
+    // Runs as the secure store receives a write, before that write completes.
+    void onWrite(std::function<void(const QString&, const QString&)> hook) {
+        m_stores.onWrite = std::move(hook);
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -208,6 +208,63 @@ private slots:
         QCOMPARE(server->requests().first().header("Authorization"), QByteArray("Bearer tok-123"));
     }
 
+    void redirectsKeepCredentialsInTheirOrigin_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("sameOrigin");
+        QTest::addColumn<bool>("withToken");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("302 within the origin keeps the bearer")
+            << 302 << QByteArray("GET") << true << true << true;
+        QTest::newRow("307 POST within the origin keeps its body")
+            << 307 << QByteArray("POST") << true << true << true;
+        QTest::newRow("302 to another origin with a bearer")
+            << 302 << QByteArray("GET") << false << true << false;
+        QTest::newRow("308 POST to another origin with a bearer")
+            << 308 << QByteArray("POST") << false << true << false;
+        QTest::newRow("307 POST to another origin without a bearer (a token in the body)")
+            << 307 << QByteArray("POST") << false << false << false;
+        QTest::newRow("302 GET to another origin without credentials")
+            << 302 << QByteArray("GET") << false << false << true;
+    }
+
+    void redirectsKeepCredentialsInTheirOrigin() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, method);
+        QFETCH(bool, sameOrigin);
+        QFETCH(bool, withToken);
+        QFETCH(bool, followed);
+        if (!withToken) pazuno::test::await(storage->service().remove(QStringLiteral("token")));
+        FakeApiServer other;
+        other.route("*", "/landing", FakeResponse::ok(Json{{"where", "other"}}));
+        server->route("*", "/landing", FakeResponse::ok(Json{{"where", "api"}}));
+        const QUrl target =
+            QUrl((sameOrigin ? server->baseUrl() : other.baseUrl()).toString() + "/landing");
+        FakeResponse moved;
+        moved.status = status;
+        moved.headers << qMakePair(QByteArray("Location"), target.toEncoded());
+        server->route("*", "/moved", moved);
+
+        const Outcome o =
+            method == "GET"
+                ? outcomeOf(api->get(QStringLiteral("/moved")))
+                : outcomeOf(api->post(QStringLiteral("/moved"), Json{{"refreshToken", "r-1"}}));
+        FakeApiServer& landing = sameOrigin ? *server : other;
+        QList<pazuno::test::RecordedRequest> arrived;
+        for (const auto& r : landing.requests())
+            if (r.apiPath == QLatin1String("/landing")) arrived << r;
+        if (!followed) {
+            QCOMPARE(other.requests().size(), 0);
+            QVERIFY(std::holds_alternative<TransportError>(o));
+            QCOMPARE(errorOf(o).status(), std::optional<int>(status));
+            return;
+        }
+        QVERIFY(std::holds_alternative<ApiResponse>(o));
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(arrived.first().hasHeader("Authorization"), withToken && sameOrigin);
+        if (status == 307) QCOMPARE(arrived.first().json(), Json({{"refreshToken", "r-1"}}));
+    }
+
     void pinnedAuthorizationReachesTheServerUnchanged() {
         CallOptions pinned;
         pinned.headers.set("Authorization", "Bearer offline-session");
@@ -302,8 +359,11 @@ private slots:
         QVERIFY(body.contains("name=\"logo\"; filename=\"logo.png\""));
         QVERIFY(body.contains("name=\"logo\"; filename=\"avatar.jpg\""));
         QVERIFY(body.contains("name=\"logo\"; filename=\"receipt.png\""));
-        QVERIFY(body.contains("WINBYTES") && body.contains("NIXBYTES") &&
-                body.contains("DISKBYTES"));
+        // A file part carries its disposition and nothing else.
+        QVERIFY(body.contains("filename=\"logo.png\"\r\n\r\nWINBYTES\r\n"));
+        QVERIFY(body.contains("filename=\"avatar.jpg\"\r\n\r\nNIXBYTES\r\n"));
+        QVERIFY(body.contains("filename=\"receipt.png\"\r\n\r\nDISKBYTES\r\n"));
+        QVERIFY(!body.contains("Content-Type:") && !body.contains("Content-Length:"));
         QVERIFY(!body.contains("Users") && !body.contains("/home/") &&
                 !body.contains(dir.path().toUtf8()));
     }

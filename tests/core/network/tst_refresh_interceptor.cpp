@@ -285,6 +285,62 @@ private slots:
         QCOMPARE(withBearer("new-token").size(), 0);
     }
 
+    void signOutDuringTheTokenWritesRevivesNothing_data() {
+        QTest::addColumn<QString>("duringWriteOf");
+        QTest::newRow("access token") << QStringLiteral("token");
+        QTest::newRow("refresh token") << QStringLiteral("refreshToken");
+    }
+
+    void signOutDuringTheTokenWritesRevivesNothing() {
+        QFETCH(QString, duringWriteOf);
+        auto& store = storage->service();
+        bool signedOut = false;
+        storage->onWrite([&](const QString& key, const QString&) {
+            if (key != duringWriteOf || signedOut) return;
+            signedOut = true;
+            // The sign-out raises the epoch and forgets the session keys while the refresh
+            // is still waiting for its write.
+            RefreshInterceptor::advanceSessionEpoch();
+            RefreshInterceptor::dropInFlightRefresh();
+            QTimer::singleShot(0, [&store] {
+                [](SecureStorageService& s) -> QCoro::Task<> {
+                    for (const char* k : {"token", "refreshToken"}) {
+                        QCoro::Task<> removal = s.remove(QLatin1String(k));
+                        co_await removal;
+                    }
+                }(store);
+            });
+        });
+        const Outcome o = outcomeOf(api->get(QStringLiteral("/me")));
+        QVERIFY(signedOut);
+        QVERIFY(session->tokensInMemory.isEmpty());
+        QCOMPARE(withBearer("new-token").size(), 0);
+        QVERIFY(std::holds_alternative<TransportError>(o));
+        QCOMPARE(errorOf(o).kind(), TransportErrorKind::connectionError);
+        QTRY_VERIFY(!store.getString(QStringLiteral("refreshToken")).has_value());
+        QTRY_VERIFY(!store.getString(QStringLiteral("token")).has_value());
+        QTRY_VERIFY(!storage->persisted().contains(QStringLiteral("refreshToken")));
+        QTRY_VERIFY(!storage->persisted().contains(QStringLiteral("token")));
+        QVERIFY(session->tokensInMemory.isEmpty());
+        QCOMPARE(withBearer("new-token").size(), 0);
+    }
+
+    void refreshNeverCarriesItsTokenOffTheApiOrigin() {
+        FakeApiServer other;
+        other.route("POST", "/steal", FakeResponse::json(200, refreshAccepted("evil", "evil-r")));
+        FakeResponse moved;
+        moved.status = 307;
+        moved.headers << qMakePair(
+            QByteArray("Location"),
+            (other.baseUrl().toString() + QStringLiteral("/steal")).toUtf8());
+        server->route("POST", "/auth/refresh-token", moved);
+        outcomeOf(api->get(QStringLiteral("/me")));
+        QCOMPARE(server->count("POST", "/auth/refresh-token"), 1);
+        QCOMPARE(other.requests().size(), 0);
+        QCOMPARE(key("token"), QStringLiteral("old-token"));
+        QCOMPARE(key("refreshToken"), QStringLiteral("refresh-1"));
+    }
+
     void passesThroughUnchanged_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("withToken");

@@ -4,6 +4,7 @@
 // instance. A "restart" is a new harness over the same map and file.
 
 #include <QMap>
+#include <functional>
 #include <memory>
 
 #include "core/services/plain_preferences.h"
@@ -17,6 +18,8 @@ namespace pazuno::test {
 struct PersistedStores {
     QMap<QString, QString> secure;
     QString preferencesPath;
+    // Runs as the secure store receives a write (key, value), before the write completes.
+    std::function<void(const QString&, const QString&)> onWrite;
 };
 
 class SecureStorageHarness {
@@ -32,6 +35,9 @@ public:
             return engine::ChannelReply::success(all);
         });
         m_channel.answer("write", [this](const QVariant& args) {
+            if (m_stores.onWrite)
+                m_stores.onWrite(args.toMap().value("key").toString(),
+                                 args.toMap().value("value").toString());
             m_stores.secure.insert(args.toMap().value("key").toString(),
                                    args.toMap().value("value").toString());
             return engine::ChannelReply::success();

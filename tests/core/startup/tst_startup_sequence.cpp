@@ -37,6 +37,8 @@
 #include "core/startup/startup_sequence.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/upload/controllers/upload_controller.h"
 #include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/channels.h"
@@ -99,6 +101,8 @@ const QList<Entry>& table() {
         entry<LocaleService>("LocaleService", false),
         entry<AppConfig>("AppConfig", true),
         entry<ApiClient>("ApiClient", true),
+        entry<AuthController>("AuthController", true),
+        entry<UploadController>("UploadController", true),
         entry<AttributionService>("AttributionService", true),
         entry<AnalyticsService>("AnalyticsService", false),
         entry<ThemeService>("ThemeService", false),

@@ -1,0 +1,16 @@
+# Accounts and session: the session controller, its records and requests, the
+# offline sign-in material and the questions a session change asks.
+add_library(pazuno_auth STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/auth_controller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/auth_controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sync_session_bridge.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/models/security_models.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/models/session_records.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/repo/auth_repo.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/offline_password.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/session_prompts.cpp
+    ${PAZUNO_APP_SOURCE_DIR}/core/sync/session_sync_control.h)
+target_link_libraries(pazuno_auth PUBLIC
+    pazuno_foundation pazuno_network pazuno_secure_storage pazuno_database pazuno_cache
+    pazuno_telemetry pazuno_crash pazuno_user_settings pazuno_sync Qt6::Concurrent)
+pazuno_app_layer(pazuno_auth)

@@ -1,0 +1,970 @@
+#include "features/auth/controllers/auth_controller.h"
+
+#include <QDebug>
+#include <QMap>
+#include <QPointer>
+#include <algorithm>
+#include <vector>
+
+#include "core/database/app_database.h"
+#include "core/network/failure.h"
+#include "core/services/analytics_service.h"
+#include "core/services/app_lifecycle.h"
+#include "core/services/cache_service.h"
+#include "core/services/crashlytics_service.h"
+#include "core/services/device_info_service.h"
+#include "core/services/network_service.h"
+#include "core/services/offline_sync_service.h"
+#include "core/services/secure_storage_service.h"
+#include "core/sync/session_sync_control.h"
+#include "features/auth/utils/offline_password.h"
+#include "features/auth/utils/session_prompts.h"
+
+namespace pazuno {
+
+namespace {
+
+const QString kLastEmail = QStringLiteral("last_logged_in_email");
+const QString kQueueOwner = QStringLiteral("offline_queue_owner");
+const QString kOfflineUser = QStringLiteral("offline_user_");
+const QString kOfflineBusiness = QStringLiteral("offline_business_");
+const QString kOfflineToken = QStringLiteral("offline_token_");
+const QString kOfflineSessionToken = QStringLiteral("offline_session_token_");
+const QString kBrowser = QStringLiteral("Pazuno Desktop App");
+
+// Words in a failure's message that mean the server was not reached, in the order tested.
+const char* const kNotReachedWords[] = {
+    "connection", "internet", "lookup",      "socket",    "timeout",
+    "timed out",  "network",  "failed host", "handshake", "something went wrong"};
+
+void log(const QString& line) { qInfo().noquote() << line; }
+
+QString errorText(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+// Runs a task to its end without anyone waiting; errors are only logged.
+void detach(std::function<QCoro::Task<>()> make, QString what) {
+    [](std::function<QCoro::Task<>()> m, QString label) -> QCoro::Task<> {
+        try {
+            QCoro::Task<> running = m();
+            co_await running;
+        } catch (...) {
+            log(QStringLiteral("[AuthController] ") + label + QStringLiteral(" failed: ") +
+                errorText(std::current_exception()));
+        }
+    }(std::move(make), std::move(what));
+}
+
+// The operating system this build runs on, as the sign-in request names it.
+QString platformName() {
+#if defined(Q_OS_WIN)
+    return QStringLiteral("Windows");
+#elif defined(Q_OS_MACOS)
+    return QStringLiteral("macOS");
+#else
+    return QStringLiteral("Linux");
+#endif
+}
+
+// The business's id, else the user's business id.
+QString ownerKey(const CurrentUser& user, const std::optional<Business>& business) {
+    return OfflineSyncService::queueOwnerFor(
+        user.uid,
+        business && business->id ? business->id : std::optional<QString>(user.businessId));
+}
+
+struct FeatureDisposer {
+    QString typeName;
+    std::function<void()> dispose;
+};
+
+std::vector<FeatureDisposer>& featureDisposers() {
+    static std::vector<FeatureDisposer> disposers;
+    return disposers;
+}
+
+void goAfterNextFrame(const QString& location) {
+    FrameScheduler::instance().addPostFrameCallback([location] {
+        if (auto* navigator = registry().maybeFind<AppNavigator>()) navigator->go(location);
+    });
+}
+
+}  // namespace
+
+// ---- texts
+
+QString AuthController::suspendedMessage() {
+    return QStringLiteral("Your account is suspended. Contact Pazuno support for help.");
+}
+QString AuthController::noSavedSignInMessage() {
+    return QStringLiteral(
+        "This device has no saved sign-in for this account. Connect to the internet to sign in.");
+}
+QString AuthController::otherOwnerDeclinedMessage() {
+    return QStringLiteral(
+        "Sign-in cancelled. The unsynced changes of the last account are still on this device.");
+}
+QString AuthController::otherOwnerRemovedMessage() {
+    return QStringLiteral(
+        "Changes from the last account on this device had not synced and were removed.");
+}
+
+// ---- life cycle
+
+AuthController::AuthController(Clock& clock) : m_clock(clock) {}
+AuthController::~AuthController() = default;
+
+AuthController& AuthController::to() { return registry().find<AuthController>(); }
+
+AuthController& AuthController::registerService(std::shared_ptr<AuthController> controller) {
+    // The interfaces first: the init hook's restore may already be read through them.
+    registry().put<SessionControl>(std::static_pointer_cast<SessionControl>(controller),
+                                   {.permanent = true});
+    registry().put<SessionIdentity>(std::static_pointer_cast<SessionIdentity>(controller),
+                                    {.permanent = true});
+    registry().put<SessionWatch>(std::static_pointer_cast<SessionWatch>(controller),
+                                 {.permanent = true});
+    return registry().put<AuthController>(controller, {.permanent = true});
+}
+
+void AuthController::onInit() {
+    connect(this, &SessionWatch::currentUserChanged, this, [this] {
+        auto* crash = registry().maybeFind<CrashlyticsService>();
+        if (!crash || !m_currentUser || m_currentUser->uid.isEmpty()) return;
+        const QString uid = m_currentUser->uid;
+        const QString role = m_currentUser->role;
+        detach([crash, uid] { return crash->setUserIdentifier(uid); },
+               QStringLiteral("Crash reporter user"));
+        if (!role.isEmpty())
+            detach([crash, role] { return crash->setCustomKey(QStringLiteral("user_role"), role); },
+                   QStringLiteral("Crash reporter role"));
+    });
+    connect(this, &AuthController::currentBusinessChanged, this, [this] {
+        auto* crash = registry().maybeFind<CrashlyticsService>();
+        if (!crash || !m_currentBusiness || m_currentBusiness->id.value_or(QString()).isEmpty())
+            return;
+        const QString id = *m_currentBusiness->id;
+        detach([crash, id] { return crash->setCustomKey(QStringLiteral("business_id"), id); },
+               QStringLiteral("Crash reporter business"));
+    });
+    detach([this] { return initAuth(); }, QStringLiteral("Session restore"));
+}
+
+// ---- state
+
+void AuthController::setCurrentUser(std::optional<CurrentUser> user) {
+    if (m_currentUser == user) return;
+    m_currentUser = std::move(user);
+    emit currentUserChanged();
+}
+
+void AuthController::setCurrentBusiness(std::optional<Business> business) {
+    if (m_currentBusiness == business) return;
+    m_currentBusiness = std::move(business);
+    emit currentBusinessChanged();
+}
+
+void AuthController::setToken(std::optional<QString> token) {
+    if (m_token == token) return;
+    m_token = std::move(token);
+    emit tokenChanged(m_token.value_or(QString()));
+}
+
+void AuthController::setLoading(bool loading) {
+    if (m_isLoading == loading) return;
+    m_isLoading = loading;
+    emit isLoadingChanged(loading);
+}
+
+void AuthController::setErrorMessage(std::optional<QString> message) {
+    if (m_errorMessage == message) return;
+    m_errorMessage = std::move(message);
+    emit errorMessageChanged();
+}
+
+void AuthController::setTermsAccepted(bool accepted) {
+    if (m_termsAccepted == accepted) return;
+    m_termsAccepted = accepted;
+    emit termsAcceptedChanged(accepted);
+}
+
+std::optional<SessionIdentity::SignedInUser> AuthController::signedInUser() const {
+    if (!m_currentUser || m_token.value_or(QString()).isEmpty()) return std::nullopt;
+    SignedInUser who;
+    who.userId = m_currentUser->uid;
+    if (m_currentBusiness && m_currentBusiness->id) who.currentBusinessId = m_currentBusiness->id;
+    who.userBusinessId = m_currentUser->businessId;
+    return who;
+}
+
+SecureStorageService* AuthController::store() const {
+    if (auto* registered = registry().maybeFind<SecureStorageService>()) return registered;
+    return SecureStorageService::instance();
+}
+
+void AuthController::updateTokenInMemory(const QString& token) {
+    if (token.isEmpty()) return;
+    setToken(token);
+}
+
+// ---- session change
+
+QCoro::Task<> AuthController::beginSessionChange() {
+    // Both at once, before any wait: the change takes effect even for a caller that does
+    // not await it.
+    RefreshInterceptor::advanceSessionEpoch();
+    RefreshInterceptor::dropInFlightRefresh();
+    if (auto* sync = registry().maybeFind<SessionSyncControl>()) {
+        QCoro::Task<> suspension = sync->suspendForSessionChange();
+        co_await suspension;
+    }
+}
+
+void AuthController::endSessionChange() {
+    if (auto* sync = registry().maybeFind<SessionSyncControl>()) sync->resumeAfterSessionChange();
+}
+
+QCoro::Task<> AuthController::clearSession() {
+    QCoro::Task<> change = beginSessionChange();
+    const bool hadUser = m_currentUser.has_value();
+    setCurrentUser(std::nullopt);
+    setCurrentBusiness(std::nullopt);
+    setToken(std::nullopt);
+    setTermsAccepted(false);
+    setErrorMessage(std::nullopt);
+    // A password waiting for its second factor never outlives the session it was for.
+    m_pendingMfa.reset();
+    // Nobody to forget when nobody was signed in (the restore at launch finds no session).
+    if (auto* crash = registry().maybeFind<CrashlyticsService>(); crash && hadUser)
+        detach([crash] { return crash->setUserIdentifier(QString()); },
+               QStringLiteral("Crash reporter user"));
+    // The controller may go (at the end of the process) while a clearing still waits.
+    QPointer<AuthController> self(this);
+    if (auto* s = store()) {
+        std::vector<QCoro::Task<>> removals;
+        for (const QString& key : {session_key::currentUser, session_key::currentBusiness,
+                                   session_key::token, session_key::refreshToken,
+                                   session_key::offlineToken, session_key::offlineTokenExpires})
+            if (s->getString(key)) removals.push_back(s->remove(key));
+        for (auto& removal : removals) co_await removal;
+    } else {
+        log(QStringLiteral("AuthController: SecureStorage not available during clear."));
+    }
+    if (!self) co_return;
+    QCoro::Task<> caches = clearCaches();
+    co_await caches;
+    co_await change;
+    if (!self) co_return;
+    endSessionChange();
+}
+
+QCoro::Task<> AuthController::clearCaches() {
+    auto* cache = registry().maybeFind<CacheService>();
+    if (!cache) co_return;
+    try {
+        QCoro::Task<> clearing = cache->clearAll();
+        co_await clearing;
+    } catch (...) {
+        log(QStringLiteral("[AuthController] Failed to clear caches: ") +
+            errorText(std::current_exception()));
+    }
+}
+
+// ---- restore and revalidation
+
+QCoro::Task<> AuthController::initAuth() {
+    SingleFlight<void>::Work work = [this]() -> QCoro::Task<> { return runInitAuth(); };
+    QCoro::Task<> flight = m_initAuth.run(std::move(work));
+    co_await flight;
+}
+
+QCoro::Task<> AuthController::runInitAuth() {
+    bool clear = false;
+    bool revalidate = false;
+    try {
+        auto* s = store();
+        const QString userText =
+            s ? s->getString(session_key::currentUser).value_or(QString()) : QString();
+        const QString businessText =
+            s ? s->getString(session_key::currentBusiness).value_or(QString()) : QString();
+        const QString tokenText =
+            s ? s->getString(session_key::token).value_or(QString()) : QString();
+        if (userText.isEmpty() || tokenText.isEmpty()) {
+            clear = true;
+        } else {
+            setCurrentUser(CurrentUser::fromJson(json::parse(userText.toUtf8())));
+            if (!businessText.isEmpty())
+                setCurrentBusiness(Business::fromJson(json::parse(businessText.toUtf8())));
+            setToken(tokenText);
+            auto* network = registry().maybeFind<NetworkService>();
+            if (network && network->isOnline())
+                revalidate = true;
+            else
+                log(QStringLiteral(
+                    "[AuthController] Device is offline. Using cached user session."));
+        }
+    } catch (...) {
+        log(QStringLiteral("Failed to load offline user session: ") +
+            errorText(std::current_exception()));
+        clear = true;
+    }
+    if (clear) {
+        detach([this] { return clearSession(); }, QStringLiteral("Clearing the session"));
+        co_return;
+    }
+    if (revalidate) {
+        QCoro::Task<> revalidation = revalidateSessionOnline();
+        co_await revalidation;
+    }
+}
+
+QCoro::Task<> AuthController::revalidateSessionOnline() {
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    try {
+        QCoro::Task<RefreshOutcome> refresh = RefreshInterceptor::refreshSession();
+        const RefreshOutcome outcome = co_await refresh;
+        if (RefreshInterceptor::sessionEpoch() != epoch) co_return;
+        switch (outcome.kind) {
+            case RefreshOutcomeKind::authFailure: {
+                log(QStringLiteral(
+                        "[AuthController] Silent token refresh rejected (auth error): ") +
+                    outcome.message.value_or(QString()));
+                QCoro::Task<> clearing = clearSession();
+                co_await clearing;
+                goAfterNextFrame(QStringLiteral("/auth/login"));
+                co_return;
+            }
+            case RefreshOutcomeKind::transient:
+                log(QStringLiteral("[AuthController] Refresh failed transiently (") +
+                    (outcome.error ? transportErrorKindName(outcome.error->kind())
+                                   : QStringLiteral("no response")) +
+                    QStringLiteral("). Keeping cached session."));
+                co_return;
+            case RefreshOutcomeKind::success:
+                break;
+        }
+        const QString newToken = outcome.token.value_or(QString());
+        setToken(newToken);
+        const std::optional<QString> email =
+            m_currentUser ? std::optional<QString>(m_currentUser->email) : std::nullopt;
+        QCoro::Task<bool> offline = enableOfflineSessionSilently(email);
+        co_await offline;
+        if (RefreshInterceptor::sessionEpoch() != epoch) co_return;
+        QCoro::Task<Result<CurrentUser>> fetch = m_repository.getProfile();
+        const Result<CurrentUser> profile = co_await fetch;
+        if (const Failure* failure = profile.failureOrNull()) {
+            log(QStringLiteral("Profile re-fetch after refresh failed: ") + failure->message());
+            co_return;
+        }
+        if (RefreshInterceptor::sessionEpoch() != epoch) co_return;
+        QCoro::Task<> storing = storeUser(*profile.valueOrNull(), newToken, true);
+        co_await storing;
+    } catch (...) {
+        log(QStringLiteral("[AuthController] Session revalidation error (session kept): ") +
+            errorText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> AuthController::storeUser(CurrentUser user, std::optional<QString> accessToken,
+                                        bool syncLanguage) {
+    setCurrentUser(user);
+    if (syncLanguage)
+        detach([this] { return syncPreferredLanguage(); }, QStringLiteral("Language sync"));
+    auto* s = store();
+    QCoro::Task<bool> persist = persistOfflineCredentials(
+        std::move(user), m_currentBusiness,
+        s ? s->getString(session_key::refreshToken) : std::nullopt, std::move(accessToken));
+    co_await persist;
+}
+
+QCoro::Task<Result<CurrentUser>> AuthController::refreshProfile() {
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    QCoro::Task<Result<CurrentUser>> fetch = m_repository.getProfile();
+    Result<CurrentUser> result = co_await fetch;
+    // A profile of a session that ended meanwhile changes nothing.
+    if (result.isSuccess() && RefreshInterceptor::sessionEpoch() == epoch) {
+        QCoro::Task<> storing = storeUser(*result.valueOrNull(), m_token, true);
+        co_await storing;
+    }
+    co_return result;
+}
+
+QCoro::Task<> AuthController::syncPreferredLanguage() {
+    // The application-wide switch that enables the Hausa locale is off in this build, so
+    // there is no language to carry over.
+    if (!m_currentUser || m_languageSynced) co_return;
+    co_return;
+}
+
+// ---- the steps every sign-in ends in
+
+QCoro::Task<bool> AuthController::enforceQueueOwnership(CurrentUser user,
+                                                        std::optional<Business> business) {
+    try {
+        auto* s = store();
+        if (!s) co_return true;
+        const QString key = ownerKey(user, business);
+        const std::optional<QString> stored = s->getString(kQueueOwner);
+        auto* database = registry().maybeFind<db::AppDatabase>();
+        if (stored && *stored != key && database) {
+            QCoro::Task<std::vector<db::LocalSyncQueue>> reading = database->getAllSyncQueue();
+            const std::vector<db::LocalSyncQueue> rows = co_await reading;
+            const auto unsynced = std::count_if(rows.begin(), rows.end(), [](const auto& row) {
+                return row.syncStatus != QLatin1String("synced");
+            });
+            if (unsynced > 0) {
+                // Another account's unsynced changes are never removed without consent.
+                auto* prompter = registry().maybeFind<SessionPrompter>();
+                if (!prompter || !prompter->canAsk()) co_return false;
+                QCoro::Task<PromptChoice> asking =
+                    prompter->ask(otherOwnerQueueDialog(static_cast<int>(unsynced)));
+                const PromptChoice choice = co_await asking;
+                if (choice != PromptChoice::primary) co_return false;
+                log(QStringLiteral("[AuthController] Signed-in account differs from the offline "
+                                   "queue owner; discarding %1 unsynced operations.")
+                        .arg(unsynced));
+                QCoro::Task<> discarding = discardOfflineQueue();
+                co_await discarding;
+                if (auto* notifier = registry().maybeFind<ErrorNotifier>())
+                    notifier->errorToast(otherOwnerRemovedMessage());
+            }
+            if (auto* catalogue = registry().maybeFind<CatalogueRefresh>()) catalogue->reset();
+            QCoro::Task<> wiping = database->clearAllLocalData();
+            co_await wiping;
+            QCoro::Task<> caches = clearCaches();
+            co_await caches;
+        }
+        QCoro::Task<> owner = s->setString(kQueueOwner, key);
+        co_await owner;
+    } catch (...) {
+        log(QStringLiteral("[AuthController] Offline queue ownership check failed: ") +
+            errorText(std::current_exception()));
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> AuthController::persistOfflineCredentials(CurrentUser user,
+                                                            std::optional<Business> business,
+                                                            std::optional<QString> refreshToken,
+                                                            std::optional<QString> accessToken) {
+    QCoro::Task<bool> ownership = enforceQueueOwnership(user, business);
+    if (!(co_await ownership)) co_return false;
+    try {
+        auto* s = store();
+        if (!s) throw std::runtime_error("secure storage is not available");
+        const QString email = user.normalisedEmail();
+        const QString userJson = QString::fromStdString(json::dump(user.toJson()));
+        const QString businessJson =
+            business ? QString::fromStdString(json::dump(business->toJson())) : QString();
+        const QString access = accessToken.value_or(QString());
+        const QString refresh = refreshToken.value_or(QString());
+        // One after the other, so "last_logged_in_email" is the last key written.
+        std::vector<std::pair<QString, QString>> writes;
+        writes.emplace_back(session_key::currentUser, userJson);
+        if (business) writes.emplace_back(session_key::currentBusiness, businessJson);
+        if (!access.isEmpty()) writes.emplace_back(session_key::token, access);
+        if (!refresh.isEmpty()) writes.emplace_back(session_key::refreshToken, refresh);
+        writes.emplace_back(kOfflineUser + email, userJson);
+        if (business) writes.emplace_back(kOfflineBusiness + email, businessJson);
+        if (!access.isEmpty()) writes.emplace_back(kOfflineToken + email, access);
+        writes.emplace_back(kLastEmail, email);
+        for (const auto& [key, value] : writes) {
+            QCoro::Task<> write = s->setString(key, value);
+            co_await write;
+        }
+        log(QStringLiteral("[AuthController] Successfully persisted offline credentials."));
+    } catch (...) {
+        log(QStringLiteral("[AuthController] Failed to persist offline credentials: ") +
+            errorText(std::current_exception()));
+    }
+    co_return true;
+}
+
+QCoro::Task<> AuthController::discardOfflineQueue() {
+    auto* database = registry().maybeFind<db::AppDatabase>();
+    if (!database) co_return;
+    auto* sync = registry().maybeFind<SessionSyncControl>();
+    if (sync) {
+        QCoro::Task<> suspension = sync->suspendForSessionChange();
+        co_await suspension;
+    }
+    std::exception_ptr error;
+    try {
+        QCoro::Task<> clearing = database->clearSyncQueue();
+        co_await clearing;
+        if (sync) {
+            QCoro::Task<> counting = sync->updateCounts();
+            co_await counting;
+        }
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (sync) sync->resumeAfterSessionChange();
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<bool> AuthController::enableOfflineSessionSilently(std::optional<QString> email) {
+    auto* sync = registry().maybeFind<SessionSyncControl>();
+    if (!sync) co_return false;
+    try {
+        QCoro::Task<bool> request = sync->requestOfflineToken(email.value_or(QString()));
+        const bool obtained = co_await request;
+        if (obtained)
+            log(QStringLiteral(
+                "[AuthController] Auto-enabled offline session upon authentication."));
+        else
+            qWarning().noquote() << "[AuthController] Auto offline session request was refused.";
+        co_return obtained;
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral(
+                                    "[AuthController] Auto offline session request failed: ") +
+                                    errorText(std::current_exception());
+    }
+    co_return false;
+}
+
+QCoro::Task<> AuthController::rememberOfflinePassword(QString email, QString password) {
+    if (password.isEmpty()) co_return;
+    try {
+        auto* s = store();
+        if (!s) throw std::runtime_error("secure storage is not available");
+        QCoro::Task<QString> creating = OfflinePasswordVerifier::create(password);
+        const QString verifier = co_await creating;
+        QCoro::Task<> write = s->setString(OfflinePasswordVerifier::storageKey(email), verifier);
+        co_await write;
+        OfflineLoginThrottle throttle(*s, m_clock);
+        QCoro::Task<> reset = throttle.reset(email);
+        co_await reset;
+    } catch (...) {
+        log(QStringLiteral("[AuthController] Failed to store offline sign-in verifier: ") +
+            errorText(std::current_exception()));
+    }
+}
+
+// ---- sign-in
+
+QCoro::Task<Result<AuthResponse>> AuthController::login(QString email, QString password) {
+    std::function<QCoro::Task<Result<AuthResponse>>()> action = [this, email, password] {
+        return loginInsideChange(email, password);
+    };
+    QCoro::Task<Result<AuthResponse>> change = whileChangingSession<Result<AuthResponse>>(action);
+    Result<AuthResponse> result = co_await change;
+    co_return result;
+}
+
+QCoro::Task<> AuthController::forgetRefusedSignIn() {
+    setCurrentUser(std::nullopt);
+    setCurrentBusiness(std::nullopt);
+    setToken(std::nullopt);
+    if (auto* s = store()) {
+        for (const QString& key : {session_key::token, session_key::refreshToken}) {
+            QCoro::Task<> removal = s->remove(key);
+            co_await removal;
+        }
+    }
+}
+
+QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(QString email,
+                                                                    QString password) {
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    const QString normalised = normaliseEmail(email);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+
+    auto* network = registry().maybeFind<NetworkService>();
+    if (!network || !network->isOnline()) {
+        log(QStringLiteral(
+            "[AuthController] Device is offline. Proceeding directly to offline login..."));
+        QCoro::Task<Result<AuthResponse>> offline = attemptOfflineLogin(normalised, password);
+        Result<AuthResponse> result = co_await offline;
+        co_return result;
+    }
+
+    LoginRequest request{email, password, {}, {}, {}, {}};
+    if (auto* device = registry().maybeFind<DeviceInfoService>()) {
+        request.deviceId = device->deviceId();
+        request.deviceName = device->deviceName();
+        request.os = platformName();
+        request.browser = kBrowser;
+    }
+    QCoro::Task<Result<AuthResponse>> call = m_repository.login(request);
+    const Result<AuthResponse> result = co_await call;
+    if (RefreshInterceptor::sessionEpoch() != epoch) {
+        // Another session change overtook this sign-in: its answer changes nothing.
+        setLoading(false);
+        co_return Failure(failure_text::generic());
+    }
+
+    if (const Failure* failure = result.failureOrNull()) {
+        const std::optional<int> status = failure->statusCode();
+        log(QStringLiteral("[AuthController] Online login failed: ") + failure->message() +
+            QStringLiteral(", statusCode: ") +
+            (status ? QString::number(*status) : QStringLiteral("null")));
+        // A 4xx is the server's verdict on these credentials or this account: the local
+        // verifier never overrules it.
+        bool notReached = !status || *status == 502 || *status == 503 || *status == 504;
+        if (!notReached && !(*status >= 400 && *status < 500)) {
+            const QString lower = failure->message().toLower();
+            for (const char* word : kNotReachedWords)
+                if (lower.contains(QLatin1String(word))) notReached = true;
+        }
+        if (!notReached) {
+            setErrorMessage(failure->message());
+            setLoading(false);
+            co_return result;
+        }
+        if (network) network->markServerUnreachable(QStringLiteral("sign-in could not reach it"));
+        log(
+            QStringLiteral("[AuthController] Connection/network issue detected. Falling back to "
+                           "offline login..."));
+        QCoro::Task<Result<AuthResponse>> offline = attemptOfflineLogin(normalised, password);
+        const Result<AuthResponse> offlineResult = co_await offline;
+        if (offlineResult.isSuccess()) co_return offlineResult;
+        setErrorMessage(failure->message());
+        setLoading(false);
+        co_return result;
+    }
+
+    AuthResponse answer = *result.valueOrNull();
+    if (answer.mfaRequired) {
+        m_pendingMfa = PendingMfaCredentials{normalised, password};
+        setLoading(false);
+        co_return Success<AuthResponse>{answer};
+    }
+    // Any earlier sign-in that waited for its second factor is over now.
+    m_pendingMfa.reset();
+    if (answer.business && answer.business->status == QStringLiteral("suspended")) {
+        setErrorMessage(suspendedMessage());
+        setLoading(false);
+        QCoro::Task<> forgetting = forgetRefusedSignIn();
+        co_await forgetting;
+        co_return Failure(suspendedMessage());
+    }
+    if (answer.user && answer.user->phone.isEmpty() && answer.business &&
+        !answer.business->phone.value_or(QString()).isEmpty()) {
+        answer.user->phone = *answer.business->phone;
+    }
+    setCurrentUser(answer.user);
+    setCurrentBusiness(answer.business);
+    setToken(answer.token);
+    if (answer.user) {
+        QCoro::Task<bool> persist = persistOfflineCredentials(*answer.user, answer.business,
+                                                              answer.refreshToken, answer.token);
+        if (!(co_await persist)) {
+            // The other account's changes stay: this sign-in leaves nothing behind.
+            QCoro::Task<> forgetting = forgetRefusedSignIn();
+            co_await forgetting;
+            setErrorMessage(otherOwnerDeclinedMessage());
+            setLoading(false);
+            co_return Failure(otherOwnerDeclinedMessage());
+        }
+        QCoro::Task<> remember = rememberOfflinePassword(answer.user->email, password);
+        co_await remember;
+    }
+    if (auto* analytics = registry().maybeFind<AnalyticsService>())
+        detach([analytics] { return analytics->logLogin(); }, QStringLiteral("Login event"));
+    const std::optional<QString> email2 =
+        answer.user ? std::optional<QString>(answer.user->email) : std::nullopt;
+    QCoro::Task<bool> offlineSession = enableOfflineSessionSilently(email2);
+    co_await offlineSession;
+    if (auto* catalogue = registry().maybeFind<CatalogueRefresh>()) catalogue->startHydration(true);
+    setLoading(false);
+    co_return Success<AuthResponse>{answer};
+}
+
+Result<AuthResponse> AuthController::offlineFailure(const QString& text) {
+    setLoading(false);
+    setErrorMessage(text);
+    return Failure(text);
+}
+
+Result<AuthResponse> AuthController::noSavedSignIn() {
+    return offlineFailure(noSavedSignInMessage());
+}
+
+QCoro::Task<Result<AuthResponse>> AuthController::attemptOfflineLogin(QString email,
+                                                                      QString password) {
+    log(QStringLiteral("[AuthController] Attempting offline login."));
+    try {
+        auto* s = store();
+        if (!s) throw std::runtime_error("secure storage is not available");
+        auto first = [s](std::initializer_list<QString> keys) -> std::optional<QString> {
+            for (const QString& key : keys)
+                if (auto value = s->getString(key)) return value;
+            return std::nullopt;
+        };
+        const auto userJson = first({session_key::currentUser, kOfflineUser + email});
+        const auto businessJson = first({session_key::currentBusiness, kOfflineBusiness + email});
+        const auto storedToken = first({session_key::token, kOfflineSessionToken + email,
+                                        kOfflineToken + email, session_key::offlineToken});
+        log(QStringLiteral("[AuthController] SecureStorage check -> userJson: %1, token: %2")
+                .arg(userJson ? "true" : "false", storedToken ? "true" : "false"));
+        if (!userJson || userJson->isEmpty()) co_return noSavedSignIn();
+        const CurrentUser user = CurrentUser::fromJson(json::parse(userJson->toUtf8()));
+        log(QStringLiteral("[AuthController] Found a cached user."));
+        if (user.normalisedEmail() != email) {
+            log(
+                QStringLiteral("[AuthController] Offline login mismatch: entered email does not "
+                               "match the cached user."));
+            co_return noSavedSignIn();
+        }
+        OfflineLoginThrottle throttle(*s, m_clock);
+        if (const auto locked = throttle.lockedFor(email))
+            co_return offlineFailure(OfflineLoginThrottle::lockText(*locked));
+        const auto verifier = s->getString(OfflinePasswordVerifier::storageKey(email));
+        if (!verifier)
+            co_return offlineFailure(QStringLiteral(
+                "Offline sign-in is not set up for this account on this device yet. Connect to "
+                "the internet and sign in once."));
+        QCoro::Task<bool> checking = OfflinePasswordVerifier::verify(password, *verifier);
+        if (!(co_await checking)) {
+            QCoro::Task<bool> counting = throttle.recordFailure(email);
+            const bool deleted = co_await counting;
+            co_return offlineFailure(
+                deleted ? QStringLiteral("Too many wrong passwords. Connect to the internet to "
+                                         "sign in.")
+                        : QStringLiteral("Incorrect email or password."));
+        }
+        QCoro::Task<> reset = throttle.reset(email);
+        co_await reset;
+        if (OfflinePasswordVerifier::needsUpgrade(*verifier)) {
+            QCoro::Task<> upgrade = rememberOfflinePassword(email, password);
+            co_await upgrade;
+        }
+        setCurrentUser(user);
+        if (businessJson && !businessJson->isEmpty())
+            setCurrentBusiness(Business::fromJson(json::parse(businessJson->toUtf8())));
+        QString token = storedToken.value_or(QString());
+        if (token.isEmpty())
+            token = QStringLiteral("offline_session_") + user.uid + u'_' +
+                    QString::number(m_clock.nowMs());
+        setToken(token);
+        QCoro::Task<bool> persist = persistOfflineCredentials(
+            user, m_currentBusiness, s->getString(session_key::refreshToken), token);
+        co_await persist;
+        setLoading(false);
+        log(QStringLiteral("[AuthController] Offline login successful."));
+        AuthResponse session;
+        session.success = true;
+        session.user = user;
+        session.business = m_currentBusiness;
+        session.token = token;
+        co_return Success<AuthResponse>{session};
+    } catch (...) {
+        log(QStringLiteral("[AuthController] Offline login exception: ") +
+            errorText(std::current_exception()));
+    }
+    co_return noSavedSignIn();
+}
+
+// ---- sign-out
+
+QCoro::Task<> AuthController::logout(bool userInitiated) {
+    if (userInitiated) {
+        QCoro::Task<bool> resolving = resolveQueueBeforeLogout();
+        if (!(co_await resolving)) co_return;
+    }
+    std::function<QCoro::Task<>()> action = [this] { return endSession(); };
+    QCoro::Task<> change = whileChangingSession<void>(action);
+    co_await change;
+}
+
+QCoro::Task<bool> AuthController::resolveQueueBeforeLogout() {
+    auto* sync = registry().maybeFind<SessionSyncControl>();
+    if (!sync) co_return true;
+    try {
+        for (;;) {
+            QCoro::Task<> idle = sync->waitUntilIdle();
+            co_await idle;
+            QCoro::Task<SessionSyncControl::OutstandingWork> counting = sync->outstandingWork();
+            const SessionSyncControl::OutstandingWork work = co_await counting;
+            if (work.pending == 0 && work.issues == 0) co_return true;
+            QCoro::Task<LogoutQueueDecision> asking = showLogoutQueuePrompt(
+                registry().maybeFind<SessionPrompter>(), work.pending, work.issues);
+            const LogoutQueueDecision decision = co_await asking;
+            switch (decision) {
+                case LogoutQueueDecision::keepQueue:
+                    co_return true;
+                case LogoutQueueDecision::cancel:
+                    co_return false;
+                case LogoutQueueDecision::discard: {
+                    QCoro::Task<> discarding = discardOfflineQueue();
+                    co_await discarding;
+                    co_return true;
+                }
+                case LogoutQueueDecision::reviewIssues:
+                    if (auto* navigator = registry().maybeFind<AppNavigator>())
+                        navigator->push(QStringLiteral("/sales/sync-issues"));
+                    co_return false;
+                case LogoutQueueDecision::syncNow:
+                    break;
+            }
+            auto* network = registry().maybeFind<NetworkService>();
+            if (network && network->isOnline()) {
+                QCoro::Task<> syncing = sync->syncNow();
+                co_await syncing;
+                QCoro::Task<> settled = sync->waitUntilIdle();
+                co_await settled;
+                QCoro::Task<> recount = sync->updateCounts();
+                co_await recount;
+            } else if (auto* notifier = registry().maybeFind<ErrorNotifier>()) {
+                notifier->errorToast(QStringLiteral("Connect to the internet to sync."));
+            }
+        }
+    } catch (...) {
+        log(QStringLiteral("[AuthController] Offline queue check before logout failed; logging "
+                           "out and keeping the queue: ") +
+            errorText(std::current_exception()));
+    }
+    co_return true;
+}
+
+QCoro::Task<> AuthController::endSession() {
+    // Push messages do not exist on this platform: there is no push token to deregister.
+    disposeFeatureControllers();
+    QCoro::Task<> clearing = clearSession();
+    co_await clearing;
+    AnalyticsService::tryLog(QStringLiteral("logout"));
+    goAfterNextFrame(QStringLiteral("/auth/login"));
+}
+
+// ---- feature controllers
+
+const QStringList& AuthController::featureControllerOrder() {
+    static const QStringList order{QStringLiteral("DashboardController"),
+                                   QStringLiteral("InventoryController"),
+                                   QStringLiteral("ProductFormController"),
+                                   QStringLiteral("AdjustStockController"),
+                                   QStringLiteral("SalesController"),
+                                   QStringLiteral("PosController"),
+                                   QStringLiteral("SalesHistoryController"),
+                                   QStringLiteral("SyncIssuesController"),
+                                   QStringLiteral("QuantityEditorController"),
+                                   QStringLiteral("DebtsController"),
+                                   QStringLiteral("TeamController"),
+                                   QStringLiteral("NotificationController"),
+                                   QStringLiteral("AccountDeletionController"),
+                                   QStringLiteral("BusinessController"),
+                                   QStringLiteral("SettingsController"),
+                                   QStringLiteral("MainController")};
+    return order;
+}
+
+void AuthController::addFeatureControllerDisposer(const QString& typeName,
+                                                  std::function<void()> dispose) {
+    auto& all = featureDisposers();
+    all.erase(std::remove_if(all.begin(), all.end(),
+                             [&](const FeatureDisposer& d) { return d.typeName == typeName; }),
+              all.end());
+    all.push_back({typeName, std::move(dispose)});
+}
+
+void AuthController::removeFeatureControllerDisposers() { featureDisposers().clear(); }
+
+void AuthController::disposeFeatureControllers() {
+    std::vector<FeatureDisposer> ordered = featureDisposers();
+    const QStringList& order = featureControllerOrder();
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
+        const auto rank = [&](const QString& name) {
+            const auto i = order.indexOf(name);
+            return i < 0 ? order.size() : i;
+        };
+        return rank(a.typeName) < rank(b.typeName);
+    });
+    for (const auto& disposer : ordered) {
+        try {
+            disposer.dispose();
+        } catch (...) {
+            log(QStringLiteral("[AuthController] Deleting ") + disposer.typeName +
+                QStringLiteral(" failed: ") + errorText(std::current_exception()));
+        }
+    }
+}
+
+// ---- account and security
+
+QCoro::Task<Result<QString>> AuthController::updateProfile(
+    QString firstName, QString lastName, QString phone,
+    std::optional<QString> phoneVerificationToken) {
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    QCoro::Task<Result<QString>> call =
+        m_repository.updateProfile(firstName, lastName, phone, phoneVerificationToken);
+    Result<QString> result = co_await call;
+    if (const Failure* failure = result.failureOrNull()) {
+        setErrorMessage(failure->message());
+    } else if (m_currentUser) {
+        CurrentUser updated = *m_currentUser;
+        updated.firstName = firstName;
+        updated.lastName = lastName;
+        updated.phone = phone;
+        updated.updatedAt = m_clock.now().toLocalTime();
+        QCoro::Task<> storing = storeUser(updated, m_token, false);
+        co_await storing;
+    }
+    setLoading(false);
+    co_return result;
+}
+
+QCoro::Task<Result<QString>> AuthController::updatePassword(QString currentPassword,
+                                                            QString newPassword) {
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    QCoro::Task<Result<QString>> call = m_repository.updatePassword(currentPassword, newPassword);
+    Result<QString> result = co_await call;
+    if (const Failure* failure = result.failureOrNull()) {
+        setErrorMessage(failure->message());
+    } else if (m_currentUser && !m_currentUser->email.isEmpty()) {
+        QCoro::Task<> remember = rememberOfflinePassword(m_currentUser->email, newPassword);
+        co_await remember;
+    }
+    setLoading(false);
+    co_return result;
+}
+
+QCoro::Task<> AuthController::updateAvatarUrl(QString url) {
+    if (!m_currentUser) co_return;
+    try {
+        CurrentUser updated = *m_currentUser;
+        updated.avatarUrl = url;
+        QCoro::Task<> storing = storeUser(updated, m_token, false);
+        co_await storing;
+    } catch (...) {
+    }
+}
+
+QCoro::Task<Result<std::vector<PasskeyModel>>> AuthController::listPasskeys() {
+    return m_repository.listPasskeys();
+}
+QCoro::Task<Result<QString>> AuthController::deletePasskey(QString id) {
+    return m_repository.deletePasskey(std::move(id));
+}
+QCoro::Task<Result<std::vector<UserDevice>>> AuthController::listDevices() {
+    return m_repository.listDevices();
+}
+QCoro::Task<Result<QString>> AuthController::revokeDevice(QString deviceId) {
+    return m_repository.revokeDevice(std::move(deviceId));
+}
+QCoro::Task<Result<QString>> AuthController::revokeOtherDevices() {
+    auto* device = registry().maybeFind<DeviceInfoService>();
+    return m_repository.revokeOtherDevices(device ? device->deviceId() : QString());
+}
+QCoro::Task<Result<TotpSetupData>> AuthController::setupTotp() { return m_repository.setupTotp(); }
+QCoro::Task<Result<QStringList>> AuthController::enableTotp(QString code) {
+    return m_repository.enableTotp(std::move(code));
+}
+QCoro::Task<Result<QString>> AuthController::disableMfa(QString password) {
+    return m_repository.disableMfa(std::move(password));
+}
+QCoro::Task<Result<QStringList>> AuthController::regenerateBackupCodes() {
+    return m_repository.regenerateBackupCodes();
+}
+
+}  // namespace pazuno

@@ -1,0 +1,286 @@
+#include "features/auth/models/session_records.h"
+
+namespace pazuno {
+
+namespace {
+
+const Json* present(const Json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+[[noreturn]] void wrongKind(const char* key, const char* expected, const Json& value) {
+    throw JsonReadError(std::string("$.") + key,
+                        std::string("expected ") + expected + ", found " + json::kindName(value));
+}
+
+std::optional<QString> optText(const Json& object, const char* key) {
+    const Json* v = present(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) wrongKind(key, "string", *v);
+    return QString::fromStdString(v->get<std::string>());
+}
+
+std::optional<bool> optFlag(const Json& object, const char* key) {
+    const Json* v = present(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_boolean()) wrongKind(key, "boolean", *v);
+    return v->get<bool>();
+}
+
+// The first of the sources that is present and not null.
+const Json* firstPresent(std::initializer_list<std::pair<const Json*, const char*>> sources) {
+    for (const auto& [object, key] : sources) {
+        if (const Json* v = object ? present(*object, key) : nullptr) return v;
+    }
+    return nullptr;
+}
+
+std::optional<QString> textOf(const Json* v, const char* key) {
+    if (!v) return std::nullopt;
+    if (!v->is_string()) wrongKind(key, "string", *v);
+    return QString::fromStdString(v->get<std::string>());
+}
+
+std::optional<bool> flagOf(const Json* v, const char* key) {
+    if (!v) return std::nullopt;
+    if (!v->is_boolean()) wrongKind(key, "boolean", *v);
+    return v->get<bool>();
+}
+
+Json textOrNull(const std::optional<QString>& text) {
+    return text ? Json(text->toStdString()) : Json(nullptr);
+}
+
+QString isoText(const QDateTime& at) { return at.toString(Qt::ISODateWithMs); }
+
+}  // namespace
+
+QString normaliseEmail(const QString& email) { return email.toLower().trimmed(); }
+
+std::optional<QDateTime> parseServerDateTime(const Json& value) {
+    if (value.is_string()) {
+        const QString text = QString::fromStdString(value.get<std::string>());
+        QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!at.isValid()) at = QDateTime::fromString(text, Qt::ISODate);
+        if (!at.isValid()) return std::nullopt;
+        return at;
+    }
+    if (value.is_object()) {
+        const Json* seconds = firstPresent({{&value, "_seconds"}, {&value, "seconds"}});
+        const Json* nanos = firstPresent({{&value, "_nanoseconds"}, {&value, "nanoseconds"}});
+        if (!seconds || !seconds->is_number()) return std::nullopt;
+        const double ns = nanos && nanos->is_number() ? nanos->get<double>() : 0.0;
+        const auto ms = static_cast<qint64>(seconds->get<double>() * 1000.0 + ns / 1'000'000.0);
+        return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
+    }
+    return std::nullopt;
+}
+
+// ---- CreatedAt
+
+CreatedAt CreatedAt::fromJson(const Json& value) {
+    CreatedAt out;
+    if (value.is_string()) {
+        const QString text = QString::fromStdString(value.get<std::string>());
+        QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (!at.isValid()) at = QDateTime::fromString(text, Qt::ISODate);
+        if (!at.isValid()) at = QDateTime::currentDateTime();
+        const qint64 ms = at.toMSecsSinceEpoch();
+        out.seconds = ms / 1000;
+        out.nanoseconds = (ms % 1000) * 1'000'000;
+        return out;
+    }
+    if (value.is_object()) {
+        const Json* s = firstPresent({{&value, "_seconds"}, {&value, "seconds"}});
+        const Json* n = firstPresent({{&value, "_nanoseconds"}, {&value, "nanoseconds"}});
+        if (s && s->is_number()) out.seconds = *s;
+        if (n && n->is_number()) out.nanoseconds = *n;
+        return out;
+    }
+    out.seconds = 0;
+    out.nanoseconds = 0;
+    return out;
+}
+
+Json CreatedAt::toJson() const {
+    Json out = Json::object();
+    out["_seconds"] = seconds;
+    out["_nanoseconds"] = nanoseconds;
+    return out;
+}
+
+// ---- CurrentUser
+
+CurrentUser CurrentUser::fromJson(const Json& object) {
+    if (!object.is_object()) wrongKind("user", "object", object);
+    CurrentUser u;
+    if (auto uid = optText(object, "uid"))
+        u.uid = *uid;
+    else
+        u.uid = optText(object, "id").value_or(QString());
+    u.email = optText(object, "email").value_or(QString());
+    u.firstName = optText(object, "firstName").value_or(QString());
+    u.lastName = optText(object, "lastName").value_or(QString());
+    u.phone = optText(object, "phone").value_or(QString());
+    u.businessId = optText(object, "businessId").value_or(QString());
+    u.role = optText(object, "role").value_or(QStringLiteral("salesperson"));
+    u.isActive = optFlag(object, "isActive").value_or(true);
+    if (const Json* v = present(object, "tokenVersion")) {
+        if (!v->is_number_integer()) wrongKind("tokenVersion", "integer", *v);
+        u.tokenVersion = v->get<qint64>();
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const Json* created = present(object, "createdAt");
+    const Json* updated = present(object, "updatedAt");
+    u.createdAt = (created ? parseServerDateTime(*created) : std::nullopt).value_or(now);
+    u.updatedAt = (updated ? parseServerDateTime(*updated) : std::nullopt).value_or(now);
+    u.avatarUrl = optText(object, "avatarUrl");
+    u.preferredLanguage = optText(object, "preferredLanguage").value_or(QStringLiteral("en"));
+    return u;
+}
+
+Json CurrentUser::toJson() const {
+    Json out = Json::object();
+    out["uid"] = uid.toStdString();
+    out["email"] = email.toStdString();
+    out["firstName"] = firstName.toStdString();
+    out["lastName"] = lastName.toStdString();
+    out["phone"] = phone.toStdString();
+    out["businessId"] = businessId.toStdString();
+    out["role"] = role.toStdString();
+    out["isActive"] = isActive;
+    out["tokenVersion"] = tokenVersion;
+    out["createdAt"] = isoText(createdAt).toStdString();
+    out["updatedAt"] = isoText(updatedAt).toStdString();
+    if (avatarUrl) out["avatarUrl"] = avatarUrl->toStdString();
+    out["preferredLanguage"] = preferredLanguage.toStdString();
+    return out;
+}
+
+CurrentUser CurrentUser::copyWith(std::optional<QString> language) const {
+    CurrentUser copy = *this;
+    if (language) copy.preferredLanguage = *language;
+    return copy;
+}
+
+QString CurrentUser::normalisedEmail() const { return normaliseEmail(email); }
+
+// ---- Business
+
+Business Business::fromJson(const Json& object) {
+    if (!object.is_object()) wrongKind("business", "object", object);
+    Business b;
+    b.id = optText(object, "id");
+    b.name = optText(object, "name");
+    b.ownerId = optText(object, "ownerId");
+    b.phone = optText(object, "phone");
+    b.address = optText(object, "address");
+    b.city = optText(object, "city");
+    b.state = optText(object, "state");
+    b.status = optText(object, "status");
+    b.verified = optFlag(object, "verified");
+    if (const Json* v = present(object, "createdAt")) b.createdAt = CreatedAt::fromJson(*v);
+    if (const Json* v = present(object, "updatedAt")) b.updatedAt = CreatedAt::fromJson(*v);
+    b.referralCode = optText(object, "referralCode");
+    b.referredByCode = optText(object, "referredByCode");
+    b.referredById = optText(object, "referredById");
+    return b;
+}
+
+Json Business::toJson() const {
+    Json out = Json::object();
+    out["id"] = textOrNull(id);
+    out["name"] = textOrNull(name);
+    out["ownerId"] = textOrNull(ownerId);
+    out["phone"] = textOrNull(phone);
+    out["address"] = textOrNull(address);
+    out["city"] = textOrNull(city);
+    out["state"] = textOrNull(state);
+    out["status"] = textOrNull(status);
+    out["verified"] = verified ? Json(*verified) : Json(nullptr);
+    out["createdAt"] = createdAt ? createdAt->toJson() : Json(nullptr);
+    out["updatedAt"] = updatedAt ? updatedAt->toJson() : Json(nullptr);
+    if (referralCode) out["referralCode"] = referralCode->toStdString();
+    if (referredByCode) out["referredByCode"] = referredByCode->toStdString();
+    if (referredById) out["referredById"] = referredById->toStdString();
+    return out;
+}
+
+// ---- AuthResponse
+
+AuthResponse AuthResponse::fromJson(const Json& answer) {
+    if (!answer.is_object()) wrongKind("answer", "object", answer);
+    const Json* dataMember = present(answer, "data");
+    const Json& d = dataMember && dataMember->is_object() ? *dataMember : answer;
+    AuthResponse r;
+    if (const Json* s = present(answer, "success")) {
+        if (!s->is_boolean()) wrongKind("success", "boolean", *s);
+        r.success = s->get<bool>();
+    } else {
+        const Json* status = present(answer, "status");
+        r.success = status && status->is_string() && status->get<std::string>() == "success";
+    }
+    if (const Json* u = present(d, "user"); u && u->is_object()) r.user = CurrentUser::fromJson(*u);
+    if (const Json* b = present(d, "business"); b && b->is_object())
+        r.business = Business::fromJson(*b);
+    r.token = textOf(firstPresent({{&d, "token"}, {&d, "access_token"}}), "token");
+    r.refreshToken =
+        textOf(firstPresent({{&d, "refreshToken"}, {&d, "refresh_token"}}), "refreshToken");
+    r.restored =
+        flagOf(firstPresent({{&d, "restored"}, {&answer, "restored"}}), "restored").value_or(false);
+    r.mfaRequired = flagOf(firstPresent({{&d, "mfaRequired"},
+                                         {&d, "mfa_required"},
+                                         {&answer, "mfaRequired"},
+                                         {&answer, "mfa_required"}}),
+                           "mfaRequired")
+                        .value_or(false);
+    r.challengeToken = textOf(firstPresent({{&d, "challengeToken"},
+                                            {&d, "challenge_token"},
+                                            {&answer, "challengeToken"},
+                                            {&answer, "challenge_token"}}),
+                              "challengeToken");
+    if (const Json* f = firstPresent({{&d, "factors"}, {&d, "available_factors"}})) {
+        if (!f->is_array()) wrongKind("factors", "array", *f);
+        for (const Json& e : *f)
+            r.factors << (e.is_string() ? QString::fromStdString(e.get<std::string>())
+                                        : QString::fromStdString(json::dump(e)));
+    }
+    r.factor = textOf(firstPresent({{&d, "factor"}, {&answer, "factor"}}), "factor");
+    r.message = textOf(firstPresent({{&d, "message"}, {&answer, "message"}}), "message");
+    r.isDeviceVerified = flagOf(firstPresent({{&d, "isDeviceVerified"},
+                                              {&d, "is_device_verified"},
+                                              {&answer, "isDeviceVerified"},
+                                              {&answer, "is_device_verified"}}),
+                                "isDeviceVerified");
+    r.otpRequired = flagOf(present(d, "otpRequired"), "otpRequired").value_or(false);
+    return r;
+}
+
+Json AuthResponse::toJson() const {
+    Json data = Json::object();
+    if (user) data["user"] = user->toJson();
+    if (business) data["business"] = business->toJson();
+    if (token) data["token"] = token->toStdString();
+    if (refreshToken) data["refreshToken"] = refreshToken->toStdString();
+    if (mfaRequired) data["mfaRequired"] = true;
+    if (challengeToken) data["challengeToken"] = challengeToken->toStdString();
+    if (!factors.isEmpty()) {
+        Json list = Json::array();
+        for (const QString& f : factors) list.push_back(f.toStdString());
+        data["factors"] = list;
+    }
+    if (factor) data["factor"] = factor->toStdString();
+    if (message) data["message"] = message->toStdString();
+    if (isDeviceVerified) data["isDeviceVerified"] = *isDeviceVerified;
+    if (otpRequired) data["otpRequired"] = true;
+    Json out = Json::object();
+    out["success"] = success;
+    out["data"] = data;
+    out["restored"] = restored;
+    return out;
+}
+
+}  // namespace pazuno

@@ -1,0 +1,389 @@
+#include "features/auth/repo/auth_repo.h"
+
+#include <QUrl>
+#include <functional>
+
+#include "core/network/api_client.h"
+#include "core/network/session_hooks.h"
+#include "core/services/secure_storage_service.h"
+#include "core/services/service_registry.h"
+
+namespace pazuno {
+
+namespace {
+
+const Json& objectBody(const ApiResponse& response) {
+    if (!response.data.is_object())
+        throw JsonReadError("$",
+                            std::string("expected object, found ") + json::kindName(response.data));
+    return response.data;
+}
+
+// "data" when present (it must then be an object); nothing when absent or null.
+const Json* dataOf(const Json& body) {
+    auto it = body.find("data");
+    if (it == body.end() || it->is_null()) return nullptr;
+    if (!it->is_object())
+        throw JsonReadError("$.data", std::string("expected object, found ") + json::kindName(*it));
+    return &*it;
+}
+
+// The answer's message ("data"."message", else "message"), or the default text.
+QString messageOf(const ApiResponse& response, const char* fallback) {
+    const Json& body = objectBody(response);
+    for (const Json* source : {dataOf(body), &body}) {
+        if (!source) continue;
+        auto it = source->find("message");
+        if (it == source->end() || it->is_null()) continue;
+        if (!it->is_string())
+            throw JsonReadError("$.message",
+                                std::string("expected string, found ") + json::kindName(*it));
+        return QString::fromStdString(it->get<std::string>());
+    }
+    return QString::fromUtf8(fallback);
+}
+
+QStringList textList(const Json* data, const char* key) {
+    QStringList out;
+    if (!data) return out;
+    auto it = data->find(key);
+    if (it == data->end() || it->is_null()) return out;
+    if (!it->is_array())
+        throw JsonReadError(std::string("$.data.") + key,
+                            std::string("expected array, found ") + json::kindName(*it));
+    for (const Json& e : *it)
+        out << (e.is_string() ? QString::fromStdString(e.get<std::string>())
+                              : QString::fromStdString(json::dump(e)));
+    return out;
+}
+
+template <class T>
+std::vector<T> recordList(const Json* data, const char* key) {
+    std::vector<T> out;
+    if (!data) return out;
+    auto it = data->find(key);
+    if (it == data->end() || it->is_null()) return out;
+    if (!it->is_array())
+        throw JsonReadError(std::string("$.data.") + key,
+                            std::string("expected array, found ") + json::kindName(*it));
+    for (const Json& e : *it) out.push_back(T::fromJson(e));
+    return out;
+}
+
+void putText(Json& body, const char* key, const QString& value) { body[key] = value.toStdString(); }
+
+void putIfNotEmpty(Json& body, const char* key, const std::optional<QString>& value) {
+    if (value && !value->isEmpty()) body[key] = value->toStdString();
+}
+
+template <class T>
+Result<T> failed() {
+    return FailureResult{Failure::fromException(std::current_exception())};
+}
+
+using Send = std::function<QCoro::Task<ApiResponse>(ApiClient&)>;
+
+// The repository frame: send, read the answer into the value, and turn any error of
+// either step into a FailureResult.
+template <class T>
+QCoro::Task<Result<T>> request(Send send, std::function<T(const ApiResponse&)> read) {
+    try {
+        QCoro::Task<ApiResponse> call = send(registry().find<ApiClient>());
+        const ApiResponse response = co_await call;
+        co_return Success<T>{read(response)};
+    } catch (...) {
+        co_return failed<T>();
+    }
+}
+
+// A request whose value is the answer's message, or the default text.
+QCoro::Task<Result<QString>> messageRequest(Send send, const char* fallback) {
+    return request<QString>(std::move(send), [fallback](const ApiResponse& response) {
+        return messageOf(response, fallback);
+    });
+}
+
+}  // namespace
+
+// ---- acquisition sources
+
+const std::vector<AcquisitionSource>& acquisitionSources() {
+    static const std::vector<AcquisitionSource> all{AcquisitionSource::facebook,
+                                                    AcquisitionSource::instagram,
+                                                    AcquisitionSource::tiktok,
+                                                    AcquisitionSource::google,
+                                                    AcquisitionSource::youtube,
+                                                    AcquisitionSource::whatsapp,
+                                                    AcquisitionSource::friendOrBusiness,
+                                                    AcquisitionSource::marketer,
+                                                    AcquisitionSource::other};
+    return all;
+}
+
+QString acquisitionSourceWireText(AcquisitionSource source) {
+    switch (source) {
+        case AcquisitionSource::facebook:
+            return QStringLiteral("facebook");
+        case AcquisitionSource::instagram:
+            return QStringLiteral("instagram");
+        case AcquisitionSource::tiktok:
+            return QStringLiteral("tiktok");
+        case AcquisitionSource::google:
+            return QStringLiteral("google");
+        case AcquisitionSource::youtube:
+            return QStringLiteral("youtube");
+        case AcquisitionSource::whatsapp:
+            return QStringLiteral("whatsapp");
+        case AcquisitionSource::friendOrBusiness:
+            return QStringLiteral("friend");
+        case AcquisitionSource::marketer:
+            return QStringLiteral("marketer");
+        case AcquisitionSource::other:
+            return QStringLiteral("other");
+    }
+    return QStringLiteral("other");
+}
+
+QString acquisitionSourceLabel(AcquisitionSource source) {
+    switch (source) {
+        case AcquisitionSource::facebook:
+            return QStringLiteral("Facebook");
+        case AcquisitionSource::instagram:
+            return QStringLiteral("Instagram");
+        case AcquisitionSource::tiktok:
+            return QStringLiteral("TikTok");
+        case AcquisitionSource::google:
+            return QStringLiteral("Google search or YouTube ad");
+        case AcquisitionSource::youtube:
+            return QStringLiteral("YouTube");
+        case AcquisitionSource::whatsapp:
+            return QStringLiteral("WhatsApp");
+        case AcquisitionSource::friendOrBusiness:
+            return QStringLiteral("A friend or another business");
+        case AcquisitionSource::marketer:
+            return QStringLiteral("A Pazuno marketer");
+        case AcquisitionSource::other:
+            return QStringLiteral("Somewhere else");
+    }
+    return {};
+}
+
+QString acquisitionSourceName(AcquisitionSource source) {
+    // The enumerator of the wire text "friend" is spelt out here ("friend" is a C++ keyword).
+    return QStringLiteral("AcquisitionSource.") + acquisitionSourceWireText(source);
+}
+
+// ---- request bodies
+
+Json LoginRequest::toJson() const {
+    Json body = Json::object();
+    putText(body, "email", email);
+    putText(body, "password", password);
+    putIfNotEmpty(body, "deviceId", deviceId);
+    putIfNotEmpty(body, "deviceName", deviceName);
+    putIfNotEmpty(body, "os", os);
+    putIfNotEmpty(body, "browser", browser);
+    return body;
+}
+
+Json RegistrationRequest::toJson() const {
+    Json body = Json::object();
+    putText(body, "email", email);
+    putText(body, "password", password);
+    putText(body, "businessName", businessName);
+    putText(body, "businessType", businessType);
+    putText(body, "firstName", firstName);
+    putText(body, "lastName", lastName);
+    putText(body, "phone", phone);
+    putText(body, "address", address);
+    putText(body, "city", city);
+    putText(body, "state", state);
+    putIfNotEmpty(body, "referralCode", referralCode);
+    putIfNotEmpty(body, "phoneVerificationToken", phoneVerificationToken);
+    putIfNotEmpty(body, "deviceId", deviceId);
+    putIfNotEmpty(body, "emailOtp", emailOtp);
+    putIfNotEmpty(body, "installId", installId);
+    if (acquisitionSource)
+        body["acquisitionSource"] = acquisitionSourceWireText(*acquisitionSource).toStdString();
+    return body;
+}
+
+Json profileUpdateBody(const QString& firstName, const QString& lastName, const QString& phone,
+                       const std::optional<QString>& phoneVerificationToken) {
+    Json body = Json::object();
+    putIfNotEmpty(body, "firstName", firstName.trimmed());
+    putIfNotEmpty(body, "lastName", lastName.trimmed());
+    putIfNotEmpty(body, "phone", phone.trimmed());
+    putIfNotEmpty(body, "phoneVerificationToken", phoneVerificationToken);
+    return body;
+}
+
+// ---- the repository
+
+ApiClient& AuthRepository::api() { return registry().find<ApiClient>(); }
+
+QString AuthRepository::pathSegment(const QString& id) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QCoro::Task<> AuthRepository::cacheTokens(std::optional<Json> data) {
+    if (!data || !data->is_object()) co_return;
+    auto* store = registry().maybeFind<SecureStorageService>();
+    if (!store) co_return;
+    for (const QString& key : {session_key::token, session_key::refreshToken}) {
+        auto it = data->find(key.toStdString());
+        if (it == data->end() || !it->is_string() || it->get<std::string>().empty()) continue;
+        QCoro::Task<> write = store->setString(key, QString::fromStdString(it->get<std::string>()));
+        co_await write;
+    }
+}
+
+QCoro::Task<Result<AuthResponse>> AuthRepository::login(LoginRequest request) {
+    try {
+        QCoro::Task<ApiResponse> call = api().post(QStringLiteral("/auth/login"), request.toJson());
+        const ApiResponse response = co_await call;
+        const AuthResponse answer = AuthResponse::fromJson(objectBody(response));
+        if (!answer.mfaRequired) {
+            const Json* data = dataOf(response.data);
+            QCoro::Task<> caching = cacheTokens(data ? std::optional<Json>(*data) : std::nullopt);
+            co_await caching;
+        }
+        co_return Success<AuthResponse>{answer};
+    } catch (...) {
+        co_return failed<AuthResponse>();
+    }
+}
+
+QCoro::Task<Result<AuthResponse>> AuthRepository::registerAccount(RegistrationRequest request) {
+    try {
+        QCoro::Task<ApiResponse> call =
+            api().post(QStringLiteral("/auth/register"), request.toJson());
+        const ApiResponse response = co_await call;
+        const Json& body = objectBody(response);
+        const Json* data = dataOf(body);
+        QCoro::Task<> caching = cacheTokens(data ? std::optional<Json>(*data) : std::nullopt);
+        co_await caching;
+        co_return Success<AuthResponse>{AuthResponse::fromJson(body)};
+    } catch (...) {
+        co_return failed<AuthResponse>();
+    }
+}
+
+QCoro::Task<Result<CurrentUser>> AuthRepository::getProfile() {
+    try {
+        QCoro::Task<ApiResponse> call = api().get(QStringLiteral("/auth/account/profile"));
+        const ApiResponse response = co_await call;
+        const Json* data = dataOf(objectBody(response));
+        const auto profile = data ? data->find("profile") : Json::const_iterator();
+        if (!data || profile == data->end() || !profile->is_object())
+            throw JsonReadError("$.data.profile", "missing");
+        co_return Success<CurrentUser>{CurrentUser::fromJson(*profile)};
+    } catch (...) {
+        co_return failed<CurrentUser>();
+    }
+}
+
+QCoro::Task<Result<QString>> AuthRepository::updateProfile(
+    QString firstName, QString lastName, QString phone,
+    std::optional<QString> phoneVerificationToken) {
+    Json body = profileUpdateBody(firstName, lastName, phone, phoneVerificationToken);
+    return messageRequest(
+        [body](ApiClient& api) { return api.put(QStringLiteral("/auth/account/profile"), body); },
+        "Profile updated successfully.");
+}
+
+QCoro::Task<Result<QString>> AuthRepository::updatePassword(QString currentPassword,
+                                                            QString newPassword) {
+    Json body = Json::object();
+    putText(body, "currentPassword", currentPassword);
+    putText(body, "newPassword", newPassword);
+    return messageRequest(
+        [body](ApiClient& api) { return api.put(QStringLiteral("/auth/account/password"), body); },
+        "Password changed successfully.");
+}
+
+QCoro::Task<Result<QString>> AuthRepository::deleteAccount(QString reason) {
+    Json body = Json::object();
+    putText(body, "reason", reason);
+    return messageRequest(
+        [body](ApiClient& api) { return api.deleteRequest(QStringLiteral("/auth/account"), body); },
+        "Account deletion request submitted.");
+}
+
+QCoro::Task<Result<std::vector<PasskeyModel>>> AuthRepository::listPasskeys() {
+    return request<std::vector<PasskeyModel>>(
+        [](ApiClient& api) { return api.get(QStringLiteral("/auth/passkey")); },
+        [](const ApiResponse& response) {
+            return recordList<PasskeyModel>(dataOf(objectBody(response)), "passkeys");
+        });
+}
+
+QCoro::Task<Result<QString>> AuthRepository::deletePasskey(QString id) {
+    const QString path = QStringLiteral("/auth/passkey/") + pathSegment(id);
+    return messageRequest([path](ApiClient& api) { return api.deleteRequest(path); },
+                          "Passkey deleted successfully.");
+}
+
+QCoro::Task<Result<std::vector<UserDevice>>> AuthRepository::listDevices() {
+    return request<std::vector<UserDevice>>(
+        [](ApiClient& api) { return api.get(QStringLiteral("/auth/devices")); },
+        [](const ApiResponse& response) {
+            return recordList<UserDevice>(dataOf(objectBody(response)), "devices");
+        });
+}
+
+QCoro::Task<Result<QString>> AuthRepository::revokeDevice(QString deviceId) {
+    const QString path =
+        QStringLiteral("/auth/devices/") + pathSegment(deviceId) + QStringLiteral("/revoke");
+    return messageRequest([path](ApiClient& api) { return api.post(path); },
+                          "Device access revoked successfully.");
+}
+
+QCoro::Task<Result<QString>> AuthRepository::revokeOtherDevices(QString currentDeviceId) {
+    Json body = Json::object();
+    putText(body, "currentDeviceId", currentDeviceId);
+    return messageRequest(
+        [body](ApiClient& api) {
+            return api.post(QStringLiteral("/auth/devices/revoke-others"), body);
+        },
+        "All other devices revoked successfully.");
+}
+
+QCoro::Task<Result<TotpSetupData>> AuthRepository::setupTotp() {
+    return request<TotpSetupData>(
+        [](ApiClient& api) { return api.post(QStringLiteral("/auth/mfa/totp/setup")); },
+        [](const ApiResponse& response) {
+            const Json* data = dataOf(objectBody(response));
+            return data ? TotpSetupData::fromJson(*data) : TotpSetupData{};
+        });
+}
+
+QCoro::Task<Result<QStringList>> AuthRepository::enableTotp(QString code) {
+    Json body = Json::object();
+    putText(body, "code", code);
+    return request<QStringList>(
+        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/mfa/totp/enable"), body); },
+        [](const ApiResponse& response) {
+            return textList(dataOf(objectBody(response)), "backupCodes");
+        });
+}
+
+QCoro::Task<Result<QString>> AuthRepository::disableMfa(QString password) {
+    Json body = Json::object();
+    putText(body, "password", password);
+    return messageRequest(
+        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/mfa/disable"), body); },
+        "2FA disabled successfully.");
+}
+
+QCoro::Task<Result<QStringList>> AuthRepository::regenerateBackupCodes() {
+    return request<QStringList>(
+        [](ApiClient& api) {
+            return api.post(QStringLiteral("/auth/mfa/backup-codes/regenerate"));
+        },
+        [](const ApiResponse& response) {
+            return textList(dataOf(objectBody(response)), "backupCodes");
+        });
+}
+
+}  // namespace pazuno

@@ -1,0 +1,73 @@
+#pragma once
+// Fakes of what the session controller asks of others: the sync engine's
+// session hooks and the dialogs. The REST API is the FakeApiServer.
+
+#include <QList>
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+#include "core/sync/session_sync_control.h"
+#include "features/auth/utils/session_prompts.h"
+
+namespace pazuno::test {
+
+class FakeSessionSync final : public SessionSyncControl {
+public:
+    QCoro::Task<> suspendForSessionChange() override {
+        ++suspensions;
+        ++depth;
+        co_return;
+    }
+    void resumeAfterSessionChange() override {
+        ++resumes;
+        if (depth > 0) --depth;
+    }
+    QCoro::Task<bool> requestOfflineToken(QString email) override {
+        tokenRequests << email;
+        if (onTokenRequest) onTokenRequest();
+        co_return grantOfflineToken;
+    }
+    QCoro::Task<> waitUntilIdle() override { co_return; }
+    QCoro::Task<OutstandingWork> outstandingWork() override { co_return outstanding; }
+    QCoro::Task<> syncNow() override {
+        ++syncRuns;
+        if (syncClears) outstanding = {};
+        co_return;
+    }
+    QCoro::Task<> updateCounts() override {
+        ++countUpdates;
+        co_return;
+    }
+
+    int suspensions = 0;
+    int resumes = 0;
+    int depth = 0;
+    int syncRuns = 0;
+    int countUpdates = 0;
+    bool syncClears = false;
+    bool grantOfflineToken = true;
+    OutstandingWork outstanding;
+    QStringList tokenRequests;
+    std::function<void()> onTokenRequest;
+};
+
+class FakePrompter final : public SessionPrompter {
+public:
+    [[nodiscard]] bool canAsk() const override { return screen; }
+    QCoro::Task<PromptChoice> ask(PromptDialog dialog) override {
+        asked.push_back(dialog);
+        PromptChoice choice = PromptChoice::dismissed;
+        if (!answers.empty()) {
+            choice = answers.front();
+            answers.pop_front();
+        }
+        co_return choice;
+    }
+
+    bool screen = true;
+    std::deque<PromptChoice> answers;
+    QList<PromptDialog> asked;
+};
+
+}  // namespace pazuno::test

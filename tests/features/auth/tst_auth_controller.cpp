@@ -1,0 +1,653 @@
+#include <QtTest>
+
+#include "auth_fakes.h"
+#include "core/database/database_test_support.h"
+#include "core/network/api_client.h"
+#include "core/network/network_fakes.h"
+#include "core/network/refresh_interceptor.h"
+#include "core/services/connectivity.h"
+#include "core/services/network_service.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/auth/utils/offline_password.h"
+#include "support/fake_api_server.h"
+#include "support/fake_clock.h"
+#include "support/test_environment.h"
+
+using namespace pazuno;
+using namespace std::chrono_literals;
+using pazuno::test::await;
+using pazuno::test::FakeApiServer;
+using pazuno::test::FakeResponse;
+using pazuno::test::RecordedRequest;
+
+namespace {
+
+const char* const kEmail = "ade@shop.ng";
+
+Json userJson(const char* uid, const char* email = kEmail, const char* businessId = "b1") {
+    return Json{{"uid", uid},
+                {"email", email},
+                {"firstName", "Ade"},
+                {"phone", ""},
+                {"businessId", businessId},
+                {"role", "admin"},
+                {"createdAt", "2026-01-01T08:00:00.000"},
+                {"updatedAt", "2026-01-01T08:00:00.000"},
+                {"preferredLanguage", "ha"}};
+}
+
+Json businessJson(const char* id, const char* status = "active") {
+    return Json{{"id", id}, {"name", "Ade Stores"}, {"phone", "08030000000"}, {"status", status}};
+}
+
+Json signInAnswer(const char* uid = "u1", const char* businessId = "b1",
+                  const char* status = "active") {
+    return Json{{"success", true},
+                {"data",
+                 {{"user", userJson(uid, kEmail, businessId)},
+                  {"business", businessJson(businessId, status)},
+                  {"token", "access-1"},
+                  {"refreshToken", "refresh-1"}}}};
+}
+
+QString text(const Json& j) { return QString::fromStdString(json::dump(j)); }
+
+// A verifier of few rounds, so that checks in tests are quick (a correct sign-in with it
+// stores a fresh one of the full count).
+QString quickVerifier(const QString& password) {
+    return OfflinePasswordVerifier::_create(password, "saltsalt", 10);
+}
+
+}  // namespace
+
+class TestAuthController : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<pazuno::test::FakeClock> clock;
+    std::unique_ptr<FakeApiServer> server;
+    std::unique_ptr<pazuno::test::RegisteredStorage> storage;
+    std::shared_ptr<pazuno::test::FakeSessionSync> sync;
+    std::shared_ptr<pazuno::test::FakePrompter> prompter;
+    std::shared_ptr<pazuno::test::FakeNotifier> notifier;
+    std::shared_ptr<pazuno::test::FakeNavigator> navigator;
+    std::shared_ptr<NetworkService> network;
+    std::unique_ptr<pazuno::test::TestDatabase> database;
+    AuthController* auth = nullptr;
+    QStringList writes;
+
+    // Registers the services and the controller over a store holding these keys.
+    void start(QMap<QString, QString> stored, bool withNetwork = true) {
+        storage = std::make_unique<pazuno::test::RegisteredStorage>(std::move(stored));
+        storage->onWrite([this](const QString& key, const QString&) { writes << key; });
+        AppConfig config = AppConfig::fromEnvironment(Environment::prod);
+        config.baseUrl = server->baseUrl().toString();
+        registry().put<AppConfig>(std::make_shared<AppConfig>(config));
+        registry().put<ApiClient>(std::make_shared<ApiClient>(config, *clock));
+        registry().put<ErrorNotifier>(notifier);
+        registry().put<AppNavigator>(navigator);
+        registry().put<SessionSyncControl>(sync);
+        registry().put<SessionPrompter>(prompter);
+        registry().put<db::AppDatabase>(
+            std::shared_ptr<db::AppDatabase>(database->db.get(), [](db::AppDatabase*) {}));
+        auth = &AuthController::registerService(std::make_shared<AuthController>(*clock));
+        if (withNetwork) registry().put<NetworkService>(network);
+        QTRY_VERIFY(!auth->isRestoring());
+        writes.clear();
+    }
+
+    QString key(const QString& k) { return storage->service().getString(k).value_or(QString()); }
+    bool has(const QString& k) { return storage->service().getString(k).has_value(); }
+
+    void addQueueRow(const char* id, const char* status) {
+        database->exec(R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", "payload_json", )"
+                       R"("sync_status") VALUES (?, ?, 'sale.create', '{}', ?))",
+                       QString::fromLatin1(id), QString::fromLatin1(id),
+                       QString::fromLatin1(status));
+    }
+
+private slots:
+    void init() {
+        registry().clear();
+        RefreshInterceptor::resetProcessState();
+        clock = std::make_unique<pazuno::test::FakeClock>();
+        server = std::make_unique<FakeApiServer>();
+        server->route("POST", "/auth/login", FakeResponse::json(200, signInAnswer()));
+        sync = std::make_shared<pazuno::test::FakeSessionSync>();
+        prompter = std::make_shared<pazuno::test::FakePrompter>();
+        notifier = std::make_shared<pazuno::test::FakeNotifier>();
+        navigator = std::make_shared<pazuno::test::FakeNavigator>();
+        network = std::make_shared<NetworkService>(*clock, std::make_shared<Connectivity>(nullptr));
+        database = std::make_unique<pazuno::test::TestDatabase>();
+        writes.clear();
+    }
+
+    void cleanup() {
+        registry().clear();
+        AuthController::removeFeatureControllerDisposers();
+        RefreshInterceptor::resetProcessState();
+        auth = nullptr;
+        network.reset();
+        storage.reset();
+        database.reset();
+        server.reset();
+        clock.reset();
+    }
+
+    // ---- restore at launch
+
+    void restoreUsesTheCacheWithoutTheServer_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("business");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("user, token and business")
+            << text(userJson("u1")) << "t0" << text(businessJson("b1")) << true;
+        QTest::newRow("no business") << text(userJson("u1")) << "t0" << QString() << true;
+        QTest::newRow("empty token") << text(userJson("u1")) << "" << QString() << false;
+        QTest::newRow("corrupt user") << "{not json"
+                                      << "t0" << QString() << false;
+        QTest::newRow("user not an object") << "[1]"
+                                            << "t0" << QString() << false;
+    }
+
+    void restoreUsesTheCacheWithoutTheServer() {
+        QFETCH(QString, user);
+        QFETCH(QString, token);
+        QFETCH(QString, business);
+        QFETCH(bool, restored);
+        QMap<QString, QString> stored{{"currentUser", user},
+                                      {"token", token},
+                                      {"refreshToken", "r0"},
+                                      {"offline_user_ade@shop.ng", user}};
+        if (!business.isNull()) stored.insert("currentBusiness", business);
+        start(stored, false);
+        QCOMPARE(auth->hasCurrentUser(), restored);
+        QCOMPARE(auth->token().has_value(), restored);
+        QCOMPARE(auth->currentBusiness().has_value(), restored && !business.isNull());
+        QVERIFY(server->requests().isEmpty());
+        if (!restored) {
+            QTRY_VERIFY(!has("currentUser") && !has("token") && !has("refreshToken"));
+            QVERIFY(has("offline_user_ade@shop.ng"));
+        } else {
+            QCOMPARE(auth->currentUser()->preferredLanguage, QStringLiteral("ha"));
+            QCOMPARE(auth->signedInUser()->userId, QStringLiteral("u1"));
+        }
+    }
+
+    void revalidationOutcomes_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("firstName");
+        QTest::newRow("confirmed") << 200 << "access-2" << true << "Bola";
+        QTest::newRow("refused") << 401 << QString() << false << QString();
+        QTest::newRow("server unavailable") << 503 << "t0" << true << "Ade";
+    }
+
+    void revalidationOutcomes() {
+        QFETCH(int, status);
+        QFETCH(QString, token);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, firstName);
+        server->route("POST", "/auth/refresh-token",
+                      status == 200
+                          ? FakeResponse::ok(Json{{"token", "access-2"}, {"refreshToken", "r2"}})
+                          : FakeResponse::error(status, "nope"));
+        Json profile = userJson("u1");
+        profile["firstName"] = "Bola";
+        server->route("GET", "/auth/account/profile", FakeResponse::ok(Json{{"profile", profile}}));
+        start({{"currentUser", text(userJson("u1"))},
+               {"currentBusiness", text(businessJson("b1"))},
+               {"token", "t0"},
+               {"refreshToken", "r0"}});
+        QVERIFY(server->requests().isEmpty());
+        await(auth->initAuth());
+        QCOMPARE(auth->hasCurrentUser(), signedIn);
+        QCOMPARE(auth->tokenText(), token);
+        if (signedIn) QCOMPARE(auth->currentUser()->firstName, firstName);
+        if (status == 200) {
+            QCOMPARE(sync->tokenRequests, QStringList{kEmail});
+            QVERIFY(key("currentUser").contains("Bola"));
+            QCOMPARE(key("token"), QStringLiteral("access-2"));
+        }
+        if (status == 401) {
+            QVERIFY(!has("token") && !has("currentUser"));
+            QTRY_COMPARE(navigator->locations, QStringList{"/auth/login"});
+        }
+    }
+
+    void revalidationOfAnOlderEpochChangesNothing() {
+        server->route("POST", "/auth/refresh-token",
+                      FakeResponse::ok(Json{{"token", "access-2"}, {"refreshToken", "r2"}}));
+        server->setFault(QStringLiteral("/auth/refresh-token"), {.delayMs = 100});
+        start({{"currentUser", text(userJson("u1"))}, {"token", "t0"}, {"refreshToken", "r0"}});
+        connect(server.get(), &FakeApiServer::requestReceived, this, [](const RecordedRequest& r) {
+            // A sign-in begins while the revalidation waits for its refresh.
+            if (r.apiPath == QLatin1String("/auth/refresh-token"))
+                RefreshInterceptor::advanceSessionEpoch();
+        });
+        await(auth->initAuth());
+        QCOMPARE(auth->tokenText(), QStringLiteral("t0"));
+        QCOMPARE(server->count("GET", "/auth/account/profile"), 0);
+        QVERIFY(sync->tokenRequests.isEmpty());
+        QCOMPARE(key("refreshToken"), QStringLiteral("r0"));
+    }
+
+    void revalidationDropsTheProfileOfAnEndedSession() {
+        server->route("POST", "/auth/refresh-token",
+                      FakeResponse::ok(Json{{"token", "access-2"}, {"refreshToken", "r2"}}));
+        server->route("GET", "/auth/account/profile",
+                      FakeResponse::ok(Json{{"profile", userJson("u1")}}));
+        start({{"currentUser", text(userJson("u1"))}, {"token", "t0"}, {"refreshToken", "r0"}});
+        // A sign-out begins while the offline session token is requested.
+        sync->onTokenRequest = [] { RefreshInterceptor::advanceSessionEpoch(); };
+        await(auth->initAuth());
+        QCOMPARE(sync->tokenRequests.size(), 1);
+        QCOMPARE(server->count("GET", "/auth/account/profile"), 0);
+    }
+
+    // ---- sign-in
+
+    void signInWritesTheSessionInOrder() {
+        start({});
+        const qint64 before = RefreshInterceptor::sessionEpoch();
+        const auto result = await(auth->login(QStringLiteral("Ade@Shop.ng"), QStringLiteral("pw")));
+        QVERIFY(result.isSuccess());
+        QVERIFY(RefreshInterceptor::sessionEpoch() > before);
+        QCOMPARE(server->requests("POST", "/auth/login").first().body,
+                 QByteArray(R"({"email":"Ade@Shop.ng","password":"pw"})"));
+        const QStringList expected{"token",
+                                   "refreshToken",
+                                   "offline_queue_owner",
+                                   "currentUser",
+                                   "currentBusiness",
+                                   "token",
+                                   "refreshToken",
+                                   "offline_user_ade@shop.ng",
+                                   "offline_business_ade@shop.ng",
+                                   "offline_token_ade@shop.ng",
+                                   "last_logged_in_email",
+                                   "offline_password_ade@shop.ng"};
+        QTRY_COMPARE(writes, expected);
+        QCOMPARE(key("offline_queue_owner"), QStringLiteral("u1|b1"));
+        // The empty user phone is completed from the business.
+        QCOMPARE(auth->currentUser()->phone, QStringLiteral("08030000000"));
+        QVERIFY(key("currentUser").contains("08030000000"));
+        QVERIFY(key("offline_password_ade@shop.ng").startsWith("pbkdf2-sha256$100000$"));
+        QCOMPARE(sync->tokenRequests, QStringList{kEmail});
+        QCOMPARE(sync->depth, 0);
+        QCOMPARE(sync->suspensions, sync->resumes);
+        QVERIFY(!auth->isLoading());
+    }
+
+    void onlineFailuresAndTheOfflineFallback_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("503: offline sign-in")
+            << 503 << QByteArray(R"({"message":"busy"})") << true << QString();
+        QTest::newRow("500 generic: offline sign-in")
+            << 500 << QByteArray(R"({"message":"Something went wrong. Please try again."})") << true
+            << QString();
+        QTest::newRow("no answer: offline sign-in") << 0 << QByteArray() << true << QString();
+        QTest::newRow("401: the server's message, no local attempt")
+            << 401 << QByteArray(R"({"success":false,"message":"Invalid credentials"})") << false
+            << "Invalid credentials";
+        QTest::newRow("429 with a network word: still the server's verdict")
+            << 429 << QByteArray(R"({"message":"Too many attempts from this network"})") << false
+            << "Too many attempts from this network";
+    }
+
+    void onlineFailuresAndTheOfflineFallback() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, message);
+        start({{"offline_user_ade@shop.ng", text(userJson("u1"))},
+               {"offline_business_ade@shop.ng", text(businessJson("b1"))},
+               {"offline_token_ade@shop.ng", "old-access"},
+               {"offline_queue_owner", "u1|b1"},
+               {"offline_password_ade@shop.ng", quickVerifier(QStringLiteral("pw"))}});
+        if (status == 0)
+            server->setFault(QStringLiteral("/auth/login"), {.drop = true});
+        else
+            server->setFault(QStringLiteral("/auth/login"), {.status = status, .body = body});
+        const auto result = await(auth->login(QStringLiteral("ade@shop.ng"), QStringLiteral("pw")));
+        QCOMPARE(result.isSuccess(), signedIn);
+        QCOMPARE(auth->hasCurrentUser(), signedIn);
+        // A dropped connection also makes the reachability service probe again on its own.
+        if (status != 0) QCOMPARE(network->isOnline(), !signedIn);
+        if (signedIn) {
+            QCOMPARE(auth->tokenText(), QStringLiteral("old-access"));
+            // The weak verifier was replaced by one of the full count.
+            QVERIFY(key("offline_password_ade@shop.ng").startsWith("pbkdf2-sha256$100000$"));
+        } else {
+            QCOMPARE(result.failureOrNull()->message(), message);
+            QCOMPARE(auth->errorMessageText(), message);
+            QVERIFY(!has("offline_login_failures_ade@shop.ng"));
+        }
+        QVERIFY(!auth->isLoading());
+    }
+
+    void suspendedBusinessKeepsNothing_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("suspended") << "suspended" << true;
+        QTest::newRow("capitalised is not") << "Suspended" << false;
+    }
+
+    void suspendedBusinessKeepsNothing() {
+        QFETCH(QString, status);
+        QFETCH(bool, refused);
+        server->route("POST", "/auth/login",
+                      FakeResponse::json(200, signInAnswer("u1", "b1", qPrintable(status))));
+        start({});
+        const auto result = await(auth->login(QStringLiteral("ade@shop.ng"), QStringLiteral("pw")));
+        QCOMPARE(result.isFailure(), refused);
+        if (refused) {
+            QCOMPARE(result.failureOrNull()->message(), AuthController::suspendedMessage());
+            QVERIFY(!has("token") && !has("refreshToken") && !auth->hasCurrentUser());
+        }
+    }
+
+    void secondFactorKeepsOnlyThePendingCredentials() {
+        server->route("POST", "/auth/login",
+                      FakeResponse::ok(Json{{"mfaRequired", true},
+                                            {"challengeToken", "c1"},
+                                            {"factors", Json::array({"totp"})}}));
+        start({});
+        const auto result =
+            await(auth->login(QStringLiteral(" Ade@Shop.ng "), QStringLiteral("pw")));
+        QVERIFY(result.valueOrNull()->mfaRequired);
+        QCOMPARE(auth->pendingMfaCredentials()->email, QString::fromLatin1(kEmail));
+        QVERIFY(!auth->hasCurrentUser() && !has("token"));
+        // A sign-out forgets them.
+        await(auth->logout(false));
+        QVERIFY(!auth->pendingMfaCredentials());
+    }
+
+    // ---- the queue's owner
+
+    void queueOwnership_data() {
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<int>("answer");  // -1: no question expected
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::addColumn<QString>("ownerAfter");
+        QTest::newRow("same account keeps everything")
+            << "u1|b1" << QStringList{"pending", "error"} << -1 << true << 2 << "u1|b1";
+        QTest::newRow("no owner yet adopts the data")
+            << QString() << QStringList{"pending"} << -1 << true << 1 << "u1|b1";
+        QTest::newRow("another account, accepted")
+            << "u9|b9" << QStringList{"pending", "pending", "synced"} << int(PromptChoice::primary)
+            << true << 0 << "u1|b1";
+        QTest::newRow("another business of the same user, accepted")
+            << "u1|b2" << QStringList{"conflict"} << int(PromptChoice::primary) << true << 0
+            << "u1|b1";
+        QTest::newRow("another account, declined")
+            << "u9|b9" << QStringList{"pending", "pending", "synced"}
+            << int(PromptChoice::secondary) << false << 3 << "u9|b9";
+        QTest::newRow("another account, nothing unsynced: cleared silently")
+            << "u9|b9" << QStringList{"synced"} << -1 << true << 0 << "u1|b1";
+    }
+
+    void queueOwnership() {
+        QFETCH(QString, owner);
+        QFETCH(QStringList, statuses);
+        QFETCH(int, answer);
+        QFETCH(bool, signedIn);
+        QFETCH(int, rowsLeft);
+        QFETCH(QString, ownerAfter);
+        QMap<QString, QString> stored;
+        if (!owner.isNull()) stored.insert("offline_queue_owner", owner);
+        start(stored);
+        for (int i = 0; i < statuses.size(); ++i)
+            addQueueRow(qPrintable(QStringLiteral("op-%1").arg(i)), qPrintable(statuses[i]));
+        if (answer >= 0) prompter->answers.push_back(PromptChoice(answer));
+        const auto result = await(auth->login(QStringLiteral("ade@shop.ng"), QStringLiteral("pw")));
+        QCOMPARE(result.isSuccess(), signedIn);
+        QCOMPARE(database->count("sync_queue"), rowsLeft);
+        QCOMPARE(key("offline_queue_owner"), ownerAfter);
+        QCOMPARE(prompter->asked.size(), answer >= 0 ? 1 : 0);
+        if (answer >= 0) {
+            const int unsynced = int(std::count_if(statuses.begin(), statuses.end(),
+                                                   [](const QString& s) { return s != "synced"; }));
+            QVERIFY(prompter->asked.first().message.startsWith(
+                unsynced == 1
+                    ? QStringLiteral("1 change on this device has")
+                    : QString::number(unsynced) + QStringLiteral(" changes on this device have")));
+        }
+        const bool removedWithConsent = answer == int(PromptChoice::primary);
+        QCOMPARE(notifier->shown, removedWithConsent
+                                      ? QStringList{AuthController::otherOwnerRemovedMessage()}
+                                      : QStringList());
+        if (!signedIn) {
+            // Signed out exactly as before: nothing of this sign-in stays.
+            QCOMPARE(result.failureOrNull()->message(),
+                     AuthController::otherOwnerDeclinedMessage());
+            QVERIFY(!auth->hasCurrentUser() && !has("token") && !has("refreshToken") &&
+                    !has("currentUser") && !has("last_logged_in_email"));
+        }
+        QCOMPARE(sync->depth, 0);
+    }
+
+    // ---- offline sign-in
+
+    void offlineThrottleSequence() {
+        // Without the reachability service every sign-in takes the offline path.
+        start({{"offline_user_ade@shop.ng", text(userJson("u1"))},
+               {"offline_password_ade@shop.ng", quickVerifier(QStringLiteral("right"))}},
+              false);
+        const auto attempt = [&](const char* password) {
+            const auto r =
+                await(auth->login(QStringLiteral("ade@shop.ng"), QLatin1String(password)));
+            return r.isSuccess() ? QStringLiteral("signed in") : r.failureOrNull()->message();
+        };
+        const QString wrong = QStringLiteral("Incorrect email or password.");
+        for (int i = 1; i <= 5; ++i) QCOMPARE(attempt("wrong"), wrong);
+        // The fifth locked for a minute: even the right password is refused meanwhile.
+        QCOMPARE(attempt("right"),
+                 QStringLiteral("Too many wrong passwords. Try again in 1 minute, or connect to "
+                                "the internet."));
+        clock->advance(1min);
+        QCOMPARE(attempt("wrong"), wrong);  // sixth: two minutes
+        clock->advance(59s);
+        QCOMPARE(attempt("wrong"),
+                 QStringLiteral("Too many wrong passwords. Try again in 2 minutes, or connect to "
+                                "the internet."));
+        for (const int minutes : {2, 4, 8}) {
+            clock->advance(std::chrono::minutes(minutes));
+            QCOMPARE(attempt("wrong"), wrong);
+        }
+        clock->advance(16min);
+        QCOMPARE(attempt("wrong"),
+                 QStringLiteral("Too many wrong passwords. Connect to the internet to sign in."));
+        QCOMPARE(attempt("right"),
+                 QStringLiteral("Offline sign-in is not set up for this account on this device "
+                                "yet. Connect to the internet and sign in once."));
+        QVERIFY(server->requests().isEmpty());
+    }
+
+    void offlineSignInWithoutAnyTokenMakesALocalOne() {
+        start({{"offline_user_ade@shop.ng", text(userJson("u1"))},
+               {"offline_password_ade@shop.ng", quickVerifier(QStringLiteral("right"))},
+               {"offline_login_failures_ade@shop.ng", "3|"}});
+        network->markServerUnreachable(QStringLiteral("test"));
+        const auto r = await(auth->login(QStringLiteral("ADE@shop.ng "), QStringLiteral("right")));
+        QVERIFY(r.isSuccess());
+        QCOMPARE(auth->tokenText(),
+                 QStringLiteral("offline_session_u1_") + QString::number(clock->nowMs()));
+        QVERIFY(!has("offline_login_failures_ade@shop.ng"));
+        QVERIFY(sync->tokenRequests.isEmpty());
+    }
+
+    void offlineSignInRefusesAnotherCachedAccount() {
+        start({{"currentUser", text(userJson("u7", "other@shop.ng"))},
+               {"token", "t7"},
+               {"offline_user_ade@shop.ng", text(userJson("u1"))},
+               {"offline_password_ade@shop.ng", quickVerifier(QStringLiteral("right"))}},
+              false);
+        // Restored as u7 from the cache; the entered address is another account's.
+        const auto r = await(auth->login(QStringLiteral("ade@shop.ng"), QStringLiteral("right")));
+        QVERIFY(r.isFailure());
+        QCOMPARE(r.failureOrNull()->message(), AuthController::noSavedSignInMessage());
+    }
+
+    // ---- sign-out
+
+    void signOutQuestions_data() {
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<int>("issues");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("signedOut");
+        QTest::addColumn<int>("dialogs");
+        const int primary = int(PromptChoice::primary);
+        const int secondary = int(PromptChoice::secondary);
+        const int dismissed = int(PromptChoice::dismissed);
+        QTest::newRow("log out anyway, discard")
+            << 2 << 1 << QList<int>{secondary, primary} << true << 2;
+        QTest::newRow("log out anyway, cancel")
+            << 2 << 1 << QList<int>{secondary, secondary} << false << 2;
+        QTest::newRow("first dismissed") << 2 << 1 << QList<int>{dismissed} << false << 1;
+        QTest::newRow("only issues: review") << 0 << 1 << QList<int>{primary} << false << 1;
+        QTest::newRow("nothing outstanding") << 0 << 0 << QList<int>{} << true << 0;
+    }
+
+    void signOutQuestions() {
+        QFETCH(int, pending);
+        QFETCH(int, issues);
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, signedOut);
+        QFETCH(int, dialogs);
+        start({{"currentUser", text(userJson("u1"))},
+               {"token", "t0"},
+               {"offline_user_ade@shop.ng", text(userJson("u1"))},
+               {"offline_password_ade@shop.ng", "v"},
+               {"last_logged_in_email", kEmail},
+               {"offline_queue_owner", "u1|b1"},
+               {"offline_token", "ot"}},
+              false);
+        addQueueRow("op-1", "pending");
+        sync->outstanding = {pending, issues};
+        for (int a : answers) prompter->answers.push_back(PromptChoice(a));
+        await(auth->logout(true));
+        QCOMPARE(auth->hasCurrentUser(), !signedOut);
+        QCOMPARE(prompter->asked.size(), dialogs);
+        if (dialogs >= 1) {
+            const PromptDialog& first = prompter->asked[0];
+            QCOMPARE(first.title, QStringLiteral("Unsynced changes"));
+            QCOMPARE(first.primaryLabel,
+                     pending ? QStringLiteral("Sync now") : QStringLiteral("Review issues"));
+            QCOMPARE(first.secondaryLabel, QStringLiteral("Log out anyway"));
+        }
+        if (dialogs == 2) {
+            QCOMPARE(prompter->asked[0].message,
+                     QStringLiteral("2 changes waiting to upload.\n1 operation failed to sync and "
+                                    "need your review.\n\nIf you log out now, they are deleted "
+                                    "from this device and never reach your shop records."));
+            QCOMPARE(prompter->asked[1].message,
+                     QStringLiteral("This permanently deletes 3 unsynced changes from this "
+                                    "device. This cannot be undone."));
+            QCOMPARE(prompter->asked[1].primaryLabel, QStringLiteral("Discard and log out"));
+        }
+        const bool discarded = signedOut && dialogs == 2;
+        QCOMPARE(database->count("sync_queue"), discarded ? 0 : 1);
+        if (pending == 0 && issues > 0)
+            QTRY_COMPARE(navigator->locations, QStringList{"/sales/sync-issues"});
+        if (signedOut) {
+            for (const char* gone : {"currentUser", "token", "offline_token"}) QVERIFY(!has(gone));
+            // What offline sign-in and the next owner check need stays.
+            for (const char* kept : {"offline_user_ade@shop.ng", "offline_password_ade@shop.ng",
+                                     "last_logged_in_email", "offline_queue_owner"})
+                QVERIFY(has(kept));
+            QTRY_COMPARE(navigator->locations, QStringList{"/auth/login"});
+        }
+        QCOMPARE(sync->depth, 0);
+    }
+
+    void syncNowWhileOfflineAsksAgain() {
+        start({{"currentUser", text(userJson("u1"))}, {"token", "t0"}});
+        network->markServerUnreachable(QStringLiteral("test"));
+        sync->outstanding = {1, 0};
+        prompter->answers = {PromptChoice::primary, PromptChoice::dismissed};
+        await(auth->logout(true));
+        QCOMPARE(notifier->shown, QStringList{"Connect to the internet to sync."});
+        QCOMPARE(prompter->asked.size(), 2);
+        QCOMPARE(prompter->asked[1].message, prompter->asked[0].message);
+        QVERIFY(auth->hasCurrentUser());
+        QCOMPARE(sync->syncRuns, 0);
+    }
+
+    void forcedSignOutAsksNothingAndKeepsTheQueue() {
+        start({{"currentUser", text(userJson("u1"))}, {"token", "t0"}}, false);
+        addQueueRow("op-1", "pending");
+        sync->outstanding = {1, 0};
+        QStringList disposed;
+        AuthController::addFeatureControllerDisposer(QStringLiteral("MainController"),
+                                                     [&] { disposed << "MainController"; });
+        AuthController::addFeatureControllerDisposer(QStringLiteral("DashboardController"),
+                                                     [&] { disposed << "DashboardController"; });
+        const qint64 before = RefreshInterceptor::sessionEpoch();
+        await(auth->logout(false));
+        QVERIFY(prompter->asked.isEmpty());
+        QVERIFY(!auth->hasCurrentUser());
+        QCOMPARE(database->count("sync_queue"), 1);
+        QCOMPARE(disposed, QStringList({"DashboardController", "MainController"}));
+        // The sign-out and the clearing inside it are two session changes.
+        QCOMPARE(RefreshInterceptor::sessionEpoch(), before + 2);
+        QCOMPARE(sync->suspensions, 2);
+        QCOMPARE(sync->depth, 0);
+    }
+
+    void sessionChangeResumesSyncWhenTheActionThrows() {
+        start({}, false);
+        QTRY_COMPARE(sync->depth, 0);  // the restore found nothing and cleared the session
+        const int before = sync->suspensions;
+        std::function<QCoro::Task<int>()> action = []() -> QCoro::Task<int> {
+            throw std::runtime_error("boom");
+            co_return 0;
+        };
+        bool threw = false;
+        try {
+            await(auth->whileChangingSession<int>(action));
+        } catch (const std::runtime_error&) {
+            threw = true;
+        }
+        QVERIFY(threw);
+        QCOMPARE(sync->suspensions, before + 1);
+        QCOMPARE(sync->depth, 0);
+    }
+
+    void emptyTokenInMemoryIsIgnored() {
+        start({{"currentUser", text(userJson("u1"))}, {"token", "t0"}}, false);
+        QSignalSpy spy(auth, &AuthController::tokenChanged);
+        auth->updateTokenInMemory(QString());
+        QCOMPARE(auth->tokenText(), QStringLiteral("t0"));
+        auth->updateTokenInMemory(QStringLiteral("t1"));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.first().first().toString(), QStringLiteral("t1"));
+    }
+
+    void profileUpdateKeepsOtherFieldsAndStoresTheSession() {
+        server->route("PUT", "/auth/account/profile", FakeResponse::ok(Json::object(), "Saved"));
+        start({{"currentUser", text(userJson("u1"))},
+               {"currentBusiness", text(businessJson("b1"))},
+               {"token", "t0"},
+               {"offline_queue_owner", "u1|b1"}},
+              false);
+        const auto r = await(auth->updateProfile(QStringLiteral("Bola"), QStringLiteral(" "),
+                                                 QStringLiteral("0803")));
+        QCOMPARE(*r.valueOrNull(), QStringLiteral("Saved"));
+        const CurrentUser stored = CurrentUser::fromJson(json::parse(key("currentUser").toUtf8()));
+        QCOMPARE(stored.firstName, QStringLiteral("Bola"));
+        QCOMPARE(stored.lastName, QStringLiteral(" "));
+        QCOMPARE(stored.preferredLanguage, QStringLiteral("ha"));
+        QCOMPARE(stored.role, QStringLiteral("admin"));
+        QCOMPARE(*auth->currentUser(), stored);
+    }
+};
+
+PAZUNO_TEST_MAIN(TestAuthController)
+#include "tst_auth_controller.moc"
