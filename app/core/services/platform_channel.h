@@ -3,12 +3,13 @@
 // typed client class built on PlatformChannel; nothing in the application code
 // talks to a plug-in any other way.
 
-#include "pazuno/engine/channels.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <QString>
 #include <QVariant>
+#include <memory>
+
+#include "pazuno/engine/channels.h"
 
 namespace pazuno {
 
@@ -22,7 +23,8 @@ public:
 
     [[nodiscard]] const QString& name() const { return m_name; }
 
-    // Calls method and waits for the reply. With no messenger at all, answers "not implemented".
+    // Calls method and waits for the reply. With no messenger at all, answers "not implemented";
+    // when the messenger this channel was bound to has gone, answers ChannelReply::closed().
     QCoro::Task<ChannelReply> invoke(QString method, QVariant arguments = {}) const;
 
     int listen(engine::EventCallback onEvent) const;
@@ -34,8 +36,12 @@ public:
 private:
     [[nodiscard]] engine::ChannelMessenger* messenger() const;
 
+    // Whether the messenger this channel was bound to has been destroyed since.
+    [[nodiscard]] bool boundMessengerGone() const;
+
     QString m_name;
     engine::ChannelMessenger* m_messenger;
+    std::weak_ptr<const void> m_messengerLifetime;
 };
 
 }  // namespace pazuno

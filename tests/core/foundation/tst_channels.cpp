@@ -114,6 +114,21 @@ private slots:
         QCOMPARE(answers.value("held").size(), 1);
     }
 
+    // A client bound to a messenger keeps calling after the engine has gone (a chain of
+    // secure-store writes resumed by the "closed" answers): each later call is answered
+    // "closed" at once instead of reaching the destroyed messenger.
+    void aChannelOutlivingItsMessengerAnswersClosed() {
+        auto messenger = std::make_unique<LocalMessenger>();
+        messenger->setMethodHandler("pazuno/test",
+                                    [](const MethodCall&, MethodResponder r) { r.success(1); });
+        PlatformChannel channel("pazuno/test", messenger.get());
+        QVERIFY(pazuno::test::await(channel.invoke("x")).ok());
+        messenger.reset();
+        const ChannelReply reply = pazuno::test::await(channel.invoke("x"));
+        QVERIFY(reply.isClosed());
+        QCOMPARE(channel.listen([](const QVariant&) {}), 0);
+    }
+
     // settle() carries out now what was asked and delivers the answers, with no turn of
     // the event loop: the engine does this before its plug-ins go.
     void settleCarriesOutWhatWasAsked() {

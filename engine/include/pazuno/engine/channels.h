@@ -93,6 +93,13 @@ public:
     // Platform side. A null handler removes the channel's handler.
     virtual void setMethodHandler(const QString& channel, MethodHandler handler) = 0;
     virtual void sendEvent(const QString& channel, const QVariant& event) = 0;
+
+    // Expires when the messenger is destroyed. Whoever keeps a plain pointer to a
+    // messenger beyond its own lifetime checks this before every call.
+    [[nodiscard]] std::weak_ptr<const void> lifetime() const { return m_lifetime; }
+
+private:
+    std::shared_ptr<const void> m_lifetime = std::make_shared<int>(0);
 };
 
 // The in-process messenger: the engine's own, and what tests use to put fake
