@@ -11,6 +11,9 @@ add_library(pazuno_routing STATIC
     ${CMAKE_CURRENT_LIST_DIR}/route_resolver.cpp
     ${CMAKE_CURRENT_LIST_DIR}/route_resolver.h
     ${CMAKE_CURRENT_LIST_DIR}/route_table.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/route_table.h)
-target_link_libraries(pazuno_routing PUBLIC pazuno_foundation pazuno_formatting)
+    ${CMAKE_CURRENT_LIST_DIR}/route_table.h
+    ${CMAKE_CURRENT_LIST_DIR}/session_guard_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/session_guard_state.h)
+target_link_libraries(pazuno_routing PUBLIC pazuno_foundation pazuno_formatting
+    PRIVATE pazuno_network pazuno_user_settings)
 pazuno_app_layer(pazuno_routing)
