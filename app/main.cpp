@@ -11,7 +11,9 @@
 #include "core/services/platform_channel.h"
 #include "core/startup/startup_sequence.h"
 #include "core/theme/design_fonts.h"
+#include "core/utils/clock.h"
 #include "core/widgets/design_module.h"
+#include "core/widgets/kit_types.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
 
@@ -97,6 +99,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     // The bundled fonts and the design system's QML module, before any page exists.
     pazuno::DesignFonts::load(host->assetFolder());
     pazuno::DesignModule::registerTypes();
+    pazuno::registerKitQmlTypes();
     g_view = std::make_unique<HostStartupView>(*host);
     auto& lifecycle = pazuno::AppLifecycle::instance();
     lifecycle.setState(host->lifecycleState());
@@ -107,6 +110,9 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
             pazuno::PlatformChannel::setDefaultMessenger(nullptr);
             pazuno::FrameScheduler::setInstance(nullptr);
             if (g_view) g_view->detach();
+            // Coroutines waiting to try again (the install report, for one) end now rather
+            // than wait for timers that will never fire.
+            pazuno::Clock::stopDelays();
         }
         lifecycle.setState(s);
     });

@@ -26,6 +26,16 @@ void AttachDebugConsole() {
 }
 
 int wWinMain(int argc, char** argv) {
+    // 0. Somewhere to show the window; Qt would abort without one.
+    if (!platform::graphicalSessionAvailable(argc, argv)) {
+        std::fputs(
+            "pazuno needs a graphical session and found no display to open its window on; "
+            "on a machine without a screen run it under a virtual X server: "
+            "xvfb-run -a pazuno\n",
+            stderr);
+        return 1;
+    }
+
     const QString mutexName = QString::fromLatin1(kSingleInstanceMutexName);
     const QString title = QString::fromLatin1(kWindowTitle);
 

@@ -1,11 +1,13 @@
 #include "pazuno/engine/channels.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QMap>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
-#include <QCoreApplication>
+#include <map>
+#include <optional>
 
 namespace pazuno::engine {
 
@@ -34,30 +36,64 @@ void MethodResponder::error(QString code, QString message, QVariant details) {
 void MethodResponder::notImplemented() { reply(ChannelReply::notImplemented()); }
 
 struct LocalMessenger::State {
+    // A call from the moment it is made until its caller has the answer.
+    struct Call {
+        ReplyCallback onReply;
+        std::optional<ChannelReply> reply;  // set once answered, until delivered
+    };
+
     QHash<QString, MethodHandler> handlers;
     QMap<int, QPair<QString, EventCallback>> listeners;
     int nextListenerId = 1;
+    std::map<quint64, Call> calls;
+    quint64 nextCallId = 1;
+    bool closing = false;
     QObject context;  // queued deliveries die with the messenger
+
+    // Hands the call's answer to its caller, once.
+    void finish(quint64 id) {
+        const auto it = calls.find(id);
+        if (it == calls.end()) return;
+        Call call = std::move(it->second);
+        calls.erase(it);
+        if (call.onReply) call.onReply(call.reply.value_or(ChannelReply::closed()));
+    }
 };
 
 LocalMessenger::LocalMessenger() : m_state(std::make_shared<State>()) {}
-LocalMessenger::~LocalMessenger() = default;
+
+LocalMessenger::~LocalMessenger() {
+    // Answers on their way are delivered as given; calls nobody answered get "closed".
+    // A caller that calls again from its callback is answered "closed" in this loop too.
+    m_state->closing = true;
+    while (!m_state->calls.empty()) m_state->finish(m_state->calls.begin()->first);
+}
 
 void LocalMessenger::invokeMethod(const QString& channelName, const QString& method,
                                   const QVariant& arguments, ReplyCallback onReply) {
+    const quint64 id = m_state->nextCallId++;
+    m_state->calls.emplace(id, State::Call{std::move(onReply), std::nullopt});
+    if (m_state->closing) return;  // answered by the destructor's loop, after this returns
     std::weak_ptr<State> weak = m_state;
     // Dispatch from the event loop so that handlers never run inside the caller's frame,
     // and deliver the reply from the event loop as well.
     QMetaObject::invokeMethod(
         &m_state->context,
-        [weak, channelName, method, arguments, onReply = std::move(onReply)]() mutable {
+        [weak, id, channelName, method, arguments]() {
             auto state = weak.lock();
             if (!state) return;
-            auto deliver = [weak, onReply](ChannelReply reply) {
+            auto deliver = [weak, id](ChannelReply reply) {
                 auto s = weak.lock();
-                if (!s || !onReply) return;
+                if (!s) return;
+                const auto it = s->calls.find(id);
+                if (it == s->calls.end() || it->second.reply) return;
+                it->second.reply = std::move(reply);
+                if (s->closing) return;  // the destructor delivers it
                 QMetaObject::invokeMethod(
-                    &s->context, [onReply, reply = std::move(reply)] { onReply(reply); },
+                    &s->context,
+                    [weak, id] {
+                        if (auto alive = weak.lock()) alive->finish(id);
+                    },
                     Qt::QueuedConnection);
             };
             const auto it = state->handlers.constFind(channelName);
@@ -103,6 +139,16 @@ void LocalMessenger::sendEvent(const QString& channelName, const QVariant& event
             }
         },
         Qt::QueuedConnection);
+}
+
+void LocalMessenger::settle() {
+    // Each round runs what the previous one posted; a handler that keeps posting work for
+    // itself is not followed for ever.
+    constexpr int rounds = 64;
+    for (int i = 0; i < rounds; ++i) {
+        if (m_state->calls.empty()) return;
+        QCoreApplication::sendPostedEvents(&m_state->context, QEvent::MetaCall);
+    }
 }
 
 bool LocalMessenger::hasHandler(const QString& channelName) const {

@@ -83,6 +83,9 @@ void Engine::shutdown() {
     setLifecycle(AppLifecycleState::detached);
     m_lifecycleListeners.clear();
     m_postFrameCallbacks.clear();
+    // What the application asked of the plug-ins before this point is carried out while
+    // they are still here; whatever is left unanswered is answered when the messenger goes.
+    m_messenger->settle();
     // Plug-in objects go first: they may still talk on the channels while they die.
     for (auto& [name, registrar] : m_registrars) registrar->clearContext();
     m_registrars.clear();

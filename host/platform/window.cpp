@@ -466,6 +466,37 @@ std::optional<QRect> primaryWorkArea() {
                  scaled(area.size(), screen->devicePixelRatio()));
 }
 
+bool graphicalSessionAvailable(int argc, char** argv) {
+    QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
+    for (int i = 1; i + 1 < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0) platforms = argv[i + 1];
+    const auto x11Answers = [] {
+#ifdef PAZUNO_HAVE_XCB
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        const bool ok = connection && xcb_connection_has_error(connection) == 0;
+        if (connection) xcb_disconnect(connection);
+        return ok;
+#else
+        return !qEnvironmentVariableIsEmpty("DISPLAY");
+#endif
+    };
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (platforms.trimmed().isEmpty()) return wayland || x11Answers();
+    for (const QByteArray& entry : platforms.split(';')) {
+        const qsizetype options = entry.indexOf(':');  // "offscreen:configfile=…"
+        const QByteArray name = (options < 0 ? entry : entry.left(options)).trimmed();
+        if (name.isEmpty()) continue;
+        if (name == "xcb") {
+            if (x11Answers()) return true;
+        } else if (name.startsWith("wayland")) {
+            if (wayland) return true;
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool enableNonClientDpiScaling(WindowHandle) { return true; }
 
 bool setDarkTitleBar(WindowHandle window, bool dark) {

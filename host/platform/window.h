@@ -131,6 +131,14 @@ inline constexpr int defaultDpi = 96;
 [[nodiscard]] int dpiForMonitorNearest(const QPoint& point);
 // The primary monitor's work area in physical pixels; nullopt without a screen.
 [[nodiscard]] std::optional<QRect> primaryWorkArea();
+// Whether Qt will find somewhere to open a window, asked before the application object
+// exists (Qt aborts the process when its platform cannot start). The platform is the one
+// Qt would take: "-platform" among the arguments, else QT_QPA_PLATFORM (a list separated
+// by ";" when several are tried), else X11 or, in a Wayland session, Wayland. X11 is
+// available when its display server answers, Wayland when WAYLAND_DISPLAY is set; every
+// other platform plug-in (offscreen, vnc, eglfs, …) stands on its own.
+[[nodiscard]] bool graphicalSessionAvailable(int argc, char** argv);
+
 // Lets the frame scale with the DPI. Qt scales the whole window by itself: always true.
 bool enableNonClientDpiScaling(WindowHandle window);
 

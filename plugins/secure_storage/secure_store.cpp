@@ -91,7 +91,24 @@ private:
 SecureStore::SecureStore(Options options, QObject* parent)
     : QObject(parent), m_options(std::move(options)) {}
 
-SecureStore::~SecureStore() = default;
+// Calls still waiting for the store to open when it goes (the application closed while
+// the keyring was being asked) cannot be carried out without the key: each is answered
+// with an error, and changes that are lost this way are said in the log.
+SecureStore::~SecureStore() {
+    if (m_pending.empty()) return;
+    int changes = 0;
+    for (Pending& pending : m_pending) {
+        const QString& method = pending.call.method;
+        if (method != QLatin1String("read") && method != QLatin1String("readAll") &&
+            method != QLatin1String("containsKey"))
+            ++changes;
+        pending.responder.error(QStringLiteral("unavailable"),
+                                QStringLiteral("the store closed before it was opened"));
+    }
+    m_pending.clear();
+    if (changes > 0)
+        logLine(QStringLiteral("closed before it was opened: %1 change(s) not saved").arg(changes));
+}
 
 QString SecureStore::dataFilePath() const {
     return QDir(m_options.folder).filePath(QString::fromLatin1(dataFileName));
@@ -136,6 +153,9 @@ void SecureStore::startLoad() {
                     QStringLiteral("the store's folder cannot be created")});
         return;
     }
+    // The per-user data folder is for this user only, whoever created it first.
+    if (!QFile::setPermissions(m_options.folder, ownerOnly | QFileDevice::ExeOwner))
+        logLine(QStringLiteral("its folder could not be made private"));
     if (!m_options.keyring) {
         onKeyringAnswer({KeyVault::Status::notFound, {}, {}});
         return;
@@ -179,17 +199,24 @@ void SecureStore::onKeyringAnswer(KeyVault::ReadResult result) {
         keyFileDamaged = true;
     }
 
+    const QString keyFileName = QString::fromLatin1(secure_storage::keyFileName);
     std::optional<QString> keyLost;
     if (QFile::exists(dataFilePath())) {
         if (keyringDown) {
             // The key may well be in the keyring: leave everything as it is for this run.
+            // A key file that is there but cannot be used is named, as it is the likelier
+            // cause and the one the user can look at.
             loadFailed({QStringLiteral("unavailable"),
-                        QStringLiteral("the keyring did not answer: %1").arg(result.error)});
+                        keyFileDamaged
+                            ? QStringLiteral("the key file %1 cannot be used (%2) and the "
+                                             "keyring did not answer: %3")
+                                  .arg(keyFileName, keyFileError, result.error)
+                            : QStringLiteral("the keyring did not answer: %1").arg(result.error)});
             return;
         }
-        keyLost = keyFileDamaged
-                      ? QStringLiteral("the store's key file is damaged (%1)").arg(keyFileError)
-                      : QStringLiteral("the store's key is no longer available");
+        keyLost = keyFileDamaged ? QStringLiteral("the store's key file %1 cannot be used (%2)")
+                                       .arg(keyFileName, keyFileError)
+                                 : QStringLiteral("the store's key is no longer available");
     }
 
     QByteArray fresh(keyBytes, Qt::Uninitialized);

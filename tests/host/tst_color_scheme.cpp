@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "platform/color_scheme.h"
+#include "support/private_session_bus.h"
 #include "support/test_environment.h"
 
 using pazuno::host::platform::PortalColorScheme;
@@ -59,14 +60,9 @@ class TestColorScheme : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (daemon.isEmpty()) QSKIP("dbus-daemon is not installed");
-        m_daemon.start(daemon,
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                        QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
-        QVERIFY(m_daemon.waitForStarted(5000));
-        QTRY_VERIFY(m_daemon.canReadLine());
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+        if (!pazuno::test::PrivateSessionBus::available()) QSKIP("dbus-daemon is not installed");
+        QVERIFY(m_bus.start());
+        m_address = m_bus.address();
 
         m_serverThread.start();
         m_portal = new FakePortal;
@@ -86,8 +82,7 @@ private slots:
         if (m_portal) QMetaObject::invokeMethod(m_portal, &QObject::deleteLater);
         m_serverThread.quit();
         m_serverThread.wait();
-        m_daemon.terminate();
-        m_daemon.waitForFinished(3000);
+        m_bus.stop();
     }
 
     void readsThePreference_data() {
@@ -153,7 +148,7 @@ private:
         return QDBusConnection::connectToBus(m_address, QStringLiteral("reader"));
     }
 
-    QProcess m_daemon;
+    pazuno::test::PrivateSessionBus m_bus;
     QString m_address;
     QThread m_serverThread;
     FakePortal* m_portal = nullptr;

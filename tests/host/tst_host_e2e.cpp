@@ -216,6 +216,40 @@ private slots:
         QCOMPARE(program.finish(), 0);
     }
 
+    // Started where no window can be shown, the program says so in one line, with the way
+    // to run it under a virtual X server, and exits with 1 instead of Qt's abort.
+    void withoutADisplayItSaysSoAndExitsWithOne_data() {
+        QTest::addColumn<QString>("platform");  // "<unset>" for none
+        QTest::addColumn<QString>("display");   // "<unset>" for none
+        QTest::newRow("nothing set") << "<unset>"
+                                     << "<unset>";
+        QTest::newRow("X11 asked for, no display") << "xcb"
+                                                   << "<unset>";
+        QTest::newRow("a display that does not answer") << "<unset>"
+                                                        << ":4999";
+        QTest::newRow("Wayland asked for, no compositor") << "wayland"
+                                                          << "<unset>";
+    }
+    void withoutADisplayItSaysSoAndExitsWithOne() {
+        QFETCH(QString, platform);
+        QFETCH(QString, display);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        if (platform != "<unset>") env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+        if (display != "<unset>") env.insert(QStringLiteral("DISPLAY"), display);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(kBundle + QStringLiteral("/pazuno"), {});
+        QVERIFY(process.waitForFinished(10000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        QCOMPARE(said.count(u'\n'), 1);
+        QVERIFY2(said.contains(QStringLiteral("needs a graphical session")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("xvfb-run -a pazuno")), qPrintable(said));
+    }
+
     void aBundleWithoutTheApplicationCodeExitsWithOne() {
         QTemporaryDir copy(pazuno::test::privateRoot() + QStringLiteral("/bundle-XXXXXX"));
         QVERIFY(copy.isValid());

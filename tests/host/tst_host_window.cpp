@@ -160,20 +160,52 @@ private slots:
         QCOMPARE(platform::darkTitleBar(window.GetHandle()), std::optional<bool>(false));
     }
 
+    // The window procedure answers the tracking-size query at the window's DPI, and the
+    // query is made again when the window moves to a screen of another DPI. The test runs
+    // with two screens (see main): 96 DPI on the left, 144 DPI (150 %) on the right. The
+    // tracking size is the minimum client area, 1024 by 640 logical pixels, plus the frame,
+    // in physical pixels. The offscreen frame is 2 device pixels on each side, which Qt
+    // gives as 2 logical pixels at 96 DPI and as round(2 / 1.5) = 1 at 144 DPI; the window
+    // layer scales that back by the DPI:
+    //   at  96 DPI: 1024 + 2 x 2 = 1028 by 640 + 2 x 2 = 644;
+    //   at 144 DPI: 1024 x 1.5 + 2 x round(1 x 1.5) = 1536 + 4 = 1540
+    //           by   640 x 1.5 + 4 = 964.
+    // With the DPI taken as 96 whatever the screen, the second would be 1026 by 642.
+    // The window's own minimum (logical client pixels) is the tracking size over 1.5, less
+    // the frame: 1540 / 1.5 = 1026.67 -> 1027 - 2 = 1025 by 964 / 1.5 = 642.67 -> 643 - 2 =
+    // 641 (one pixel over 1024 by 640 because Qt gives the frame rounded to 1 logical
+    // pixel); with the DPI taken as 96 it would be 682 by 426.
     void minimumSizeFollowsTheDpi() {
-        // The window procedure answers the tracking-size query at the window's DPI.
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        QCOMPARE(screens.size(), 2);
         HostWindow window(testProject());
         QVERIFY(window.Open(QStringLiteral("Pazuno"), {10, 10}, {1280, 720}));
-        platform::MinMaxInfo info{QSize(0, 0), QSize(100000, 100000)};
-        QEvent event(platform::messageEventType(platform::MessageKind::getMinMaxInfo));
-        platform::Message message{platform::MessageKind::getMinMaxInfo, &event};
-        message.minMaxInfo = &info;
-        Win32Window::WindowProcedure(window.GetHandle(), message);
-        QCOMPARE(info.minTrackSize, platform::adjustWindowRectForDpi(
-                                        QRect(0, 0, 1024, 640), platform::overlappedWindowStyle, 96,
-                                        window.GetHandle())
-                                        .size());
-        QCOMPARE(info.maxTrackSize, QSize(100000, 100000));
+        const platform::WindowHandle handle = window.GetHandle();
+        QWindow* qt = platform::asQWindow(handle);
+        QCOMPARE(qt->frameMargins(), QMargins(2, 2, 2, 2));
+        auto ask = [&] {
+            platform::MinMaxInfo info{QSize(0, 0), QSize(100000, 100000)};
+            QEvent event(platform::messageEventType(platform::MessageKind::getMinMaxInfo));
+            platform::Message message{platform::MessageKind::getMinMaxInfo, &event};
+            message.minMaxInfo = &info;
+            Win32Window::WindowProcedure(handle, message);
+            return info;
+        };
+        QCOMPARE(platform::dpiForWindow(handle), 96);
+        QCOMPARE(ask().minTrackSize, QSize(1028, 644));
+        QCOMPARE(ask().maxTrackSize, QSize(100000, 100000));
+        QCOMPARE(qt->minimumSize(), QSize(1024, 640));
+
+        qt->setScreen(screens.at(1));
+        QTRY_COMPARE(platform::dpiForWindow(handle), 144);
+        QCOMPARE(ask().minTrackSize, QSize(1540, 964));
+        // The system's own re-query after the change set the window's minimum again.
+        QCOMPARE(qt->minimumSize(), QSize(1025, 641));
+
+        qt->setScreen(screens.at(0));
+        QTRY_COMPARE(platform::dpiForWindow(handle), 96);
+        QCOMPARE(ask().minTrackSize, QSize(1028, 644));
+        QCOMPARE(qt->minimumSize(), QSize(1024, 640));
     }
 
 private:
@@ -182,6 +214,19 @@ private:
 
 int main(int argc, char** argv) {
     pazuno::test::isolateEnvironment();
+    // Two offscreen screens side by side: 96 DPI and 144 DPI (Qt scales the second by 1.5,
+    // as it does a 150 % monitor).
+    const QString screens = pazuno::test::privateRoot() + QStringLiteral("/screens.json");
+    {
+        QFile config(screens);
+        if (!config.open(QIODevice::WriteOnly)) return 2;
+        config.write(R"({"windowFrameMargins": true, "screens": [
+            {"name": "left", "x": 0, "y": 0, "width": 800, "height": 600,
+             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+            {"name": "right", "x": 800, "y": 0, "width": 1600, "height": 1200,
+             "logicalDpi": 144, "logicalBaseDpi": 96, "dpr": 1}]})");
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
     QGuiApplication app(argc, argv);
     QGuiApplication::setQuitOnLastWindowClosed(false);
     TestHostWindow test;

@@ -92,11 +92,6 @@ private slots:
         QCOMPARE(tag("en"), (AppLocale{"en", {}, {}}));
     }
 
-    void supportsEnglishOnlyInThisBuild() {
-        QVERIFY(!pazuno::AppL10n::hausaEnabled);
-        QCOMPARE(pazuno::AppL10n::supportedLocales(), QList<AppLocale>{tag("en")});
-    }
-
     // The toolkit's own texts stay English whatever the locale, Hausa included.
     void keepsTheToolkitEnglish() {
         const auto& delegates = pazuno::localizationDelegates();

@@ -141,6 +141,7 @@ protected:
 
         QPointer<QTcpSocket> sock(socket);
         if (auto fault = takeFault(rec)) {
+            if (fault->afterRoute && (fault->drop || fault->hang)) answer(rec);
             if (fault->drop) {
                 QTimer::singleShot(0, socket, [sock] {
                     if (sock) sock->abort();

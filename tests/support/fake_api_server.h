@@ -56,6 +56,9 @@ struct Fault {
     int delayMs = 0;             // wait before answering
     bool hang = false;           // never answer (the connection stays open)
     bool drop = false;           // close the connection without answering
+    // With hang or drop: the route runs first (its effects land on the server), then the
+    // answer is held or the connection dropped: a reply lost after the server acted.
+    bool afterRoute = false;
     int times = -1;              // how many requests it applies to; -1 = until cleared
     QByteArray method;           // empty = every method
 };

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QtGlobal>
-
 #include <stdexcept>
 #include <string>
 
@@ -38,6 +37,12 @@ const QHash<QString, QString>& defaults() {
 
 bool isKnown(const char* name) { return defaults().contains(QString::fromLatin1(name)); }
 
+QStringList names() {
+    QStringList all = defaults().keys();
+    all.sort();
+    return all;
+}
+
 QString defaultValue(const char* name) {
     const auto it = defaults().constFind(QString::fromLatin1(name));
     if (it == defaults().constEnd()) {
@@ -46,7 +51,9 @@ QString defaultValue(const char* name) {
     return *it;
 }
 
-QString environmentName(const char* name) { return QStringLiteral("PAZUNO_") + QString::fromLatin1(name); }
+QString environmentName(const char* name) {
+    return QStringLiteral("PAZUNO_") + QString::fromLatin1(name);
+}
 
 QString value(const char* name) {
     const QString fallback = defaultValue(name);

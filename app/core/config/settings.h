@@ -4,7 +4,7 @@
 // local demo point the application at a server on 127.0.0.1 this way.
 
 #include <QString>
-
+#include <QStringList>
 #include <optional>
 
 namespace pazuno::settings {
@@ -38,5 +38,7 @@ QString defaultValue(const char* name);
 // The environment variable that overrides name.
 QString environmentName(const char* name);
 bool isKnown(const char* name);
+// Every known name, sorted.
+QStringList names();
 
 }  // namespace pazuno::settings

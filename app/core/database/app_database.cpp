@@ -6,8 +6,31 @@
 #include <algorithm>
 
 #include "core/database/schema.h"
+#include "core/utils/private_files.h"
 
 namespace pazuno::db {
+
+namespace {
+
+// The support folder is ours alone (0700); the database and its companions are 0600
+// wherever they are, including the files of an older install. The main file is created
+// owner-only before SQLite opens it: SQLite gives the "-wal" and "-shm" files it makes
+// later the main file's mode. A file that cannot be tightened does not stop the start.
+void makeDatabasePrivate(const DatabaseDirectory& location) {
+    if (location.inAppData && !files::makePrivateFolder(location.directory))
+        qWarning().noquote() << QStringLiteral("[AppDatabase] Could not make %1 private")
+                                    .arg(QDir::toNativeSeparators(location.directory));
+    for (const char* suffix : databaseFileSuffixes) {
+        const QString path = QDir(location.directory)
+                                 .filePath(QLatin1String(databaseFileName) + QLatin1String(suffix));
+        const bool ok = *suffix ? files::makePrivateFile(path) : files::createPrivateFile(path);
+        if (!ok)
+            qWarning().noquote() << QStringLiteral("[AppDatabase] Could not make %1 private")
+                                        .arg(QDir::toNativeSeparators(path));
+    }
+}
+
+}  // namespace
 
 std::unique_ptr<Connection> openAppDatabase(const AppDatabase::Options& options) {
     FileOps& files = options.fileOps ? *options.fileOps : FileOps::real();
@@ -23,6 +46,7 @@ std::unique_ptr<Connection> openAppDatabase(const AppDatabase::Options& options)
     }
 
     auto api = SqliteApi::load(options.sqliteLibrary, options.sqliteLibraryVersion);
+    makeDatabasePrivate(location);
     auto connection = std::make_unique<Connection>(
         api, QDir(location.directory).filePath(QLatin1String(databaseFileName)));
     try {

@@ -13,6 +13,7 @@
 #include <QAbstractEventDispatcher>
 #include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -41,7 +42,7 @@ public:
     // already suspended) by posting its resumption to its thread's event loop.
     void complete(std::optional<Stored> value, std::exception_ptr error) {
         std::coroutine_handle<> waiter;
-        QObject* context = nullptr;
+        QPointer<QObject> context;
         {
             std::lock_guard lock(m_mutex);
             m_value = std::move(value);
@@ -50,8 +51,10 @@ public:
             waiter = m_waiter;
             context = m_context;
         }
-        if (waiter) {
-            QMetaObject::invokeMethod(context, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        // A waiter whose event loop is gone (the process is ending) can never resume.
+        if (waiter && context) {
+            QMetaObject::invokeMethod(
+                context, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
         }
     }
 
@@ -62,7 +65,8 @@ public:
     // False when the job finished meanwhile: the coroutine then goes on at once.
     bool suspend(std::coroutine_handle<> waiter) {
         QObject* context = QAbstractEventDispatcher::instance();
-        if (!context) throw std::logic_error("awaiting the database needs a thread with an event loop");
+        if (!context)
+            throw std::logic_error("awaiting the database needs a thread with an event loop");
         std::lock_guard lock(m_mutex);
         if (m_done) return false;
         m_waiter = waiter;
@@ -81,7 +85,7 @@ private:
     std::optional<Stored> m_value;
     std::exception_ptr m_error;
     std::coroutine_handle<> m_waiter;
-    QObject* m_context = nullptr;  // the waiting thread's event dispatcher
+    QPointer<QObject> m_context;  // the waiting thread's event dispatcher
 };
 
 // co_await a submitted job. Keep it in a named variable (gcc 12 destroys a

@@ -1,5 +1,8 @@
 // The sync queue's own operations and the offline lease row.
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/database/operations_common.h"
 
 namespace pazuno::db::ops {
@@ -59,8 +62,10 @@ void incrementRetry(Connection& c, const QString& operationId, const QString& me
     const auto count =
         c.scalar(R"(SELECT "retry_count" FROM "sync_queue" WHERE "operation_id" = ?)", operationId);
     if (!count) return;
-    const qint64 attempt =
-        (std::holds_alternative<qint64>(*count) ? std::get<qint64>(*count) : 0) + 1;
+    // A damaged row may hold any number: a negative count starts over and the largest
+    // stays where it is instead of wrapping round to a fresh retry.
+    const qint64 stored = std::holds_alternative<qint64>(*count) ? std::get<qint64>(*count) : 0;
+    const qint64 attempt = std::clamp<qint64>(stored, 0, INT64_MAX - 1) + 1;
     if (attempt >= attemptLimit) {
         c.execute(
             R"(UPDATE "sync_queue" SET "retry_count" = ?, "sync_status" = ?, "next_retry_at" = NULL, )"

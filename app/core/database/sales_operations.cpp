@@ -45,11 +45,14 @@ void upsertSalesWithItems(Connection& c, const std::vector<SalesCompanion>& sale
 }
 
 void deleteLocalSalePlaceholders(Connection& c, const QString& saleId) {
-    // A synced sale under this id is the sale itself (kept when the server gave
-    // it no other id, or downloaded from the server), never a placeholder.
-    if (c.scalar(R"(SELECT 1 FROM "sales" WHERE "id" = ? AND "synced" = 1)", saleId)) return;
-    c.execute(R"(DELETE FROM "sale_items" WHERE "sale_id" = ?)", saleId);
-    c.execute(R"(DELETE FROM "sales" WHERE "id" = ?)", saleId);
+    // A synced sale under this id is the sale itself (the server's copy, or ours
+    // confirmed under the same id), never a placeholder: it keeps its row and
+    // items. The local credit debt under that id is always a placeholder: the
+    // server's copy of it arrives with the next download of debts.
+    if (!c.scalar(R"(SELECT 1 FROM "sales" WHERE "id" = ? AND "synced" = 1)", saleId)) {
+        c.execute(R"(DELETE FROM "sale_items" WHERE "sale_id" = ?)", saleId);
+        c.execute(R"(DELETE FROM "sales" WHERE "id" = ?)", saleId);
+    }
     c.execute(R"(DELETE FROM "debt_transactions" WHERE "debt_id" = ?)", saleId);
     c.execute(R"(DELETE FROM "debts" WHERE "id" = ?)", saleId);
 }

@@ -43,21 +43,23 @@ void markSynced(Connection& c, const QString& operationId, const std::optional<Q
             queue_status::synced, serverId, operationId);
         if (!entry) return;
         if (entry->type == QLatin1String(operation_type::saleCreate)) {
-            const bool otherId = serverId && !serverId->isEmpty() && *serverId != operationId;
-            if (otherId) {
-                rekeySyncedSale(c, operationId, *serverId);
-                deleteLocalSalePlaceholders(c, operationId);
-            } else {
-                // The server knows the sale under our id (or gave none): the local
-                // sale is the synced sale and stays, with its items. Only the local
-                // credit debt is dropped, as on every sync of a sale: the server's
-                // own copy of the debt arrives with the next download of debts.
-                const bool sameId = serverId && *serverId == operationId;
-                c.execute(
-                    R"(UPDATE "sales" SET "synced" = 1, "remote_id" = COALESCE(?, "remote_id") WHERE "id" = ?)",
-                    sameId ? serverId : std::optional<QString>(), operationId);
+            const bool hasId = serverId && !serverId->isEmpty();
+            if (hasId && *serverId == operationId) {
+                // The server knows the sale under our id: the local sale is the synced
+                // sale and stays with its items (the next download overwrites them in
+                // place, so nothing vanishes meanwhile). Its local credit debt gives way
+                // to the server's copy, which the next download of debts brings.
+                c.execute(R"(UPDATE "sales" SET "synced" = 1, "remote_id" = ? WHERE "id" = ?)",
+                          *serverId, operationId);
                 c.execute(R"(DELETE FROM "debt_transactions" WHERE "debt_id" = ?)", operationId);
                 c.execute(R"(DELETE FROM "debts" WHERE "id" = ?)", operationId);
+            } else {
+                // Under another id the sale is copied there first. Without an id the
+                // placeholders simply go: the sale returns with the next download of
+                // server sales (kept here, it would show twice once that copy arrives
+                // under the server's own id).
+                if (hasId) rekeySyncedSale(c, operationId, *serverId);
+                deleteLocalSalePlaceholders(c, operationId);
             }
         } else if (entry->type == QLatin1String(operation_type::recordPayment)) {
             if (const auto debtId = payloadDebtId(entry->payloadJson))

@@ -78,7 +78,8 @@ inline bool isSqlNull(const SqlValue& v) { return std::holds_alternative<std::mo
 // floored (so 12:00:00.999 stores 12:00:00, and the same holds before 1970).
 inline qint64 toEpochSeconds(const QDateTime& dt) {
     const qint64 ms = dt.toMSecsSinceEpoch();
-    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    // Floor without negating: -ms overflows for the earliest stamp a damaged row can hold.
+    return ms / 1000 - (ms % 1000 < 0 ? 1 : 0);
 }
 // Read back as local time.
 inline QDateTime fromEpochSeconds(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds); }

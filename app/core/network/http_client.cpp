@@ -42,7 +42,7 @@ Json decodeBody(const QByteArray& bytes) {
     if (bytes.isEmpty()) return nullptr;
     if (auto parsed = json::tryParse(
             std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
-        return *parsed;
+        return std::move(*parsed);
     }
     return Json(bytes.toStdString());
 }

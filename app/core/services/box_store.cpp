@@ -13,6 +13,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 #include <coroutine>
 
+#include "core/utils/private_files.h"
+
 namespace pazuno {
 
 namespace {
@@ -27,8 +29,9 @@ std::optional<QString> writeFiles(const QString& mainPath, const QString& backup
                                   const QByteArray& bytes) {
     for (const QString& path : {mainPath, backupPath}) {
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-            !file.commit()) {
+        // Owner-only before the first byte goes in; this also tightens an older file's mode.
+        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(files::ownerOnlyFile) ||
+            file.write(bytes) != bytes.size() || !file.commit()) {
             const QString reason = file.errorString();
             file.cancelWriting();
             return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
@@ -206,6 +209,17 @@ QCoro::Task<> BoxStore::init() {
     if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
         throw BoxError("the box folder cannot be created: " +
                        QDir::toNativeSeparators(m_folder).toStdString());
+    // The folder and the boxes an older install left readable by others are tightened.
+    if (!files::makePrivateFolder(m_folder))
+        logLine(
+            QStringLiteral("%1 could not be made private").arg(QDir::toNativeSeparators(m_folder)));
+    const QStringList boxFiles = QDir(m_folder).entryList(
+        {QStringLiteral("*") + mainSuffix, QStringLiteral("*") + backupSuffix},
+        QDir::Files | QDir::Hidden);
+    for (const QString& name : boxFiles) {
+        if (!files::makePrivateFile(QDir(m_folder).filePath(name)))
+            logLine(QStringLiteral("%1 could not be made private").arg(name));
+    }
     co_return;
 }
 
@@ -220,7 +234,7 @@ QCoro::Task<std::shared_ptr<Box>> BoxStore::open(QString name) {
 }
 
 std::shared_ptr<Box> BoxStore::load(const QString& name) {
-    if (m_folder.isEmpty() || !QDir().mkpath(m_folder))
+    if (m_folder.isEmpty() || !files::makePrivateFolder(m_folder))
         throw BoxError("the box folder cannot be created: " +
                        QDir::toNativeSeparators(m_folder).toStdString());
     auto shared = std::make_shared<Shared>();

@@ -17,13 +17,14 @@
 #include <unistd.h>
 #endif
 
+#include "core/utils/private_files.h"
+
 namespace pazuno {
 
 namespace {
 
-constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions ownerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+using files::ownerOnlyFile;
+using files::ownerOnlyFolder;
 
 QString errorText(const std::exception_ptr& error) {
     try {
@@ -43,12 +44,13 @@ QString indent(const QString& text) {
     return lines.join(QLatin1Char('\n'));
 }
 
-// Creates folder (and its parents); a folder we create ourselves is owner-only.
+// Creates folder (and its parents); it and the per-user data folder holding it are
+// owner-only.
 void ensureFolder(const QString& folder) {
     QDir dir(folder);
     if (dir.exists()) return;
     const QString parent = QFileInfo(dir.absolutePath()).absolutePath();
-    if (!QDir().mkpath(parent) ||
+    if (!files::makePrivateFolder(parent) ||
         (!QDir().mkdir(dir.absolutePath(), ownerOnlyFolder) && !dir.exists())) {
         fail(QStringLiteral("could not create %1").arg(dir.absolutePath()));
     }

@@ -123,7 +123,10 @@ QString NetworkService::probeUrlFor(const QString& baseUrl) {
         const int defaultPort = scheme == QLatin1String("https")  ? 443
                                 : scheme == QLatin1String("http") ? 80
                                                                   : -1;
-        QString origin = scheme + QStringLiteral("://") + url.host(QUrl::FullyEncoded);
+        // An IPv6 address keeps its brackets, or its colons would read as a port.
+        QString host = url.host(QUrl::FullyEncoded);
+        if (host.contains(u':')) host = u'[' + host + u']';
+        QString origin = scheme + QStringLiteral("://") + host;
         const int port = url.port(defaultPort);
         if (port != -1 && port != defaultPort) origin += u':' + QString::number(port);
         return origin;

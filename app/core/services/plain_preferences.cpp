@@ -88,20 +88,35 @@ std::optional<PlainPreferences::Value> PlainPreferences::value(const QString& ke
 }
 
 std::optional<QString> PlainPreferences::set(const QString& key, const Value& value) {
+    reopenAfterFailure();
     m_settings->setValue(key, encode(value));
     return commit();
 }
 
 std::optional<QString> PlainPreferences::remove(const QString& key) {
     if (!m_settings->contains(key)) return std::nullopt;
+    reopenAfterFailure();
     m_settings->remove(key);
     return commit();
 }
 
 std::optional<QString> PlainPreferences::commit() {
     m_settings->sync();
-    if (m_settings->status() == QSettings::NoError) return std::nullopt;
-    return describe(m_settings->status());
+    const QSettings::Status status = m_settings->status();
+    m_failed = status != QSettings::NoError;
+    if (!m_failed) return std::nullopt;
+    return describe(status);
+}
+
+// QSettings keeps its first error for as long as it lives, so after a failed write every
+// later one would read as failed too. A fresh object over the same file (made while the
+// old one still holds it, so the changes not yet on disk carry over and go out with the
+// next write) reports each write on its own.
+void PlainPreferences::reopenAfterFailure() {
+    if (!m_failed) return;
+    m_failed = false;
+    auto fresh = std::make_unique<QSettings>(m_settings->fileName(), m_settings->format());
+    m_settings = std::move(fresh);
 }
 
 QString PlainPreferences::textForm(const Value& value) {

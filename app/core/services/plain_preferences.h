@@ -54,8 +54,10 @@ public:
 private:
     explicit PlainPreferences(std::unique_ptr<QSettings> settings);
     std::optional<QString> commit();
+    void reopenAfterFailure();
 
     std::unique_ptr<QSettings> m_settings;
+    bool m_failed = false;  // the last write did not reach the disk
 };
 
 }  // namespace pazuno

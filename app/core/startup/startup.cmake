@@ -21,6 +21,8 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_network
     pazuno_telemetry
     pazuno_database
+    pazuno_sync
+    pazuno_kit
     pazuno_l10n
     pazuno_locale_service
     pazuno_user_settings

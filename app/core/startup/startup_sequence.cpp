@@ -18,13 +18,16 @@
 #include "core/services/local_auth_client.h"
 #include "core/services/locale_service.h"
 #include "core/services/network_service.h"
+#include "core/services/offline_sync_service.h"
 #include "core/services/rating_service.h"
 #include "core/services/secure_storage_client.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/theme_service.h"
 #include "core/startup/global_error_hooks.h"
+#include "core/sync/sync_lease_manager.h"
 #include "core/utils/clock.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "core/widgets/sync_wiring.h"
 #include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
 
@@ -245,7 +248,25 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
                              reporter->setCustomKey(QStringLiteral("online"), online);
                      });
 
-    // The sync lease, the sync engine and its result notices are added with the sync engine.
+    // The lease first (the engine renews it), then the engine, which starts its triggers.
+    auto lease = std::make_shared<SyncLeaseManager>(*database, clock);
+    auto engine = std::make_shared<OfflineSyncService>(clock);
+    Captured syncError;
+    try {
+        auto leaseInit = lease->init();
+        co_await leaseInit;
+        put<SyncLeaseManager>(lease, true);
+        auto engineInit = engine->init();
+        co_await engineInit;
+        put<OfflineSyncService>(engine, true);
+    } catch (...) {
+        syncError = CapturedError{errorText(std::current_exception()), QString()};
+    }
+    if (syncError) {
+        auto failed = showStorageUnavailable(*syncError, QString::fromLatin1(offlineQueueFailed));
+        co_return co_await failed;
+    }
+    attachKitToSync(*engine, *lease);
 
     // The catalogue download (CatalogHydrationService) is added with the catalogue download.
 

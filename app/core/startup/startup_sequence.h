@@ -57,6 +57,7 @@ public:
     static constexpr auto localStorageFailed = "Local storage failed to open";
     static constexpr auto localDatabaseFailed = "Local database failed to open";
     static constexpr auto cacheStorageFailed = "Cache storage failed to open";
+    static constexpr auto offlineQueueFailed = "Offline queue failed to open";
 
     using PackageInfoReader = std::function<QCoro::Task<std::optional<PackageInfo>>()>;
 

@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
+#include <vector>
 
 namespace pazuno {
 
@@ -32,10 +34,55 @@ private:
 };
 }  // namespace
 
-void Clock::DelayAwaiter::await_suspend(std::coroutine_handle<> handle) {
-    m_timer = m_clock.createTimer();
-    m_timer->start(m_delay, [handle] { handle.resume(); });
+namespace {
+bool g_delaysStopped = false;
+// The delays suspended right now, so stopDelays can end them.
+std::vector<Clock::DelayAwaiter*>& waitingDelays() {
+    static std::vector<Clock::DelayAwaiter*> waiting;
+    return waiting;
 }
+void forget(Clock::DelayAwaiter* awaiter) {
+    auto& waiting = waitingDelays();
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), awaiter), waiting.end());
+}
+}  // namespace
+
+Clock::DelayAwaiter::~DelayAwaiter() { forget(this); }
+
+bool Clock::DelayAwaiter::await_ready() const noexcept { return g_delaysStopped; }
+
+void Clock::DelayAwaiter::await_suspend(std::coroutine_handle<> handle) {
+    m_handle = handle;
+    waitingDelays().push_back(this);
+    m_timer = m_clock.createTimer();
+    m_timer->start(m_delay, [this] {
+        forget(this);
+        m_handle.resume();
+    });
+}
+
+void Clock::DelayAwaiter::await_resume() const {
+    if (m_stopped || g_delaysStopped) throw DelayStopped();
+}
+
+void Clock::DelayAwaiter::stop() {
+    m_stopped = true;
+    if (m_timer) m_timer->cancel();
+    m_handle.resume();
+}
+
+void Clock::stopDelays() {
+    g_delaysStopped = true;
+    // One at a time: a coroutine that unwinds may end other delays on its way out.
+    auto& waiting = waitingDelays();
+    while (!waiting.empty()) {
+        DelayAwaiter* awaiter = waiting.back();
+        waiting.pop_back();
+        awaiter->stop();
+    }
+}
+
+void Clock::allowDelays() { g_delaysStopped = false; }
 
 Clock& Clock::system() {
     static SystemClock clock;

@@ -5,12 +5,10 @@
 // field is missing or of the wrong kind; a caller that reads a whole record
 // inside one try (or through json::tryRead) therefore fails the whole read.
 
-#include <nlohmann/json.hpp>
-
 #include <QByteArray>
 #include <QString>
-
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,12 +30,19 @@ private:
 
 namespace json {
 
-// Parses text; throws JsonReadError on malformed input.
+// The deepest nesting of arrays and objects a reader accepts. Copying, comparing and
+// printing a value recurse once per level, so a deeper document from outside (an
+// answer, a file, a stored row) would run the stack out; no record of ours comes
+// near this.
+inline constexpr int maxNestingDepth = 256;
+
+// Parses text; throws JsonReadError on malformed input, a number out of range
+// ("1e999") and nesting deeper than maxNestingDepth.
 Json parse(std::string_view text);
 Json parse(const QByteArray& text);
 inline Json parse(const char* text) { return parse(std::string_view(text)); }
 inline Json parse(const std::string& text) { return parse(std::string_view(text)); }
-// Nothing on malformed input.
+// Nothing where parse would throw.
 std::optional<Json> tryParse(std::string_view text);
 // Compact text with keys in their order.
 std::string dump(const Json& value);

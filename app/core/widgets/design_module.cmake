@@ -2,9 +2,56 @@
 # the QML components. Components are listed here, once; each is registered under
 # its file name. Add new component files to PAZUNO_DESIGN_QML.
 set(PAZUNO_DESIGN_QML
+    AmountVisibilityBuilder.qml
     AmountVisibilityToggle.qml
+    AnimatedLogo.qml
+    AuthBackground.qml
+    BusinessTypeDropdown.qml
+    DesktopRefreshButton.qml
+    EdgeToEdgeInset.qml
+    ImagePickerTile.qml
+    KitGallery.qml
+    KitIconButton.qml
+    KitSnackBar.qml
+    KitText.qml
+    KitTextButton.qml
+    LoadingOverlay.qml
+    NetworkBadge.qml
+    NigerianPhoneInput.qml
+    OfflineStatusBanner.qml
+    PazunoAdaptiveDialog.qml
+    PazunoAppBar.qml
+    PazunoBottomSheet.qml
+    PazunoButton.qml
+    PazunoCard.qml
+    PazunoDataTable.qml
+    PazunoDialog.qml
+    PazunoEmptyState.qml
+    PazunoGlassCard.qml
+    PazunoIcon.qml
+    PazunoInfoCard.qml
+    PazunoMark.qml
     PazunoMoney.qml
+    PazunoPinnedHeader.qml
+    PazunoPlate.qml
+    PazunoSheets.qml
+    PazunoSkeletonBox.qml
+    PazunoSkeletonCard.qml
+    PazunoSkeletonGrid.qml
+    PazunoSkeletonList.qml
+    PazunoSkeletonListSliver.qml
+    PazunoSkeletonSummaryCard.qml
+    PazunoSliverAppBar.qml
+    PazunoStatCard.qml
+    PazunoStatusBadge.qml
+    PazunoSyncChip.qml
     PazunoText.qml
+    PazunoTextField.qml
+    PazunoThumbnail.qml
+    PazunoTotalRow.qml
+    ProgressArc.qml
+    SyncNoticeHost.qml
+    SyncStatusSheet.qml
     ToastHost.qml
 )
 

@@ -2,6 +2,8 @@
 // version 5 column by column, the upgrade from every older version with the
 // repair of queued sale items, the wipe, and a missing SQLite library.
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -277,6 +279,13 @@ QStringList itemRows(Connection& c) {
     return rows;
 }
 
+// The permission bits of a file or folder, -1 when it is not there.
+int modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 07777);
+}
+
 std::unique_ptr<AppDatabase> openIn(const QString& folder) {
     AppDatabase::Options options;
     options.directory = DatabaseDirectory{folder, true};
@@ -487,6 +496,37 @@ private slots:
         QTest::newRow("missing") << "pazuno_no_such_sqlite" << 0;
         QTest::newRow("not SQLite (zlib)") << "z" << 1;
     }
+    // The support folder is the user's alone and so are the database and the companions
+    // SQLite makes beside it, for a new install and for the files of an older one.
+    void theDatabaseIsForThisUserOnly_data() {
+        QTest::addColumn<bool>("olderInstall");
+        QTest::newRow("new install") << false;
+        QTest::newRow("older install, readable by all") << true;
+    }
+    void theDatabaseIsForThisUserOnly() {
+        QFETCH(bool, olderInstall);
+        QTemporaryDir root;
+        const QString folder = root.path() + QStringLiteral("/support");
+        const QString file = QDir(folder).filePath(QStringLiteral("pazuno.sqlite"));
+        if (olderInstall) {
+            QVERIFY(!test::await(openIn(folder)->probe()).has_value());
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+            QCOMPARE(modeOf(folder), 0755);
+            QCOMPARE(modeOf(file), 0644);
+        }
+        auto db = openIn(folder);
+        QVERIFY(!test::await(db->probe()).has_value());
+        // A write makes SQLite create the write-ahead log and its index beside the file.
+        test::await(db->run([](Connection& c) {
+            c.execute(R"(CREATE TABLE IF NOT EXISTS "mode_probe" ("x" INTEGER))");
+            c.execute(R"(INSERT INTO "mode_probe" ("x") VALUES (1))");
+        }));
+        QCOMPARE(modeOf(folder), 0700);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            QCOMPARE(modeOf(file + QLatin1String(suffix)), 0600);
+    }
+
     void aMissingSqliteLibraryIsAnErrorNotACrash() {
         QFETCH(QString, library);
         QFETCH(int, version);

@@ -125,28 +125,13 @@ private slots:
         QCOMPARE(saleRow(t, "op-1"), QStringLiteral("none"));
     }
 
-    void aSaleKnownUnderItsOwnIdStaysSynced_data() {
-        QTest::addColumn<std::optional<QString>>("serverId");
-        QTest::addColumn<QString>("remoteId");
-        QTest::addColumn<QString>("entry");
-        QTest::newRow("same id") << std::optional<QString>("op-1") << "op-1"
-                                 << "synced op-1";
-        QTest::newRow("no server id") << std::optional<QString>() << "null"
-                                      << "synced null";
-        QTest::newRow("empty server id") << std::optional<QString>("") << "null"
-                                         << "synced ";
-    }
     void aSaleKnownUnderItsOwnIdStaysSynced() {
-        QFETCH(std::optional<QString>, serverId);
-        QFETCH(QString, remoteId);
-        QFETCH(QString, entry);
         TestDatabase t;
         recordCreditSale(t);
-        test::await(t.db->markSynced("op-1", serverId));
-        QCOMPARE(::entry(t, "op-1"), entry);
-        const QString expected = QStringLiteral("REC-%1 %2 synced Ada 900.0 %3")
+        test::await(t.db->markSynced("op-1", QStringLiteral("op-1")));
+        QCOMPARE(entry(t, "op-1"), QStringLiteral("synced op-1"));
+        const QString expected = QStringLiteral("REC-%1 op-1 synced Ada 900.0 %2")
                                      .arg(t.clock.nowMs())
-                                     .arg(remoteId)
                                      .arg(t.clock.nowSeconds());
         QCOMPARE(saleRow(t, "op-1"), expected);
         QCOMPARE(items(t, "op-1").size(), 3);
@@ -158,6 +143,36 @@ private slots:
         test::await(t.db->clearSyncQueue());
         QCOMPARE(saleRow(t, "op-1"), expected);
         QVERIFY(test::await(t.db->healOrphanLocalSales()).isEmpty());
+    }
+
+    void aSaleWithoutServerIdLeavesUntilTheNextDownload_data() {
+        QTest::addColumn<std::optional<QString>>("serverId");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("no server id") << std::optional<QString>() << "synced null";
+        QTest::newRow("empty server id") << std::optional<QString>("") << "synced ";
+    }
+    void aSaleWithoutServerIdLeavesUntilTheNextDownload() {
+        QFETCH(std::optional<QString>, serverId);
+        QFETCH(QString, entry);
+        TestDatabase t;
+        recordCreditSale(t);
+        test::await(t.db->markSynced("op-1", serverId));
+        QCOMPARE(::entry(t, "op-1"), entry);
+        // Kept, it would show twice once the server's copy arrives under its own id.
+        QCOMPARE(t.count("sales") + t.count("sale_items"), 0);
+        QCOMPARE(t.count("debts") + t.count("debt_transactions"), 0);
+    }
+
+    void placeholdersBesideADownloadedSale() {
+        // The server's copy was downloaded under the operation id while the local credit
+        // debt and its ledger still wait: the sale and its items stay, the debt goes.
+        TestDatabase t;
+        recordCreditSale(t);
+        t.exec(R"(UPDATE "sales" SET "synced" = 1, "remote_id" = "id" WHERE "id" = 'op-1')");
+        test::await(t.db->deleteLocalSaleAfterSync("op-1"));
+        QCOMPARE(t.count("sales"), 1);
+        QCOMPARE(items(t, "op-1").size(), 3);
+        QCOMPARE(t.count("debts") + t.count("debt_transactions"), 0);
     }
 
     void markingAnUnknownOperationChangesNothing() {

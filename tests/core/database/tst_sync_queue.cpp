@@ -1,6 +1,8 @@
 // The sync queue's states: the retry ladder with its back-off, which rows are
 // due and in what order, the purge of old synced rows and the resets.
 
+#include <limits>
+
 #include "database_test_support.h"
 
 using namespace pazuno;
@@ -35,15 +37,23 @@ class TestSyncQueue : public QObject {
 
 private slots:
     void retryLadder_data() {
-        QTest::addColumn<int>("previousRetries");
+        QTest::addColumn<qint64>("previousRetries");
+        QTest::addColumn<qint64>("retries");
         QTest::addColumn<QString>("status");
         QTest::addColumn<int>("minDelay");  // seconds until due; -1: never (NULL)
-        QTest::newRow("first failure") << 0 << "pending" << 30;
-        QTest::newRow("second failure") << 1 << "pending" << 60;
-        QTest::newRow("third failure parks it") << 2 << "error" << -1;
+        QTest::newRow("first failure") << qint64(0) << qint64(1) << "pending" << 30;
+        QTest::newRow("second failure") << qint64(1) << qint64(2) << "pending" << 60;
+        QTest::newRow("third failure parks it") << qint64(2) << qint64(3) << "error" << -1;
+        // Counts only a damaged row holds: the largest stays parked rather than wrapping
+        // round to a fresh retry, a negative one starts over.
+        QTest::newRow("largest count stays parked")
+            << std::numeric_limits<qint64>::max() << std::numeric_limits<qint64>::max() << "error"
+            << -1;
+        QTest::newRow("negative count starts over") << qint64(-5) << qint64(1) << "pending" << 30;
     }
     void retryLadder() {
-        QFETCH(int, previousRetries);
+        QFETCH(qint64, previousRetries);
+        QFETCH(qint64, retries);
         QFETCH(QString, status);
         QFETCH(int, minDelay);
         TestDatabase t;
@@ -55,7 +65,7 @@ private slots:
         const auto rows = test::await(t.db->getAllSyncQueue());
         QCOMPARE(rows.size(), 1u);
         const LocalSyncQueue& row = rows.front();
-        QCOMPARE(row.retryCount, previousRetries + 1);
+        QCOMPARE(row.retryCount, retries);
         QCOMPARE(row.syncStatus, status);
         QCOMPARE(row.conflictMessage, std::optional<QString>("Server timed out"));
         if (minDelay < 0) {

@@ -36,7 +36,6 @@ private slots:
         QCOMPARE(r.toString(),
                  QStringLiteral("SyncRunResult(synced: 0, conflicts: 0, failed: 0, pending: 0, "
                                 "needsReview: 0, busy: true, message: Sync is still running.)"));
-        QCOMPARE(&r, &SyncRunResult::stillRunning());  // one constant
     }
 };
 

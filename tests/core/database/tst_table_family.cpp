@@ -2,6 +2,8 @@
 // records, the forms of rows and records, the integrity check, reading rows by
 // name under a prefix, table objects and the prepared-statement cache.
 
+#include <limits>
+
 #include "database_test_support.h"
 
 using namespace pazuno;
@@ -23,6 +25,29 @@ private slots:
         QCOMPARE(Value<double>::fromOptional(std::nullopt), Value<double>::null());
         QCOMPARE(Value<double>::fromOptional(2.5).value(), 2.5);
         QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)null.value());
+    }
+
+    // Stamps are stored as whole seconds, floored, over the whole range a date-time can
+    // hold, the extremes a damaged row can bring back included.
+    void storedStampsAreFlooredSeconds_data() {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<qint64>("seconds");
+        constexpr qint64 lowest = std::numeric_limits<qint64>::min();
+        constexpr qint64 highest = std::numeric_limits<qint64>::max();
+        QTest::newRow("epoch") << qint64(0) << qint64(0);
+        QTest::newRow("just after") << qint64(999) << qint64(0);
+        QTest::newRow("just before") << qint64(-1) << qint64(-1);
+        QTest::newRow("a whole second before") << qint64(-1000) << qint64(-1);
+        QTest::newRow("a second and a bit before") << qint64(-1001) << qint64(-2);
+        QTest::newRow("the earliest") << lowest << lowest / 1000 - 1;
+        QTest::newRow("the latest") << highest << highest / 1000;
+    }
+    void storedStampsAreFlooredSeconds() {
+        QFETCH(qint64, ms);
+        QFETCH(qint64, seconds);
+        const QDateTime at = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+        QCOMPARE(at.toMSecsSinceEpoch(), ms);
+        QCOMPARE(toEpochSeconds(at), seconds);
     }
 
     void writeRecordForms() {

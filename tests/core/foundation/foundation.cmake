@@ -2,4 +2,7 @@ pazuno_add_test(tst_service_registry SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_servi
 pazuno_add_test(tst_single_flight SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_single_flight.cpp)
 pazuno_add_test(tst_json SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_json.cpp)
 pazuno_add_test(tst_settings_clock SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_settings_clock.cpp)
+# The README's table of settings is checked against the compiled defaults.
+target_compile_definitions(tst_settings_clock PRIVATE
+    PAZUNO_README_PATH="${PROJECT_SOURCE_DIR}/README.md")
 pazuno_add_test(tst_channels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_channels.cpp)

@@ -1,7 +1,7 @@
+#include <QtTest>
+
 #include "core/utils/json.h"
 #include "support/test_environment.h"
-
-#include <QtTest>
 
 using pazuno::Json;
 using pazuno::JsonReadError;
@@ -41,7 +41,8 @@ private slots:
     void strictReaders() {
         QFETCH(QString, call);
         QFETCH(bool, fails);
-        const Json value = json::parse(R"({"i":5,"r":2.5,"w":500.0,"s":"x","b":true,"n":null,"o":{}})");
+        const Json value =
+            json::parse(R"({"i":5,"r":2.5,"w":500.0,"s":"x","b":true,"n":null,"o":{}})");
         const json::Reader r(value);
         const auto parts = call.split(' ');
         const std::string key = parts[1].toStdString();
@@ -68,14 +69,17 @@ private slots:
         };
         auto readLines = [](const json::Reader& r) {
             std::vector<Line> out;
-            for (const auto& item : r.array("items")) out.push_back({item.string("name"), item.integer("qty")});
+            for (const auto& item : r.array("items"))
+                out.push_back({item.string("name"), item.integer("qty")});
             return out;
         };
         std::string error;
-        const auto good = json::tryRead(json::parse(R"({"items":[{"name":"Rice","qty":2}]})"), readLines);
+        const auto good =
+            json::tryRead(json::parse(R"({"items":[{"name":"Rice","qty":2}]})"), readLines);
         QVERIFY(good && good->size() == 1);
         const auto bad = json::tryRead(
-            json::parse(R"({"items":[{"name":"Rice","qty":2},{"name":"Oil","qty":1.5}]})"), readLines, &error);
+            json::parse(R"({"items":[{"name":"Rice","qty":2},{"name":"Oil","qty":1.5}]})"),
+            readLines, &error);
         QVERIFY(!bad);
         QCOMPARE(QString::fromStdString(error).left(14), QString("$.items[1].qty"));
     }
@@ -83,6 +87,51 @@ private slots:
     void malformedTextIsAnError() {
         QVERIFY(!json::tryParse("{\"a\":"));
         QVERIFY_THROWS_EXCEPTION(JsonReadError, json::parse(std::string_view("[1,")));
+    }
+
+    // Text from outside that no value of ours can be: each is a read error, never another
+    // exception and never a value too deep to copy, compare or print.
+    void unreadableValuesAreReadErrors_data() {
+        QTest::addColumn<QByteArray>("text");
+        constexpr int limit = json::maxNestingDepth;
+        QTest::newRow("a number no double holds") << QByteArray("1e999");
+        QTest::newRow("a negative one") << QByteArray("[-1e999]");
+        QTest::newRow("arrays one level too deep")
+            << QByteArray(limit + 1, '[') + QByteArray(limit + 1, ']');
+        QTest::newRow("objects one level too deep")
+            << QByteArray("{\"a\":").repeated(limit + 1) + "1" + QByteArray(limit + 1, '}');
+        QTest::newRow("150 KB of nesting") << QByteArray(75000, '[') + QByteArray(75000, ']');
+        QTest::newRow("too deep, unclosed") << QByteArray(75000, '{');
+    }
+    void unreadableValuesAreReadErrors() {
+        QFETCH(QByteArray, text);
+        QVERIFY(!json::tryParse(text.toStdString()));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, json::parse(text));
+    }
+
+    // Nesting up to the limit reads; brackets inside strings are text, not nesting.
+    void nestingUpToTheLimitReads_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("depth");
+        constexpr int limit = json::maxNestingDepth;
+        QTest::newRow("arrays at the limit")
+            << QByteArray(limit, '[') + QByteArray(limit, ']') << limit;
+        QTest::newRow("brackets in a string") << "[\"" + QByteArray(1000, '[') + "\\\"{{\"]" << 1;
+    }
+    void nestingUpToTheLimitReads() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, depth);
+        Json value = json::parse(text);
+        int levels = 0;
+        for (const Json* v = &value; v->is_array() || v->is_object(); ++levels) {
+            if (v->empty()) {
+                ++levels;
+                break;
+            }
+            v = &v->front();
+        }
+        QCOMPARE(levels, depth);
+        QVERIFY(json::tryParse(text.toStdString()).has_value());
     }
 };
 

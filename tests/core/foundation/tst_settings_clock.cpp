@@ -1,9 +1,9 @@
+#include <QtTest>
+
 #include "core/config/settings.h"
 #include "core/utils/clock.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
-
-#include <QtTest>
 
 using namespace std::chrono_literals;
 namespace settings = pazuno::settings;
@@ -21,7 +21,29 @@ private slots:
         QCOMPARE(settings::defaultValue(settings::apiBaseUrl), compiled);
         qunsetenv("PAZUNO_API_BASE_URL");
         QCOMPARE(settings::value(settings::apiBaseUrl), compiled);
-        QCOMPARE(settings::environmentName(settings::downloadHost), QString("PAZUNO_DOWNLOAD_HOST"));
+        QCOMPARE(settings::environmentName(settings::downloadHost),
+                 QString("PAZUNO_DOWNLOAD_HOST"));
+    }
+
+    // The README's table of settings names every setting with its compiled default, and
+    // nothing else: whoever adds a setting documents it there.
+    void readmeListsEverySetting() {
+        QFile readme(QStringLiteral(PAZUNO_README_PATH));
+        QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+        static const QRegularExpression row(
+            QStringLiteral(R"(^\| `PAZUNO_([A-Z0-9_]+)` \| `([^`]*)` \| \S.*\|$)"));
+        QMap<QString, QString> documented;
+        for (const QString& line : QString::fromUtf8(readme.readAll()).split(u'\n')) {
+            const auto match = row.match(line);
+            if (match.hasMatch()) documented.insert(match.captured(1), match.captured(2));
+        }
+        const QStringList names = pazuno::settings::names();
+        QVERIFY(!names.isEmpty());
+        for (const QString& name : names) {
+            QVERIFY2(documented.contains(name), qPrintable(name + " is not in the README"));
+            QCOMPARE(documented.value(name), pazuno::settings::defaultValue(name.toLatin1()));
+        }
+        QCOMPARE(QStringList(documented.keys()), names);
     }
 
     void unknownSettingFailsLoudly() {
@@ -74,6 +96,38 @@ private slots:
         QCOMPARE(steps, QStringList({"before"}));
         clock.advance(1ms);
         QCOMPARE(steps, QStringList({"before", "after"}));
+    }
+
+    // When the application goes away, a coroutine waiting on a delay ends: the delay
+    // throws and the coroutine unwinds; a delay begun later throws at once.
+    void stoppedDelaysEndTheirCoroutines() {
+        const auto allow = qScopeGuard([] { pazuno::Clock::allowDelays(); });
+        FakeClock clock;
+        QStringList steps;
+        auto waiter = [&](QString name) -> QCoro::Task<> {
+            try {
+                co_await clock.delay(1h);
+                steps << name + " waited";
+            } catch (const pazuno::DelayStopped&) {
+                steps << name + " stopped";
+            }
+        };
+        auto first = waiter("first");
+        auto second = waiter("second");
+        QCOMPARE(clock.pendingTimers(), 2);
+        pazuno::Clock::stopDelays();
+        steps.sort();
+        QCOMPARE(steps, QStringList({"first stopped", "second stopped"}));
+        QVERIFY(first.isReady() && second.isReady());
+        QCOMPARE(clock.pendingTimers(), 0);
+        auto late = waiter("late");
+        QVERIFY(late.isReady());
+        QCOMPARE(steps.last(), QString("late stopped"));
+
+        pazuno::Clock::allowDelays();
+        auto again = waiter("again");
+        clock.advance(1h);
+        QCOMPARE(steps.last(), QString("again waited"));
     }
 
     void systemClockDelayWaitsForReal() {

@@ -17,14 +17,13 @@
 
 using namespace pazuno;
 using namespace std::chrono_literals;
+using pazuno::test::errorOf;
 using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
 using pazuno::test::Outcome;
-using pazuno::test::errorOf;
 using pazuno::test::outcomeOf;
 
 namespace {
-
 
 const QRegularExpression kUuidV4(
     QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$"));
@@ -259,6 +258,16 @@ private slots:
         QCOMPARE(error.kind(), TransportErrorKind::badResponse);
         QCOMPARE(error.status(), std::optional<int>(404));
         QCOMPARE(error.response()->data["error"]["code"], Json("NOT_FOUND"));
+    }
+
+    // An answer nested far deeper than any of ours (150 KB of brackets) is not read as
+    // JSON: it arrives as its text, and the process survives it.
+    void deeplyNestedAnswerArrivesAsText() {
+        const QByteArray deep = QByteArray(75000, '[') + QByteArray(75000, ']');
+        server->route("GET", "/deep",
+                      FakeResponse{200, deep, {{"Content-Type", "application/json"}}});
+        const Outcome outcome = outcomeOf(api->get(QStringLiteral("/deep")));
+        QCOMPARE(std::get<ApiResponse>(outcome).data, Json(deep.toStdString()));
     }
 
     void multipartSendsFieldsAndBaseNamesOnly() {

@@ -14,10 +14,10 @@ Q_DECLARE_METATYPE(pazuno::RefreshOutcomeKind)
 
 using namespace pazuno;
 using namespace std::chrono_literals;
+using pazuno::test::errorOf;
 using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
 using pazuno::test::Outcome;
-using pazuno::test::errorOf;
 using pazuno::test::outcomeOf;
 using pazuno::test::RecordedRequest;
 
@@ -421,11 +421,23 @@ private slots:
             QCOMPARE(outcome.message.value_or(QString()), message);
         else
             QVERIFY(outcome.error.has_value());
-        QCOMPARE(refreshOutcomeKindText(kind).startsWith(QLatin1String("RefreshOutcomeKind.")),
-                 true);
+    }
+
+    void refreshOutcomeKindTexts_data() {
+        QTest::addColumn<RefreshOutcomeKind>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("success") << RefreshOutcomeKind::success << "RefreshOutcomeKind.success";
+        QTest::newRow("transient")
+            << RefreshOutcomeKind::transient << "RefreshOutcomeKind.transient";
+        QTest::newRow("authFailure")
+            << RefreshOutcomeKind::authFailure << "RefreshOutcomeKind.authFailure";
+    }
+    void refreshOutcomeKindTexts() {
+        QFETCH(RefreshOutcomeKind, kind);
+        QFETCH(QString, text);
+        QCOMPARE(refreshOutcomeKindText(kind), text);
     }
 };
-
 
 PAZUNO_TEST_MAIN(TestRefreshInterceptor)
 #include "tst_refresh_interceptor.moc"

@@ -3,6 +3,7 @@
 // the child process of the interrupted-write test.
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -53,6 +54,13 @@ void overwrite(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+// The permission bits of a file or folder, -1 when it is not there.
+int modeOf(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 07777);
 }
 
 }  // namespace
@@ -155,6 +163,54 @@ private slots:
         QFETCH(QString, name);
         BoxStore store(freshFolder());
         QVERIFY_THROWS_EXCEPTION(BoxError, test::await(store.open(name)));
+    }
+
+    // The box folder and the box files are the user's alone, also those an older install
+    // left readable by others.
+    void boxesAreForThisUserOnly_data() {
+        QTest::addColumn<bool>("olderInstall");
+        QTest::newRow("new install") << false;
+        QTest::newRow("older install, readable by all") << true;
+    }
+    void boxesAreForThisUserOnly() {
+        QFETCH(bool, olderInstall);
+        const QString folder = freshFolder();
+        if (olderInstall) {
+            QVERIFY(QDir().mkpath(folder));
+            overwrite(folder + "/products.gs", "{\"owned\":1}");
+            overwrite(folder + "/products.bak", "{\"owned\":1}");
+            for (const QString& path : {folder, folder + "/products.gs", folder + "/products.bak"})
+                QCOMPARE(::chmod(QFile::encodeName(path).constData(), path == folder ? 0755 : 0644),
+                         0);
+        }
+        BoxStore store(folder);
+        test::await(store.init());
+        QCOMPARE(modeOf(folder), 0700);
+        if (olderInstall) {
+            QCOMPARE(modeOf(folder + "/products.gs"), 0600);
+            QCOMPARE(modeOf(folder + "/products.bak"), 0600);
+        }
+        auto box = test::await(store.open("debts"));
+        test::await(box->put("owned", 2));
+        QCOMPARE(modeOf(folder + "/debts.gs"), 0600);
+        QCOMPARE(modeOf(folder + "/debts.bak"), 0600);
+    }
+
+    // A box file nested far too deep for any box of ours is damaged, not a crash: the
+    // box falls back to its backup and the next write works.
+    void deeplyNestedBoxFileIsDamaged() {
+        const QString folder = freshFolder();
+        QVERIFY(QDir().mkpath(folder));
+        constexpr int depth = 100000;
+        QByteArray deep = "{\"owned\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
+        overwrite(folder + "/business.gs", deep);
+        overwrite(folder + "/business.bak", "{\"owned\":2}");
+        BoxStore store(folder);
+        auto box = test::await(store.open("business"));
+        QCOMPARE(*box->find("owned"), Json(2));
+        test::await(box->put("owned", 3));
+        QCOMPARE(Json::parse(contents(folder + "/business.gs").toStdString()),
+                 Json::parse("{\"owned\":3}"));
     }
 
     void unusableFolderFailsToOpen() {

@@ -5,6 +5,7 @@
 #include "core/network/failure.h"
 #include "core/network/network_reachability_interceptor.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/network/transport_outcome.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/connectivity.h"
 #include "core/services/network_service.h"
@@ -13,15 +14,14 @@
 #include "support/fake_channel.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
-#include "core/network/transport_outcome.h"
 
 using namespace pazuno;
 using namespace std::chrono_literals;
 using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
+using pazuno::test::Fault;
 using pazuno::test::Outcome;
 using pazuno::test::outcomeOf;
-using pazuno::test::Fault;
 
 Q_DECLARE_METATYPE(pazuno::TransportErrorKind)
 Q_DECLARE_METATYPE(pazuno::ErrorDetail::Type)
@@ -218,8 +218,15 @@ private slots:
         QVERIFY(std::holds_alternative<ApiResponse>(read));
         QVERIFY(service->isOnline());
         QCOMPARE(echoes(), before + 1);
-        QCOMPARE(clock->pendingTimers() > 0, true);
         QVERIFY(!service->nextProbeAt());
+        // The held probe fails later, but a request succeeded after it started: the service
+        // stays online and schedules nothing more.
+        QCOMPARE(clock->pendingTimers(), 1);  // the held probe's own time-out
+        clock->advance(NetworkService::probeTimeout);
+        QTRY_VERIFY(!service->isProbing());
+        QVERIFY(service->isOnline());
+        QVERIFY(!service->nextProbeAt());
+        QCOMPARE(clock->pendingTimers(), 0);
     }
 
     void offlineWriteWaitsForTheProbe() {
@@ -343,6 +350,10 @@ private slots:
                                               << "https://api.pazuno.app";
         QTest::newRow("other port kept") << "http://127.0.0.1:8080/api/v2"
                                          << "http://127.0.0.1:8080";
+        QTest::newRow("IPv6 loopback with a port") << "http://[::1]:8080/api/v2"
+                                                   << "http://[::1]:8080";
+        QTest::newRow("IPv6 address, default port") << "https://[2001:db8::5]/api/v2"
+                                                    << "https://[2001:db8::5]";
         QTest::newRow("no host: the production origin")
             << "/api/v2" << NetworkService::probeUrlFor(selectedUrl());
     }

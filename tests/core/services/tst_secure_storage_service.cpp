@@ -2,6 +2,7 @@
 // a map) and over the real plug-in, with the plain preferences as real INI
 // files in the private test folders.
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QtTest>
@@ -208,6 +209,28 @@ private slots:
         QCOMPARE(next.getString("appLocale"), std::optional<QString>("ha"));
     }
 
+    // One failed write is reported once: the writes after it report their own outcome,
+    // and the change that failed goes out with the next one that succeeds.
+    void plainPreferencesRecoverAfterAFailedWrite() {
+        const QString path = freshPreferencesPath();
+        auto plain = openPreferences(path);
+        QVERIFY(plain);
+        QCOMPARE(plain->set("first", qint64(1)), std::nullopt);
+        // A folder where the file should be: the next write cannot replace it.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        QVERIFY(plain->set("second", qint64(2)).has_value());
+        QVERIFY(QDir().rmdir(path));
+        QCOMPARE(plain->set("third", qint64(3)), std::nullopt);
+        QCOMPARE(plain->remove("first"), std::nullopt);
+
+        const auto reread = openPreferences(path);
+        using Value = std::optional<PlainPreferences::Value>;
+        QCOMPARE(reread->value("first"), Value());
+        QCOMPARE(reread->value("second"), Value(qint64(2)));
+        QCOMPARE(reread->value("third"), Value(qint64(3)));
+    }
+
     void typedReads_data() {
         QTest::addColumn<QString>("stored");  // "<absent>" for none
         QTest::addColumn<QString>("asString");
@@ -402,16 +425,6 @@ private slots:
             }
         }
         QVERIFY(files >= 3);  // the preferences, the sealed store and its key file at least
-    }
-
-    void processWideInstance() {
-        QVERIFY(!SecureStorageService::instance());
-        auto service = std::make_shared<SecureStorageService>();
-        SecureStorageService::setInstance(service);
-        QCOMPARE(SecureStorageService::instance(), service.get());
-        QCOMPARE(SecureStorageService::sharedInstance(), service);
-        SecureStorageService::setInstance(nullptr);
-        QVERIFY(!SecureStorageService::instance());
     }
 };
 

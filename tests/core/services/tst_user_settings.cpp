@@ -169,12 +169,28 @@ private slots:
         QCOMPARE(device.platformInfoFor().deviceName, QString("Windows PC"));
     }
 
-    void ratingIsUnavailableAndWritesNothing() {
+    // Rating is offered exactly when the platform has a store to review in; without
+    // one (or with none given) it is not.
+    void ratingFollowsTheStoreReview_data() {
+        QTest::addColumn<int>("store");  // 0: none given, 1: this platform's, 2: a store
+        QTest::addColumn<bool>("available");
+        QTest::newRow("none given") << 0 << false;
+        QTest::newRow("no store") << 1 << false;
+        QTest::newRow("a store") << 2 << true;
+    }
+    void ratingFollowsTheStoreReview() {
+        QFETCH(int, store);
+        QFETCH(bool, available);
+        struct StoreWithReviews final : pazuno::StoreReview {
+            [[nodiscard]] bool isAvailable() const override { return true; }
+        };
+        std::unique_ptr<pazuno::StoreReview> review;
+        if (store == 1) review = std::make_unique<pazuno::NoStoreReview>();
+        if (store == 2) review = std::make_unique<StoreWithReviews>();
         auto stores = freshStores();
         SecureStorageHarness storage(stores);
-        pazuno::RatingService rating(storage.service());
-        QVERIFY(!rating.isAvailable());
-        QVERIFY(stores.secure.isEmpty());
+        pazuno::RatingService rating(storage.service(), std::move(review));
+        QCOMPARE(rating.isAvailable(), available);
     }
 };
 

@@ -27,6 +27,7 @@
 #include "core/services/device_info_service.h"
 #include "core/services/locale_service.h"
 #include "core/services/network_service.h"
+#include "core/services/offline_sync_service.h"
 #include "core/services/rating_service.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/service_registry.h"
@@ -34,6 +35,7 @@
 #include "core/startup/global_error_hooks.h"
 #include "core/startup/package_info.h"
 #include "core/startup/startup_sequence.h"
+#include "core/sync/sync_lease_manager.h"
 #include "core/widgets/storage_unavailable_app.h"
 #include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
@@ -103,6 +105,8 @@ const QList<Entry>& table() {
         entry<ToastCenter>("ToastCenter", true),
         entry<CacheService>("CacheService", false),
         entry<NetworkService>("NetworkService", false),
+        entry<SyncLeaseManager>("SyncLeaseManager", true),
+        entry<OfflineSyncService>("OfflineSyncService", true),
         entry<RatingService>("RatingService", false),
         entry<AmountVisibilityService>("AmountVisibilityService", false),
         entry<AppLockService>("AppLockService", false),

@@ -27,12 +27,14 @@ public:
     struct Shared {
         std::optional<QByteArray> key;
         bool down = false;         // read fails
+        bool silent = false;       // read never answers
         bool refuseWrite = false;  // write fails
         int writes = 0;
     };
     explicit ScriptedVault(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
     void read(std::function<void(ReadResult)> done) override {
         auto shared = m_shared;
+        if (shared->silent) return;
         QTimer::singleShot(0, [shared, done] {
             if (shared->down) return done({Status::failed, {}, QStringLiteral("no keyring")});
             if (!shared->key) return done({Status::notFound, {}, {}});
@@ -80,7 +82,6 @@ struct Run {
     QObject context;
     SecureStore* store = nullptr;
 };
-
 
 QByteArray contents(const QString& path) {
     QFile file(path);
@@ -352,6 +353,66 @@ private slots:
         vault->down = false;
         Run run(folder, vault);
         QCOMPARE(run.all(), (QVariantMap{{"token", "t-1"}}));
+    }
+
+    // The store goes (the application closes) while it still waits for the keyring: the
+    // calls waiting for it are answered with an error and the lost change is logged.
+    void callsWaitingForTheKeyAreAnsweredWhenTheStoreGoes() {
+        const QString folder = freshFolder();
+        auto vault = std::make_shared<ScriptedVault::Shared>();
+        vault->silent = true;
+        Run run(folder, vault);
+        QList<ChannelReply> replies;
+        const QString channel = QString::fromLatin1(pazuno::engine::channel::secureStorage);
+        run.messenger.invokeMethod(channel, "write", QVariantMap{{"key", "token"}, {"value", "t"}},
+                                   [&](const ChannelReply& reply) { replies << reply; });
+        run.messenger.invokeMethod(channel, "read", QVariantMap{{"key", "token"}},
+                                   [&](const ChannelReply& reply) { replies << reply; });
+        QCoreApplication::processEvents();
+        QVERIFY(replies.isEmpty());  // waiting for the keyring
+        QTest::ignoreMessage(QtWarningMsg,
+                             "[SecureStore] closed before it was opened: 1 change(s) not saved");
+        delete run.store;
+        QTRY_COMPARE(replies.size(), 2);
+        for (const ChannelReply& reply : replies) {
+            QCOMPARE(reply.kind, ChannelReply::Kind::error);
+            QCOMPARE(reply.error.code, QString("unavailable"));
+            QCOMPARE(reply.error.message, QString("the store closed before it was opened"));
+        }
+        QVERIFY(!QFile::exists(QDir(folder).filePath("secure_store.bin")));
+    }
+
+    // A key file that is there but cannot be used is what the report names, not only the
+    // keyring; the sealed file and the key file stay as they are for the user to look at.
+    void unusableKeyFileIsNamed_data() {
+        QTest::addColumn<bool>("keyringDown");
+        QTest::newRow("keyring down") << true;
+        QTest::newRow("no keyring") << false;
+    }
+    void unusableKeyFileIsNamed() {
+        QFETCH(bool, keyringDown);
+        const QString folder = freshFolder();
+        auto vault = std::make_shared<ScriptedVault::Shared>();
+        vault->down = true;  // the first run keeps its key in the file
+        QString dataPath;
+        QString keyPath;
+        {
+            Run run(folder, vault);
+            QVERIFY(run.write("token", "t-1").ok());
+            dataPath = run.store->dataFilePath();
+            keyPath = run.store->keyFilePath();
+        }
+        overwrite(keyPath, "short");
+        vault->down = keyringDown;
+        Run run(folder, keyringDown ? vault : nullptr);
+        const auto reply = run.call("readAll");
+        QCOMPARE(reply.kind, ChannelReply::Kind::error);
+        QVERIFY2(reply.error.message.contains("secure_store.key"), qPrintable(reply.error.message));
+        if (keyringDown) {
+            QCOMPARE(reply.error.code, QString("unavailable"));
+            QVERIFY(QFile::exists(dataPath));
+            QCOMPARE(contents(keyPath), QByteArray("short"));
+        }
     }
 };
 

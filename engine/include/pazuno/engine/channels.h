@@ -8,7 +8,6 @@
 
 #include <QString>
 #include <QVariant>
-
 #include <functional>
 #include <memory>
 
@@ -20,12 +19,16 @@ struct ChannelError {
     QVariant details;
 };
 
+// The error code of a call still unanswered when its messenger goes away (the engine
+// stopped): the call was never completed, whatever it asked for.
+inline constexpr auto channelClosedError = "channel-closed";
+
 // The answer to one method call.
 struct ChannelReply {
     enum class Kind { success, error, notImplemented };
     Kind kind = Kind::notImplemented;
-    QVariant value;     // set for success
-    ChannelError error; // set for error
+    QVariant value;      // set for success
+    ChannelError error;  // set for error
 
     [[nodiscard]] bool ok() const { return kind == Kind::success; }
     static ChannelReply success(QVariant v = {}) { return {Kind::success, std::move(v), {}}; }
@@ -33,6 +36,13 @@ struct ChannelReply {
         return {Kind::error, {}, {std::move(code), std::move(message), std::move(details)}};
     }
     static ChannelReply notImplemented() { return {}; }
+    static ChannelReply closed() {
+        return failure(QString::fromLatin1(channelClosedError),
+                       QStringLiteral("the engine stopped before the call was answered"));
+    }
+    [[nodiscard]] bool isClosed() const {
+        return kind == Kind::error && error.code == QLatin1String(channelClosedError);
+    }
 };
 
 struct MethodCall {
@@ -72,6 +82,8 @@ public:
 
     // Application side.
     // The reply callback always runs later from the event loop, never inside the call.
+    // Every call is answered exactly once: a call still unanswered when the messenger
+    // goes away is answered then with ChannelReply::closed().
     virtual void invokeMethod(const QString& channel, const QString& method,
                               const QVariant& arguments, ReplyCallback onReply) = 0;
     // Returns a listener id for removeListener.
@@ -84,7 +96,9 @@ public:
 };
 
 // The in-process messenger: the engine's own, and what tests use to put fake
-// handlers behind a channel.
+// handlers behind a channel. Its destructor delivers the answers still on their way
+// and answers every other call in flight with ChannelReply::closed(), so no caller
+// waits for ever once the engine has stopped.
 class LocalMessenger final : public ChannelMessenger {
 public:
     LocalMessenger();
@@ -98,6 +112,12 @@ public:
     void sendEvent(const QString& channel, const QVariant& event) override;
 
     [[nodiscard]] bool hasHandler(const QString& channel) const;
+
+    // Runs now the calls and answers still waiting in the event loop (and those they
+    // lead to), so that handlers still present carry out what was asked of them: the
+    // engine does this before its plug-ins go, so a write asked for at window close is
+    // written rather than dropped.
+    void settle();
 
 private:
     struct State;

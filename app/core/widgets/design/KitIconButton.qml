@@ -1,0 +1,45 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pazuno.Design
+import Pazuno.Kit
+
+// A compact icon button with a tooltip.
+AbstractButton {
+    id: button
+    property string iconName: "info"
+    property color color: Theme.colors.textPrimary
+    property real iconSize: 20
+    property string tooltip: ""
+    property bool busy: false
+    signal tapped()
+
+    implicitWidth: 40
+    implicitHeight: 40
+    hoverEnabled: true
+    Accessible.name: tooltip
+    onClicked: tapped()
+    ToolTip.visible: hovered && tooltip !== ""
+    ToolTip.text: tooltip
+    ToolTip.delay: 500
+
+    background: Rectangle {
+        radius: width / 2
+        color: Kit.alpha(Theme.colors.textPrimary, button.down ? 0.10 : (button.hovered ? 0.05 : 0))
+    }
+    contentItem: Item {
+        PazunoIcon {
+            visible: !button.busy
+            anchors.centerIn: parent
+            name: button.iconName
+            size: button.iconSize
+            color: button.enabled ? button.color : Theme.colors.textMuted
+        }
+        ProgressArc {
+            visible: button.busy
+            anchors.centerIn: parent
+            width: 20; height: 20
+            strokeWidth: 2
+            color: Theme.colors.brand
+        }
+    }
+}

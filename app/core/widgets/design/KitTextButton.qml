@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pazuno.Design
+import Pazuno.Kit
+
+// A text button whose tap area is the button itself.
+AbstractButton {
+    id: button
+    property string label
+    property color color: Theme.colors.brand
+    property var textStyle: Theme.text.labelLarge
+    property int weight: Font.DemiBold
+    property real minimumHeight: 0
+    signal tapped()
+
+    horizontalPadding: 12
+    verticalPadding: 0
+    hoverEnabled: true
+    implicitWidth: contentItem.implicitWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(minimumHeight, contentItem.implicitHeight + topPadding + bottomPadding)
+    Accessible.name: label
+    onClicked: tapped()
+
+    background: Rectangle {
+        radius: Theme.ext.radiusSm
+        color: Kit.alpha(button.color, button.down ? 0.14 : (button.hovered ? 0.08 : 0))
+    }
+    contentItem: KitText {
+        text: button.label
+        textStyle: button.textStyle
+        weight: button.weight
+        color: button.enabled ? button.color : Theme.colors.textMuted
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+}

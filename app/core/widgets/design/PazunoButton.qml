@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+
+// The full-width action button of forms, dialogs and action bars. Disabled while
+// loading and when no action is connected (`hasAction` false).
+AbstractButton {
+    id: button
+    property string label
+    property bool loading: false
+    property bool outlined: false
+    property string iconName: ""
+    property bool hasAction: true
+    property real buttonHeight: 54
+    signal tapped()
+
+    enabled: hasAction && !loading
+    implicitHeight: buttonHeight
+    // Stretches across its parent: give it a width, anchors or Layout.fillWidth.
+    implicitWidth: 240
+    Layout.fillWidth: true
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.name: label
+    onClicked: if (enabled) tapped()
+
+    readonly property color foreground: !button.enabled && !button.loading
+        ? Theme.colors.textMuted
+        : (outlined ? Theme.colors.brand : Theme.colors.onBrand)
+
+    background: Rectangle {
+        radius: Theme.ext.radiusSm
+        color: button.outlined ? "transparent"
+             : (button.enabled || button.loading ? Theme.colors.brand : Theme.colors.border)
+        border.width: button.outlined ? 1.5 : 0
+        border.color: button.enabled || button.loading ? Theme.colors.brand : Theme.colors.border
+        opacity: button.down ? 0.85 : 1.0
+    }
+
+    contentItem: Item {
+        implicitHeight: 24
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: button.loading
+            running: button.loading
+            width: 20; height: 20
+            contentItem: ProgressArc { color: button.outlined ? Theme.colors.brand : Theme.colors.onBrand }
+        }
+        Row {
+            visible: !button.loading && button.iconName !== ""
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width)
+            spacing: 8
+            PazunoIcon {
+                name: button.iconName; size: 18; color: button.foreground
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            KitText {
+                width: Math.min(implicitWidth, button.availableWidth - 26)
+                text: button.label
+                textStyle: Theme.text.labelLarge
+                size: 14; weight: Font.DemiBold
+                color: button.foreground
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        KitText {
+            visible: !button.loading && button.iconName === ""
+            anchors.fill: parent
+            text: button.label
+            textStyle: Theme.text.labelLarge
+            size: 14; weight: Font.DemiBold
+            color: button.foreground
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            wrapMode: Text.Wrap
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Shapes
+import Pazuno.Design
+
+// An outlined icon drawn from our own path data on a 24 by 24 grid, stroked in
+// `color`. Names: add, arrow_back, camera, category, check_circle, close, cloud_done,
+// error, eye, eye_off, image, info, phone, receipt, refresh, store, sync, sync_problem,
+// warning, inbox, wifi_off, chart.
+Item {
+    id: icon
+    property string name: "info"
+    property real size: 24
+    property color color: Theme.colors.textPrimary
+    property real strokeWidth: 2
+
+    implicitWidth: size
+    implicitHeight: size
+
+    readonly property var paths: ({
+        "add": "M12 5 V19 M5 12 H19",
+        "arrow_back": "M20 12 H5 M11 6 L5 12 L11 18",
+        "camera": "M4 8 H7.5 L9 5.5 H15 L16.5 8 H20 V19 H4 Z M12 10 A3.5 3.5 0 1 0 12.01 10",
+        "category": "M4 4 H10 V10 H4 Z M14 4 H20 V10 H14 Z M4 14 H10 V20 H4 Z M17 14 A3 3 0 1 0 17.01 14",
+        "check_circle": "M12 3 A9 9 0 1 0 12.01 3 M8 12.5 L11 15.5 L16.5 9.5",
+        "close": "M6 6 L18 18 M18 6 L6 18",
+        "cloud_done": "M7 18 H17.5 A4 4 0 0 0 17.5 10 A6 6 0 0 0 6 9.5 A4.3 4.3 0 0 0 7 18 Z M9 13.5 L11.2 15.5 L15 11.5",
+        "error": "M12 3 A9 9 0 1 0 12.01 3 M12 7.5 V13 M12 16 V16.5",
+        "eye": "M2.5 12 C5 7 8.5 5 12 5 C15.5 5 19 7 21.5 12 C19 17 15.5 19 12 19 C8.5 19 5 17 2.5 12 Z M12 9 A3 3 0 1 0 12.01 9",
+        "eye_off": "M2.5 12 C5 7 8.5 5 12 5 C15.5 5 19 7 21.5 12 C19 17 15.5 19 12 19 C8.5 19 5 17 2.5 12 Z M4 4 L20 20",
+        "image": "M4 5 H20 V19 H4 Z M4 16 L9 11 L13 15 L16 12 L20 16 M15.5 8 A1.5 1.5 0 1 0 15.51 8",
+        "info": "M12 3 A9 9 0 1 0 12.01 3 M12 11 V16.5 M12 7.5 V8",
+        "phone": "M6.5 3.5 H9.5 L11 8 L8.8 9.6 C9.8 11.8 12.2 14.2 14.4 15.2 L16 13 L20.5 14.5 V17.5 C20.5 19 19.5 20.5 17.5 20.5 C10 20 4 14 3.5 6.5 C3.5 4.5 5 3.5 6.5 3.5 Z",
+        "receipt": "M6 3 H18 V21 L15 19 L12 21 L9 19 L6 21 Z M9 8 H15 M9 12 H15",
+        "refresh": "M19.5 12 A7.5 7.5 0 1 1 17 6.4 M19.5 4 V8.5 H15",
+        "store": "M4 9 L5.5 4 H18.5 L20 9 M4 9 H20 M4 9 V20 H20 V9 M9.5 20 V14 H14.5 V20",
+        "sync": "M5 12 A7 7 0 0 1 17.5 7.5 M19 12 A7 7 0 0 1 6.5 16.5 M17.5 3.5 V7.5 H13.5 M6.5 20.5 V16.5 H10.5",
+        "sync_problem": "M4.5 12 A7 7 0 0 1 17 7.5 M17 3.5 V7.5 H13 M7 16.5 A7 7 0 0 0 12 19 M7 20.5 V16.5 H11 M19 10.5 V15 M19 18 V18.5",
+        "warning": "M12 3.5 L21.5 20 H2.5 Z M12 9.5 V14 M12 16.8 V17.2",
+        "inbox": "M4 13 L6.5 5 H17.5 L20 13 V19 H4 Z M4 13 H8.5 L10 15.5 H14 L15.5 13 H20",
+        "wifi_off": "M3 3 L21 21 M2.5 8.5 C5 6.3 8.3 5 12 5 C13.5 5 14.9 5.2 16.2 5.6 M5.5 12 C7 10.7 8.9 9.8 11 9.6 M8.5 15.5 C9.5 14.6 10.7 14.1 12 14.1 M12 19 V19.01 M21.5 8.5 C20.6 7.7 19.6 7 18.5 6.5",
+        "chart": "M4 20 H20 M7 16 V11 M12 16 V6 M17 16 V9"
+    })
+
+    Shape {
+        scale: icon.size / 24
+        transformOrigin: Item.TopLeft
+        width: 24
+        height: 24
+        antialiasing: true
+        ShapePath {
+            strokeColor: icon.color
+            strokeWidth: icon.strokeWidth
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            PathSvg { path: icon.paths[icon.name] || icon.paths["info"] }
+        }
+    }
+}

@@ -1,0 +1,86 @@
+pragma Singleton
+import QtQuick
+import QtQuick.Controls.Basic
+
+// The three ways screens open confirmations and modal panels, and the sync status
+// sheet. Each returns a promise of the value the dialog or sheet closed with
+// (undefined when closed without one).
+QtObject {
+    id: sheets
+
+    // The item dialogs are placed on: the top of the window that holds `context`.
+    function hostOf(context) {
+        let item = context
+        while (item && item.parent) item = item.parent
+        return item
+    }
+
+    // options: confirmLabel, icon, message, title (required); onConfirm, onCancel,
+    // cancelText (null for a single button; default "Cancel"), dismissible (true),
+    // iconColor, isDestructive (false).
+    function showPazunoDialog(context, options) {
+        const component = Qt.createComponent("PazunoDialog.qml")
+        const hasCancel = options.cancelText !== null
+        const properties = {
+            iconName: options.icon,
+            title: options.title,
+            message: options.message,
+            confirmLabel: options.confirmLabel,
+            hasCancel: hasCancel,
+            dismissible: options.dismissible !== undefined ? options.dismissible : true
+        }
+        if (hasCancel && options.cancelText !== undefined) properties.cancelLabel = options.cancelText
+        if (options.iconColor !== undefined) properties.iconColor = options.iconColor
+        else properties.destructive = options.isDestructive === true
+        const dialog = component.createObject(hostOf(context), properties)
+        return new Promise(function (resolve) {
+            dialog.finished.connect(function (outcome) {
+                dialog.destroy()
+                // The actions run after the dialog has left the screen.
+                if (outcome === "confirm" && options.onConfirm) options.onConfirm()
+                else if (outcome === "cancel" && options.onCancel) options.onCancel()
+                resolve(undefined)
+            })
+            dialog.open()
+        })
+    }
+
+    // child: a Component; properties: set on its item. The item may declare `sheet`
+    // (to call sheet.finish(value)).
+    function showPazunoBottomSheet(context, child, properties) {
+        return openPanel("PazunoBottomSheet.qml", context, child, properties)
+    }
+
+    // builder: a Component whose item may declare `inDialog` (true in the dialog form on
+    // windows 720 or more wide, false in the bottom sheet) and `sheet`.
+    function showPazunoAdaptiveSheet(context, builder, properties) {
+        const host = hostOf(context)
+        const wide = host && host.width >= 720
+        return openPanel(wide ? "PazunoAdaptiveDialog.qml" : "PazunoBottomSheet.qml",
+                         context, builder, properties)
+    }
+
+    function openPanel(file, context, child, properties) {
+        const component = Qt.createComponent(file)
+        const panel = component.createObject(hostOf(context), {
+            contentComponent: child,
+            contentProperties: properties || {}
+        })
+        return new Promise(function (resolve) {
+            panel.finished.connect(function (result) {
+                panel.destroy()
+                resolve(result)
+            })
+            panel.open()
+        })
+    }
+
+    // The sheet a tap on the connection badge opens, with the values of that moment.
+    function showSyncStatusSheet(context, indicators) {
+        const component = Qt.createComponent("SyncStatusSheet.qml")
+        return showPazunoBottomSheet(context, component, {
+            indicators: indicators,
+            opened: indicators.openSheet()
+        })
+    }
+}

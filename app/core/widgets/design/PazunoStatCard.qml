@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+
+// A key figure on the glass surface. With `hasAmount` the amount is shown as money
+// (never hidden); otherwise the value text, in the money style when it is a naira
+// amount.
+PazunoGlassCard {
+    id: card
+    property string title
+    property string valueText: ""
+    property real amount: 0
+    property bool hasAmount: false
+    property string icon: "chart"
+    property color accent: Theme.colors.brand
+
+    readonly property bool moneyStyle: hasAmount || Kit.isNairaText(valueText)
+    horizontalPadding: 16
+    verticalPadding: 16
+    implicitWidth: 220
+    implicitHeight: column.implicitHeight + 32
+
+    ColumnLayout {
+        id: column
+        width: parent.width
+        spacing: 0
+        Rectangle {
+            implicitWidth: 40; implicitHeight: 40
+            radius: Theme.ext.radiusMd
+            color: Kit.alpha(card.accent, 0.12)
+            PazunoIcon { anchors.centerIn: parent; name: card.icon; size: 20; color: card.accent }
+        }
+        Item { implicitHeight: 12 }
+        KitText {
+            Layout.fillWidth: true
+            text: card.title
+            textStyle: Theme.text.labelMedium
+            weight: Font.DemiBold
+            color: Theme.colors.textMuted
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+        Item { implicitHeight: 4 }
+        KitText {
+            objectName: "statValue"
+            Layout.fillWidth: true
+            text: card.hasAmount ? Kit.naira(card.amount) : card.valueText
+            textStyle: Theme.text.titleMedium
+            font.family: card.moneyStyle ? Theme.moneyFamily : Theme.text.titleMedium.family
+            weight: card.moneyStyle ? Font.DemiBold : Font.ExtraBold
+            font.letterSpacing: -0.5
+            color: Theme.colors.textPrimary
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+}

@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+
+// The form field of every form: filled, outlined, validating as the user types. The
+// text lives in `text`; `validator` is a function of the text answering an error text
+// or nothing. Its message shows from the first change on, and on validate().
+ColumnLayout {
+    id: field
+    property alias text: input.text
+    property string label: ""
+    property string hint: ""
+    property string helpText: ""
+    property var validator: null
+    property bool obscure: false
+    property int inputMethodHints: Qt.ImhNone
+    property Component prefix: null
+    property Component suffix: null
+    property bool fieldEnabled: true
+    property alias input: input
+    property bool touched: false
+    readonly property string errorText: touched || validated ? currentError() : ""
+    property bool validated: false
+    signal edited(string text)
+    signal submitted(string text)
+
+    function currentError() {
+        if (typeof validator !== "function") return ""
+        const message = validator(input.text)
+        return message ? String(message) : ""
+    }
+    // Validates as a form does: the message shows even before a change.
+    function validate() {
+        validated = true
+        return currentError() === ""
+    }
+
+    spacing: 4
+
+    KitText {
+        visible: field.label !== ""
+        text: field.label
+        textStyle: Theme.data.input.label
+        color: input.activeFocus ? Theme.colors.brand : Theme.colors.textSecondary
+    }
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: Math.max(48, inputRow.implicitHeight + 24)
+        radius: 10
+        color: Theme.data.input.filled ? Theme.data.input.fill : Kit.alpha(Theme.colors.surfaceMuted, 0.30)
+        border.width: input.activeFocus ? Theme.data.input.focusedBorder.width : Theme.data.input.enabledBorder.width
+        border.color: field.errorText !== "" ? Theme.colors.danger
+            : input.activeFocus ? Theme.colors.brand
+            : field.fieldEnabled ? Theme.colors.border : Theme.data.input.disabledBorder.color
+        RowLayout {
+            id: inputRow
+            anchors.fill: parent
+            anchors.leftMargin: 16; anchors.rightMargin: 16
+            anchors.topMargin: 12; anchors.bottomMargin: 12
+            spacing: 8
+            Loader { active: field.prefix !== null; visible: active; sourceComponent: field.prefix }
+            TextField {
+                id: input
+                Layout.fillWidth: true
+                enabled: field.fieldEnabled
+                padding: 0
+                background: null
+                echoMode: field.obscure ? TextInput.Password : TextInput.Normal
+                font.family: Theme.text.bodyLarge.family
+                font.pixelSize: Theme.text.bodyLarge.size
+                color: field.fieldEnabled ? Theme.colors.textPrimary : Theme.colors.textMuted
+                placeholderText: field.hint
+                placeholderTextColor: Theme.colors.textMuted
+                inputMethodHints: field.inputMethodHints
+                selectByMouse: true
+                onTextEdited: {
+                    field.touched = true
+                    field.edited(text)
+                }
+                onAccepted: field.submitted(text)
+            }
+            Loader { active: field.suffix !== null; visible: active; sourceComponent: field.suffix }
+        }
+    }
+    KitText {
+        objectName: "fieldMessage"
+        visible: text !== ""
+        Layout.fillWidth: true
+        text: field.errorText !== "" ? field.errorText : field.helpText
+        textStyle: Theme.text.bodySmall
+        color: field.errorText !== "" ? Theme.colors.danger : Theme.colors.textSecondary
+        wrapMode: Text.Wrap
+    }
+}

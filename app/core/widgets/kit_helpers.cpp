@@ -1,0 +1,33 @@
+#include "core/widgets/kit_helpers.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+#include "l10n/l10n.h"
+
+namespace pazuno {
+
+QColor KitHelpers::alpha(const QColor& color, double opacity) const {
+    QColor result = color;
+    result.setAlphaF(float(std::clamp(opacity, 0.0, 1.0)));
+    return result;
+}
+
+QString KitHelpers::naira(double amount) {
+    const bool negative = amount < 0;
+    const QString fixed = QString::number(std::fabs(amount), 'f', 2);
+    QString whole = fixed.left(fixed.size() - 3);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-") : QString()) + QChar(0x20A6) + whole + fixed.right(3);
+}
+
+bool KitHelpers::isNairaText(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^\\s*([+\\-\\x{2212}]\\s*)?\\x{20A6}"));
+    return pattern.match(text).hasMatch();
+}
+
+QString KitHelpers::tr(const QString& english, const QString& hausa) const {
+    return AppLocalizationsX::l10n(this)->text(english, hausa);
+}
+
+}  // namespace pazuno

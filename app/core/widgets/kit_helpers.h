@@ -1,0 +1,27 @@
+#pragma once
+// Small helpers the kit's QML components share, as the singleton Kit of Pazuno.Kit:
+// token colours at an opacity, naira amounts, and texts in the UI language.
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+namespace pazuno {
+
+class KitHelpers : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // A token colour at an opacity.
+    Q_INVOKABLE QColor alpha(const QColor& color, double opacity) const;
+    // The amount in naira with kobo: ₦1,250.00, -₦200.00.
+    Q_INVOKABLE static QString naira(double amount);
+    // Whether a text is a naira amount: the sign ₦ first, after blanks and at most one + or
+    // - sign with blanks around it.
+    Q_INVOKABLE static bool isNairaText(const QString& text);
+    // The form of a text for the UI language of this engine.
+    Q_INVOKABLE QString tr(const QString& english, const QString& hausa) const;
+};
+
+}  // namespace pazuno

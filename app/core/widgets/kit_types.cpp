@@ -1,0 +1,38 @@
+#include "core/widgets/kit_types.h"
+
+#include <QQmlEngine>
+
+#include "core/sync/sync_result_notifier.h"
+#include "core/widgets/amount_visibility_state.h"
+#include "core/widgets/desktop_refresh_scope.h"
+#include "core/widgets/image_picker.h"
+#include "core/widgets/kit_helpers.h"
+#include "core/widgets/sync_indicators.h"
+
+namespace pazuno {
+
+namespace {
+// The one notice bridge, owned by the QML engine that asks for it first.
+QObject* noticeBridge(QQmlEngine*, QJSEngine*) { return new SyncNoticeBridge; }
+QObject* refreshScopes(QQmlEngine*, QJSEngine*) { return new RefreshScopes; }
+QObject* phoneFilter(QQmlEngine*, QJSEngine*) { return new PhoneInputFilter; }
+QObject* helpers(QQmlEngine* engine, QJSEngine*) { return new KitHelpers(engine); }
+}  // namespace
+
+void registerKitQmlTypes() {
+    static const bool once = [] {
+        constexpr auto uri = "Pazuno.Kit";
+        qmlRegisterType<SyncIndicatorState>(uri, 1, 0, "SyncIndicatorState");
+        qmlRegisterType<DesktopRefreshScope>(uri, 1, 0, "DesktopRefreshScope");
+        qmlRegisterType<AmountVisibilityState>(uri, 1, 0, "AmountVisibilityState");
+        qmlRegisterType<ImagePickerController>(uri, 1, 0, "ImagePickerController");
+        qmlRegisterSingletonType<SyncNoticeBridge>(uri, 1, 0, "SyncNotices", noticeBridge);
+        qmlRegisterSingletonType<RefreshScopes>(uri, 1, 0, "RefreshScopes", refreshScopes);
+        qmlRegisterSingletonType<PhoneInputFilter>(uri, 1, 0, "PhoneFilter", phoneFilter);
+        qmlRegisterSingletonType<KitHelpers>(uri, 1, 0, "Kit", helpers);
+        return true;
+    }();
+    (void)once;
+}
+
+}  // namespace pazuno

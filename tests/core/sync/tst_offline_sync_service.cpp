@@ -1,0 +1,582 @@
+// One sync run against the fake server: chunking, verdicts, retries, time-outs,
+// rate limiting, the offline session token and queue ownership.
+
+#include <QtTest>
+
+#include "core/database/database_test_support.h"
+#include "sync_test_support.h"
+
+using namespace pazuno;
+using namespace std::chrono_literals;
+using pazuno::test::await;
+using pazuno::test::FakeResponse;
+using pazuno::test::FakeSyncApi;
+using pazuno::test::Fault;
+using pazuno::test::SyncHarness;
+using pazuno::test::SyncHarnessOptions;
+
+namespace {
+
+const QString allSynced = QStringLiteral("All operations synced successfully!");
+
+// Records an offline credit sale "id" of two items with its debt and queue entry.
+void recordCreditSale(SyncHarness& h, const QString& id) {
+    const QDateTime at = h.clock.now().addSecs(-20'000);
+    db::SalesCompanion sale = test::offlineSale(id, 300.0, at);
+    std::vector<db::SaleItemsCompanion> items{
+        test::saleItem(id + QStringLiteral("-1"), id, "p1", 1),
+        test::saleItem(id + QStringLiteral("-2"), id, "p2", 2)};
+    std::optional<db::DebtsCompanion> debt =
+        db::DebtsCompanion{.id = id,
+                           .customerName = QStringLiteral("Ada"),
+                           .totalAmount = 300.0,
+                           .outstandingBalance = 300.0};
+    db::SyncQueueCompanion entry = test::queueEntry(
+        id, QStringLiteral("sale.create"),
+        QStringLiteral(
+            R"({"items":[{"productId":"p1","quantity":1},{"productId":"p2","quantity":2}]})"),
+        at);
+    await(h.database->recordSaleTransaction(std::move(sale), std::move(items), std::move(debt),
+                                            std::move(entry)));
+}
+
+}  // namespace
+
+class TestOfflineSyncService : public QObject {
+    Q_OBJECT
+
+private slots:
+    void chunksOfFiftyTwoSecondsApart() {
+        SyncHarness h;
+        h.queueAdjustments(120);
+        QList<qint64> postedAt;
+        connect(h.server.get(), &test::FakeApiServer::requestReceived, this,
+                [&](const test::RecordedRequest& r) {
+                    if (r.apiPath == QLatin1String("/sync/batch"))
+                        postedAt << h.clock.monotonicMs();
+                });
+
+        const SyncRunResult result = h.run();
+
+        QCOMPARE(h.syncApi->batchSizes(), (QList<int>{50, 50, 20}));
+        QCOMPARE(postedAt.size(), 3);
+        QCOMPARE(postedAt[1] - postedAt[0], 2000);
+        QCOMPARE(postedAt[2] - postedAt[1], 2000);
+        // Queue order: the oldest operation first, chunk after chunk.
+        QCOMPARE(h.syncApi->batches()[0].first(), QStringLiteral("op-000"));
+        QCOMPARE(h.syncApi->batches()[2].last(), QStringLiteral("op-119"));
+        QCOMPARE(result.synced, 120);
+        QCOMPARE(result.pending, 0);
+        QCOMPARE(result.message, allSynced);
+        QCOMPARE(h.engine->statusText(), allSynced);
+        QCOMPARE(h.count("sync_queue", "sync_status = 'synced'"), 120);
+        // Every batch carried the offline token and the pinned access token.
+        const auto posts = h.server->requests("POST", QStringLiteral("/sync/batch"));
+        QCOMPARE(posts.first().header("Authorization"), QByteArray("Bearer access-1"));
+        QCOMPARE(QString::fromStdString(posts.first().json().at("offlineToken").get<std::string>()),
+                 QStringLiteral("offline-1"));
+        QCOMPARE(h.engine->lastResult()->message, allSynced);
+    }
+
+    void wireFormatOfAnOperation() {
+        SyncHarness h;
+        const QDateTime at(QDate(2026, 3, 1), QTime(14, 5, 9), Qt::UTC);
+        h.queueRow("adj-1", "inventory.adjustStock",
+                   R"({"productId":"p1","quantity":2,"type":"remove"})", at);
+        h.queueRow("adj-2", "inventory.adjustStock", R"({"productId":"p1","quantity":2})",
+                   at.addSecs(1));
+        h.run();
+        const Json ops = h.server->requests("POST", "/sync/batch").first().json().at("operations");
+        QCOMPARE(
+            QString::fromStdString(ops[0].dump()),
+            // Lagos is UTC+1: the local wall-clock time, with no zone.
+            QStringLiteral(
+                R"({"operationId":"adj-1","type":"inventory.adjustStock","clientTimestamp":"2026-03-01T15:05:09.000","payload":{"productId":"p1","quantity":2,"type":"remove","adjustmentType":"remove"}})"));
+        QCOMPARE(QString::fromStdString(ops[1].at("payload").dump()),
+                 QStringLiteral(
+                     R"({"productId":"p1","quantity":2,"adjustmentType":"add","type":"add"})"));
+        // The stored row is never changed.
+        QCOMPARE(h.queueValue("adj-2", "payload_json"),
+                 QStringLiteral(R"({"productId":"p1","quantity":2})"));
+    }
+
+    void receiveTimeoutShrinksTheChunk() {
+        SyncHarness h;
+        h.queueAdjustments(60);
+        h.server->setFault("/sync/batch", Fault{.hang = true, .times = 1});
+        const SyncRunResult result = h.run();  // the held post runs into its receive time-out
+        // 50 timed out; the same operations go again in chunks of 10, then the rest.
+        QCOMPARE(h.postedBatchSizes(), (QList<int>{50, 10, 10, 10, 10, 10, 10}));
+        QCOMPARE(result.synced, 60);
+        QCOMPARE(result.failed, 0);
+        QCOMPARE(result.message, allSynced);
+    }
+
+    void singleOperationTimeouts() {
+        // A chunk of 2 times out, then each single one: the first is charged and the run
+        // goes on, the second stops the run.
+        SyncHarness h;
+        h.queueAdjustments(2);
+        h.server->setFault("/sync/batch", Fault{.hang = true, .times = 3});
+        const SyncRunResult result = h.run();
+        QCOMPARE(h.postedBatchSizes(), (QList<int>{2, 1, 1}));
+        QCOMPARE(result.failed, 1);
+        QCOMPARE(h.queueValue("op-000", "retry_count"), QStringLiteral("1"));
+        QCOMPARE(h.queueValue("op-000", "conflict_message"),
+                 QStringLiteral("The server took too long to process this operation"));
+        QCOMPARE(h.queueValue("op-001", "retry_count"), QStringLiteral("0"));
+        QCOMPARE(result.message,
+                 QStringLiteral("1 operation failed: The server took too long to process this "
+                                "operation. 2 still pending (the server took too long to respond) "
+                                "— will retry automatically."));
+    }
+
+    void verdictsOnTheLocalTables() {
+        SyncHarness h;
+        recordCreditSale(h, "s1");
+        const QDateTime at = h.clock.now().addSecs(-10'000);
+        for (const char* id : {"a1", "c1", "e1", "u1", "m1"})
+            h.queueRow(id, "inventory.adjustStock", R"({"productId":"p9","quantity":1})", at);
+        h.syncApi->decide = [](const Json& op) -> std::optional<FakeSyncApi::Verdict> {
+            const std::string id = op.at("operationId").get<std::string>();
+            if (id == "a1") return FakeSyncApi::Verdict{"duplicate", QStringLiteral("srv-a1"), {}};
+            if (id == "c1")
+                return FakeSyncApi::Verdict{
+                    "conflict", {}, QStringLiteral("Stock changed on the server")};
+            if (id == "e1") return FakeSyncApi::Verdict{"error", {}, {}};
+            if (id == "u1") return FakeSyncApi::Verdict{"weird", {}, QStringLiteral("huh")};
+            return std::nullopt;
+        };
+        h.syncApi->omitFromResults.insert("m1");
+
+        const SyncRunResult result = h.run();
+
+        // Applied sale: re-keyed to the server's id with its items; placeholders gone.
+        QCOMPARE(h.count("sales", "id = 's1'"), 0);
+        QCOMPARE(h.count("sales",
+                         "id = 'srv-s1' AND receipt_number = 'srv-s1' AND remote_id = 'srv-s1' AND "
+                         "synced = 1"),
+                 1);
+        QCOMPARE(h.count("sale_items", "sale_id = 'srv-s1' AND id IN ('srv-s1:0', 'srv-s1:1')"), 2);
+        QCOMPARE(h.count("sale_items", "sale_id = 's1'"), 0);
+        QCOMPARE(h.count("debts", "id = 's1'"), 0);
+        QCOMPARE(h.queueValue("s1", "sync_status"), QStringLiteral("synced"));
+        QCOMPARE(h.queueValue("s1", "server_id"), QStringLiteral("srv-s1"));
+        // Duplicate counts as synced.
+        QCOMPARE(h.queueValue("a1", "sync_status"), QStringLiteral("synced"));
+        QCOMPARE(h.queueValue("a1", "server_id"), QStringLiteral("srv-a1"));
+        QCOMPARE(h.queueValue("c1", "sync_status"), QStringLiteral("conflict"));
+        QCOMPARE(h.queueValue("c1", "conflict_message"),
+                 QStringLiteral("Stock changed on the server"));
+        QCOMPARE(h.queueValue("e1", "sync_status"), QStringLiteral("pending"));
+        QCOMPARE(h.queueValue("e1", "retry_count"), QStringLiteral("1"));
+        QCOMPARE(h.queueValue("e1", "conflict_message"),
+                 QStringLiteral("Server rejected the operation"));
+        QVERIFY(h.queueValue("e1", "next_retry_at") != QStringLiteral("NULL"));
+        QCOMPARE(h.queueValue("u1", "conflict_message"),
+                 QStringLiteral("Unexpected sync result \"weird\": huh"));
+        QCOMPARE(h.queueValue("m1", "conflict_message"),
+                 QStringLiteral("The server did not confirm this operation"));
+        QCOMPARE(h.queueValue("m1", "retry_count"), QStringLiteral("1"));
+
+        QCOMPARE(result.synced, 2);
+        QCOMPARE(result.conflicts, 1);
+        QCOMPARE(result.failed, 3);
+        QCOMPARE(result.pending, 3);
+        QCOMPARE(result.needsReview, 1);
+        QCOMPARE(
+            result.message,
+            QStringLiteral("Synced 2 operations. 3 operations failed: Unexpected sync result "
+                           "\"weird\": huh. 1 operation hit a conflict. 3 still pending — will "
+                           "retry automatically. 1 needs review in Sync Issues."));
+        QCOMPARE(h.engine->pendingCount(), 3);
+        QCOMPARE(h.engine->conflictCount(), 1);
+        QCOMPARE(h.engine->needsReviewCount(), 1);
+    }
+
+    void aSyncedSaleShowsOnceAfterTheNextDownload_data() {
+        QTest::addColumn<QString>("serverId");  // "" = the answer carries none
+        QTest::addColumn<QString>("downloadedId");
+        QTest::newRow("server's own id") << "srv-s1"
+                                         << "srv-s1";
+        QTest::newRow("the operation id") << "s1"
+                                          << "s1";
+        QTest::newRow("no server id") << ""
+                                      << "srv-s1";
+    }
+    void aSyncedSaleShowsOnceAfterTheNextDownload() {
+        QFETCH(QString, serverId);
+        QFETCH(QString, downloadedId);
+        SyncHarness h;
+        recordCreditSale(h, "s1");
+        h.syncApi->decide = [&](const Json&) {
+            FakeSyncApi::Verdict verdict{"applied", downloadedId, {}};
+            verdict.sendServerId = !serverId.isEmpty();
+            return std::optional(verdict);
+        };
+        QCOMPARE(h.run().synced, 1);
+        // The credit debt under the operation id never outlives the sync.
+        QCOMPARE(h.count("debts", "id = 's1'"), 0);
+
+        // The next download of server sales, as the catalogue download stores them.
+        db::SalesCompanion server =
+            test::offlineSale(downloadedId, 300.0, h.clock.now().addSecs(-20'000));
+        server.receiptNumber = downloadedId;
+        server.remoteId = downloadedId;
+        server.synced = true;
+        db::SaleItemsBySale serverItems{
+            {downloadedId,
+             {test::saleItem(downloadedId + ":0", downloadedId, "p1", 1),
+              test::saleItem(downloadedId + ":1", downloadedId, "p2", 2)}}};
+        await(h.database->upsertSalesWithItems({server}, serverItems));
+
+        const auto page = await(h.database->getSalesPaged(0));
+        QCOMPARE(static_cast<int>(page.size()), 1);
+        QCOMPARE(page.front().id, downloadedId);
+        QVERIFY(page.front().synced);
+        QCOMPARE(static_cast<int>(await(h.database->getSaleItems(downloadedId)).size()), 2);
+    }
+
+    void parkedBeforeSending() {
+        SyncHarness h;
+        const QDateTime at = h.clock.now().addSecs(-100);
+        h.queueRow("x1", "product.create", R"({"name":"Soap"})", at);
+        h.queueRow("x2", "debt.recordPayment", "not json", at.addSecs(1));
+        const SyncRunResult result = h.run();
+        QCOMPARE(h.server->count("POST", "/sync/batch"), 0);
+        QCOMPARE(h.queueValue("x1", "sync_status"), QStringLiteral("conflict"));
+        QCOMPARE(h.queueValue("x1", "conflict_message"),
+                 QStringLiteral("Operation type \"product.create\" is not supported for batch "
+                                "synchronization. Master data changes must be done online."));
+        QCOMPARE(h.queueValue("x2", "sync_status"), QStringLiteral("conflict"));
+        QVERIFY(h.queueValue("x2", "conflict_message")
+                    .startsWith("Stored operation data is unreadable: "));
+        QCOMPARE(result.conflicts, 2);
+        QCOMPARE(result.message,
+                 QStringLiteral("2 operations hit a conflict. 2 need review in Sync Issues."));
+    }
+
+    void rateLimitedThreeTimes() {
+        SyncHarness h;
+        h.queueAdjustments(3);
+        h.server->setFault("/sync/batch",
+                           Fault{.status = 429, .body = R"({"message":"Too many"})", .times = 3});
+        QList<qint64> postedAt;
+        connect(h.server.get(), &test::FakeApiServer::requestReceived, this,
+                [&](const test::RecordedRequest& r) {
+                    if (r.apiPath == QLatin1String("/sync/batch"))
+                        postedAt << h.clock.monotonicMs();
+                });
+        const SyncRunResult result = h.run();
+        QCOMPARE(postedAt.size(), 3);
+        // 5 s, then 10 s, each plus the jitter (700 ms here).
+        QCOMPARE(postedAt[1] - postedAt[0], 5700);
+        QCOMPARE(postedAt[2] - postedAt[1], 10700);
+        QCOMPARE(result.message,
+                 QStringLiteral("3 still pending (the server is busy (rate limited)) "
+                                "— will retry automatically."));
+        QCOMPARE(result.failed, 0);
+        QCOMPARE(
+            h.count("sync_queue",
+                    "sync_status = 'pending' AND retry_count = 0 AND conflict_message IS NULL"),
+            3);
+    }
+
+    void expiredOfflineSessionIsRenewedOnce() {
+        SyncHarness h;
+        h.queueAdjustments(2);
+        await(h.storage->service().setString("offline_token", "offline-stale"));
+        const SyncRunResult result = h.run();
+        // 401 (after the pipeline's own token refresh and retry), then the offline session
+        // is renewed and the same chunk goes again at once.
+        QCOMPARE(h.postedBatchSizes(), (QList<int>{2, 2, 2}));
+        QCOMPARE(h.refreshes, 1);
+        QCOMPARE(h.syncApi->offlineSessionCount(), 1);
+        QCOMPARE(h.storage->service().getString("offline_token"),
+                 std::optional<QString>("offline-1"));
+        QCOMPARE(result.synced, 2);
+        QCOMPARE(result.message, allSynced);
+    }
+
+    void secondUnauthorisedInOneChunkStops() {
+        SyncHarness h;
+        h.queueAdjustments(2);
+        h.server->setFault(
+            "/sync/batch",
+            Fault{.status = 401, .body = R"({"message":"Unauthorized"})", .times = 4});
+        const SyncRunResult result = h.run();
+        // Each 401 comes after the pipeline's own retry: two posts per attempt.
+        QCOMPARE(h.postedBatchSizes(), (QList<int>{2, 2, 2, 2}));
+        QCOMPARE(h.syncApi->offlineSessionCount(), 2);  // the run's first token, one renewal
+        QCOMPARE(result.message,
+                 QStringLiteral(
+                     "Sync failed — your session was rejected. Please log out and log in again."));
+        QCOMPARE(h.count("sync_queue", "sync_status = 'pending' AND retry_count = 0"), 2);
+    }
+
+    void disabledAccountIsNotRenewed() {
+        SyncHarness h;
+        h.queueAdjustments(1);
+        await(h.storage->service().setString("offline_token", "offline-x"));
+        h.server->setFault(
+            "/sync/batch",
+            Fault{.status = 401,
+                  .body = R"({"error":{"message":"Session invalidated. Please log in again."}})"});
+        const SyncRunResult result = h.run();
+        QCOMPARE(h.syncApi->offlineSessionCount(), 0);
+        QCOMPARE(
+            result.message,
+            QStringLiteral("Sync failed — your account has been disabled. Contact your admin."));
+    }
+
+    void otherErrorStatusChargesTheChunk_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("error object")
+            << QByteArray(R"({"error":{"message":"Database unavailable"}})")
+            << QStringLiteral("Database unavailable");
+        QTest::newRow("empty body")
+            << QByteArray() << QStringLiteral("Sync request failed (HTTP 500)");
+    }
+    void otherErrorStatusChargesTheChunk() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        SyncHarness h;
+        h.queueAdjustments(3);
+        h.server->setFault("/sync/batch", Fault{.status = 500, .body = body, .times = 1});
+        const SyncRunResult result = h.run();
+        QCOMPARE(result.failed, 3);
+        QCOMPARE(h.count("sync_queue", "retry_count = 1"), 3);
+        QCOMPARE(h.queueValue("op-000", "conflict_message"), message);
+        QCOMPARE(result.message,
+                 QStringLiteral("3 operations failed: %1. 3 still pending — will retry "
+                                "automatically.")
+                     .arg(message));
+    }
+
+    void gatewayAndUnreachableStopWithoutCharging_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("drop");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("503") << 503 << false
+                             << QStringLiteral("the server is temporarily unavailable");
+        QTest::newRow("dropped") << 0 << true << QStringLiteral("couldn't reach the server");
+    }
+    void gatewayAndUnreachableStopWithoutCharging() {
+        QFETCH(int, status);
+        QFETCH(bool, drop);
+        QFETCH(QString, reason);
+        SyncHarness h;
+        h.queueAdjustments(2);
+        // A dropped connection every time: the network layer itself resends once.
+        Fault fault{.drop = drop, .times = drop ? -1 : 1};
+        if (!drop) fault.status = status;
+        h.server->setFault("/sync/batch", fault);
+        const SyncRunResult result = h.run();
+        QCOMPARE(result.failed, 0);
+        QCOMPARE(h.count("sync_queue", "retry_count = 0 AND sync_status = 'pending'"), 2);
+        QCOMPARE(result.message,
+                 QStringLiteral("2 still pending (%1) — will retry automatically.").arg(reason));
+    }
+
+    void retryLadderAcrossRuns() {
+        SyncHarness h;
+        h.queueAdjustments(1);
+        h.syncApi->decide = [](const Json&) {
+            return std::optional(FakeSyncApi::Verdict{"error", {}, QStringLiteral("Rejected")});
+        };
+        SyncRunResult result = h.run();
+        QCOMPARE(h.queueValue("op-000", "retry_count"), QStringLiteral("1"));
+        // Inside the back-off nothing is sent and the lease is not renewed.
+        const int probes = h.probes;
+        result = h.run();
+        QCOMPARE(h.server->count("POST", "/sync/batch"), 1);
+        QCOMPARE(result.message,
+                 QStringLiteral("1 operation waiting to retry after a failed attempt. "
+                                "Will retry automatically."));
+        QCOMPARE(h.probes, probes);
+        // A run that ignores back-off sends it; the charge only changes its message.
+        h.syncApi->decide = [](const Json&) {
+            return std::optional(
+                FakeSyncApi::Verdict{"error", {}, QStringLiteral("Still rejected")});
+        };
+        result = h.run({.ignoreBackoff = true});
+        QCOMPARE(h.server->count("POST", "/sync/batch"), 2);
+        QCOMPARE(h.queueValue("op-000", "retry_count"), QStringLiteral("1"));
+        QCOMPARE(h.queueValue("op-000", "conflict_message"), QStringLiteral("Still rejected"));
+        // After the back-off: the second and the third failure; the third parks it.
+        for (int attempt = 2; attempt <= 3; ++attempt) {
+            h.clock.setNow(h.clock.now().addSecs(3600));
+            result = h.run();
+            QCOMPARE(h.queueValue("op-000", "retry_count"), QString::number(attempt));
+        }
+        QCOMPARE(h.queueValue("op-000", "sync_status"), QStringLiteral("error"));
+        QCOMPARE(h.engine->needsReviewCount(), 1);
+        QCOMPARE(h.engine->pendingCount(), 0);
+        QCOMPARE(
+            result.message,
+            QStringLiteral("1 operation failed: Still rejected. 1 needs review in Sync Issues."));
+    }
+
+    void refusedToAnotherOwner() {
+        SyncHarness h;
+        h.queueAdjustments(1);
+        await(h.storage->service().setString("currentBusiness", R"({"id":"b2"})"));
+        QList<SyncRunResult> published;
+        h.engine->setRunCompletedListener(
+            [&](const SyncRunResult& r, SyncTrigger) { published << r; });
+        const SyncRunResult result = h.run();
+        QCOMPARE(result.message, QStringLiteral("Sign in to sync your offline changes."));
+        QCOMPARE(result.pending, 1);
+        QCOMPARE(h.server->requests().size(), 0);
+        QCOMPARE(published.size(), 1);
+        // With no recorded owner the signed-in session owns the queue.
+        await(h.storage->service().remove("offline_queue_owner"));
+        QCOMPARE(h.run().message, allSynced);
+    }
+
+    void ownerKeys_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("business");
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("selected business") << R"({"uid":"u1","businessId":"b1"})"
+                                           << R"({"id":"b7"})"
+                                           << "u1|b7";
+        QTest::newRow("user's business") << R"({"uid":"u1","businessId":"b1"})"
+                                         << ""
+                                         << "u1|b1";
+        QTest::newRow("no business") << R"({"uid":"u1"})"
+                                     << ""
+                                     << "u1|";
+        QTest::newRow("business without id") << R"({"uid":"u1","businessId":"b1"})"
+                                             << R"({"name":"x"})"
+                                             << "u1|b1";
+    }
+    void ownerKeys() {
+        QFETCH(QString, user);
+        QFETCH(QString, business);
+        QFETCH(QString, owner);
+        SyncHarness h(SyncHarnessOptions{.startEngine = false});
+        await(h.storage->service().setString("currentUser", user));
+        if (!business.isEmpty()) await(h.storage->service().setString("currentBusiness", business));
+        await(h.storage->service().setString("offline_queue_owner", owner));
+        h.startEngine();
+        QVERIFY(h.engine->sessionOwnsQueue());
+        await(h.storage->service().setString("offline_queue_owner", owner + "x"));
+        QVERIFY(!h.engine->sessionOwnsQueue());
+        QCOMPARE(OfflineSyncService::queueOwnerFor("u1", std::nullopt), QStringLiteral("u1|"));
+        QCOMPARE(OfflineSyncService::queueOwnerFor("u1", QStringLiteral("b7")),
+                 QStringLiteral("u1|b7"));
+    }
+
+    void offlineSessionAnswers() {
+        SyncHarness h;
+        h.syncApi->expiresIn.reset();
+        QVERIFY(
+            await(h.engine->requestOfflineToken(std::nullopt, QStringLiteral("  Ada@Shop.NG "))));
+        auto& store = h.storage->service();
+        QCOMPARE(store.getString("offline_token"), std::optional<QString>("offline-1"));
+        QCOMPARE(store.getString("offline_token_expires"), std::optional<QString>("10d"));
+        QCOMPARE(store.getString("offline_session_token_ada@shop.ng"),
+                 std::optional<QString>("offline-1"));
+        QCOMPARE(h.lease->statusMessage(),
+                 QStringLiteral("Sync successful. Lease renewed for 3 days."));
+
+        h.syncApi->offlineSessionStatus = 202;
+        QVERIFY(!await(h.engine->requestOfflineToken()));
+        QCOMPARE(
+            h.engine->lastTokenError(),
+            std::optional<QString>("Couldn't start a sync session (HTTP 202). Please try again."));
+        QCOMPARE(store.getString("offline_token"), std::optional<QString>("offline-1"));
+
+        h.server->route("POST", "/auth/offline-session",
+                        FakeResponse::error(403, "Offline mode is off for this shop"));
+        QVERIFY(!await(h.engine->requestOfflineToken()));
+        QCOMPARE(
+            h.engine->lastTokenError(),
+            std::optional<QString>("Couldn't start a sync session: Offline mode is off for this "
+                                   "shop. Please try again."));
+        // A stale epoch: refused before anything is sent.
+        const int before = h.server->requests().size();
+        QVERIFY(!await(h.engine->requestOfflineToken(h.engine->runEpoch() + 1)));
+        QCOMPARE(h.engine->lastTokenError(),
+                 std::optional<QString>("Sync stopped because you signed out."));
+        QCOMPARE(h.server->requests().size(), before);
+    }
+
+    void runWithoutTokenAndNoSession() {
+        SyncHarness h;
+        h.queueAdjustments(1);
+        h.server->setFault("/auth/offline-session", Fault{.drop = true});
+        const SyncRunResult result = h.run();
+        QCOMPARE(result.message,
+                 QStringLiteral("Couldn't reach the server. Check your connection and try again."));
+        QCOMPARE(h.server->count("POST", "/sync/batch"), 0);
+        QCOMPARE(h.queueValue("op-000", "retry_count"), QStringLiteral("0"));
+    }
+
+    void leaseRenewedOnlyAfterContact() {
+        // Nothing to send: renewed only when a fresh probe is answered.
+        SyncHarness h;
+        await(h.database->updateSyncLease(h.clock.now().addSecs(-50 * 3600), false, 3));
+        h.setServerAnswersProbe(false);
+        QCOMPARE(h.run().message, allSynced);
+        QCOMPARE(await(h.database->getSyncLease())->lastSyncedAt,
+                 h.clock.now().addSecs(-50 * 3600));
+        h.setServerAnswersProbe(true);
+        h.run();
+        QCOMPARE(await(h.database->getSyncLease())->lastSyncedAt, h.clock.now());
+        // A run whose batch was answered renews without a probe.
+        h.clock.setNow(h.clock.now().addSecs(3600));
+        h.setServerAnswersProbe(false);
+        h.queueAdjustments(1, "later-");
+        await(h.storage->service().setString("offline_token", "offline-1"));
+        h.syncApi->revokeOfflineTokens();
+        h.server->setFault("/auth/offline-session", Fault{.drop = true});
+        // The batch answers 401 and the renewal fails: the run stops, the row stays
+        // pending, the lease stays as it was.
+        h.run();
+        QCOMPARE(await(h.database->getSyncLease())->lastSyncedAt, h.clock.now().addSecs(-3600));
+        h.server->clearFaults();
+        h.run({.ignoreBackoff = true});
+        QCOMPARE(h.engine->pendingCount(), 0);
+        QCOMPARE(await(h.database->getSyncLease())->lastSyncedAt, h.clock.now());
+    }
+
+    void unexpectedFailureInsideAnAttempt() {
+        SyncHarness h;
+        h.queueAdjustments(2);
+        // The database fails while the verdicts are applied.
+        await(h.database->setFaultHook([](std::string_view sql) {
+            if (sql.find("UPDATE \"sync_queue\" SET \"sync_status\"") != std::string::npos)
+                throw std::runtime_error("disk I/O error");
+        }));
+        const SyncRunResult result = h.run();
+        await(h.database->setFaultHook({}));
+        QCOMPARE(result.synced, 0);
+        QCOMPARE(result.failed, 2);
+        QVERIFY(result.message.contains("Unexpected sync error: "));
+        QCOMPARE(h.crash->records.size(), 1);
+        QCOMPARE(h.crash->records.first().reason,
+                 QStringLiteral("Unexpected error in OfflineSyncService batch processor"));
+        QCOMPARE(h.crash->records.first().fatal, false);
+    }
+
+    void smallRules() {
+        QCOMPARE(OfflineSyncService::ops(0), QStringLiteral("0 operations"));
+        QCOMPARE(OfflineSyncService::ops(1), QStringLiteral("1 operation"));
+        QCOMPARE(OfflineSyncService::ops(2), QStringLiteral("2 operations"));
+        QVERIFY(OfflineSyncService::isAccountDisabled("Account has been disabled"));
+        QVERIFY(OfflineSyncService::isAccountDisabled("user disabled by admin"));
+        QVERIFY(!OfflineSyncService::isAccountDisabled("Unauthorized"));
+        QCOMPARE(OfflineSyncService::serverErrorMessage(
+                     Json::parse(R"({"error":{"code":1},"message":"m"})")),
+                 QString());
+        QCOMPARE(OfflineSyncService::serverErrorMessage(Json::parse(R"({"message":"m"})")),
+                 QStringLiteral("m"));
+        QCOMPARE(OfflineSyncService::serverErrorMessage(Json::parse(R"([1])")), QString());
+    }
+};
+
+PAZUNO_TEST_MAIN(TestOfflineSyncService)
+#include "tst_offline_sync_service.moc"

@@ -1,0 +1,18 @@
+#pragma once
+// The pages scripts/screenshots renders. Each later screen adds one line: a file name
+// and the QML that shows it (with the fakes it needs already in place).
+
+#include <array>
+
+namespace pazuno::screenshots {
+
+struct Page {
+    const char* name;
+    const char* qml;
+};
+
+inline constexpr std::array pages = {
+    Page{"kit-gallery", "import QtQuick\nimport Pazuno.Design\nKitGallery {}"},
+};
+
+}  // namespace pazuno::screenshots

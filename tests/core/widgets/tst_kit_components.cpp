@@ -1,0 +1,381 @@
+// The kit's QML components on screen: every component in the light and the dark theme
+// at 719 and 1280 logical pixels without a QML warning, and the behaviour a user sees
+// of the indicators, the dialogs and sheets, the phone field, the empty table and the
+// sync notices.
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "core/services/service_registry.h"
+#include "core/services/theme_service.h"
+#include "core/sync/sync_result_notifier.h"
+#include "core/theme/design_fonts.h"
+#include "core/widgets/design_module.h"
+#include "core/widgets/sync_indicators.h"
+#include "fake_sync_sources.h"
+#include "kit_test_main.h"
+
+using namespace pazuno;
+using namespace pazuno::test;
+
+class TestKitComponents : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem* m_root = nullptr;
+    FakeNetwork m_network;
+    FakeSyncEngine m_sync;
+    FakeLease m_lease;
+    ThemeService* m_themes = nullptr;
+    int m_manualSyncs = 0;
+    int m_issuesOpened = 0;
+
+    void show(const QByteArray& qml, int width, int height = 900) {
+        QQmlComponent component(m_engine.get());
+        component.setData(qml, QUrl(QStringLiteral("qrc:/kit_test_page.qml")));
+        QVERIFY2(component.isReady(), qPrintable(describe(component)));
+        m_root = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY(m_root);
+        m_window->resize(width, height);
+        m_root->setParentItem(m_window->contentItem());
+        m_root->setWidth(width);
+        m_root->setHeight(height);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    static QString describe(const QQmlComponent& component) {
+        QStringList lines;
+        for (const QQmlError& error : component.errors()) lines << error.toString();
+        return lines.join(QLatin1Char('\n'));
+    }
+    template <class T = QQuickItem>
+    T* find(const char* name, QObject* under = nullptr) {
+        const QString objectName = QString::fromLatin1(name);
+        if (under) return under->findChild<T*>(objectName);
+        if (m_root) {
+            if (m_root->objectName() == objectName) return qobject_cast<T*>(m_root);
+            if (auto* found = m_root->findChild<T*>(objectName)) return found;
+        }
+        return m_window->contentItem()->findChild<T*>(objectName);
+    }
+    QString textOf(const char* name, QObject* under = nullptr) {
+        auto* item = find<QObject>(name, under);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
+    }
+    QObject* openPopup() {
+        for (QObject* child : m_window->contentItem()->findChildren<QObject*>())
+            if (child->inherits("QQuickPopup") && child->property("opened").toBool() &&
+                child->property("modal").toBool())
+                return child;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        DesignModule::registerTypes();
+        m_themes = &registry().put<ThemeService>(std::make_shared<ThemeService>());
+        auto& sources = SyncIndicatorSources::instance();
+        sources.network = [this] { return &m_network; };
+        sources.syncEngine = [this] { return &m_sync; };
+        sources.leaseManager = [this] { return &m_lease; };
+        sources.startManualSync = [this] { ++m_manualSyncs; };
+        sources.openSyncIssues = [this] { ++m_issuesOpened; };
+    }
+    void init() {
+        m_engine = std::make_unique<QQmlEngine>();
+        m_window = std::make_unique<QQuickWindow>();
+        m_network.isOnline = true;
+        m_sync.pendingCount = 0;
+        m_sync.needsReviewCount = 0;
+        m_sync.isSyncing = false;
+        m_lease.isLocked = false;
+        m_manualSyncs = 0;
+        m_issuesOpened = 0;
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        delete m_root;
+        m_root = nullptr;
+        m_window.reset();
+        m_engine.reset();
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+    void cleanupTestCase() {
+        SyncIndicatorSources::reset();
+        registry().clear();
+    }
+
+    void everyComponentInBothThemesAndWidths_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::newRow("light 719") << false << 719;
+        QTest::newRow("light 1280") << false << 1280;
+        QTest::newRow("dark 719") << true << 719;
+        QTest::newRow("dark 1280") << true << 1280;
+    }
+    void everyComponentInBothThemesAndWidths() {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        await(
+            m_themes->changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light));
+        m_network.isOnline = false;
+        m_sync.pendingCount = 3;
+        show("import QtQuick\nimport Pazuno.Design\nKitGallery {}", width, 720);
+        // The gallery really holds the kit (and the theme reached it).
+        QVERIFY(find("galleryAppBar"));
+        QCOMPARE(find<QObject>("badgeChip", find("appBarBadge"))->property("shownLabel").toString(),
+                 QStringLiteral("Offline · 3"));
+        // Every registered component of the module can be created on its own, too.
+        for (const QString& name : DesignModule::registerTypes()) {
+            if (name == QLatin1String("KitStyle") || name == QLatin1String("PazunoSheets"))
+                continue;  // singletons
+            QQmlComponent component(m_engine.get());
+            component.setData("import QtQuick\nimport Pazuno.Design\n" + name.toUtf8() + " {}",
+                              QUrl(QStringLiteral("qrc:/single_%1.qml").arg(name)));
+            QVERIFY2(component.isReady(), qPrintable(name + ": " + describe(component)));
+            std::unique_ptr<QObject> object(component.create());
+            // A component with required properties cannot stand bare (its own tests make it).
+            if (!object && describe(component).contains(QLatin1String("Required property")))
+                continue;
+            QVERIFY2(object, qPrintable(name + ": " + describe(component)));
+            if (auto* item = qobject_cast<QQuickItem*>(object.get())) item->setParentItem(m_root);
+            QCoreApplication::processEvents();
+        }
+        QTest::qWait(20);  // a few frames of the animations
+    }
+
+    // The badge, its compact word and the banner follow the services live.
+    void indicatorsOnScreen() {
+        show(
+            "import QtQuick\nimport QtQuick.Layouts\nimport Pazuno.Design\nColumnLayout {\n"
+            "  PazunoAppBar { Layout.fillWidth: true; title: 'Sales' }\n"
+            "  NetworkBadge { objectName: 'compact'; compact: true }\n"
+            "  OfflineStatusBanner { objectName: 'banner'; Layout.fillWidth: true } }",
+            1280);
+        auto* banner = find("banner");
+        QVERIFY(!banner->isVisible());
+        QCOMPARE(find<QObject>("badgeChip", find("appBarBadge"))->property("shownLabel").toString(),
+                 QStringLiteral("Online"));
+        m_network.set(false);
+        m_sync.setPending(3);
+        QCOMPARE(find<QObject>("badgeChip", find("appBarBadge"))->property("shownLabel").toString(),
+                 QStringLiteral("Offline · 3"));
+        QVERIFY(banner->isVisible());
+        QCOMPARE(textOf("bannerTitle"), QStringLiteral("Sell without internet."));
+        QCOMPARE(textOf("bannerHours"), QStringLiteral("72h left to sell offline."));
+        QVERIFY(find("bannerHours")->isVisible());
+        m_lease.setLocked(true);
+        QCOMPARE(textOf("compactWord", find("compact")), QStringLiteral("Locked"));
+        QCOMPARE(textOf("bannerTitle"), QStringLiteral("Sales are paused."));
+        QVERIFY(!find("bannerHours")->isVisible());
+        m_lease.setLocked(false);
+        m_network.set(true);
+        m_sync.setPending(1);
+        QVERIFY(find("bannerSyncNow")->isVisible());
+        QMetaObject::invokeMethod(find("bannerSyncNow"), "clicked");
+        QCOMPARE(m_manualSyncs, 1);
+    }
+
+    // The sheet a tap on the badge opens ends with the button its state calls for.
+    void syncSheetButton_data() {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("pending");
+        QTest::addColumn<int>("review");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("syncs");
+        QTest::addColumn<int>("issues");
+        QTest::newRow("sync now") << true << 1 << 0 << "Sync now" << 1 << 0;
+        QTest::newRow("close") << false << 3 << 0 << "Close" << 0 << 0;
+        QTest::newRow("review") << true << 0 << 2 << "Review sync issues" << 0 << 1;
+    }
+    void syncSheetButton() {
+        QFETCH(bool, online);
+        QFETCH(int, pending);
+        QFETCH(int, review);
+        QFETCH(QString, label);
+        QFETCH(int, syncs);
+        QFETCH(int, issues);
+        m_network.isOnline = online;
+        m_sync.pendingCount = pending;
+        m_sync.needsReviewCount = review;
+        show("import QtQuick\nimport Pazuno.Design\nItem { NetworkBadge { objectName: 'badge' } }",
+             719);
+        QMetaObject::invokeMethod(find("badge"), "clicked");
+        QTRY_VERIFY(openPopup());
+        QObject* sheet = openPopup();
+        QTRY_VERIFY(find("sheetAction", sheet));
+        QCOMPARE(find("sheetAction", sheet)->property("label").toString(), label);
+        QMetaObject::invokeMethod(find("sheetAction", sheet), "tapped");
+        QTRY_VERIFY(!openPopup());
+        QCOMPARE(m_manualSyncs, syncs);
+        QCOMPARE(m_issuesOpened, issues);
+    }
+
+    void dialogButtonsAndColours() {
+        show(
+            "import QtQuick\nimport Pazuno.Design\nItem { id: page\n"
+            "  property string log: ''\n"
+            "  property color errorColor: Theme.scheme.error\n"
+            "  function one() { return PazunoSheets.showPazunoDialog(page, { icon: 'warning', "
+            "title: 'Delete?', message: 'Gone for good.', confirmLabel: 'Delete', isDestructive: "
+            "true, cancelText: null, onConfirm: function () { log += 'confirm;' } }) }\n"
+            "  function two() { return PazunoSheets.showPazunoDialog(page, { icon: 'info', title: "
+            "'Sign out?', message: 'Sure?', confirmLabel: 'Sign out', dismissible: false, "
+            "onCancel: function () { log += 'cancel;' } }) }\n"
+            "}",
+            1280);
+        QMetaObject::invokeMethod(m_root, "one");
+        QTRY_VERIFY(openPopup());
+        QObject* dialog = openPopup();
+        QVERIFY(!find("dialogCancel", dialog)->isVisible());
+        QCOMPARE(find("dialogIcon", dialog)->property("color").value<QColor>(),
+                 dialog->property("iconColor").value<QColor>());
+        // Destructive without a colour of its own: the scheme's error colour.
+        QCOMPARE(dialog->property("iconColor").value<QColor>(),
+                 m_root->property("errorColor").value<QColor>());
+        QMetaObject::invokeMethod(find("dialogConfirm", dialog), "tapped");
+        QTRY_VERIFY(!openPopup());
+        QTRY_COMPARE(m_root->property("log").toString(), QStringLiteral("confirm;"));
+
+        QMetaObject::invokeMethod(m_root, "two");
+        QTRY_VERIFY(openPopup());
+        dialog = openPopup();
+        QVERIFY(find("dialogCancel", dialog)->isVisible());
+        QCOMPARE(find("dialogCancel", dialog)->property("label").toString(),
+                 QStringLiteral("Cancel"));
+        // Not dismissible: Escape does nothing.
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(openPopup());
+        QMetaObject::invokeMethod(find("dialogCancel", dialog), "tapped");
+        QTRY_VERIFY(!openPopup());
+        QTRY_COMPARE(m_root->property("log").toString(), QStringLiteral("confirm;cancel;"));
+    }
+
+    void adaptiveSheetAt720_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("inDialog");
+        QTest::newRow("720: dialog") << 720 << true;
+        QTest::newRow("719: bottom sheet") << 719 << false;
+    }
+    void adaptiveSheetAt720() {
+        QFETCH(int, width);
+        QFETCH(bool, inDialog);
+        show(
+            "import QtQuick\nimport Pazuno.Design\nItem { id: page\n"
+            "  property var answer: 'none'\n"
+            "  Component { id: body; Item { objectName: 'body'; property bool inDialog; property "
+            "var sheet; implicitHeight: 80 } }\n"
+            "  function open() { PazunoSheets.showPazunoAdaptiveSheet(page, body).then(function "
+            "(v) { answer = v }) }\n"
+            "}",
+            width);
+        QMetaObject::invokeMethod(m_root, "open");
+        QTRY_VERIFY(openPopup());
+        QObject* body = find<QObject>("body", openPopup());
+        QVERIFY(body);
+        QCOMPARE(body->property("inDialog").toBool(), inDialog);
+        QMetaObject::invokeMethod(body->property("sheet").value<QObject*>(), "finish",
+                                  Q_ARG(QVariant, QVariant(42)));
+        QTRY_COMPARE(m_root->property("answer").toInt(), 42);
+    }
+
+    void phoneInputKeepsElevenDigits() {
+        show("import QtQuick\nimport Pazuno.Design\nNigerianPhoneInput { width: 300 }", 719);
+        QObject* input = m_root->property("input").value<QObject*>();
+        auto* inputItem = qobject_cast<QQuickItem*>(input);
+        inputItem->forceActiveFocus();
+        type(QStringLiteral("+234 803"));
+        QCOMPARE(m_root->property("text").toString(), QStringLiteral("234803"));
+        type(QStringLiteral("12345678"));
+        QCOMPARE(m_root->property("text").toString(), QStringLiteral("23480312345"));
+        QCOMPARE(m_root->property("label").toString(), QStringLiteral("Phone number"));
+    }
+
+    void emptyTable() {
+        show(
+            "import QtQuick\nimport Pazuno.Design\nColumn { width: 600\n"
+            "  PazunoDataTable { objectName: 'empty'; width: 600; columns: ['Date', 'Total']; "
+            "rows: [] }\n"
+            "  PazunoDataTable { objectName: 'own'; width: 600; columns: ['Code']; rows: []; "
+            "emptyText: 'No referrals yet.' }\n"
+            "  PazunoDataTable { objectName: 'full'; width: 600; columns: ['Date', 'Total']; rows: "
+            "[['1 Dec', '5']] } }",
+            719);
+        QCOMPARE(textOf("emptyText", find("empty")), QStringLiteral("Nothing to show yet."));
+        QVERIFY(find("emptyText", find("empty"))->isVisible());
+        QVERIFY(!find("headingRow", find("empty"))->isVisible());
+        QCOMPARE(textOf("emptyText", find("own")), QStringLiteral("No referrals yet."));
+        QVERIFY(!find("emptyText", find("full"))->isVisible());
+        QVERIFY(find("headingRow", find("full"))->isVisible());
+        // A narrow table is stretched to the width.
+        QCOMPARE(find("sideways", find("full"))->property("contentWidth").toReal(), 600.0);
+    }
+
+    // Every colour comes from the theme: no component file spells one out, so a token
+    // change reaches every screen.
+    void noColourLiterals() {
+        const QRegularExpression literal(
+            QStringLiteral("#[0-9a-fA-F]{3,8}\\b|Qt\\.(rgba|hsla|hsva)\\(\\s*[0-9.]|"
+                           "\"(white|black|red|green|blue|gray|grey|yellow|orange)\""));
+        const QDir folder(QString::fromLatin1(DesignModule::resourceFolder));
+        int files = 0;
+        for (const QString& name : folder.entryList({QStringLiteral("*.qml")}, QDir::Files)) {
+            // The toast host's white text on its tone belongs to the toasts' own owner.
+            if (name == QLatin1String("ToastHost.qml")) continue;
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            const auto match = literal.match(text);
+            QVERIFY2(!match.hasMatch(), qPrintable(name + ": " + match.captured(0)));
+            ++files;
+        }
+        QVERIFY(files > 40);
+    }
+
+    void noticesPerTrigger() {
+        show("import QtQuick\nimport Pazuno.Design\nItem { SyncNoticeHost { objectName: 'host' } }",
+             1280);
+        auto* host = find<QObject>("host");
+        SyncResultNotifier::detach();
+        SyncRunResult automatic;
+        automatic.synced = 3;
+        automatic.pending = 2;
+        SyncResultNotifier::onRunCompleted(automatic, SyncTrigger::automatic);
+        QTRY_VERIFY(host->property("toastVisible").toBool());
+        QCOMPARE(host->property("toastTitle").toString(), QStringLiteral("Synced 3 operations"));
+        QCOMPARE(host->property("toastDescription").toString(), QStringLiteral("2 still pending."));
+        QVERIFY(!openPopup());
+
+        SyncRunResult manual;
+        manual.synced = 5;
+        manual.message = QStringLiteral("All operations synced successfully!");
+        SyncResultNotifier::onRunCompleted(manual, SyncTrigger::manual);
+        QTRY_VERIFY(openPopup());
+        QObject* dialog = openPopup();
+        QCOMPARE(textOf("dialogTitle", dialog), QStringLiteral("Sync Complete"));
+        QCOMPARE(find("dialogIcon", dialog)->property("name").toString(),
+                 QStringLiteral("cloud_done"));
+        QVERIFY(!find("dialogCancel", dialog)->isVisible());
+        QCOMPARE(find("dialogConfirm", dialog)->property("label").toString(), QStringLiteral("OK"));
+        QMetaObject::invokeMethod(find("dialogConfirm", dialog), "tapped");
+        QTRY_VERIFY(!openPopup());
+
+        host->setProperty("lastNotice", QVariant());
+        SyncResultNotifier::onRunCompleted(manual, SyncTrigger::silent);
+        QCoreApplication::processEvents();
+        QVERIFY(!openPopup());
+        QVERIFY(host->property("lastNotice").isNull());
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestKitComponents)
+#include "tst_kit_components.moc"

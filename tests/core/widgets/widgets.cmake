@@ -1,0 +1,22 @@
+add_library(pazuno_kit_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/kit_test_main.cpp)
+target_link_libraries(pazuno_kit_test_main PUBLIC pazuno_test_support pazuno_kit Qt6::Gui Qt6::Quick)
+
+pazuno_add_test(tst_sync_indicators SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sync_indicators.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h LIBS pazuno_kit)
+pazuno_add_test(tst_sync_result_notices
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sync_result_notices.cpp LIBS pazuno_kit)
+pazuno_add_test(tst_image_picker SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_image_picker.cpp
+    LIBS pazuno_kit)
+pazuno_add_test(tst_desktop_refresh_scope
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_desktop_refresh_scope.cpp LIBS pazuno_kit_test_main)
+pazuno_add_test(tst_kit_components SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_kit_components.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h LIBS pazuno_kit_test_main pazuno_design)
+target_compile_definitions(tst_kit_components PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
+
+# scripts/screenshots: the kit's gallery (and later screens) rendered to PNG files.
+add_executable(pazuno_screenshots ${CMAKE_CURRENT_LIST_DIR}/kit_screenshots.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screenshot_pages.h ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h)
+target_link_libraries(pazuno_screenshots PRIVATE pazuno_test_support pazuno_kit pazuno_design
+    Qt6::Gui Qt6::Quick)
+target_compile_definitions(pazuno_screenshots PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
+set_target_properties(pazuno_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

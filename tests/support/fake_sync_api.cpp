@@ -1,0 +1,108 @@
+#include "support/fake_sync_api.h"
+
+#include <QElapsedTimer>
+
+namespace pazuno::test {
+
+namespace {
+QString textOf(const Json& object, const char* key) {
+    if (!object.is_object() || !object.contains(key)) return {};
+    const Json& v = object.at(key);
+    return v.is_string() ? QString::fromStdString(v.get<std::string>())
+                         : QString::fromStdString(v.dump());
+}
+}  // namespace
+
+FakeSyncApi::FakeSyncApi(FakeApiServer& server) {
+    server.route("POST", QStringLiteral("/auth/offline-session"),
+                 [this](const RecordedRequest& r) { return offlineSession(r); });
+    server.route("POST", QStringLiteral("/sync/batch"), [this](const RecordedRequest& r) {
+        QElapsedTimer timer;
+        timer.start();
+        FakeResponse response = batch(r);
+        m_batchNanos += timer.nsecsElapsed();
+        return response;
+    });
+}
+
+void FakeSyncApi::revokeOfflineTokens() { m_valid.clear(); }
+
+QList<int> FakeSyncApi::batchSizes() const {
+    QList<int> sizes;
+    for (const auto& b : m_batches) sizes << static_cast<int>(b.size());
+    return sizes;
+}
+
+FakeResponse FakeSyncApi::offlineSession(const RecordedRequest& request) {
+    if (!request.hasHeader("Authorization"))
+        return FakeResponse::error(401, "Unauthorized", "UNAUTHORIZED");
+    ++m_sessions;
+    if (offlineSessionStatus != 200 && offlineSessionStatus != 201)
+        return FakeResponse::json(offlineSessionStatus, Json::object());
+    const QString token = QStringLiteral("offline-%1").arg(m_sessions);
+    m_issued << token;
+    m_valid.insert(token);
+    Json data = Json::object();
+    data["offlineToken"] = token.toStdString();
+    if (expiresIn) data["expiresIn"] = expiresIn->toStdString();
+    FakeResponse response = FakeResponse::ok(data);
+    response.status = offlineSessionStatus;
+    return response;
+}
+
+FakeResponse FakeSyncApi::batch(const RecordedRequest& request) {
+    Json body;
+    try {
+        body = request.json();
+    } catch (...) {
+        return FakeResponse::error(400, "Invalid JSON", "BAD_REQUEST");
+    }
+    if (!m_valid.contains(textOf(body, "offlineToken")))
+        return FakeResponse::error(401, "Offline session expired", "OFFLINE_SESSION_EXPIRED");
+    if (!body.contains("operations") || !body.at("operations").is_array())
+        return FakeResponse::error(400, "operations must be a list", "BAD_REQUEST");
+
+    QStringList ids;
+    Json results = Json::array();
+    for (const Json& operation : body.at("operations")) {
+        const QString id = textOf(operation, "operationId");
+        ids << id;
+        Json verdict = Json::object();
+        verdict["operationId"] = id.toStdString();
+        auto known = m_ledger.find(id);
+        if (known != m_ledger.end()) {
+            ++known->receipts;
+            verdict["status"] = "duplicate";
+            verdict["serverId"] = known->serverId.toStdString();
+        } else {
+            std::optional<Verdict> decided = decide ? decide(operation) : std::nullopt;
+            if (!decided || decided->status == QLatin1String("applied")) {
+                Applied applied;
+                applied.operationId = id;
+                applied.type = textOf(operation, "type");
+                applied.payload = operation.value("payload", Json::object());
+                applied.serverId = decided && decided->serverId ? *decided->serverId
+                                   : serverIdFor                ? serverIdFor(operation)
+                                                                : QStringLiteral("srv-") + id;
+                applied.applications = 1;
+                applied.receipts = 1;
+                m_ledger.insert(id, applied);
+                m_order << id;
+                verdict["status"] = "applied";
+                if (!decided || decided->sendServerId)
+                    verdict["serverId"] = applied.serverId.toStdString();
+            } else {
+                verdict["status"] = decided->status.toStdString();
+                if (decided->serverId) verdict["serverId"] = decided->serverId->toStdString();
+            }
+            if (decided && decided->message) verdict["message"] = decided->message->toStdString();
+        }
+        if (!omitFromResults.contains(id)) results.push_back(verdict);
+    }
+    m_batches << ids;
+    Json data = Json::object();
+    data["results"] = results;
+    return FakeResponse::ok(data);
+}
+
+}  // namespace pazuno::test

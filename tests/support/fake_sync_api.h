@@ -1,0 +1,79 @@
+#pragma once
+// The server side of offline sync on the FakeApiServer: POST "/auth/offline-session"
+// issues offline session tokens, and POST "/sync/batch" applies operations against a
+// ledger keyed by operation id. An operation id seen before is answered "duplicate"
+// with the server id it got the first time, never applied again, so tests can prove
+// that every queued operation was applied exactly once whatever was lost on the way.
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+#include "support/fake_api_server.h"
+
+namespace pazuno::test {
+
+class FakeSyncApi {
+public:
+    struct Verdict {
+        QString status;  // "applied", "duplicate", "conflict", "error" or anything else
+        std::optional<QString> serverId;
+        std::optional<QString> message;
+        // False: the answer leaves "serverId" out (the server still keeps its own id).
+        bool sendServerId = true;
+    };
+    struct Applied {
+        QString operationId;
+        QString type;
+        Json payload;
+        QString serverId;
+        int applications = 0;  // how many times the server applied it (must stay 1)
+        int receipts = 0;      // how many times it arrived
+    };
+
+    explicit FakeSyncApi(FakeApiServer& server);
+
+    // Answers for an operation the ledger does not hold yet; none = "applied".
+    // Operations answered otherwise are not recorded as applied.
+    std::function<std::optional<Verdict>(const Json& operation)> decide;
+    // The server id given to an applied operation; default "srv-" + operation id.
+    std::function<QString(const Json& operation)> serverIdFor;
+    // Operation ids left out of the answer (applied all the same).
+    QSet<QString> omitFromResults;
+    // "expiresIn" of the offline session answer; none leaves the key out.
+    std::optional<QString> expiresIn = QStringLiteral("10d");
+    // Status of the offline session answer (200 or 201 give a token).
+    int offlineSessionStatus = 200;
+
+    // Every token issued so far stops being accepted (the batch answers 401).
+    void revokeOfflineTokens();
+    [[nodiscard]] QStringList issuedTokens() const { return m_issued; }
+
+    [[nodiscard]] const QHash<QString, Applied>& ledger() const { return m_ledger; }
+    [[nodiscard]] QStringList appliedOrder() const { return m_order; }
+    // The operation ids of each batch received, in order.
+    [[nodiscard]] const QList<QStringList>& batches() const { return m_batches; }
+    [[nodiscard]] QList<int> batchSizes() const;
+    [[nodiscard]] int offlineSessionCount() const { return m_sessions; }
+    void clearBatches() { m_batches.clear(); }
+    // Time spent inside the batch handler so far (benchmarks subtract it).
+    [[nodiscard]] qint64 batchHandlerNanos() const { return m_batchNanos; }
+
+private:
+    FakeResponse offlineSession(const RecordedRequest& request);
+    FakeResponse batch(const RecordedRequest& request);
+
+    QStringList m_issued;
+    QSet<QString> m_valid;
+    QHash<QString, Applied> m_ledger;
+    QStringList m_order;
+    QList<QStringList> m_batches;
+    int m_sessions = 0;
+    qint64 m_batchNanos = 0;
+};
+
+}  // namespace pazuno::test
