@@ -1,0 +1,40 @@
+#include "core/routing/session_guard_state.h"
+
+#include "core/network/session_hooks.h"
+#include "core/network/session_keys.h"
+#include "core/services/app_lock_service.h"
+#include "core/services/secure_storage_service.h"
+#include "core/services/service_registry.h"
+
+namespace pazuno {
+
+namespace {
+
+SecureStorageService& storage() {
+    if (SecureStorageService* store = session_keys::store()) return *store;
+    throw ServiceNotRegistered("Service not registered: SecureStorageService");
+}
+
+}  // namespace
+
+SessionGuardState::SessionGuardState(UserRole userRole) : m_userRole(std::move(userRole)) {}
+
+bool SessionGuardState::hasToken() const {
+    const auto token = storage().getString(session_key::token);
+    return token && !token->isEmpty();
+}
+
+bool SessionGuardState::hasSeenOnboarding() const {
+    return storage().getBool(QStringLiteral("has_seen_onboarding")).value_or(false);
+}
+
+std::optional<QString> SessionGuardState::role() const {
+    return m_userRole ? m_userRole() : std::nullopt;
+}
+
+bool SessionGuardState::isLocked() const {
+    auto* lock = ServiceRegistry::instance().maybeFind<AppLockService>();
+    return lock && lock->locked();
+}
+
+}  // namespace pazuno
