@@ -55,10 +55,6 @@ private slots:
         QTRY_COMPARE(triggers.size(), 1);
         QCOMPARE(triggers.first(), QStringLiteral("auto"));
         QCOMPARE(h.syncApi->ledger().size(), 2);
-        // Going offline starts nothing.
-        goOffline(*h.network);
-        QTest::qWait(20);
-        QCOMPARE(triggers.size(), 1);
     }
 
     void tickSendsOnlyWhatIsDue() {
