@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(answers.value("answered").first().value.toString(), QString("answered"));
         for (const char* name : {"held", "queued", "caller", "again"}) {
             QCOMPARE(answers.value(name).size(), 1);
-            const ChannelReply& reply = answers.value(name).first();
+            const ChannelReply reply = answers.value(name).first();
             QCOMPARE(reply.kind, ChannelReply::Kind::error);
             QCOMPARE(reply.error.code, QString::fromLatin1(pazuno::engine::channelClosedError));
             QVERIFY(reply.isClosed());

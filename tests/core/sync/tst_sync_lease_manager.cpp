@@ -133,14 +133,16 @@ private slots:
         // A check and a renewal requested together: the check first (it locks), then the
         // renewal (it unlocks); the reverse order would leave the lease locked.
         QStringList order;
-        auto check = [&]() -> QCoro::Task<> {
+        auto checkBody = [&]() -> QCoro::Task<> {
             const bool ok = co_await h.lease->checkLeaseStatus();
             order << (ok ? "check:ok" : "check:locked");
-        }();
-        auto renew = [&]() -> QCoro::Task<> {
+        };
+        auto check = checkBody();
+        auto renewBody = [&]() -> QCoro::Task<> {
             co_await h.lease->renewLease();
             order << "renew";
-        }();
+        };
+        auto renew = renewBody();
         await(std::move(check));
         await(std::move(renew));
         QCOMPARE(order, (QStringList{"check:locked", "renew"}));

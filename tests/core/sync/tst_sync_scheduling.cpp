@@ -196,10 +196,11 @@ private slots:
         auto run = h.engine->syncPendingQueue();
         QTRY_COMPARE(h.engine->statusText(), QStringLiteral("Rate limited. Retrying shortly..."));
         // The clock does not move: the wake-up alone ends the wait.
-        auto suspend = [&]() -> QCoro::Task<bool> {
+        auto suspendBody = [&]() -> QCoro::Task<bool> {
             co_await h.engine->suspendForSessionChange();
             co_return published;
-        }();
+        };
+        auto suspend = suspendBody();
         QVERIFY(await(std::move(suspend)));
         const SyncRunResult result = await(std::move(run));
         QCOMPARE(result.message,
@@ -230,10 +231,11 @@ private slots:
         auto run = h.engine->syncPendingQueue();
         QTRY_COMPARE(h.server->heldCount(), 1);
         bool idle = false;
-        auto wait = [&]() -> QCoro::Task<> {
+        auto waitBody = [&]() -> QCoro::Task<> {
             co_await h.engine->waitUntilIdle();
             idle = true;
-        }();
+        };
+        auto wait = waitBody();
         h.clock.advance(119s);
         QTest::qWait(10);
         QVERIFY(!idle);
