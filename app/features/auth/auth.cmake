@@ -12,5 +12,6 @@ add_library(pazuno_auth STATIC
     ${PAZUNO_APP_SOURCE_DIR}/core/sync/session_sync_control.h)
 target_link_libraries(pazuno_auth PUBLIC
     pazuno_foundation pazuno_network pazuno_secure_storage pazuno_database pazuno_cache
-    pazuno_telemetry pazuno_crash pazuno_user_settings pazuno_sync Qt6::Concurrent)
+    pazuno_telemetry pazuno_crash pazuno_user_settings pazuno_sync pazuno_formatting
+    Qt6::Concurrent)
 pazuno_app_layer(pazuno_auth)

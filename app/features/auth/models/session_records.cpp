@@ -1,5 +1,7 @@
 #include "features/auth/models/session_records.h"
 
+#include "core/utils/app_helper.h"
+
 namespace pazuno {
 
 namespace {
@@ -61,22 +63,7 @@ QString isoText(const QDateTime& at) { return at.toString(Qt::ISODateWithMs); }
 QString normaliseEmail(const QString& email) { return email.toLower().trimmed(); }
 
 std::optional<QDateTime> parseServerDateTime(const Json& value) {
-    if (value.is_string()) {
-        const QString text = QString::fromStdString(value.get<std::string>());
-        QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!at.isValid()) at = QDateTime::fromString(text, Qt::ISODate);
-        if (!at.isValid()) return std::nullopt;
-        return at;
-    }
-    if (value.is_object()) {
-        const Json* seconds = firstPresent({{&value, "_seconds"}, {&value, "seconds"}});
-        const Json* nanos = firstPresent({{&value, "_nanoseconds"}, {&value, "nanoseconds"}});
-        if (!seconds || !seconds->is_number()) return std::nullopt;
-        const double ns = nanos && nanos->is_number() ? nanos->get<double>() : 0.0;
-        const auto ms = static_cast<qint64>(seconds->get<double>() * 1000.0 + ns / 1'000'000.0);
-        return QDateTime::fromMSecsSinceEpoch(ms).toLocalTime();
-    }
-    return std::nullopt;
+    return Helper::parseDateTime(value);
 }
 
 // ---- CreatedAt
