@@ -7,8 +7,8 @@
 #include <QUrl>
 #include <memory>
 
+#include "core/plugins/platform_channel.h"
 #include "core/services/app_lifecycle.h"
-#include "core/services/platform_channel.h"
 #include "core/startup/startup_sequence.h"
 #include "core/theme/design_fonts.h"
 #include "core/utils/clock.h"

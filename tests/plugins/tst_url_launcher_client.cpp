@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-#include "core/services/platform_channel.h"
-#include "core/services/url_launcher.h"
+#include "core/plugins/platform_channel.h"
+#include "core/plugins/url_launcher.h"
 #include "support/fake_channel.h"
 #include "support/test_environment.h"
 

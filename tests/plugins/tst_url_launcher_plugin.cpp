@@ -3,7 +3,7 @@
 
 #include <QtTest>
 
-#include "core/services/platform_channel.h"
+#include "core/plugins/platform_channel.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/url_launcher.h"
 #include "support/test_environment.h"
@@ -12,8 +12,7 @@
 using pazuno::PlatformChannel;
 using pazuno::engine::ChannelReply;
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 class TestUrlLauncherPlugin : public QObject {
     Q_OBJECT

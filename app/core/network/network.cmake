@@ -10,7 +10,7 @@ add_library(pazuno_network STATIC
     ${CMAKE_CURRENT_LIST_DIR}/network_reachability_interceptor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/refresh_interceptor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/session_keys.cpp
-    ${PAZUNO_APP_SOURCE_DIR}/core/services/connectivity.cpp
+    ${PAZUNO_APP_SOURCE_DIR}/core/plugins/connectivity.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/services/network_service.cpp
 )
 target_link_libraries(pazuno_network PUBLIC pazuno_foundation pazuno_config pazuno_secure_storage pazuno_locale_service

@@ -20,8 +20,8 @@
 #include <chrono>
 #include <optional>
 
+#include "core/plugins/local_auth_client.h"
 #include "core/services/app_lifecycle.h"
-#include "core/services/local_auth_client.h"
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/config/app_config.h"
 #include "core/network/http_client.h"
-#include "core/services/connectivity.h"
+#include "core/plugins/connectivity.h"
 
 namespace pazuno {
 

@@ -23,8 +23,8 @@
 #include <memory>
 #include <optional>
 
+#include "core/plugins/secure_storage_client.h"
 #include "core/services/plain_preferences.h"
-#include "core/services/secure_storage_client.h"
 
 namespace pazuno {
 

@@ -3,8 +3,8 @@
 add_library(pazuno_secure_storage STATIC
     ${CMAKE_CURRENT_LIST_DIR}/plain_preferences.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plain_preferences.h
-    ${CMAKE_CURRENT_LIST_DIR}/secure_storage_client.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/secure_storage_client.h
+    ${PAZUNO_APP_SOURCE_DIR}/core/plugins/secure_storage_client.cpp
+    ${PAZUNO_APP_SOURCE_DIR}/core/plugins/secure_storage_client.h
     ${CMAKE_CURRENT_LIST_DIR}/secure_storage_service.cpp
     ${CMAKE_CURRENT_LIST_DIR}/secure_storage_service.h)
 target_link_libraries(pazuno_secure_storage PUBLIC pazuno_foundation)

@@ -13,8 +13,8 @@ add_library(pazuno_user_settings STATIC
     ${CMAKE_CURRENT_LIST_DIR}/app_lock_service.h
     ${CMAKE_CURRENT_LIST_DIR}/device_info_service.cpp
     ${CMAKE_CURRENT_LIST_DIR}/device_info_service.h
-    ${CMAKE_CURRENT_LIST_DIR}/local_auth_client.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/local_auth_client.h
+    ${PAZUNO_APP_SOURCE_DIR}/core/plugins/local_auth_client.cpp
+    ${PAZUNO_APP_SOURCE_DIR}/core/plugins/local_auth_client.h
     ${CMAKE_CURRENT_LIST_DIR}/rating_service.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rating_service.h
     ${CMAKE_CURRENT_LIST_DIR}/session_watch.h

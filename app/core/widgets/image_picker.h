@@ -10,7 +10,7 @@
 #include <QString>
 #include <functional>
 
-#include "core/services/file_selector_client.h"
+#include "core/plugins/file_selector_client.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {

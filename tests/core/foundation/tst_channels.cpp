@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/services/platform_channel.h"
+#include "core/plugins/platform_channel.h"
 #include "pazuno/engine/channels.h"
 #include "support/fake_channel.h"
 #include "support/test_environment.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/services/file_selector_client.h"
+#include "core/plugins/file_selector_client.h"
 #include "core/widgets/image_picker.h"
 #include "l10n/l10n.h"
 #include "support/fake_channel.h"

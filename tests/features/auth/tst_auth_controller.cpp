@@ -5,7 +5,7 @@
 #include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
-#include "core/services/connectivity.h"
+#include "core/plugins/connectivity.h"
 #include "core/services/network_service.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/utils/offline_password.h"

@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-#include "core/services/connectivity.h"
-#include "core/services/platform_channel.h"
+#include "core/plugins/connectivity.h"
+#include "core/plugins/platform_channel.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/connectivity.h"
 #include "support/test_environment.h"

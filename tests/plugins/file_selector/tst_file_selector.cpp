@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "core/services/file_selector_client.h"
+#include "core/plugins/file_selector_client.h"
 #include "pazuno/plugins/file_selector.h"
 #include "support/fake_channel.h"
 #include "support/private_session_bus.h"

@@ -3,8 +3,8 @@
 
 #include <QtTest>
 
-#include "core/services/local_auth_client.h"
-#include "core/services/platform_channel.h"
+#include "core/plugins/local_auth_client.h"
+#include "core/plugins/platform_channel.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/local_auth.h"
 #include "support/test_environment.h"

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "core/services/platform_channel.h"
+#include "core/plugins/platform_channel.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/secure_storage.h"
 #include "pazuno/plugins/secure_store.h"

@@ -1,8 +1,8 @@
-#include "core/services/local_auth_client.h"
+#include "core/plugins/local_auth_client.h"
 
 #include <QVariantMap>
 
-#include "core/services/platform_channel.h"
+#include "core/plugins/platform_channel.h"
 
 namespace pazuno {
 

@@ -1,4 +1,4 @@
-#include "core/services/secure_storage_client.h"
+#include "core/plugins/secure_storage_client.h"
 
 namespace pazuno {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <map>
 
-#include "core/services/platform_channel.h"
+#include "core/plugins/platform_channel.h"
 
 namespace pazuno {
 

@@ -1,8 +1,8 @@
-#include "core/services/url_launcher.h"
+#include "core/plugins/url_launcher.h"
 
 #include <QVariantMap>
 
-#include "core/services/platform_channel.h"
+#include "core/plugins/platform_channel.h"
 
 namespace pazuno {
 

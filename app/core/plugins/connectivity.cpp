@@ -1,4 +1,4 @@
-#include "core/services/connectivity.h"
+#include "core/plugins/connectivity.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "core/services/platform_channel.h"
+#include "core/plugins/platform_channel.h"
 
 #include <coroutine>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "core/services/file_selector_client.h"
+#include "core/plugins/file_selector_client.h"
 
 #include <QVariantMap>
 
-#include "core/services/platform_channel.h"
+#include "core/plugins/platform_channel.h"
 
 namespace pazuno {
 

@@ -10,7 +10,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/services/platform_channel.h"
+#include "core/plugins/platform_channel.h"
 
 namespace pazuno {
 
