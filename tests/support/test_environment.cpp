@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstdlib>
 #include <memory>
 
@@ -12,14 +11,13 @@ namespace pazuno::test {
 namespace {
 std::unique_ptr<QTemporaryDir> g_root;
 
-void setEnv(const char* name, const QString& value) {
-    qputenv(name, value.toLocal8Bit());
-}
+void setEnv(const char* name, const QString& value) { qputenv(name, value.toLocal8Bit()); }
 }  // namespace
 
 void isolateEnvironment() {
     if (g_root) return;
-    g_root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pazuno-test-XXXXXX"));
+    g_root =
+        std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/pazuno-test-XXXXXX"));
     if (!g_root->isValid()) std::abort();
     const QString root = g_root->path();
     QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -35,7 +33,12 @@ void isolateEnvironment() {
     setEnv("XDG_RUNTIME_DIR", root + QStringLiteral("/runtime"));
     setEnv("TMPDIR", root + QStringLiteral("/tmp"));
     setEnv("TZ", QStringLiteral("Africa/Lagos"));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+    // Remote configuration never leaves the machine: nothing listens on port 9, so a
+    // fetch or stream that a test did not point at its own server fails at once.
+    setEnv("PAZUNO_REMOTE_CONFIG_ENDPOINT", QStringLiteral("http://127.0.0.1:9"));
+    setEnv("PAZUNO_REMOTE_CONFIG_REALTIME_ENDPOINT", QStringLiteral("http://127.0.0.1:9"));
     // No desktop session bus: keyring and portal look-ups fail fast instead of waiting.
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     tzset();

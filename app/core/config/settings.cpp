@@ -16,6 +16,8 @@ const QHash<QString, QString>& defaults() {
         {downloadHost, QStringLiteral("https://download.pazuno.app")},
         {webAppBaseUrl, QStringLiteral("https://app.pazuno.app")},
         {remoteConfigEndpoint, QStringLiteral("https://firebaseremoteconfig.googleapis.com")},
+        {remoteConfigRealtimeEndpoint,
+         QStringLiteral("https://firebaseremoteconfigrealtime.googleapis.com")},
         {firebaseApiKey, QStringLiteral("AIzaSyPazunoDesktopPlaceholderKey000000")},
         {firebaseAppId, QStringLiteral("1:000000000000:web:pazunodesktop")},
         {firebaseSenderId, QStringLiteral("000000000000")},

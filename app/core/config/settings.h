@@ -15,6 +15,7 @@ inline constexpr auto stagingApiBaseUrl = "STAGING_API_BASE_URL";
 inline constexpr auto downloadHost = "DOWNLOAD_HOST";
 inline constexpr auto webAppBaseUrl = "WEB_APP_BASE_URL";
 inline constexpr auto remoteConfigEndpoint = "REMOTE_CONFIG_ENDPOINT";
+inline constexpr auto remoteConfigRealtimeEndpoint = "REMOTE_CONFIG_REALTIME_ENDPOINT";
 inline constexpr auto firebaseApiKey = "FIREBASE_API_KEY";
 inline constexpr auto firebaseAppId = "FIREBASE_APP_ID";
 inline constexpr auto firebaseSenderId = "FIREBASE_SENDER_ID";

@@ -7,6 +7,7 @@
 #include "core/config/environment.h"
 #include "core/network/api_client.h"
 #include "core/plugins/connectivity.h"
+#include "core/plugins/firebase_core_client.h"
 #include "core/plugins/local_auth_client.h"
 #include "core/plugins/secure_storage_client.h"
 #include "core/services/amount_visibility_service.h"
@@ -21,6 +22,7 @@
 #include "core/services/network_service.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/rating_service.h"
+#include "core/services/remote_config_service.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/theme_service.h"
 #include "core/startup/global_error_hooks.h"
@@ -147,7 +149,22 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // Started together: each runs on while the other waits for its store.
     auto storageReady = capture(joinBoth(boxStore.init(), secureStorage->init()));
 
-    // The Firebase app initialisation is added with the remote configuration service.
+    // The app remote configuration is fetched for. A failure is reported (it waits in the
+    // crash service's early queue) and the start goes on: the values keep their defaults.
+    {
+        const FirebaseCoreClient firebase(messenger);
+        auto listing = firebase.apps();
+        const QStringList existing = co_await listing;
+        if (existing.isEmpty()) {
+            auto initializing = firebase.initializeApp(FirebaseOptions::fromSettings());
+            if (const std::optional<QString> error = co_await initializing) {
+                qWarning().noquote() << QStringLiteral("Firebase Initialization Error: ") + *error;
+                CrashlyticsService::reportUncaught(
+                    ReportedError::fromText(*error), {}, false,
+                    QStringLiteral("Firebase initialization failed"));
+            }
+        }
+    }
 
     const Captured storageError = co_await storageReady;
 
@@ -279,7 +296,14 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     // The catalogue download (CatalogHydrationService) is added with the catalogue download.
 
-    // Remote configuration is added with the remote configuration service.
+    // Its set-up is bounded; the fetch runs on in the background.
+    RemoteConfigService::Options remoteConfigOptions;
+    remoteConfigOptions.messenger = messenger;
+    remoteConfigOptions.clock = &clock;
+    auto remoteConfig = std::make_shared<RemoteConfigService>(remoteConfigOptions);
+    auto remoteConfigInit = remoteConfig->init();
+    co_await remoteConfigInit;
+    put<RemoteConfigService>(remoteConfig, false);
 
     put<RatingService>(
         std::make_shared<RatingService>(*secureStorage, std::make_unique<NoStoreReview>(), false),

@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "core/config/app_config.h"
+#include "core/config/settings.h"
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
 #include "core/services/amount_visibility_service.h"
@@ -29,6 +30,7 @@
 #include "core/services/network_service.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/rating_service.h"
+#include "core/services/remote_config_service.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/service_registry.h"
 #include "core/services/theme_service.h"
@@ -37,12 +39,14 @@
 #include "core/startup/startup_sequence.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/upload/controllers/upload_controller.h"
-#include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/channels.h"
+#include "pazuno/plugins/firebase_core.h"
 #include "pazuno/plugins/local_auth.h"
+#include "pazuno/plugins/remote_config.h"
 #include "pazuno/plugins/secure_storage.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
@@ -111,6 +115,7 @@ const QList<Entry>& table() {
         entry<NetworkService>("NetworkService", false),
         entry<SyncLeaseManager>("SyncLeaseManager", true),
         entry<OfflineSyncService>("OfflineSyncService", true),
+        entry<RemoteConfigService>("RemoteConfigService", false),
         entry<RatingService>("RatingService", false),
         entry<AmountVisibilityService>("AmountVisibilityService", false),
         entry<AppLockService>("AppLockService", false),
@@ -149,7 +154,9 @@ struct PrivateFolders {
 
 struct Harness {
     Harness() {
-        // The two plug-ins the services reach, on one messenger as in the engine.
+        // The plug-ins the services reach, on one messenger as in the engine.
+        pazuno_firebase_core_plugin_register(&plugins);
+        pazuno_remote_config_plugin_register(&plugins);
         pazuno_secure_storage_plugin_register(&plugins);
         pazuno_local_auth_plugin_register(&plugins);
         server.exportAsApiBaseUrl();
@@ -295,6 +302,36 @@ private slots:
         QVERIFY2(log.contains(QStringLiteral("[KEY] platform=")), qPrintable(log));
         QVERIFY2(!log.contains(QStringLiteral("app_version")), qPrintable(log));
         QVERIFY2(!log.contains(QStringLiteral("build_number")), qPrintable(log));
+    }
+
+    void aFailedFirebaseAppIsReportedAndTheStartGoesOn() {
+        auto& h = *m_harness;
+        qputenv("PAZUNO_FIREBASE_API_KEY", "");
+        const auto restore = qScopeGuard([] { qunsetenv("PAZUNO_FIREBASE_API_KEY"); });
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Firebase Initialization Error: "));
+        QCOMPARE(h.run(), Outcome::application);
+        QVERIFY(registry().isRegistered<RemoteConfigService>());
+        QCOMPARE(RemoteConfigService::to().maintenanceTitle(), "We're doing some maintenance");
+        const QString log = h.log();
+        QVERIFY2(log.contains(QStringLiteral("Firebase initialization failed")), qPrintable(log));
+        QVERIFY2(!log.contains(QStringLiteral("FATAL")), qPrintable(log));
+    }
+
+    void aRemoteConfigurationServiceThatNeverAnswersDoesNotHoldTheStart() {
+        auto& h = *m_harness;
+        const QString fetch = QStringLiteral("/v1/projects/") +
+                              settings::value(settings::firebaseProjectId) +
+                              QStringLiteral("/namespaces/firebase:fetch");
+        h.server.setFault(fetch, test::Fault{.hang = true});
+        qputenv("PAZUNO_REMOTE_CONFIG_ENDPOINT", h.server.origin().toString().toUtf8());
+        const auto restore =
+            qScopeGuard([] { qputenv("PAZUNO_REMOTE_CONFIG_ENDPOINT", "http://127.0.0.1:9"); });
+        QCOMPARE(h.run(), Outcome::application);
+        QVERIFY(registry().isRegistered<RemoteConfigService>());
+        // The fetch is still held by the server when the root page shows.
+        QTRY_COMPARE(h.server.heldCount(), 1);
+        QCOMPARE(h.server.count("POST", fetch), 1);
+        QCOMPARE(RemoteConfigService::to().configVersion(), 1);
     }
 
     void aStoreThatCannotOpenShowsTheStoragePage_data() {
