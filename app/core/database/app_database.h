@@ -140,7 +140,8 @@ public:
     // Products from the server: rows that pending queue entries still change keep their
     // local quantity and synced flag (read and written in one transaction). Gives the kept
     // local quantities by id.
-    QCoro::Task<QHash<QString, double>> upsertServerProducts(std::vector<ProductsCompanion> records);
+    QCoro::Task<QHash<QString, double>> upsertServerProducts(
+        std::vector<ProductsCompanion> records);
     // At most 100 rows by name; category "All" or blank means every category.
     QCoro::Task<std::vector<LocalProduct>> getProductsPaged(QString category, qint64 offset,
                                                             QString search);

@@ -82,6 +82,18 @@ QHash<QString, double> upsertServerProducts(Connection& c, std::vector<ProductsC
     return kept;
 }
 
+void deleteProduct(Connection& c, const QString& id) {
+    c.execute(R"(DELETE FROM "products" WHERE "id" = ?)", id);
+}
+
+void setProductUnitsJson(Connection& c, const QString& id,
+                         const std::optional<QString>& unitsJson) {
+    if (unitsJson)
+        c.execute(R"(UPDATE "products" SET "units_json" = ? WHERE "id" = ?)", *unitsJson, id);
+    else
+        c.execute(R"(UPDATE "products" SET "units_json" = NULL WHERE "id" = ?)", id);
+}
+
 std::vector<LocalProduct> getProductsPaged(Connection& c, const QString& category, qint64 offset,
                                            const QString& search) {
     const QString term = search.toLower().trimmed();

@@ -33,7 +33,13 @@ void launch(std::function<QCoro::Task<>()> start) {
 }  // namespace
 
 CatalogHydrationService::CatalogHydrationService(Clock& clock, BoxStore& boxes)
-    : m_clock(clock), m_boxes(boxes) {}
+    : m_clock(clock), m_boxes(boxes) {
+    // Every change of the last complete run is stored (or the stamp removed).
+    m_persistWorker = connect(this, &CatalogHydrationService::lastHydratedAtChanged, this, [this] {
+        auto value = m_lastHydratedAt;
+        launch([this, value]() { return writeStamp(value); });
+    });
+}
 
 CatalogHydrationService::~CatalogHydrationService() {
     *m_alive = false;
@@ -63,10 +69,6 @@ QCoro::Task<CatalogHydrationService*> CatalogHydrationService::init() {
             m_lastHydratedAt = stored;
         }
     }
-    m_persistWorker = connect(this, &CatalogHydrationService::lastHydratedAtChanged, this, [this] {
-        auto value = m_lastHydratedAt;
-        launch([this, value]() { return writeStamp(value); });
-    });
     if (auto* network = registry().maybeFind<NetworkService>()) {
         m_onlineSubscription =
             connect(network, &NetworkService::isOnlineChanged, this, [this](bool online) {

@@ -13,8 +13,10 @@ target_link_libraries(pazuno_inventory_models PUBLIC pazuno_foundation pazuno_ne
 pazuno_app_layer(pazuno_inventory_models)
 
 add_library(pazuno_inventory STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_changes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_controller.h)
 target_link_libraries(pazuno_inventory PUBLIC
-    pazuno_inventory_models pazuno_catalog_hydration pazuno_cache pazuno_auth pazuno_sync)
+    pazuno_inventory_models pazuno_catalog_hydration pazuno_cache pazuno_auth pazuno_sync
+    pazuno_toasts pazuno_telemetry)
 pazuno_app_layer(pazuno_inventory)

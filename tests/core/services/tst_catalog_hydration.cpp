@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FakeSession final : public SessionIdentity {
+class IdentityStub final : public SessionIdentity {
 public:
     std::optional<SignedInUser> user = SignedInUser{QStringLiteral("u1"), QStringLiteral("b1"), {}};
     std::optional<SignedInUser> signedInUser() const override { return user; }
@@ -27,23 +27,32 @@ struct Rig {
     FakeInventoryApi api{*h.server};
     QTemporaryDir boxFolder;
     BoxStore boxes{boxFolder.path()};
-    std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
+    std::shared_ptr<IdentityStub> session = std::make_shared<IdentityStub>();
     std::shared_ptr<CatalogHydrationService> service;
+    std::shared_ptr<Box> productsBox;
 
     Rig() {
         registry().put<SessionIdentity>(std::shared_ptr<SessionIdentity>(session));
         await(boxes.init());
+        productsBox = await(boxes.open(QStringLiteral("products")));
+        QVERIFY(productsBox);
         service = std::make_shared<CatalogHydrationService>(h.clock, boxes);
         CatalogHydrationService::registerService(service);
     }
     ~Rig() {
         settle();
         service->onClose();
-        registry().remove<CatalogueRefresh>(true);
-        registry().remove<CatalogHydrationService>(true);
+        registry().remove<CatalogueRefresh>({}, true);
+        registry().remove<CatalogHydrationService>({}, true);
         service.reset();
     }
-    void hydrate(bool force) { h.finish(service->hydrateCatalog(force)); }
+    void hydrate(bool force) {
+        h.finish([](CatalogHydrationService* s, bool f) -> QCoro::Task<int> {
+            auto run = s->hydrateCatalog(f);
+            co_await run;
+            co_return 0;
+        }(service.get(), force));
+    }
     // Lets runs started without waiting end.
     void settle() {
         for (int i = 0; i < 2000 && service->isHydrating(); ++i) {
@@ -55,8 +64,7 @@ struct Rig {
     }
     int inventoryRequests() const { return h.server->count("GET", QStringLiteral("/inventory")); }
     std::optional<Json> stamp() {
-        auto box = await(boxes.open(QStringLiteral("products")));
-        const Json* v = box->find("catalogHydratedAt");
+        const Json* v = productsBox->find("catalogHydratedAt");
         return v ? std::optional<Json>(*v) : std::nullopt;
     }
     double quantityOf(const QString& id) { return await(h.database->getProductById(id))->quantity; }
@@ -104,6 +112,7 @@ private slots:
                                       QStringLiteral(R"([{"name":"Pack","conversionFactor":6}])")));
         // The complete run is remembered for its owner.
         QCOMPARE(rig.service->lastHydratedAt(), std::optional<QDateTime>(rig.h.clock.now()));
+        QTRY_VERIFY(rig.stamp().has_value());
         QCOMPARE(rig.stamp()->value("owner", ""), std::string("u1|b1"));
         QCOMPARE(rig.stamp()->value("at", qint64(0)), rig.h.clock.nowMs());
         QVERIFY(!rig.service->pendingRetryDelay());
@@ -178,7 +187,7 @@ private slots:
         Rig rig;
         rig.api.fill(3);
         if (ageSeconds != -1) {
-            auto box = await(rig.boxes.open(QStringLiteral("products")));
+            auto& box = rig.productsBox;
             Json stamp = Json::object();
             stamp["owner"] = stampOwner.toStdString();
             stamp["at"] = rig.h.clock.nowMs() - ageSeconds * 1000;
@@ -225,7 +234,7 @@ private slots:
         rig.hydrate(true);
         QCOMPARE(rig.inventoryRequests(), 0);
         rig.session->user =
-            FakeSession::SignedInUser{QStringLiteral("u1"), QStringLiteral("b1"), {}};
+            IdentityStub::SignedInUser{QStringLiteral("u1"), QStringLiteral("b1"), {}};
         rig.h.network->markServerUnreachable(QStringLiteral("test"));
         rig.hydrate(true);
         QCOMPARE(rig.inventoryRequests(), 0);
@@ -289,7 +298,7 @@ private slots:
         Rig rig;
         rig.api.fill(5);
         rig.hydrate(true);
-        QVERIFY(rig.stamp());
+        QTRY_VERIFY(rig.stamp().has_value());
         rig.h.server->setFault(QStringLiteral("/inventory"), Fault{.hang = true, .times = 1});
         rig.service->startHydration(true);
         QTRY_COMPARE(rig.h.server->heldCount(), 1);
@@ -309,7 +318,7 @@ private slots:
         rig.service->startHydration(true);
         QTRY_COMPARE(rig.inventoryRequests(), 1);
         rig.session->user =
-            FakeSession::SignedInUser{QStringLiteral("u2"), QStringLiteral("b9"), {}};
+            IdentityStub::SignedInUser{QStringLiteral("u2"), QStringLiteral("b9"), {}};
         rig.settle();
         QCOMPARE(rig.inventoryRequests(), 1);
         QCOMPARE(rig.h.count("products"), 0);

@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FakeSession final : public SessionIdentity {
+class IdentityStub final : public SessionIdentity {
 public:
     std::optional<SignedInUser> signedInUser() const override {
         return SignedInUser{QStringLiteral("u1"), QStringLiteral("b1"), {}};
@@ -35,7 +35,7 @@ struct Rig {
     InventoryController* controller = nullptr;
 
     Rig() {
-        registry().put<SessionIdentity>(std::make_shared<FakeSession>());
+        registry().put<SessionIdentity>(std::make_shared<IdentityStub>());
         await(boxes.init());
         cache = std::make_shared<CacheService>(boxes);
         await(cache->init());
@@ -69,6 +69,7 @@ struct Rig {
         const auto list = cache->getProducts();
         return list ? list->size() : 0;
     }
+    double quantity(const QString& id) { return await(h.database->getProductById(id))->quantity; }
     void localRow(const QString& id, const QString& name, double quantity = 1) {
         db::ProductsCompanion row;
         row.id = id;
@@ -290,6 +291,81 @@ private slots:
         const int before = rig.h.server->count("GET", QStringLiteral("/inventory/bare/units"));
         QVERIFY(await(c.fetchProductUnits(QStringLiteral("bare"))).empty());
         QCOMPARE(rig.h.server->count("GET", QStringLiteral("/inventory/bare/units")), before);
+    }
+
+    void productChangesAreOnlineOnlyAndFollowTheServer() {
+        Rig rig;
+        rig.api.fill(2);
+        auto& c = rig.start();
+        NewProduct fresh;
+        fresh.name = QStringLiteral("Malt");
+        fresh.category = QStringLiteral("Drinks");
+        fresh.quantity = 24;
+        fresh.costPrice = 300;
+        fresh.sellingPrice = 350.5;
+        fresh.baseUnit = QStringLiteral("Bottle");
+        fresh.units = {UnitDefinition(QStringLiteral("Carton"), 24)};
+        QCOMPARE(
+            QString::fromStdString(json::dump(fresh.toBody())),
+            QStringLiteral(
+                R"({"name":"Malt","category":"Drinks","quantity":24,"costPrice":300.0,)"
+                R"("sellingPrice":350.5,"baseUnit":"Bottle","units":[{"name":"Carton",)"
+                R"("conversionFactor":24}],"lowStockThreshold":null,"allowOnMarketplace":false})"));
+
+        // Offline: refused with its texts, nothing sent.
+        rig.h.network->markServerUnreachable(QStringLiteral("test"));
+        QVERIFY(!await(c.createProduct(fresh)));
+        QCOMPARE(c.errorMessage(),
+                 std::optional<QString>(QStringLiteral("You need internet to add a new product.")));
+        QVERIFY(!await(c.updateProduct(QStringLiteral("p0001"), Json::object())));
+        QVERIFY(!await(c.deleteProduct(QStringLiteral("p0001"))));
+        QVERIFY(!c.isSaving() && !c.isLoading());
+        rig.h.network->reportReachable();
+
+        // Created: an answer without an id gets a fresh local id and stands first.
+        rig.h.server->route(
+            "POST", QStringLiteral("/inventory"),
+            FakeResponse::ok(json::parse(R"({"product":{"name":"Malt","quantity":24}})")));
+        QVERIFY(await(c.createProduct(fresh)));
+        QCOMPARE(c.products().front().name, std::optional<QString>(QStringLiteral("Malt")));
+        QCOMPARE(rig.h.count("products",
+                             "\"name\" = 'Malt' AND \"remote_id\" IS NULL AND LENGTH(\"id\") = 36 "
+                             "AND \"unit\" = 'Bottle'"),
+                 1);
+
+        // Updated: the answer, else the body, else the existing product.
+        rig.h.server->route(
+            "PUT", QStringLiteral("/inventory/{id}"),
+            FakeResponse::ok(json::parse(R"({"id":"p0001","name":"","units":[]})")));
+        rig.h.server->route("GET", QStringLiteral("/inventory/{id}"),
+                            FakeResponse::error(404, "gone"));
+        QVERIFY(await(c.updateProduct(QStringLiteral("p0001"),
+                                      json::parse(R"({"name":"Renamed","quantity":5})"))));
+        const auto updated = *await(c.getProductById(QStringLiteral("p0001")));
+        QCOMPARE(updated.name, std::optional<QString>(QStringLiteral("Renamed")));
+        QCOMPARE(updated.quantity, std::optional<Number>(Number(5)));
+        QCOMPARE(updated.units->at(0).name, QStringLiteral("Pack"));  // kept
+        QCOMPARE(updated.category, std::optional<QString>(QStringLiteral("Drinks")));
+        QCOMPARE(rig.quantity(QStringLiteral("p0001")), 5.0);
+
+        // Sizes: "pack" replaces "Pack" at the end; the row's sizes follow.
+        rig.h.server->route("POST", QStringLiteral("/inventory/{id}/units"),
+                            FakeResponse::ok(Json::array()));
+        QVERIFY(await(c.addProductUnit(QStringLiteral("p0001"), 12, QStringLiteral("pack"))));
+        QCOMPARE(
+            c.products().at(1).units,
+            std::optional(std::vector<UnitDefinition>{UnitDefinition(QStringLiteral("pack"), 12)}));
+        QTRY_COMPARE(
+            await(rig.h.database->getProductById(QStringLiteral("p0001")))->unitsJson,
+            std::optional<QString>(QStringLiteral(R"([{"name":"pack","conversionFactor":12}])")));
+        QVERIFY(await(c.addProductUnit(QStringLiteral("unknown"), 2, QStringLiteral("x"))));
+
+        // Deleted: gone from the list and the table.
+        rig.h.server->route("DELETE", QStringLiteral("/inventory/{id}"),
+                            FakeResponse::json(200, Json::object()));
+        QVERIFY(await(c.deleteProduct(QStringLiteral("p0001"))));
+        QCOMPARE(ids(c.products()).contains(QStringLiteral("p0001")), false);
+        QVERIFY(!await(rig.h.database->getProductById(QStringLiteral("p0001"))));
     }
 
     void filteredAndCategories() {

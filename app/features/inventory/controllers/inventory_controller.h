@@ -37,6 +37,25 @@ struct LocalProduct;
 
 namespace pazuno::inventory {
 
+// The arguments of a product creation.
+struct NewProduct {
+    QString name;
+    QString category;
+    qint64 quantity = 0;  // opening stock in base units
+    double costPrice = 0;
+    double sellingPrice = 0;
+    QString unit;
+    QString baseUnit;
+    std::vector<UnitDefinition> units;
+    std::optional<Number> lowStockThreshold;
+    bool allowOnMarketplace = false;
+
+    // POST "/inventory" body: name, category, quantity, costPrice, sellingPrice, then unit,
+    // baseUnit and units when not empty, then lowStockThreshold (null when none) and
+    // allowOnMarketplace.
+    [[nodiscard]] Json toBody() const;
+};
+
 class InventoryController : public QObject, public RegistryLifecycle, public ProductRefresher {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
@@ -117,6 +136,17 @@ public:
     QCoro::Task<> ensureUnitSuggestions();
     QCoro::Task<> fetchUnitSuggestions();
 
+    // ---- product changes (online only, never queued)
+    QCoro::Task<bool> createProduct(NewProduct product);
+    // body: the fields to send, keyed as a creation's plus optionally "sku"; also the
+    // second source for what the answer lacks.
+    QCoro::Task<bool> updateProduct(QString id, Json body);
+    QCoro::Task<bool> deleteProduct(QString id);
+    QCoro::Task<bool> addProductUnit(QString id, qint64 factor, QString name);
+    QCoro::Task<bool> removeProductUnit(QString id, QString name);
+    // Notifies the list's readers and writes the list to the cache.
+    void commitProductChanges();
+
 signals:
     void productsChanged();
     void lowStockProductsChanged();
@@ -144,6 +174,12 @@ private:
     QCoro::Task<std::vector<Product>> storeServerProducts(std::vector<Product> list,
                                                           std::optional<QString> fallbackId = {});
     [[nodiscard]] bool isOnline() const;
+    // The stored product of an update: the answer, else the body, else the existing one.
+    static Product mergeUpdate(const Product& existing, const Product& answer, const Json& body,
+                               const QString& now);
+    QCoro::Task<> writeUnits(QString id, std::optional<QString> unitsJson);
+    void replaceUnits(const QString& id,
+                      const std::function<void(std::vector<UnitDefinition>&)>& edit);
     void setFlag(bool& flag, bool value);
     void setError(std::optional<QString> message);
     void runDetached(std::function<QCoro::Task<>()> start);
