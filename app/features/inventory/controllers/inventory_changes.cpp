@@ -268,9 +268,11 @@ QCoro::Task<> InventoryController::writeUnits(QString id, std::optional<QString>
     }
 }
 
-QCoro::Task<bool> InventoryController::addProductUnit(QString id, qint64 factor, QString name) {
+QCoro::Task<bool> InventoryController::changeUnits(
+    QCoro::Task<Result<std::vector<UnitDefinition>>> request, QString id, QString name,
+    std::optional<qint64> addedFactor) {
     auto alive = m_alive;
-    auto request = m_repo->addProductUnit(id, factor, name);
+    // The server's list is not used: the product's own sizes are edited the same way.
     const auto result = co_await request;
     if (!*alive) co_return false;
     if (const Failure* failure = result.failureOrNull()) {
@@ -281,26 +283,17 @@ QCoro::Task<bool> InventoryController::addProductUnit(QString id, qint64 factor,
         const QString lower = name.toLower();
         std::erase_if(units,
                       [&lower](const UnitDefinition& u) { return u.name.toLower() == lower; });
-        units.emplace_back(name, factor);
+        if (addedFactor) units.emplace_back(name, *addedFactor);
     });
     co_return true;
 }
 
+QCoro::Task<bool> InventoryController::addProductUnit(QString id, qint64 factor, QString name) {
+    return changeUnits(m_repo->addProductUnit(id, factor, name), id, name, factor);
+}
+
 QCoro::Task<bool> InventoryController::removeProductUnit(QString id, QString name) {
-    auto alive = m_alive;
-    auto request = m_repo->removeProductUnit(id, name);
-    const auto result = co_await request;
-    if (!*alive) co_return false;
-    if (const Failure* failure = result.failureOrNull()) {
-        errorToast(failure->message());
-        co_return false;
-    }
-    replaceUnits(id, [&](std::vector<UnitDefinition>& units) {
-        const QString lower = name.toLower();
-        std::erase_if(units,
-                      [&lower](const UnitDefinition& u) { return u.name.toLower() == lower; });
-    });
-    co_return true;
+    return changeUnits(m_repo->removeProductUnit(id, name), id, name, std::nullopt);
 }
 
 void InventoryController::commitProductChanges() {

@@ -9,6 +9,7 @@
 #include "core/services/cache_service.h"
 #include "core/services/catalog_hydration_service.h"
 #include "core/services/network_service.h"
+#include "core/sync/sync_debug.h"
 #include "core/utils/role_helper.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/inventory/models/product_rows.h"
@@ -19,15 +20,7 @@ namespace {
 
 void log(const QString& line) { qDebug().noquote() << line; }
 
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
+using sync_debug::describe;
 
 // Forwards the sync engine's refresh to the controller while one exists.
 class RegisteredControllerRefresher final : public ProductRefresher {

@@ -178,6 +178,10 @@ private:
     static Product mergeUpdate(const Product& existing, const Product& answer, const Json& body,
                                const QString& now);
     QCoro::Task<> writeUnits(QString id, std::optional<QString> unitsJson);
+    // A size request's outcome: on success every size of that name (ignoring case) goes,
+    // and with addedFactor a size of that name and factor is appended.
+    QCoro::Task<bool> changeUnits(QCoro::Task<Result<std::vector<UnitDefinition>>> request,
+                                  QString id, QString name, std::optional<qint64> addedFactor);
     void replaceUnits(const QString& id,
                       const std::function<void(std::vector<UnitDefinition>&)>& edit);
     void setFlag(bool& flag, bool value);
