@@ -120,7 +120,10 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
             m_forcedRerunPending = true;
             if (m_cancelToken) {
                 log(QStringLiteral("Superseded by a forced hydration"));
-                m_cancelToken->cancel();
+                // From the event loop: a cancelled request may end the run at once, and the
+                // caller's further forced calls must still find it running (one rerun).
+                QMetaObject::invokeMethod(
+                    this, [token = m_cancelToken] { token->cancel(); }, Qt::QueuedConnection);
             }
         }
         co_return;
