@@ -92,7 +92,8 @@ void hydrate100k(benchmark::State& state) {
                 const int page = std::max(1, r.query.value(QStringLiteral("page"), "1").toInt());
                 test::FakeResponse response;
                 response.body = bodies[std::size_t(std::min(page, pages) - 1)];
-                response.headers.append({"Content-Type", "application/json"});
+                response.headers.append(
+                    qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
                 return response;
             });
         db::AppDatabase::Options options;
