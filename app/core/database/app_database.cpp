@@ -173,6 +173,13 @@ QCoro::Task<void> AppDatabase::upsertProducts(std::vector<ProductsCompanion> rec
     return run([records = std::move(records)](Connection& c) { ops::upsertProducts(c, records); });
 }
 
+QCoro::Task<QHash<QString, double>> AppDatabase::upsertServerProducts(
+    std::vector<ProductsCompanion> records) {
+    return run([records = std::move(records)](Connection& c) mutable {
+        return ops::upsertServerProducts(c, std::move(records));
+    });
+}
+
 QCoro::Task<QSet<QString>> AppDatabase::productIdsWithPendingStockChanges() {
     return run([](Connection& c) { return ops::productIdsWithPendingStockChanges(c); });
 }

@@ -20,6 +20,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -136,6 +137,11 @@ public:
     QCoro::Task<void> upsertProducts(std::vector<ProductsCompanion> records);
     // Ids of products that pending queue entries still change.
     QCoro::Task<QSet<QString>> productIdsWithPendingStockChanges();
+    // Products from the server: rows that pending queue entries still change keep their
+    // local quantity and synced flag (read and written in one transaction). Gives the kept
+    // local quantities by id.
+    QCoro::Task<QHash<QString, double>> upsertServerProducts(
+        std::vector<ProductsCompanion> records);
     // At most 100 rows by name; category "All" or blank means every category.
     QCoro::Task<std::vector<LocalProduct>> getProductsPaged(QString category, qint64 offset,
                                                             QString search);

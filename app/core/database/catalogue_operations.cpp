@@ -56,6 +56,44 @@ QSet<QString> productIdsWithPendingStockChanges(Connection& c) {
     return ids;
 }
 
+QHash<QString, double> upsertServerProducts(Connection& c, std::vector<ProductsCompanion> records) {
+    QHash<QString, double> kept;
+    if (records.empty()) return kept;
+    c.transaction([&] {
+        // Read inside the write's transaction: a sale or adjustment queued offline can
+        // no longer slip in between and then be overwritten by the server's quantity.
+        const QSet<QString> pending = productIdsWithPendingStockChanges(c);
+        for (auto& record : records) {
+            if (record.id.hasValue() && pending.contains(record.id.value())) {
+                record.quantity = Value<double>::absent();
+                record.synced = Value<bool>::absent();
+                kept.insert(record.id.value(), 0.0);
+            }
+        }
+        upsertProducts(c, records);
+        for (auto it = kept.begin(); it != kept.end(); ++it) {
+            if (const auto v =
+                    c.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = ?)", it.key())) {
+                it.value() = std::holds_alternative<double>(*v) ? std::get<double>(*v)
+                                                                : double(std::get<qint64>(*v));
+            }
+        }
+    });
+    return kept;
+}
+
+void deleteProduct(Connection& c, const QString& id) {
+    c.execute(R"(DELETE FROM "products" WHERE "id" = ?)", id);
+}
+
+void setProductUnitsJson(Connection& c, const QString& id,
+                         const std::optional<QString>& unitsJson) {
+    if (unitsJson)
+        c.execute(R"(UPDATE "products" SET "units_json" = ? WHERE "id" = ?)", *unitsJson, id);
+    else
+        c.execute(R"(UPDATE "products" SET "units_json" = NULL WHERE "id" = ?)", id);
+}
+
 std::vector<LocalProduct> getProductsPaged(Connection& c, const QString& category, qint64 offset,
                                            const QString& search) {
     const QString term = search.toLower().trimmed();

@@ -8,6 +8,7 @@
 // "now" is always passed in by the caller (taken from the injected Clock when
 // the call is made), never read here.
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,14 @@ int resetAllFailedForRetry(Connection& c);
 // ---- products
 void upsertProducts(Connection& c, const std::vector<ProductsCompanion>& records);
 QSet<QString> productIdsWithPendingStockChanges(Connection& c);
+// Server products written in one transaction with the read of the pending ids: a row
+// that queued changes still touch keeps its local quantity and synced flag. Gives the
+// local quantity of every row so kept, by id.
+QHash<QString, double> upsertServerProducts(Connection& c, std::vector<ProductsCompanion> records);
+// Deletes the row of that id (nothing when there is none).
+void deleteProduct(Connection& c, const QString& id);
+// Sets only the sizes column of the row of that id (nothing when there is none).
+void setProductUnitsJson(Connection& c, const QString& id, const std::optional<QString>& unitsJson);
 std::vector<LocalProduct> getProductsPaged(Connection& c, const QString& category, qint64 offset,
                                            const QString& search);
 std::vector<LocalProduct> searchProducts(Connection& c, const QString& query);

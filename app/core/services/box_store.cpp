@@ -227,7 +227,12 @@ QCoro::Task<std::shared_ptr<Box>> BoxStore::open(QString name) {
     static const QRegularExpression validName(QStringLiteral("^[a-z0-9_]+$"));
     if (!validName.match(name).hasMatch())
         throw BoxError("not a box name: \"" + name.toStdString() + "\"");
-    if (const auto it = m_boxes.find(name); it != m_boxes.end()) co_return it->second;
+    if (const auto it = m_boxes.find(name); it != m_boxes.end()) {
+        // Copied into a named value first: gcc 12 moves from a member expression given to
+        // co_return, which emptied the store's own entry (the third open got a null box).
+        std::shared_ptr<Box> shared = it->second;
+        co_return shared;
+    }
     auto box = load(name);
     m_boxes.emplace(name, box);
     co_return box;

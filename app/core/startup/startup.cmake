@@ -22,6 +22,8 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_telemetry
     pazuno_database
     pazuno_sync
+    pazuno_catalog_hydration
+    pazuno_inventory
     pazuno_kit
     pazuno_l10n
     pazuno_locale_service

@@ -17,6 +17,7 @@
 #include "core/services/attribution_service.h"
 #include "core/services/box_store.h"
 #include "core/services/cache_service.h"
+#include "core/services/catalog_hydration_service.h"
 #include "core/services/device_info_service.h"
 #include "core/services/locale_service.h"
 #include "core/services/network_service.h"
@@ -33,6 +34,7 @@
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
+#include "features/inventory/controllers/inventory_controller.h"
 #include "features/upload/controllers/upload_controller.h"
 #include "l10n/l10n.h"
 
@@ -294,7 +296,17 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     }
     attachKitToSync(*engine, *lease);
 
-    // The catalogue download (CatalogHydrationService) is added with the catalogue download.
+    // The catalogue download: after the reachability service, the lease and the engine, so
+    // its first run can see them; it also answers the session's refresh after a sign-in.
+    auto hydration = std::make_shared<CatalogHydrationService>(clock, boxStore);
+    CatalogHydrationService::registerService(hydration);
+    noteRegistered(ServiceRegistry::nameOf<CatalogHydrationService>());
+    auto hydrationInit = hydration->init();
+    co_await hydrationInit;
+    // The shared catalogue controller, made at its first lookup; the sync engine's product
+    // refresh reaches it while it exists.
+    inventory::InventoryBinding::dependencies();
+    inventory::InventoryController::registerProductRefresher();
 
     // Its set-up is bounded; the fetch runs on in the background.
     RemoteConfigService::Options remoteConfigOptions;

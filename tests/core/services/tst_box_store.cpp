@@ -80,7 +80,9 @@ private slots:
             BoxStore store(folder);
             test::await(store.init());
             auto box = test::await(store.open("dashboard"));
-            QCOMPARE(test::await(store.open("dashboard")).get(), box.get());
+            // Every later open shares the same box (the store keeps its own reference).
+            for (int again = 0; again < 3; ++again)
+                QCOMPARE(test::await(store.open("dashboard")).get(), box.get());
             box->set("zeta", Json::parse("{\"b\": 500, \"a\": 500.0}"));
             box->set("alpha", "text");
             box->set("gone", 1);

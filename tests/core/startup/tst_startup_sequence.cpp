@@ -22,6 +22,7 @@
 #include "core/services/app_lock_service.h"
 #include "core/services/attribution_service.h"
 #include "core/services/box_store.h"
+#include "core/services/catalog_hydration_service.h"
 #include "core/services/cache_service.h"
 #include "core/services/crash_reporter.h"
 #include "core/services/crashlytics_service.h"
@@ -115,6 +116,7 @@ const QList<Entry>& table() {
         entry<NetworkService>("NetworkService", false),
         entry<SyncLeaseManager>("SyncLeaseManager", true),
         entry<OfflineSyncService>("OfflineSyncService", true),
+        entry<CatalogHydrationService>("CatalogHydrationService", true),
         entry<RemoteConfigService>("RemoteConfigService", false),
         entry<RatingService>("RatingService", false),
         entry<AmountVisibilityService>("AmountVisibilityService", false),

@@ -1,0 +1,615 @@
+#include "features/inventory/controllers/inventory_controller.h"
+
+#include <QDebug>
+#include <QSet>
+#include <algorithm>
+
+#include "core/database/app_database.h"
+#include "core/network/api_client.h"
+#include "core/services/cache_service.h"
+#include "core/services/catalog_hydration_service.h"
+#include "core/services/network_service.h"
+#include "core/sync/sync_debug.h"
+#include "core/utils/role_helper.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/inventory/models/product_rows.h"
+
+namespace pazuno::inventory {
+
+namespace {
+
+void log(const QString& line) { qDebug().noquote() << line; }
+
+using sync_debug::describe;
+
+// Forwards the sync engine's refresh to the controller while one exists.
+class RegisteredControllerRefresher final : public ProductRefresher {
+public:
+    void refreshProductAfterSync(const QString& productId) override {
+        if (!registry().isPrepared<InventoryController>()) return;
+        registry().find<InventoryController>().refreshProductAfterSync(productId);
+    }
+};
+
+}  // namespace
+
+InventoryController::InventoryController(Clock& clock)
+    : m_clock(clock), m_repo(std::make_unique<InventoryRepo>(registry().find<ApiClient>())) {}
+
+InventoryController::~InventoryController() { *m_alive = false; }
+
+InventoryController& InventoryController::ensureRegistered() {
+    if (auto* existing = registry().maybeFind<InventoryController>()) return *existing;
+    return registry().put<InventoryController>(std::make_unique<InventoryController>());
+}
+
+void InventoryController::registerProductRefresher() {
+    registry().put<ProductRefresher>(std::make_shared<RegisteredControllerRefresher>(),
+                                     {.permanent = true});
+    // Sign-out and a business switch delete the controller; the next lookup makes a fresh
+    // one for the new session.
+    AuthController::addFeatureControllerDisposer(QStringLiteral("InventoryController"), [] {
+        if (registry().isPrepared<InventoryController>()) registry().remove<InventoryController>();
+    });
+}
+
+void InventoryBinding::dependencies() {
+    registry().lazyPut<InventoryController>([] { return std::make_unique<InventoryController>(); },
+                                            {.recreate = true});
+}
+
+void InventoryController::runDetached(std::function<QCoro::Task<>()> start) {
+    [](std::function<QCoro::Task<>()> make) -> QCoro::Task<> {
+        auto task = make();
+        co_await task;
+    }(std::move(start));
+}
+
+void InventoryController::onInit() {
+    hydrateFromCache();
+    loadInitialProducts();
+    runDetached([this] { return fetchCategories(); });
+    runDetached([this] { return fetchLowStock(); });
+    resolveRole();
+    m_searchTimer = m_clock.createTimer();
+    if (auto* watch = registry().maybeFind<SessionWatch>()) {
+        m_userWatch =
+            connect(watch, &SessionWatch::currentUserChanged, this, [this] { resolveRole(); });
+    }
+}
+
+void InventoryController::onClose() {
+    *m_alive = false;
+    m_searchTimer.reset();
+    disconnect(m_hydrationWatch);
+    disconnect(m_userWatch);
+}
+
+// ---------------------------------------------------------------- state
+
+void InventoryController::setFlag(bool& flag, bool value) {
+    if (flag == value) return;
+    flag = value;
+    emit stateChanged();
+}
+
+void InventoryController::setError(std::optional<QString> message) {
+    if (m_errorMessage == message) return;
+    m_errorMessage = std::move(message);
+    emit stateChanged();
+}
+
+void InventoryController::setProducts(std::vector<Product> list) {
+    m_products = std::move(list);
+    emit productsChanged();
+}
+
+void InventoryController::setSearchQuery(const QString& text) {
+    if (m_searchQuery == text) return;
+    m_searchQuery = text;
+    emit searchQueryChanged();
+    if (!m_searchTimer) return;
+    m_searchTimer->start(searchDebounce,
+                         [this] { runDetached([this] { return loadProducts(true); }); });
+}
+
+void InventoryController::setSelectedCategory(const QString& category) {
+    if (m_selectedCategory == category) return;
+    m_selectedCategory = category;
+    emit selectedCategoryChanged();
+    runDetached([this] { return loadProducts(true); });
+}
+
+void InventoryController::resolveRole() {
+    try {
+        auto* auth = registry().maybeFind<AuthController>();
+        if (!auth) return;
+        std::optional<QString> role;
+        if (const auto& user = auth->currentUser()) role = user->role;
+        const bool managerOrAdmin = RoleHelper::isManagerOrAdmin(role);
+        const bool admin = RoleHelper::isAdmin(role);
+        if (managerOrAdmin != m_isManagerOrAdmin || admin != m_isAdmin) {
+            m_isManagerOrAdmin = managerOrAdmin;
+            m_isAdmin = admin;
+            emit stateChanged();
+        }
+    } catch (...) {
+    }
+}
+
+bool InventoryController::isOnline() const {
+    const auto* network = registry().maybeFind<NetworkService>();
+    return network && network->isOnline();
+}
+
+std::vector<Product> InventoryController::filteredProducts() const {
+    const QString q = m_searchQuery.toLower();
+    if (q.isEmpty()) return m_products;
+    std::vector<Product> out;
+    const auto has = [&q](const std::optional<QString>& field) {
+        return field && field->toLower().contains(q);
+    };
+    for (const auto& p : m_products)
+        if (has(p.name) || has(p.sku) || has(p.category)) out.push_back(p);
+    return out;
+}
+
+QStringList InventoryController::availableCategories() const {
+    QSet<QString> set;
+    for (const QString& c : m_categories)
+        if (!c.trimmed().isEmpty()) set.insert(c.trimmed());
+    for (const auto& p : m_products)
+        if (p.category && !p.category->trimmed().isEmpty()) set.insert(p.category->trimmed());
+    if (set.isEmpty()) {
+        for (const char* name :
+             {"General", "Groceries", "Electronics", "Clothing & Apparel", "Food & Beverages",
+              "Health & Beauty", "Home & Kitchen", "Services"})
+            set.insert(QString::fromUtf8(name));
+    }
+    QStringList list(set.begin(), set.end());
+    std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) {
+        const QString la = a.toLower(), lb = b.toLower();
+        return la != lb ? la < lb : a < b;
+    });
+    return list;
+}
+
+// ---------------------------------------------------------------- cache
+
+std::vector<Product> InventoryController::cachedProducts() const {
+    try {
+        const auto* cache = registry().maybeFind<CacheService>();
+        if (!cache) return {};
+        const auto stored = cache->getProducts();
+        if (!stored || !stored->is_array()) return {};
+        std::vector<Product> list;
+        list.reserve(stored->size());
+        for (const Json& entry : *stored) list.push_back(Product::fromJson(entry));
+        return list;
+    } catch (...) {
+        // One unreadable entry drops the whole cached copy.
+        return {};
+    }
+}
+
+void InventoryController::hydrateFromCache() {
+    auto cached = cachedProducts();
+    if (!cached.empty()) setProducts(std::move(cached));
+}
+
+void InventoryController::saveToCache() {
+    auto* cache = registry().maybeFind<CacheService>();
+    if (!cache) return;
+    Json list = Json::array();
+    for (const auto& p : m_products) list.push_back(p.toJson());
+    runDetached([cache, list = std::move(list)]() -> QCoro::Task<> {
+        try {
+            auto save = cache->saveProducts(list);
+            co_await save;
+        } catch (...) {
+        }
+    });
+}
+
+void InventoryController::appendProducts(const std::vector<Product>& more) {
+    QSet<QString> ids;
+    for (const auto& p : m_products)
+        if (p.id) ids.insert(*p.id);
+    bool changed = false;
+    for (const auto& p : more) {
+        if (p.id && ids.contains(*p.id)) continue;
+        if (p.id) ids.insert(*p.id);
+        m_products.push_back(p);
+        changed = true;
+    }
+    if (changed) emit productsChanged();
+}
+
+// ---------------------------------------------------------------- loading
+
+void InventoryController::loadInitialProducts() {
+    auto* hydration = registry().maybeFind<CatalogHydrationService>();
+    if (hydration && hydration->isHydrating()) {
+        runDetached([this] { return loadProducts(true, true); });
+        const int generation = m_fetchGeneration;
+        // Once, at the next change of the download's state.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(hydration, &CatalogHydrationService::isHydratingChanged, this,
+                        [this, once, generation](bool hydrating) {
+                            disconnect(*once);
+                            if (hydrating || !*m_alive || m_fetchGeneration != generation) return;
+                            runDetached([this] { return loadProducts(true, true); });
+                        });
+        m_hydrationWatch = *once;
+        return;
+    }
+    runDetached([this] { return loadProducts(true); });
+}
+
+QCoro::Task<> InventoryController::fetchProducts(bool refresh) {
+    auto load = loadProducts(refresh, false);
+    co_await load;
+}
+
+QCoro::Task<> InventoryController::loadProducts(bool refresh, bool localOnly) {
+    if (refresh) {
+        m_nextCursor.reset();
+        m_currentPage = 1;
+        setFlag(m_hasMore, true);
+    }
+    if (!m_hasMore) co_return;
+    if (m_isFetching && !refresh) co_return;
+    const int generation = ++m_fetchGeneration;
+    auto alive = m_alive;
+    const IsStale stale = [this, alive, generation] {
+        return !*alive || m_fetchGeneration != generation;
+    };
+    const bool firstPage = !m_nextCursor && m_currentPage == 1;
+    if (firstPage && !(localOnly && !m_products.empty())) setFlag(m_isLoading, true);
+    setFlag(m_isFetching, true);
+    setError(std::nullopt);
+    const bool online = isOnline();
+
+    if (!firstPage && !m_pagingLocalDb && !online) {
+        auto step = continueFromLocal(stale);
+        co_await step;
+    } else if (localOnly && online && firstPage) {
+        auto local = loadLocalPage(true, true, stale);
+        const int rows = co_await local;
+        if (stale()) co_return;
+        if (rows == 0 && m_products.empty()) {
+            auto server = fetchFromServer(true, stale);
+            co_await server;
+        }
+    } else if (!online || (!firstPage && m_pagingLocalDb)) {
+        auto local = loadLocalPage(firstPage, true, stale);
+        co_await local;
+    } else {
+        auto server = fetchFromServer(firstPage, stale);
+        co_await server;
+    }
+    if (stale()) co_return;
+    setFlag(m_isLoading, false);
+    setFlag(m_isFetching, false);
+    setFlag(m_isRefreshing, false);
+}
+
+QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, IsStale stale) {
+    ProductQuery query;
+    query.cursor = m_nextCursor;
+    if (!m_nextCursor) query.page = m_currentPage;
+    query.search = m_searchQuery;
+    query.category = m_selectedCategory;
+    // Started now: the local rows show while the server answers.
+    auto request = m_repo->fetchProducts(query);
+    if (firstPage) {
+        setFlag(m_isRefreshing, true);
+        auto local = loadLocalPage(true, false, stale);
+        co_await local;
+        if (stale()) co_return;
+        if (!m_products.empty()) setFlag(m_isLoading, false);
+    }
+    const Result<ProductListModel> result = co_await request;
+    if (stale()) co_return;
+
+    if (const Failure* failure = result.failureOrNull()) {
+        const Failure kept = *failure;
+        log(QStringLiteral("fetchProducts failed, keeping local data: ") + kept.message());
+        if (firstPage) {
+            auto local = loadLocalPage(true, true, stale);
+            co_await local;
+        } else if (kept.isNetworkError()) {
+            auto rest = continueFromLocal(stale);
+            co_await rest;
+        }
+        if (!stale()) setError(kept.message());
+        co_return;
+    }
+
+    const ProductListModel page = *result.valueOrNull();
+    std::vector<Product> products = page.products.value_or(std::vector<Product>{});
+    const std::size_t received = products.size();
+    if (!products.empty()) {
+        auto store = storeServerProducts(std::move(products));
+        products = co_await store;
+        if (stale()) co_return;
+    }
+    if (firstPage) {
+        setProducts(products);
+        m_pagingLocalDb = false;
+        saveToCache();
+    } else {
+        appendProducts(products);
+    }
+    m_nextCursor = page.nextCursor;
+    setFlag(m_hasMore, page.hasNext || received >= std::size_t(pageSize));
+    if (m_hasMore) {
+        ++m_currentPage;
+        emit stateChanged();
+    } else if (!firstPage) {
+        saveToCache();  // the last page reached
+    }
+}
+
+QCoro::Task<std::vector<Product>> InventoryController::storeServerProducts(
+    std::vector<Product> list, std::optional<QString> fallbackId) {
+    auto* database = registry().maybeFind<db::AppDatabase>();
+    if (!database) co_return list;
+    try {
+        std::vector<db::ProductsCompanion> rows;
+        rows.reserve(list.size());
+        for (const auto& p : list) rows.push_back(productRow(p, fallbackId));
+        auto write = database->upsertServerProducts(std::move(rows));
+        const QHash<QString, double> kept = co_await write;
+        for (auto& p : list) {
+            const QString id = p.id ? *p.id : fallbackId.value_or(QString());
+            if (const auto it = kept.constFind(id); it != kept.constEnd())
+                p = p.copyWith({.quantity = toWholeIfPossible(*it)});
+        }
+    } catch (...) {
+        log(QStringLiteral("Failed to upsert products to local DB: ") +
+            describe(std::current_exception()));
+    }
+    co_return list;
+}
+
+QCoro::Task<int> InventoryController::loadLocalPage(bool firstPage, bool advance, IsStale stale) {
+    try {
+        auto* database = registry().maybeFind<db::AppDatabase>();
+        if (!database) co_return 0;
+        const qint64 offset = firstPage ? 0 : qint64(m_currentPage - 1) * pageSize;
+        auto read = database->getProductsPaged(m_selectedCategory, offset, m_searchQuery);
+        const std::vector<db::LocalProduct> rows = co_await read;
+        if (stale()) co_return 0;
+        std::vector<Product> products;
+        products.reserve(rows.size());
+        for (const auto& row : rows) products.push_back(productOfRow(row, true));
+        if (firstPage) {
+            if (advance) m_pagingLocalDb = true;
+            const QString category = m_selectedCategory.trimmed();
+            const bool filter = !m_searchQuery.trimmed().isEmpty() ||
+                                (!category.isEmpty() && category != QLatin1String("All"));
+            setProducts((!products.empty() || filter) ? std::move(products) : cachedProducts());
+        } else {
+            appendProducts(products);
+        }
+        if (advance) {
+            m_nextCursor.reset();
+            setFlag(m_hasMore, rows.size() == std::size_t(pageSize));
+            if (m_hasMore) {
+                ++m_currentPage;
+                emit stateChanged();
+            }
+        }
+        co_return static_cast<int>(rows.size());
+    } catch (...) {
+        log(QStringLiteral("Local DB product search error: ") + describe(std::current_exception()));
+    }
+    co_return 0;
+}
+
+QCoro::Task<> InventoryController::continueFromLocal(IsStale stale) {
+    m_pagingLocalDb = true;
+    m_currentPage = 1;
+    for (;;) {
+        const std::size_t before = m_products.size();
+        // Appended after what is listed: the server's pages are local rows too, so the
+        // first local pages may add nothing and are skipped.
+        auto local = loadLocalPage(false, true, stale);
+        const int rows = co_await local;
+        if (stale() || rows == 0) co_return;
+        if (m_products.size() > before || !m_hasMore) co_return;
+    }
+}
+
+QCoro::Task<> InventoryController::fetchCategories() {
+    auto alive = m_alive;
+    auto request = m_repo->fetchCategories();
+    const auto result = co_await request;
+    if (!*alive) co_return;
+    if (const Failure* failure = result.failureOrNull()) {
+        log(QStringLiteral("fetchCategories error: ") + failure->message());
+        co_return;
+    }
+    m_categories = *result.valueOrNull();
+    emit categoriesChanged();
+}
+
+QCoro::Task<> InventoryController::fetchLowStock() {
+    auto alive = m_alive;
+    setFlag(m_isLowStockLoading, true);
+    try {
+        auto request = m_repo->fetchLowStock();
+        const auto result = co_await request;
+        if (!*alive) co_return;
+        if (const Failure* failure = result.failureOrNull()) {
+            log(QStringLiteral("fetchLowStock error: ") + failure->message());
+        } else {
+            m_lowStock = *result.valueOrNull();
+            emit lowStockProductsChanged();
+        }
+    } catch (...) {
+        if (!*alive) co_return;
+        log(QStringLiteral("fetchLowStock exception: ") + describe(std::current_exception()));
+    }
+    setFlag(m_isLowStockLoading, false);
+}
+
+// ---------------------------------------------------------------- lookups
+
+QCoro::Task<std::vector<Product>> InventoryController::searchLocalCatalog(QString query) {
+    auto alive = m_alive;
+    try {
+        auto* database = registry().maybeFind<db::AppDatabase>();
+        if (!database) co_return std::vector<Product>{};
+        auto read = database->searchProducts(query);
+        const std::vector<db::LocalProduct> rows = co_await read;
+        if (!*alive) co_return std::vector<Product>{};
+        QHash<QString, const Product*> byId;
+        for (const auto& p : m_products)
+            if (p.id && !byId.contains(*p.id)) byId.insert(*p.id, &p);
+        std::vector<Product> out;
+        out.reserve(rows.size());
+        for (const auto& row : rows) {
+            const auto it = byId.constFind(row.id);
+            out.push_back(it != byId.constEnd() ? **it : productOfRow(row, true));
+        }
+        co_return out;
+    } catch (...) {
+        log(QStringLiteral("searchLocalCatalog error: ") + describe(std::current_exception()));
+    }
+    co_return std::vector<Product>{};
+}
+
+QCoro::Task<std::optional<Product>> InventoryController::getProductById(QString id) {
+    for (const auto& p : m_products)
+        if (p.id == id) co_return p;
+    auto alive = m_alive;
+    const auto place = [this](const Product& product, const std::optional<QString>& key) {
+        auto it = std::find_if(m_products.begin(), m_products.end(),
+                               [&key](const Product& p) { return p.id == key; });
+        if (it != m_products.end())
+            *it = product;
+        else
+            m_products.push_back(product);
+        emit productsChanged();
+    };
+    try {
+        if (auto* database = registry().maybeFind<db::AppDatabase>()) {
+            auto read = database->getProductById(id);
+            const auto row = co_await read;
+            if (!*alive) co_return std::nullopt;
+            if (row) {
+                Product product = productOfRow(*row, false);
+                place(product, id);
+                co_return product;
+            }
+        }
+    } catch (...) {
+    }
+    try {
+        auto request = m_repo->getProduct(id);
+        const auto result = co_await request;
+        if (!*alive) co_return std::nullopt;
+        if (const auto fetched = result.valueOrNull()) {
+            place(*fetched, fetched->id);
+            co_return *fetched;
+        }
+    } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+void InventoryController::refreshProductAfterSync(const QString& productId) {
+    const QString id = productId;
+    runDetached([this, id] { return refreshSingleProduct(id); });
+}
+
+QCoro::Task<> InventoryController::refreshSingleProduct(QString id) {
+    auto alive = m_alive;
+    try {
+        auto request = m_repo->getProduct(id);
+        const auto result = co_await request;
+        if (!*alive) co_return;
+        const auto fetched = result.valueOrNull();
+        if (!fetched || !fetched->name || fetched->name->isEmpty()) co_return;
+        // Stored first: a product still changed by queued work keeps its local quantity
+        // in the table and in the list.
+        auto store = storeServerProducts({*fetched}, id);
+        const std::vector<Product> stored = co_await store;
+        if (!*alive) co_return;
+        const Product& product = stored.front();
+        auto it = std::find_if(m_products.begin(), m_products.end(),
+                               [&id](const Product& p) { return p.id == id; });
+        if (it != m_products.end())
+            *it = product;
+        else
+            m_products.insert(m_products.begin(), product);
+        emit productsChanged();
+        saveToCache();
+    } catch (...) {
+    }
+}
+
+QCoro::Task<std::vector<UnitDefinition>> InventoryController::fetchProductUnits(QString productId) {
+    auto alive = m_alive;
+    std::optional<Product> found;
+    for (const auto& p : m_products) {
+        if (p.id == productId) {
+            found = p;
+            break;
+        }
+    }
+    if (found && found->units && !found->units->empty()) co_return *found->units;
+    try {
+        if (auto* database = registry().maybeFind<db::AppDatabase>()) {
+            auto read = database->getProductById(productId);
+            const auto row = co_await read;
+            if (!*alive) co_return std::vector<UnitDefinition>{};
+            if (row) {
+                if (auto units = parseUnitsJson(row->unitsJson); units && !units->empty())
+                    co_return *units;
+            }
+        }
+    } catch (...) {
+    }
+    if (!isOnline()) co_return std::vector<UnitDefinition>{};
+    auto request = m_repo->fetchProductUnits(productId);
+    const auto result = co_await request;
+    if (!*alive) co_return std::vector<UnitDefinition>{};
+    if (const Failure* failure = result.failureOrNull()) {
+        log(QStringLiteral("fetchProductUnits error: ") + failure->message());
+        co_return std::vector<UnitDefinition>{};
+    }
+    const std::vector<UnitDefinition> units = *result.valueOrNull();
+    if (found) {
+        auto it = std::find_if(m_products.begin(), m_products.end(),
+                               [&productId](const Product& p) { return p.id == productId; });
+        if (it != m_products.end()) {
+            *it = found->copyWith({.units = units});
+            emit productsChanged();
+        }
+    }
+    co_return units;
+}
+
+QCoro::Task<> InventoryController::ensureUnitSuggestions() {
+    if (!m_unitSuggestions.empty()) co_return;
+    auto flight = m_pendingUnitSuggestions.run([this]() { return fetchUnitSuggestions(); });
+    co_await flight;
+}
+
+QCoro::Task<> InventoryController::fetchUnitSuggestions() {
+    auto alive = m_alive;
+    auto request = m_repo->fetchUnitSuggestions();
+    const auto result = co_await request;
+    if (!*alive) co_return;
+    if (const Failure* failure = result.failureOrNull()) {
+        log(QStringLiteral("fetchUnitSuggestions error: ") + failure->message());
+        co_return;
+    }
+    m_unitSuggestions = *result.valueOrNull();
+    emit unitSuggestionsChanged();
+}
+
+}  // namespace pazuno::inventory

@@ -1,0 +1,225 @@
+#pragma once
+// The product catalogue of the signed-in business on this device: one instance
+// shared by the inventory screens, the product form, the stock adjustment, the
+// point of sale and the sync engine's product refresh.
+//
+// Offline first: the cached copy shows at once, then the local products table,
+// then the server's pages, each written back into the table and the cache.
+// Offline, or after a page failed for lack of a connection, pages come from the
+// local table. Every load raises a generation number; a load whose number is no
+// longer current changes nothing (its request is not cancelled). Lookups read
+// memory, then the local table, then the server.
+//
+// Server products that queued offline changes still touch keep their local
+// quantity (in the table and in this list), so a page from the server never
+// erases an offline sale's stock change.
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/network/failure.h"
+#include "core/services/offline_sync_service.h"
+#include "core/services/service_registry.h"
+#include "core/utils/clock.h"
+#include "core/utils/single_flight.h"
+#include "features/inventory/models/inventory_model.h"
+#include "features/inventory/repo/inventory_repo.h"
+
+namespace pazuno::db {
+struct LocalProduct;
+}
+
+namespace pazuno::inventory {
+
+// The arguments of a product creation.
+struct NewProduct {
+    QString name;
+    QString category;
+    qint64 quantity = 0;  // opening stock in base units
+    double costPrice = 0;
+    double sellingPrice = 0;
+    QString unit;
+    QString baseUnit;
+    std::vector<UnitDefinition> units;
+    std::optional<Number> lowStockThreshold;
+    bool allowOnMarketplace = false;
+
+    // POST "/inventory" body: name, category, quantity, costPrice, sellingPrice, then unit,
+    // baseUnit and units when not empty, then lowStockThreshold (null when none) and
+    // allowOnMarketplace.
+    [[nodiscard]] Json toBody() const;
+};
+
+class InventoryController : public QObject, public RegistryLifecycle, public ProductRefresher {
+    Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY stateChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY stateChanged)
+    Q_PROPERTY(bool isFetchingMore READ isFetchingMore NOTIFY stateChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(QString selectedCategory READ selectedCategory WRITE setSelectedCategory NOTIFY
+                   selectedCategoryChanged)
+
+public:
+    static constexpr int pageSize = 100;
+    static constexpr std::chrono::milliseconds searchDebounce{400};
+
+    explicit InventoryController(Clock& clock = Clock::system());
+    ~InventoryController() override;
+
+    // The registered controller, made and registered when none is (the point of sale and
+    // the stock adjustment use this).
+    static InventoryController& ensureRegistered();
+    // What the sync engine calls after a replay: forwards to the controller when one
+    // exists, and otherwise does nothing. Registered once at start-up.
+    static void registerProductRefresher();
+
+    void onInit() override;
+    void onClose() override;
+
+    // ---- state
+    [[nodiscard]] const std::vector<Product>& products() const { return m_products; }
+    [[nodiscard]] const std::vector<Product>& lowStockProducts() const { return m_lowStock; }
+    [[nodiscard]] const QStringList& categories() const { return m_categories; }
+    [[nodiscard]] const std::vector<CategoryWithUnitSuggestions>& unitSuggestions() const {
+        return m_unitSuggestions;
+    }
+    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    [[nodiscard]] bool isSaving() const { return m_isSaving; }
+    [[nodiscard]] bool isLowStockLoading() const { return m_isLowStockLoading; }
+    [[nodiscard]] bool hasMore() const { return m_hasMore; }
+    [[nodiscard]] bool isFetching() const { return m_isFetching; }
+    [[nodiscard]] bool isRefreshing() const { return m_isRefreshing; }
+    [[nodiscard]] bool isFetchingMore() const { return m_isFetching && !m_isRefreshing; }
+    [[nodiscard]] int currentPage() const { return m_currentPage; }
+    [[nodiscard]] bool isPagingLocalDb() const { return m_pagingLocalDb; }
+    [[nodiscard]] int fetchGeneration() const { return m_fetchGeneration; }
+    [[nodiscard]] const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    [[nodiscard]] bool isManagerOrAdmin() const { return m_isManagerOrAdmin; }
+    [[nodiscard]] bool isAdmin() const { return m_isAdmin; }
+    [[nodiscard]] QString searchQuery() const { return m_searchQuery; }
+    [[nodiscard]] QString selectedCategory() const { return m_selectedCategory; }
+
+    // The search box's text: a new product load 400 ms after the last change.
+    void setSearchQuery(const QString& text);
+    // The category filter: a new product load at once.
+    void setSelectedCategory(const QString& category);
+
+    // Products whose name, SKU or category contains the search text (ignoring case).
+    [[nodiscard]] std::vector<Product> filteredProducts() const;
+    // The server's and the products' categories, trimmed, sorted ignoring case; eight
+    // defaults when there are none.
+    [[nodiscard]] QStringList availableCategories() const;
+
+    // ---- loading
+    // refresh: the first page again (pull to refresh); otherwise the next page.
+    QCoro::Task<> fetchProducts(bool refresh = false);
+    QCoro::Task<> loadProducts(bool refresh, bool localOnly = false);
+    QCoro::Task<> fetchCategories();
+    QCoro::Task<> fetchLowStock();
+
+    // ---- lookups
+    // Up to 50 local products ranked for the till, the in-memory copy preferred.
+    QCoro::Task<std::vector<Product>> searchLocalCatalog(QString query);
+    // Memory, then the local table (keeping its real quantity), then the server.
+    QCoro::Task<std::optional<Product>> getProductById(QString id);
+    void refreshProductAfterSync(const QString& productId) override;
+    QCoro::Task<> refreshSingleProduct(QString id);
+    QCoro::Task<std::vector<UnitDefinition>> fetchProductUnits(QString productId);
+    // One request at a time, shared by every caller; at once when already loaded.
+    QCoro::Task<> ensureUnitSuggestions();
+    QCoro::Task<> fetchUnitSuggestions();
+
+    // ---- product changes (online only, never queued)
+    QCoro::Task<bool> createProduct(NewProduct product);
+    // body: the fields to send, keyed as a creation's plus optionally "sku"; also the
+    // second source for what the answer lacks.
+    QCoro::Task<bool> updateProduct(QString id, Json body);
+    QCoro::Task<bool> deleteProduct(QString id);
+    QCoro::Task<bool> addProductUnit(QString id, qint64 factor, QString name);
+    QCoro::Task<bool> removeProductUnit(QString id, QString name);
+    // Notifies the list's readers and writes the list to the cache.
+    void commitProductChanges();
+
+signals:
+    void productsChanged();
+    void lowStockProductsChanged();
+    void categoriesChanged();
+    void unitSuggestionsChanged();
+    void stateChanged();
+    void searchQueryChanged();
+    void selectedCategoryChanged();
+
+private:
+    using IsStale = std::function<bool()>;
+
+    void hydrateFromCache();
+    [[nodiscard]] std::vector<Product> cachedProducts() const;
+    void saveToCache();
+    void loadInitialProducts();
+    void resolveRole();
+    void appendProducts(const std::vector<Product>& more);
+    void setProducts(std::vector<Product> list);
+    QCoro::Task<> fetchFromServer(bool firstPage, IsStale stale);
+    QCoro::Task<int> loadLocalPage(bool firstPage, bool advance, IsStale stale);
+    QCoro::Task<> continueFromLocal(IsStale stale);
+    // Writes server products into the table; products that queued changes still touch
+    // come back with their local quantity.
+    QCoro::Task<std::vector<Product>> storeServerProducts(std::vector<Product> list,
+                                                          std::optional<QString> fallbackId = {});
+    [[nodiscard]] bool isOnline() const;
+    // The stored product of an update: the answer, else the body, else the existing one.
+    static Product mergeUpdate(const Product& existing, const Product& answer, const Json& body,
+                               const QString& now);
+    QCoro::Task<> writeUnits(QString id, std::optional<QString> unitsJson);
+    // A size request's outcome: on success every size of that name (ignoring case) goes,
+    // and with addedFactor a size of that name and factor is appended.
+    QCoro::Task<bool> changeUnits(QCoro::Task<Result<std::vector<UnitDefinition>>> request,
+                                  QString id, QString name, std::optional<qint64> addedFactor);
+    void replaceUnits(const QString& id,
+                      const std::function<void(std::vector<UnitDefinition>&)>& edit);
+    void setFlag(bool& flag, bool value);
+    void setError(std::optional<QString> message);
+    void runDetached(std::function<QCoro::Task<>()> start);
+
+    Clock& m_clock;
+    std::unique_ptr<InventoryRepo> m_repo;
+    std::optional<QString> m_nextCursor;
+    int m_currentPage = 1;
+    bool m_hasMore = true;
+    bool m_isFetching = false;
+    bool m_isRefreshing = false;
+    QString m_searchQuery;
+    QString m_selectedCategory;
+    std::vector<Product> m_products;
+    std::vector<Product> m_lowStock;
+    bool m_isLowStockLoading = false;
+    QStringList m_categories;
+    std::vector<CategoryWithUnitSuggestions> m_unitSuggestions;
+    bool m_isLoading = false;
+    bool m_isSaving = false;
+    std::optional<QString> m_errorMessage;
+    bool m_isManagerOrAdmin = false;
+    bool m_isAdmin = false;
+    int m_fetchGeneration = 0;
+    bool m_pagingLocalDb = false;
+    SingleFlight<void> m_pendingUnitSuggestions;
+    std::unique_ptr<ClockTimer> m_searchTimer;
+    QMetaObject::Connection m_hydrationWatch;
+    QMetaObject::Connection m_userWatch;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// Registers the inventory routes' controller as a lazily made entry, made again at the
+// next lookup after it was deleted.
+namespace InventoryBinding {
+void dependencies();
+}
+
+}  // namespace pazuno::inventory

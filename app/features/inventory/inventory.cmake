@@ -1,0 +1,22 @@
+# Inventory and stock: the catalogue records and unit arithmetic, the inventory
+# requests, and the controller every inventory screen, the till and the sync
+# engine share.
+add_library(pazuno_inventory_models STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/models/inventory_model.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/models/inventory_model.h
+    ${CMAKE_CURRENT_LIST_DIR}/models/json_values.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/models/product_rows.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/models/unit_definition.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/repo/inventory_repo.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/repo/inventory_repo.h)
+target_link_libraries(pazuno_inventory_models PUBLIC pazuno_foundation pazuno_network pazuno_database)
+pazuno_app_layer(pazuno_inventory_models)
+
+add_library(pazuno_inventory STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_changes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_controller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_controller.h)
+target_link_libraries(pazuno_inventory PUBLIC
+    pazuno_inventory_models pazuno_catalog_hydration pazuno_cache pazuno_auth pazuno_sync
+    pazuno_toasts pazuno_telemetry)
+pazuno_app_layer(pazuno_inventory)

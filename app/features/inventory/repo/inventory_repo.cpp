@@ -1,0 +1,301 @@
+#include "features/inventory/repo/inventory_repo.h"
+
+#include <QUrl>
+#include <functional>
+
+#include "core/network/api_client.h"
+
+namespace pazuno::inventory {
+
+namespace {
+
+template <class T>
+Result<T> failed() {
+    return FailureResult{Failure::fromException(std::current_exception())};
+}
+
+// Sends, reads the answer, and turns any error of either step into a FailureResult.
+template <class T>
+QCoro::Task<Result<T>> request(std::function<QCoro::Task<ApiResponse>()> send,
+                               std::function<T(const ApiResponse&)> read) {
+    try {
+        QCoro::Task<ApiResponse> call = send();
+        const ApiResponse response = co_await call;
+        co_return Success<T>{read(response)};
+    } catch (...) {
+        co_return failed<T>();
+    }
+}
+
+const Json& objectBody(const ApiResponse& response) {
+    if (!response.data.is_object()) wrongKind("body", "object", response.data);
+    return response.data;
+}
+
+// The body's "data", or null when the body is not an object or has none.
+const Json* dataOf(const Json& body) { return fieldOf(body, "data"); }
+
+// data, or data's "product" when data has that key; it must be an object.
+Product productFromData(const ApiResponse& response) {
+    const Json* data = dataOf(objectBody(response));
+    if (!data) throw JsonReadError("$.data", "expected object, found null");
+    const Json* chosen = data;
+    if (data->is_object() && data->contains("product")) chosen = &(*data)["product"];
+    if (!chosen->is_object()) wrongKind("data", "object", *chosen);
+    return Product::fromJson(*chosen);
+}
+
+// The candidate of an update or adjustment answer: data when it is an object (or its
+// "product" object), else the body's "product" object, else none.
+const Json* candidateOf(const ApiResponse& response) {
+    if (!response.data.is_object()) return nullptr;
+    const Json& body = response.data;
+    const Json* data = dataOf(body);
+    if (data && data->is_object()) {
+        const Json* product = fieldOf(*data, "product");
+        return (product && product->is_object()) ? product : data;
+    }
+    const Json* product = fieldOf(body, "product");
+    return (product && product->is_object()) ? product : nullptr;
+}
+
+// data as a list: an array, or an object's first present key of listKeys; anything else
+// gives an empty list.
+const Json* listOf(const ApiResponse& response, std::initializer_list<const char*> listKeys) {
+    const Json* data = response.data.is_object() ? dataOf(response.data) : nullptr;
+    if (!data) return nullptr;
+    if (data->is_array()) return data;
+    if (!data->is_object()) return nullptr;
+    for (const char* key : listKeys) {
+        if (const Json* list = fieldOf(*data, key)) {
+            if (!list->is_array()) wrongKind(key, "array", *list);
+            return list;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T> readObjects(const Json* list, const char* what) {
+    std::vector<T> out;
+    if (!list) return out;
+    out.reserve(list->size());
+    for (const Json& entry : *list) {
+        if (!entry.is_object()) wrongKind(what, "object", entry);
+        out.push_back(T::fromJson(entry));
+    }
+    return out;
+}
+
+std::vector<UnitDefinition> unitsFromData(const ApiResponse& response) {
+    const Json* data = response.data.is_object() ? dataOf(response.data) : nullptr;
+    return readObjects<UnitDefinition>(data && data->is_array() ? data : nullptr, "unit");
+}
+
+QString encodeSegment(const QString& segment, const char* what) {
+    if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+        throw std::invalid_argument(std::string("not a usable ") + what + ": \"" +
+                                    segment.toStdString() + "\"");
+    // As a URI component: the unreserved characters and !*'() stay, everything else is
+    // encoded (a "/" or "?" can no longer change the path).
+    return QString::fromLatin1(QUrl::toPercentEncoding(segment, "!*'()"));
+}
+
+}  // namespace
+
+QString InventoryRepo::productPath(const QString& id) {
+    return QStringLiteral("/inventory/") + encodeSegment(id, "product id");
+}
+
+QueryParameters InventoryRepo::productQuery(const ProductQuery& query) {
+    QueryParameters params;
+    params.append({QStringLiteral("limit"), QStringLiteral("100")});
+    const QString cursor = query.cursor.value_or(QString()).trimmed();
+    if (!cursor.isEmpty()) {
+        params.append({QStringLiteral("cursor"), cursor});
+    } else if (query.page && *query.page > 1) {
+        params.append({QStringLiteral("page"), QString::number(*query.page)});
+    }
+    if (query.search && !query.search->isEmpty())
+        params.append({QStringLiteral("search"), *query.search});
+    if (query.category && !query.category->isEmpty())
+        params.append({QStringLiteral("category"), *query.category});
+    return params;
+}
+
+QCoro::Task<Result<ProductListModel>> InventoryRepo::fetchProducts(ProductQuery query) {
+    ApiClient* client = m_client;
+    return request<ProductListModel>(
+        [client, query]() {
+            return client->get(QStringLiteral("/inventory"), productQuery(query),
+                               query.cancelToken);
+        },
+        [](const ApiResponse& response) {
+            return ProductListModel::fromJson(objectBody(response));
+        });
+}
+
+QCoro::Task<Result<Product>> InventoryRepo::getProduct(QString id) {
+    ApiClient* client = m_client;
+    return request<Product>([client, id]() { return client->get(productPath(id)); },
+                            productFromData);
+}
+
+QCoro::Task<Result<std::vector<Product>>> InventoryRepo::fetchLowStock() {
+    ApiClient* client = m_client;
+    return request<std::vector<Product>>(
+        [client]() { return client->get(QStringLiteral("/inventory/low-stock")); },
+        [](const ApiResponse& response) {
+            return readObjects<Product>(listOf(response, {"items", "products"}), "product");
+        });
+}
+
+QCoro::Task<Result<QStringList>> InventoryRepo::fetchCategories() {
+    ApiClient* client = m_client;
+    return request<QStringList>(
+        [client]() { return client->get(QStringLiteral("/inventory/categories")); },
+        [](const ApiResponse& response) {
+            QStringList names;
+            const Json* list = listOf(response, {"categories", "items"});
+            if (!list) return names;
+            for (const Json& entry : *list) {
+                const Json* chosen = &entry;
+                if (entry.is_object()) {
+                    if (const Json* name = fieldOf(entry, "name"))
+                        chosen = name;
+                    else if (const Json* category = fieldOf(entry, "category"))
+                        chosen = category;
+                }
+                names << jsonText(*chosen);
+            }
+            return names;
+        });
+}
+
+QCoro::Task<Result<std::vector<UnitDefinition>>> InventoryRepo::fetchProductUnits(QString id) {
+    ApiClient* client = m_client;
+    return request<std::vector<UnitDefinition>>(
+        [client, id]() { return client->get(productPath(id) + QStringLiteral("/units")); },
+        unitsFromData);
+}
+
+QCoro::Task<Result<std::vector<UnitDefinition>>> InventoryRepo::addProductUnit(QString id,
+                                                                               qint64 factor,
+                                                                               QString name) {
+    ApiClient* client = m_client;
+    return request<std::vector<UnitDefinition>>(
+        [client, id, factor, name]() {
+            Json body = Json::object();
+            body["name"] = name.toStdString();
+            body["conversionFactor"] = factor;
+            return client->post(productPath(id) + QStringLiteral("/units"), std::move(body));
+        },
+        unitsFromData);
+}
+
+QCoro::Task<Result<std::vector<UnitDefinition>>> InventoryRepo::removeProductUnit(QString id,
+                                                                                  QString name) {
+    ApiClient* client = m_client;
+    return request<std::vector<UnitDefinition>>(
+        [client, id, name]() {
+            return client->deleteRequest(productPath(id) + QStringLiteral("/units/") +
+                                         encodeSegment(name, "unit name"));
+        },
+        unitsFromData);
+}
+
+QCoro::Task<Result<std::vector<CategoryWithUnitSuggestions>>>
+InventoryRepo::fetchUnitSuggestions() {
+    ApiClient* client = m_client;
+    return request<std::vector<CategoryWithUnitSuggestions>>(
+        [client]() { return client->get(QStringLiteral("/inventory/unit-suggestions")); },
+        [](const ApiResponse& response) {
+            const Json* data = response.data.is_object() ? dataOf(response.data) : nullptr;
+            return readObjects<CategoryWithUnitSuggestions>(
+                data && data->is_array() ? data : nullptr, "category");
+        });
+}
+
+QCoro::Task<Result<Product>> InventoryRepo::createProduct(Json body) {
+    ApiClient* client = m_client;
+    return request<Product>(
+        [client, body]() { return client->post(QStringLiteral("/inventory"), body); },
+        productFromData);
+}
+
+QCoro::Task<Result<Product>> InventoryRepo::updateProduct(QString id, Json body) {
+    ApiClient* client = m_client;
+    return request<Product>(
+        [client, id, body]() { return client->put(productPath(id), body); },
+        [id, body](const ApiResponse& response) {
+            const Json* candidate = candidateOf(response);
+            if (candidate && (candidate->contains("name") || candidate->contains("id") ||
+                              candidate->contains("sellingPrice")))
+                return Product::fromJson(*candidate);
+            // The server said nothing usable: what was sent stands.
+            Product sent;
+            sent.id = id;
+            sent.name = readText(body, "name");
+            sent.category = readText(body, "category");
+            sent.sku = readText(body, "sku");
+            sent.unit = readText(body, "unit");
+            sent.baseUnit = readText(body, "baseUnit");
+            sent.quantity = readNum(body, "quantity");
+            sent.costPrice = readNum(body, "costPrice");
+            sent.sellingPrice = readNum(body, "sellingPrice");
+            return sent;
+        });
+}
+
+QCoro::Task<Result<QString>> InventoryRepo::deleteProduct(QString id) {
+    ApiClient* client = m_client;
+    return request<QString>([client, id]() { return client->deleteRequest(productPath(id)); },
+                            [](const ApiResponse& response) {
+                                const Json& body = objectBody(response);
+                                const Json* data = dataOf(body);
+                                if (data && !data->is_object()) wrongKind("data", "object", *data);
+                                if (data) {
+                                    if (const Json* message = fieldOf(*data, "message"))
+                                        return jsonText(*message);
+                                }
+                                if (const Json* message = fieldOf(body, "message"))
+                                    return jsonText(*message);
+                                return QStringLiteral("Product deleted successfully");
+                            });
+}
+
+QCoro::Task<Result<Product>> InventoryRepo::adjustStock(QString id, QString idempotencyKey,
+                                                        qint64 quantity, QString reason,
+                                                        QString type) {
+    ApiClient* client = m_client;
+    return request<Product>(
+        [=]() {
+            Json body = Json::object();
+            body["quantity"] = quantity;
+            body["reason"] = reason.toStdString();
+            body["type"] = type.toStdString();
+            body["adjustmentType"] = type.toStdString();
+            CallOptions options;
+            if (!idempotencyKey.isEmpty())
+                options.headers.set("X-Idempotency-Key", idempotencyKey.toUtf8());
+            return client->post(productPath(id) + QStringLiteral("/adjust-stock"), std::move(body),
+                                std::move(options));
+        },
+        [id](const ApiResponse& response) {
+            const Json* candidate = candidateOf(response);
+            if (candidate && (candidate->contains("name") || candidate->contains("sellingPrice")))
+                return Product::fromJson(*candidate);
+            Product partial;
+            partial.id = id;
+            if (candidate) {
+                const char* key = candidate->contains("newQuantity") ? "newQuantity" : "quantity";
+                if (const Json* value = fieldOf(*candidate, key)) {
+                    if (!value->is_number()) wrongKind(key, "number", *value);
+                    partial.quantity = parseNum(*value);
+                }
+            }
+            return partial;
+        });
+}
+
+}  // namespace pazuno::inventory

@@ -1,0 +1,333 @@
+// The catalogue download against the fake API over a real database: paging,
+// the skip rule, supersede and reset, the retry ladder, and products with
+// queued offline changes keeping their local quantity.
+
+#include <QtTest>
+
+#include "core/services/box_store.h"
+#include "core/services/catalog_hydration_service.h"
+#include "core/services/session_identity.h"
+#include "core/sync/sync_test_support.h"
+#include "features/inventory/fake_inventory_api.h"
+
+using namespace pazuno;
+using namespace pazuno::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class IdentityStub final : public SessionIdentity {
+public:
+    std::optional<SignedInUser> user = SignedInUser{QStringLiteral("u1"), QStringLiteral("b1"), {}};
+    std::optional<SignedInUser> signedInUser() const override { return user; }
+};
+
+struct Rig {
+    SyncHarness h{SyncHarnessOptions{.withLease = true, .withNetwork = true, .startEngine = false}};
+    FakeInventoryApi api{*h.server};
+    QTemporaryDir boxFolder;
+    BoxStore boxes{boxFolder.path()};
+    std::shared_ptr<IdentityStub> session = std::make_shared<IdentityStub>();
+    std::shared_ptr<CatalogHydrationService> service;
+    std::shared_ptr<Box> productsBox;
+
+    Rig() {
+        registry().put<SessionIdentity>(std::shared_ptr<SessionIdentity>(session));
+        await(boxes.init());
+        productsBox = await(boxes.open(QStringLiteral("products")));
+        QVERIFY(productsBox);
+        service = std::make_shared<CatalogHydrationService>(h.clock, boxes);
+        CatalogHydrationService::registerService(service);
+    }
+    ~Rig() {
+        settle();
+        service->onClose();
+        registry().remove<CatalogueRefresh>({}, true);
+        registry().remove<CatalogHydrationService>({}, true);
+        service.reset();
+    }
+    void hydrate(bool force) {
+        h.finish([](CatalogHydrationService* s, bool f) -> QCoro::Task<int> {
+            auto run = s->hydrateCatalog(f);
+            co_await run;
+            co_return 0;
+        }(service.get(), force));
+    }
+    // Lets runs started without waiting end.
+    void settle() {
+        for (int i = 0; i < 2000 && service->isHydrating(); ++i) {
+            QTest::qWait(2);
+            const qint64 next = h.clock.nextDueInMs();
+            if (next >= 0 && next <= 15'000) h.clock.advance(std::chrono::milliseconds(next));
+        }
+        QTest::qWait(5);
+    }
+    int inventoryRequests() const { return h.server->count("GET", QStringLiteral("/inventory")); }
+    std::optional<Json> stamp() {
+        const Json* v = productsBox->find("catalogHydratedAt");
+        return v ? std::optional<Json>(*v) : std::nullopt;
+    }
+    double quantityOf(const QString& id) { return await(h.database->getProductById(id))->quantity; }
+};
+
+}  // namespace
+
+class TestCatalogHydration : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pagesByNumberAndKeepsQueuedStock() {
+        Rig rig;
+        rig.api.fill(250, 40);
+        // p0007 sold offline: its quantity and unsynced mark must survive the download.
+        db::ProductsCompanion local;
+        local.id = QStringLiteral("p0007");
+        local.name = QStringLiteral("Old name");
+        local.quantity = 3.0;
+        local.unit = QStringLiteral("pcs");
+        local.synced = false;
+        await(rig.h.database->upsertProducts({local}));
+        rig.h.queueRow(QStringLiteral("op-1"), QStringLiteral("sale.create"),
+                       QStringLiteral(R"({"items":[{"productId":"p0007","quantity":2}]})"),
+                       rig.h.clock.now());
+
+        rig.hydrate(true);
+
+        const auto requests = rig.h.server->requests("GET", QStringLiteral("/inventory"));
+        QCOMPARE(requests.size(), 3);
+        QCOMPARE(requests[0].query, (QMap<QString, QString>{{"limit", "100"}}));
+        QCOMPARE(requests[1].query.value("page"), QStringLiteral("2"));
+        QCOMPARE(requests[2].query.value("page"), QStringLiteral("3"));
+        QCOMPARE(rig.h.count("products"), 250);
+        QCOMPARE(rig.service->hydratedProductCount(), 250);
+        const auto kept = *await(rig.h.database->getProductById(QStringLiteral("p0007")));
+        QCOMPARE(kept.quantity, 3.0);
+        QVERIFY(!kept.synced);
+        QCOMPARE(kept.name, QStringLiteral("Item 0007"));  // everything else follows the server
+        const auto other = *await(rig.h.database->getProductById(QStringLiteral("p0008")));
+        QCOMPARE(other.quantity, 40.0);
+        QVERIFY(other.synced);
+        QCOMPARE(other.barcode, std::optional<QString>(QStringLiteral("SKU-8")));
+        QCOMPARE(other.unitsJson, std::optional<QString>(
+                                      QStringLiteral(R"([{"name":"Pack","conversionFactor":6}])")));
+        // The complete run is remembered for its owner.
+        QCOMPARE(rig.service->lastHydratedAt(), std::optional<QDateTime>(rig.h.clock.now()));
+        QTRY_VERIFY(rig.stamp().has_value());
+        QCOMPARE(rig.stamp()->value("owner", ""), std::string("u1|b1"));
+        QCOMPARE(rig.stamp()->value("at", qint64(0)), rig.h.clock.nowMs());
+        QVERIFY(!rig.service->pendingRetryDelay());
+
+        // Once the entry has synced, the next run takes the server's quantity.
+        await(rig.h.database->markSynced(QStringLiteral("op-1"), std::nullopt));
+        rig.hydrate(true);
+        QCOMPARE(rig.quantityOf(QStringLiteral("p0007")), 40.0);
+    }
+
+    void followsCursorsAndStops_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("cursors");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("cursor pages") << 230 << true << 3;
+        QTest::newRow("a full last page asks once more") << 200 << false << 3;
+        QTest::newRow("99 without cursor ends") << 99 << false << 1;
+        QTest::newRow("empty catalogue") << 0 << false << 1;
+    }
+    void followsCursorsAndStops() {
+        QFETCH(int, count);
+        QFETCH(bool, cursors);
+        QFETCH(int, requests);
+        Rig rig;
+        rig.api.fill(count);
+        rig.api.cursors = cursors;
+        rig.hydrate(true);
+        const auto sent = rig.h.server->requests("GET", QStringLiteral("/inventory"));
+        QCOMPARE(sent.size(), requests);
+        if (cursors) {
+            QCOMPARE(sent[1].query.value("cursor"), QStringLiteral("c100"));
+            QVERIFY(!sent[1].query.contains("page"));
+        }
+        QCOMPARE(rig.h.count("products"), count);
+        QVERIFY(rig.service->lastHydratedAt());
+    }
+
+    void aServerRepeatingItsFirstPageStalls() {
+        Rig rig;
+        rig.api.fill(300);
+        rig.api.cursors = true;
+        rig.api.ignoreCursor = true;
+        rig.hydrate(true);
+        QCOMPARE(rig.inventoryRequests(), 2);
+        QCOMPARE(rig.h.count("products"), 100);
+        QVERIFY(!rig.service->lastHydratedAt());
+        QVERIFY(!rig.service->pendingRetryDelay());  // not transient: no timer
+    }
+
+    void skipRule_data() {
+        QTest::addColumn<qint64>("ageSeconds");  // age of the stored stamp; -1 = no stamp
+        QTest::addColumn<QString>("stampOwner");
+        QTest::addColumn<bool>("localRows");
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<bool>("runs");
+        QTest::newRow("recent, with rows")
+            << qint64(4 * 60 + 59) << "u1|b1" << true << false << false;
+        QTest::newRow("recent, empty table")
+            << qint64(4 * 60 + 59) << "u1|b1" << false << false << true;
+        QTest::newRow("recent, forced") << qint64(60) << "u1|b1" << true << true << true;
+        QTest::newRow("five minutes old") << qint64(5 * 60) << "u1|b1" << true << false << true;
+        QTest::newRow("in the future") << qint64(-3600) << "u1|b1" << true << false << false;
+        QTest::newRow("another owner's") << qint64(60) << "u2|b1" << true << false << true;
+        QTest::newRow("no stamp") << qint64(-1) << "" << true << false << true;
+    }
+    void skipRule() {
+        QFETCH(qint64, ageSeconds);
+        QFETCH(QString, stampOwner);
+        QFETCH(bool, localRows);
+        QFETCH(bool, force);
+        QFETCH(bool, runs);
+        Rig rig;
+        rig.api.fill(3);
+        if (ageSeconds != -1) {
+            auto& box = rig.productsBox;
+            Json stamp = Json::object();
+            stamp["owner"] = stampOwner.toStdString();
+            stamp["at"] = rig.h.clock.nowMs() - ageSeconds * 1000;
+            await(box->put("catalogHydratedAt", stamp));
+        }
+        if (localRows) {
+            db::ProductsCompanion row;
+            row.id = QStringLiteral("x");
+            row.name = QStringLiteral("X");
+            row.unit = QStringLiteral("pcs");
+            await(rig.h.database->upsertProducts({row}));
+        }
+        rig.hydrate(force);
+        QCOMPARE(rig.inventoryRequests(), runs ? 1 : 0);
+    }
+
+    void initRestoresTheStampAndRunsOnReconnect() {
+        Rig rig;
+        rig.api.fill(5);
+        rig.hydrate(true);
+        QCOMPARE(rig.inventoryRequests(), 1);
+        // A new service (the next start) reads the stamp: within five minutes its first
+        // run is skipped.
+        rig.service->onClose();
+        rig.service = std::make_shared<CatalogHydrationService>(rig.h.clock, rig.boxes);
+        CatalogHydrationService::registerService(rig.service);
+        rig.h.clock.advance(2min);
+        await(rig.service->init());
+        rig.settle();
+        QCOMPARE(rig.inventoryRequests(), 1);
+        QVERIFY(rig.service->lastHydratedAt());
+        // Going offline and online again after the five minutes starts a run at once.
+        rig.h.clock.setNow(rig.h.clock.now().addSecs(6 * 60));
+        rig.h.network->markServerUnreachable(QStringLiteral("test"));
+        rig.h.network->reportReachable();
+        QTRY_COMPARE(rig.inventoryRequests(), 2);
+        rig.settle();
+    }
+
+    void nothingRunsOfflineOrSignedOut() {
+        Rig rig;
+        rig.api.fill(5);
+        rig.session->user.reset();
+        rig.hydrate(true);
+        QCOMPARE(rig.inventoryRequests(), 0);
+        rig.session->user =
+            IdentityStub::SignedInUser{QStringLiteral("u1"), QStringLiteral("b1"), {}};
+        rig.h.network->markServerUnreachable(QStringLiteral("test"));
+        rig.hydrate(true);
+        QCOMPARE(rig.inventoryRequests(), 0);
+        QVERIFY(!rig.service->isHydrating());
+    }
+
+    void transientFailuresRetryOnALadder() {
+        Rig rig;
+        rig.api.fill(5);
+        rig.h.server->setFault(QStringLiteral("/inventory"), Fault{.status = 503});
+        const QList<int> ladder{30, 60, 120, 240, 480, 600, 600};
+        rig.hydrate(true);
+        for (int i = 0; i < ladder.size(); ++i) {
+            QCOMPARE(rig.inventoryRequests(), 3 * (i + 1));  // three attempts per run
+            QCOMPARE(rig.service->pendingRetryDelay(),
+                     std::optional<std::chrono::milliseconds>(std::chrono::seconds(ladder[i])));
+            rig.h.clock.advance(std::chrono::seconds(ladder[i]));
+            QTRY_VERIFY(rig.service->isHydrating());
+            rig.settle();
+        }
+        // A complete run resets the ladder.
+        rig.h.server->clearFaults();
+        rig.h.clock.advance(600s);
+        QTRY_VERIFY(rig.service->lastHydratedAt().has_value());
+        rig.settle();
+        rig.h.server->setFault(QStringLiteral("/inventory"), Fault{.status = 500});
+        rig.hydrate(true);
+        QCOMPARE(rig.service->pendingRetryDelay(), std::optional<std::chrono::milliseconds>(30s));
+    }
+
+    void refusedAnswersDoNotRetry() {
+        Rig rig;
+        rig.h.server->route("GET", QStringLiteral("/inventory"), FakeResponse::error(403, "No"));
+        rig.hydrate(true);
+        QCOMPARE(rig.inventoryRequests(), 1);
+        QVERIFY(!rig.service->pendingRetryDelay());
+        QVERIFY(!rig.service->lastHydratedAt());
+    }
+
+    void aForcedCallSupersedesTheRunInProgress() {
+        Rig rig;
+        rig.api.fill(5);
+        rig.h.server->setFault(QStringLiteral("/inventory"), Fault{.hang = true, .times = 1});
+        int ended = 0;
+        QObject::connect(rig.service.get(), &CatalogHydrationService::runEnded, [&] { ++ended; });
+        rig.service->startHydration(false);
+        QTRY_COMPARE(rig.h.server->heldCount(), 1);
+        // An unforced call while running does nothing.
+        rig.service->startHydration(false);
+        // Two forced calls: the held request is cancelled and exactly one rerun follows.
+        rig.service->startHydration(true);
+        rig.service->startHydration(true);
+        QTRY_COMPARE(ended, 2);
+        rig.settle();
+        // Exactly one rerun (the held request was cancelled; under load the rerun may retry
+        // a request once, but no third run starts).
+        QCOMPARE(ended, 2);
+        QVERIFY(rig.inventoryRequests() >= 2);
+        QCOMPARE(rig.h.count("products"), 5);
+        QVERIFY(rig.service->lastHydratedAt());
+    }
+
+    void resetSupersedesWithoutRerunAndForgets() {
+        Rig rig;
+        rig.api.fill(5);
+        rig.hydrate(true);
+        QTRY_VERIFY(rig.stamp().has_value());
+        rig.h.server->setFault(QStringLiteral("/inventory"), Fault{.hang = true, .times = 1});
+        rig.service->startHydration(true);
+        QTRY_COMPARE(rig.h.server->heldCount(), 1);
+        rig.service->reset();
+        rig.settle();
+        QVERIFY(!rig.service->isHydrating());
+        QCOMPARE(rig.inventoryRequests(), 2);
+        QVERIFY(!rig.service->lastHydratedAt());
+        QTRY_VERIFY(!rig.stamp());
+        QVERIFY(!rig.service->pendingRetryDelay());
+    }
+
+    void aChangeOfOwnerDuringARunWritesNoOutcome() {
+        Rig rig;
+        rig.api.fill(150);
+        rig.h.server->setFault(QStringLiteral("/inventory"), Fault{.delayMs = 200, .times = 1});
+        rig.service->startHydration(true);
+        QTRY_COMPARE(rig.inventoryRequests(), 1);
+        rig.session->user =
+            IdentityStub::SignedInUser{QStringLiteral("u2"), QStringLiteral("b9"), {}};
+        rig.settle();
+        QCOMPARE(rig.inventoryRequests(), 1);
+        QCOMPARE(rig.h.count("products"), 0);
+        QVERIFY(!rig.service->lastHydratedAt());
+    }
+};
+
+PAZUNO_TEST_MAIN(TestCatalogHydration)
+#include "tst_catalog_hydration.moc"

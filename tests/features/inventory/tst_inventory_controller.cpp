@@ -1,0 +1,387 @@
+// The shared inventory controller against the fake API over a real database and
+// cache: paging, falling back to the local table, stale loads, lookups and the
+// single-flight unit suggestions.
+
+#include <QtTest>
+
+#include "core/services/box_store.h"
+#include "core/services/cache_service.h"
+#include "core/services/session_identity.h"
+#include "core/sync/sync_test_support.h"
+#include "features/inventory/controllers/inventory_controller.h"
+#include "features/inventory/fake_inventory_api.h"
+
+using namespace pazuno;
+using namespace pazuno::inventory;
+using namespace pazuno::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+class IdentityStub final : public SessionIdentity {
+public:
+    std::optional<SignedInUser> signedInUser() const override {
+        return SignedInUser{QStringLiteral("u1"), QStringLiteral("b1"), {}};
+    }
+};
+
+struct Rig {
+    SyncHarness h{
+        SyncHarnessOptions{.withLease = false, .withNetwork = true, .startEngine = false}};
+    FakeInventoryApi api{*h.server};
+    QTemporaryDir boxFolder;
+    BoxStore boxes{boxFolder.path()};
+    std::shared_ptr<CacheService> cache;
+    InventoryController* controller = nullptr;
+
+    Rig() {
+        registry().put<SessionIdentity>(std::make_shared<IdentityStub>());
+        await(boxes.init());
+        cache = std::make_shared<CacheService>(boxes);
+        await(cache->init());
+        registry().put<CacheService>(cache);
+        h.server->route("GET", QStringLiteral("/inventory/categories"),
+                        FakeResponse::ok(Json::array({"Drinks"})));
+        h.server->route("GET", QStringLiteral("/inventory/low-stock"),
+                        FakeResponse::ok(Json::array()));
+    }
+    ~Rig() {
+        idle();
+        registry().remove<InventoryController>();
+        QTest::qWait(5);
+    }
+    InventoryController& start() {
+        controller =
+            &registry().put<InventoryController>(std::make_unique<InventoryController>(h.clock));
+        idle();
+        return *controller;
+    }
+    void idle() {
+        QTest::qWait(5);
+        for (int i = 0; i < 4000 && controller && controller->isFetching(); ++i) QTest::qWait(2);
+        QTest::qWait(5);
+    }
+    void next() {
+        await(controller->fetchProducts());
+        idle();
+    }
+    std::size_t cachedCount() const {
+        const auto list = cache->getProducts();
+        return list ? list->size() : 0;
+    }
+    double quantity(const QString& id) { return await(h.database->getProductById(id))->quantity; }
+    void localRow(const QString& id, const QString& name, double quantity = 1) {
+        db::ProductsCompanion row;
+        row.id = id;
+        row.name = name;
+        row.quantity = quantity;
+        row.unit = QStringLiteral("pcs");
+        await(h.database->upsertProducts({row}));
+    }
+};
+
+QStringList ids(const std::vector<Product>& list) {
+    QStringList out;
+    for (const auto& p : list) out << p.id.value_or(QStringLiteral("-"));
+    return out;
+}
+
+}  // namespace
+
+class TestInventoryController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pagesFromTheServerAndRewritesTheCache() {
+        Rig rig;
+        rig.api.fill(250);
+        auto& c = rig.start();
+        QCOMPARE(c.products().size(), std::size_t(100));
+        QCOMPARE(rig.cachedCount(), std::size_t(100));
+        QVERIFY(c.hasMore());
+        QCOMPARE(c.currentPage(), 2);
+        rig.next();
+        QCOMPARE(c.products().size(), std::size_t(200));
+        rig.next();
+        QCOMPARE(c.products().size(), std::size_t(250));
+        QVERIFY(!c.hasMore());
+        QCOMPARE(rig.cachedCount(), std::size_t(250));
+        QCOMPARE(rig.h.count("products"), 250);
+        // A next-page request with nothing more asks nothing.
+        const int before = rig.h.server->count("GET", QStringLiteral("/inventory"));
+        rig.next();
+        QCOMPARE(rig.h.server->count("GET", QStringLiteral("/inventory")), before);
+        // Categories fold the server's and the products' names.
+        QCOMPARE(c.availableCategories(), QStringList({"Drinks", "Food"}));
+    }
+
+    void aFailedThirdPage_data() {
+        QTest::addColumn<bool>("network");
+        QTest::newRow("network: continue from the local table") << true;
+        QTest::newRow("refused: nothing appended") << false;
+    }
+    void aFailedThirdPage() {
+        QFETCH(bool, network);
+        Rig rig;
+        rig.api.fill(300);
+        // Rows only this device knows, sorted after the server's.
+        for (int i = 0; i < 5; ++i)
+            rig.localRow(QStringLiteral("local-%1").arg(i), QStringLiteral("Zz local %1").arg(i));
+        auto& c = rig.start();
+        rig.next();
+        QCOMPARE(c.products().size(), std::size_t(200));
+        if (network)
+            rig.h.server->setFault(QStringLiteral("/inventory"), Fault{.drop = true});
+        else
+            rig.h.server->setFault(QStringLiteral("/inventory"), Fault{.status = 403});
+        rig.next();
+        QVERIFY(c.errorMessage().has_value());
+        if (network) {
+            // Local pages 1 and 2 hold listed products only; page 3 brings the new ones.
+            QCOMPARE(c.products().size(), std::size_t(205));
+            QCOMPARE(ids(c.products()).last(), QStringLiteral("local-4"));
+            QVERIFY(c.isPagingLocalDb());
+        } else {
+            QCOMPARE(c.products().size(), std::size_t(200));
+            QVERIFY(c.hasMore());
+            QCOMPARE(c.currentPage(), 3);
+        }
+    }
+
+    void aStaleLoadChangesNothing() {
+        Rig rig;
+        rig.api.fill(30);
+        auto& c = rig.start();
+        QCOMPARE(c.products().size(), std::size_t(30));
+        // The next refresh's answer is held; a search started meanwhile wins.
+        rig.h.server->setFault(QStringLiteral("/inventory"), Fault{.hang = true, .times = 1});
+        auto refresh = c.fetchProducts(true);
+        QTRY_COMPARE(rig.h.server->heldCount(), 1);
+        c.setSearchQuery(QStringLiteral("Item 001"));
+        rig.h.clock.advance(399ms);
+        QCOMPARE(c.fetchGeneration(), 2);
+        rig.h.clock.advance(1ms);
+        QTRY_COMPARE(c.fetchGeneration(), 3);
+        rig.idle();
+        QCOMPARE(ids(c.products()), QStringList({"p0010", "p0011", "p0012", "p0013", "p0014",
+                                                 "p0015", "p0016", "p0017", "p0018", "p0019"}));
+        // The old answer arrives now with every product: it is dropped.
+        Json page = Json::object();
+        Json items = Json::array();
+        for (const auto& p : rig.api.products) items.push_back(p);
+        page["data"] = {{"items", items}};
+        rig.h.server->releaseHeld(200, QByteArray::fromStdString(json::dump(page)));
+        await(std::move(refresh));
+        QCOMPARE(c.products().size(), std::size_t(10));
+        QVERIFY(!c.isLoading());
+    }
+
+    void offlineStartShowsTheCacheThenTheLocalTable() {
+        Rig rig;
+        Json cached = Json::array();
+        cached.push_back(FakeInventoryApi::product(1));
+        await(rig.cache->saveProducts(cached));
+        rig.h.network->markServerUnreachable(QStringLiteral("test"));
+        auto& c = rig.start();
+        QCOMPARE(ids(c.products()), QStringList({"p0001"}));
+        QVERIFY(!c.hasMore());
+        QCOMPARE(rig.h.server->count("GET", QStringLiteral("/inventory")), 0);
+        // A search that matches nothing locally shows nothing (not the cached copy).
+        c.setSearchQuery(QStringLiteral("nothing"));
+        rig.h.clock.advance(400ms);
+        QTRY_VERIFY(c.products().empty());
+    }
+
+    void serverPagesKeepQueuedStock() {
+        Rig rig;
+        rig.api.fill(3, 50);
+        rig.localRow(QStringLiteral("p0002"), QStringLiteral("Item 0002"), 7);
+        rig.h.queueRow(QStringLiteral("op-9"), QStringLiteral("inventory.adjustStock"),
+                       QStringLiteral(R"({"productId":"p0002","quantity":2,"type":"subtract"})"),
+                       rig.h.clock.now());
+        auto& c = rig.start();
+        QCOMPARE(c.products().at(1).quantity, std::optional<Number>(Number(7)));
+        QCOMPARE(c.products().at(0).quantity, std::optional<Number>(Number(50.0)));
+        QCOMPARE(await(rig.h.database->getProductById(QStringLiteral("p0002")))->quantity, 7.0);
+
+        // The same for a single product refreshed after a sync.
+        rig.h.server->route("GET", QStringLiteral("/inventory/{id}"), [](const RecordedRequest& r) {
+            Json p = FakeInventoryApi::product(2, 99);
+            p["id"] = r.params.value("id").toStdString();
+            return FakeResponse::ok(p);
+        });
+        await(c.refreshSingleProduct(QStringLiteral("p0002")));
+        QCOMPARE(c.products().at(1).quantity, std::optional<Number>(Number(7)));
+        await(rig.h.database->markSynced(QStringLiteral("op-9"), std::nullopt));
+        await(c.refreshSingleProduct(QStringLiteral("p0002")));
+        QCOMPARE(c.products().at(1).quantity, std::optional<Number>(Number(99.0)));
+        // A product not listed yet goes first.
+        await(c.refreshSingleProduct(QStringLiteral("new-1")));
+        QCOMPARE(ids(c.products()).first(), QStringLiteral("new-1"));
+    }
+
+    void lookupsPreferMemoryThenTableThenServer() {
+        Rig rig;
+        rig.api.fill(2);
+        auto& c = rig.start();
+        rig.localRow(QStringLiteral("only-local"), QStringLiteral("50%_off Soap"), 5);
+        rig.localRow(QStringLiteral("decoy"), QStringLiteral("50 percent off"), 5);
+        int gets = 0;
+        rig.h.server->route("GET", QStringLiteral("/inventory/{id}"),
+                            [&gets](const RecordedRequest& r) {
+                                ++gets;
+                                if (r.params.value("id") == QStringLiteral("remote")) {
+                                    Json p = FakeInventoryApi::product(9);
+                                    p["id"] = "remote";
+                                    return FakeResponse::ok(p);
+                                }
+                                return FakeResponse::error(404, "Not found");
+                            });
+
+        const auto local = await(c.getProductById(QStringLiteral("only-local")));
+        QVERIFY(local && !local->quantity->isWhole());  // the stored real stays
+        QCOMPARE(ids(c.products()).last(), QStringLiteral("only-local"));
+        QCOMPARE(await(c.getProductById(QStringLiteral("only-local"))), local);
+        QCOMPARE(gets, 0);
+        const auto remote = await(c.getProductById(QStringLiteral("remote")));
+        QVERIFY(remote && gets == 1);
+        QCOMPARE(ids(c.products()).last(), QStringLiteral("remote"));
+        QVERIFY(!await(c.getProductById(QStringLiteral("missing"))));
+
+        const auto found = await(c.searchLocalCatalog(QStringLiteral("50%_off")));
+        QCOMPARE(ids(found), QStringList({"only-local"}));
+        // The in-memory copy (with its sizes) is preferred over the row.
+        const auto listed = await(c.searchLocalCatalog(QStringLiteral("item 0001")));
+        QCOMPARE(listed.size(), std::size_t(1));
+        QVERIFY(listed.front().units.has_value());
+        QCOMPARE(listed.front(), c.products().front());
+    }
+
+    void unitsAndSuggestions() {
+        Rig rig;
+        rig.api.fill(1);
+        int suggestionRequests = 0;
+        rig.h.server->route(
+            "GET", QStringLiteral("/inventory/unit-suggestions"), [&](const RecordedRequest&) {
+                ++suggestionRequests;
+                return FakeResponse::ok(
+                    json::parse(R"([{"id":"c1","name":"Drinks","suggestedUnits":[]}])"));
+            });
+        rig.h.server->route(
+            "GET", QStringLiteral("/inventory/{id}/units"),
+            FakeResponse::ok(json::parse(R"([{"name":"Crate","conversionFactor":12}])")));
+        auto& c = rig.start();
+        rig.h.server->setFault(QStringLiteral("/inventory/unit-suggestions"), Fault{.delayMs = 50});
+        auto first = c.ensureUnitSuggestions();
+        auto second = c.ensureUnitSuggestions();
+        await(std::move(first));
+        await(std::move(second));
+        QCOMPARE(suggestionRequests, 1);
+        QCOMPARE(c.unitSuggestions().size(), std::size_t(1));
+        await(c.ensureUnitSuggestions());
+        QCOMPARE(suggestionRequests, 1);
+
+        // Listed sizes first; a row's sizes next; the server last, stored on the product.
+        QCOMPARE(await(c.fetchProductUnits(QStringLiteral("p0001"))).at(0).name,
+                 QStringLiteral("Pack"));
+        rig.localRow(QStringLiteral("bare"), QStringLiteral("Bare"));
+        QCOMPARE(await(c.fetchProductUnits(QStringLiteral("bare"))).at(0).name,
+                 QStringLiteral("Crate"));
+        rig.h.network->markServerUnreachable(QStringLiteral("test"));
+        const int before = rig.h.server->count("GET", QStringLiteral("/inventory/bare/units"));
+        QVERIFY(await(c.fetchProductUnits(QStringLiteral("bare"))).empty());
+        QCOMPARE(rig.h.server->count("GET", QStringLiteral("/inventory/bare/units")), before);
+    }
+
+    void productChangesAreOnlineOnlyAndFollowTheServer() {
+        Rig rig;
+        rig.api.fill(2);
+        auto& c = rig.start();
+        NewProduct fresh;
+        fresh.name = QStringLiteral("Malt");
+        fresh.category = QStringLiteral("Drinks");
+        fresh.quantity = 24;
+        fresh.costPrice = 300;
+        fresh.sellingPrice = 350.5;
+        fresh.baseUnit = QStringLiteral("Bottle");
+        fresh.units = {UnitDefinition(QStringLiteral("Carton"), 24)};
+        QCOMPARE(
+            QString::fromStdString(json::dump(fresh.toBody())),
+            QStringLiteral(
+                R"({"name":"Malt","category":"Drinks","quantity":24,"costPrice":300.0,)"
+                R"("sellingPrice":350.5,"baseUnit":"Bottle","units":[{"name":"Carton",)"
+                R"("conversionFactor":24}],"lowStockThreshold":null,"allowOnMarketplace":false})"));
+
+        // Offline: refused with its texts, nothing sent.
+        rig.h.network->markServerUnreachable(QStringLiteral("test"));
+        QVERIFY(!await(c.createProduct(fresh)));
+        QCOMPARE(c.errorMessage(),
+                 std::optional<QString>(QStringLiteral("You need internet to add a new product.")));
+        QVERIFY(!await(c.updateProduct(QStringLiteral("p0001"), Json::object())));
+        QVERIFY(!await(c.deleteProduct(QStringLiteral("p0001"))));
+        QVERIFY(!c.isSaving() && !c.isLoading());
+        rig.h.network->reportReachable();
+
+        // Created: an answer without an id gets a fresh local id and stands first.
+        rig.h.server->route(
+            "POST", QStringLiteral("/inventory"),
+            FakeResponse::ok(json::parse(R"({"product":{"name":"Malt","quantity":24}})")));
+        QVERIFY(await(c.createProduct(fresh)));
+        QCOMPARE(c.products().front().name, std::optional<QString>(QStringLiteral("Malt")));
+        QCOMPARE(rig.h.count("products",
+                             "\"name\" = 'Malt' AND \"remote_id\" IS NULL AND LENGTH(\"id\") = 36 "
+                             "AND \"unit\" = 'Bottle'"),
+                 1);
+
+        // Updated: the answer, else the body, else the existing product.
+        rig.h.server->route(
+            "PUT", QStringLiteral("/inventory/{id}"),
+            FakeResponse::ok(json::parse(R"({"id":"p0001","name":"","units":[]})")));
+        rig.h.server->route("GET", QStringLiteral("/inventory/{id}"),
+                            FakeResponse::error(404, "gone"));
+        QVERIFY(await(c.updateProduct(QStringLiteral("p0001"),
+                                      json::parse(R"({"name":"Renamed","quantity":5})"))));
+        const auto updated = *await(c.getProductById(QStringLiteral("p0001")));
+        QCOMPARE(updated.name, std::optional<QString>(QStringLiteral("Renamed")));
+        QCOMPARE(updated.quantity, std::optional<Number>(Number(5)));
+        QCOMPARE(updated.units->at(0).name, QStringLiteral("Pack"));  // kept
+        QCOMPARE(updated.category, std::optional<QString>(QStringLiteral("Drinks")));
+        QCOMPARE(rig.quantity(QStringLiteral("p0001")), 5.0);
+
+        // Sizes: "pack" replaces "Pack" at the end; the row's sizes follow.
+        rig.h.server->route("POST", QStringLiteral("/inventory/{id}/units"),
+                            FakeResponse::ok(Json::array()));
+        QVERIFY(await(c.addProductUnit(QStringLiteral("p0001"), 12, QStringLiteral("pack"))));
+        QCOMPARE(
+            c.products().at(1).units,
+            std::optional(std::vector<UnitDefinition>{UnitDefinition(QStringLiteral("pack"), 12)}));
+        QTRY_COMPARE(
+            await(rig.h.database->getProductById(QStringLiteral("p0001")))->unitsJson,
+            std::optional<QString>(QStringLiteral(R"([{"name":"pack","conversionFactor":12}])")));
+        QVERIFY(await(c.addProductUnit(QStringLiteral("unknown"), 2, QStringLiteral("x"))));
+
+        // Deleted: gone from the list and the table.
+        rig.h.server->route("DELETE", QStringLiteral("/inventory/{id}"),
+                            FakeResponse::json(200, Json::object()));
+        QVERIFY(await(c.deleteProduct(QStringLiteral("p0001"))));
+        QCOMPARE(ids(c.products()).contains(QStringLiteral("p0001")), false);
+        QVERIFY(!await(rig.h.database->getProductById(QStringLiteral("p0001"))));
+    }
+
+    void filteredAndCategories() {
+        Rig rig;
+        rig.h.server->route("GET", QStringLiteral("/inventory/categories"),
+                            FakeResponse::ok(Json::array({" Drinks", "Drinks"})));
+        rig.api.products = {json::parse(R"({"id":"a","name":"Paracetamol","category":"drinks"})"),
+                            json::parse(R"({"id":"b","name":"Soap","sku":"ZPA-1"})"),
+                            json::parse(R"({"id":"c","name":"Rice"})")};
+        auto& c = rig.start();
+        QTRY_COMPARE(c.categories().size(), 2);
+        QCOMPARE(c.availableCategories(), QStringList({"Drinks", "drinks"}));
+        c.setSearchQuery(QStringLiteral("pa"));
+        QCOMPARE(ids(c.filteredProducts()), QStringList({"a", "b"}));
+    }
+};
+
+PAZUNO_TEST_MAIN(TestInventoryController)
+#include "tst_inventory_controller.moc"
