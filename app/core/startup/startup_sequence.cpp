@@ -29,6 +29,7 @@
 #include "core/widgets/storage_unavailable_app.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
+#include "features/sales/bindings/sales_binding.h"
 #include "features/upload/controllers/upload_controller.h"
 #include "core/widgets/sync_wiring.h"
 #include "core/widgets/toast_center.h"
@@ -295,6 +296,10 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // The tutorial service and its repository are added with the help and tutorials.
 
     // The screen tracker is attached to the router when the router exists.
+
+    // The sales controllers: registered now, each built at its first lookup and again
+    // after sign-out deleted it.
+    SalesBinding::dependencies();
 
     if (!showApplication()) {
         CrashlyticsService::reportUncaught(
