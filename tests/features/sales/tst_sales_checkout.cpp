@@ -57,8 +57,15 @@ struct Till {
         toasts->attachHost();
         registry().put<ToastCenter>(toasts);
         resetVisibleToasts();
+        harness.server->route("GET", QStringLiteral("/sales"),
+                              FakeResponse::json(200, json::parse(R"({"data":[]})")));
+        harness.server->route("GET", QStringLiteral("/sales/analytics/summary"),
+                              FakeResponse::json(200, json::parse(R"({"data":{}})")));
         sales = std::make_shared<SalesController>(harness.clock);
         registry().put<SalesController>(sales);
+        // The first load and the summary are answered before a test changes the network
+        // state (a late answer would mark the server reachable again).
+        QTRY_VERIFY_WITH_TIMEOUT(!sales->isLoading() && sales->analytics(), 5000);
         pos = std::make_shared<PosController>(harness.clock);
         screen = std::make_shared<FakeScreen>();
         registry().put<CheckoutScreen>(screen);
@@ -483,8 +490,10 @@ private slots:
         QCOMPARE(till.harness.count("sales"), 0);
         QCOMPARE(till.harness.count("sync_queue"), 0);
         QVERIFY(!till.sales->isProcessingSale());
-        QCOMPARE(till.lastToast(), till.harness.lease->statusMessage());
-        QVERIFY(!till.harness.lease->statusMessage().isEmpty());
+        QVERIFY(till.harness.lease->isLocked());
+        // The refusal is an error toast; while the device is offline the toast routine
+        // shows every error as its one calm offline toast.
+        QCOMPARE(till.lastToast(), QStringLiteral("You're offline."));
         // Kept pending: the same unchanged checkout may be retried.
         QVERIFY(till.pos->pendingOperationId());
     }
