@@ -14,7 +14,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench_wait.h"
+#include "core/config/app_config.h"
+#include "core/config/environment.h"
 #include "core/database/app_database.h"
+#include "core/network/api_client.h"
 #include "core/services/service_registry.h"
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/sales_controller.h"
@@ -23,21 +27,7 @@ using namespace pazuno;
 
 namespace {
 
-template <class T>
-T wait(QCoro::Task<T>&& task) {
-    std::exception_ptr error;
-    auto guarded = [&]() -> QCoro::Task<std::optional<T>> {
-        try {
-            co_return co_await task;
-        } catch (...) {
-            error = std::current_exception();
-            co_return std::nullopt;
-        }
-    };
-    auto result = QCoro::waitFor(guarded());
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
-}
+using bench::wait;
 
 struct Fixture {
     Fixture() {
@@ -57,6 +47,9 @@ struct Fixture {
             products.push_back(std::move(p));
         }
         wait(database->upsertProducts(std::move(products)));
+        // Never called: without a reachability service every sale takes the offline road.
+        registry().put<ApiClient>(
+            std::make_shared<ApiClient>(AppConfig::fromEnvironment(Environment::prod)));
         sales = std::make_shared<SalesController>();
         registry().put<SalesController>(sales);
         pos = std::make_shared<PosController>();

@@ -76,11 +76,7 @@ SalesAnalytics SalesAnalytics::fromJson(const Json& object) {
 }
 
 Json SalesAnalytics::toJson() const {
-    Json out = Json::object();
-    out["success"] = success ? Json(*success) : Json(nullptr);
-    out["data"] = data ? data->toJson() : Json(nullptr);
-    out["timestamp"] = timestamp ? Json(isoText(*timestamp).toStdString()) : Json(nullptr);
-    return out;
+    return answerJson(success, data ? data->toJson() : Json(nullptr), timestamp);
 }
 
 }  // namespace pazuno

@@ -95,6 +95,15 @@ Json textOrNull(const std::optional<QString>& value) {
 
 Json numberOrNull(const SaleNumber& value) { return value ? *value : Json(nullptr); }
 
+Json answerJson(const std::optional<bool>& success, Json data,
+                const std::optional<QDateTime>& timestamp) {
+    Json out = Json::object();
+    out["success"] = success ? Json(*success) : Json(nullptr);
+    out["data"] = std::move(data);
+    out["timestamp"] = timestamp ? Json(isoText(*timestamp).toStdString()) : Json(nullptr);
+    return out;
+}
+
 }  // namespace sale_json
 
 using namespace sale_json;
@@ -435,11 +444,7 @@ SalesRecordModel SalesRecordModel::fromJson(const Json& object) {
 }
 
 Json SalesRecordModel::toJson() const {
-    Json out = Json::object();
-    out["success"] = success ? Json(*success) : Json(nullptr);
-    out["data"] = data ? data->toJson() : Json(nullptr);
-    out["timestamp"] = timestamp ? Json(isoText(*timestamp).toStdString()) : Json(nullptr);
-    return out;
+    return answerJson(success, data ? data->toJson() : Json(nullptr), timestamp);
 }
 
 }  // namespace pazuno

@@ -142,6 +142,9 @@ std::optional<QDateTime> isoDate(const Json& object, const char* key);
 QString isoText(const QDateTime& dateTime);
 Json textOrNull(const std::optional<QString>& value);
 Json numberOrNull(const SaleNumber& value);
+// {"success", "data", "timestamp"} of a sales answer, null for what is none.
+Json answerJson(const std::optional<bool>& success, Json data,
+                const std::optional<QDateTime>& timestamp);
 }  // namespace sale_json
 
 }  // namespace pazuno
