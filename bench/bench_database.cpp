@@ -54,7 +54,8 @@ QString productId(int i) { return QStringLiteral("prod-%1").arg(i, 6, 10, QLatin
 template <class T>
 T wait(QCoro::Task<T>&& task) {
     std::exception_ptr error;
-    auto guarded = [&]() -> QCoro::Task<std::optional<std::conditional_t<std::is_void_v<T>, int, T>>> {
+    auto guarded =
+        [&]() -> QCoro::Task<std::optional<std::conditional_t<std::is_void_v<T>, int, T>>> {
         try {
             if constexpr (std::is_void_v<T>) {
                 co_await task;
@@ -220,7 +221,7 @@ void paired(benchmark::State& state, App app, Raw raw) {
 void BM_OfflineSale(benchmark::State& state) {
     Fixture& f = Fixture::get();
     RawDb& db = *f.raw;
-    static int serial = 0;     // ids stay unique across repetitions
+    static int serial = 0;  // ids stay unique across repetitions
     static int rawSerial = 0;
     QStringList ids, names;
     std::vector<std::string> rawIds, rawNames;

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench_wait.h"
 #include "core/config/app_config.h"
 #include "core/config/environment.h"
 #include "core/database/app_database.h"
@@ -33,21 +34,7 @@ using namespace pazuno;
 
 namespace {
 
-template <class T>
-T wait(QCoro::Task<T>&& task) {
-    std::exception_ptr error;
-    auto guarded = [&]() -> QCoro::Task<std::optional<T>> {
-        try {
-            co_return co_await task;
-        } catch (...) {
-            error = std::current_exception();
-            co_return std::nullopt;
-        }
-    };
-    auto result = QCoro::waitFor(guarded());
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
-}
+using bench::wait;
 
 struct Fixture {
     Fixture() {

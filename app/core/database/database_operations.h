@@ -83,6 +83,10 @@ void upsertSalesWithItems(Connection& c, const std::vector<SalesCompanion>& sale
 QSet<QString> healOrphanLocalSales(Connection& c);
 void deleteLocalSaleAfterSync(Connection& c, const QString& operationId);
 void deleteLocalSalePlaceholders(Connection& c, const QString& saleId);
+// Unsynced local sales, newest first.
+std::vector<LocalSale> getUnsyncedSales(Connection& c);
+// A sale deleted on the server: its local row(s) and items.
+void deleteLocalSale(Connection& c, const QString& saleId);
 std::optional<LocalSale> getSaleById(Connection& c, const QString& id);
 std::vector<LocalSaleItem> getSaleItems(Connection& c, const QString& saleId);
 void recordSaleTransaction(Connection& c, const SalesCompanion& sale,

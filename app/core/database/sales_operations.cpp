@@ -17,6 +17,29 @@ std::vector<LocalSale> getSalesPaged(Connection& c, qint64 offset) {
     return select<SalesSchema>(c, sql, salesPageSize, offset);
 }
 
+std::vector<LocalSale> getUnsyncedSales(Connection& c) {
+    static const std::string sql =
+        selectFrom<SalesSchema>(R"(WHERE "synced" = 0 ORDER BY "created_at" DESC, "id" ASC)");
+    return select<SalesSchema>(c, sql);
+}
+
+void deleteLocalSale(Connection& c, const QString& saleId) {
+    c.transaction([&] {
+        // The row under the id and a row keyed to it by its remote id (an offline sale
+        // the server confirmed), with their items.
+        std::vector<QString> ids{saleId};
+        {
+            Query q = c.query(R"(SELECT "id" FROM "sales" WHERE "remote_id" = ? AND "id" <> ?)");
+            q.bindAll(saleId, saleId);
+            while (q.next()) ids.push_back(q.text(0));
+        }
+        for (const QString& id : ids) {
+            c.execute(R"(DELETE FROM "sale_items" WHERE "sale_id" = ?)", id);
+            c.execute(R"(DELETE FROM "sales" WHERE "id" = ?)", id);
+        }
+    });
+}
+
 std::optional<LocalSale> getSaleById(Connection& c, const QString& id) {
     static const std::string sql = selectFrom<SalesSchema>(R"(WHERE "id" = ?)");
     return selectOne<SalesSchema>(c, sql, id);

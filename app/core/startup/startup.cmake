@@ -31,6 +31,7 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_core_widgets
     pazuno_auth
     pazuno_upload
+    pazuno_sales
     pazuno_toasts
     pazuno_remote_config)
 pazuno_app_layer(pazuno_startup)

@@ -35,6 +35,7 @@
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
 #include "features/inventory/controllers/inventory_controller.h"
+#include "features/sales/bindings/sales_binding.h"
 #include "features/upload/controllers/upload_controller.h"
 #include "l10n/l10n.h"
 
@@ -331,6 +332,10 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // The tutorial service and its repository are added with the help and tutorials.
 
     // The screen tracker is attached to the router when the router exists.
+
+    // The sales controllers: registered now, each built at its first lookup and again
+    // after sign-out deleted it.
+    SalesBinding::dependencies();
 
     if (!showApplication()) {
         CrashlyticsService::reportUncaught(

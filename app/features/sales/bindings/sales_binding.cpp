@@ -1,0 +1,28 @@
+#include "features/sales/bindings/sales_binding.h"
+
+#include "core/services/service_registry.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sync_issues_controller.h"
+
+namespace pazuno::SalesBinding {
+
+void dependencies() {
+    ServiceRegistry::LazyOptions recreate;
+    recreate.recreate = true;
+    registry().lazyPut<SalesController>([] { return std::make_unique<SalesController>(); },
+                                        recreate);
+    registry().lazyPut<PosController>([] { return std::make_unique<PosController>(); }, recreate);
+    registry().lazyPut<SyncIssuesController>(
+        [] { return std::make_unique<SyncIssuesController>(); }, recreate);
+    AuthController::addFeatureControllerDisposer(
+        QStringLiteral("SalesController"), [] { registry().remove<SalesController>({}, true); });
+    AuthController::addFeatureControllerDisposer(
+        QStringLiteral("PosController"), [] { registry().remove<PosController>({}, true); });
+    AuthController::addFeatureControllerDisposer(QStringLiteral("SyncIssuesController"), [] {
+        registry().remove<SyncIssuesController>({}, true);
+    });
+}
+
+}  // namespace pazuno::SalesBinding

@@ -1,0 +1,1042 @@
+#include "features/sales/controllers/sales_controller.h"
+
+#include <QDebug>
+#include <QHash>
+#include <QSet>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/database/app_database.h"
+#include "core/network/refresh_interceptor.h"
+#include "core/services/analytics_service.h"
+#include "core/services/network_service.h"
+#include "core/services/offline_sync_service.h"
+#include "core/services/secure_storage_service.h"
+#include "core/sync/sync_lease_manager.h"
+#include "core/utils/extensions.h"
+#include "core/utils/ui_utils.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/sales/controllers/sales_hooks.h"
+#include "features/sales/utils/sale_local_cache.h"
+
+namespace pazuno {
+
+namespace {
+
+const QString kWalkIn = QStringLiteral("Walk-in Customer");
+
+// Runs a task nobody waits for; its failure is only logged.
+void startDetached(QCoro::Task<void> task, const char* what) {
+    [](QCoro::Task<void> t, const char* label) -> QCoro::Task<void> {
+        try {
+            co_await t;
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "[SalesController]" << label << e.what();
+        } catch (...) {
+            qWarning().noquote() << "[SalesController]" << label;
+        }
+    }(std::move(task), what);
+}
+
+// The payload's value as a number: a JSON number, or none.
+std::optional<double> numberIn(const Json& object, const char* key) {
+    if (!object.is_object()) return std::nullopt;
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_number()) return std::nullopt;
+    return it->get<double>();
+}
+
+// The payload's value as text (not trimmed), or none.
+std::optional<QString> textIn(const Json& object, const char* key) {
+    if (!object.is_object()) return std::nullopt;
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+// Trimmed text, none when empty.
+std::optional<QString> trimmedIn(const Json& object, const char* key) {
+    auto text = textIn(object, key);
+    if (!text) return std::nullopt;
+    QString t = text->trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    return t;
+}
+
+struct PayloadItem {
+    QString productId;
+    QString productName;
+    double quantity = 1;
+    double unitPrice = 0;
+    double costPrice = 0;
+    std::optional<QString> unit;
+    std::optional<double> unitQuantity;
+
+    [[nodiscard]] double subtotal() const { return unitPrice * unitQuantity.value_or(quantity); }
+};
+
+std::vector<PayloadItem> payloadItems(const Json& payload) {
+    std::vector<PayloadItem> out;
+    if (!payload.is_object()) return out;
+    auto it = payload.find("items");
+    if (it == payload.end() || !it->is_array()) return out;
+    for (const Json& entry : *it) {
+        if (!entry.is_object()) continue;
+        PayloadItem item;
+        item.productId = textIn(entry, "productId").value_or(QString());
+        item.productName = textIn(entry, "productName").value_or(QStringLiteral("Product"));
+        item.quantity = numberIn(entry, "quantity").value_or(1);
+        item.unitPrice = numberIn(entry, "unitPrice").value_or(0);
+        item.costPrice = numberIn(entry, "costPrice").value_or(0);
+        item.unit = textIn(entry, "unit");
+        item.unitQuantity = numberIn(entry, "unitQuantity");
+        out.push_back(std::move(item));
+    }
+    return out;
+}
+
+// unit (when not empty), unitQuantity (when given), unitPrice, in this order, added to line.
+void addUnitFields(Json& line, const std::optional<QString>& unit, double unitPrice,
+                   const std::optional<double>& unitQuantity) {
+    if (unit && !unit->isEmpty()) line["unit"] = unit->toStdString();
+    if (unitQuantity) line["unitQuantity"] = sale_json::wholeIfPossible(*unitQuantity);
+    line["unitPrice"] = sale_json::wholeIfPossible(unitPrice);
+}
+
+struct SaleTerms {
+    double total = 0;
+    QString status;
+    QString method;
+    double amountPaid = 0;
+};
+
+SaleTerms termsOf(const Json& payload, double cartTotal) {
+    SaleTerms terms;
+    terms.total = numberIn(payload, "totalAmount").value_or(cartTotal);
+    terms.status = trimmedIn(payload, "paymentStatus").value_or(QStringLiteral("paid"));
+    terms.method = trimmedIn(payload, "paymentMethod").value_or(QStringLiteral("cash"));
+    terms.amountPaid =
+        numberIn(payload, "amountPaid")
+            .value_or(terms.status.toLower() == QLatin1String("paid") ? terms.total : 0.0);
+    return terms;
+}
+
+struct SessionView {
+    std::optional<QString> uid;
+    QString displayName;  // "first last", else e-mail; empty when unknown
+    std::optional<QString> role;
+    std::optional<QString> businessId;
+};
+
+SessionView currentSession() {
+    SessionView view;
+    const auto* auth = registry().maybeFind<AuthController>();
+    if (!auth) return view;
+    if (const auto& user = auth->currentUser()) {
+        if (!user->uid.isEmpty()) view.uid = user->uid;
+        view.displayName = (user->firstName + QLatin1Char(' ') + user->lastName).trimmed();
+        if (view.displayName.isEmpty()) view.displayName = user->email.trimmed();
+        view.role = user->role;
+    }
+    if (const auto& business = auth->currentBusiness()) view.businessId = business->id;
+    return view;
+}
+
+QString lowerTrim(const std::optional<QString>& text) {
+    return text ? text->trimmed().toLower() : QString();
+}
+
+}  // namespace
+
+SalesController::SalesController(Clock& clock, QObject* parent)
+    : QObject(parent), m_clock(clock), m_repo(std::make_unique<SalesRepo>()) {}
+
+SalesController::~SalesController() = default;
+
+void SalesController::onInit() {
+    m_startDate.reset();
+    m_endDate.reset();
+    startDetached(getSales(true), "first load:");
+    startDetached(getAnalytics(), "summary:");
+    if (auto* engine = registry().maybeFind<OfflineSyncService>()) {
+        m_syncResultConnection = connect(engine, &OfflineSyncService::lastResultChanged, this,
+                                         &SalesController::onSyncResult);
+        m_syncRunningConnection = connect(engine, &OfflineSyncService::isSyncingChanged, this,
+                                          &SalesController::isSyncRunningChanged);
+    }
+}
+
+void SalesController::onClose() {
+    disconnect(m_syncResultConnection);
+    disconnect(m_syncRunningConnection);
+    if (m_searchTimer) m_searchTimer->cancel();
+    ++m_fetchGeneration;
+}
+
+void SalesController::onSyncResult() {
+    const auto* engine = registry().maybeFind<OfflineSyncService>();
+    if (!engine || !engine->lastResult()) return;
+    const SyncRunResult& result = *engine->lastResult();
+    if (result.synced == 0 && result.failed == 0 && result.conflicts == 0) return;
+    if (m_hasAppendedPages) return;
+    startDetached(getSales(true), "reload after sync:");
+}
+
+// ---- state helpers
+
+void SalesController::setLoading(bool loading) {
+    if (m_isLoading == loading) return;
+    m_isLoading = loading;
+    emit isLoadingChanged();
+}
+
+void SalesController::setErrorMessage(std::optional<QString> message) {
+    if (m_errorMessage == message) return;
+    m_errorMessage = std::move(message);
+    emit errorMessageChanged();
+}
+
+void SalesController::setProcessing(bool processing) {
+    if (m_isProcessingSale == processing) return;
+    m_isProcessingSale = processing;
+    emit isProcessingSaleChanged();
+}
+
+void SalesController::endLoad(qint64 load) {
+    if (stale(load)) return;
+    setLoading(false);
+    m_isFetching = false;
+    m_isRefreshing = false;
+}
+
+bool SalesController::isOnline() const {
+    const auto* network = registry().maybeFind<NetworkService>();
+    return network && network->isOnline();
+}
+
+bool SalesController::unfiltered() const { return !m_startDate && !m_endDate && !m_salespersonId; }
+
+bool SalesController::isNetworkClass(const Failure& failure) {
+    return failure.isNetwork().value_or(false);
+}
+
+void SalesController::replaceSales(std::vector<Sale> sales) {
+    m_sales = std::move(sales);
+    emit salesChanged();
+}
+
+void SalesController::appendSales(const std::vector<Sale>& more) {
+    QSet<QString> ids;
+    for (const Sale& s : m_sales) {
+        if (s.id) ids.insert(*s.id);
+    }
+    bool appended = false;
+    for (const Sale& sale : more) {
+        if (sale.id) {
+            if (ids.contains(*sale.id)) continue;
+            ids.insert(*sale.id);
+        }
+        m_sales.push_back(sale);
+        appended = true;
+    }
+    if (appended) {
+        m_hasAppendedPages = true;
+        emit salesChanged();
+    }
+}
+
+// ---- the history
+
+QCoro::Task<void> SalesController::getSales(bool refresh) {
+    if (refresh) {
+        m_nextCursor.reset();
+        m_currentPage = 1;
+        m_hasMore = true;
+        m_hasAppendedPages = false;
+        m_pagingLocalDb = false;
+        emit pagingChanged();
+    } else if (!m_hasMore || m_isFetching) {
+        co_return;
+    }
+    const qint64 load = ++m_fetchGeneration;
+    const bool firstPage = refresh || (!m_nextCursor && m_currentPage == 1);
+    m_isFetching = true;
+    if (firstPage) setLoading(true);
+    setErrorMessage(std::nullopt);
+    const bool online = isOnline();
+    const bool noFilter = unfiltered();
+    QPointer<SalesController> self(this);
+    try {
+        if (!online && firstPage) {
+            QCoro::Task<int> local = loadSalesFromLocalDb(load, true);
+            static_cast<void>(co_await local);
+        } else if (!firstPage && m_pagingLocalDb) {
+            QCoro::Task<int> local = loadSalesFromLocalDb(load, false);
+            static_cast<void>(co_await local);
+        } else if (!online) {
+            if (noFilter) {
+                QCoro::Task<void> more = continueSalesFromLocalDb(load);
+                co_await more;
+            } else {
+                setErrorMessage(QStringLiteral("You are offline. Reconnect to load more sales."));
+            }
+        } else {
+            QCoro::Task<void> server = loadServerPage(load, firstPage, noFilter);
+            co_await server;
+        }
+    } catch (...) {
+        if (self) endLoad(load);
+        throw;
+    }
+    if (self) endLoad(load);
+}
+
+QCoro::Task<void> SalesController::loadServerPage(qint64 load, bool firstPage, bool noFilter) {
+    QPointer<SalesController> self(this);
+    SalesHistoryQuery query;
+    query.cursor = m_nextCursor;
+    query.limit = pageSize;
+    if (!m_nextCursor) query.page = m_currentPage;
+    if (m_startDate) query.startDate = DateTimeExtentions::toDateOnly(*m_startDate);
+    if (m_endDate) query.endDate = DateTimeExtentions::toDateOnly(*m_endDate);
+    query.salespersonId = m_salespersonId;
+    // The request runs while the local rows are read and shown.
+    QCoro::Task<Result<SalesRecordModel>> request = m_repo->getSalesHistory(std::move(query));
+    if (firstPage && noFilter) {
+        m_isRefreshing = true;
+        QCoro::Task<int> local = loadSalesFromLocalDb(load, true, false);
+        static_cast<void>(co_await local);
+        if (self && !stale(load) && !m_sales.empty()) setLoading(false);
+    }
+    const Result<SalesRecordModel> result = co_await request;
+    if (!self || stale(load)) co_return;
+
+    if (const Failure* failure = result.failureOrNull()) {
+        const QString message = failure->message();
+        if (firstPage && noFilter) {
+            QCoro::Task<int> local = loadSalesFromLocalDb(load, true);
+            static_cast<void>(co_await local);
+        } else if (noFilter && !firstPage && failure->isNetworkError()) {
+            QCoro::Task<void> more = continueSalesFromLocalDb(load);
+            co_await more;
+        } else if (firstPage && !noFilter) {
+            if (self && !stale(load)) replaceSales({});
+        }
+        if (self && !stale(load)) setErrorMessage(message);
+        co_return;
+    }
+
+    const SalesRecordModel answer = *result.valueOrNull();
+    const std::vector<Sale> pageSales = answer.data ? answer.data->items : std::vector<Sale>{};
+    if (firstPage) {
+        QCoro::Task<std::vector<Sale>> unsyncedTask = getUnsyncedLocalSales();
+        std::vector<Sale> merged = co_await unsyncedTask;
+        if (!self || stale(load)) co_return;
+        QSet<QString> ids;
+        for (const Sale& s : merged) {
+            if (s.id) ids.insert(*s.id);
+        }
+        for (const Sale& sale : pageSales) {
+            if (sale.id) {
+                if (ids.contains(*sale.id)) continue;
+                ids.insert(*sale.id);
+            }
+            merged.push_back(sale);
+        }
+        replaceSales(std::move(merged));
+        m_pagingLocalDb = false;
+    } else {
+        appendSales(pageSales);
+    }
+    if (!pageSales.empty()) {
+        if (auto* database = registry().maybeFind<db::AppDatabase>()) {
+            try {
+                QCoro::Task<void> write = cacheServerSales(*database, pageSales);
+                co_await write;
+            } catch (const std::exception& e) {
+                qWarning().noquote() << "Failed to upsert sales to local DB: " << e.what();
+            }
+        }
+    }
+    if (!self || stale(load)) co_return;
+    m_nextCursor = answer.data ? answer.data->nextCursor : std::nullopt;
+    m_hasMore = answer.data ? answer.data->hasNext : false;
+    if (m_hasMore) ++m_currentPage;
+    emit pagingChanged();
+}
+
+namespace {
+
+struct LocalPage {
+    std::vector<db::LocalSale> rows;
+    std::vector<std::vector<db::LocalSaleItem>> items;
+    QHash<QString, db::LocalSyncQueue> entries;  // unsynced "sale.create" rows by operation id
+    QSet<QString> orphans;
+};
+
+QHash<QString, db::LocalSyncQueue> unsyncedSaleEntries(db::Connection& c) {
+    QHash<QString, db::LocalSyncQueue> out;
+    for (db::LocalSyncQueue& entry : db::ops::getAllSyncQueue(c)) {
+        if (entry.type == QLatin1String(db::operation_type::saleCreate) &&
+            entry.syncStatus != QLatin1String(db::queue_status::synced))
+            out.insert(entry.operationId, std::move(entry));
+    }
+    return out;
+}
+
+}  // namespace
+
+QCoro::Task<int> SalesController::loadSalesFromLocalDb(qint64 load, bool reset, bool advance) {
+    QPointer<SalesController> self(this);
+    auto* database = registry().maybeFind<db::AppDatabase>();
+    if (!database) co_return 0;
+    try {
+        const qint64 offset = reset ? 0 : qint64(m_currentPage - 1) * pageSize;
+        QCoro::Task<LocalPage> read = database->run([offset](db::Connection& c) {
+            LocalPage page;
+            page.rows = db::ops::getSalesPaged(c, offset);
+            for (const db::LocalSale& row : page.rows)
+                page.items.push_back(db::ops::getSaleItems(c, row.id));
+            page.entries = unsyncedSaleEntries(c);
+            return page;
+        });
+        const LocalPage page = co_await read;
+        if (!self || stale(load)) co_return 0;
+        std::vector<Sale> sales;
+        for (std::size_t i = 0; i < page.rows.size(); ++i) {
+            const db::LocalSale& row = page.rows[i];
+            Sale sale = saleFromLocal(row, page.items[i]);
+            sale.isSynced = row.synced;
+            const auto entry = page.entries.constFind(row.id);
+            const bool queued = entry != page.entries.constEnd();
+            sale.syncStatus = row.synced ? QStringLiteral("synced")
+                              : queued   ? entry->syncStatus
+                                         : QStringLiteral("pending");
+            sale.syncError = queued ? entry->conflictMessage : std::nullopt;
+            sales.push_back(std::move(sale));
+        }
+        if (reset) {
+            replaceSales(std::move(sales));
+            if (advance) m_pagingLocalDb = true;
+        } else {
+            appendSales(sales);
+        }
+        if (advance) {
+            m_nextCursor.reset();
+            m_hasMore = page.rows.size() == std::size_t(pageSize);
+            if (m_hasMore) ++m_currentPage;
+            emit pagingChanged();
+        }
+        co_return int(page.rows.size());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Local DB sales fetch error: " << e.what();
+        co_return 0;
+    }
+}
+
+QCoro::Task<void> SalesController::continueSalesFromLocalDb(qint64 load) {
+    QPointer<SalesController> self(this);
+    m_pagingLocalDb = true;
+    m_currentPage = 1;
+    while (true) {
+        const std::size_t before = m_sales.size();
+        QCoro::Task<int> local = loadSalesFromLocalDb(load, false);
+        const int read = co_await local;
+        if (!self || stale(load) || read == 0 || m_sales.size() > before) co_return;
+        if (!m_hasMore) co_return;
+    }
+}
+
+QCoro::Task<std::vector<Sale>> SalesController::getUnsyncedLocalSales() {
+    QPointer<SalesController> self(this);
+    auto* database = registry().maybeFind<db::AppDatabase>();
+    if (!database) co_return std::vector<Sale>{};
+    try {
+        QCoro::Task<LocalPage> read = database->run([](db::Connection& c) {
+            LocalPage page;
+            page.orphans = db::ops::healOrphanLocalSales(c);
+            page.entries = unsyncedSaleEntries(c);
+            page.rows = db::ops::getUnsyncedSales(c);
+            for (const db::LocalSale& row : page.rows)
+                page.items.push_back(db::ops::getSaleItems(c, row.id));
+            return page;
+        });
+        const LocalPage page = co_await read;
+        std::vector<Sale> out;
+        if (!self) co_return out;
+        for (std::size_t i = 0; i < page.rows.size(); ++i) {
+            const db::LocalSale& row = page.rows[i];
+            Sale sale = saleFromLocal(row, page.items[i]);
+            sale.isSynced = false;
+            const auto entry = page.entries.constFind(row.id);
+            if (entry == page.entries.constEnd() && page.orphans.contains(row.id)) {
+                sale.syncStatus = QStringLiteral("error");
+                sale.syncError = QStringLiteral("Not queued for sync");
+            } else if (entry == page.entries.constEnd()) {
+                sale.syncStatus = QStringLiteral("pending");
+            } else {
+                sale.syncStatus = entry->syncStatus;
+                sale.syncError = entry->conflictMessage;
+            }
+            out.push_back(std::move(sale));
+        }
+        co_return out;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Failed to load unsynced sales: " << e.what();
+        co_return std::vector<Sale>{};
+    }
+}
+
+Item SalesController::itemFromLocal(const db::LocalSaleItem& row) {
+    Item item;
+    item.productId = row.productId;
+    item.productName = row.productName;
+    item.quantity = sale_json::wholeIfPossible(row.quantity);
+    item.unitPrice = Json(row.unitPrice);
+    item.costPrice = Json(0.0);
+    item.unit = row.unit;
+    if (row.unitQuantity) item.unitQuantity = sale_json::wholeIfPossible(*row.unitQuantity);
+    return item;
+}
+
+QString SalesController::cashierDisplayName(const db::LocalSale& row) const {
+    if (row.cashierName && !row.cashierName->trimmed().isEmpty()) return row.cashierName->trimmed();
+    const SessionView session = currentSession();
+    if (session.uid && row.cashierId == session.uid) {
+        if (const auto* auth = registry().maybeFind<AuthController>();
+            auth && auth->currentUser()) {
+            const QString full =
+                (auth->currentUser()->firstName + QLatin1Char(' ') + auth->currentUser()->lastName)
+                    .trimmed();
+            if (!full.isEmpty()) return full;
+        }
+    }
+    // The team list is not consulted here: the team feature is not part of this build yet.
+    return QStringLiteral("Cashier");
+}
+
+Sale SalesController::saleFromLocal(const db::LocalSale& row,
+                                    const std::vector<db::LocalSaleItem>& items) const {
+    const SessionView session = currentSession();
+    Sale sale;
+    sale.id = row.id;
+    sale.businessId = session.businessId.value_or(QString());
+    const QString createdBy = row.cashierId ? *row.cashierId : session.uid.value_or(QString());
+    sale.createdBy = createdBy;
+    const bool own = session.uid && row.cashierId == session.uid;
+    sale.createdByDetails = CreatedByDetails{
+        createdBy, cashierDisplayName(row),
+        own ? session.role.value_or(QStringLiteral("staff")) : QStringLiteral("staff")};
+    for (const db::LocalSaleItem& item : items) sale.items.push_back(itemFromLocal(item));
+    sale.subtotal = Json(row.totalAmount);
+    sale.totalAmount = Json(row.totalAmount);
+    sale.totalCost = Json(0);
+    sale.profit = Json(0);
+    sale.amountPaid = Json(row.amountPaid);
+    sale.customerName = row.customerName.value_or(kWalkIn);
+    sale.customerPhone = row.customerPhone.value_or(QString());
+    sale.customerEmail = QString();
+    sale.notes = QString();
+    sale.paymentStatus = row.paymentStatus;
+    sale.paymentMethod = row.paymentMethod;
+    sale.createdAt = row.createdAt;
+    return sale;
+}
+
+std::vector<Sale> SalesController::filteredSales() const {
+    const QString query = m_searchQuery.toLower();
+    std::vector<Sale> out;
+    for (const Sale& sale : m_sales) {
+        if (m_syncFilter == QLatin1String("Synced") && !sale.isSynced) continue;
+        if (m_syncFilter == QLatin1String("Unsynced") && sale.isSynced) continue;
+        if (query.isEmpty()) {
+            out.push_back(sale);
+            continue;
+        }
+        QStringList fields;
+        if (sale.customerName) fields << sale.customerName->toLower();
+        if (sale.createdAt) fields << DateTimeExtentions::toDate(*sale.createdAt).toLower();
+        if (sale.customerPhone) fields << sale.customerPhone->toLower();
+        if (sale.paymentStatus) fields << sale.paymentStatus->toLower();
+        if (sale.totalAmount && sale.totalAmount->is_number())
+            fields << QString::fromStdString(json::dump(*sale.totalAmount));
+        for (const QString& field : fields) {
+            if (field.contains(query)) {
+                out.push_back(sale);
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+void SalesController::setSyncFilter(const QString& filter) {
+    if (m_syncFilter == filter) return;
+    m_syncFilter = filter;
+    emit syncFilterChanged();
+    emit salesChanged();
+}
+
+void SalesController::setSearchQuery(const QString& query) {
+    if (m_searchQuery == query) return;
+    m_searchQuery = query;
+    emit searchQueryChanged();
+    if (!m_searchTimer) m_searchTimer = m_clock.createTimer();
+    QPointer<SalesController> self(this);
+    m_searchTimer->start(searchDebounce, [self] {
+        if (self) startDetached(self->getSales(true), "search reload:");
+    });
+}
+
+void SalesController::setDateFilter(std::optional<QDateTime> start, std::optional<QDateTime> end) {
+    m_startDate = std::move(start);
+    m_endDate = std::move(end);
+}
+
+void SalesController::setSalespersonId(std::optional<QString> id) {
+    m_salespersonId = std::move(id);
+}
+
+QCoro::Task<void> SalesController::getAnalytics() {
+    QPointer<SalesController> self(this);
+    QCoro::Task<Result<SalesAnalytics>> call = m_repo->getAnalytics();
+    const Result<SalesAnalytics> result = co_await call;
+    if (!self) co_return;
+    if (const Failure* failure = result.failureOrNull()) {
+        qInfo().noquote() << "Error fetching analytics: " + failure->message();
+        co_return;
+    }
+    m_analytics = result.valueOrNull();
+    emit analyticsChanged();
+}
+
+QCoro::Task<bool> SalesController::deleteSale(QString saleId) {
+    QPointer<SalesController> self(this);
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    auto* screen = registry().maybeFind<CheckoutScreen>();
+    if (screen) screen->showLoadingOverlay();
+    QCoro::Task<Result<QString>> call = m_repo->deleteSale(saleId);
+    const Result<QString> result = co_await call;
+    if (!self) co_return result.isSuccess();
+    bool deleted = false;
+    if (const Failure* failure = result.failureOrNull()) {
+        setErrorMessage(failure->message());
+        errorToast(failure->message());
+    } else {
+        deleted = true;
+        // The sale's local rows go too, or the offline history would bring it back.
+        if (auto* database = registry().maybeFind<db::AppDatabase>()) {
+            try {
+                QCoro::Task<void> removal = database->run(
+                    [saleId](db::Connection& c) { db::ops::deleteLocalSale(c, saleId); });
+                co_await removal;
+            } catch (const std::exception& e) {
+                qWarning().noquote()
+                    << "[SalesController] local copy of a deleted sale kept:" << e.what();
+            }
+            if (!self) co_return true;
+        }
+        startDetached(getSales(true), "reload after delete:");
+        if (auto* catalogue = registry().maybeFind<SaleCatalogueHooks>())
+            catalogue->reloadProductsAfterSale();
+        AnalyticsService::tryLog(QStringLiteral("delete_sale"));
+        successToast(*result.valueOrNull());
+    }
+    if (auto* shown = registry().maybeFind<CheckoutScreen>()) shown->hideLoadingOverlay();
+    setLoading(false);
+    co_return deleted;
+}
+
+void SalesController::syncAllPending() {
+    auto* engine = registry().maybeFind<OfflineSyncService>();
+    if (!engine) {
+        errorToast(
+            QStringLiteral("Sync isn't available right now. Restart the app and try again."));
+        return;
+    }
+    if (!isOnline()) {
+        errorToast(QStringLiteral("You're offline. Connect to the internet and try again."));
+        return;
+    }
+    if (engine->isManualSyncRunning()) {
+        infoToast(QStringLiteral("Sync is already running."));
+        return;
+    }
+    infoToast(QStringLiteral("Syncing in the background…"));
+    engine->startManualSync();
+}
+
+bool SalesController::isSyncRunning() const {
+    const auto* engine = registry().maybeFind<OfflineSyncService>();
+    return engine && engine->isSyncing();
+}
+
+// ---- the cart
+
+void SalesController::setCart(std::vector<SaleItem> items) {
+    m_cartItems = std::move(items);
+    ++m_cartRevision;
+    calculateTotal();
+}
+
+void SalesController::calculateTotal() {
+    double total = 0;
+    for (const SaleItem& line : m_cartItems) total += line.totalRevenue();
+    m_cartTotal = total;
+    emit cartChanged();
+}
+
+std::optional<SaleItem> SalesController::mergeCartLines(const SaleItem& existing,
+                                                        const SaleItem& incoming,
+                                                        const QString& baseUnit) {
+    if (existing.quantity <= 0 || incoming.quantity <= 0) return std::nullopt;
+    auto perBase = [](const SaleItem& line) {
+        return line.unitPrice * line.unitQuantity / line.quantity;
+    };
+    if (std::fabs(perBase(existing) - perBase(incoming)) >= 0.005) return std::nullopt;
+    auto unitKey = [](const QString& unit) { return unit.trimmed().toLower(); };
+    if (unitKey(existing.unit) == unitKey(incoming.unit)) {
+        return existing.copyWith(existing.quantity + incoming.quantity,
+                                 existing.unitQuantity + incoming.unitQuantity);
+    }
+    const double base = existing.quantity + incoming.quantity;
+    double price = perBase(incoming);
+    if (incoming.unitQuantity == incoming.quantity)
+        price = incoming.unitPrice;
+    else if (existing.unitQuantity == existing.quantity)
+        price = existing.unitPrice;
+    return existing.copyWith(base, base, baseUnit, price);
+}
+
+void SalesController::addToCart(const SaleItem& line, double stock, const QString& baseUnit) {
+    std::vector<SaleItem> items = m_cartItems;
+    auto existing = std::find_if(items.begin(), items.end(), [&](const SaleItem& item) {
+        return item.productId == line.productId;
+    });
+    const double wanted = line.quantity + (existing != items.end() ? existing->quantity : 0.0);
+    if (wanted > stock) {
+        errorToast(
+            QStringLiteral("Only %1 left in stock.").arg(NumExtensions::toCleanQuantity(stock)));
+        return;
+    }
+    if (existing == items.end()) {
+        items.push_back(line);
+        setCart(std::move(items));
+        successToast(QStringLiteral("%1 added to the cart.").arg(line.productName));
+        return;
+    }
+    const auto merged = mergeCartLines(*existing, line, baseUnit);
+    if (!merged) {
+        errorToast(QStringLiteral("%1 is already in the cart at a different price. Edit that line "
+                                  "to change it.")
+                       .arg(line.productName));
+        return;
+    }
+    *existing = *merged;
+    setCart(std::move(items));
+    successToast(
+        QStringLiteral("Added %1 %2 %3 to the cart.")
+            .arg(NumExtensions::toCleanQuantity(line.unitQuantity), line.unit, line.productName));
+}
+
+void SalesController::replaceCartLine(const SaleItem& line) {
+    std::vector<SaleItem> items = m_cartItems;
+    for (SaleItem& item : items) {
+        if (item.productId == line.productId) {
+            item = line;
+            setCart(std::move(items));
+            return;
+        }
+    }
+}
+
+void SalesController::removeFromCart(const QString& productId) {
+    std::vector<SaleItem> items;
+    for (const SaleItem& item : m_cartItems) {
+        if (item.productId != productId) items.push_back(item);
+    }
+    if (items.size() != m_cartItems.size()) setCart(std::move(items));
+}
+
+void SalesController::clearCart() { setCart({}); }
+
+// ---- checkout
+
+std::optional<Sale> SalesController::checkDuplicateSale(const QString& customerName,
+                                                        const std::vector<SaleItem>& lines,
+                                                        double cartTotal) const {
+    if (lines.empty()) return std::nullopt;
+    const QDateTime now = m_clock.now();
+    QSet<QString> products;
+    for (const SaleItem& line : lines) products.insert(line.productId);
+    QString customer = customerName.trimmed().toLower();
+    if (customer.isEmpty()) customer = QStringLiteral("walk-in customer");
+    for (const Sale& sale : m_sales) {
+        if (!sale.createdAt) continue;
+        const qint64 minutes = std::llabs(sale.createdAt->secsTo(now)) / 60;
+        if (minutes > 30 && sale.isSynced) continue;
+        if (std::fabs(sale_json::toDouble(sale.totalAmount) - cartTotal) > 0.5) continue;
+        QString name = lowerTrim(sale.customerName);
+        if (name.isEmpty()) name = QStringLiteral("walk-in customer");
+        if (name != customer) continue;
+        QSet<QString> saleProducts;
+        for (const Item& item : sale.items) saleProducts.insert(item.productId.value_or(QString()));
+        if (saleProducts.size() != products.size()) continue;
+        if (!products.contains(saleProducts)) continue;
+        return sale;
+    }
+    return std::nullopt;
+}
+
+Json SalesController::saleBody(const Json& payload, const QString& createdAtText) const {
+    const SaleTerms terms = termsOf(payload, m_cartTotal);
+    Json body = Json::object();
+    body["paymentMethod"] = terms.method.toStdString();
+    body["paymentStatus"] = terms.status.toStdString();
+    body["amountPaid"] = sale_json::wholeIfPossible(terms.amountPaid);
+    body["totalAmount"] = sale_json::wholeIfPossible(terms.total);
+    Json items = Json::array();
+    for (const PayloadItem& item : payloadItems(payload)) {
+        Json line = Json::object();
+        line["productId"] = item.productId.toStdString();
+        line["productName"] = item.productName.toStdString();
+        line["quantity"] = sale_json::wholeIfPossible(item.quantity);
+        line["costPrice"] = sale_json::wholeIfPossible(item.costPrice);
+        addUnitFields(line, item.unit, item.unitPrice, item.unitQuantity);
+        items.push_back(std::move(line));
+    }
+    body["items"] = std::move(items);
+    body["createdAt"] = createdAtText.toStdString();
+    for (const char* key : {"customerName", "customerPhone", "customerEmail", "notes"}) {
+        if (auto text = trimmedIn(payload, key)) body[key] = text->toStdString();
+    }
+    for (const char* key : {"discountAmount", "taxAmount"}) {
+        if (auto number = numberIn(payload, key)) body[key] = sale_json::wholeIfPossible(*number);
+    }
+    return body;
+}
+
+QCoro::Task<std::optional<Sale>> SalesController::createSale(Json payload) {
+    QPointer<SalesController> self(this);
+    m_lastFailure.reset();
+    setProcessing(true);
+    setErrorMessage(std::nullopt);
+    QString operationId = trimmedIn(payload, "operationId").value_or(QString());
+    if (operationId.isEmpty()) operationId = generateUuidV4();
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const QString createdAtText =
+        textIn(payload, "createdAt").value_or(sale_json::isoText(m_clock.now().toUTC()));
+    if (!textIn(payload, "createdAt")) payload["createdAt"] = createdAtText.toStdString();
+
+    if (!isOnline()) {
+        QCoro::Task<std::optional<Sale>> offline = saveOfflineSale(payload, operationId, epoch);
+        co_return co_await offline;
+    }
+
+    const Json body = saleBody(payload, createdAtText);
+    QCoro::Task<Result<Sale>> call = m_repo->checkout(body, operationId);
+    const Result<Sale> result = co_await call;
+    if (!self) co_return std::nullopt;
+
+    if (const Failure* failure = result.failureOrNull()) {
+        if (isNetworkClass(*failure)) {
+            QCoro::Task<std::optional<Sale>> offline = saveOfflineSale(payload, operationId, epoch);
+            co_return co_await offline;
+        }
+        m_lastFailure = *failure;
+        setErrorMessage(failure->message());
+        errorToast(failure->message());
+        setProcessing(false);
+        co_return std::nullopt;
+    }
+
+    if (auto* catalogue = registry().maybeFind<SaleCatalogueHooks>())
+        catalogue->reloadProductsAfterSale();
+    startDetached(getSales(true), "reload after sale:");
+    if (auto* storage = registry().maybeFind<SecureStorageService>())
+        startDetached(storage->incrementCompletedTransactionsCount(), "sales counter:");
+    AnalyticsService::tryLog(QStringLiteral("create_sale"));
+    successToast(QStringLiteral("Sale recorded."));
+    m_cartItems.clear();
+    ++m_cartRevision;
+    calculateTotal();
+    setProcessing(false);
+    co_return result.valueOrNull();
+}
+
+QCoro::Task<std::optional<Sale>> SalesController::saveOfflineSale(Json payload, QString operationId,
+                                                                  qint64 sessionEpoch) {
+    QPointer<SalesController> self(this);
+    const QString failedText =
+        QStringLiteral("Couldn't save the sale. Check your storage and try again.");
+    std::optional<Sale> local;
+    try {
+        if (auto* lease = registry().maybeFind<SyncLeaseManager>()) {
+            QCoro::Task<bool> check = lease->checkLeaseStatus();
+            static_cast<void>(co_await check);
+            if (!self) co_return std::nullopt;
+            if (lease->isLocked()) {
+                const QString message = lease->statusMessage();
+                errorToast(!message.isEmpty()
+                               ? message
+                               : QStringLiteral("This device has been offline too long. Reconnect "
+                                                "to the internet before recording more sales."));
+                setProcessing(false);
+                co_return std::nullopt;
+            }
+        }
+        // A sign-out or business switch during the wait: this cart belonged to the session
+        // that ended, and its queue is no longer the one being filled.
+        if (RefreshInterceptor::sessionEpoch() != sessionEpoch)
+            throw std::runtime_error("the session changed while the sale was being saved");
+        auto& database = registry().find<db::AppDatabase>();
+
+        const QDateTime now = m_clock.now();
+        const QString receiptNumber = QStringLiteral("REC-%1").arg(now.toMSecsSinceEpoch());
+        const SaleTerms terms = termsOf(payload, m_cartTotal);
+        const std::vector<PayloadItem> items = payloadItems(payload);
+        const SessionView session = currentSession();
+        const std::optional<QString> cashierId =
+            session.uid ? session.uid : textIn(payload, "cashierId");
+        const QString cashierName =
+            session.displayName.isEmpty() ? QStringLiteral("Cashier") : session.displayName;
+
+        std::vector<db::SaleItemsCompanion> itemRows;
+        for (const PayloadItem& item : items) {
+            db::SaleItemsCompanion row;
+            row.id = generateUuidV4();
+            row.saleId = operationId;
+            row.productId = item.productId;
+            row.productName = item.productName;
+            row.unitPrice = item.unitPrice;
+            row.quantity = item.quantity;
+            row.subtotal = item.subtotal();
+            row.unit = db::Value<QString>::fromOptional(item.unit);
+            row.unitQuantity = db::Value<double>::fromOptional(item.unitQuantity);
+            itemRows.push_back(std::move(row));
+        }
+
+        const QString createdAtText = textIn(payload, "createdAt").value_or(QString());
+        QDateTime createdAt = parseIsoDateTime(createdAtText);
+        if (!createdAt.isValid()) createdAt = now.toLocalTime();
+
+        const Json body = saleBody(payload, createdAtText);
+        Json queuePayload = body;
+        queuePayload["cashierId"] = cashierId ? Json(cashierId->toStdString()) : Json(nullptr);
+        queuePayload["createdAt"] = createdAtText.toStdString();
+
+        db::SalesCompanion saleRow;
+        saleRow.id = operationId;
+        saleRow.receiptNumber = receiptNumber;
+        saleRow.customerName = db::Value<QString>::fromOptional(textIn(payload, "customerName"));
+        saleRow.customerPhone = db::Value<QString>::fromOptional(textIn(payload, "customerPhone"));
+        saleRow.totalAmount = terms.total;
+        saleRow.discountAmount = numberIn(payload, "discountAmount").value_or(0);
+        saleRow.taxAmount = numberIn(payload, "taxAmount").value_or(0);
+        saleRow.amountPaid = terms.amountPaid;
+        saleRow.paymentMethod = terms.method;
+        saleRow.paymentStatus = terms.status;
+        saleRow.cashierId = db::Value<QString>::fromOptional(cashierId);
+        saleRow.cashierName = cashierName;
+        saleRow.salespersonId = db::Value<QString>::fromOptional(cashierId);
+        saleRow.createdAt = createdAt;
+        saleRow.synced = false;
+
+        std::optional<db::DebtsCompanion> debt;
+        const double outstanding = terms.total - terms.amountPaid;
+        const auto debtor = trimmedIn(payload, "customerName");
+        if ((terms.status == QLatin1String("pending") ||
+             terms.status == QLatin1String("partial")) &&
+            outstanding > 0 && debtor) {
+            db::DebtsCompanion row;
+            row.id = operationId;
+            row.customerName = *debtor;
+            row.customerPhone = db::Value<QString>::fromOptional(textIn(payload, "customerPhone"));
+            row.totalAmount = terms.total;
+            row.outstandingBalance = outstanding;
+            row.status = terms.status == QLatin1String("pending") ? QStringLiteral("pending")
+                                                                  : QStringLiteral("partial");
+            row.createdAt = createdAt;
+            row.updatedAt = createdAt;
+            row.synced = false;
+            debt = std::move(row);
+        }
+
+        db::SyncQueueCompanion queue;
+        queue.id = generateUuidV4();
+        queue.operationId = operationId;
+        queue.type = QString::fromLatin1(db::operation_type::saleCreate);
+        queue.clientTimestamp = createdAt;
+        queue.payloadJson = QString::fromStdString(json::dump(queuePayload));
+        queue.syncStatus = QString::fromLatin1(db::queue_status::pending);
+
+        QCoro::Task<void> write = database.recordSaleTransaction(
+            std::move(saleRow), std::move(itemRows), std::move(debt), std::move(queue));
+        co_await write;
+
+        Sale sale;
+        sale.id = operationId;
+        sale.businessId = session.businessId.value_or(QString());
+        sale.createdBy = cashierId.value_or(QString());
+        sale.createdByDetails = CreatedByDetails{cashierId.value_or(QString()), cashierName,
+                                                 session.role.value_or(QStringLiteral("staff"))};
+        for (const PayloadItem& item : items) {
+            Item line;
+            line.productId = item.productId;
+            line.productName = item.productName;
+            line.quantity = Json(item.quantity);
+            line.unitPrice = Json(item.unitPrice);
+            line.costPrice = Json(item.costPrice);
+            line.unit = item.unit;
+            if (item.unitQuantity) line.unitQuantity = Json(*item.unitQuantity);
+            sale.items.push_back(std::move(line));
+        }
+        sale.subtotal = Json(terms.total);
+        sale.totalAmount = Json(terms.total);
+        sale.totalCost = Json(0);
+        sale.profit = Json(0);
+        sale.amountPaid = Json(terms.amountPaid);
+        sale.customerName = textIn(payload, "customerName").value_or(kWalkIn);
+        sale.customerPhone = textIn(payload, "customerPhone").value_or(QString());
+        sale.customerEmail = textIn(payload, "customerEmail").value_or(QString());
+        sale.notes = textIn(payload, "notes").value_or(QString());
+        sale.paymentStatus = terms.status;
+        sale.paymentMethod = terms.method;
+        sale.createdAt = createdAt;
+        sale.isSynced = false;
+        sale.syncStatus = QStringLiteral("pending");
+        local = std::move(sale);
+
+        // The stored stock already holds the decrement; the loaded catalogue follows.
+        if (auto* catalogue = registry().maybeFind<SaleCatalogueHooks>()) {
+            std::vector<std::pair<QString, double>> sold;
+            for (const PayloadItem& item : items) sold.emplace_back(item.productId, item.quantity);
+            try {
+                catalogue->applySoldQuantities(sold);
+            } catch (...) {
+            }
+        }
+    } catch (...) {
+        // After the transaction the sale is saved: nothing later undoes that.
+        if (!local) {
+            friendlyError(std::current_exception(), failedText);
+            errorToast(failedText);
+        }
+    }
+    if (!local) {
+        if (self) setProcessing(false);
+        co_return std::nullopt;
+    }
+    if (!self) co_return local;
+    if (auto* storage = registry().maybeFind<SecureStorageService>())
+        startDetached(storage->incrementCompletedTransactionsCount(), "sales counter:");
+    successToast(QStringLiteral("Sale saved on this phone. It will sync when you're back online."));
+    m_cartItems.clear();
+    ++m_cartRevision;
+    calculateTotal();
+    setProcessing(false);
+    co_return local;
+}
+
+}  // namespace pazuno

@@ -1,0 +1,198 @@
+#pragma once
+// SalesController: the sales state of the point of sale.
+//
+// The history is loaded offline first: the unsynced local sales and the local
+// rows show at once, then the server's first page replaces them (the unsynced
+// local sales first; a local sale wins over a server sale with the same id);
+// further pages come from the server, or from the local database when the
+// server is out of reach. Every load takes a new load number; a load whose
+// number is no longer current changes nothing. Server pages are copied into
+// the local database (cacheServerSales).
+//
+// The cart lives here too (cartItems, cartTotal, cartRevision: raised on every
+// change of the cart), and createSale records a checkout: online with the
+// operation id as idempotency key, or, when the server is unreachable or the
+// attempt fails in the transport (no answer, 502, 503, 504), on this device in
+// one transaction (sale, lines, stock, debt, queue entry) under the same id.
+
+#include <qcoro/qcorotask.h>
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/database/app_database_tables.h"
+#include "core/network/failure.h"
+#include "core/services/service_registry.h"
+#include "core/utils/clock.h"
+#include "features/sales/models/sale_analytics.h"
+#include "features/sales/models/sale_item.h"
+#include "features/sales/models/sales_record.h"
+#include "features/sales/repo/sales_repo.h"
+
+namespace pazuno {
+
+namespace db {
+class AppDatabase;
+}
+
+class SalesController : public QObject, public RegistryLifecycle {
+    Q_OBJECT
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool isProcessingSale READ isProcessingSale NOTIFY isProcessingSaleChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
+    Q_PROPERTY(double cartTotal READ cartTotal NOTIFY cartChanged)
+    Q_PROPERTY(int cartRevision READ cartRevision NOTIFY cartChanged)
+    Q_PROPERTY(QString syncFilter READ syncFilter WRITE setSyncFilter NOTIFY syncFilterChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY pagingChanged)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY pagingChanged)
+    Q_PROPERTY(bool isSyncRunning READ isSyncRunning NOTIFY isSyncRunningChanged)
+public:
+    static constexpr int pageSize = 20;
+    static constexpr std::chrono::milliseconds searchDebounce{300};
+
+    explicit SalesController(Clock& clock = Clock::system(), QObject* parent = nullptr);
+    ~SalesController() override;
+
+    // Registry hooks: the first load, the summary, the sync-result subscription; and
+    // the end (every load still running becomes stale).
+    void onInit() override;
+    void onClose() override;
+
+    // ---- the history
+    QCoro::Task<void> getSales(bool refresh = false);
+    [[nodiscard]] const std::vector<Sale>& sales() const { return m_sales; }
+    // The loaded sales that pass the sync filter and the search text, in list order.
+    [[nodiscard]] std::vector<Sale> filteredSales() const;
+    [[nodiscard]] bool hasMore() const { return m_hasMore; }
+    [[nodiscard]] int currentPage() const { return m_currentPage; }
+    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    [[nodiscard]] bool isFetchingMore() const { return m_isFetching && !m_isRefreshing; }
+    [[nodiscard]] const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    [[nodiscard]] QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
+    [[nodiscard]] const std::optional<Failure>& lastFailure() const { return m_lastFailure; }
+    [[nodiscard]] const std::optional<SalesAnalytics>& analytics() const { return m_analytics; }
+
+    [[nodiscard]] QString syncFilter() const { return m_syncFilter; }
+    void setSyncFilter(const QString& filter);
+    [[nodiscard]] QString searchQuery() const { return m_searchQuery; }
+    // Reloads the list (refresh) 300 ms after the last change.
+    void setSearchQuery(const QString& query);
+    // The date and salesperson filters (the list is not reloaded by these setters).
+    void setDateFilter(std::optional<QDateTime> start, std::optional<QDateTime> end);
+    void setSalespersonId(std::optional<QString> id);
+
+    QCoro::Task<void> getAnalytics();
+    // DELETE on the server, then the sale's local rows go too; true when deleted.
+    QCoro::Task<bool> deleteSale(QString saleId);
+    // Starts a manual sync run, or says why it cannot.
+    Q_INVOKABLE void syncAllPending();
+    [[nodiscard]] bool isSyncRunning() const;
+
+    // ---- the cart
+    [[nodiscard]] const std::vector<SaleItem>& cartItems() const { return m_cartItems; }
+    [[nodiscard]] double cartTotal() const { return m_cartTotal; }
+    [[nodiscard]] int cartRevision() const { return m_cartRevision; }
+    void calculateTotal();
+    // A new line, or the line merged into the product's line; refused (toast) beyond
+    // the stock or at a different price per base unit.
+    void addToCart(const SaleItem& line, double stock, const QString& baseUnit);
+    // Replaces the product's line (the editor's update).
+    void replaceCartLine(const SaleItem& line);
+    void removeFromCart(const QString& productId);
+    void clearCart();
+    // Both lines as one, or none when either quantity is 0 or less or their prices per
+    // base unit differ by 0.005 or more.
+    static std::optional<SaleItem> mergeCartLines(const SaleItem& existing,
+                                                  const SaleItem& incoming,
+                                                  const QString& baseUnit);
+
+    // ---- checkout
+    // The first loaded sale that looks like this checkout (same customer, total within
+    // 0.5, same set of products, recorded at most 30 whole minutes ago or not synced).
+    [[nodiscard]] std::optional<Sale> checkDuplicateSale(const QString& customerName,
+                                                         const std::vector<SaleItem>& lines,
+                                                         double cartTotal) const;
+    // Records the checkout payload: the recorded Sale, or none (the user was told why).
+    QCoro::Task<std::optional<Sale>> createSale(Json payload);
+    [[nodiscard]] bool isProcessingSale() const { return m_isProcessingSale; }
+
+    // The online body of a payload (also the local body); exposed for the tests of its
+    // exact form. total: the payload's total, else the cart total.
+    [[nodiscard]] Json saleBody(const Json& payload, const QString& createdAtText) const;
+
+    // The network verdict that sends a sale offline: the transport's own flag (no
+    // answer, or 502/503/504); words in a message never count.
+    static bool isNetworkClass(const Failure& failure);
+
+signals:
+    void salesChanged();
+    void isLoadingChanged();
+    void isProcessingSaleChanged();
+    void errorMessageChanged();
+    void cartChanged();
+    void syncFilterChanged();
+    void searchQueryChanged();
+    void pagingChanged();
+    void isSyncRunningChanged();
+    void analyticsChanged();
+
+private:
+    enum class Source { localReset, localAppend, continueLocal, offlineFiltered, server };
+
+    QCoro::Task<void> loadServerPage(qint64 load, bool firstPage, bool unfiltered);
+    QCoro::Task<int> loadSalesFromLocalDb(qint64 load, bool reset, bool advance = true);
+    QCoro::Task<void> continueSalesFromLocalDb(qint64 load);
+    QCoro::Task<std::vector<Sale>> getUnsyncedLocalSales();
+    QCoro::Task<std::optional<Sale>> saveOfflineSale(Json payload, QString operationId,
+                                                     qint64 sessionEpoch);
+    Sale saleFromLocal(const db::LocalSale& row, const std::vector<db::LocalSaleItem>& items) const;
+    static Item itemFromLocal(const db::LocalSaleItem& row);
+    QString cashierDisplayName(const db::LocalSale& row) const;
+    void appendSales(const std::vector<Sale>& more);
+    void replaceSales(std::vector<Sale> sales);
+    void setCart(std::vector<SaleItem> items);
+    void setLoading(bool loading);
+    void setErrorMessage(std::optional<QString> message);
+    void setProcessing(bool processing);
+    void endLoad(qint64 load);
+    [[nodiscard]] bool stale(qint64 load) const { return load != m_fetchGeneration; }
+    [[nodiscard]] bool isOnline() const;
+    [[nodiscard]] bool unfiltered() const;
+    void onSyncResult();
+
+    Clock& m_clock;
+    std::unique_ptr<SalesRepo> m_repo;
+    std::unique_ptr<ClockTimer> m_searchTimer;
+    QMetaObject::Connection m_syncResultConnection;
+    QMetaObject::Connection m_syncRunningConnection;
+
+    std::optional<QString> m_nextCursor;
+    int m_currentPage = 1;
+    bool m_hasMore = true;
+    bool m_isFetching = false;
+    bool m_isRefreshing = false;
+    QString m_searchQuery;
+    std::optional<QDateTime> m_startDate;
+    std::optional<QDateTime> m_endDate;
+    std::optional<QString> m_salespersonId;
+    std::vector<Sale> m_sales;
+    std::optional<SalesAnalytics> m_analytics;
+    std::vector<SaleItem> m_cartItems;
+    double m_cartTotal = 0;
+    int m_cartRevision = 0;
+    bool m_isLoading = false;
+    bool m_isProcessingSale = false;
+    std::optional<QString> m_errorMessage;
+    QString m_syncFilter = QStringLiteral("All");
+    std::optional<Failure> m_lastFailure;
+    qint64 m_fetchGeneration = 0;
+    bool m_hasAppendedPages = false;
+    bool m_pagingLocalDb = false;
+};
+
+}  // namespace pazuno

@@ -1,0 +1,42 @@
+#pragma once
+// What the sales side needs of neighbours that register themselves when they
+// exist: the loaded catalogue (reloaded after a sale or a deletion the server
+// accepted, and lowered in memory after a sale saved on this device) and the
+// screens (the loading overlay, navigation to a recorded sale, the duplicate-
+// sale question). Each is looked up in the registry when needed; a missing one
+// is skipped, never an error.
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace pazuno {
+
+struct Sale;
+
+class SaleCatalogueHooks {
+public:
+    virtual ~SaleCatalogueHooks() = default;
+    // Reload the product list from its first page (not awaited; errors ignored).
+    virtual void reloadProductsAfterSale() = 0;
+    // The loaded copies of these products (id, base quantity sold, in order) lose the
+    // quantity, not below 0; products not loaded are left alone.
+    virtual void applySoldQuantities(const std::vector<std::pair<QString, double>>& sold) = 0;
+};
+
+class CheckoutScreen {
+public:
+    virtual ~CheckoutScreen() = default;
+    // Whether the screen that started the checkout is still shown.
+    [[nodiscard]] virtual bool isMounted() const { return true; }
+    virtual void showLoadingOverlay() {}
+    virtual void hideLoadingOverlay() {}
+    // The duplicate-sale dialog: true "Record anyway", false "View existing sale" (which
+    // also opens that sale) or "Cancel", none when dismissed.
+    virtual QCoro::Task<std::optional<bool>> confirmDuplicateSale(const Sale& existing) = 0;
+};
+
+}  // namespace pazuno

@@ -1,0 +1,82 @@
+#include "features/sales/models/sale_analytics.h"
+
+namespace pazuno {
+
+using namespace sale_json;
+
+namespace {
+
+const Json* objectAt(const Json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    if (!it->is_object())
+        throw JsonReadError(std::string("$.") + key,
+                            std::string("expected object, found ") + json::kindName(*it));
+    return &*it;
+}
+
+Json calendarDate(const std::optional<QDateTime>& date) {
+    if (!date) return nullptr;
+    const QDate d = date->date();
+    return QStringLiteral("%1-%2-%3")
+        .arg(d.year(), 4, 10, QLatin1Char('0'))
+        .arg(d.month(), 2, 10, QLatin1Char('0'))
+        .arg(d.day(), 2, 10, QLatin1Char('0'))
+        .toStdString();
+}
+
+}  // namespace
+
+SalesAnalyticsDateRange SalesAnalyticsDateRange::fromJson(const Json& object) {
+    return {isoDate(object, "start"), isoDate(object, "end")};
+}
+
+Json SalesAnalyticsDateRange::toJson() const {
+    Json out = Json::object();
+    out["start"] = calendarDate(start);
+    out["end"] = calendarDate(end);
+    return out;
+}
+
+SalesAnalyticsData SalesAnalyticsData::fromJson(const Json& object) {
+    SalesAnalyticsData out;
+    out.totalRevenue = number(object, "totalRevenue");
+    out.totalProfit = number(object, "totalProfit");
+    out.totalSales = number(object, "totalSales");
+    if (auto paid = number(object, "paidSales")) {
+        if (!paid->is_number_integer())
+            throw JsonReadError("$.paidSales", "expected a whole number");
+        out.paidSales = paid->get<std::int64_t>();
+    }
+    out.pendingSales = number(object, "pendingSales");
+    out.averageOrderValue = number(object, "averageOrderValue");
+    if (const Json* range = objectAt(object, "dateRange"))
+        out.dateRange = SalesAnalyticsDateRange::fromJson(*range);
+    return out;
+}
+
+Json SalesAnalyticsData::toJson() const {
+    Json out = Json::object();
+    out["totalRevenue"] = numberOrNull(totalRevenue);
+    out["totalProfit"] = numberOrNull(totalProfit);
+    out["totalSales"] = numberOrNull(totalSales);
+    out["paidSales"] = paidSales ? Json(*paidSales) : Json(nullptr);
+    out["pendingSales"] = numberOrNull(pendingSales);
+    out["averageOrderValue"] = numberOrNull(averageOrderValue);
+    out["dateRange"] = dateRange ? dateRange->toJson() : Json(nullptr);
+    return out;
+}
+
+SalesAnalytics SalesAnalytics::fromJson(const Json& object) {
+    SalesAnalytics out;
+    out.success = flag(object, "success");
+    if (const Json* data = objectAt(object, "data")) out.data = SalesAnalyticsData::fromJson(*data);
+    out.timestamp = isoDate(object, "timestamp");
+    return out;
+}
+
+Json SalesAnalytics::toJson() const {
+    return answerJson(success, data ? data->toJson() : Json(nullptr), timestamp);
+}
+
+}  // namespace pazuno

@@ -1,0 +1,544 @@
+// The checkout: validation in order, the payload byte for byte, the reuse of the
+// operation id, the duplicate rule, and recording a sale online, offline after a
+// network-class failure (same id as key, local sale and queue entry), with a credit
+// debt, then uploaded by the sync engine exactly once and listed once.
+
+#include <QtTest>
+
+#include "core/sync/sync_test_support.h"
+#include "core/utils/ui_utils.h"
+#include "core/widgets/toast_center.h"
+#include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sales_hooks.h"
+
+using namespace pazuno;
+using namespace std::chrono_literals;
+using pazuno::test::await;
+using pazuno::test::FakeResponse;
+using pazuno::test::SyncHarness;
+using pazuno::test::SyncHarnessOptions;
+
+namespace {
+
+SaleItem line(const char* id, double quantity, double unitPrice, const char* unit = "",
+              std::optional<double> unitQuantity = std::nullopt, double cost = 0) {
+    SaleItem item;
+    item.productId = QString::fromLatin1(id);
+    item.productName = QStringLiteral("Product ") + QString::fromLatin1(id);
+    item.quantity = quantity;
+    item.unitPrice = unitPrice;
+    item.costPrice = cost;
+    item.unit = QString::fromLatin1(unit);
+    item.unitQuantity = unitQuantity.value_or(quantity);
+    return item;
+}
+
+class FakeScreen : public CheckoutScreen {
+public:
+    std::optional<bool> answer = false;
+    int asked = 0;
+    QCoro::Task<std::optional<bool>> confirmDuplicateSale(const Sale&) override {
+        ++asked;
+        co_return answer;
+    }
+};
+
+class RecordingNavigator : public AppNavigator {
+public:
+    QStringList visits;
+    void go(const QString& location) override { visits << QStringLiteral("go ") + location; }
+    void push(const QString& location) override { visits << QStringLiteral("push ") + location; }
+};
+
+struct Till {
+    explicit Till(SyncHarnessOptions options = withNetwork()) : harness(options) {
+        toasts = std::make_shared<ToastCenter>(harness.clock);
+        toasts->attachHost();
+        registry().put<ToastCenter>(toasts);
+        resetVisibleToasts();
+        harness.server->route("GET", QStringLiteral("/sales"),
+                              FakeResponse::json(200, json::parse(R"({"data":[]})")));
+        harness.server->route("GET", QStringLiteral("/sales/analytics/summary"),
+                              FakeResponse::json(200, json::parse(R"({"data":{}})")));
+        sales = std::make_shared<SalesController>(harness.clock);
+        registry().put<SalesController>(sales);
+        // The first load and the summary are answered before a test changes the network
+        // state (a late answer would mark the server reachable again).
+        QTRY_VERIFY_WITH_TIMEOUT(!sales->isLoading() && sales->analytics(), 5000);
+        pos = std::make_shared<PosController>(harness.clock);
+        screen = std::make_shared<FakeScreen>();
+        registry().put<CheckoutScreen>(screen);
+        navigator = std::make_shared<RecordingNavigator>();
+        registry().put<AppNavigator>(navigator);
+    }
+    static SyncHarnessOptions withNetwork() {
+        SyncHarnessOptions o;
+        o.withNetwork = true;
+        return o;
+    }
+    void add(const SaleItem& item) { sales->addToCart(item, 1e9, QStringLiteral("piece")); }
+    QStringList toastTitles() const {
+        QStringList out;
+        for (const QVariant& t : toasts->toasts()) out << t.toMap().value("title").toString();
+        return out;
+    }
+    QString lastToast() const {
+        const QStringList all = toastTitles();
+        return all.isEmpty() ? QString() : all.last();
+    }
+    QByteArray keyOfPost(int index) const {
+        const auto posts = harness.server->requests("POST", QStringLiteral("/sales"));
+        return index < posts.size() ? posts[index].header("X-Idempotency-Key") : QByteArray();
+    }
+    std::optional<Sale> checkout() { return await(pos->checkout()); }
+
+    SyncHarness harness;
+    std::shared_ptr<ToastCenter> toasts;
+    std::shared_ptr<SalesController> sales;
+    std::shared_ptr<PosController> pos;
+    std::shared_ptr<FakeScreen> screen;
+    std::shared_ptr<RecordingNavigator> navigator;
+};
+
+FakeResponse createdSale(const pazuno::test::RecordedRequest& request, const QString& id) {
+    Json data = request.json();
+    data["id"] = id.toStdString();
+    Json answer = Json::object();
+    answer["success"] = true;
+    answer["data"] = data;
+    return FakeResponse::json(201, answer);
+}
+
+}  // namespace
+
+class TestSalesCheckout : public QObject {
+    Q_OBJECT
+
+private slots:
+    void validation_data() {
+        QTest::addColumn<bool>("emptyCart");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("expected");  // empty: the sale may proceed
+        QTest::newRow("empty cart first") << true << "pending"
+                                          << ""
+                                          << ""
+                                          << ""
+                                          << "Cart is empty. Add a product to continue.";
+        QTest::newRow("paid needs nothing") << false << "paid"
+                                            << ""
+                                            << ""
+                                            << ""
+                                            << "";
+        QTest::newRow("credit without name") << false << "pending"
+                                             << "  "
+                                             << "080"
+                                             << ""
+                                             << "Credit sales need a customer name.";
+        QTest::newRow("credit walk-in") << false << " Pending "
+                                        << "  wALK-in CUSTOMER "
+                                        << ""
+                                        << ""
+                                        << "Credit sales need a customer name, not Walk-in "
+                                           "Customer.";
+        QTest::newRow("credit without phone") << false << "pending"
+                                              << "Ada"
+                                              << " "
+                                              << ""
+                                              << "Credit sales need a customer phone number.";
+        QTest::newRow("credit complete") << false << "pending"
+                                         << "Ada"
+                                         << "080"
+                                         << ""
+                                         << "";
+        QTest::newRow("part payment of 0") << false << "partial"
+                                           << "Ada"
+                                           << "080"
+                                           << "0"
+                                           << "Enter the amount the customer paid now.";
+        QTest::newRow("part payment letters") << false << "partial"
+                                              << "Ada"
+                                              << "080"
+                                              << "abc"
+                                              << "Enter the amount the customer paid now.";
+        QTest::newRow("part payment equal to the total")
+            << false << "partial"
+            << "Ada"
+            << "080"
+            << "3000"
+            << QString::fromUtf8(
+                   "Amount paid now must be less than the total of ₦3,000.00. For "
+                   "full payment, choose Paid in full.");
+        QTest::newRow("one kobo below") << false << "partial"
+                                        << "Ada"
+                                        << "080"
+                                        << "2999.99"
+                                        << "";
+        QTest::newRow("unknown status, no name") << false << "layaway"
+                                                 << ""
+                                                 << ""
+                                                 << ""
+                                                 << "";
+    }
+    void validation() {
+        QFETCH(bool, emptyCart);
+        QFETCH(QString, status);
+        QFETCH(QString, name);
+        QFETCH(QString, phone);
+        QFETCH(QString, amount);
+        QFETCH(QString, expected);
+        Till till;
+        if (!emptyCart) till.add(line("p1", 3, 1000));
+        const int before = till.toasts->toasts().size();
+        till.pos->setPaymentStatus(status);
+        till.pos->setCustomerName(name);
+        till.pos->setCustomerPhone(phone);
+        till.pos->setAmountPaid(amount);
+        const bool ok = till.pos->validateCheckout();
+        QCOMPARE(ok, expected.isEmpty());
+        if (!expected.isEmpty()) {
+            QCOMPARE(int(till.toasts->toasts().size()), before + 1);
+            QCOMPARE(till.lastToast(), expected);
+        }
+    }
+
+    void payloadByteForByte() {
+        Till till;
+        till.add(line("p1", 36, 12000, "Carton", 3, 9000.5));
+        till.add(line("p2", 2, 1250.5, "", std::nullopt, 1000));
+        till.pos->setCustomerName(QStringLiteral("  Ada Obi "));
+        till.pos->setCustomerPhone(QStringLiteral(" 08012345678 "));
+        till.pos->setPaymentMethod(QStringLiteral(" Transfer "));
+        till.pos->setNotes(QStringLiteral(" thanks "));
+        const Json payload = till.pos->checkoutPayload();
+        QCOMPARE(
+            QString::fromStdString(json::dump(payload)),
+            QStringLiteral(
+                R"({"customerName":"Ada Obi","customerPhone":"08012345678","paymentMethod":"transfer","paymentStatus":"paid","amountPaid":38501.0,)"
+                R"("notes":"thanks","items":[{"productId":"p1","productName":"Product p1","quantity":36,"unitPrice":12000.0,"costPrice":9000.5,"unit":"Carton","unitQuantity":3},)"
+                R"({"productId":"p2","productName":"Product p2","quantity":2,"unitPrice":1250.5,"costPrice":1000.0,"unitQuantity":2}]})"));
+        // A paid sale without a name has no customerName; the fingerprint holds null there.
+        till.pos->setCustomerName(QString());
+        const Json anonymous = till.pos->checkoutPayload();
+        QVERIFY(!anonymous.contains("customerName"));
+        QVERIFY(PosController::checkoutFingerprint(anonymous).contains(
+            QStringLiteral(R"("customerName":null)")));
+
+        // The online body: the data model's order, whole numbers as integers, unitPrice last.
+        const Json body = till.sales->saleBody(payload, QStringLiteral("2026-03-02T10:00:00.000Z"));
+        QCOMPARE(
+            QString::fromStdString(json::dump(body)),
+            QStringLiteral(
+                R"({"paymentMethod":"transfer","paymentStatus":"paid","amountPaid":38501,"totalAmount":38501,)"
+                R"("items":[{"productId":"p1","productName":"Product p1","quantity":36,"costPrice":9000.5,"unit":"Carton","unitQuantity":3,"unitPrice":12000},)"
+                R"({"productId":"p2","productName":"Product p2","quantity":2,"costPrice":1000,"unitQuantity":2,"unitPrice":1250.5}],)"
+                R"("createdAt":"2026-03-02T10:00:00.000Z","customerName":"Ada Obi","customerPhone":"08012345678","notes":"thanks"})"));
+    }
+
+    void operationIdReuse_data() {
+        QTest::addColumn<int>("firstStatus");
+        QTest::addColumn<QString>("between");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("500 then retry") << 500 << "" << true;
+        QTest::newRow("500, 600 s later") << 500 << "600s" << true;
+        QTest::newRow("500, 601 s later") << 500 << "601s" << false;
+        QTest::newRow("422 then retry") << 422 << "" << false;
+        QTest::newRow("line removed and added back") << 500 << "re-add" << false;
+        QTest::newRow("notes edited") << 500 << "notes" << true;
+        QTest::newRow("amount of a line changed") << 500 << "qty" << false;
+        QTest::newRow("clock set back") << 500 << "back" << true;
+    }
+    void operationIdReuse() {
+        QFETCH(int, firstStatus);
+        QFETCH(QString, between);
+        QFETCH(bool, same);
+        Till till;
+        int answers = 0;
+        till.harness.server->route("POST", QStringLiteral("/sales"),
+                                   [&](const pazuno::test::RecordedRequest&) {
+                                       ++answers;
+                                       return FakeResponse::error(firstStatus, "Refused");
+                                   });
+        till.add(line("p1", 2, 500));
+        QVERIFY(!till.checkout());
+        QCOMPARE(*till.sales->lastFailure()->statusCode(), firstStatus);
+        QVERIFY(!till.sales->isProcessingSale());
+        if (between == QLatin1String("600s")) till.harness.clock.advance(600s);
+        if (between == QLatin1String("601s")) till.harness.clock.advance(601s);
+        if (between == QLatin1String("back"))
+            till.harness.clock.setNow(till.harness.clock.now().addSecs(-3600));
+        if (between == QLatin1String("re-add")) {
+            till.sales->removeFromCart(QStringLiteral("p1"));
+            till.add(line("p1", 2, 500));
+        }
+        if (between == QLatin1String("notes")) till.pos->setNotes(QStringLiteral("later"));
+        if (between == QLatin1String("qty")) {
+            till.sales->clearCart();
+            till.add(line("p1", 3, 500));
+        }
+        QVERIFY(!till.checkout());
+        QCOMPARE(answers, 2);
+        QVERIFY(!till.keyOfPost(0).isEmpty());
+        QCOMPARE(till.keyOfPost(0) == till.keyOfPost(1), same);
+        // Nothing was recorded: the cart stays for the user to correct.
+        QCOMPARE(till.harness.count("sales"), 0);
+        QCOMPARE(int(till.sales->cartItems().size()), 1);
+    }
+
+    void duplicates_data() {
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("synced");
+        QTest::addColumn<double>("storedTotal");
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<bool>("warns");
+        // Cart total is 1000 (p1, p2).
+        QTest::newRow("30 min 59 s") << 30 * 60 + 59 << true << 1000.0 << "Ada"
+                                     << "Ada" << true;
+        QTest::newRow("31 min synced") << 31 * 60 << true << 1000.0 << "Ada"
+                                       << "Ada" << false;
+        QTest::newRow("31 min unsynced") << 31 * 60 << false << 1000.0 << "Ada"
+                                         << "Ada" << true;
+        QTest::newRow("3 days unsynced") << 3 * 86400 << false << 1000.0 << "Ada"
+                                         << "Ada" << true;
+        QTest::newRow("in the future") << -10 * 60 << true << 1000.0 << "Ada"
+                                       << "Ada" << true;
+        QTest::newRow("0.5 apart") << 60 << true << 1000.5 << "Ada"
+                                   << "Ada" << true;
+        QTest::newRow("0.51 apart") << 60 << true << 1000.51 << "Ada"
+                                    << "Ada" << false;
+        QTest::newRow("name case and blanks") << 60 << true << 1000.0 << "ada obi"
+                                              << "  ADA Obi " << true;
+        QTest::newRow("empty name and walk-in") << 60 << true << 1000.0 << "WALK-IN customer"
+                                                << "" << true;
+        QTest::newRow("other customer") << 60 << true << 1000.0 << "Bola"
+                                        << "Ada" << false;
+    }
+    void duplicates() {
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, synced);
+        QFETCH(double, storedTotal);
+        QFETCH(QString, storedName);
+        QFETCH(QString, typedName);
+        QFETCH(bool, warns);
+        Till till;
+        Json stored = Json::object();
+        stored["id"] = "old";
+        stored["totalAmount"] = storedTotal;
+        stored["customerName"] = storedName.toStdString();
+        stored["isSynced"] = synced;
+        stored["createdAt"] =
+            sale_json::isoText(till.harness.clock.now().toUTC().addSecs(-ageSeconds)).toStdString();
+        // Other quantities and units of the same products still match.
+        stored["items"] = json::parse(
+            R"([{"productId":"p2","quantity":9},{"productId":"p1","unit":"Carton"},{"productId":"p1"}])");
+        Json page = Json::object();
+        page["data"] = Json::array({stored});
+        till.harness.server->route("GET", QStringLiteral("/sales"), FakeResponse::json(200, page));
+        await(till.sales->getSales(true));
+        QCOMPARE(int(till.sales->sales().size()), 1);
+        till.add(line("p1", 1, 400));
+        till.add(line("p2", 2, 300));
+        const auto found = till.sales->checkDuplicateSale(typedName, till.sales->cartItems(),
+                                                          till.sales->cartTotal());
+        QCOMPARE(found.has_value(), warns);
+
+        // A different set of products never matches.
+        till.add(line("p3", 1, 0));
+        QVERIFY(!till.sales->checkDuplicateSale(typedName, till.sales->cartItems(),
+                                                till.sales->cartTotal()));
+    }
+
+    void duplicateDialogDecides() {
+        Till till;
+        Json stored = json::parse(R"({"id":"old","totalAmount":500,"items":[{"productId":"p1"}]})");
+        stored["createdAt"] = sale_json::isoText(till.harness.clock.now().toUTC()).toStdString();
+        Json page = Json::object();
+        page["data"] = Json::array({stored});
+        till.harness.server->route("GET", QStringLiteral("/sales"), FakeResponse::json(200, page));
+        int posts = 0;
+        till.harness.server->route("POST", QStringLiteral("/sales"),
+                                   [&](const pazuno::test::RecordedRequest& r) {
+                                       ++posts;
+                                       return createdSale(r, QStringLiteral("srv-new"));
+                                   });
+        await(till.sales->getSales(true));
+        till.add(line("p1", 1, 500));
+        till.screen->answer = false;  // "Cancel" or "View existing sale"
+        QVERIFY(!till.checkout());
+        QCOMPARE(posts, 0);
+        QCOMPARE(till.screen->asked, 1);
+        till.screen->answer = std::nullopt;  // dismissed
+        QVERIFY(!till.checkout());
+        QCOMPARE(posts, 0);
+        till.screen->answer = true;  // "Record anyway"
+        const auto sale = till.checkout();
+        QVERIFY(sale);
+        QCOMPARE(posts, 1);
+        QCOMPARE(sale->id, QStringLiteral("srv-new"));
+        QCOMPARE(till.lastToast(), QStringLiteral("Sale recorded."));
+        QVERIFY(till.sales->cartItems().empty());
+        QVERIFY(!till.pos->pendingOperationId());
+        // The role's home (no guard state: "/sales"), then the sale on top.
+        QCOMPARE(till.navigator->visits,
+                 QStringList({QStringLiteral("go /sales"), QStringLiteral("push /sales/srv-new")}));
+        QVERIFY(
+            PosController::duplicateSaleMessage(Sale::fromJson(stored))
+                .startsWith(QString::fromUtf8("A sale of ₦500.00 for Walk-in customer was already "
+                                              "recorded at ")));
+    }
+
+    // A 503 (network class): saved on this device under the key that was sent.
+    void gatewayErrorSavesOfflineUnderTheSameId() {
+        Till till;
+        till.harness.server->route("POST", QStringLiteral("/sales"),
+                                   FakeResponse::error(503, "Service Unavailable"));
+        till.add(line("p1", 2, 2500));
+        const auto sale = till.checkout();
+        QVERIFY(sale);
+        QVERIFY(!sale->isSynced);
+        QCOMPARE(sale->syncStatus, QStringLiteral("pending"));
+        const QString key = QString::fromLatin1(till.keyOfPost(0));
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(sale->id, key);
+        QCOMPARE(till.harness.queueValue(key, "operation_id"), key);
+        QCOMPARE(till.harness.queueValue(key, "type"), QStringLiteral("sale.create"));
+        QCOMPARE(
+            till.harness.count("sales", "\"id\" = '" + key.toStdString() + "' AND \"synced\" = 0"),
+            1);
+        QCOMPARE(till.harness.count("sale_items"), 1);
+        QCOMPARE(till.lastToast(),
+                 QStringLiteral("Sale saved on this phone. It will sync when you're back online."));
+        QVERIFY(till.sales->cartItems().empty());
+        QCOMPARE(till.sales->cartTotal(), 0.0);
+        QVERIFY(!till.sales->lastFailure());
+        // The queue payload is the body plus the cashier (nobody signed in: null).
+        const Json queued = json::parse(till.harness.queueValue(key, "payload_json").toStdString());
+        QVERIFY(queued.at("cashierId").is_null());
+        QCOMPARE(queued.at("totalAmount").get<int>(), 5000);
+    }
+
+    // A refusal that merely speaks of the network is shown, never saved offline.
+    void refusalMentioningTheNetworkIsShown() {
+        Till till;
+        till.harness.server->route("POST", QStringLiteral("/sales"),
+                                   FakeResponse::error(422, "Network of stores not allowed"));
+        till.add(line("p1", 1, 100));
+        QVERIFY(!till.checkout());
+        QCOMPARE(till.harness.count("sales"), 0);
+        QCOMPARE(till.harness.count("sync_queue"), 0);
+        QCOMPARE(*till.sales->lastFailure()->statusCode(), 422);
+        QCOMPARE(till.lastToast(), QStringLiteral("Network of stores not allowed."));
+        QVERIFY(!till.pos->pendingOperationId());
+        QCOMPARE(int(till.sales->cartItems().size()), 1);
+    }
+
+    void creditSaleOfflineLeavesADebt_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<int>("debts");
+        QTest::addColumn<double>("outstanding");
+        QTest::newRow("credit 5000") << "pending"
+                                     << "" << 1 << 5000.0;
+        QTest::newRow("part payment 2000") << "partial"
+                                           << "2000" << 1 << 3000.0;
+        QTest::newRow("paid") << "paid"
+                              << "" << 0 << 0.0;
+    }
+    void creditSaleOfflineLeavesADebt() {
+        QFETCH(QString, status);
+        QFETCH(QString, amount);
+        QFETCH(int, debts);
+        QFETCH(double, outstanding);
+        Till till;
+        till.harness.network->markServerUnreachable(QStringLiteral("test"));
+        till.add(line("p1", 2, 2500));
+        till.pos->setPaymentStatus(status);
+        till.pos->setCustomerName(QStringLiteral("Ada Obi"));
+        till.pos->setCustomerPhone(QStringLiteral("08012345678"));
+        till.pos->setAmountPaid(amount);
+        const auto sale = till.checkout();
+        QVERIFY(sale);
+        QCOMPARE(int(till.harness.server->requests("POST", QStringLiteral("/sales")).size()), 0);
+        QCOMPARE(till.harness.count("debts"), debts);
+        if (debts) {
+            const auto debt = await(till.harness.database->getDebtById(*sale->id));
+            QVERIFY(debt);
+            QCOMPARE(debt->status, status);
+            QCOMPARE(debt->outstandingBalance, outstanding);
+            QCOMPARE(debt->totalAmount, 5000.0);
+            QVERIFY(!debt->synced);
+        }
+        const auto row = await(till.harness.database->getSaleById(*sale->id));
+        QVERIFY(row->receiptNumber.startsWith(QStringLiteral("REC-")));
+        QCOMPARE(int(row->receiptNumber.size()), 4 + 13);
+        QCOMPARE(till.harness.queueValue(*sale->id, "client_timestamp"),
+                 QString::number(row->createdAt.toSecsSinceEpoch()));
+    }
+
+    void leaseLockedWritesNothing() {
+        Till till;
+        till.harness.network->markServerUnreachable(QStringLiteral("test"));
+        till.harness.setServerAnswersProbe(false);
+        await(
+            till.harness.database->updateSyncLease(till.harness.clock.now().addDays(-4), false, 3));
+        till.add(line("p1", 1, 100));
+        QVERIFY(!till.checkout());
+        QCOMPARE(till.harness.count("sales"), 0);
+        QCOMPARE(till.harness.count("sync_queue"), 0);
+        QVERIFY(!till.sales->isProcessingSale());
+        QVERIFY(till.harness.lease->isLocked());
+        // The refusal is an error toast; while the device is offline the toast routine
+        // shows every error as its one calm offline toast.
+        QCOMPARE(till.lastToast(), QStringLiteral("You're offline."));
+        // Kept pending: the same unchanged checkout may be retried.
+        QVERIFY(till.pos->pendingOperationId());
+    }
+
+    // The whole road: saved offline after a 503, uploaded once, listed once under the
+    // server's id.
+    void offlineSaleSyncsOnceAndListsOnce() {
+        Till till;
+        till.harness.server->route("POST", QStringLiteral("/sales"),
+                                   FakeResponse::error(503, "Service Unavailable"));
+        till.add(line("p1", 2, 2500));
+        const auto sale = till.checkout();
+        QVERIFY(sale);
+        const QString operationId = *sale->id;
+
+        const SyncRunResult first = till.harness.run();
+        QVERIFY(first.synced == 1);
+        QVERIFY(till.harness.run().synced == 0);  // nothing left to send
+        QCOMPARE(int(till.harness.syncApi->ledger().size()), 1);
+        QCOMPARE(till.harness.syncApi->ledger().value(operationId).applications, 1);
+        const QString serverId = till.harness.syncApi->ledger().value(operationId).serverId;
+
+        // The server lists it under its own id.
+        Json server = till.harness.syncApi->ledger().value(operationId).payload;
+        server["id"] = serverId.toStdString();
+        Json page = Json::object();
+        page["data"] = Json::array({server});
+        till.harness.server->route("GET", QStringLiteral("/sales"), FakeResponse::json(200, page));
+        await(till.sales->getSales(true));
+        int ours = 0;
+        for (const Sale& s : till.sales->sales()) {
+            QVERIFY(s.id != operationId);
+            if (s.id == serverId) ++ours;
+        }
+        QCOMPARE(ours, 1);
+        QCOMPARE(int(till.sales->sales().size()), 1);
+
+        // Offline, the local history shows it once too.
+        till.harness.network->markServerUnreachable(QStringLiteral("test"));
+        await(till.sales->getSales(true));
+        QCOMPARE(int(till.sales->sales().size()), 1);
+        QCOMPARE(till.sales->sales().front().id, serverId);
+        QVERIFY(till.sales->sales().front().isSynced);
+    }
+};
+
+PAZUNO_TEST_MAIN(TestSalesCheckout)
+#include "tst_sales_checkout.moc"

@@ -1,0 +1,358 @@
+// The sales list: offline-first loading (local pages, unsynced sales first, a local
+// id winning over the server's), the local copy of server pages, deletion with the
+// local rows, the manual sync guard, and the cart's merge rules.
+
+#include <QtTest>
+
+#include "core/sync/sync_test_support.h"
+#include "core/utils/ui_utils.h"
+#include "core/widgets/toast_center.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sync_issues_controller.h"
+#include "features/sales/utils/sale_local_cache.h"
+
+using namespace pazuno;
+using namespace std::chrono_literals;
+using pazuno::test::await;
+using pazuno::test::FakeResponse;
+using pazuno::test::SyncHarness;
+using pazuno::test::SyncHarnessOptions;
+
+namespace {
+
+SyncHarnessOptions withNetwork() {
+    SyncHarnessOptions o;
+    o.withNetwork = true;
+    return o;
+}
+
+struct History {
+    History() : harness(withNetwork()) {
+        toasts = std::make_shared<ToastCenter>(harness.clock);
+        toasts->attachHost();
+        registry().put<ToastCenter>(toasts);
+        resetVisibleToasts();
+        sales = std::make_shared<SalesController>(harness.clock);
+    }
+    // n local sales "<prefix>00".., one minute apart, the last one newest.
+    void localSales(int n, bool synced, const QString& prefix, int minutesBack = 0) {
+        std::vector<db::SalesCompanion> rows;
+        for (int i = 0; i < n; ++i) {
+            db::SalesCompanion row;
+            row.id = prefix + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+            row.receiptNumber = row.id.value();
+            row.totalAmount = 100.0 + i;
+            row.amountPaid = 100.0 + i;
+            row.paymentMethod = QStringLiteral("cash");
+            row.paymentStatus = QStringLiteral("paid");
+            row.createdAt = harness.clock.now().addSecs(60 * (i - n - minutesBack));
+            row.synced = synced;
+            rows.push_back(std::move(row));
+        }
+        await(harness.database->upsertSalesWithItems(std::move(rows), {}));
+    }
+    void serverPage(const QStringList& ids, const char* extra = "{}") {
+        Json page = json::parse(extra);
+        Json list = Json::array();
+        for (const QString& id : ids) {
+            Json s = Json::object();
+            s["id"] = id.toStdString();
+            s["totalAmount"] = 999;
+            s["createdAt"] = "2026-03-01T09:00:00Z";
+            list.push_back(s);
+        }
+        page["items"] = list;
+        Json answer = Json::object();
+        answer["data"] = page;
+        harness.server->route("GET", QStringLiteral("/sales"), FakeResponse::json(200, answer));
+    }
+    QStringList ids() const {
+        QStringList out;
+        for (const Sale& s : sales->sales()) out << s.id.value_or(QStringLiteral("?"));
+        return out;
+    }
+    QString lastToast() const {
+        const auto all = toasts->toasts();
+        return all.isEmpty() ? QString() : all.last().toMap().value("title").toString();
+    }
+
+    SyncHarness harness;
+    std::shared_ptr<ToastCenter> toasts;
+    std::shared_ptr<SalesController> sales;
+};
+
+SaleItem cartLine(double quantity, double unitPrice, const QString& unit, double unitQuantity) {
+    SaleItem item;
+    item.productId = QStringLiteral("p1");
+    item.productName = QStringLiteral("Sugar");
+    item.quantity = quantity;
+    item.unitPrice = unitPrice;
+    item.costPrice = 50;
+    item.unit = unit;
+    item.unitQuantity = unitQuantity;
+    return item;
+}
+
+}  // namespace
+
+class TestSalesList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void offlinePagesThroughLocalRows() {
+        History h;
+        h.harness.network->markServerUnreachable(QStringLiteral("test"));
+        h.localSales(45, true, QStringLiteral("s"));
+        await(h.sales->getSales(true));
+        QCOMPARE(int(h.sales->sales().size()), 20);
+        QCOMPARE(h.sales->sales().front().id, QStringLiteral("s44"));  // newest first
+        QVERIFY(h.sales->hasMore());
+        QCOMPARE(h.sales->currentPage(), 2);
+        await(h.sales->getSales());
+        QCOMPARE(int(h.sales->sales().size()), 40);
+        await(h.sales->getSales());
+        QCOMPARE(int(h.sales->sales().size()), 45);
+        QVERIFY(!h.sales->hasMore());
+        QVERIFY(!h.sales->isLoading());
+        QCOMPARE(int(h.harness.server->requests("GET", QStringLiteral("/sales")).size()), 0);
+    }
+
+    void unsyncedLocalSalesLeadAndWin() {
+        History h;
+        h.localSales(10, true, QStringLiteral("old"), 100);
+        h.localSales(3, false, QStringLiteral("u"));
+        for (const char* id : {"u00", "u01", "u02"})
+            h.harness.queueRow(QString::fromLatin1(id), QStringLiteral("sale.create"),
+                               QStringLiteral("{}"), h.harness.clock.now());
+        h.serverPage({QStringLiteral("u01"), QStringLiteral("srv-a"), QStringLiteral("srv-b")});
+        await(h.sales->getSales(true));
+        QCOMPARE(h.ids(), QStringList({"u02", "u01", "u00", "srv-a", "srv-b"}));
+        const Sale& local = h.sales->sales()[1];
+        QVERIFY(!local.isSynced);
+        QCOMPARE(local.syncStatus, QStringLiteral("pending"));
+        QCOMPARE(local.customerName, QStringLiteral("Walk-in Customer"));
+        QCOMPARE(local.createdByDetails->name, QStringLiteral("Cashier"));
+        QCOMPARE(local.createdByDetails->role, QStringLiteral("staff"));
+        // The server page was copied into the local database as synced rows.
+        QCOMPARE(h.harness.count("sales", "\"id\" = 'srv-a' AND \"synced\" = 1"), 1);
+    }
+
+    void queueStateShowsOnLocalSales() {
+        History h;
+        h.localSales(2, false, QStringLiteral("u"));
+        h.harness.queueRow(QStringLiteral("u01"), QStringLiteral("sale.create"),
+                           QStringLiteral("{}"), h.harness.clock.now());
+        await(h.harness.database->markConflict(QStringLiteral("u01"),
+                                               QStringLiteral("Out of stock")));
+        h.serverPage({});
+        await(h.sales->getSales(true));
+        QCOMPARE(h.ids(), QStringList({"u01", "u00"}));
+        QCOMPARE(h.sales->sales()[0].syncStatus, QStringLiteral("conflict"));
+        QCOMPARE(h.sales->sales()[0].syncError, QStringLiteral("Out of stock"));
+        // Neither queued nor known to the server: nothing will ever send it.
+        QCOMPARE(h.sales->sales()[1].syncStatus, QStringLiteral("error"));
+        QCOMPARE(h.sales->sales()[1].syncError, QStringLiteral("Not queued for sync"));
+    }
+
+    void serverErrorFallsBackToLocalRows() {
+        History h;
+        h.localSales(25, true, QStringLiteral("s"));
+        h.harness.server->route("GET", QStringLiteral("/sales"),
+                                FakeResponse::error(500, "Internal error"));
+        await(h.sales->getSales(true));
+        QCOMPARE(int(h.sales->sales().size()), 20);
+        QVERIFY(h.sales->hasMore());
+        QVERIFY(h.sales->errorMessage());
+        QCOMPARE(*h.sales->errorMessage(), Failure::genericMessage());
+        // Local paging is on: the next page comes from the database.
+        await(h.sales->getSales());
+        QCOMPARE(int(h.sales->sales().size()), 25);
+        QCOMPARE(int(h.harness.server->requests("GET", QStringLiteral("/sales")).size()), 1);
+    }
+
+    void offlineWithADateFilterSaysSo() {
+        History h;
+        h.serverPage({QStringLiteral("a")}, R"({"hasNext":true})");
+        h.sales->setDateFilter(h.harness.clock.now().addDays(-7), h.harness.clock.now());
+        await(h.sales->getSales(true));
+        QCOMPARE(h.ids(), QStringList({"a"}));
+        const auto get = h.harness.server->requests("GET", QStringLiteral("/sales"));
+        QCOMPARE(get.last().query.value(QStringLiteral("startDate")), QStringLiteral("2026-02-23"));
+        h.harness.network->markServerUnreachable(QStringLiteral("test"));
+        await(h.sales->getSales());
+        QCOMPARE(h.sales->errorMessage(),
+                 QStringLiteral("You are offline. Reconnect to load more sales."));
+        QCOMPARE(h.ids(), QStringList({"a"}));
+    }
+
+    void aNewerLoadWins() {
+        History h;
+        h.serverPage({QStringLiteral("first")});
+        h.harness.server->setFault(QStringLiteral("/api/v2/sales"),
+                                   pazuno::test::Fault{.delayMs = 300, .times = 1});
+        QCoro::Task<void> slow = h.sales->getSales(true);
+        h.serverPage({QStringLiteral("second")});
+        await(h.sales->getSales(true));
+        await(std::move(slow));
+        QCOMPARE(h.ids(), QStringList({"second"}));
+    }
+
+    void deletionRemovesTheLocalRows() {
+        History h;
+        h.serverPage({QStringLiteral("srv-1"), QStringLiteral("srv-2")});
+        await(h.sales->getSales(true));
+        QCOMPARE(h.harness.count("sales"), 2);
+        h.harness.server->route(
+            "DELETE", QStringLiteral("/sales/{id}"),
+            FakeResponse::json(200, json::parse(R"({"data":{"message":"Removed"}})")));
+        h.serverPage({QStringLiteral("srv-2")});
+        QVERIFY(await(h.sales->deleteSale(QStringLiteral("srv-1"))));
+        QCOMPARE(h.lastToast(), QStringLiteral("Removed."));
+        QCOMPARE(h.harness.count("sales", "\"id\" = 'srv-1'"), 0);
+        QCOMPARE(h.harness.count("sale_items", "\"sale_id\" = 'srv-1'"), 0);
+        // Offline, the history no longer brings it back.
+        h.harness.network->markServerUnreachable(QStringLiteral("test"));
+        await(h.sales->getSales(true));
+        QCOMPARE(h.ids(), QStringList({"srv-2"}));
+
+        h.harness.network->reportReachable();
+        h.harness.server->route("DELETE", QStringLiteral("/sales/{id}"),
+                                FakeResponse::error(403, "Not allowed"));
+        QVERIFY(!await(h.sales->deleteSale(QStringLiteral("srv-2"))));
+        QCOMPARE(h.lastToast(), QStringLiteral("Not allowed."));
+        QCOMPARE(h.harness.count("sales", "\"id\" = 'srv-2'"), 1);
+    }
+
+    void syncAllPendingGuards() {
+        History h;
+        h.harness.network->markServerUnreachable(QStringLiteral("test"));
+        h.sales->syncAllPending();
+        QCOMPARE(h.lastToast(), QStringLiteral("You're offline."));
+        QVERIFY(!h.harness.engine->isManualSyncRunning());
+    }
+
+    void filteredSales() {
+        History h;
+        h.localSales(2, false, QStringLiteral("u"));
+        h.serverPage({QStringLiteral("srv-a")});
+        await(h.sales->getSales(true));
+        h.sales->setSyncFilter(QStringLiteral("Unsynced"));
+        h.sales->setSearchQuery(QStringLiteral("walk"));
+        QCOMPARE(int(h.sales->filteredSales().size()), 2);
+        h.sales->setSyncFilter(QStringLiteral("All"));
+        h.sales->setSearchQuery(QStringLiteral("999"));
+        QCOMPARE(int(h.sales->filteredSales().size()), 1);
+        h.sales->setSearchQuery(QStringLiteral("100.5"));
+        QCOMPARE(int(h.sales->filteredSales().size()), 0);
+    }
+
+    void syncIssuesAreLoaded() {
+        History h;
+        for (const char* id : {"a", "b", "c"})
+            h.harness.queueRow(QString::fromLatin1(id), QStringLiteral("sale.create"),
+                               QStringLiteral("{}"), h.harness.clock.now());
+        await(h.harness.database->markConflict(QStringLiteral("a"), QStringLiteral("clash")));
+        for (int i = 0; i < 3; ++i)
+            await(h.harness.database->incrementRetry(QStringLiteral("b"), QStringLiteral("boom")));
+        SyncIssuesController issues;
+        QVERIFY(issues.isLoading());
+        await(issues.loadConflicts());
+        QVERIFY(!issues.isLoading());
+        QCOMPARE(int(issues.conflicts().size()), 1);
+        QCOMPARE(issues.conflicts().front().operationId, QStringLiteral("a"));
+        QCOMPARE(int(issues.errors().size()), 1);
+        QCOMPARE(issues.errors().front().operationId, QStringLiteral("b"));
+    }
+
+    void cacheRecords() {
+        const Sale sale = Sale::fromJson(json::parse(
+            R"({"id":"s9","createdBy":"u7","totalAmount":300,
+                "items":[{"productId":"p","unitPrice":50,"quantity":24,"unitQuantity":2},
+                         {"unitPrice":50,"quantity":24}]})"));
+        const Sale noId = Sale::fromJson(json::parse(R"({"totalAmount":5})"));
+        const Sale empty = Sale::fromJson(json::parse(R"({"id":"s0"})"));
+        const QDateTime now(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+        const SaleCacheRecords records = saleCacheRecords({sale, noId, empty}, now);
+        QCOMPARE(int(records.sales.size()), 2);
+        QCOMPARE(records.sales[0].amountPaid.value(), 300.0);
+        QCOMPARE(records.sales[0].cashierId.value(), QStringLiteral("u7"));
+        QVERIFY(records.sales[0].cashierName.isAbsent());
+        QCOMPARE(records.sales[1].amountPaid.value(), 0.0);
+        QCOMPARE(records.sales[1].createdAt.value(), now);
+        QCOMPARE(int(records.items.size()), 1);  // a sale without lines gets no group
+        const auto& lines = records.items[0].second;
+        QCOMPARE(lines[0].subtotal.value(), 100.0);
+        QCOMPARE(lines[1].subtotal.value(), 1200.0);
+        QCOMPARE(lines[1].id.value(), QStringLiteral("s9:1"));
+        QCOMPARE(lines[1].productName.value(), QStringLiteral("Product"));
+
+        History h;
+        await(cacheServerSales(*h.harness.database, {sale}));
+        await(cacheServerSales(*h.harness.database, {sale}));
+        await(cacheServerSales(*h.harness.database, {noId}));
+        QCOMPARE(h.harness.count("sales"), 1);
+        QCOMPARE(h.harness.count("sale_items"), 2);
+    }
+
+    void cartMerge_data() {
+        QTest::addColumn<double>("existingPrice");
+        QTest::addColumn<bool>("merges");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("unitPrice");
+        QTest::addColumn<QString>("unit");
+        // A dozen (12 pieces) at 1200 and 3 pieces at 100: both 100 a piece.
+        QTest::newRow("1200 a dozen") << 1200.0 << true << 15.0 << 100.0 << "piece";
+        QTest::newRow("1300 a dozen") << 1300.0 << false << 0.0 << 0.0 << "";
+    }
+    void cartMerge() {
+        QFETCH(double, existingPrice);
+        QFETCH(bool, merges);
+        QFETCH(double, quantity);
+        QFETCH(double, unitPrice);
+        QFETCH(QString, unit);
+        const SaleItem dozen = cartLine(12, existingPrice, QStringLiteral("Dozen"), 1);
+        const SaleItem pieces = cartLine(3, 100, QStringLiteral("piece"), 3);
+        const auto merged = SalesController::mergeCartLines(dozen, pieces, QStringLiteral("piece"));
+        QCOMPARE(merged.has_value(), merges);
+        if (merged) {
+            QCOMPARE(merged->quantity, quantity);
+            QCOMPARE(merged->unitQuantity, quantity);
+            QCOMPARE(merged->unitPrice, unitPrice);
+            QCOMPARE(merged->unit, unit);
+            QCOMPARE(merged->costPrice, 50.0);
+        }
+
+        History h;
+        h.sales->addToCart(dozen, 100, QStringLiteral("piece"));
+        QCOMPARE(h.lastToast(), QStringLiteral("Sugar added to the cart."));
+        const int revision = h.sales->cartRevision();
+        h.sales->addToCart(pieces, 100, QStringLiteral("piece"));
+        QCOMPARE(int(h.sales->cartItems().size()), 1);
+        if (merges) {
+            QCOMPARE(h.lastToast(), QStringLiteral("Added 3 piece Sugar to the cart."));
+            QCOMPARE(h.sales->cartTotal(), 1500.0);
+            QCOMPARE(h.sales->cartRevision(), revision + 1);
+        } else {
+            QCOMPARE(h.lastToast(), QStringLiteral("Sugar is already in the cart at a different "
+                                                   "price. Edit that line to change it."));
+            QCOMPARE(h.sales->cartTotal(), existingPrice);
+            QCOMPARE(h.sales->cartRevision(), revision);
+        }
+    }
+
+    void cartRespectsStock() {
+        History h;
+        h.sales->addToCart(cartLine(12, 1200, QStringLiteral("Dozen"), 1), 13.5,
+                           QStringLiteral("piece"));
+        h.sales->addToCart(cartLine(3, 100, QStringLiteral("piece"), 3), 13.5,
+                           QStringLiteral("piece"));
+        QCOMPARE(h.lastToast(), QStringLiteral("Only 13.5 left in stock."));
+        QCOMPARE(h.sales->cartItems().front().quantity, 12.0);
+        h.sales->removeFromCart(QStringLiteral("p1"));
+        QVERIFY(h.sales->cartItems().empty());
+        QCOMPARE(h.sales->cartTotal(), 0.0);
+    }
+};
+
+PAZUNO_TEST_MAIN(TestSalesList)
+#include "tst_sales_list.moc"
