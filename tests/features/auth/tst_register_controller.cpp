@@ -125,16 +125,11 @@ class TestRegisterController : public QObject {
 
     void start() {
         storage = std::make_unique<pazuno::test::RegisteredStorage>(QMap<QString, QString>{});
-        AppConfig config = AppConfig::fromEnvironment(Environment::prod);
-        config.baseUrl = server->baseUrl().toString();
-        registry().put<AppConfig>(std::make_shared<AppConfig>(config));
-        registry().put<ApiClient>(std::make_shared<ApiClient>(config, *clock));
+        pazuno::test::registerServerAndDatabase(*server, *clock, *database->db);
         registry().put<AppNavigator>(navigator);
         registry().put<SessionSyncControl>(sync);
         registry().put<ToastCenter>(toasts);
         registry().put<ContactVerifier>(verifier);
-        registry().put<db::AppDatabase>(
-            std::shared_ptr<db::AppDatabase>(database->db.get(), [](db::AppDatabase*) {}));
         auth = &AuthController::registerService(std::make_shared<AuthController>(*clock));
         QTRY_VERIFY(!auth->isRestoring());
         form = std::make_unique<RegisterController>(*clock);

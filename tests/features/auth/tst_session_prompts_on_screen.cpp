@@ -60,15 +60,10 @@ class TestSessionPromptsOnScreen : public QObject {
 
     void start(QMap<QString, QString> stored) {
         storage = std::make_unique<pazuno::test::RegisteredStorage>(std::move(stored));
-        AppConfig config = AppConfig::fromEnvironment(Environment::prod);
-        config.baseUrl = server->baseUrl().toString();
-        registry().put<AppConfig>(std::make_shared<AppConfig>(config));
-        registry().put<ApiClient>(std::make_shared<ApiClient>(config, *clock));
+        pazuno::test::registerServerAndDatabase(*server, *clock, *database->db);
         registry().put<SessionSyncControl>(sync);
         registry().put<DialogCenter>(std::make_shared<DialogCenter>());
         registry().put<SessionPrompter>(std::make_shared<DialogSessionPrompter>());
-        registry().put<db::AppDatabase>(
-            std::shared_ptr<db::AppDatabase>(database->db.get(), [](db::AppDatabase*) {}));
         auth = &AuthController::registerService(std::make_shared<AuthController>(*clock));
         registry().put<NetworkService>(network);
         QTRY_VERIFY(!auth->isRestoring());

@@ -117,17 +117,12 @@ class TestWorkspace : public QObject {
                                    {"offline_token_expires", "2026-12-31T00:00:00"},
                                    {"offline_session_token_ade@shop.ng", "session-old"},
                                    {"offline_queue_owner", "u1|b1"}});
-        AppConfig config = AppConfig::fromEnvironment(Environment::prod);
-        config.baseUrl = server->baseUrl().toString();
-        registry().put<AppConfig>(std::make_shared<AppConfig>(config));
-        registry().put<ApiClient>(std::make_shared<ApiClient>(config, *clock));
+        pazuno::test::registerServerAndDatabase(*server, *clock, *database->db);
         registry().put<AppNavigator>(navigator);
         registry().put<SessionSyncControl>(sync);
         registry().put<CatalogueRefresh>(catalogue);
         registry().put<ToastCenter>(toasts);
         registry().put<DialogCenter>(dialogs);
-        registry().put<db::AppDatabase>(
-            std::shared_ptr<db::AppDatabase>(database->db.get(), [](db::AppDatabase*) {}));
         auth = &AuthController::registerService(std::make_shared<AuthController>(*clock));
         QTRY_VERIFY(!auth->isRestoring());
         if (online) {

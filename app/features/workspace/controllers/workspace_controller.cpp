@@ -154,6 +154,30 @@ QCoro::Task<> WorkspaceController::loadWorkspaces() {
     setLoading(false);
 }
 
+template <class T>
+QCoro::Task<std::optional<T>> WorkspaceController::changeBusiness(
+    std::function<QCoro::Task<Result<AuthResponse>>()> request,
+    std::function<T(const Failure&)> refused, std::function<T()> applied) {
+    QPointer<WorkspaceController> self(this);
+    QCoro::Task<bool> checking = ensureOfflineWorkSynced();
+    const bool clean = co_await checking;
+    if (!clean || !self) co_return std::nullopt;
+    AuthController& session = AuthController::to();
+    // Captured by value: the swap deletes this controller before the change ends.
+    std::function<QCoro::Task<T>()> change = [&session, request, refused,
+                                              applied]() -> QCoro::Task<T> {
+        QCoro::Task<Result<AuthResponse>> asking = request();
+        const Result<AuthResponse> answer = co_await asking;
+        if (const Failure* failure = answer.failureOrNull()) co_return refused(*failure);
+        QCoro::Task<> applying = session.applyWorkspaceSession(*answer.valueOrNull());
+        co_await applying;
+        co_return applied();
+    };
+    QCoro::Task<T> changing = session.whileChangingSession<T>(change);
+    T result = co_await changing;
+    co_return std::optional<T>(std::move(result));
+}
+
 QCoro::Task<bool> WorkspaceController::switchTo(Workspace workspace) {
     if (isCurrent(workspace)) co_return true;
     if (!isOnline()) {
@@ -167,32 +191,21 @@ QCoro::Task<bool> WorkspaceController::switchTo(Workspace workspace) {
     bool switched = false;
     std::exception_ptr error;
     try {
-        QCoro::Task<bool> checking = ensureOfflineWorkSynced();
-        const bool clean = co_await checking;
-        if (clean && self) {
-            AuthController& session = AuthController::to();
-            WorkspaceRepo* repo = &m_repo;
-            std::function<QCoro::Task<bool>()> change = [&session, repo, self,
-                                                         workspace]() -> QCoro::Task<bool> {
-                QCoro::Task<Result<AuthResponse>> request =
-                    repo->switchWorkspace(workspace.businessId);
-                const Result<AuthResponse> answer = co_await request;
-                if (const Failure* failure = answer.failureOrNull()) {
-                    const QString text = friendlyError(
-                        *failure, QStringLiteral("Could not switch business. Try again."));
-                    if (self) self->setErrorMessage(text);
-                    errorToast(text);
-                    co_return false;
-                }
-                QCoro::Task<> applying = session.applyWorkspaceSession(*answer.valueOrNull());
-                co_await applying;
-                successToast(QStringLiteral("Switched to ") + workspace.businessName +
-                             QStringLiteral("."));
-                co_return true;
-            };
-            QCoro::Task<bool> changing = session.whileChangingSession<bool>(change);
-            switched = co_await changing;
-        }
+        WorkspaceRepo* repo = &m_repo;
+        QCoro::Task<std::optional<bool>> changing = changeBusiness<bool>(
+            [repo, id = workspace.businessId] { return repo->switchWorkspace(id); },
+            [self](const Failure& failure) {
+                const QString text =
+                    friendlyError(failure, QStringLiteral("Could not switch business. Try again."));
+                if (self) self->setErrorMessage(text);
+                errorToast(text);
+                return false;
+            },
+            [name = workspace.businessName] {
+                successToast(QStringLiteral("Switched to ") + name + QStringLiteral("."));
+                return true;
+            });
+        switched = (co_await changing).value_or(false);
     } catch (...) {
         error = std::current_exception();
     }
@@ -295,30 +308,20 @@ QCoro::Task<CreateBusinessOutcome> WorkspaceController::createBusiness(NewBusine
     CreateBusinessOutcome outcome{CreateBusinessStatus::cancelled, std::nullopt};
     std::exception_ptr error;
     try {
-        QCoro::Task<bool> checking = ensureOfflineWorkSynced();
-        const bool clean = co_await checking;
-        if (clean && self) {
-            AuthController& session = AuthController::to();
-            WorkspaceRepo* repo = &m_repo;
-            std::function<QCoro::Task<CreateBusinessOutcome>()> change =
-                [&session, repo, self, business]() -> QCoro::Task<CreateBusinessOutcome> {
-                QCoro::Task<Result<AuthResponse>> request = repo->createBusiness(business);
-                const Result<AuthResponse> answer = co_await request;
-                if (const Failure* failure = answer.failureOrNull()) {
-                    CreateBusinessOutcome refused = CreateBusinessOutcome::fromFailure(*failure);
+        WorkspaceRepo* repo = &m_repo;
+        QCoro::Task<std::optional<CreateBusinessOutcome>> changing =
+            changeBusiness<CreateBusinessOutcome>(
+                [repo, business] { return repo->createBusiness(business); },
+                [self](const Failure& failure) {
+                    CreateBusinessOutcome refused = CreateBusinessOutcome::fromFailure(failure);
                     if (self) self->setErrorMessage(refused.message);
-                    co_return refused;
-                }
-                QCoro::Task<> applying = session.applyWorkspaceSession(*answer.valueOrNull());
-                co_await applying;
-                successToast(business.businessName.trimmed() +
-                             QStringLiteral(" created. You are now working in it."));
-                co_return CreateBusinessOutcome{CreateBusinessStatus::created, std::nullopt};
-            };
-            QCoro::Task<CreateBusinessOutcome> changing =
-                session.whileChangingSession<CreateBusinessOutcome>(change);
-            outcome = co_await changing;
-        }
+                    return refused;
+                },
+                [name = business.businessName.trimmed()] {
+                    successToast(name + QStringLiteral(" created. You are now working in it."));
+                    return CreateBusinessOutcome{CreateBusinessStatus::created, std::nullopt};
+                });
+        outcome = (co_await changing).value_or(outcome);
     } catch (...) {
         error = std::current_exception();
     }

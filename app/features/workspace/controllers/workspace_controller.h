@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -99,6 +100,13 @@ signals:
     void creationFinished(const QVariantMap& outcome);
 
 private:
+    // Once nothing is left unsynced, runs the request as one session change: a refusal
+    // gives the result through refused, an answer becomes the session (deleting this
+    // controller) and applied gives the result. Nothing when unsynced work stopped it.
+    template <class T>
+    QCoro::Task<std::optional<T>> changeBusiness(
+        std::function<QCoro::Task<Result<AuthResponse>>()> request,
+        std::function<T(const Failure&)> refused, std::function<T()> applied);
     QCoro::Task<bool> ensureOfflineWorkSynced();
     void showUnsyncedWorkDialog(int issues, int pending);
     [[nodiscard]] std::optional<Workspace> listed(const QString& businessId) const;
