@@ -15,6 +15,7 @@ const QHash<QString, QString>& defaults() {
         {stagingApiBaseUrl, QStringLiteral("https://staging-api.pazuno.app/api/v2")},
         {downloadHost, QStringLiteral("https://download.pazuno.app")},
         {webAppBaseUrl, QStringLiteral("https://app.pazuno.app")},
+        {websiteHost, QStringLiteral("pazuno.app")},
         {remoteConfigEndpoint, QStringLiteral("https://firebaseremoteconfig.googleapis.com")},
         {remoteConfigRealtimeEndpoint,
          QStringLiteral("https://firebaseremoteconfigrealtime.googleapis.com")},

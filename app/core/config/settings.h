@@ -14,6 +14,7 @@ inline constexpr auto apiBaseUrl = "API_BASE_URL";
 inline constexpr auto stagingApiBaseUrl = "STAGING_API_BASE_URL";
 inline constexpr auto downloadHost = "DOWNLOAD_HOST";
 inline constexpr auto webAppBaseUrl = "WEB_APP_BASE_URL";
+inline constexpr auto websiteHost = "WEBSITE_HOST";
 inline constexpr auto remoteConfigEndpoint = "REMOTE_CONFIG_ENDPOINT";
 inline constexpr auto remoteConfigRealtimeEndpoint = "REMOTE_CONFIG_REALTIME_ENDPOINT";
 inline constexpr auto firebaseApiKey = "FIREBASE_API_KEY";

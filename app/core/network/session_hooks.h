@@ -13,6 +13,8 @@
 
 #include <QString>
 
+#include "core/services/session_store_keys.h"
+
 namespace pazuno {
 
 class SessionControl {
@@ -36,17 +38,8 @@ public:
     virtual void go(const QString& location) = 0;
     // Pushes a location onto the current stack (a navigator without stacks goes there).
     virtual void push(const QString& location) { go(location); }
+    // The location the router stands on; empty when it cannot tell.
+    [[nodiscard]] virtual QString currentLocation() const { return {}; }
 };
-
-// The secure-store keys the pipeline reads, writes and (at a forced sign-out
-// without a session controller) removes.
-namespace session_key {
-inline const QString token = QStringLiteral("token");
-inline const QString refreshToken = QStringLiteral("refreshToken");
-inline const QString currentUser = QStringLiteral("currentUser");
-inline const QString currentBusiness = QStringLiteral("currentBusiness");
-inline const QString offlineToken = QStringLiteral("offline_token");
-inline const QString offlineTokenExpires = QStringLiteral("offline_token_expires");
-}  // namespace session_key
 
 }  // namespace pazuno

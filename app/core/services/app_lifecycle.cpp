@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include "core/utils/completer.h"
+
 namespace pazuno {
 
 AppLifecycle& AppLifecycle::instance() {
@@ -35,5 +37,12 @@ FrameScheduler& FrameScheduler::instance() {
 }
 
 void FrameScheduler::setInstance(FrameScheduler* scheduler) { g_scheduler = scheduler; }
+
+QCoro::Task<> FrameScheduler::nextFrame() {
+    Completer<bool> drawn;
+    instance().addPostFrameCallback([drawn]() mutable { drawn.complete(true); });
+    QCoro::Task<bool> waiting = drawn.wait();
+    co_await waiting;
+}
 
 }  // namespace pazuno

@@ -3,11 +3,12 @@
 // to "after the next frame" and "back in the foreground" and tests can drive
 // both by hand.
 
-#include "pazuno/engine/app_host.h"
+#include <qcoro/qcorotask.h>
 
 #include <QObject>
-
 #include <functional>
+
+#include "pazuno/engine/app_host.h"
 
 namespace pazuno {
 
@@ -42,6 +43,8 @@ public:
     // callbacks run on the next turn of the event loop.
     static FrameScheduler& instance();
     static void setInstance(FrameScheduler* scheduler);
+    // Completes once the next frame of the scheduler in use has been drawn.
+    static QCoro::Task<> nextFrame();
 };
 
 // A FrameScheduler over the engine.

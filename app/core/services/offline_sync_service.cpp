@@ -23,8 +23,8 @@ namespace {
 
 constexpr auto batchPath = "/sync/batch";
 constexpr auto offlineSessionPath = "/auth/offline-session";
-const QString offlineQueueOwnerKey = QStringLiteral("offline_queue_owner");
-const QString offlineSessionTokenPrefix = QStringLiteral("offline_session_token_");
+const QString& offlineQueueOwnerKey = session_key::offlineQueueOwner;
+const QString& offlineSessionTokenPrefix = session_key::offlineSessionTokenPrefix;
 
 const QString signedOutReason = QStringLiteral("you signed out or switched account");
 const QString signedOutTokenText = QStringLiteral("Sync stopped because you signed out.");

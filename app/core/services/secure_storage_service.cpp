@@ -9,6 +9,8 @@
 #include <deque>
 #include <exception>
 
+#include "core/services/session_store_keys.h"
+
 namespace pazuno {
 
 namespace {
@@ -210,23 +212,23 @@ const QStringList& SecureStorageService::mirroredKeys() {
 
 const QStringList& SecureStorageService::migratedKeys() {
     static const QStringList keys{
-        QStringLiteral("token"),
-        QStringLiteral("refreshToken"),
-        QStringLiteral("offline_token"),
-        QStringLiteral("offline_token_expires"),
-        QStringLiteral("currentUser"),
-        QStringLiteral("currentBusiness"),
-        QStringLiteral("last_logged_in_email"),
-        QStringLiteral("offline_queue_owner"),
+        session_key::token,
+        session_key::refreshToken,
+        session_key::offlineToken,
+        session_key::offlineTokenExpires,
+        session_key::currentUser,
+        session_key::currentBusiness,
+        session_key::lastLoggedInEmail,
+        session_key::offlineQueueOwner,
     };
     return keys;
 }
 
 const QStringList& SecureStorageService::migratedKeyPrefixes() {
     static const QStringList prefixes{
-        QStringLiteral("offline_user_"),     QStringLiteral("offline_business_"),
-        QStringLiteral("offline_token_"),    QStringLiteral("offline_session_token_"),
-        QStringLiteral("offline_password_"),
+        session_key::offlineUserPrefix,     session_key::offlineBusinessPrefix,
+        session_key::offlineTokenPrefix,    session_key::offlineSessionTokenPrefix,
+        session_key::offlinePasswordPrefix,
     };
     return prefixes;
 }

@@ -29,11 +29,13 @@
 #include "core/startup/global_error_hooks.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/clock.h"
+#include "core/widgets/dialog_center.h"
 #include "core/widgets/storage_unavailable_app.h"
 #include "core/widgets/sync_wiring.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
+#include "features/auth/utils/dialog_session_prompter.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/bindings/sales_binding.h"
 #include "features/upload/controllers/upload_controller.h"
@@ -246,6 +248,10 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     put<ToastCenter>(toasts, true);
     registry().put<ErrorNotifier>(std::shared_ptr<ErrorNotifier>(toasts, toasts.get()),
                                   {.permanent = true});
+    // The dialogs C++ code opens in the window, and through them the session's questions
+    // (unsynced changes before a sign-out, another account's changes before a sign-in).
+    put<DialogCenter>(std::make_shared<DialogCenter>(), true);
+    put<SessionPrompter>(std::make_shared<DialogSessionPrompter>(), true);
 
     auto cache = std::make_shared<CacheService>(boxStore);
     Captured cacheError;

@@ -187,6 +187,15 @@ void infoToast(const QString& message) {
                    std::chrono::seconds(2));
 }
 
+void showToast(const QString& message) {
+    auto* host = hostFor("showToast", message, false);
+    if (!host) return;
+    QString text = message;
+    text.remove(QStringLiteral("Exception: Exception:"));
+    host->show(ToastCenter::Type::info, ToastCenter::Style::flat, text, QString(),
+               std::chrono::seconds(1));
+}
+
 QString friendlyError(const Failure& failure, const QString& fallback, const QString& stack) {
     const bool expected =
         FailureNetworkClassification::isNetworkError(failure) || failure.statusCode().has_value();

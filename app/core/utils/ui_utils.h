@@ -48,6 +48,9 @@ bool mentionsNetwork(const QString& text);
 void errorToast(const QString& message);
 void successToast(const QString& message);
 void infoToast(const QString& message);
+// The plain outcome toast of the signed-out forms: a flat one-second information toast
+// of the text with "Exception: Exception:" removed (no other cleaning, no deduplication).
+void showToast(const QString& message);
 
 // The user-facing sentence for a failure (see the table in ui_utils.cpp); the fallback
 // is returned exactly as given. The error is recorded: a breadcrumb when expected

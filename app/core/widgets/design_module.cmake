@@ -8,6 +8,7 @@ set(PAZUNO_DESIGN_QML
     AuthBackground.qml
     BusinessTypeDropdown.qml
     DesktopRefreshButton.qml
+    DialogHost.qml
     EdgeToEdgeInset.qml
     ImagePickerTile.qml
     KitGallery.qml

@@ -9,6 +9,7 @@
 #include "core/services/service_registry.h"
 #include "core/theme/theme_controller.h"
 #include "core/widgets/design_bridges.h"
+#include "core/widgets/dialog_center.h"
 #include "core/widgets/pazuno_status.h"
 #include "core/widgets/toast_center.h"
 
@@ -64,6 +65,15 @@ void registerSingletons() {
                 return center;
             }
             return new ToastCenter(Clock::system(), engine);
+        });
+    // The registered center, so the dialogs C++ asks for reach the page's DialogHost.
+    qmlRegisterSingletonType<DialogCenter>(
+        uri, major, minor, "Dialogs", [](QQmlEngine* engine, QJSEngine*) -> QObject* {
+            if (auto* center = registry().maybeFind<DialogCenter>()) {
+                QQmlEngine::setObjectOwnership(center, QQmlEngine::CppOwnership);
+                return center;
+            }
+            return new DialogCenter(engine);
         });
     registerBridge<FormatBridge>("Format");
     registerBridge<NumericInputBridge>("NumericInput");

@@ -1,5 +1,7 @@
-# Toasts and the user-facing wording of failures.
+# Toasts, the dialogs C++ code opens, and the user-facing wording of failures.
 add_library(pazuno_toasts STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_center.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_center.h
     ${CMAKE_CURRENT_LIST_DIR}/toast_center.cpp
     ${CMAKE_CURRENT_LIST_DIR}/toast_center.h
     ${PAZUNO_APP_SOURCE_DIR}/core/utils/ui_utils.cpp

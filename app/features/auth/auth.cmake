@@ -3,15 +3,22 @@
 add_library(pazuno_auth STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/auth_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/auth_controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/register_controller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/register_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sync_session_bridge.cpp
     ${CMAKE_CURRENT_LIST_DIR}/models/security_models.cpp
     ${CMAKE_CURRENT_LIST_DIR}/models/session_records.cpp
     ${CMAKE_CURRENT_LIST_DIR}/repo/auth_repo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/offline_password.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/contact_verification.h
+    ${CMAKE_CURRENT_LIST_DIR}/utils/deferred_link_service.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/dialog_session_prompter.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/session_prompts.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/verification_errors.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/sync/session_sync_control.h)
 target_link_libraries(pazuno_auth PUBLIC
     pazuno_foundation pazuno_network pazuno_secure_storage pazuno_database pazuno_cache
     pazuno_telemetry pazuno_crash pazuno_user_settings pazuno_sync pazuno_formatting
-    Qt6::Concurrent)
+    pazuno_toasts pazuno_routing pazuno_auth_validator
+    Qt6::Concurrent Qt6::Gui)
 pazuno_app_layer(pazuno_auth)

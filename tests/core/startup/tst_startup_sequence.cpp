@@ -39,9 +39,11 @@
 #include "core/startup/package_info.h"
 #include "core/startup/startup_sequence.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/widgets/dialog_center.h"
 #include "core/widgets/storage_unavailable_app.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/auth/utils/dialog_session_prompter.h"
 #include "features/upload/controllers/upload_controller.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/channels.h"
@@ -112,6 +114,8 @@ const QList<Entry>& table() {
         entry<AnalyticsService>("AnalyticsService", false),
         entry<ThemeService>("ThemeService", false),
         entry<ToastCenter>("ToastCenter", true),
+        entry<DialogCenter>("DialogCenter", true),
+        entry<SessionPrompter>("SessionPrompter", true),
         entry<CacheService>("CacheService", false),
         entry<NetworkService>("NetworkService", false),
         entry<SyncLeaseManager>("SyncLeaseManager", true),
@@ -356,7 +360,7 @@ private slots:
             // A box file that cannot be read.
             QVERIFY(QDir().mkpath(h.path("boxes/products.gs")));
         }) << QString::fromLatin1(StartupSequence::cacheStorageFailed)
-                               << QStringLiteral("ToastCenter");
+                               << QStringLiteral("SessionPrompter");
     }
 
     void aStoreThatCannotOpenShowsTheStoragePage() {

@@ -20,3 +20,5 @@ target_link_libraries(pazuno_screenshots PRIVATE pazuno_test_support pazuno_kit 
     Qt6::Gui Qt6::Quick)
 target_compile_definitions(pazuno_screenshots PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 set_target_properties(pazuno_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+pazuno_add_test(tst_dialog_center SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dialog_center.cpp
+    LIBS pazuno_toasts)

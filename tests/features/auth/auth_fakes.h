@@ -7,10 +7,27 @@
 #include <deque>
 #include <functional>
 
+#include "core/config/app_config.h"
+#include "core/database/app_database.h"
+#include "core/network/api_client.h"
+#include "core/services/service_registry.h"
 #include "core/sync/session_sync_control.h"
 #include "features/auth/utils/session_prompts.h"
+#include "support/fake_api_server.h"
 
 namespace pazuno::test {
+
+// Registers what every session test talks to: the configuration and the REST client
+// pointed at the fake server, and the test's database (not owned).
+inline void registerServerAndDatabase(const FakeApiServer& server, Clock& clock,
+                                      db::AppDatabase& database) {
+    AppConfig config = AppConfig::fromEnvironment(Environment::prod);
+    config.baseUrl = server.baseUrl().toString();
+    registry().put<AppConfig>(std::make_shared<AppConfig>(config));
+    registry().put<ApiClient>(std::make_shared<ApiClient>(config, clock));
+    registry().put<db::AppDatabase>(
+        std::shared_ptr<db::AppDatabase>(&database, [](db::AppDatabase*) {}));
+}
 
 class FakeSessionSync final : public SessionSyncControl {
 public:

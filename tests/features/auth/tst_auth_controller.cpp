@@ -79,16 +79,11 @@ class TestAuthController : public QObject {
     void start(QMap<QString, QString> stored, bool withNetwork = true) {
         storage = std::make_unique<pazuno::test::RegisteredStorage>(std::move(stored));
         storage->onWrite([this](const QString& key, const QString&) { writes << key; });
-        AppConfig config = AppConfig::fromEnvironment(Environment::prod);
-        config.baseUrl = server->baseUrl().toString();
-        registry().put<AppConfig>(std::make_shared<AppConfig>(config));
-        registry().put<ApiClient>(std::make_shared<ApiClient>(config, *clock));
+        pazuno::test::registerServerAndDatabase(*server, *clock, *database->db);
         registry().put<ErrorNotifier>(notifier);
         registry().put<AppNavigator>(navigator);
         registry().put<SessionSyncControl>(sync);
         registry().put<SessionPrompter>(prompter);
-        registry().put<db::AppDatabase>(
-            std::shared_ptr<db::AppDatabase>(database->db.get(), [](db::AppDatabase*) {}));
         auth = &AuthController::registerService(std::make_shared<AuthController>(*clock));
         if (withNetwork) registry().put<NetworkService>(network);
         QTRY_VERIFY(!auth->isRestoring());

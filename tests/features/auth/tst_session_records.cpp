@@ -73,6 +73,35 @@ private slots:
                  Json({{"_seconds", 0}, {"_nanoseconds", 0}}));
     }
 
+    // Texts are read as the rest of the program reads server time stamps: an offset is
+    // honoured, finer digits than milliseconds are dropped, and a text that is no
+    // date-time stands for the moment it was read.
+    void createdAtFromText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<qint64>("nanoseconds");
+        QTest::newRow("utc with milliseconds")
+            << "1970-01-01T00:00:02.250Z" << qint64(2) << qint64(250'000'000);
+        QTest::newRow("offset honoured") << "1970-01-01T01:00:03+01:00" << qint64(3) << qint64(0);
+        QTest::newRow("microseconds cut to milliseconds")
+            << "1970-01-01T00:00:04.123456Z" << qint64(4) << qint64(123'000'000);
+    }
+    void createdAtFromText() {
+        QFETCH(QString, text);
+        QFETCH(qint64, seconds);
+        QFETCH(qint64, nanoseconds);
+        const CreatedAt at = CreatedAt::fromJson(Json(text.toStdString()));
+        QCOMPARE(at.seconds.get<qint64>(), seconds);
+        QCOMPARE(at.nanoseconds.get<qint64>(), nanoseconds);
+    }
+    void createdAtOfAnUnreadableTextIsNow() {
+        const qint64 before = QDateTime::currentSecsSinceEpoch();
+        const CreatedAt at = CreatedAt::fromJson(Json("not a date"));
+        QVERIFY(at.seconds.is_number_integer());
+        const auto read = at.seconds.get<qint64>();
+        QVERIFY(read >= before && read <= QDateTime::currentSecsSinceEpoch());
+    }
+
     void authResponseSources_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QByteArray>("written");

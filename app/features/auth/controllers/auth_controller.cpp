@@ -8,8 +8,10 @@
 
 #include "core/database/app_database.h"
 #include "core/network/failure.h"
+#include "core/routing/auth_guard.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_lifecycle.h"
+#include "core/services/attribution_service.h"
 #include "core/services/cache_service.h"
 #include "core/services/crashlytics_service.h"
 #include "core/services/device_info_service.h"
@@ -24,12 +26,12 @@ namespace pazuno {
 
 namespace {
 
-const QString kLastEmail = QStringLiteral("last_logged_in_email");
-const QString kQueueOwner = QStringLiteral("offline_queue_owner");
-const QString kOfflineUser = QStringLiteral("offline_user_");
-const QString kOfflineBusiness = QStringLiteral("offline_business_");
-const QString kOfflineToken = QStringLiteral("offline_token_");
-const QString kOfflineSessionToken = QStringLiteral("offline_session_token_");
+const QString& kLastEmail = session_key::lastLoggedInEmail;
+const QString& kQueueOwner = session_key::offlineQueueOwner;
+const QString& kOfflineUser = session_key::offlineUserPrefix;
+const QString& kOfflineBusiness = session_key::offlineBusinessPrefix;
+const QString& kOfflineToken = session_key::offlineTokenPrefix;
+const QString& kOfflineSessionToken = session_key::offlineSessionTokenPrefix;
 const QString kBrowser = QStringLiteral("Pazuno Desktop App");
 
 // Words in a failure's message that mean the server was not reached, in the order tested.
@@ -187,6 +189,12 @@ void AuthController::setErrorMessage(std::optional<QString> message) {
     if (m_errorMessage == message) return;
     m_errorMessage = std::move(message);
     emit errorMessageChanged();
+}
+
+void AuthController::setSwitchingBusinessName(std::optional<QString> name) {
+    if (m_switchingBusinessName == name) return;
+    m_switchingBusinessName = std::move(name);
+    emit switchingBusinessNameChanged();
 }
 
 void AuthController::setTermsAccepted(bool accepted) {
@@ -640,6 +648,13 @@ QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(QString emai
     }
     // Any earlier sign-in that waited for its second factor is over now.
     m_pendingMfa.reset();
+    QCoro::Task<Result<AuthResponse>> establishing = establishSession(std::move(answer), password);
+    Result<AuthResponse> established = co_await establishing;
+    co_return established;
+}
+
+QCoro::Task<Result<AuthResponse>> AuthController::establishSession(AuthResponse answer,
+                                                                   QString password) {
     if (answer.business && answer.business->status == QStringLiteral("suspended")) {
         setErrorMessage(suspendedMessage());
         setLoading(false);
@@ -833,6 +848,151 @@ QCoro::Task<> AuthController::endSession() {
     co_await clearing;
     AnalyticsService::tryLog(QStringLiteral("logout"));
     goAfterNextFrame(QStringLiteral("/auth/login"));
+}
+
+// ---- registration
+
+QCoro::Task<Result<AuthResponse>> AuthController::registerAccount(RegistrationRequest values) {
+    std::function<QCoro::Task<Result<AuthResponse>>()> action = [this, values] {
+        return registerInsideChange(values);
+    };
+    QCoro::Task<Result<AuthResponse>> change = whileChangingSession<Result<AuthResponse>>(action);
+    Result<AuthResponse> result = co_await change;
+    co_return result;
+}
+
+QCoro::Task<Result<AuthResponse>> AuthController::registerInsideChange(RegistrationRequest values) {
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    values.deviceId.reset();
+    if (auto* device = registry().maybeFind<DeviceInfoService>())
+        values.deviceId = device->deviceId();
+    values.installId = AttributionService::currentInstallId();
+    const QString password = values.password;
+    QCoro::Task<Result<AuthResponse>> call = m_repository.registerAccount(std::move(values));
+    const Result<AuthResponse> result = co_await call;
+    if (RefreshInterceptor::sessionEpoch() != epoch) {
+        // Another session change overtook this registration: its answer changes nothing.
+        setLoading(false);
+        co_return Failure(failure_text::generic());
+    }
+    if (const Failure* failure = result.failureOrNull()) {
+        setErrorMessage(failure->message());
+        setLoading(false);
+        co_return result;
+    }
+    AuthResponse answer = *result.valueOrNull();
+    if (answer.otpRequired) {
+        // An e-mailed code is needed to restore the account: no session yet.
+        setLoading(false);
+        co_return Success<AuthResponse>{answer};
+    }
+    AnalyticsService::tryLog(QStringLiteral("register_success"));
+    QCoro::Task<Result<AuthResponse>> establishing = establishSession(std::move(answer), password);
+    Result<AuthResponse> established = co_await establishing;
+    co_return established;
+}
+
+// ---- business swap
+
+QString AuthController::switchingLocation() { return QStringLiteral("/business/switching"); }
+
+QCoro::Task<> AuthController::applyWorkspaceSession(AuthResponse answer) {
+    // Checked before anything changes: a bad answer leaves the session as it was.
+    if (!answer.user || answer.token.value_or(QString()).isEmpty())
+        throw std::logic_error("Workspace session is missing user or token");
+    setSwitchingBusinessName(answer.business ? answer.business->name : std::nullopt);
+    QPointer<AuthController> self(this);
+    std::exception_ptr error;
+    try {
+        QCoro::Task<> leaving = leaveTabShell();
+        co_await leaving;
+        if (!self) co_return;
+        QCoro::Task<> swapping = swapSession(std::move(answer));
+        co_await swapping;
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self) co_return;
+    setSwitchingBusinessName(std::nullopt);
+    if (auto* navigator = registry().maybeFind<AppNavigator>())
+        navigator->go(GoAuthGuard::homeLocation(
+            m_currentUser ? std::optional<QString>(m_currentUser->role) : std::nullopt));
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<> AuthController::swapSession(AuthResponse answer) {
+    const CurrentUser user = *answer.user;
+    const QString accessToken = *answer.token;
+    // The shell has gone: nothing rebuilds against the controllers deleted here.
+    disposeFeatureControllers();
+    auto* catalogue = registry().maybeFind<CatalogueRefresh>();
+    if (catalogue) catalogue->reset();
+    if (auto* database = registry().maybeFind<db::AppDatabase>()) {
+        try {
+            QCoro::Task<> wiping = database->clearAllLocalData();
+            co_await wiping;
+        } catch (...) {
+            log(QStringLiteral("[AuthController] Failed to clear local data on switch: ") +
+                errorText(std::current_exception()));
+        }
+    }
+    QCoro::Task<> caches = clearCaches();
+    co_await caches;
+    QCoro::Task<> offlineToken = clearOfflineToken(user.email);
+    co_await offlineToken;
+    setCurrentUser(user);
+    setCurrentBusiness(answer.business);
+    setToken(accessToken);
+    setErrorMessage(std::nullopt);
+    auto* s = store();
+    std::optional<QString> refresh = answer.refreshToken;
+    if (!refresh && s) refresh = s->getString(session_key::refreshToken);
+    // The owner key changes; the database is already empty, so nothing is asked.
+    QCoro::Task<bool> persist =
+        persistOfflineCredentials(user, answer.business, refresh, accessToken);
+    co_await persist;
+    // Push messages do not exist on this platform: there is no push token to register.
+    const QString businessId =
+        answer.business && answer.business->id ? *answer.business->id : user.businessId;
+    QCoro::Task<bool> offlineSession = enableOfflineSessionSilently(user.email);
+    if (!(co_await offlineSession))
+        log(QStringLiteral("[AuthController] No offline session for business ") + businessId +
+            QStringLiteral(" after switch; sync will request one before sending."));
+    if (auto* hydration = registry().maybeFind<CatalogueRefresh>()) hydration->startHydration(true);
+    AnalyticsService::tryLog(QStringLiteral("workspace_switch"),
+                             Json{{"business_id", businessId.toStdString()}});
+}
+
+QCoro::Task<> AuthController::clearOfflineToken(QString email) {
+    try {
+        auto* s = store();
+        if (!s) co_return;
+        QStringList keys{session_key::offlineToken, session_key::offlineTokenExpires};
+        const QString address = normaliseEmail(email);
+        if (!address.isEmpty()) keys << kOfflineSessionToken + address;
+        for (const QString& key : keys) {
+            QCoro::Task<> removal = s->remove(key);
+            co_await removal;
+        }
+    } catch (...) {
+        log(QStringLiteral("[AuthController] Failed to clear offline token: ") +
+            errorText(std::current_exception()));
+    }
+}
+
+QCoro::Task<> AuthController::leaveTabShell() {
+    auto* navigator = registry().maybeFind<AppNavigator>();
+    if (navigator) navigator->go(switchingLocation());
+    for (int frame = 0; frame < 30; ++frame) {
+        QCoro::Task<> drawn = FrameScheduler::nextFrame();
+        co_await drawn;
+        navigator = registry().maybeFind<AppNavigator>();
+        if (navigator && navigator->currentLocation() == switchingLocation()) break;
+    }
+    QCoro::Task<> settled = FrameScheduler::nextFrame();
+    co_await settled;
 }
 
 // ---- feature controllers

@@ -48,6 +48,9 @@ class AuthController final : public SessionWatch,
         bool termsAccepted READ termsAccepted WRITE setTermsAccepted NOTIFY termsAcceptedChanged)
     Q_PROPERTY(QString token READ tokenText NOTIFY tokenChanged)
     Q_PROPERTY(bool hasCurrentUser READ hasCurrentUser NOTIFY currentUserChanged)
+    // The business a switch or creation is moving to, while it moves (the switching page).
+    Q_PROPERTY(QString switchingBusinessName READ switchingBusinessNameText NOTIFY
+                   switchingBusinessNameChanged)
 
 public:
     // The credentials of a sign-in that waits for its second factor.
@@ -83,6 +86,12 @@ public:
     }
     void clearPendingMfaCredentials() { m_pendingMfa.reset(); }
     [[nodiscard]] AuthRepository& authRepository() { return m_repository; }
+    [[nodiscard]] const std::optional<QString>& switchingBusinessName() const {
+        return m_switchingBusinessName;
+    }
+    [[nodiscard]] QString switchingBusinessNameText() const {
+        return m_switchingBusinessName.value_or(QString());
+    }
 
     // SessionWatch / SessionIdentity
     [[nodiscard]] bool hasCurrentUser() const override { return m_currentUser.has_value(); }
@@ -109,6 +118,23 @@ public:
 
     // ---- sign-in
     QCoro::Task<Result<AuthResponse>> login(QString email, QString password);
+
+    // ---- registration
+    // Creates the account and its first shop as one session change. deviceId and
+    // installId are taken here; the other values come as the form gives them. An answer
+    // asking for an e-mailed code (otpRequired) leaves the session untouched.
+    QCoro::Task<Result<AuthResponse>> registerAccount(RegistrationRequest values);
+
+    // ---- business swap
+    // Makes the answer's user, business and token the session, replacing every local
+    // record of the old business: the switching page is shown first, feature
+    // controllers are deleted, the local database, caches and the old business's
+    // offline session token are removed, the new session is stored and its catalogue
+    // download starts; it ends on the home of the new role. An answer without a user or
+    // an access token throws std::logic_error before anything changes. Runs inside the
+    // caller's session change.
+    QCoro::Task<> applyWorkspaceSession(AuthResponse answer);
+    static QString switchingLocation();
 
     // ---- account and security
     QCoro::Task<Result<QString>> updateProfile(QString firstName, QString lastName, QString phone,
@@ -160,6 +186,7 @@ signals:
     void isLoadingChanged(bool loading);
     void errorMessageChanged();
     void termsAcceptedChanged(bool accepted);
+    void switchingBusinessNameChanged();
 
 private:
     QCoro::Task<> runInitAuth();
@@ -177,6 +204,17 @@ private:
     QCoro::Task<bool> enforceQueueOwnership(CurrentUser user, std::optional<Business> business);
 
     QCoro::Task<Result<AuthResponse>> loginInsideChange(QString email, QString password);
+    QCoro::Task<Result<AuthResponse>> registerInsideChange(RegistrationRequest values);
+    // The shared end of a sign-in and a registration: the suspended-business refusal, the
+    // phone completion, the session set and stored (after the ownership question), the
+    // offline verifier, the offline session token and the catalogue download.
+    QCoro::Task<Result<AuthResponse>> establishSession(AuthResponse answer, QString password);
+    QCoro::Task<> swapSession(AuthResponse answer);
+    // Removes the offline session token of the business being left.
+    QCoro::Task<> clearOfflineToken(QString email);
+    // Shows the switching page and waits until the router stands on it.
+    QCoro::Task<> leaveTabShell();
+    void setSwitchingBusinessName(std::optional<QString> name);
     QCoro::Task<Result<AuthResponse>> attemptOfflineLogin(QString email, QString password);
     Result<AuthResponse> offlineFailure(const QString& text);
     Result<AuthResponse> noSavedSignIn();
@@ -201,6 +239,7 @@ private:
     SingleFlight<void> m_initAuth;
     bool m_languageSynced = false;
     std::optional<PendingMfaCredentials> m_pendingMfa;
+    std::optional<QString> m_switchingBusinessName;
 };
 
 template <class T>

@@ -71,11 +71,9 @@ std::optional<QDateTime> parseServerDateTime(const Json& value) {
 CreatedAt CreatedAt::fromJson(const Json& value) {
     CreatedAt out;
     if (value.is_string()) {
-        const QString text = QString::fromStdString(value.get<std::string>());
-        QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
-        if (!at.isValid()) at = QDateTime::fromString(text, Qt::ISODate);
-        if (!at.isValid()) at = QDateTime::currentDateTime();
-        const qint64 ms = at.toMSecsSinceEpoch();
+        // A text that is no date-time stands for the moment it was read.
+        const qint64 ms =
+            Helper::parseDateTime(value).value_or(QDateTime::currentDateTime()).toMSecsSinceEpoch();
         out.seconds = ms / 1000;
         out.nanoseconds = (ms % 1000) * 1'000'000;
         return out;

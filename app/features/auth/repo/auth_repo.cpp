@@ -222,6 +222,12 @@ Json profileUpdateBody(const QString& firstName, const QString& lastName, const 
 
 ApiClient& AuthRepository::api() { return registry().find<ApiClient>(); }
 
+const Json& AuthRepository::answerObject(const ApiResponse& response) {
+    return objectBody(response);
+}
+
+const Json* AuthRepository::answerData(const Json& body) { return dataOf(body); }
+
 QString AuthRepository::pathSegment(const QString& id) {
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }

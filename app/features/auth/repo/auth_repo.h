@@ -19,6 +19,7 @@
 namespace pazuno {
 
 class ApiClient;
+struct ApiResponse;
 
 // Where a new shop owner heard of the product; sent as its wire text.
 enum class AcquisitionSource {
@@ -101,6 +102,10 @@ public:
 
     // Stores a non-empty "token" and "refreshToken" of the object under the same keys.
     static QCoro::Task<> cacheTokens(std::optional<Json> data);
+    // The answer body, which must be an object (JsonReadError otherwise).
+    static const Json& answerObject(const ApiResponse& response);
+    // Its "data" object; nothing when absent or null (JsonReadError when not an object).
+    static const Json* answerData(const Json& body);
     // A path segment with every reserved character percent-encoded.
     static QString pathSegment(const QString& id);
 

@@ -8,6 +8,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "core/services/secure_storage_service.h"
+#include "core/services/session_store_keys.h"
 #include "features/auth/models/session_records.h"
 
 namespace pazuno {
@@ -88,7 +89,7 @@ bool OfflinePasswordVerifier::needsUpgrade(const QString& stored) {
 }
 
 QString OfflinePasswordVerifier::storageKey(const QString& email) {
-    return QStringLiteral("offline_password_") + normaliseEmail(email);
+    return session_key::offlinePasswordPrefix + normaliseEmail(email);
 }
 
 // ---- throttle
@@ -97,7 +98,7 @@ OfflineLoginThrottle::OfflineLoginThrottle(SecureStorageService& store, Clock& c
     : m_store(store), m_clock(clock) {}
 
 QString OfflineLoginThrottle::_key(const QString& email) {
-    return QStringLiteral("offline_login_failures_") + normaliseEmail(email);
+    return session_key::offlineLoginFailuresPrefix + normaliseEmail(email);
 }
 
 std::pair<int, std::optional<QDateTime>> OfflineLoginThrottle::_read(const QString& email) const {

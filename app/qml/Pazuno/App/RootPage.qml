@@ -2,7 +2,8 @@ import QtQuick
 import Pazuno.Design
 
 // Shown until start-up provides the application root. It already hosts what every
-// screen shares: the connection banner, toasts and the sync result notices.
+// screen shares: the connection banner, toasts, the sync result notices and the
+// dialogs C++ code opens.
 Rectangle {
     color: Theme.colors.background
 
@@ -28,4 +29,5 @@ Rectangle {
         anchors.fill: parent
     }
     SyncNoticeHost {}
+    DialogHost {}
 }
