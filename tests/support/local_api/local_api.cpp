@@ -276,7 +276,7 @@ void LocalApi::State::on(const QByteArray& method, const QString& pattern,
             return handler(request);
         } catch (const ApiError& e) {
             return FakeResponse::error(e.status, e.what(), e.code);
-        } catch (const JsonReadError& e) {
+        } catch (const JsonReadError&) {
             return FakeResponse::error(400, "The request is not valid", "VALIDATION_ERROR");
         } catch (const std::exception&) {
             return FakeResponse::error(500, "Internal server error", "INTERNAL_ERROR");
@@ -769,9 +769,7 @@ void LocalApi::State::installSales() {
             }
         }
         const QString id = QString::fromStdString(sale->at("id").get<std::string>());
-        sales.erase(
-            std::remove_if(sales.begin(), sales.end(), [&](const Json& x) { return &x == sale; }),
-            sales.end());
+        sales.erase(sales.begin() + (sale - sales.data()));
         const QString message = QStringLiteral("Sale deleted successfully");
         return okAnswer(Json{{"id", s(id)}, {"message", s(message)}}, message);
     });
