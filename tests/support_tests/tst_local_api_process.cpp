@@ -112,7 +112,7 @@ private slots:
                               QStringLiteral("till"), QStringLiteral("Linux"),
                               QStringLiteral("Pazuno Desktop App")}));
         QVERIFY(signedIn.isSuccess());
-        const AuthResponse& answer = *signedIn.valueOrNull();
+        const AuthResponse answer = *signedIn.valueOrNull();
         QVERIFY(answer.user);
         QCOMPARE(answer.user->role, role);
         QVERIFY(answer.business && answer.business->name);
