@@ -190,6 +190,22 @@ struct LocalApi::State {
         return out;
     }
 
+    Business& createBusiness(const BusinessSeed& seed) {
+        auto b = std::make_unique<Business>();
+        b->id = newId("biz");
+        b->name = seed.name;
+        b->businessType = seed.businessType;
+        b->phone = seed.phone;
+        b->address = seed.address;
+        b->city = seed.city;
+        b->state = seed.state;
+        b->status = seed.status;
+        b->referralCode = randomHex(4).toUpper();
+        b->createdAt = b->updatedAt = now();
+        businesses.push_back(std::move(b));
+        return *businesses.back();
+    }
+
     // --- sessions ---
     Session& openSession(Account& account, const QString& businessId) {
         auto session = std::make_unique<Session>();
@@ -441,20 +457,9 @@ void LocalApi::State::installAccounts() {
         for (const auto& m : c.account->memberships) owned += m.owner ? 1 : 0;
         if (owned >= 5)
             fail(403, "BUSINESS_LIMIT", QStringLiteral("You can own at most 5 businesses."));
-        auto b = std::make_unique<Business>();
-        b->id = newId("biz");
-        b->name = seed.name;
-        b->businessType = seed.businessType;
-        b->ownerId = c.account->uid;
-        b->phone = seed.phone;
-        b->address = seed.address;
-        b->city = seed.city;
-        b->state = seed.state;
-        b->status = QStringLiteral("active");
-        b->referralCode = randomHex(4).toUpper();
-        b->createdAt = b->updatedAt = now();
-        const QString id = b->id;
-        businesses.push_back(std::move(b));
+        Business& b = createBusiness(seed);
+        b.ownerId = c.account->uid;
+        const QString id = b.id;
         c.account->memberships.append(Membership{id, QStringLiteral("admin"), true});
         c.session->open = false;
         return sessionAnswer(openSession(*c.account, id), QStringLiteral("Business created"), 201);
@@ -1035,21 +1040,7 @@ QDateTime LocalApi::now() const { return d->now(); }
 
 FakeSyncApi& LocalApi::sync() { return *d->sync; }
 
-QString LocalApi::addBusiness(const BusinessSeed& seed) {
-    auto b = std::make_unique<Business>();
-    b->id = newId("biz");
-    b->name = seed.name;
-    b->businessType = seed.businessType;
-    b->phone = seed.phone;
-    b->address = seed.address;
-    b->city = seed.city;
-    b->state = seed.state;
-    b->status = seed.status;
-    b->referralCode = randomHex(4).toUpper();
-    b->createdAt = b->updatedAt = now();
-    d->businesses.push_back(std::move(b));
-    return d->businesses.back()->id;
-}
+QString LocalApi::addBusiness(const BusinessSeed& seed) { return d->createBusiness(seed).id; }
 
 QString LocalApi::addAccount(const AccountSeed& seed) {
     if (seed.password.isEmpty()) throw std::invalid_argument("an account needs a password");
