@@ -29,7 +29,8 @@ bool RecordedRequest::hasHeader(const QByteArray& name) const {
 Json RecordedRequest::json() const { return pazuno::json::parse(body); }
 
 FakeResponse FakeResponse::json(int status, const Json& body) {
-    return FakeResponse{status, pazuno::json::dumpBytes(body), {{"Content-Type", "application/json"}}};
+    return FakeResponse{
+        status, pazuno::json::dumpBytes(body), {{"Content-Type", "application/json"}}};
 }
 
 FakeResponse FakeResponse::ok(const Json& data, const std::string& message) {
@@ -56,36 +57,61 @@ namespace {
 QByteArray methodName(QHttpServerRequest::Method m) {
     using M = QHttpServerRequest::Method;
     switch (m) {
-        case M::Get: return "GET";
-        case M::Put: return "PUT";
-        case M::Delete: return "DELETE";
-        case M::Post: return "POST";
-        case M::Head: return "HEAD";
-        case M::Options: return "OPTIONS";
-        case M::Patch: return "PATCH";
-        case M::Connect: return "CONNECT";
-        case M::Trace: return "TRACE";
-        default: return "UNKNOWN";
+        case M::Get:
+            return "GET";
+        case M::Put:
+            return "PUT";
+        case M::Delete:
+            return "DELETE";
+        case M::Post:
+            return "POST";
+        case M::Head:
+            return "HEAD";
+        case M::Options:
+            return "OPTIONS";
+        case M::Patch:
+            return "PATCH";
+        case M::Connect:
+            return "CONNECT";
+        case M::Trace:
+            return "TRACE";
+        default:
+            return "UNKNOWN";
     }
 }
 
 QByteArray reasonPhrase(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 408: return "Request Timeout";
-        case 409: return "Conflict";
-        case 422: return "Unprocessable Entity";
-        case 429: return "Too Many Requests";
-        case 500: return "Internal Server Error";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 408:
+            return "Request Timeout";
+        case 409:
+            return "Conflict";
+        case 422:
+            return "Unprocessable Entity";
+        case 429:
+            return "Too Many Requests";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
     }
 }
 
@@ -124,6 +150,7 @@ public:
     QList<QPair<QString, Fault>> faults;
     QList<RecordedRequest> log;
     QList<QPointer<QTcpSocket>> held;
+    bool recording = true;
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
@@ -137,7 +164,7 @@ protected:
         for (const auto& [k, v] : items) rec.query.insert(k, v);
         rec.headers = request.headers();
         rec.body = request.body();
-        log.append(rec);
+        if (recording) log.append(rec);
         emit m_owner->requestReceived(rec);
 
         QPointer<QTcpSocket> sock(socket);
@@ -215,7 +242,7 @@ private:
             QMap<QString, QString> params;
             if (!matchPattern(r.pattern, rec.apiPath, &params)) continue;
             rec.params = params;
-            log.last().params = params;
+            if (recording) log.last().params = params;
             return r.handler(rec);
         }
         return FakeResponse::error(404, "Route not found", "NOT_FOUND");
@@ -225,12 +252,14 @@ private:
     QString m_prefix;
 };
 
-FakeApiServer::FakeApiServer(QString apiPrefix, QObject* parent)
+FakeApiServer::FakeApiServer(QString apiPrefix, QObject* parent, quint16 port)
     : QObject(parent), m_server(std::make_unique<Server>(this, std::move(apiPrefix))) {
-    if (m_server->listen(QHostAddress::LocalHost, 0) == 0) {
+    if (m_server->listen(QHostAddress::LocalHost, port) == 0 && port == 0) {
         qFatal("FakeApiServer: cannot listen on 127.0.0.1");
     }
 }
+
+bool FakeApiServer::isListening() const { return !m_server->serverPorts().isEmpty(); }
 
 FakeApiServer::~FakeApiServer() {
     for (const auto& s : std::as_const(m_server->held)) {
@@ -247,9 +276,7 @@ QUrl FakeApiServer::origin() const {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port()));
 }
 
-QUrl FakeApiServer::baseUrl() const {
-    return QUrl(origin().toString() + m_server->prefix());
-}
+QUrl FakeApiServer::baseUrl() const { return QUrl(origin().toString() + m_server->prefix()); }
 
 void FakeApiServer::exportAsApiBaseUrl() const {
     qputenv("PAZUNO_API_BASE_URL", baseUrl().toString().toUtf8());
@@ -284,7 +311,8 @@ void FakeApiServer::clearFaults() { m_server->faults.clear(); }
 
 QList<RecordedRequest> FakeApiServer::requests() const { return m_server->log; }
 
-QList<RecordedRequest> FakeApiServer::requests(const QByteArray& method, const QString& apiPath) const {
+QList<RecordedRequest> FakeApiServer::requests(const QByteArray& method,
+                                               const QString& apiPath) const {
     QList<RecordedRequest> out;
     for (const auto& r : m_server->log) {
         if (r.method == method && r.apiPath == apiPath) out.append(r);
@@ -297,6 +325,11 @@ int FakeApiServer::count(const QByteArray& method, const QString& apiPath) const
 }
 
 void FakeApiServer::clearLog() { m_server->log.clear(); }
+
+void FakeApiServer::setRecording(bool on) {
+    m_server->recording = on;
+    if (!on) m_server->log.clear();
+}
 
 bool FakeApiServer::waitForRequests(int n, int timeoutMs) {
     QElapsedTimer t;
@@ -316,7 +349,8 @@ void FakeApiServer::releaseHeld(int status, const QByteArray& body) {
 
 int FakeApiServer::heldCount() const {
     int n = 0;
-    for (const auto& s : m_server->held) n += (s && s->state() == QAbstractSocket::ConnectedState) ? 1 : 0;
+    for (const auto& s : m_server->held)
+        n += (s && s->state() == QAbstractSocket::ConnectedState) ? 1 : 0;
     return n;
 }
 

@@ -5,30 +5,29 @@
 // or hold an answer, or drop the connection; every request is logged with its
 // headers and body.
 
-#include "core/utils/json.h"
-
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QUrl>
-
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "core/utils/json.h"
 
 class QTcpSocket;
 
 namespace pazuno::test {
 
 struct RecordedRequest {
-    QByteArray method;                 // "GET", "POST", "HEAD", ...
-    QString path;                      // without the query, e.g. "/api/v2/sales/42"
-    QString apiPath;                   // path below the API prefix, e.g. "/sales/42"
-    QString encodedPath;               // the path as sent, percent-encoding kept
+    QByteArray method;    // "GET", "POST", "HEAD", ...
+    QString path;         // without the query, e.g. "/api/v2/sales/42"
+    QString apiPath;      // path below the API prefix, e.g. "/sales/42"
+    QString encodedPath;  // the path as sent, percent-encoding kept
     QMap<QString, QString> query;
-    QMap<QString, QString> params;     // from {name} segments of the route pattern
+    QMap<QString, QString> params;  // from {name} segments of the route pattern
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
 
@@ -52,16 +51,16 @@ struct FakeResponse {
 };
 
 struct Fault {
-    std::optional<int> status;   // answer with this status (and body) instead of the route
+    std::optional<int> status;  // answer with this status (and body) instead of the route
     QByteArray body;
-    int delayMs = 0;             // wait before answering
-    bool hang = false;           // never answer (the connection stays open)
-    bool drop = false;           // close the connection without answering
+    int delayMs = 0;    // wait before answering
+    bool hang = false;  // never answer (the connection stays open)
+    bool drop = false;  // close the connection without answering
     // With hang or drop: the route runs first (its effects land on the server), then the
     // answer is held or the connection dropped: a reply lost after the server acted.
     bool afterRoute = false;
-    int times = -1;              // how many requests it applies to; -1 = until cleared
-    QByteArray method;           // empty = every method
+    int times = -1;     // how many requests it applies to; -1 = until cleared
+    QByteArray method;  // empty = every method
 };
 
 class FakeApiServer : public QObject {
@@ -69,10 +68,14 @@ class FakeApiServer : public QObject {
 public:
     using Handler = std::function<FakeResponse(const RecordedRequest&)>;
 
-    // Listens on 127.0.0.1 at a free port. The API lives under apiPrefix.
-    explicit FakeApiServer(QString apiPrefix = QStringLiteral("/api/v2"), QObject* parent = nullptr);
+    // Listens on 127.0.0.1 (never another interface) at port, a free one when 0. The
+    // API lives under apiPrefix. Failing to listen on a free port is fatal; on a given
+    // port isListening() tells.
+    explicit FakeApiServer(QString apiPrefix = QStringLiteral("/api/v2"), QObject* parent = nullptr,
+                           quint16 port = 0);
     ~FakeApiServer() override;
 
+    [[nodiscard]] bool isListening() const;
     [[nodiscard]] quint16 port() const;
     // http://127.0.0.1:<port>/api/v2
     [[nodiscard]] QUrl baseUrl() const;
@@ -94,9 +97,12 @@ public:
     void clearFaults();
 
     [[nodiscard]] QList<RecordedRequest> requests() const;
-    [[nodiscard]] QList<RecordedRequest> requests(const QByteArray& method, const QString& apiPath) const;
+    [[nodiscard]] QList<RecordedRequest> requests(const QByteArray& method,
+                                                  const QString& apiPath) const;
     [[nodiscard]] int count(const QByteArray& method, const QString& apiPath) const;
     void clearLog();
+    // Off: requests are no longer kept (a long-running server must not grow with them).
+    void setRecording(bool on);
     // Runs the event loop until at least n requests are logged or the timeout passes.
     bool waitForRequests(int n, int timeoutMs = 5000);
 

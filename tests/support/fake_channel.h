@@ -2,12 +2,11 @@
 // Answers one named channel of a LocalMessenger with canned replies and records
 // every call, so the application side of a plug-in can be tested without it.
 
-#include "pazuno/engine/channels.h"
-
 #include <QHash>
 #include <QList>
-
 #include <functional>
+
+#include "pazuno/engine/channels.h"
 
 namespace pazuno::test {
 
@@ -17,22 +16,24 @@ public:
 
     FakeChannel(engine::LocalMessenger& messenger, QString channel)
         : m_messenger(messenger), m_channel(std::move(channel)) {
-        m_messenger.setMethodHandler(m_channel, [this](const engine::MethodCall& call,
-                                                       engine::MethodResponder responder) {
-            m_calls.append(call);
-            const auto it = m_answers.constFind(call.method);
-            if (it == m_answers.constEnd()) {
-                responder.notImplemented();
-                return;
-            }
-            responder.reply((*it)(call.arguments));
-        });
+        m_messenger.setMethodHandler(
+            m_channel, [this](const engine::MethodCall& call, engine::MethodResponder responder) {
+                m_calls.append(call);
+                const auto it = m_answers.constFind(call.method);
+                if (it == m_answers.constEnd()) {
+                    responder.notImplemented();
+                    return;
+                }
+                responder.reply((*it)(call.arguments));
+            });
     }
     ~FakeChannel() { m_messenger.setMethodHandler(m_channel, nullptr); }
     FakeChannel(const FakeChannel&) = delete;
     FakeChannel& operator=(const FakeChannel&) = delete;
 
-    void answer(const QString& method, Answer answer) { m_answers.insert(method, std::move(answer)); }
+    void answer(const QString& method, Answer answer) {
+        m_answers.insert(method, std::move(answer));
+    }
     void answer(const QString& method, engine::ChannelReply reply) {
         m_answers.insert(method, [reply](const QVariant&) { return reply; });
     }

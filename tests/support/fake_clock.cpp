@@ -37,10 +37,13 @@ private:
     quint64 m_id = 0;
 };
 
-FakeClock::FakeClock(QDateTime start) : m_state(std::make_shared<State>()), m_start(std::move(start)) {}
+FakeClock::FakeClock(QDateTime start)
+    : m_state(std::make_shared<State>()), m_start(std::move(start)) {}
 FakeClock::~FakeClock() { m_state->alive = false; }
 
-QDateTime FakeClock::now() const { return m_start.addMSecs(m_monotonicMs + m_wallOffsetMs).toLocalTime(); }
+QDateTime FakeClock::now() const {
+    return m_start.addMSecs(m_monotonicMs + m_wallOffsetMs).toLocalTime();
+}
 
 void FakeClock::setNow(const QDateTime& now) {
     m_wallOffsetMs = m_start.msecsTo(now) - m_monotonicMs;

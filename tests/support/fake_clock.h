@@ -3,10 +3,10 @@
 // time is advanced; the event loop is given a turn after each one so that
 // queued work (replies, resumed coroutines) can follow.
 
-#include "core/utils/clock.h"
-
 #include <map>
 #include <memory>
+
+#include "core/utils/clock.h"
 
 namespace pazuno::test {
 

@@ -1,6 +1,7 @@
 #include "support/fake_sync_api.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 
 namespace pazuno::test {
 
@@ -33,15 +34,49 @@ QList<int> FakeSyncApi::batchSizes() const {
     return sizes;
 }
 
+void FakeSyncApi::recordApplied(const QString& operationId, const QString& type,
+                                const Json& payload, const QString& serverId) {
+    Applied applied;
+    applied.operationId = operationId;
+    applied.type = type;
+    applied.payload = payload;
+    applied.serverId = serverId;
+    applied.applications = 1;
+    applied.receipts = 1;
+    m_ledger.insert(operationId, applied);
+    m_order << operationId;
+}
+
+const FakeSyncApi::Applied* FakeSyncApi::find(const QString& operationId) const {
+    const auto it = m_ledger.constFind(operationId);
+    return it == m_ledger.constEnd() ? nullptr : &*it;
+}
+
+void FakeSyncApi::noteReceipt(const QString& operationId) {
+    const auto it = m_ledger.find(operationId);
+    if (it != m_ledger.end()) ++it->receipts;
+}
+
 FakeResponse FakeSyncApi::offlineSession(const RecordedRequest& request) {
-    if (!request.hasHeader("Authorization"))
+    QString owner;
+    if (sessionOwner) {
+        auto decided = sessionOwner(request);
+        if (auto* refusal = std::get_if<FakeResponse>(&decided)) return *refusal;
+        owner = std::get<QString>(decided);
+    } else if (!request.hasHeader("Authorization")) {
         return FakeResponse::error(401, "Unauthorized", "UNAUTHORIZED");
+    }
     ++m_sessions;
     if (offlineSessionStatus != 200 && offlineSessionStatus != 201)
         return FakeResponse::json(offlineSessionStatus, Json::object());
-    const QString token = QStringLiteral("offline-%1").arg(m_sessions);
+    QString token = QStringLiteral("offline-%1").arg(m_sessions);
+    if (randomTokens) {
+        QByteArray bytes(24, Qt::Uninitialized);
+        QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+        token = QStringLiteral("offline_") + QString::fromLatin1(bytes.toHex());
+    }
     m_issued << token;
-    m_valid.insert(token);
+    m_valid.insert(token, owner);
     Json data = Json::object();
     data["offlineToken"] = token.toStdString();
     if (expiresIn) data["expiresIn"] = expiresIn->toStdString();
@@ -57,7 +92,10 @@ FakeResponse FakeSyncApi::batch(const RecordedRequest& request) {
     } catch (...) {
         return FakeResponse::error(400, "Invalid JSON", "BAD_REQUEST");
     }
-    if (!m_valid.contains(textOf(body, "offlineToken")))
+    if (!body.is_object())
+        return FakeResponse::error(400, "The request body must be a JSON object", "BAD_REQUEST");
+    const auto owner = m_valid.constFind(textOf(body, "offlineToken"));
+    if (owner == m_valid.constEnd())
         return FakeResponse::error(401, "Offline session expired", "OFFLINE_SESSION_EXPIRED");
     if (!body.contains("operations") || !body.at("operations").is_array())
         return FakeResponse::error(400, "operations must be a list", "BAD_REQUEST");
@@ -76,14 +114,23 @@ FakeResponse FakeSyncApi::batch(const RecordedRequest& request) {
             verdict["serverId"] = known->serverId.toStdString();
         } else {
             std::optional<Verdict> decided = decide ? decide(operation) : std::nullopt;
+            QString serverId;
+            if (!decided || decided->status == QLatin1String("applied")) {
+                serverId = decided && decided->serverId ? *decided->serverId
+                           : serverIdFor                ? serverIdFor(operation)
+                                                        : QStringLiteral("srv-") + id;
+                if (apply) {
+                    if (auto refused = apply(*owner, operation, serverId)) decided = refused;
+                }
+            }
             if (!decided || decided->status == QLatin1String("applied")) {
                 Applied applied;
                 applied.operationId = id;
                 applied.type = textOf(operation, "type");
-                applied.payload = operation.value("payload", Json::object());
-                applied.serverId = decided && decided->serverId ? *decided->serverId
-                                   : serverIdFor                ? serverIdFor(operation)
-                                                                : QStringLiteral("srv-") + id;
+                const auto payload =
+                    operation.is_object() ? operation.find("payload") : operation.end();
+                applied.payload = payload != operation.end() ? *payload : Json(Json::object());
+                applied.serverId = serverId;
                 applied.applications = 1;
                 applied.receipts = 1;
                 m_ledger.insert(id, applied);

@@ -4,6 +4,8 @@
 // ledger keyed by operation id. An operation id seen before is answered "duplicate"
 // with the server id it got the first time, never applied again, so tests can prove
 // that every queued operation was applied exactly once whatever was lost on the way.
+// On its own it accepts any bearer token and applies nothing; the LocalApi binds the
+// offline tokens to a session and applies operations to its shop through the hooks.
 
 #include <QHash>
 #include <QList>
@@ -12,6 +14,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <variant>
 
 #include "support/fake_api_server.h"
 
@@ -49,6 +52,26 @@ public:
     // Status of the offline session answer (200 or 201 give a token).
     int offlineSessionStatus = 200;
 
+    // Who asks for an offline session: the owner the new token is bound to, or the
+    // refusal to answer. By default any request with an "Authorization" header is
+    // granted with an empty owner.
+    std::function<std::variant<QString, FakeResponse>(const RecordedRequest&)> sessionOwner;
+    // Applies a new operation for the token's owner under the server id it will get;
+    // none = applied. A verdict other than "applied" leaves the ledger untouched.
+    std::function<std::optional<Verdict>(const QString& owner, const Json& operation,
+                                         const QString& serverId)>
+        apply;
+    // Offline tokens are random instead of "offline-<n>".
+    bool randomTokens = false;
+
+    // An operation applied outside the batch (an online request carrying the same
+    // id as its idempotency key): a later batch answers it "duplicate".
+    void recordApplied(const QString& operationId, const QString& type, const Json& payload,
+                       const QString& serverId);
+    [[nodiscard]] const Applied* find(const QString& operationId) const;
+    // Counts one more arrival of an operation already applied.
+    void noteReceipt(const QString& operationId);
+
     // Every token issued so far stops being accepted (the batch answers 401).
     void revokeOfflineTokens();
     [[nodiscard]] QStringList issuedTokens() const { return m_issued; }
@@ -68,7 +91,7 @@ private:
     FakeResponse batch(const RecordedRequest& request);
 
     QStringList m_issued;
-    QSet<QString> m_valid;
+    QHash<QString, QString> m_valid;  // token -> owner
     QHash<QString, Applied> m_ledger;
     QStringList m_order;
     QList<QStringList> m_batches;

@@ -1,40 +1,28 @@
 // The fake API server is what every client test stands on, so its fault table
 // and request log are checked here over real HTTP.
 
-#include "support/fake_api_server.h"
-#include "support/test_environment.h"
+#include <qcoro/qcoronetworkreply.h>
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QtTest>
 
-#include <qcoro/qcoronetworkreply.h>
+#include "support/fake_api_server.h"
+#include "support/raw_http.h"
+#include "support/test_environment.h"
 
 using pazuno::Json;
-using pazuno::test::Fault;
 using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
+using pazuno::test::Fault;
 using pazuno::test::RecordedRequest;
 
 namespace {
-struct Outcome {
-    int status = 0;
-    QNetworkReply::NetworkError error = QNetworkReply::NoError;
-    QByteArray body;
-};
+using Outcome = pazuno::test::RawReply;
 
 Outcome send(QNetworkAccessManager& nam, const QByteArray& method, const QUrl& url,
              const QByteArray& body = {}, int timeoutMs = 5000) {
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    request.setRawHeader("X-Request-ID", "req-1");
-    request.setTransferTimeout(timeoutMs);
-    // A HEAD sent as a custom verb would wait for a body; use the real HEAD operation.
-    QNetworkReply* reply = method == "HEAD" ? nam.head(request) : nam.sendCustomRequest(request, method, body);
-    pazuno::test::await([](QNetworkReply* r) -> QCoro::Task<> { co_await r; }(reply), std::chrono::seconds(10));
-    Outcome out{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->error(), reply->readAll()};
-    reply->deleteLater();
-    return out;
+    return pazuno::test::sendRaw(nam, method, url, body, {{"X-Request-ID", "req-1"}}, timeoutMs);
 }
 }  // namespace
 
@@ -54,7 +42,8 @@ private slots:
             return FakeResponse::ok(Json{{"id", r.params.value("id").toStdString()}});
         });
         QNetworkAccessManager nam;
-        auto posted = send(nam, "POST", QUrl(server.baseUrl().toString() + "/sales"), R"({"total":500})");
+        auto posted =
+            send(nam, "POST", QUrl(server.baseUrl().toString() + "/sales"), R"({"total":500})");
         QCOMPARE(posted.status, 200);
         const Json body = pazuno::json::parse(posted.body);
         QCOMPARE(body["data"]["id"].get<std::string>(), std::string("srv-1"));

@@ -1,0 +1,1174 @@
+#include "support/local_api/local_api.h"
+
+#include <QCryptographicHash>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "support/local_api/local_api_state.h"
+
+namespace pazuno::test {
+
+using namespace local_api;
+
+namespace {
+
+QString randomHex(int bytes) {
+    QByteArray raw(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(raw.begin(), raw.end());
+    return QString::fromLatin1(raw.toHex());
+}
+
+QString newId(const char* prefix) { return QLatin1String(prefix) + u'_' + randomHex(8); }
+
+QString normalEmail(const QString& email) { return email.trimmed().toLower(); }
+
+bool sameBytes(const QByteArray& a, const QByteArray& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+Json nullable(const QString& text) { return text.isEmpty() ? Json(nullptr) : Json(s(text)); }
+
+FakeResponse okAnswer(const Json& data, const QString& message, int status = 200) {
+    FakeResponse response = FakeResponse::ok(data, s(message));
+    response.status = status;
+    return response;
+}
+
+bool isWhole(double value) { return std::floor(value) == value && std::fabs(value) < 9e15; }
+
+}  // namespace
+
+struct LocalApi::State {
+    FakeApiServer& server;
+    LocalApiOptions options;
+    std::unique_ptr<FakeSyncApi> sync;
+
+    std::vector<std::unique_ptr<Business>> businesses;
+    std::vector<std::unique_ptr<Account>> accounts;
+    std::vector<std::unique_ptr<Session>> sessions;
+    QHash<QString, Challenge> challenges;
+    QHash<QString, QString> lastCode;  // normal e-mail -> code
+    std::vector<std::unique_ptr<Product>> products;
+    std::vector<Json> sales;  // in the order recorded
+    std::vector<std::unique_ptr<Debt>> debts;
+
+    State(FakeApiServer& s, LocalApiOptions o) : server(s), options(std::move(o)) {}
+
+    QDateTime now() const { return options.now ? options.now() : QDateTime::currentDateTimeUtc(); }
+
+    // --- lookups ---
+    Business* business(const QString& id) {
+        for (auto& b : businesses)
+            if (b->id == id) return b.get();
+        return nullptr;
+    }
+    Account* accountById(const QString& uid) {
+        for (auto& a : accounts)
+            if (a->uid == uid) return a.get();
+        return nullptr;
+    }
+    Account* accountByEmail(const QString& email) {
+        const QString wanted = normalEmail(email);
+        for (auto& a : accounts)
+            if (normalEmail(a->email) == wanted) return a.get();
+        return nullptr;
+    }
+    Product* product(const QString& businessId, const QString& id) {
+        for (auto& p : products)
+            if (p->id == id && p->businessId == businessId) return p.get();
+        return nullptr;
+    }
+    Debt* debt(const QString& businessId, const QString& id) {
+        for (auto& d : debts)
+            if (d->id == id && d->businessId == businessId) return d.get();
+        return nullptr;
+    }
+    Json* saleRecord(const QString& businessId, const QString& id) {
+        for (auto& sale : sales) {
+            if (sale.value("id", std::string()) == s(id) &&
+                sale.value("businessId", std::string()) == s(businessId))
+                return &sale;
+        }
+        return nullptr;
+    }
+
+    // --- passwords ---
+    QByteArray hash(const QString& password, const QByteArray& salt) const {
+        return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
+                                                  salt, options.passwordIterations, 32);
+    }
+
+    // --- records as the client reads them ---
+    Json userJson(const Account& a, const QString& businessId) const {
+        const auto* m = a.membership(businessId);
+        Json user = Json::object();
+        user["uid"] = s(a.uid);
+        user["email"] = s(a.email);
+        user["firstName"] = s(a.firstName);
+        user["lastName"] = s(a.lastName);
+        user["phone"] = s(a.phone);
+        user["businessId"] = s(businessId);
+        user["role"] = m ? s(m->role) : "salesperson";
+        user["isActive"] = a.active;
+        user["tokenVersion"] = a.tokenVersion;
+        user["createdAt"] = s(isoText(a.createdAt));
+        user["updatedAt"] = s(isoText(a.updatedAt));
+        user["preferredLanguage"] = "en";
+        return user;
+    }
+    static Json businessJson(const Business& b) {
+        Json out = Json::object();
+        out["id"] = s(b.id);
+        out["name"] = s(b.name);
+        out["ownerId"] = s(b.ownerId);
+        out["phone"] = nullable(b.phone);
+        out["address"] = nullable(b.address);
+        out["city"] = nullable(b.city);
+        out["state"] = nullable(b.state);
+        out["status"] = s(b.status);
+        out["verified"] = true;
+        out["createdAt"] = timestampObject(b.createdAt);
+        out["updatedAt"] = timestampObject(b.updatedAt);
+        out["referralCode"] = s(b.referralCode);
+        return out;
+    }
+    static Json productJson(const Product& p) {
+        Json out = Json::object();
+        out["id"] = s(p.id);
+        out["name"] = s(p.name);
+        out["category"] = s(p.category);
+        out["quantity"] = p.quantity;
+        out["costPrice"] = amount(p.costPrice);
+        out["sellingPrice"] = amount(p.sellingPrice);
+        out["sku"] = s(p.sku);
+        out["unit"] = s(p.baseUnit);
+        out["baseUnit"] = s(p.baseUnit);
+        Json units = Json::array();
+        for (const auto& u : p.units)
+            units.push_back(Json{{"name", s(u.name)}, {"conversionFactor", u.conversionFactor}});
+        out["units"] = units;
+        out["lowStockThreshold"] = p.lowStockThreshold ? Json(*p.lowStockThreshold) : Json(nullptr);
+        out["allowOnMarketplace"] = false;
+        out["images"] = Json::array();
+        out["createdAt"] = s(isoText(p.createdAt));
+        out["updatedAt"] = s(isoText(p.updatedAt));
+        return out;
+    }
+    Json debtJson(const Debt& d, bool withTransactions) const {
+        Json out = Json::object();
+        out["id"] = s(d.id);
+        out["businessId"] = s(d.businessId);
+        out["customerName"] = s(d.customerName);
+        out["customerPhone"] = nullable(d.customerPhone);
+        out["customerEmail"] = nullable(d.customerEmail);
+        out["totalAmount"] = amount(d.totalAmount);
+        out["outstandingAmount"] = amount(d.outstanding());
+        out["paidAmount"] = amount(d.paidAmount);
+        out["overpaymentAmount"] = amount(std::max(0.0, d.paidAmount - d.totalAmount));
+        out["dueDate"] = nullptr;
+        out["description"] = s(d.description);
+        out["status"] = s(d.status());
+        out["source"] = s(d.source);
+        Json saleIds = Json::array();
+        for (const auto& id : d.saleIds) saleIds.push_back(s(id));
+        out["saleIds"] = saleIds;
+        out["linkedSales"] = Json::array();
+        out["payments"] = Json::array();
+        out["transactions"] = withTransactions ? d.transactions : Json::array();
+        out["items"] = Json::array();
+        out["createdAt"] = s(isoText(d.createdAt));
+        out["updatedAt"] = s(isoText(d.updatedAt));
+        return out;
+    }
+
+    Business& createBusiness(const BusinessSeed& seed) {
+        auto b = std::make_unique<Business>();
+        b->id = newId("biz");
+        b->name = seed.name;
+        b->businessType = seed.businessType;
+        b->phone = seed.phone;
+        b->address = seed.address;
+        b->city = seed.city;
+        b->state = seed.state;
+        b->status = seed.status;
+        b->referralCode = randomHex(4).toUpper();
+        b->createdAt = b->updatedAt = now();
+        businesses.push_back(std::move(b));
+        return *businesses.back();
+    }
+
+    // --- sessions ---
+    Session& openSession(Account& account, const QString& businessId) {
+        auto session = std::make_unique<Session>();
+        session->uid = account.uid;
+        session->businessId = businessId;
+        issueTokens(*session);
+        sessions.push_back(std::move(session));
+        return *sessions.back();
+    }
+    void issueTokens(Session& session) {
+        session.accessToken = QStringLiteral("at_") + randomHex(24);
+        session.accessExpires = now().addSecs(options.accessTokenSeconds);
+        if (!session.refreshToken.isEmpty()) session.spentRefreshTokens << session.refreshToken;
+        session.refreshToken = QStringLiteral("rt_") + randomHex(24);
+        session.refreshExpires = now().addSecs(options.refreshTokenSeconds);
+    }
+    QString defaultBusinessOf(const Account& a) const {
+        if (!a.defaultBusinessId.isEmpty() && a.membership(a.defaultBusinessId))
+            return a.defaultBusinessId;
+        return a.memberships.isEmpty() ? QString() : a.memberships.first().businessId;
+    }
+    FakeResponse sessionAnswer(const Session& session, const QString& message, int status = 200) {
+        Account* account = accountById(session.uid);
+        Business* b = business(session.businessId);
+        Json data = Json::object();
+        data["user"] = userJson(*account, session.businessId);
+        if (b) data["business"] = businessJson(*b);
+        data["token"] = s(session.accessToken);
+        data["refreshToken"] = s(session.refreshToken);
+        return okAnswer(data, message, status);
+    }
+
+    Caller caller(const RecordedRequest& request) {
+        const QByteArray header = request.header("Authorization");
+        if (!header.startsWith("Bearer ") || header.size() <= 7)
+            fail(401, "AUTHENTICATION_ERROR", QStringLiteral("Authentication required"));
+        const QString token = QString::fromLatin1(header.mid(7)).trimmed();
+        for (auto& session : sessions) {
+            if (session->accessToken != token) continue;
+            if (!session->open)
+                fail(401, "AUTHENTICATION_ERROR", QStringLiteral("Session invalidated"));
+            if (session->accessExpires <= now())
+                fail(401, "AUTHENTICATION_ERROR", QStringLiteral("Token expired"));
+            Caller c;
+            c.session = session.get();
+            c.account = accountById(session->uid);
+            if (!c.account || !c.account->active)
+                fail(401, "AUTHENTICATION_ERROR", QStringLiteral("Account has been disabled"));
+            c.business = business(session->businessId);
+            const auto* m = c.account->membership(session->businessId);
+            if (!c.business || !m)
+                fail(401, "AUTHENTICATION_ERROR",
+                     QStringLiteral("Your access to all businesses has been revoked"));
+            c.role = m->role;
+            return c;
+        }
+        fail(401, "AUTHENTICATION_ERROR", QStringLiteral("Invalid or expired token"));
+    }
+
+    // --- shared domain operations (online requests and the sync batch) ---
+    Json recordSale(const Caller& c, const Json& payload, const QString& saleId,
+                    const QDateTime& at);
+    Json adjustStock(const Caller& c, const QString& productId, const Json& body);
+    Json recordPayment(const Caller& c, const QString& debtId, const Json& body);
+    Json createDebt(const Caller& c, const Json& body, const QString& debtId);
+    std::optional<FakeSyncApi::Verdict> applyOperation(const QString& owner, const Json& op,
+                                                       const QString& serverId);
+
+    void install();
+    void installAccounts();
+    void installCatalogue();
+    void installSales();
+    void installDebts();
+    void installSync();
+    // Registers a handler whose refusals become the error envelope.
+    void on(const QByteArray& method, const QString& pattern,
+            std::function<FakeResponse(const RecordedRequest&)> handler);
+};
+
+void LocalApi::State::on(const QByteArray& method, const QString& pattern,
+                         std::function<FakeResponse(const RecordedRequest&)> handler) {
+    server.route(method, pattern, [handler = std::move(handler)](const RecordedRequest& request) {
+        try {
+            return handler(request);
+        } catch (const ApiError& e) {
+            return FakeResponse::error(e.status, e.what(), e.code);
+        } catch (const JsonReadError&) {
+            return FakeResponse::error(400, "The request is not valid", "VALIDATION_ERROR");
+        } catch (const std::exception&) {
+            return FakeResponse::error(500, "Internal server error", "INTERNAL_ERROR");
+        }
+    });
+}
+
+// ---------------------------------------------------------------- accounts
+
+void LocalApi::State::installAccounts() {
+    on("POST", QStringLiteral("/auth/login"), [this](const RecordedRequest& r) {
+        const Json body = bodyObject(r);
+        const QString email = requiredText(body, "email");
+        const QString password = optionalText(body, "password");
+        if (password.isEmpty()) invalid(QStringLiteral("password is required"));
+        Account* account = accountByEmail(email);
+        // The same answer for an unknown address and a wrong password.
+        if (!account || !sameBytes(hash(password, account->salt), account->passwordHash))
+            fail(401, "INVALID_CREDENTIALS", QStringLiteral("Invalid email or password"));
+        if (!account->active)
+            fail(403, "ACCOUNT_DISABLED", QStringLiteral("Account has been disabled"));
+        const QString businessId = defaultBusinessOf(*account);
+        if (businessId.isEmpty())
+            fail(403, "NO_BUSINESS",
+                 QStringLiteral("Your access to all businesses has been revoked"));
+        if (account->secondFactor) {
+            const QString challenge = QStringLiteral("ch_") + randomHex(24);
+            const QString code =
+                QString::number(QRandomGenerator::system()->bounded(100000, 1000000));
+            challenges.insert(
+                challenge, Challenge{account->uid, code, now().addSecs(options.challengeSeconds)});
+            lastCode.insert(normalEmail(account->email), code);
+            if (options.outbox) options.outbox(account->email, code);
+            Json data = Json::object();
+            data["mfaRequired"] = true;
+            data["challengeToken"] = s(challenge);
+            data["factors"] = Json::array({"email_otp", "backup_code"});
+            data["factor"] = "email_otp";
+            data["message"] =
+                s(QStringLiteral("Enter the 6-digit code we sent to %1.").arg(account->email));
+            return okAnswer(data, QStringLiteral("Verification required"));
+        }
+        return sessionAnswer(openSession(*account, businessId), QStringLiteral("Login successful"));
+    });
+
+    on("POST", QStringLiteral("/auth/mfa/verify"), [this](const RecordedRequest& r) {
+        const Json body = bodyObject(r);
+        const QString challengeToken = requiredText(body, "challengeToken");
+        const QString code = requiredText(body, "code");
+        const QString factor = optionalText(body, "factor").isEmpty()
+                                   ? QStringLiteral("email_otp")
+                                   : optionalText(body, "factor");
+        auto it = challenges.find(challengeToken);
+        if (it == challenges.end() || it->expires <= now()) {
+            if (it != challenges.end()) challenges.erase(it);
+            fail(401, "MFA_CHALLENGE_EXPIRED",
+                 QStringLiteral("Your verification has expired. Sign in again."));
+        }
+        Account* account = accountById(it->uid);
+        bool right = false;
+        if (factor == QLatin1String("email_otp")) {
+            right = sameBytes(code.toUtf8(), it->code.toUtf8());
+        } else if (factor == QLatin1String("backup_code") && account) {
+            const qsizetype at = account->backupCodes.indexOf(code.toUpper());
+            if (at >= 0) {
+                account->backupCodes.removeAt(at);  // each backup code works once
+                right = true;
+            }
+        } else {
+            invalid(QStringLiteral("This verification method is not available"));
+        }
+        if (!right) {
+            if (++it->wrongAttempts >= 5) challenges.erase(it);
+            fail(400, "INVALID_MFA_CODE", QStringLiteral("The verification code is not correct"));
+        }
+        challenges.erase(it);
+        if (!account) notFound(QStringLiteral("Account"));
+        return sessionAnswer(openSession(*account, defaultBusinessOf(*account)),
+                             QStringLiteral("Device verified"));
+    });
+
+    on("POST", QStringLiteral("/auth/refresh-token"), [this](const RecordedRequest& r) {
+        const Json body = bodyObject(r);
+        const QString token = requiredText(body, "refreshToken");
+        for (auto& session : sessions) {
+            if (session->spentRefreshTokens.contains(token)) {
+                // A rotated token presented again: someone kept a copy. End the session.
+                session->open = false;
+                break;
+            }
+            if (session->refreshToken != token) continue;
+            if (!session->open || session->refreshExpires <= now()) break;
+            Account* account = accountById(session->uid);
+            if (!account || !account->active)
+                fail(401, "AUTHENTICATION_ERROR", QStringLiteral("Account has been disabled"));
+            issueTokens(*session);
+            return okAnswer(Json{{"token", s(session->accessToken)},
+                                 {"refreshToken", s(session->refreshToken)}},
+                            QStringLiteral("Token refreshed"));
+        }
+        fail(401, "INVALID_REFRESH_TOKEN", QStringLiteral("Invalid or expired refresh token"));
+    });
+
+    on("POST", QStringLiteral("/auth/logout"), [this](const RecordedRequest& r) {
+        Caller c = caller(r);
+        c.session->open = false;
+        return okAnswer(Json::object(), QStringLiteral("Logged out"));
+    });
+
+    on("GET", QStringLiteral("/auth/account/profile"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        return okAnswer(Json{{"profile", userJson(*c.account, c.session->businessId)}},
+                        QStringLiteral("Profile"));
+    });
+
+    on("GET", QStringLiteral("/auth/workspaces"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        Json list = Json::array();
+        const QString preferred = defaultBusinessOf(*c.account);
+        for (const auto& m : c.account->memberships) {
+            const Business* b = business(m.businessId);
+            if (!b) continue;
+            list.push_back(Json{{"businessId", s(b->id)},
+                                {"businessName", s(b->name)},
+                                {"businessType", nullable(b->businessType)},
+                                {"role", m.owner ? "owner" : s(m.role)},
+                                {"isDefault", b->id == preferred}});
+        }
+        return okAnswer(Json{{"workspaces", list}}, QStringLiteral("Workspaces"));
+    });
+
+    on("POST", QStringLiteral("/auth/switch-workspace"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        const QString target = requiredText(bodyObject(r), "businessId");
+        if (!business(target)) notFound(QStringLiteral("Business"));
+        if (!c.account->membership(target))
+            fail(403, "FORBIDDEN", QStringLiteral("You are not a member of this business"));
+        // The old session ends: its tokens belong to the other business.
+        c.session->open = false;
+        return sessionAnswer(openSession(*c.account, target), QStringLiteral("Switched business"));
+    });
+
+    on("POST", QStringLiteral("/auth/workspaces/default"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        const QString target = requiredText(bodyObject(r), "businessId");
+        if (!c.account->membership(target)) notFound(QStringLiteral("Business"));
+        c.account->defaultBusinessId = target;
+        return okAnswer(Json::object(), QStringLiteral("Default business updated"));
+    });
+
+    on("POST", QStringLiteral("/auth/businesses"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        const Json body = bodyObject(r);
+        BusinessSeed seed;
+        seed.name = requiredText(body, "businessName");
+        seed.businessType = optionalText(body, "businessType").trimmed();
+        seed.phone = optionalText(body, "phone").trimmed();
+        seed.address = optionalText(body, "address").trimmed();
+        seed.city = optionalText(body, "city").trimmed();
+        seed.state = optionalText(body, "state").trimmed();
+        int owned = 0;
+        for (const auto& m : c.account->memberships) owned += m.owner ? 1 : 0;
+        if (owned >= 5)
+            fail(403, "BUSINESS_LIMIT", QStringLiteral("You can own at most 5 businesses."));
+        Business& b = createBusiness(seed);
+        b.ownerId = c.account->uid;
+        const QString id = b.id;
+        c.account->memberships.append(Membership{id, QStringLiteral("admin"), true});
+        c.session->open = false;
+        return sessionAnswer(openSession(*c.account, id), QStringLiteral("Business created"), 201);
+    });
+}
+
+// ---------------------------------------------------------------- catalogue
+
+Json LocalApi::State::adjustStock(const Caller& c, const QString& productId, const Json& body) {
+    Product* p = product(c.business->id, productId);
+    if (!p) notFound(QStringLiteral("Product"));
+    const double quantity = requiredNumber(body, "quantity");
+    if (quantity <= 0 || !isWhole(quantity))
+        invalid(QStringLiteral("quantity must be a whole number above 0"));
+    QString type = optionalText(body, "type");
+    if (type.isEmpty()) type = optionalText(body, "adjustmentType");
+    if (type != QLatin1String("add") && type != QLatin1String("subtract"))
+        invalid(QStringLiteral("type must be \"add\" or \"subtract\""));
+    const auto delta = static_cast<qint64>(quantity);
+    if (type == QLatin1String("subtract") && delta > p->quantity)
+        fail(409, "INSUFFICIENT_STOCK",
+             QStringLiteral("Only %1 %2 of %3 left in stock")
+                 .arg(p->quantity)
+                 .arg(p->baseUnit, p->name));
+    p->quantity += type == QLatin1String("add") ? delta : -delta;
+    p->updatedAt = now();
+    return productJson(*p);
+}
+
+void LocalApi::State::installCatalogue() {
+    on("GET", QStringLiteral("/inventory/{id}"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        Product* p = product(c.business->id, r.params.value(QStringLiteral("id")));
+        if (!p) notFound(QStringLiteral("Product"));
+        return okAnswer(productJson(*p), QStringLiteral("Product"));
+    });
+
+    on("GET", QStringLiteral("/inventory"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        const Page page = pageOf(r);
+        const QString search = r.query.value(QStringLiteral("search")).trimmed();
+        const QString category = r.query.value(QStringLiteral("category")).trimmed();
+        std::vector<const Product*> found;
+        for (const auto& p : products) {
+            if (p->businessId != c.business->id) continue;
+            if (!category.isEmpty() &&
+                category.compare(QLatin1String("All"), Qt::CaseInsensitive) != 0 &&
+                p->category.compare(category, Qt::CaseInsensitive) != 0)
+                continue;
+            if (!search.isEmpty() && !p->name.contains(search, Qt::CaseInsensitive) &&
+                !p->sku.contains(search, Qt::CaseInsensitive) &&
+                !p->category.contains(search, Qt::CaseInsensitive))
+                continue;
+            found.push_back(p.get());
+        }
+        std::stable_sort(found.begin(), found.end(), [](const Product* a, const Product* b) {
+            return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
+        });
+        QList<Json> all;
+        for (const Product* p : found) all << productJson(*p);
+        return okAnswer(pageAnswer(page, all), QStringLiteral("Products"));
+    });
+
+    on("GET", QStringLiteral("/inventory/low-stock"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        Json items = Json::array();
+        for (const auto& p : products) {
+            if (p->businessId != c.business->id) continue;
+            const bool low =
+                p->lowStockThreshold ? p->quantity <= *p->lowStockThreshold : p->quantity <= 0;
+            if (low) items.push_back(productJson(*p));
+        }
+        return okAnswer(Json{{"items", items}}, QStringLiteral("Low stock"));
+    });
+
+    on("GET", QStringLiteral("/inventory/categories"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        std::map<QString, int> counts;
+        for (const auto& p : products) {
+            if (p->businessId == c.business->id && !p->category.isEmpty()) ++counts[p->category];
+        }
+        Json list = Json::array();
+        for (const auto& [name, count] : counts)
+            list.push_back(Json{{"name", s(name)}, {"productCount", count}});
+        return okAnswer(list, QStringLiteral("Categories"));
+    });
+
+    on("POST", QStringLiteral("/inventory/{id}/adjust-stock"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        if (c.role == QLatin1String("salesperson"))
+            fail(403, "FORBIDDEN", QStringLiteral("You do not have permission to adjust stock"));
+        const QString id = r.params.value(QStringLiteral("id"));
+        const Json body = bodyObject(r);
+        const QString key = QString::fromLatin1(r.header("X-Idempotency-Key"));
+        if (!key.isEmpty()) {
+            if (const auto* done = sync->find(key)) {
+                sync->noteReceipt(key);
+                Product* p = product(c.business->id, id);
+                if (!p || done->type != QLatin1String("inventory.adjustStock"))
+                    fail(409, "IDEMPOTENCY_CONFLICT",
+                         QStringLiteral("This request was already used for another change"));
+                return okAnswer(productJson(*p), QStringLiteral("Stock adjusted"));
+            }
+        }
+        Json product = adjustStock(c, id, body);
+        if (!key.isEmpty()) {
+            Json payload = body;
+            payload["productId"] = s(id);
+            sync->recordApplied(key, QStringLiteral("inventory.adjustStock"), payload,
+                                newId("adj"));
+        }
+        return okAnswer(product, QStringLiteral("Stock adjusted"));
+    });
+}
+
+// ---------------------------------------------------------------- sales
+
+Json LocalApi::State::recordSale(const Caller& c, const Json& payload, const QString& saleId,
+                                 const QDateTime& at) {
+    const auto lines = payload.find("items");
+    if (lines == payload.end() || !lines->is_array() || lines->empty())
+        invalid(QStringLiteral("items must be a non-empty list"));
+    struct Line {
+        Product* product;
+        qint64 quantity;
+        QString unit;
+        double unitQuantity;
+        double unitPrice;
+        double costPrice;
+    };
+    std::vector<Line> read;
+    QHash<Product*, qint64> wanted;
+    for (const Json& item : *lines) {
+        if (!item.is_object()) invalid(QStringLiteral("every item must be an object"));
+        const QString productId = requiredText(item, "productId");
+        Product* p = product(c.business->id, productId);
+        if (!p) fail(404, "NOT_FOUND", QStringLiteral("Product %1 not found").arg(productId));
+        const double quantity = requiredNumber(item, "quantity");
+        if (quantity <= 0 || !isWhole(quantity))
+            invalid(QStringLiteral("quantity must be a whole number of base units above 0"));
+        QString unit = optionalText(item, "unit").trimmed();
+        if (unit.isEmpty()) unit = p->baseUnit;
+        const auto factor = p->factorOf(unit);
+        if (!factor) invalid(QStringLiteral("%1 is not sold by the %2").arg(p->name, unit));
+        const double unitQuantity =
+            optionalNumber(item, "unitQuantity").value_or(quantity / static_cast<double>(*factor));
+        const double unitPrice = optionalNumber(item, "unitPrice")
+                                     .value_or(p->sellingPrice * static_cast<double>(*factor));
+        if (unitPrice < 0 || unitQuantity <= 0)
+            invalid(QStringLiteral("prices and quantities cannot be negative"));
+        const double costPrice = optionalNumber(item, "costPrice").value_or(p->costPrice);
+        read.push_back(
+            {p, static_cast<qint64>(quantity), unit, unitQuantity, unitPrice, costPrice});
+        wanted[p] += static_cast<qint64>(quantity);
+    }
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        if (it.value() > it.key()->quantity)
+            fail(409, "INSUFFICIENT_STOCK",
+                 QStringLiteral("Only %1 %2 of %3 left in stock")
+                     .arg(it.key()->quantity)
+                     .arg(it.key()->baseUnit, it.key()->name));
+    }
+    double total = 0;
+    double cost = 0;
+    Json items = Json::array();
+    for (const Line& line : read) {
+        total += line.unitPrice * line.unitQuantity;
+        cost += line.costPrice * static_cast<double>(line.quantity);
+        items.push_back(Json{{"productId", s(line.product->id)},
+                             {"productName", s(line.product->name)},
+                             {"quantity", line.quantity},
+                             {"unitPrice", amount(line.unitPrice)},
+                             {"costPrice", amount(line.costPrice)},
+                             {"unit", s(line.unit)},
+                             {"unitQuantity", amount(line.unitQuantity)}});
+    }
+    const QString status = optionalText(payload, "paymentStatus");
+    const bool unpaid = status == QLatin1String("pending") || status == QLatin1String("partial");
+    double paid = optionalNumber(payload, "amountPaid").value_or(unpaid ? 0.0 : total);
+    if (paid < 0) invalid(QStringLiteral("amountPaid cannot be negative"));
+    paid = std::min(paid, total);
+    const double outstanding = total - paid;
+    const QString customerName = optionalText(payload, "customerName").trimmed();
+    if (outstanding > 0.004 && customerName.isEmpty())
+        invalid(QStringLiteral("customerName is required for a sale on credit"));
+    QString method = optionalText(payload, "paymentMethod").trimmed();
+    if (method.isEmpty()) method = QStringLiteral("cash");
+
+    // Everything is checked: now the sale takes effect.
+    for (const Line& line : read) {
+        line.product->quantity -= line.quantity;
+        line.product->updatedAt = now();
+    }
+    QString debtId;
+    if (outstanding > 0.004) {
+        auto d = std::make_unique<Debt>();
+        d->id = newId("debt");
+        d->businessId = c.business->id;
+        d->customerName = customerName;
+        d->customerPhone = optionalText(payload, "customerPhone").trimmed();
+        d->customerEmail = optionalText(payload, "customerEmail").trimmed();
+        d->totalAmount = outstanding;
+        d->description = QStringLiteral("Balance of sale %1").arg(saleId);
+        d->source = QStringLiteral("sale");
+        d->saleIds << saleId;
+        d->createdAt = d->updatedAt = at;
+        debtId = d->id;
+        debts.push_back(std::move(d));
+    }
+    Json sale = Json::object();
+    sale["id"] = s(saleId);
+    sale["businessId"] = s(c.business->id);
+    sale["createdBy"] = s(c.account->uid);
+    sale["createdByDetails"] =
+        Json{{"id", s(c.account->uid)},
+             {"name", s((c.account->firstName + u' ' + c.account->lastName).trimmed())},
+             {"role", s(c.role)}};
+    sale["items"] = items;
+    sale["subtotal"] = amount(total);
+    sale["totalCost"] = amount(cost);
+    sale["totalAmount"] = amount(total);
+    sale["profit"] = amount(total - cost);
+    sale["amountPaid"] = amount(paid);
+    sale["outstandingBalance"] = amount(outstanding);
+    sale["debtId"] = nullable(debtId);
+    sale["customerName"] = nullable(customerName);
+    sale["customerPhone"] = nullable(optionalText(payload, "customerPhone").trimmed());
+    sale["customerEmail"] = nullable(optionalText(payload, "customerEmail").trimmed());
+    sale["paymentStatus"] = outstanding <= 0.004 ? "paid" : paid > 0 ? "partial" : "pending";
+    sale["paymentMethod"] = s(method);
+    sale["notes"] = nullable(optionalText(payload, "notes"));
+    sale["createdAt"] = s(isoText(at));
+    sale["updatedAt"] = timestampObject(now());
+    sales.push_back(sale);
+    return sale;
+}
+
+void LocalApi::State::installSales() {
+    on("GET", QStringLiteral("/sales"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        const Page page = pageOf(r);
+        auto dateOf = [&](const char* key) -> std::optional<QDate> {
+            const QString text = r.query.value(QLatin1String(key)).trimmed();
+            if (text.isEmpty()) return std::nullopt;
+            QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+            if (!date.isValid())
+                invalid(QStringLiteral("%1 must be a date (yyyy-MM-dd)").arg(QLatin1String(key)));
+            return date;
+        };
+        const auto start = dateOf("startDate");
+        const auto end = dateOf("endDate");
+        const QString salesperson = r.query.value(QStringLiteral("salespersonId")).trimmed();
+        QList<Json> all;
+        for (auto it = sales.rbegin(); it != sales.rend(); ++it) {
+            if (it->value("businessId", std::string()) != s(c.business->id)) continue;
+            const QDate day =
+                QDateTime::fromString(QString::fromStdString(it->value("createdAt", std::string())),
+                                      Qt::ISODateWithMs)
+                    .toLocalTime()
+                    .date();
+            if (start && day < *start) continue;
+            if (end && day > *end) continue;
+            if (!salesperson.isEmpty() && it->value("createdBy", std::string()) != s(salesperson))
+                continue;
+            all << *it;
+        }
+        std::stable_sort(all.begin(), all.end(), [](const Json& a, const Json& b) {
+            return a.value("createdAt", std::string()) > b.value("createdAt", std::string());
+        });
+        return okAnswer(pageAnswer(page, all), QStringLiteral("Sales"));
+    });
+
+    on("POST", QStringLiteral("/sales"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        const Json body = bodyObject(r);
+        const QString key = QString::fromLatin1(r.header("X-Idempotency-Key"));
+        if (!key.isEmpty()) {
+            if (const auto* done = sync->find(key)) {
+                sync->noteReceipt(key);
+                Json* sale = saleRecord(c.business->id, done->serverId);
+                if (!sale)
+                    fail(409, "IDEMPOTENCY_CONFLICT",
+                         QStringLiteral("This request was already used for another change"));
+                return okAnswer(*sale, QStringLiteral("Sale recorded"));
+            }
+        }
+        const QString id = newId("sale");
+        Json sale = recordSale(c, body, id, now());
+        if (!key.isEmpty()) sync->recordApplied(key, QStringLiteral("sale.create"), body, id);
+        return okAnswer(sale, QStringLiteral("Sale recorded"), 201);
+    });
+
+    on("GET", QStringLiteral("/sales/{id}"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        Json* sale = saleRecord(c.business->id, r.params.value(QStringLiteral("id")));
+        if (!sale) notFound(QStringLiteral("Sale"));
+        return okAnswer(*sale, QStringLiteral("Sale"));
+    });
+
+    on("DELETE", QStringLiteral("/sales/{id}"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        if (c.role == QLatin1String("salesperson"))
+            fail(403, "FORBIDDEN", QStringLiteral("You do not have permission to delete sales"));
+        Json* sale = saleRecord(c.business->id, r.params.value(QStringLiteral("id")));
+        if (!sale) notFound(QStringLiteral("Sale"));
+        // The goods come back into stock.
+        for (const Json& item : sale->at("items")) {
+            if (Product* p = product(c.business->id, QString::fromStdString(
+                                                         item.value("productId", std::string())))) {
+                p->quantity += item.value("quantity", qint64(0));
+                p->updatedAt = now();
+            }
+        }
+        const QString id = QString::fromStdString(sale->at("id").get<std::string>());
+        sales.erase(sales.begin() + (sale - sales.data()));
+        const QString message = QStringLiteral("Sale deleted successfully");
+        return okAnswer(Json{{"id", s(id)}, {"message", s(message)}}, message);
+    });
+
+    on("GET", QStringLiteral("/sales/analytics/summary"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        double revenue = 0;
+        double profit = 0;
+        int count = 0;
+        int paid = 0;
+        int pending = 0;
+        QString first;
+        QString last;
+        for (const Json& sale : sales) {
+            if (sale.value("businessId", std::string()) != s(c.business->id)) continue;
+            ++count;
+            revenue += sale.value("totalAmount", 0.0);
+            profit += sale.value("profit", 0.0);
+            (sale.value("paymentStatus", std::string()) == "paid" ? paid : pending) += 1;
+            const QString at = QString::fromStdString(sale.value("createdAt", std::string()));
+            if (first.isEmpty() || at < first) first = at;
+            if (last.isEmpty() || at > last) last = at;
+        }
+        Json data = Json::object();
+        data["totalRevenue"] = amount(revenue);
+        data["totalProfit"] = amount(profit);
+        data["totalSales"] = count;
+        data["paidSales"] = paid;
+        data["pendingSales"] = pending;
+        data["averageOrderValue"] = amount(count ? revenue / count : 0.0);
+        data["dateRange"] = count ? Json{{"start", s(first)}, {"end", s(last)}} : Json(nullptr);
+        return okAnswer(data, QStringLiteral("Sales summary"));
+    });
+}
+
+// ---------------------------------------------------------------- debts
+
+Json LocalApi::State::recordPayment(const Caller& c, const QString& debtId, const Json& body) {
+    Debt* d = debt(c.business->id, debtId);
+    if (!d) notFound(QStringLiteral("Debt"));
+    const QString type = optionalText(body, "type");
+    if (!type.isEmpty() && type != QLatin1String("payment"))
+        invalid(QStringLiteral("type must be \"payment\""));
+    const double paid = requiredNumber(body, "amount");
+    if (paid <= 0) invalid(QStringLiteral("amount must be above 0"));
+    bool allowOver = false;
+    if (const auto it = body.find("allowOverpayment"); it != body.end() && !it->is_null()) {
+        if (!it->is_boolean()) invalid(QStringLiteral("allowOverpayment must be true or false"));
+        allowOver = it->get<bool>();
+    }
+    if (!allowOver && paid > d->outstanding() + 0.004)
+        invalid(QStringLiteral("The amount is more than the outstanding balance"));
+    QString method = optionalText(body, "paymentMethod").trimmed();
+    if (method.isEmpty()) method = QStringLiteral("cash");
+    d->paidAmount += paid;
+    d->updatedAt = now();
+    Json transaction = Json::object();
+    transaction["id"] = s(newId("txn"));
+    transaction["debtId"] = s(d->id);
+    transaction["type"] = "payment";
+    transaction["amount"] = amount(paid);
+    transaction["paymentMethod"] = s(method);
+    transaction["notes"] = nullable(optionalText(body, "notes"));
+    transaction["recordedBy"] = s(c.account->uid);
+    transaction["createdAt"] = s(isoText(now()));
+    d->transactions.insert(d->transactions.begin(), transaction);
+    return debtJson(*d, true);
+}
+
+Json LocalApi::State::createDebt(const Caller& c, const Json& body, const QString& debtId) {
+    auto d = std::make_unique<Debt>();
+    d->id = debtId;
+    d->businessId = c.business->id;
+    d->customerName = requiredText(body, "customerName");
+    d->customerPhone = optionalText(body, "customerPhone").trimmed();
+    d->customerEmail = optionalText(body, "customerEmail").trimmed();
+    d->totalAmount = requiredNumber(body, "totalAmount");
+    if (d->totalAmount <= 0) invalid(QStringLiteral("totalAmount must be above 0"));
+    d->description = optionalText(body, "description");
+    d->source = QStringLiteral("manual");
+    d->createdAt = d->updatedAt = now();
+    debts.push_back(std::move(d));
+    return debtJson(*debts.back(), true);
+}
+
+void LocalApi::State::installDebts() {
+    on("GET", QStringLiteral("/debts/{id}"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        Debt* d = debt(c.business->id, r.params.value(QStringLiteral("id")));
+        if (!d) notFound(QStringLiteral("Debt"));
+        return okAnswer(debtJson(*d, true), QStringLiteral("Debt"));
+    });
+
+    on("GET", QStringLiteral("/debts"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        const Page page = pageOf(r);
+        const QString status = r.query.value(QStringLiteral("status")).trimmed().toLower();
+        QString search = r.query.value(QStringLiteral("search")).trimmed();
+        if (search.isEmpty()) search = r.query.value(QStringLiteral("q")).trimmed();
+        QList<Json> all;
+        for (auto it = debts.rbegin(); it != debts.rend(); ++it) {
+            const Debt& d = **it;
+            if (d.businessId != c.business->id) continue;
+            if (!status.isEmpty() && status != QLatin1String("all") && d.status() != status)
+                continue;
+            if (!search.isEmpty() && !d.customerName.contains(search, Qt::CaseInsensitive) &&
+                !d.customerPhone.contains(search))
+                continue;
+            all << debtJson(d, false);
+        }
+        return okAnswer(pageAnswer(page, all), QStringLiteral("Debts"));
+    });
+
+    on("GET", QStringLiteral("/debts/summary"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        double total = 0;
+        double outstanding = 0;
+        double paid = 0;
+        int open = 0;
+        int count = 0;
+        for (const auto& d : debts) {
+            if (d->businessId != c.business->id) continue;
+            ++count;
+            total += d->totalAmount;
+            outstanding += d->outstanding();
+            paid += d->paidAmount;
+            open += d->outstanding() > 0.004 ? 1 : 0;
+        }
+        return okAnswer(Json{{"totalDebts", count},
+                             {"openDebts", open},
+                             {"totalAmount", amount(total)},
+                             {"totalOutstanding", amount(outstanding)},
+                             {"totalPaid", amount(paid)}},
+                        QStringLiteral("Debt summary"));
+    });
+
+    on("GET", QStringLiteral("/debts/{id}/transactions"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        Debt* d = debt(c.business->id, r.params.value(QStringLiteral("id")));
+        if (!d) notFound(QStringLiteral("Debt"));
+        const Page page = pageOf(r);
+        QList<Json> all;
+        for (const Json& t : d->transactions) all << t;
+        Json data = pageAnswer(page, all);
+        data["debtInfo"] = Json{{"id", s(d->id)},
+                                {"customerName", s(d->customerName)},
+                                {"totalAmount", amount(d->totalAmount)},
+                                {"outstandingAmount", amount(d->outstanding())},
+                                {"paidAmount", amount(d->paidAmount)},
+                                {"status", s(d->status())}};
+        return okAnswer(data, QStringLiteral("Transactions"));
+    });
+
+    on("POST", QStringLiteral("/debts/{id}/transactions"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        const QString id = r.params.value(QStringLiteral("id"));
+        const Json body = bodyObject(r);
+        const QString key = QString::fromLatin1(r.header("X-Idempotency-Key"));
+        if (!key.isEmpty() && sync->find(key)) {
+            sync->noteReceipt(key);
+            Debt* d = debt(c.business->id, id);
+            if (!d) notFound(QStringLiteral("Debt"));
+            return okAnswer(debtJson(*d, true), QStringLiteral("Payment recorded"));
+        }
+        Json answer = recordPayment(c, id, body);
+        if (!key.isEmpty()) {
+            Json payload = Json{{"debtId", s(id)}};
+            payload.update(body);
+            sync->recordApplied(key, QStringLiteral("debt.recordPayment"), payload,
+                                QString::fromStdString(answer.at("transactions").at(0).at("id")));
+        }
+        return okAnswer(answer, QStringLiteral("Payment recorded"), 201);
+    });
+}
+
+// ---------------------------------------------------------------- sync
+
+std::optional<FakeSyncApi::Verdict> LocalApi::State::applyOperation(const QString& owner,
+                                                                    const Json& op,
+                                                                    const QString& serverId) {
+    auto refuse = [](const char* status, const QString& message) {
+        return FakeSyncApi::Verdict{QString::fromLatin1(status), std::nullopt, message};
+    };
+    try {
+        if (!op.is_object()) invalid(QStringLiteral("An operation must be an object"));
+        requiredText(op, "operationId");
+        const QString type = requiredText(op, "type");
+        const auto payload = op.find("payload");
+        if (payload == op.end() || !payload->is_object())
+            invalid(QStringLiteral("payload must be an object"));
+        Caller c;
+        c.account = accountById(owner.section(u'|', 0, 0));
+        c.business = business(owner.section(u'|', 1));
+        const auto* m = c.account && c.business ? c.account->membership(c.business->id) : nullptr;
+        if (!m)
+            return refuse("conflict", QStringLiteral("You no longer have access to this business"));
+        c.role = m->role;
+        QDateTime at =
+            QDateTime::fromString(optionalText(op, "clientTimestamp"), Qt::ISODateWithMs);
+        if (!at.isValid() || at > now()) at = now();
+        if (type == QLatin1String("sale.create")) {
+            recordSale(c, *payload, serverId, at);
+        } else if (type == QLatin1String("inventory.adjustStock")) {
+            adjustStock(c, requiredText(*payload, "productId"), *payload);
+        } else if (type == QLatin1String("debt.recordPayment")) {
+            recordPayment(c, requiredText(*payload, "debtId"), *payload);
+        } else if (type == QLatin1String("debt.create")) {
+            createDebt(c, *payload, serverId);
+        } else {
+            return refuse("error", QStringLiteral("Unsupported operation type %1").arg(type));
+        }
+        return std::nullopt;
+    } catch (const ApiError& e) {
+        // What review can settle (stock, unknown records) is a conflict; malformed
+        // operations are errors.
+        return refuse(e.status == 400 ? "error" : "conflict", QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        return refuse("error", QStringLiteral("The operation could not be read"));
+    }
+}
+
+void LocalApi::State::installSync() {
+    sync = std::make_unique<FakeSyncApi>(server);
+    sync->randomTokens = true;
+    sync->sessionOwner = [this](const RecordedRequest& r) -> std::variant<QString, FakeResponse> {
+        try {
+            const Caller c = caller(r);
+            return c.account->uid + u'|' + c.business->id;
+        } catch (const ApiError& e) {
+            return FakeResponse::error(e.status, e.what(), e.code);
+        }
+    };
+    sync->serverIdFor = [](const Json& op) {
+        const std::string type = op.is_object() ? op.value("type", std::string()) : std::string();
+        return newId(type == "sale.create"             ? "sale"
+                     : type == "inventory.adjustStock" ? "adj"
+                     : type == "debt.create"           ? "debt"
+                                                       : "txn");
+    };
+    sync->apply = [this](const QString& owner, const Json& op, const QString& serverId) {
+        return applyOperation(owner, op, serverId);
+    };
+}
+
+void LocalApi::State::install() {
+    installSync();
+    installAccounts();
+    installCatalogue();
+    installSales();
+    installDebts();
+}
+
+// ---------------------------------------------------------------- public face
+
+LocalApi::LocalApi(FakeApiServer& server, LocalApiOptions options)
+    : d(std::make_unique<State>(server, std::move(options))) {
+    d->install();
+}
+
+LocalApi::~LocalApi() = default;
+
+QDateTime LocalApi::now() const { return d->now(); }
+
+FakeSyncApi& LocalApi::sync() { return *d->sync; }
+
+QString LocalApi::addBusiness(const BusinessSeed& seed) { return d->createBusiness(seed).id; }
+
+QString LocalApi::addAccount(const AccountSeed& seed) {
+    if (seed.password.isEmpty()) throw std::invalid_argument("an account needs a password");
+    auto a = std::make_unique<Account>();
+    a->uid = newId("usr");
+    a->email = seed.email.trimmed();
+    a->firstName = seed.firstName;
+    a->lastName = seed.lastName;
+    a->phone = seed.phone;
+    a->salt = QByteArray(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(a->salt.begin(), a->salt.end());
+    a->passwordHash = d->hash(seed.password, a->salt);
+    a->secondFactor = seed.secondFactor;
+    for (const auto& code : seed.backupCodes) a->backupCodes << code.toUpper();
+    a->active = seed.active;
+    a->memberships = seed.memberships;
+    a->createdAt = a->updatedAt = now();
+    for (const auto& m : seed.memberships) {
+        if (Business* b = d->business(m.businessId); b && m.owner) b->ownerId = a->uid;
+    }
+    d->accounts.push_back(std::move(a));
+    return d->accounts.back()->uid;
+}
+
+QString LocalApi::addProduct(const QString& businessId, const ProductSeed& seed) {
+    auto p = std::make_unique<Product>();
+    p->id = newId("prd");
+    p->businessId = businessId;
+    p->name = seed.name;
+    p->category = seed.category;
+    p->sku = seed.sku;
+    p->baseUnit = seed.baseUnit;
+    p->quantity = seed.quantity;
+    p->costPrice = seed.costPrice;
+    p->sellingPrice = seed.sellingPrice;
+    p->units = seed.units;
+    p->lowStockThreshold = seed.lowStockThreshold;
+    p->createdAt = p->updatedAt = now();
+    d->products.push_back(std::move(p));
+    return d->products.back()->id;
+}
+
+QString LocalApi::addSale(const SaleSeed& seed) {
+    Caller c;
+    c.business = d->business(seed.businessId);
+    c.account = d->accountById(seed.cashierId);
+    const auto* m = c.account && c.business ? c.account->membership(c.business->id) : nullptr;
+    if (!m) throw std::invalid_argument("the cashier does not work in that business");
+    c.role = m->role;
+    Json payload = Json::object();
+    Json items = Json::array();
+    for (const auto& line : seed.lines) {
+        Json item = Json{{"productId", s(line.productId)}, {"quantity", line.quantity}};
+        if (!line.unit.isEmpty()) item["unit"] = s(line.unit);
+        items.push_back(item);
+    }
+    payload["items"] = items;
+    payload["paymentMethod"] = s(seed.paymentMethod);
+    if (seed.amountPaid) payload["amountPaid"] = amount(*seed.amountPaid);
+    if (!seed.customerName.isEmpty()) payload["customerName"] = s(seed.customerName);
+    if (!seed.customerPhone.isEmpty()) payload["customerPhone"] = s(seed.customerPhone);
+    const QString id = newId("sale");
+    try {
+        d->recordSale(c, payload, id, seed.createdAt.isValid() ? seed.createdAt : now());
+    } catch (const ApiError& e) {
+        throw std::invalid_argument(e.what());
+    }
+    return id;
+}
+
+std::optional<Json> LocalApi::product(const QString& id) const {
+    for (const auto& p : d->products)
+        if (p->id == id) return State::productJson(*p);
+    return std::nullopt;
+}
+
+std::optional<Json> LocalApi::sale(const QString& id) const {
+    for (const Json& sale : d->sales)
+        if (sale.value("id", std::string()) == s(id)) return sale;
+    return std::nullopt;
+}
+
+std::optional<Json> LocalApi::debt(const QString& id) const {
+    for (const auto& x : d->debts)
+        if (x->id == id) return d->debtJson(*x, true);
+    return std::nullopt;
+}
+
+QList<Json> LocalApi::sales(const QString& businessId) const {
+    QList<Json> out;
+    for (auto it = d->sales.rbegin(); it != d->sales.rend(); ++it)
+        if (it->value("businessId", std::string()) == s(businessId)) out << *it;
+    return out;
+}
+
+QList<Json> LocalApi::debts(const QString& businessId) const {
+    QList<Json> out;
+    for (auto it = d->debts.rbegin(); it != d->debts.rend(); ++it)
+        if ((*it)->businessId == businessId) out << d->debtJson(**it, true);
+    return out;
+}
+
+QString LocalApi::accountId(const QString& email) const {
+    const Account* a = d->accountByEmail(email);
+    return a ? a->uid : QString();
+}
+
+QString LocalApi::lastCodeSentTo(const QString& email) const {
+    return d->lastCode.value(normalEmail(email));
+}
+
+LocalApi::Tokens LocalApi::openSession(const QString& email, const QString& businessId) {
+    Account* a = d->accountByEmail(email);
+    if (!a) throw std::invalid_argument("no such account");
+    const QString business = businessId.isEmpty() ? d->defaultBusinessOf(*a) : businessId;
+    const Session& session = d->openSession(*a, business);
+    return {session.accessToken, session.refreshToken};
+}
+
+void LocalApi::expireAccessTokens() {
+    for (auto& session : d->sessions) session->accessExpires = now().addSecs(-1);
+}
+
+void LocalApi::invalidateSessions(const QString& email) {
+    const Account* a = d->accountByEmail(email);
+    if (!a) return;
+    for (auto& session : d->sessions)
+        if (session->uid == a->uid) session->open = false;
+}
+
+}  // namespace pazuno::test

@@ -1,0 +1,154 @@
+#pragma once
+// The inside of LocalApi: the records of the model and the helpers its handlers
+// share. Only the local_api sources include it.
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+
+#include "support/local_api/local_api.h"
+
+namespace pazuno::test::local_api {
+
+// A refusal raised inside a handler; the router turns it into the error envelope.
+class ApiError : public std::runtime_error {
+public:
+    ApiError(int status, std::string code, const std::string& message)
+        : std::runtime_error(message), status(status), code(std::move(code)) {}
+    int status;
+    std::string code;
+};
+
+[[noreturn]] void fail(int status, const char* code, const QString& message);
+[[noreturn]] void invalid(const QString& message);  // 400 VALIDATION_ERROR
+[[noreturn]] void notFound(const QString& what);    // 404 NOT_FOUND "<what> not found"
+
+struct Business {
+    QString id;
+    QString name;
+    QString businessType;
+    QString ownerId;
+    QString phone;
+    QString address;
+    QString city;
+    QString state;
+    QString status;
+    QString referralCode;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+};
+
+struct Account {
+    QString uid;
+    QString email;  // as registered
+    QString firstName;
+    QString lastName;
+    QString phone;
+    QByteArray salt;
+    QByteArray passwordHash;
+    bool secondFactor = false;
+    QStringList backupCodes;
+    bool active = true;
+    int tokenVersion = 0;
+    QList<LocalApi::Membership> memberships;
+    QString defaultBusinessId;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+
+    [[nodiscard]] const LocalApi::Membership* membership(const QString& businessId) const;
+};
+
+struct Session {
+    QString uid;
+    QString businessId;
+    QString accessToken;
+    QDateTime accessExpires;
+    QString refreshToken;
+    QDateTime refreshExpires;
+    QStringList spentRefreshTokens;  // rotated away; presenting one again ends the session
+    bool open = true;
+};
+
+struct Challenge {
+    QString uid;
+    QString code;
+    QDateTime expires;
+    int wrongAttempts = 0;
+};
+
+struct Product {
+    QString id;
+    QString businessId;
+    QString name;
+    QString category;
+    QString sku;
+    QString baseUnit;
+    qint64 quantity = 0;
+    double costPrice = 0;
+    double sellingPrice = 0;
+    QList<LocalApi::UnitSeed> units;
+    std::optional<qint64> lowStockThreshold;
+    QDateTime createdAt;
+    QDateTime updatedAt;
+
+    // Base units per one of that unit; none when the product has no such unit.
+    [[nodiscard]] std::optional<qint64> factorOf(const QString& unit) const;
+};
+
+struct Debt {
+    QString id;
+    QString businessId;
+    QString customerName;
+    QString customerPhone;
+    QString customerEmail;
+    double totalAmount = 0;
+    double paidAmount = 0;
+    QString description;
+    QString source;  // "sale" or "manual"
+    QStringList saleIds;
+    Json transactions = Json::array();
+    QDateTime createdAt;
+    QDateTime updatedAt;
+
+    [[nodiscard]] double outstanding() const;
+    [[nodiscard]] QString status() const;
+};
+
+// The signed-in caller of a request.
+struct Caller {
+    Session* session = nullptr;
+    Account* account = nullptr;
+    Business* business = nullptr;
+    QString role;  // in the session's business
+};
+
+// A JSON number as sent: whole values as integers, others as reals.
+Json amount(double value);
+QString isoText(const QDateTime& time);
+Json timestampObject(const QDateTime& time);
+
+// Reading request bodies; every mistake is a 400 with a message naming the field.
+Json bodyObject(const RecordedRequest& request);
+QString requiredText(const Json& object, const char* key);
+QString optionalText(const Json& object, const char* key);
+std::optional<double> optionalNumber(const Json& object, const char* key);
+double requiredNumber(const Json& object, const char* key);
+
+// Paging of every list: "limit" (1..100, default 20), then "cursor" or "page".
+struct Page {
+    int offset = 0;
+    int limit = 20;
+    int page = 1;
+    bool byCursor = false;
+};
+Page pageOf(const RecordedRequest& request, int defaultLimit = 20);
+// {"items", "total", "page", "limit", "totalPages", "hasNext", "hasPrev", "hasMore",
+//  "nextCursor" (when there is a next page), "paginationMode"}
+Json pageAnswer(const Page& page, const QList<Json>& all);
+
+}  // namespace pazuno::test::local_api

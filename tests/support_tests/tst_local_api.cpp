@@ -1,0 +1,639 @@
+// The local API is the one model of the server that the tests and the demo share:
+// its sessions, lists and sync batch are checked here over real HTTP, and so is its
+// answer to every kind of bad input.
+
+#include <QNetworkAccessManager>
+#include <QtTest>
+
+#include "support/fake_api_server.h"
+#include "support/local_api/local_api.h"
+#include "support/raw_http.h"
+#include "support/test_environment.h"
+
+using namespace pazuno;
+using namespace pazuno::test;
+
+namespace {
+const QString kPassword = QStringLiteral("pw-demo-1");
+const QString kAdmin = QStringLiteral("admin@demo.pazuno.local");
+const QString kManager = QStringLiteral("manager@demo.pazuno.local");
+const QString kSales = QStringLiteral("sales@demo.pazuno.local");
+}  // namespace
+
+class TestLocalApi : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeApiServer> server;
+    std::unique_ptr<LocalApi> api;
+    std::unique_ptr<QNetworkAccessManager> nam;
+    DemoShop shop;
+    QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+
+    RawReply call(const QByteArray& method, const QString& path, const QByteArray& body = {},
+                  const QString& token = {}, const QByteArray& idempotencyKey = {}) {
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (!token.isEmpty()) headers.append({"Authorization", "Bearer " + token.toLatin1()});
+        if (!idempotencyKey.isEmpty()) headers.append({"X-Idempotency-Key", idempotencyKey});
+        return sendRaw(*nam, method, QUrl(server->baseUrl().toString() + path), body, headers);
+    }
+    Json ok(const RawReply& reply) {
+        if (reply.status < 200 || reply.status > 299) {
+            QTest::qFail(reply.body.constData(), __FILE__, __LINE__);
+            throw std::runtime_error("request refused");
+        }
+        return reply.json();
+    }
+    QString signIn(const QString& email, QString* refresh = nullptr) {
+        const Json body = ok(call("POST", "/auth/login",
+                                  json::dumpBytes(Json{{"email", email.toStdString()},
+                                                       {"password", kPassword.toStdString()}})));
+        if (refresh) *refresh = QString::fromStdString(body["data"]["refreshToken"]);
+        return QString::fromStdString(body["data"]["token"]);
+    }
+    QString offlineToken(const QString& token) {
+        return QString::fromStdString(
+            ok(call("POST", "/auth/offline-session", {}, token))["data"]["offlineToken"]);
+    }
+    Json batch(const QString& offline, const Json& operations) {
+        return ok(call("POST", "/sync/batch",
+                       json::dumpBytes(Json{{"offlineToken", offline.toStdString()},
+                                            {"operations", operations}})))["data"]["results"];
+    }
+    QString productId(const QString& name) {
+        const QString token = signIn(kAdmin);
+        const Json page = ok(
+            call("GET", "/inventory?search=" + QUrl::toPercentEncoding(name), {}, token))["data"];
+        return QString::fromStdString(page["items"].at(0)["id"]);
+    }
+    qint64 stockOf(const QString& id) { return (*api->product(id))["quantity"].get<qint64>(); }
+
+private slots:
+    void init() {
+        server = std::make_unique<FakeApiServer>();
+        LocalApiOptions options;
+        options.now = [this] { return now; };
+        options.passwordIterations = 1000;
+        api = std::make_unique<LocalApi>(*server, options);
+        shop = seedDemoShop(*api, kPassword);
+        nam = std::make_unique<QNetworkAccessManager>();
+    }
+    void cleanup() {
+        nam.reset();
+        api.reset();
+        server.reset();
+    }
+
+    void everyDemoAccountSignsInWithItsRole_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("role");
+        QTest::newRow("administrator") << kAdmin << "admin";
+        QTest::newRow("manager") << kManager << "manager";
+        QTest::newRow("salesperson, e-mail typed loosely") << "  Sales@Demo.Pazuno.Local"
+                                                           << "salesperson";
+    }
+    void everyDemoAccountSignsInWithItsRole() {
+        QFETCH(QString, email);
+        QFETCH(QString, role);
+        const Json body = ok(call("POST", "/auth/login",
+                                  json::dumpBytes(Json{{"email", email.toStdString()},
+                                                       {"password", kPassword.toStdString()},
+                                                       {"deviceId", "dev-1"}})));
+        QCOMPARE(body["success"], Json(true));
+        const Json& data = body["data"];
+        QCOMPARE(QString::fromStdString(data["user"]["role"]), role);
+        QCOMPARE(QString::fromStdString(data["user"]["businessId"]), shop.businessId);
+        QCOMPARE(QString::fromStdString(data["business"]["id"]), shop.businessId);
+        QVERIFY(data["business"]["createdAt"].contains("_seconds"));
+        const QString token = QString::fromStdString(data["token"]);
+        const Json profile = ok(call("GET", "/auth/account/profile", {}, token));
+        QCOMPARE(profile["data"]["profile"]["uid"], data["user"]["uid"]);
+    }
+
+    void accessTokensExpireAndRefreshRotates() {
+        QString refresh;
+        const QString token = signIn(kManager, &refresh);
+        now = now.addSecs(16 * 60);
+        const RawReply expired = call("GET", "/inventory", {}, token);
+        QCOMPARE(expired.status, 401);
+        QCOMPARE(expired.json()["error"]["code"], Json("AUTHENTICATION_ERROR"));
+
+        const Json rotated =
+            ok(call("POST", "/auth/refresh-token",
+                    json::dumpBytes(Json{{"refreshToken", refresh.toStdString()}})));
+        const QString token2 = QString::fromStdString(rotated["data"]["token"]);
+        const QString refresh2 = QString::fromStdString(rotated["data"]["refreshToken"]);
+        QVERIFY(token2 != token);
+        QVERIFY(refresh2 != refresh);
+        QCOMPARE(call("GET", "/inventory", {}, token2).status, 200);
+
+        // The rotated-away token presented again: a copy leaked, so the session ends.
+        const RawReply replay =
+            call("POST", "/auth/refresh-token",
+                 json::dumpBytes(Json{{"refreshToken", refresh.toStdString()}}));
+        QCOMPARE(replay.status, 401);
+        const RawReply after = call("GET", "/inventory", {}, token2);
+        QCOMPARE(after.status, 401);
+        QCOMPARE(after.json()["message"], Json("Session invalidated"));
+        QCOMPARE(call("POST", "/auth/refresh-token",
+                      json::dumpBytes(Json{{"refreshToken", refresh2.toStdString()}}))
+                     .status,
+                 401);
+    }
+
+    void logoutEndsTheSession() {
+        const QString token = signIn(kSales);
+        ok(call("POST", "/auth/logout", {}, token));
+        QCOMPARE(call("GET", "/auth/account/profile", {}, token).status, 401);
+    }
+
+    void secondFactorHandsOverToVerification() {
+        LocalApi::AccountSeed seed;
+        seed.email = QStringLiteral("owner2@demo.pazuno.local");
+        seed.password = kPassword;
+        seed.memberships = {{shop.businessId, QStringLiteral("admin"), false}};
+        seed.secondFactor = true;
+        seed.backupCodes = {QStringLiteral("PZNO-AAAA-BBBB")};
+        api->addAccount(seed);
+
+        auto start = [&] {
+            const Json answer =
+                ok(call("POST", "/auth/login",
+                        json::dumpBytes(Json{{"email", seed.email.toStdString()},
+                                             {"password", kPassword.toStdString()}})));
+            const Json& data = answer["data"];
+            [&] {
+                QCOMPARE(data["mfaRequired"], Json(true));
+                QVERIFY(!data.contains("token"));
+                QCOMPARE(data["factors"], Json::array({"email_otp", "backup_code"}));
+            }();
+            return QString::fromStdString(data["challengeToken"]);
+        };
+        auto verify = [&](const QString& challenge, const char* factor, const QString& code) {
+            return call("POST", "/auth/mfa/verify",
+                        json::dumpBytes(Json{{"challengeToken", challenge.toStdString()},
+                                             {"factor", factor},
+                                             {"code", code.toStdString()}}));
+        };
+
+        QString challenge = start();
+        const QString code = api->lastCodeSentTo(seed.email);
+        QCOMPARE(int(code.size()), 6);
+        const RawReply wrong = verify(
+            challenge, "email_otp",
+            QStringLiteral("000000") == code ? QStringLiteral("111111") : QStringLiteral("000000"));
+        QCOMPARE(wrong.status, 400);
+        QCOMPARE(wrong.json()["error"]["code"], Json("INVALID_MFA_CODE"));
+        const Json verified = ok(verify(challenge, "email_otp", code));
+        QVERIFY(!verified["data"]["token"].get<std::string>().empty());
+        QCOMPARE(verify(challenge, "email_otp", code).status, 401);  // used up
+
+        challenge = start();
+        QCOMPARE(verify(challenge, "backup_code", QStringLiteral("pzno-aaaa-bbbb")).status, 200);
+        challenge = start();
+        QCOMPARE(verify(challenge, "backup_code", QStringLiteral("PZNO-AAAA-BBBB")).status, 400);
+
+        challenge = start();
+        now = now.addSecs(11 * 60);
+        QCOMPARE(verify(challenge, "email_otp", api->lastCodeSentTo(seed.email)).status, 401);
+    }
+
+    void workspacesListSwitchDefaultAndCreate() {
+        const QString second = api->addBusiness({QStringLiteral("Tolu Kiosk")});
+        LocalApi::AccountSeed seed;
+        seed.email = QStringLiteral("both@demo.pazuno.local");
+        seed.password = kPassword;
+        seed.memberships = {{shop.businessId, QStringLiteral("manager"), false},
+                            {second, QStringLiteral("admin"), true}};
+        api->addAccount(seed);
+        const QString token = signIn(seed.email);
+
+        Json list = ok(call("GET", "/auth/workspaces", {}, token))["data"]["workspaces"];
+        QCOMPARE(list.size(), std::size_t(2));
+        QCOMPARE(list[0]["role"], Json("manager"));
+        QCOMPARE(list[0]["isDefault"], Json(true));
+        QCOMPARE(list[1]["role"], Json("owner"));
+
+        const Json switched =
+            ok(call("POST", "/auth/switch-workspace",
+                    json::dumpBytes(Json{{"businessId", second.toStdString()}}), token));
+        QCOMPARE(QString::fromStdString(switched["data"]["business"]["id"]), second);
+        QCOMPARE(switched["data"]["user"]["role"], Json("admin"));
+        QCOMPARE(call("GET", "/inventory", {}, token).status, 401);  // the old session ended
+        const QString token2 = QString::fromStdString(switched["data"]["token"]);
+        QCOMPARE(ok(call("GET", "/inventory", {}, token2))["data"]["total"], Json(0));
+
+        ok(call("POST", "/auth/workspaces/default",
+                json::dumpBytes(Json{{"businessId", second.toStdString()}}), token2));
+        list = ok(call("GET", "/auth/workspaces", {}, token2))["data"]["workspaces"];
+        QCOMPARE(list[1]["isDefault"], Json(true));
+        QCOMPARE(list[0]["isDefault"], Json(false));
+
+        const RawReply created = call(
+            "POST", "/auth/businesses",
+            json::dumpBytes(Json{{"businessName", "  New Shop "}, {"city", "Ibadan"}}), token2);
+        QCOMPARE(created.status, 201);
+        QCOMPARE(created.json()["data"]["business"]["name"], Json("New Shop"));
+        QCOMPARE(created.json()["data"]["user"]["role"], Json("admin"));
+    }
+
+    void catalogueLists_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("total");
+        QTest::newRow("everything") << "" << 32;
+        QTest::newRow("a category") << "&category=Drinks" << 6;
+        QTest::newRow("All is no filter") << "&category=All" << 32;
+        QTest::newRow("search by name") << "&search=milk" << 2;
+        QTest::newRow("search by sku") << "&search=hou-00" << 6;
+        QTest::newRow("nothing matches") << "&search=zzz" << 0;
+    }
+    void catalogueLists() {
+        QFETCH(QString, query);
+        QFETCH(int, total);
+        const QString token = signIn(kSales);
+        // Walk every page by cursor: each product exactly once, in name order.
+        QStringList names;
+        QString path = "/inventory?limit=5" + query;
+        for (int pages = 0; pages < 20; ++pages) {
+            const Json data = ok(call("GET", path, {}, token))["data"];
+            QCOMPARE(data["total"], Json(total));
+            for (const Json& p : data["items"]) names << QString::fromStdString(p["name"]);
+            if (!data["hasNext"].get<bool>()) {
+                QVERIFY(!data.contains("nextCursor"));
+                break;
+            }
+            path =
+                "/inventory?limit=5&cursor=" + QString::fromStdString(data["nextCursor"]) + query;
+        }
+        QCOMPARE(int(names.size()), total);
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+            return a.compare(b, Qt::CaseInsensitive) < 0;
+        });
+        QCOMPARE(names, sorted);
+        QCOMPARE(int(QSet<QString>(names.begin(), names.end()).size()), total);
+    }
+
+    void pagesByNumberAndTheSideLists() {
+        const QString token = signIn(kSales);
+        const Json page2 = ok(call("GET", "/inventory?limit=10&page=2", {}, token))["data"];
+        QCOMPARE(page2["page"], Json(2));
+        QCOMPARE(page2["items"].size(), std::size_t(10));
+        QCOMPARE(page2["hasPrev"], Json(true));
+        const Json page4 = ok(call("GET", "/inventory?limit=10&page=4", {}, token))["data"];
+        QCOMPARE(page4["items"].size(), std::size_t(2));
+        QCOMPARE(page4["hasNext"], Json(false));
+
+        const Json product = page2["items"][0];
+        QVERIFY(product["units"].is_array());
+        const Json one = ok(
+            call("GET", "/inventory/" + QString::fromStdString(product["id"]), {}, token))["data"];
+        QCOMPARE(one, product);
+
+        const Json low = ok(call("GET", "/inventory/low-stock", {}, token))["data"]["items"];
+        QStringList lowNames;
+        for (const Json& p : low) {
+            lowNames << QString::fromStdString(p["name"]);
+            QVERIFY(p["quantity"].get<qint64>() <= p["lowStockThreshold"].get<qint64>());
+        }
+        QVERIFY(lowNames.contains(QStringLiteral("Plantain Chips")));
+        QVERIFY(!lowNames.contains(QStringLiteral("Knorr Cubes")));
+        const Json categories = ok(call("GET", "/inventory/categories", {}, token))["data"];
+        QCOMPARE(categories.size(), std::size_t(7));
+        QCOMPARE(categories[0]["name"], Json("Beverages"));
+    }
+
+    void salesAndDebtsLists() {
+        const QString token = signIn(kAdmin);
+        const Json all = ok(call("GET", "/sales?limit=100", {}, token))["data"];
+        QCOMPARE(all["total"], Json(6));
+        QString previous = QStringLiteral("9999");
+        for (const Json& sale : all["items"]) {
+            const QString at = QString::fromStdString(sale["createdAt"]);
+            QVERIFY2(at <= previous, "newest first");
+            previous = at;
+        }
+        // Dates are the shop's calendar days; the demo's sales go back 50 hours.
+        const QString today = now.toLocalTime().date().toString(Qt::ISODate);
+        const Json todays =
+            ok(call("GET", "/sales?startDate=" + today + "&endDate=" + today, {}, token))["data"];
+        QCOMPARE(todays["total"], Json(3));
+        const QString manager = api->accountId(kManager);
+        const Json theirs = ok(call("GET", "/sales?salespersonId=" + manager, {}, token))["data"];
+        QCOMPARE(theirs["total"], Json(2));
+
+        const Json debts = ok(call("GET", "/debts", {}, token))["data"]["items"];
+        QCOMPARE(debts.size(), std::size_t(1));
+        QCOMPARE(debts[0]["outstandingAmount"], Json(11300));
+        QCOMPARE(debts[0]["status"], Json("pending"));
+        QCOMPARE(ok(call("GET", "/debts?status=paid", {}, token))["data"]["total"], Json(0));
+        QCOMPARE(ok(call("GET", "/debts?search=ngozi", {}, token))["data"]["total"], Json(1));
+        const Json summary = ok(call("GET", "/sales/analytics/summary", {}, token))["data"];
+        QCOMPARE(summary["totalSales"], Json(6));
+        QCOMPARE(summary["pendingSales"], Json(1));
+    }
+
+    void syncBatchChangesTheShopOnceEach() {
+        const QString token = signIn(kSales);
+        const QString offline = offlineToken(token);
+        const QString cola = productId(QStringLiteral("Coca-Cola"));
+        const QString soap = productId(QStringLiteral("Dettol"));
+        const QString debtId = QString::fromStdString(api->debts(shop.businessId).at(0)["id"]);
+        const qint64 colaBefore = stockOf(cola);
+        const qint64 soapBefore = stockOf(soap);
+
+        const Json operations =
+            Json::array({Json{{"operationId", "op-sale"},
+                              {"type", "sale.create"},
+                              {"clientTimestamp", "2026-03-02T09:30:00.000Z"},
+                              {"payload",
+                               {{"items", Json::array({Json{{"productId", cola.toStdString()},
+                                                            {"quantity", 24},
+                                                            {"unit", "Carton"},
+                                                            {"unitQuantity", 2},
+                                                            {"unitPrice", 2900}}})},
+                                {"paymentMethod", "transfer"}}}},
+                         Json{{"operationId", "op-adjust"},
+                              {"type", "inventory.adjustStock"},
+                              {"clientTimestamp", "2026-03-02T09:31:00.000Z"},
+                              {"payload",
+                               {{"productId", soap.toStdString()},
+                                {"quantity", 10},
+                                {"type", "subtract"},
+                                {"adjustmentType", "subtract"},
+                                {"reason", "Damaged"}}}},
+                         Json{{"operationId", "op-pay"},
+                              {"type", "debt.recordPayment"},
+                              {"clientTimestamp", "2026-03-02T09:32:00.000Z"},
+                              {"payload", {{"debtId", debtId.toStdString()}, {"amount", 5000}}}}});
+        const Json first = batch(offline, operations);
+        QCOMPARE(first.size(), std::size_t(3));
+        for (const Json& verdict : first) QCOMPARE(verdict["status"], Json("applied"));
+        const QString saleId = QString::fromStdString(first[0]["serverId"]);
+
+        auto check = [&] {
+            QCOMPARE(stockOf(cola), colaBefore - 24);
+            QCOMPARE(stockOf(soap), soapBefore - 10);
+            QCOMPARE((*api->debt(debtId))["outstandingAmount"], Json(6300));
+            QCOMPARE((*api->debt(debtId))["status"], Json("partial"));
+            const Json list = ok(call("GET", "/sales?limit=100", {}, token))["data"]["items"];
+            int found = 0;
+            for (const Json& sale : list) found += sale["id"] == Json(saleId.toStdString());
+            QCOMPARE(found, 1);
+            QCOMPARE(list.size(), std::size_t(7));
+        };
+        check();
+        const Json sale = *api->sale(saleId);
+        QCOMPARE(sale["totalAmount"], Json(5800));
+        QCOMPARE(sale["createdAt"], Json("2026-03-02T09:30:00.000Z"));
+        QCOMPARE(sale["createdByDetails"]["role"], Json("salesperson"));
+
+        // The same operations again: answered "duplicate" with the same ids, applied never twice.
+        const Json again = batch(offline, operations);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(again[i]["status"], Json("duplicate"));
+            QCOMPARE(again[i]["serverId"], first[i]["serverId"]);
+        }
+        check();
+        QCOMPARE(api->sync().ledger().value(QStringLiteral("op-sale")).receipts, 2);
+    }
+
+    void syncBatchRefusesWhatCannotApply_data() {
+        QTest::addColumn<QByteArray>("operation");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("more than the stock")
+            << QByteArray(R"({"operationId":"x","type":"sale.create","payload":{"items":)"
+                          R"([{"productId":"@candle","quantity":6}]}})")
+            << "conflict"
+            << "Only 5 Piece of Candle (Big) left in stock";
+        QTest::newRow("unknown product")
+            << QByteArray(R"({"operationId":"x","type":"sale.create","payload":{"items":)"
+                          R"([{"productId":"nope","quantity":1}]}})")
+            << "conflict"
+            << "Product nope not found";
+        QTest::newRow("credit without a customer")
+            << QByteArray(R"({"operationId":"x","type":"sale.create","payload":{"items":)"
+                          R"([{"productId":"@candle","quantity":1}],"amountPaid":0}})")
+            << "error"
+            << "customerName is required for a sale on credit";
+        QTest::newRow("unknown type")
+            << QByteArray(R"({"operationId":"x","type":"sale.teleport","payload":{}})") << "error"
+            << "Unsupported operation type sale.teleport";
+        QTest::newRow("payload not an object")
+            << QByteArray(R"({"operationId":"x","type":"sale.create","payload":[1]})") << "error"
+            << "payload must be an object";
+        QTest::newRow("no operation id")
+            << QByteArray(R"({"type":"sale.create","payload":{}})") << "error"
+            << "operationId is required";
+        QTest::newRow("not an object") << QByteArray("42") << "error"
+                                       << "An operation must be an object";
+        QTest::newRow("wrong adjustment kind")
+            << QByteArray(R"({"operationId":"x","type":"inventory.adjustStock","payload":)"
+                          R"({"productId":"@candle","quantity":1,"type":"steal"}})")
+            << "error"
+            << R"(type must be "add" or "subtract")";
+        QTest::newRow("overpaying a debt")
+            << QByteArray(R"({"operationId":"x","type":"debt.recordPayment","payload":)"
+                          R"({"debtId":"@debt","amount":999999}})")
+            << "error"
+            << "The amount is more than the outstanding balance";
+    }
+    void syncBatchRefusesWhatCannotApply() {
+        QFETCH(QByteArray, operation);
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+        const QString candle = productId(QStringLiteral("Candle"));
+        const QString debtId = QString::fromStdString(api->debts(shop.businessId).at(0)["id"]);
+        operation.replace("@candle", candle.toLatin1()).replace("@debt", debtId.toLatin1());
+        const qint64 stock = stockOf(candle);
+        const QString offline = offlineToken(signIn(kSales));
+        const Json verdict = batch(offline, Json::array({json::parse(operation)}))[0];
+        QCOMPARE(QString::fromStdString(verdict["status"]), status);
+        QCOMPARE(QString::fromStdString(verdict["message"]), message);
+        QVERIFY(api->sync().ledger().isEmpty());
+        QCOMPARE(stockOf(candle), stock);
+        QCOMPARE(int(api->sales(shop.businessId).size()), 6);
+    }
+
+    void onlineWritesShareTheLedgerWithTheBatch() {
+        const QString token = signIn(kManager);
+        const QString rice = productId(QStringLiteral("Mama Gold"));
+        const QByteArray body = json::dumpBytes(
+            Json{{"items", Json::array({Json{{"productId", rice.toStdString()}, {"quantity", 2}}})},
+                 {"amountPaid", 10000},
+                 {"customerName", "Mr. Musa"}});
+        const RawReply created = call("POST", "/sales", body, token, "key-1");
+        QCOMPARE(created.status, 201);
+        const Json sale = created.json()["data"];
+        QCOMPARE(sale["outstandingBalance"], Json(9600));
+        QVERIFY(sale["debtId"].is_string());
+        QCOMPARE(int(api->debts(shop.businessId).size()), 2);
+        // The online attempt's answer was lost; it is sent again and then synced offline.
+        QCOMPARE(call("POST", "/sales", body, token, "key-1").json()["data"]["id"], sale["id"]);
+        const Json verdict =
+            batch(offlineToken(token), Json::array({Json{{"operationId", "key-1"},
+                                                         {"type", "sale.create"},
+                                                         {"payload", json::parse(body)}}}))[0];
+        QCOMPARE(verdict["status"], Json("duplicate"));
+        QCOMPARE(verdict["serverId"], sale["id"]);
+        QCOMPARE(stockOf(rice), 12 - 1 - 2);  // one sold in the demo, two here, once
+        QCOMPARE(int(api->sales(shop.businessId).size()), 7);
+
+        const QString debtId = QString::fromStdString(sale["debtId"]);
+        const QByteArray pay = json::dumpBytes(Json{{"type", "payment"}, {"amount", 600}});
+        QCOMPARE(call("POST", "/debts/" + debtId + "/transactions", pay, token, "pay-1").status,
+                 201);
+        QCOMPARE(call("POST", "/debts/" + debtId + "/transactions", pay, token, "pay-1").status,
+                 200);
+        QCOMPARE((*api->debt(debtId))["outstandingAmount"], Json(9000));
+
+        const RawReply adjusted = call("POST", "/inventory/" + rice + "/adjust-stock",
+                                       R"({"quantity":5,"reason":"Delivery","type":"add"})", token);
+        QCOMPARE(adjusted.json()["data"]["quantity"], Json(14));
+
+        QCOMPARE(call("DELETE", "/sales/" + QString::fromStdString(sale["id"]), {}, token).status,
+                 200);
+        QCOMPARE(stockOf(rice), 16);
+        QCOMPARE(call("GET", "/sales/" + QString::fromStdString(sale["id"]), {}, token).status,
+                 404);
+    }
+
+    void salespeopleMayNotDeleteOrAdjust() {
+        const QString token = signIn(kSales);
+        const QString saleId = QString::fromStdString(api->sales(shop.businessId).at(0)["id"]);
+        QCOMPARE(call("DELETE", "/sales/" + saleId, {}, token).status, 403);
+        QCOMPARE(call("POST", "/inventory/" + productId("Sprite") + "/adjust-stock",
+                      R"({"quantity":1,"type":"add"})", token)
+                     .status,
+                 403);
+    }
+
+    void badInputGetsTheErrorEnvelope_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("code");
+
+        auto row = [](const char* name, const char* method, const char* path, const char* body,
+                      bool signedIn, int status, const char* code) {
+            QTest::newRow(name) << QByteArray(method) << QString::fromLatin1(path)
+                                << QByteArray(body) << signedIn << status
+                                << QString::fromLatin1(code);
+        };
+        row("login, malformed JSON", "POST", "/auth/login", "{\"email\":", false, 400,
+            "BAD_REQUEST");
+        row("login, empty body", "POST", "/auth/login", "", false, 400, "VALIDATION_ERROR");
+        row("login, a list", "POST", "/auth/login", "[1,2]", false, 400, "VALIDATION_ERROR");
+        row("login, no password", "POST", "/auth/login", R"({"email":"a@b.c"})", false, 400,
+            "VALIDATION_ERROR");
+        row("login, e-mail a number", "POST", "/auth/login", R"({"email":5,"password":"x"})", false,
+            400, "VALIDATION_ERROR");
+        row("login, wrong password", "POST", "/auth/login",
+            R"({"email":"admin@demo.pazuno.local","password":"nope"})", false, 401,
+            "INVALID_CREDENTIALS");
+        row("login, unknown account", "POST", "/auth/login",
+            R"({"email":"ghost@demo.pazuno.local","password":"pw-demo-1"})", false, 401,
+            "INVALID_CREDENTIALS");
+        row("login, deep nesting", "POST", "/auth/login", "", false, 400, "BAD_REQUEST");
+        row("refresh, no token", "POST", "/auth/refresh-token", "{}", false, 400,
+            "VALIDATION_ERROR");
+        row("refresh, unknown token", "POST", "/auth/refresh-token", R"({"refreshToken":"rt_x"})",
+            false, 401, "INVALID_REFRESH_TOKEN");
+        row("verify, no challenge", "POST", "/auth/mfa/verify", R"({"code":"123456"})", false, 400,
+            "VALIDATION_ERROR");
+        row("verify, unknown challenge", "POST", "/auth/mfa/verify",
+            R"({"challengeToken":"ch_x","code":"1"})", false, 401, "MFA_CHALLENGE_EXPIRED");
+        row("products, no bearer", "GET", "/inventory", "", false, 401, "AUTHENTICATION_ERROR");
+        row("profile, no bearer", "GET", "/auth/account/profile", "", false, 401,
+            "AUTHENTICATION_ERROR");
+        row("offline session, no bearer", "POST", "/auth/offline-session", "", false, 401,
+            "AUTHENTICATION_ERROR");
+        row("products, limit a word", "GET", "/inventory?limit=lots", "", true, 400,
+            "VALIDATION_ERROR");
+        row("products, limit 0", "GET", "/inventory?limit=0", "", true, 400, "VALIDATION_ERROR");
+        row("products, forged cursor", "GET", "/inventory?cursor=%%%", "", true, 400,
+            "VALIDATION_ERROR");
+        row("products, page a word", "GET", "/inventory?page=two", "", true, 400,
+            "VALIDATION_ERROR");
+        row("product, unknown id", "GET", "/inventory/prd_nope", "", true, 404, "NOT_FOUND");
+        row("adjust, unknown product", "POST", "/inventory/prd_nope/adjust-stock",
+            R"({"quantity":1,"type":"add"})", true, 404, "NOT_FOUND");
+        row("adjust, quantity text", "POST", "/inventory/@cola/adjust-stock",
+            R"({"quantity":"1","type":"add"})", true, 400, "VALIDATION_ERROR");
+        row("adjust, fractional quantity", "POST", "/inventory/@cola/adjust-stock",
+            R"({"quantity":1.5,"type":"add"})", true, 400, "VALIDATION_ERROR");
+        row("adjust, below zero", "POST", "/inventory/@cola/adjust-stock",
+            R"({"quantity":100000,"type":"subtract"})", true, 409, "INSUFFICIENT_STOCK");
+        row("sale, no items", "POST", "/sales", R"({"items":[]})", true, 400, "VALIDATION_ERROR");
+        row("sale, items an object", "POST", "/sales", R"({"items":{}})", true, 400,
+            "VALIDATION_ERROR");
+        row("sale, item a number", "POST", "/sales", R"({"items":[7]})", true, 400,
+            "VALIDATION_ERROR");
+        row("sale, unknown product", "POST", "/sales",
+            R"({"items":[{"productId":"prd_nope","quantity":1}]})", true, 404, "NOT_FOUND");
+        row("sale, quantity text", "POST", "/sales",
+            R"({"items":[{"productId":"@cola","quantity":"2"}]})", true, 400, "VALIDATION_ERROR");
+        row("sale, negative quantity", "POST", "/sales",
+            R"({"items":[{"productId":"@cola","quantity":-2}]})", true, 400, "VALIDATION_ERROR");
+        row("sale, unit it is not sold by", "POST", "/sales",
+            R"({"items":[{"productId":"@cola","quantity":1,"unit":"Crate"}]})", true, 400,
+            "VALIDATION_ERROR");
+        row("sale, unknown id", "GET", "/sales/sale_nope", "", true, 404, "NOT_FOUND");
+        row("sales, bad date", "GET", "/sales?startDate=yesterday", "", true, 400,
+            "VALIDATION_ERROR");
+        row("debt, unknown id", "GET", "/debts/debt_nope", "", true, 404, "NOT_FOUND");
+        row("payment, unknown debt", "POST", "/debts/debt_nope/transactions", R"({"amount":5})",
+            true, 404, "NOT_FOUND");
+        row("payment, negative amount", "POST", "/debts/@debt/transactions", R"({"amount":-5})",
+            true, 400, "VALIDATION_ERROR");
+        row("payment, amount missing", "POST", "/debts/@debt/transactions", R"({"type":"payment"})",
+            true, 400, "VALIDATION_ERROR");
+        row("switch, unknown business", "POST", "/auth/switch-workspace",
+            R"({"businessId":"biz_nope"})", true, 404, "NOT_FOUND");
+        row("switch, no id", "POST", "/auth/switch-workspace", "{}", true, 400, "VALIDATION_ERROR");
+        row("new business, no name", "POST", "/auth/businesses", R"({"businessName":"  "})", true,
+            400, "VALIDATION_ERROR");
+        row("batch, malformed JSON", "POST", "/sync/batch", "{]", false, 400, "BAD_REQUEST");
+        row("batch, not an object", "POST", "/sync/batch", "[]", false, 400, "BAD_REQUEST");
+        row("batch, unknown offline token", "POST", "/sync/batch",
+            R"({"offlineToken":"offline-1","operations":[]})", false, 401,
+            "OFFLINE_SESSION_EXPIRED");
+        row("batch, operations not a list", "POST", "/sync/batch",
+            R"({"offlineToken":"@offline","operations":{}})", false, 400, "BAD_REQUEST");
+        row("unknown path", "GET", "/nowhere", "", true, 404, "NOT_FOUND");
+    }
+    void badInputGetsTheErrorEnvelope() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, signedIn);
+        QFETCH(int, status);
+        QFETCH(QString, code);
+        const QString token = signIn(kManager);
+        const QString cola = productId(QStringLiteral("Coca-Cola"));
+        const QString debtId = QString::fromStdString(api->debts(shop.businessId).at(0)["id"]);
+        path.replace(QStringLiteral("@cola"), cola).replace(QStringLiteral("@debt"), debtId);
+        body.replace("@cola", cola.toLatin1()).replace("@debt", debtId.toLatin1());
+        if (body.contains("@offline")) body.replace("@offline", offlineToken(token).toLatin1());
+        if (QByteArray(QTest::currentDataTag()) == "login, deep nesting")
+            body = QByteArray(100000, '[') + QByteArray(100000, ']');
+        const qint64 stock = stockOf(cola);
+
+        const RawReply reply = call(method, path, body, signedIn ? token : QString());
+        QCOMPARE(reply.status, status);
+        const Json answer = reply.json();
+        QCOMPARE(answer["success"], Json(false));
+        QVERIFY(answer["message"].is_string() && !answer["message"].get<std::string>().empty());
+        QCOMPARE(QString::fromStdString(answer["error"]["code"]), code);
+        QCOMPARE(answer["error"]["message"], answer["message"]);
+        // Nothing changed, and the server still answers.
+        QCOMPARE(stockOf(cola), stock);
+        QCOMPARE(int(api->sales(shop.businessId).size()), 6);
+        QCOMPARE(call("GET", "/inventory?limit=1", {}, token).status, 200);
+    }
+};
+
+PAZUNO_TEST_MAIN(TestLocalApi)
+#include "tst_local_api.moc"
