@@ -6,6 +6,7 @@
 #include "core/config/app_config.h"
 #include "core/config/environment.h"
 #include "core/network/api_client.h"
+#include "core/notifications/notification_services.h"
 #include "core/services/amount_visibility_service.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_lifecycle.h"
@@ -25,13 +26,14 @@
 #include "core/services/theme_service.h"
 #include "core/startup/global_error_hooks.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/update/windows_update_gate.h"
 #include "core/utils/clock.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "core/widgets/sync_wiring.h"
+#include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
 #include "features/upload/controllers/upload_controller.h"
-#include "core/widgets/sync_wiring.h"
-#include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
 
 namespace pazuno {
@@ -162,8 +164,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         co_return co_await failed;
     }
 
-    // The notification handlers and their set-up after the first frame are added with the
-    // desktop notifications.
+    // Not a registry entry: a flag now, the set-up after the first frame (it never fails).
+    NotificationServices::registerHandlers();
+    FrameScheduler::instance().addPostFrameCallback([] { NotificationServices::completeSetup(); });
 
     put<SecureStorageService>(secureStorage, true);
 
@@ -295,6 +298,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // The tutorial service and its repository are added with the help and tutorials.
 
     // The screen tracker is attached to the router when the router exists.
+
+    // The update gate of the application root (its check runs once, after its delay).
+    registerUpdateQmlTypes();
 
     if (!showApplication()) {
         CrashlyticsService::reportUncaught(
