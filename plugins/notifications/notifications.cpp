@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
+#include <utility>
+#include <vector>
 
 namespace {
 

@@ -171,7 +171,9 @@ QCoro::Task<std::optional<QString>> WindowsUpdateGate::download(const WindowsUpd
     setProgress(true, -1);
     std::optional<QString> installer;
     try {
-        auto downloading = service()->download(update, [self](double fraction) {
+        // Held here: the download outlives the gate if the gate goes meanwhile.
+        const std::shared_ptr<WindowsUpdateService> updates = service();
+        auto downloading = updates->download(update, [self](double fraction) {
             if (self) self->setProgress(true, fraction);
         });
         installer = co_await downloading;

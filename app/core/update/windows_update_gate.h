@@ -14,6 +14,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>

@@ -5,12 +5,14 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/config/settings.h"
@@ -129,6 +131,8 @@ const QStringList& WindowsUpdateService::installerFlags() {
                                       QStringLiteral("/NORESTART")};
     return flags;
 }
+
+WindowsUpdateService::WindowsUpdateService() : WindowsUpdateService(Options{}) {}
 
 WindowsUpdateService::WindowsUpdateService(Options options)
     : m_options(std::move(options)),

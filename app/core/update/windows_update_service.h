@@ -58,7 +58,8 @@ public:
         QString shell = QStringLiteral("/bin/sh");
     };
 
-    explicit WindowsUpdateService(Options options = {});
+    WindowsUpdateService();
+    explicit WindowsUpdateService(Options options);
     ~WindowsUpdateService();
     WindowsUpdateService(const WindowsUpdateService&) = delete;
     WindowsUpdateService& operator=(const WindowsUpdateService&) = delete;

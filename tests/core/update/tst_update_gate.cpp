@@ -69,6 +69,11 @@ class TestUpdateGate : public QObject {
                 return child;
         return nullptr;
     }
+    QString openTitle() {
+        QObject* dialog = openPopup();
+        auto* title = dialog ? find(dialog, "dialogTitle") : nullptr;
+        return title ? title->property("text").toString() : QString();
+    }
     QQuickItem* find(QObject* under, const char* name) {
         return under->findChild<QQuickItem*>(QString::fromLatin1(name));
     }
@@ -183,7 +188,7 @@ private slots:
 
         QSignalSpy progress(controller(), &WindowsUpdateGate::progressChanged);
         tap(dialog, "dialogConfirm");
-        QTRY_VERIFY(openPopup() && openPopup() != dialog);
+        QTRY_COMPARE(openTitle(), QStringLiteral("Update didn't download"));
         dialog = openPopup();
         QCOMPARE(find(dialog, "dialogTitle")->property("text").toString(),
                  QStringLiteral("Update didn't download"));
@@ -212,12 +217,11 @@ private slots:
         m_clock.advance(std::chrono::seconds(5));
         QTRY_VERIFY(openPopup());
         tap(openPopup(), "dialogConfirm");
-        auto* bar =
-            m_window->contentItem()->findChild<QQuickItem*>(QStringLiteral("updateProgressBar"));
+        // The progress dialog belongs to the gate.
+        auto* bar = m_gate->findChild<QQuickItem*>(QStringLiteral("updateProgressBar"));
         QTRY_VERIFY(bar && bar->isVisible());
         QCOMPARE(bar->property("indeterminate").toBool(), true);
-        QCOMPARE(m_window->contentItem()
-                     ->findChild<QQuickItem*>(QStringLiteral("updateProgressText"))
+        QCOMPARE(m_gate->findChild<QQuickItem*>(QStringLiteral("updateProgressText"))
                      ->property("text")
                      .toString(),
                  QStringLiteral("Downloading update\u2026"));

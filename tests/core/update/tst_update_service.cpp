@@ -19,6 +19,11 @@ using namespace pazuno::test;
 namespace {
 
 const QString manifestApiPath = QStringLiteral("/windows/stable/latest.json");
+// The owner, group and other bits of a file's permissions (the "user" bits repeat the owner's).
+constexpr QFileDevice::Permissions ownerGroupOther =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 QString hexDigest(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
@@ -105,10 +110,10 @@ private slots:
         // "none", "optional" or "mandatory"
         QTest::addColumn<QString>("offer");
         const auto feed = [](const char* version, const char* minVersion = nullptr) {
-            QString text = QStringLiteral(R"({"version":"%1",)").arg(QLatin1String(version));
+            QString text = QStringLiteral("{\"version\":\"%1\",").arg(QLatin1String(version));
             if (minVersion)
-                text += QStringLiteral(R"("minVersion":"%1",)").arg(QLatin1String(minVersion));
-            return text + QStringLiteral(R"("url":"https://d.example/i.exe","sha256":"ab"})");
+                text += QStringLiteral("\"minVersion\":\"%1\",").arg(QLatin1String(minVersion));
+            return text + QStringLiteral("\"url\":\"https://d.example/i.exe\",\"sha256\":\"ab\"}");
         };
         QTest::newRow("same version") << feed("2.12.0") << "none";
         QTest::newRow("newer patch") << feed("2.12.1") << "optional";
@@ -228,10 +233,11 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), installer);
-        QCOMPARE(file.permissions() & 0x0777, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(file.permissions() & ownerGroupOther,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QFileInfo folder(QFileInfo(path).absolutePath());
         QVERIFY(folder.absoluteFilePath() != QDir(privateRoot()).absolutePath());
-        QCOMPARE(QFile::permissions(folder.absoluteFilePath()) & 0x0777,
+        QCOMPARE(QFile::permissions(folder.absoluteFilePath()) & ownerGroupOther,
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(!fractions.isEmpty());
         QCOMPARE(fractions.last(), 1.0);
@@ -240,7 +246,9 @@ private slots:
 
     void aWrongDigestDeletesTheFile() {
         m_server->route("GET", "/files/setup.exe", FakeResponse{200, "tampered", {}});
-        WindowsUpdateService service(options());
+        const QString parent = privateRoot() + QStringLiteral("/wrong-digest");
+        QVERIFY(QDir().mkpath(parent));
+        WindowsUpdateService service(options(parent));
         const WindowsUpdate update{QStringLiteral("2.13.0"), serverUrl("/files/setup.exe"),
                                    hexDigest("original"), false};
         QString error;
@@ -251,12 +259,10 @@ private slots:
         }
         QCOMPARE(error, QStringLiteral("Installer checksum mismatch"));
         const QStringList folders =
-            QDir(privateRoot()).entryList({QStringLiteral("pazuno-update-*")}, QDir::Dirs);
-        QVERIFY(!folders.isEmpty());
-        for (const QString& folder : folders)
-            QVERIFY(!QFile::exists(
-                QDir(privateRoot())
-                    .filePath(folder + QStringLiteral("/Pazuno-Setup-2.13.0-x64.exe"))));
+            QDir(parent).entryList({QStringLiteral("pazuno-update-*")}, QDir::Dirs);
+        QCOMPARE(folders.size(), 1);
+        QCOMPARE(QDir(QDir(parent).filePath(folders.first())).entryList(QDir::Files),
+                 QStringList{});
     }
 
     void downloadRefusals_data() {
