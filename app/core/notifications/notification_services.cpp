@@ -11,6 +11,7 @@
 #include "core/notifications/local_notifications.h"
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
+#include "core/services/crashlytics_service.h"
 #include "core/services/service_registry.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/single_flight.h"
@@ -21,16 +22,6 @@ namespace pazuno {
 namespace {
 
 void print(const QString& line) { qInfo().noquote() << line; }
-
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 struct State {
     bool handlersRegistered = false;
@@ -115,7 +106,7 @@ QCoro::Task<> NotificationServices::runCompleteSetup() {
         co_await local;
     } catch (...) {
         print(QStringLiteral("NotificationServices init error: ") +
-              describe(std::current_exception()));
+              ReportedError::fromException(std::current_exception()).text);
     }
     state().setupFinished = true;
 }
@@ -141,7 +132,7 @@ QCoro::Task<> NotificationServices::doInitLocalNotifications() {
     } catch (...) {
         // Not retried during this run: the finished set-up stays as it is.
         print(QStringLiteral("Local notifications init error: ") +
-              describe(std::current_exception()));
+              ReportedError::fromException(std::current_exception()).text);
     }
     state().localFinished = true;
 }

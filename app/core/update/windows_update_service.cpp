@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "core/config/settings.h"
+#include "core/services/crashlytics_service.h"
 #include "core/utils/completer.h"
 #include "core/utils/json.h"
 
@@ -24,16 +25,6 @@ namespace pazuno {
 namespace {
 
 void print(const QString& line) { qWarning().noquote() << line; }
-
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
@@ -249,7 +240,7 @@ QCoro::Task<std::optional<WindowsUpdate>> WindowsUpdateService::check() {
         update = parseFeed(QString::fromUtf8(fetch.reply->readAll()));
     } catch (...) {
         print(platformDisplayName() + QStringLiteral(" update check failed: ") +
-              describe(std::current_exception()));
+              ReportedError::fromException(std::current_exception()).text);
         update.reset();
     }
     co_return update;
