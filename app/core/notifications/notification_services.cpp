@@ -71,6 +71,8 @@ void NotificationServices::registerHandlers() { state().handlersRegistered = tru
 
 bool NotificationServices::handlersRegistered() { return state().handlersRegistered; }
 
+bool NotificationServices::setupFinished() { return state().setupFinished; }
+
 void NotificationServices::configure(Options options) { state().options = std::move(options); }
 
 void NotificationServices::reset() {

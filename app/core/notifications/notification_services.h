@@ -39,6 +39,8 @@ public:
     // Single flight: the first call starts the set-up, every later call waits for
     // (or finds finished) the same one. Never fails.
     static QCoro::Task<> completeSetup();
+    // Whether the set-up has run (whatever its outcome).
+    [[nodiscard]] static bool setupFinished();
 
     // The route for a payload map without a usable link, for the signed-in user's role
     // (read from the session controller when it is registered).

@@ -16,6 +16,7 @@
 #include "core/config/app_config.h"
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
+#include "core/notifications/notification_services.h"
 #include "core/services/amount_visibility_service.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_lock_service.h"
@@ -37,9 +38,9 @@
 #include "core/startup/startup_sequence.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/upload/controllers/upload_controller.h"
-#include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/local_auth.h"
@@ -227,6 +228,7 @@ private slots:
         registry().clear();
         SecureStorageService::setInstance(nullptr);
         setAppPackageInfo(std::nullopt);
+        NotificationServices::reset();
         m_harness.reset();
     }
 
@@ -253,8 +255,13 @@ private slots:
         QCOMPARE(registry().find<ApiClient>().config().baseUrl, h.server.baseUrl().toString());
         QVERIFY(NetworkService::to().isOnline());
 
+        // The notification handlers are a flag, not a registry entry; their set-up runs
+        // after the first frame (without the library here, it ends with one line).
+        QVERIFY(NotificationServices::handlersRegistered());
+
         // After the first frame: the first open goes to the server, with the version.
         const auto reports = h.firstOpenReports();
+        QTRY_VERIFY(NotificationServices::setupFinished());
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports.first().json().value("appVersion", ""), "2.12.0");
 
@@ -344,6 +351,15 @@ private slots:
         const QStringList expected = namesUpTo(lastRegistered);
         QCOMPARE(h.sequence->registered(), expected);
         QCOMPARE(registeredInRegistry(), expected);
+
+        // Past the key-value stores, the notification set-up still runs after the first
+        // frame of the storage page.
+        if (reason != QLatin1String(StartupSequence::localStorageFailed)) {
+            QVERIFY(NotificationServices::handlersRegistered());
+            QTRY_VERIFY(NotificationServices::setupFinished());
+        } else {
+            QVERIFY(!NotificationServices::handlersRegistered());
+        }
     }
 
     void qmlErrorsReachTheErrorLog_data() {
