@@ -14,6 +14,7 @@ const QHash<QString, QString>& defaults() {
         {apiBaseUrl, QStringLiteral("https://api.pazuno.app/api/v2")},
         {stagingApiBaseUrl, QStringLiteral("https://staging-api.pazuno.app/api/v2")},
         {downloadHost, QStringLiteral("https://download.pazuno.app")},
+        {updateCheckDelaySeconds, QStringLiteral("5")},
         {webAppBaseUrl, QStringLiteral("https://app.pazuno.app")},
         {websiteHost, QStringLiteral("pazuno.app")},
         {remoteConfigEndpoint, QStringLiteral("https://firebaseremoteconfig.googleapis.com")},

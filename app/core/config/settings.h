@@ -13,6 +13,7 @@ namespace pazuno::settings {
 inline constexpr auto apiBaseUrl = "API_BASE_URL";
 inline constexpr auto stagingApiBaseUrl = "STAGING_API_BASE_URL";
 inline constexpr auto downloadHost = "DOWNLOAD_HOST";
+inline constexpr auto updateCheckDelaySeconds = "UPDATE_CHECK_DELAY_SECONDS";
 inline constexpr auto webAppBaseUrl = "WEB_APP_BASE_URL";
 inline constexpr auto websiteHost = "WEBSITE_HOST";
 inline constexpr auto remoteConfigEndpoint = "REMOTE_CONFIG_ENDPOINT";

@@ -33,5 +33,7 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_upload
     pazuno_sales
     pazuno_toasts
-    pazuno_remote_config)
+    pazuno_remote_config
+    pazuno_notification_services
+    pazuno_update)
 pazuno_app_layer(pazuno_startup)

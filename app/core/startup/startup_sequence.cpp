@@ -6,6 +6,7 @@
 #include "core/config/app_config.h"
 #include "core/config/environment.h"
 #include "core/network/api_client.h"
+#include "core/notifications/notification_services.h"
 #include "core/plugins/connectivity.h"
 #include "core/plugins/firebase_core_client.h"
 #include "core/plugins/local_auth_client.h"
@@ -28,6 +29,7 @@
 #include "core/services/theme_service.h"
 #include "core/startup/global_error_hooks.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/update/windows_update_gate.h"
 #include "core/utils/clock.h"
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/storage_unavailable_app.h"
@@ -184,8 +186,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         co_return co_await failed;
     }
 
-    // The notification handlers and their set-up after the first frame are added with the
-    // desktop notifications.
+    // Not a registry entry: a flag now, the set-up after the first frame (it never fails).
+    NotificationServices::registerHandlers();
+    FrameScheduler::instance().addPostFrameCallback([] { NotificationServices::completeSetup(); });
 
     put<SecureStorageService>(secureStorage, true);
 
@@ -342,6 +345,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // The sales controllers: registered now, each built at its first lookup and again
     // after sign-out deleted it.
     SalesBinding::dependencies();
+
+    // The update gate of the application root (its check runs once, after its delay).
+    registerUpdateQmlTypes();
 
     if (!showApplication()) {
         CrashlyticsService::reportUncaught(

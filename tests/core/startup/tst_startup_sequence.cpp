@@ -17,13 +17,14 @@
 #include "core/config/settings.h"
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
+#include "core/notifications/notification_services.h"
 #include "core/services/amount_visibility_service.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_lock_service.h"
 #include "core/services/attribution_service.h"
 #include "core/services/box_store.h"
-#include "core/services/catalog_hydration_service.h"
 #include "core/services/cache_service.h"
+#include "core/services/catalog_hydration_service.h"
 #include "core/services/crash_reporter.h"
 #include "core/services/crashlytics_service.h"
 #include "core/services/device_info_service.h"
@@ -240,6 +241,7 @@ private slots:
         registry().clear();
         SecureStorageService::setInstance(nullptr);
         setAppPackageInfo(std::nullopt);
+        NotificationServices::reset();
         m_harness.reset();
     }
 
@@ -266,8 +268,13 @@ private slots:
         QCOMPARE(registry().find<ApiClient>().config().baseUrl, h.server.baseUrl().toString());
         QVERIFY(NetworkService::to().isOnline());
 
+        // The notification handlers are a flag, not a registry entry; their set-up runs
+        // after the first frame (without the library here, it ends with one line).
+        QVERIFY(NotificationServices::handlersRegistered());
+
         // After the first frame: the first open goes to the server, with the version.
         const auto reports = h.firstOpenReports();
+        QTRY_VERIFY(NotificationServices::setupFinished());
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports.first().json().value("appVersion", ""), "2.12.0");
 
@@ -387,6 +394,15 @@ private slots:
         const QStringList expected = namesUpTo(lastRegistered);
         QCOMPARE(h.sequence->registered(), expected);
         QCOMPARE(registeredInRegistry(), expected);
+
+        // Past the key-value stores, the notification set-up still runs after the first
+        // frame of the storage page.
+        if (reason != QLatin1String(StartupSequence::localStorageFailed)) {
+            QVERIFY(NotificationServices::handlersRegistered());
+            QTRY_VERIFY(NotificationServices::setupFinished());
+        } else {
+            QVERIFY(!NotificationServices::handlersRegistered());
+        }
     }
 
     void qmlErrorsReachTheErrorLog_data() {

@@ -1,0 +1,239 @@
+// The update gate on screen against a local server: the check waits for its delay, an
+// optional offer can be put off with "Later", a mandatory one cannot be declined, a
+// download whose digest is wrong shows "Update didn't download" and offers a retry,
+// and a good download hands over to the installer and ends the application.
+
+#include <QCryptographicHash>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "core/services/service_registry.h"
+#include "core/services/theme_service.h"
+#include "core/theme/design_fonts.h"
+#include "core/update/windows_update_gate.h"
+#include "core/widgets/design_module.h"
+#include "core/widgets/kit_test_main.h"
+#include "support/fake_api_server.h"
+#include "support/fake_clock.h"
+
+using namespace pazuno;
+using namespace pazuno::test;
+
+namespace {
+const QString manifestPath = QStringLiteral("/windows/stable/latest.json");
+QString hexDigest(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+}  // namespace
+
+class TestUpdateGate : public QObject {
+    Q_OBJECT
+
+    FakeClock m_clock;
+    std::unique_ptr<FakeApiServer> m_server;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem* m_gate = nullptr;
+    QList<int> m_exits;
+    int m_handOvers = 0;
+
+    void serveManifest(const QString& version, const std::optional<QString>& minVersion,
+                       const QByteArray& installer) {
+        Json body = Json::object();
+        body["version"] = version.toStdString();
+        if (minVersion) body["minVersion"] = minVersion->toStdString();
+        body["url"] =
+            (m_server->baseUrl().toString() + QStringLiteral("/files/setup.exe")).toStdString();
+        body["sha256"] = hexDigest(installer).toStdString();
+        m_server->route("GET", manifestPath, FakeResponse::json(200, body));
+    }
+    void showGate() {
+        QQmlComponent component(m_engine.get(), updateGateComponentUrl());
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        m_gate = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY(m_gate);
+        m_window->resize(1280, 800);
+        m_gate->setParentItem(m_window->contentItem());
+        m_gate->setSize(QSizeF(1280, 800));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    QObject* openPopup() {
+        for (QObject* child : m_window->contentItem()->findChildren<QObject*>())
+            if (child->inherits("QQuickPopup") && child->property("opened").toBool() &&
+                child->property("modal").toBool() &&
+                child->objectName() != QLatin1String("updateProgressDialog"))
+                return child;
+        return nullptr;
+    }
+    QString openTitle() {
+        QObject* dialog = openPopup();
+        auto* title = dialog ? find(dialog, "dialogTitle") : nullptr;
+        return title ? title->property("text").toString() : QString();
+    }
+    QQuickItem* find(QObject* under, const char* name) {
+        return under->findChild<QQuickItem*>(QString::fromLatin1(name));
+    }
+    WindowsUpdateGate* controller() {
+        return qvariant_cast<WindowsUpdateGate*>(m_gate->property("controller"));
+    }
+    void tap(QObject* dialog, const char* button) {
+        QMetaObject::invokeMethod(find(dialog, button), "tapped");
+    }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        DesignModule::registerTypes();
+        registerUpdateQmlTypes();
+        registry().put<ThemeService>(std::make_shared<ThemeService>());
+        WindowsUpdateGate::setDefaults({&m_clock, [this] {
+                                            WindowsUpdateService::Options o;
+                                            o.manifestUrl =
+                                                QUrl(m_server->baseUrl().toString() + manifestPath);
+                                            o.downloadParent = privateRoot();
+                                            // The hand-over's shell does nothing here.
+                                            o.shell = QStringLiteral("/bin/true");
+                                            o.exit = [this](int code) { m_exits << code; };
+                                            return std::make_shared<WindowsUpdateService>(o);
+                                        }});
+    }
+    void init() {
+        m_server = std::make_unique<FakeApiServer>(QStringLiteral("/downloads"));
+        m_engine = std::make_unique<QQmlEngine>();
+        m_window = std::make_unique<QQuickWindow>();
+        m_exits.clear();
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        delete m_gate;
+        m_gate = nullptr;
+        m_window.reset();
+        m_engine.reset();
+        m_server.reset();
+        QVERIFY2(takeQmlWarnings().isEmpty(), "QML warnings");
+    }
+
+    void anOptionalOfferCanWait() {
+        serveManifest(QStringLiteral("2.12.1"), std::nullopt, "installer");
+        showGate();
+        m_clock.advance(std::chrono::milliseconds(4999));
+        QCOMPARE(m_server->count("GET", manifestPath), 0);
+        m_clock.advance(std::chrono::milliseconds(1));
+        QTRY_VERIFY(openPopup());
+        QObject* dialog = openPopup();
+        QCOMPARE(find(dialog, "dialogTitle")->property("text").toString(),
+                 QStringLiteral("Update available"));
+        QCOMPARE(find(dialog, "dialogMessage")->property("text").toString(),
+                 QStringLiteral("Pazuno 2.12.1 is ready. The app will close, install the update "
+                                "and open again."));
+        QCOMPARE(find(dialog, "dialogConfirm")->property("label").toString(),
+                 QStringLiteral("Update now"));
+        QVERIFY(find(dialog, "dialogCancel")->isVisible());
+        QCOMPARE(find(dialog, "dialogCancel")->property("label").toString(),
+                 QStringLiteral("Later"));
+        QSignalSpy finished(controller(), &WindowsUpdateGate::finished);
+        tap(dialog, "dialogCancel");
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!openPopup());
+        QCOMPARE(m_server->count("GET", "/files/setup.exe"), 0);
+        // Once per run.
+        m_clock.advance(std::chrono::seconds(60));
+        QCOMPARE(m_server->count("GET", manifestPath), 1);
+    }
+
+    void closingAnOptionalOfferFromOutsideDeclines() {
+        serveManifest(QStringLiteral("2.13.0"), QStringLiteral("2.12.0"), "installer");
+        showGate();
+        m_clock.advance(std::chrono::seconds(5));
+        QTRY_VERIFY(openPopup());
+        QSignalSpy finished(controller(), &WindowsUpdateGate::finished);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(m_server->count("GET", "/files/setup.exe"), 0);
+    }
+
+    void nothingNewerShowsNothing() {
+        serveManifest(QStringLiteral("2.12.0"), std::nullopt, "installer");
+        showGate();
+        QSignalSpy finished(controller(), &WindowsUpdateGate::finished);
+        m_clock.advance(std::chrono::seconds(5));
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!openPopup());
+    }
+
+    void aMandatoryUpdateRetriesUntilItDownloads() {
+        const QByteArray good = "the real installer";
+        serveManifest(QStringLiteral("2.13.0"), QStringLiteral("2.12.1"), good);
+        int downloads = 0;
+        m_server->route("GET", "/files/setup.exe", [&](const RecordedRequest&) {
+            // The first answer is damaged in transit.
+            return FakeResponse{200, ++downloads == 1 ? QByteArray("damaged") : good, {}};
+        });
+        showGate();
+        m_clock.advance(std::chrono::seconds(5));
+        QTRY_VERIFY(openPopup());
+        QObject* dialog = openPopup();
+        QVERIFY(!find(dialog, "dialogCancel")->isVisible());
+        QCOMPARE(find(dialog, "dialogMessage")->property("text").toString(),
+                 QStringLiteral("You need Pazuno 2.13.0 to keep using the app. It will close, "
+                                "install the update and open again."));
+        // Neither Escape nor a tap outside closes it.
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(openPopup(), dialog);
+
+        QSignalSpy progress(controller(), &WindowsUpdateGate::progressChanged);
+        tap(dialog, "dialogConfirm");
+        QTRY_COMPARE(openTitle(), QStringLiteral("Update didn't download"));
+        dialog = openPopup();
+        QCOMPARE(find(dialog, "dialogTitle")->property("text").toString(),
+                 QStringLiteral("Update didn't download"));
+        QCOMPARE(find(dialog, "dialogMessage")->property("text").toString(),
+                 QStringLiteral("Check your internet connection and try again."));
+        QCOMPARE(find(dialog, "dialogConfirm")->property("label").toString(),
+                 QStringLiteral("Try again"));
+        QVERIFY(!find(dialog, "dialogCancel")->isVisible());
+        // The progress dialog was shown (indeterminate first) and is gone again.
+        QVERIFY(progress.size() >= 2);
+        QVERIFY(!controller()->progressVisible());
+        QCOMPARE(m_exits, QList<int>{});
+
+        tap(dialog, "dialogConfirm");
+        QTRY_COMPARE(m_exits, QList<int>{0});
+        QCOMPARE(downloads, 2);
+    }
+
+    void theProgressDialogCannotBeDismissed() {
+        serveManifest(QStringLiteral("2.12.1"), std::nullopt, "installer");
+        Fault hold;
+        hold.hang = true;
+        m_server->setFault("/files/setup.exe", hold);
+        m_server->route("GET", "/files/setup.exe", FakeResponse{200, "installer", {}});
+        showGate();
+        m_clock.advance(std::chrono::seconds(5));
+        QTRY_VERIFY(openPopup());
+        tap(openPopup(), "dialogConfirm");
+        // The progress dialog belongs to the gate.
+        auto* bar = m_gate->findChild<QQuickItem*>(QStringLiteral("updateProgressBar"));
+        QTRY_VERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->property("indeterminate").toBool(), true);
+        QCOMPARE(m_gate->findChild<QQuickItem*>(QStringLiteral("updateProgressText"))
+                     ->property("text")
+                     .toString(),
+                 QStringLiteral("Downloading update\u2026"));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(controller()->progressVisible());
+        QVERIFY(bar->isVisible());
+        m_server->releaseHeld(200, "installer");
+        QTRY_COMPARE(m_exits, QList<int>{0});
+        QVERIFY(!controller()->progressVisible());
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestUpdateGate)
+#include "tst_update_gate.moc"
