@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QQmlEngine>
 #include <stdexcept>
 
 #include "core/network/session_keys.h"
@@ -144,8 +145,12 @@ AppRouter::AppRouter(Options options)
       m_guard(m_options.guard ? m_options.guard
                               : std::make_shared<SessionGuardState>(&AppRouter::sessionRole)),
       m_resolver(RouteResolver::guarded(*m_guard, m_table)) {
-    for (int i = 0; i < RouteTable::branchCount; ++i)
+    // QML reads the lists through calls, which would otherwise hand them to its collector.
+    QQmlEngine::setObjectOwnership(&m_root, QQmlEngine::CppOwnership);
+    for (int i = 0; i < RouteTable::branchCount; ++i) {
         m_branches.push_back(std::make_unique<RoutePageList>());
+        QQmlEngine::setObjectOwnership(m_branches.back().get(), QQmlEngine::CppOwnership);
+    }
 }
 
 AppRouter::~AppRouter() {

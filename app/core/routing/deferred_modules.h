@@ -32,6 +32,9 @@ public:
     // The application's modules.
     static DeferredModules& app();
 
+    // Replaces what loading a module means (tests: a load that waits or fails).
+    void setLoader(Loader loader) { m_loader = std::move(loader); }
+
     Q_INVOKABLE int state(const QString& module) const;
     // Starts the module's load unless it is loaded or a load (running or failed) exists.
     Q_INVOKABLE void start(const QString& module);

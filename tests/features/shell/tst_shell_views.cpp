@@ -73,16 +73,27 @@ class TestShellViews : public QObject {
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
-    template <class T = QQuickItem>
-    T* find(const QString& name) {
-        return m_window->contentItem()->findChild<T*>(name);
+    // Every item drawn under the window (delegates and loaded items included).
+    QList<QQuickItem*> items() const {
+        QList<QQuickItem*> all;
+        QList<QQuickItem*> queue{m_window->contentItem()};
+        while (!queue.isEmpty()) {
+            QQuickItem* item = queue.takeFirst();
+            all << item;
+            queue << item->childItems();
+        }
+        return all;
     }
-    // Items of that name that are actually shown (their whole ancestry visible).
-    QList<QQuickItem*> shown(const QString& prefix) {
+    QQuickItem* find(const QString& name) const {
+        for (QQuickItem* item : items())
+            if (item->objectName() == name) return item;
+        return nullptr;
+    }
+    // Items whose name starts with prefix that are actually shown (whole ancestry visible).
+    QList<QQuickItem*> shown(const QString& prefix) const {
         QList<QQuickItem*> found;
-        for (QQuickItem* item : m_window->contentItem()->findChildren<QQuickItem*>()) {
-            if (!item->objectName().startsWith(prefix) || !item->isVisible()) continue;
-            found << item;
+        for (QQuickItem* item : items()) {
+            if (item->objectName().startsWith(prefix) && item->isVisible()) found << item;
         }
         return found;
     }
@@ -181,13 +192,23 @@ private slots:
     }
 
     void deferredPageFailsAndRetries() {
-        // The application's modules load at once; a module that failed shows the retry.
+        int attempts = 0;
+        DeferredModules::app().setLoader([&](QString module) -> QCoro::Task<> {
+            if (module == QLatin1String("team_screen") && attempts++ == 0)
+                throw std::runtime_error("module missing");
+            co_return;
+        });
         useRole(QStringLiteral("admin"));
-        m_router->go(QStringLiteral("/help"));
+        m_router->go(QStringLiteral("/team"));
         showApp(1280);
-        QTRY_COMPARE(DeferredModules::app().state(QStringLiteral("help_screen")),
+        QTRY_VERIFY(!shown("deferredFailure").isEmpty());
+        takeQmlWarnings();
+        QMetaObject::invokeMethod(find(QStringLiteral("deferredRetry")), "tapped");
+        QTRY_COMPARE(DeferredModules::app().state(QStringLiteral("team_screen")),
                      int(DeferredModules::Loaded));
-        QVERIFY(!find(QStringLiteral("deferredRetry"))->isVisible());
+        QTRY_VERIFY(shown("deferredFailure").isEmpty());
+        QCOMPARE(attempts, 2);
+        DeferredModules::app().setLoader({});
     }
 
     void everyRouteOpensWithoutWarnings_data() {
