@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/plugins/platform_channel.h"
+#include "core/routing/navigation_module.h"
 #include "core/services/app_lifecycle.h"
 #include "core/startup/startup_sequence.h"
 #include "core/theme/design_fonts.h"
@@ -100,6 +101,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     pazuno::DesignFonts::load(host->assetFolder());
     pazuno::DesignModule::registerTypes();
     pazuno::registerKitQmlTypes();
+    pazuno::NavigationModule::registerTypes();
     g_view = std::make_unique<HostStartupView>(*host);
     auto& lifecycle = pazuno::AppLifecycle::instance();
     lifecycle.setState(host->lifecycleState());
@@ -121,7 +123,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     // The services reach the plug-ins through the default messenger, which is dropped when
     // the engine goes away: none of them may keep the engine's own.
     options.messenger = nullptr;
-    options.rootPage = QUrl(QStringLiteral("qrc:/qml/Pazuno/App/RootPage.qml"));
+    options.rootPage = QUrl(QStringLiteral("qrc:/qml/Pazuno/App/MainApp.qml"));
     g_startup = std::make_unique<pazuno::StartupSequence>(*g_view, std::move(options));
     runStartup(*g_startup);
     return 0;

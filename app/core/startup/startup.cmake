@@ -35,5 +35,6 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_toasts
     pazuno_remote_config
     pazuno_notification_services
-    pazuno_update)
+    pazuno_update
+    pazuno_navigation)
 pazuno_app_layer(pazuno_startup)

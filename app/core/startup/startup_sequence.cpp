@@ -11,6 +11,9 @@
 #include "core/plugins/firebase_core_client.h"
 #include "core/plugins/local_auth_client.h"
 #include "core/plugins/secure_storage_client.h"
+#include "core/routing/app_router.h"
+#include "core/routing/main_app_slots.h"
+#include "core/routing/session_guard_state.h"
 #include "core/services/amount_visibility_service.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_lifecycle.h"
@@ -25,6 +28,7 @@
 #include "core/services/offline_sync_service.h"
 #include "core/services/rating_service.h"
 #include "core/services/remote_config_service.h"
+#include "core/services/screen_tracker.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/theme_service.h"
 #include "core/startup/global_error_hooks.h"
@@ -340,7 +344,16 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     // The tutorial service and its repository are added with the help and tutorials.
 
-    // The screen tracker is attached to the router when the router exists.
+    // What the guard reads of the session, for homeLocation's callers; then the router,
+    // built on this first read, with the screen tracker following it before the first
+    // page is shown. The router is also where a forced sign-out and the notices go.
+    registry().put<GuardState>(std::make_shared<SessionGuardState>(&AppRouter::sessionRole),
+                               {.permanent = true});
+    AppRouter& router = AppRouter::router();
+    registry().put<AppNavigator>(std::shared_ptr<AppNavigator>(&router, [](AppNavigator*) {}),
+                                 {.permanent = true});
+    m_screenTracker = ScreenTracker::attach(router);
+    if (const auto& info = appPackageInfo()) MainAppSlots::instance().setVersion(info->version);
 
     // The sales controllers: registered now, each built at its first lookup and again
     // after sign-out deleted it.

@@ -13,6 +13,9 @@ struct Page {
 
 inline constexpr std::array pages = {
     Page{"kit-gallery", "import QtQuick\nimport Pazuno.Design\nKitGallery {}"},
+    // The application root on an administrator's dashboard tab (the shell's rail or bar).
+    Page{"shell", "import QtQuick\nimport Pazuno.Navigation\nMainApp { implicitHeight: 800 }"},
+    Page{"splash", "import QtQuick\nimport Pazuno.Navigation\nSplashScreen { implicitHeight: 720; reduceMotion: true }"},
 };
 
 }  // namespace pazuno::screenshots
