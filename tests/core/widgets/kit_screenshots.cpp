@@ -18,6 +18,9 @@
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "core/widgets/sync_indicators.h"
+#include "core/network/network_fakes.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/auth/screens/auth_screens_module.h"
 #include "fake_sync_sources.h"
 #include "screenshot_pages.h"
 #include "support/test_environment.h"
@@ -48,6 +51,10 @@ int main(int argc, char** argv) {
     DesignModule::registerTypes();
     registerKitQmlTypes();
     auto& themes = registry().put<ThemeService>(std::make_shared<ThemeService>());
+    // The signed-out screens read the session controller (over an empty store).
+    test::RegisteredStorage storage(QMap<QString, QString>{});
+    AuthController::registerService(std::make_shared<AuthController>());
+    AuthScreensModule::registerTypes();
 
     test::FakeNetwork network;
     test::FakeSyncEngine engine;

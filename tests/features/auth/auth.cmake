@@ -3,3 +3,13 @@ pazuno_add_test(tst_offline_password SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_offli
 pazuno_add_test(tst_auth_requests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_auth_requests.cpp LIBS pazuno_auth)
 pazuno_add_test(tst_auth_controller SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_auth_controller.cpp LIBS pazuno_auth)
 pazuno_add_test(tst_session_with_sync SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_session_with_sync.cpp LIBS pazuno_auth pazuno_sync)
+pazuno_add_test(tst_signed_out_controllers
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_signed_out_controllers.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/signed_out_fixture.h
+    LIBS pazuno_auth_screens)
+pazuno_add_test(tst_signed_out_screens
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_signed_out_screens.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/signed_out_fixture.h
+    LIBS pazuno_auth_screens pazuno_kit_test_main pazuno_design)
+target_compile_definitions(tst_signed_out_screens PRIVATE
+    PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")

@@ -5,7 +5,8 @@ import Pazuno.Design
 // An outlined icon drawn from our own path data on a 24 by 24 grid, stroked in
 // `color`. Names: add, arrow_back, camera, category, check_circle, close, cloud_done,
 // error, eye, eye_off, image, info, phone, receipt, refresh, store, sync, sync_problem,
-// warning, inbox, wifi_off, chart.
+// warning, inbox, wifi_off, chart, mail, lock, fingerprint, devices, security, key,
+// construction, keyboard, printer, cloud_off, verified_user, arrow_forward.
 Item {
     id: icon
     property string name: "info"
@@ -38,7 +39,19 @@ Item {
         "warning": "M12 3.5 L21.5 20 H2.5 Z M12 9.5 V14 M12 16.8 V17.2",
         "inbox": "M4 13 L6.5 5 H17.5 L20 13 V19 H4 Z M4 13 H8.5 L10 15.5 H14 L15.5 13 H20",
         "wifi_off": "M3 3 L21 21 M2.5 8.5 C5 6.3 8.3 5 12 5 C13.5 5 14.9 5.2 16.2 5.6 M5.5 12 C7 10.7 8.9 9.8 11 9.6 M8.5 15.5 C9.5 14.6 10.7 14.1 12 14.1 M12 19 V19.01 M21.5 8.5 C20.6 7.7 19.6 7 18.5 6.5",
-        "chart": "M4 20 H20 M7 16 V11 M12 16 V6 M17 16 V9"
+        "chart": "M4 20 H20 M7 16 V11 M12 16 V6 M17 16 V9",
+        "mail": "M3.5 6 H20.5 V18 H3.5 Z M3.5 6.5 L12 13 L20.5 6.5",
+        "lock": "M5.5 11 H18.5 V20.5 H5.5 Z M8 11 V8 A4 4 0 0 1 16 8 V11 M12 14.5 V17",
+        "fingerprint": "M6 9.5 A6.5 6.5 0 0 1 18 9.5 M5.5 14 C6.2 12.5 6.2 11.5 6.5 10.5 M9 19.5 C10 17 9.5 14 9.5 12 A2.5 2.5 0 0 1 14.5 12 C14.5 15 14 17.5 13 20 M12 12 C12 15.5 11.5 18 10.5 20.5 M17.5 13 C17.5 15.5 17 17.5 16 19.5",
+        "devices": "M4 6 H17 V15 H4 Z M2.5 18 H13 M15 10 H21 V19 H15 Z M17.5 16.8 H18.5",
+        "security": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.6 12 21 C7.7 19.6 4.5 16 4.5 11.5 V6 Z M9 12 L11.2 14.2 L15.5 9.8",
+        "key": "M8 15.5 A4 4 0 1 0 8.01 15.5 M10.8 12.7 L19.5 4 M16 7.5 L18.5 10 M14 9.5 L16 11.5",
+        "construction": "M3 20 H21 M5 20 L10.5 6 H13.5 L19 20 M7.6 13.5 H16.4 M8.8 10.5 H15.2 M4 4 L20 4",
+        "keyboard": "M3 6.5 H21 V17.5 H3 Z M6.5 10 H7 M10 10 H10.5 M13.5 10 H14 M17 10 H17.5 M8 14 H16",
+        "printer": "M7 9 V3.5 H17 V9 M7 17 H4 V9 H20 V17 H17 M7 14 H17 V20.5 H7 Z",
+        "cloud_off": "M3 3 L21 21 M8 7.7 A6 6 0 0 1 17.6 10 A4 4 0 0 1 20 16.8 M17 18 H7 A4.3 4.3 0 0 1 5.6 9.7",
+        "verified_user": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.6 12 21 C7.7 19.6 4.5 16 4.5 11.5 V6 Z M9 12 L11.2 14.2 L15.5 9.8",
+        "arrow_forward": "M4 12 H19 M13 6 L19 12 L13 18"
     })
 
     Shape {

@@ -109,6 +109,15 @@ public:
 
     // ---- sign-in
     QCoro::Task<Result<AuthResponse>> login(QString email, QString password);
+    // Completes a sign-in that waits for its second factor (one session change). The
+    // offline verifier is stored only when the pending credentials are the verified user's.
+    QCoro::Task<Result<AuthResponse>> verifyMfa(QString challengeToken, QString code,
+                                                QString factor);
+
+    // ---- password recovery (not a session change: nothing of the session is touched)
+    QCoro::Task<Result<QString>> forgotPassword(QString email);
+    // A successful reset makes the new password the address's offline sign-in password.
+    QCoro::Task<Result<QString>> resetPassword(QString email, QString code, QString newPassword);
 
     // ---- account and security
     QCoro::Task<Result<QString>> updateProfile(QString firstName, QString lastName, QString phone,
@@ -177,6 +186,8 @@ private:
     QCoro::Task<bool> enforceQueueOwnership(CurrentUser user, std::optional<Business> business);
 
     QCoro::Task<Result<AuthResponse>> loginInsideChange(QString email, QString password);
+    QCoro::Task<Result<AuthResponse>> verifyMfaInsideChange(QString challengeToken, QString code,
+                                                            QString factor);
     QCoro::Task<Result<AuthResponse>> attemptOfflineLogin(QString email, QString password);
     Result<AuthResponse> offlineFailure(const QString& text);
     Result<AuthResponse> noSavedSignIn();
