@@ -14,6 +14,7 @@
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/service_registry.h"
+#include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/screens/screen_navigator.h"

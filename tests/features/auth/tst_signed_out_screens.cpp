@@ -70,7 +70,9 @@ class TestSignedOutScreens : public QObject {
         auto* item = find(field);
         return item ? item->property("input").value<QQuickItem*>() : nullptr;
     }
-    void type(const QString& text) { QTest::keyClicks(m_window.get(), text); }
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
+    }
     void key(Qt::Key k) { QTest::keyClick(m_window.get(), k); }
     void click(const char* name) {
         auto* item = find(name);

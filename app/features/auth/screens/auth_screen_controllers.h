@@ -22,7 +22,7 @@ class AuthController;
 
 // The sign-in form: lives in the registry, so the typed e-mail survives rebuilds and the
 // switch between the wide and the narrow form.
-class LoginController final : public QObject, public RegistryLifecycle {
+class LoginController : public QObject, public RegistryLifecycle {
     Q_OBJECT
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
@@ -74,7 +74,7 @@ private:
 };
 
 // One per open second-factor screen.
-class MfaVerificationController final : public QObject {
+class MfaVerificationController : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)
     Q_PROPERTY(QString email READ email NOTIFY paramsChanged)
@@ -136,7 +136,7 @@ private:
 };
 
 // One per open forgot-password screen.
-class ForgotPasswordController final : public QObject {
+class ForgotPasswordController : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -161,7 +161,7 @@ private:
 
 // The reset form: lives in the registry, so the code and the visibility flags outlast
 // a rebuild; only the e-mail is replaced when the route brings one.
-class ResetPasswordController final : public QObject, public RegistryLifecycle {
+class ResetPasswordController : public QObject, public RegistryLifecycle {
     Q_OBJECT
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString code READ code WRITE setCode NOTIFY codeChanged)

@@ -34,7 +34,7 @@ bool codeIsSpent(const Failure& failure);
 // The server wants a (new) phone proof before it repeats the request.
 bool needsPhoneVerification(const Failure& failure);
 
-class ContactVerificationController final : public QObject {
+class ContactVerificationController : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY configured)
     Q_PROPERTY(bool whatsapp READ whatsapp NOTIFY configured)

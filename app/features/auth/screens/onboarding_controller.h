@@ -14,7 +14,7 @@
 
 namespace pazuno {
 
-class OnboardingController final : public QObject, public RegistryLifecycle {
+class OnboardingController : public QObject, public RegistryLifecycle {
     Q_OBJECT
     // Each: {section, title, subtitle, assetPath}.
     Q_PROPERTY(QVariantList pages READ pages CONSTANT)

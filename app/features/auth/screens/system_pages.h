@@ -30,7 +30,7 @@ QString defaultMaintenanceTitle();
 QString defaultMaintenanceMessage();
 
 // One per app-lock page.
-class AppLockPageController final : public QObject {
+class AppLockPageController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
     Q_PROPERTY(QString message READ message NOTIFY failedChanged)
@@ -50,7 +50,7 @@ private:
 };
 
 // One per maintenance page.
-class MaintenancePageController final : public QObject {
+class MaintenancePageController : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString title READ title NOTIFY textsChanged)
     Q_PROPERTY(QString message READ message NOTIFY textsChanged)
