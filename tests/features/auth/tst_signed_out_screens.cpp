@@ -63,7 +63,10 @@ class TestSignedOutScreens : public QObject {
     template <class T = QQuickItem>
     T* find(const char* name) {
         const QString objectName = QString::fromLatin1(name);
-        if (m_root && m_root->objectName() == objectName) return qobject_cast<T*>(m_root);
+        if (m_root) {
+            if (m_root->objectName() == objectName) return qobject_cast<T*>(m_root);
+            if (auto* found = m_root->findChild<T*>(objectName)) return found;
+        }
         return m_window->contentItem()->findChild<T*>(objectName);
     }
     QQuickItem* inputOf(const char* field) {
@@ -234,7 +237,7 @@ private slots:
         QCOMPARE(find("resendButton")->property("label").toString(), QStringLiteral("Send a new code"));
         QTRY_VERIFY(find("resendButton")->isEnabled());
         click("closeButton");
-        QTRY_VERIFY(!find("contactVerificationDialog")->property("visible").toBool());
+        QTRY_VERIFY(!find<QObject>("contactVerificationDialog")->property("visible").toBool());
     }
 
     // ---- password recovery

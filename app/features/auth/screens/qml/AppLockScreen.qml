@@ -8,7 +8,7 @@ FocusScope {
     id: screen
     objectName: "appLockScreen"
     readonly property bool allowsBack: false
-    readonly property alias controller: lock
+    property alias controller: lock
     focus: true
     Keys.onPressed: (event) => { if (event.key === Qt.Key_Back || event.key === Qt.Key_Escape) event.accepted = true }
 

@@ -10,7 +10,7 @@ import Pazuno.Auth
 Popup {
     id: dialog
     objectName: "contactVerificationDialog"
-    readonly property alias controller: verification
+    property alias controller: verification
     signal verified(string contact, string token)
     signal dismissed()
 

@@ -10,7 +10,7 @@ import Pazuno.Auth
 Rectangle {
     id: screen
     objectName: "desktopIntro"
-    property OnboardingController controller
+    required property OnboardingController controller
     readonly property var page: controller.pages[controller.currentPage]
     color: Theme.colors.background
     focus: true

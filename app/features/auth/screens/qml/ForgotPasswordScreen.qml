@@ -7,7 +7,7 @@ import Pazuno.Auth
 AuthAdaptivePage {
     id: screen
     objectName: "forgotPasswordScreen"
-    readonly property alias controller: forgot
+    property alias controller: forgot
     headline: qsTr("Get back into your shop")
     subline: qsTr("We'll email you a code to set a new password. Your sales stay saved on this device.")
 

@@ -8,7 +8,7 @@ FocusScope {
     id: screen
     objectName: "maintenanceScreen"
     readonly property bool allowsBack: false
-    readonly property alias controller: maintenance
+    property alias controller: maintenance
     focus: true
     Component.onCompleted: forceActiveFocus()
     Keys.onPressed: (event) => {
@@ -19,7 +19,11 @@ FocusScope {
         }
     }
 
-    MaintenancePageController { id: maintenance }
+    MaintenancePageController {
+        id: maintenance
+        // The overlay takes the keys while it shows; they come back to the page after.
+        onCheckingChanged: if (!checking) screen.forceActiveFocus()
+    }
 
     AuthSystemPage {
         anchors.fill: parent

@@ -14,7 +14,7 @@ Rectangle {
     // sign-in answer's challenge.
     property var route: ({})
     property var routeExtra: route && route.extra ? route.extra : ({})
-    readonly property alias controller: mfa
+    property alias controller: mfa
     color: Theme.colors.background
 
     MfaVerificationController { id: mfa }
@@ -51,7 +51,6 @@ Rectangle {
                                            : screen.width >= 600 ? 640 : screen.width
             x: (parent.width - width) / 2
             width: Math.min(reading, parent.width) - 40
-            anchors.horizontalCenter: undefined
             spacing: 0
             Item { implicitHeight: 24 }
             PazunoPlate {

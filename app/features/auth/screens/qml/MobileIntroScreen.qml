@@ -10,7 +10,7 @@ import Pazuno.Auth
 Rectangle {
     id: screen
     objectName: "mobileIntro"
-    property OnboardingController controller
+    required property OnboardingController controller
     readonly property var page: controller.pages[controller.currentPage]
     readonly property bool compact: height < 700
     color: Theme.colors.background

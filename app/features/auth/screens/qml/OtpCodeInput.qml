@@ -12,7 +12,7 @@ FocusScope {
     property real cellHeight: 48
     property real spacing: 8
     property bool inputEnabled: true
-    readonly property alias input: hidden
+    property alias input: hidden
     signal edited(string code)
     signal completed(string code)
 
