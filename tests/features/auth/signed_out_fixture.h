@@ -13,6 +13,8 @@
 #include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/services/connectivity.h"
+#include "core/services/network_service.h"
 #include "core/services/service_registry.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"
@@ -96,6 +98,8 @@ public:
         navigator = std::make_shared<FakeScreenNavigator>();
         registry().put<ScreenNavigator>(navigator);
         auth = &AuthController::registerService(std::make_shared<AuthController>(*clock));
+        registry().put<NetworkService>(
+            std::make_shared<NetworkService>(*clock, std::make_shared<Connectivity>(nullptr)));
     }
     ~SignedOutFixture() {
         registry().clear();

@@ -6,11 +6,10 @@
 #include <QObject>
 #include <QStringList>
 
-namespace pazuno {
+#include "features/auth/screens/auth_screen_controllers.h"
+#include "features/auth/screens/onboarding_controller.h"
 
-class LoginController;
-class ResetPasswordController;
-class OnboardingController;
+namespace pazuno {
 
 class AuthScreensBridge final : public QObject {
     Q_OBJECT
