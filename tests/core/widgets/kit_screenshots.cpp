@@ -12,16 +12,16 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "core/network/network_fakes.h"
 #include "core/services/service_registry.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "core/widgets/sync_indicators.h"
-#include "core/network/network_fakes.h"
+#include "fake_sync_sources.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/screens/auth_screens_module.h"
-#include "fake_sync_sources.h"
 #include "screenshot_pages.h"
 #include "support/test_environment.h"
 

@@ -28,7 +28,7 @@ inline constexpr std::array pages = {
          "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Auth\nRectangle { color: "
          "Theme.colors.background\n ContactVerificationDialog { Component.onCompleted: { "
          "controller.configurePhone('08031234567', 'Verify your phone number'); "
-         "controller.markCodeAlreadySent(); open() } } }"},
+         "controller.markCodeAlreadySent(); Qt.callLater(open) } } }"},
     Page{"app-lock", "import QtQuick\nimport Pazuno.Auth\nAppLockScreen {}"},
     Page{"error", "import QtQuick\nimport Pazuno.Auth\nErrorScreen {}"},
     Page{"maintenance", "import QtQuick\nimport Pazuno.Auth\nMaintenanceScreen {}"},

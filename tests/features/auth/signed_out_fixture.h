@@ -61,14 +61,14 @@ inline Json accountJson(const char* email = "ade@shop.ng", const char* role = "a
 
 inline Json sessionAnswer(const char* email = "ade@shop.ng", const char* role = "admin",
                           const char* status = "active") {
-    return Json{{"success", true},
-                {"data",
-                 {{"user", accountJson(email, role)},
-                  {"business",
-                   {{"id", "b1"}, {"name", "Ade Stores"}, {"phone", "08030000000"},
-                    {"status", status}}},
-                  {"token", "access-1"},
-                  {"refreshToken", "refresh-1"}}}};
+    return Json{
+        {"success", true},
+        {"data",
+         {{"user", accountJson(email, role)},
+          {"business",
+           {{"id", "b1"}, {"name", "Ade Stores"}, {"phone", "08030000000"}, {"status", status}}},
+          {"token", "access-1"},
+          {"refreshToken", "refresh-1"}}}};
 }
 
 // The session controller and the services it asks of, over the fake API server.

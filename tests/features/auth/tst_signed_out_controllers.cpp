@@ -61,31 +61,44 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("forgot, default text")
-            << "forgot" << "/auth/forgot-password" << R"({"email":"ade@shop.ng"})"
-            << R"({"success":true,"message":"OK","data":{}})"
-            << "Password recovery code sent.";
-        QTest::newRow("forgot, server text")
-            << "forgot" << "/auth/forgot-password" << R"({"email":"ade@shop.ng"})"
-            << R"({"data":{"message":"Check your inbox"}})" << "Check your inbox";
+        QTest::newRow("forgot, default text") << "forgot"
+                                              << "/auth/forgot-password"
+                                              << R"({"email":"ade@shop.ng"})"
+                                              << R"({"success":true,"message":"OK","data":{}})"
+                                              << "Password recovery code sent.";
+        QTest::newRow("forgot, server text") << "forgot"
+                                             << "/auth/forgot-password"
+                                             << R"({"email":"ade@shop.ng"})"
+                                             << R"({"data":{"message":"Check your inbox"}})"
+                                             << "Check your inbox";
         QTest::newRow("reset, default text")
-            << "reset" << "/auth/reset-password-with-code"
+            << "reset"
+            << "/auth/reset-password-with-code"
             << R"({"email":"ade@shop.ng","code":"123456","newPassword":"Secret12"})"
-            << R"({"success":true,"message":"OK"})" << "Password reset successfully.";
+            << R"({"success":true,"message":"OK"})"
+            << "Password reset successfully.";
         QTest::newRow("phone send without install id")
-            << "sendPhone" << "/auth/phone/send-otp" << R"({"phone":"08031234567"})"
-            << R"({"success":true})" << "We sent a 6-digit code to your WhatsApp.";
+            << "sendPhone"
+            << "/auth/phone/send-otp"
+            << R"({"phone":"08031234567"})"
+            << R"({"success":true})"
+            << "We sent a 6-digit code to your WhatsApp.";
         QTest::newRow("phone verify with install id")
-            << "verifyPhone" << "/auth/phone/verify-otp"
+            << "verifyPhone"
+            << "/auth/phone/verify-otp"
             << R"({"phone":"08031234567","code":"123456","installId":"i-1"})"
-            << R"({"data":{"phoneVerificationToken":"pvt"}})" << "pvt";
-        QTest::newRow("email verify")
-            << "verifyEmail" << "/auth/email/verify-otp"
-            << R"({"email":"ade@shop.ng","code":"123456"})"
-            << R"({"data":{"emailVerificationToken":"evt"}})" << "evt";
+            << R"({"data":{"phoneVerificationToken":"pvt"}})"
+            << "pvt";
+        QTest::newRow("email verify") << "verifyEmail"
+                                      << "/auth/email/verify-otp"
+                                      << R"({"email":"ade@shop.ng","code":"123456"})"
+                                      << R"({"data":{"emailVerificationToken":"evt"}})"
+                                      << "evt";
         QTest::newRow("verify answer without token")
-            << "verifyEmail" << "/auth/email/verify-otp"
-            << R"({"email":"ade@shop.ng","code":"123456"})" << R"({"data":{}})"
+            << "verifyEmail"
+            << "/auth/email/verify-otp"
+            << R"({"email":"ade@shop.ng","code":"123456"})"
+            << R"({"data":{}})"
             << "failure: Something went wrong. Please try again.";
     }
     void recoveryAndCodeRequests() {
@@ -98,11 +111,13 @@ private slots:
         AuthRepository& repo = f->auth->authRepository();
         Result<QString> result = Failure(QStringLiteral("not run"));
         if (operation == "forgot") result = await(repo.forgotPassword("ade@shop.ng"));
-        if (operation == "reset") result = await(repo.resetPassword("ade@shop.ng", "123456", "Secret12"));
+        if (operation == "reset")
+            result = await(repo.resetPassword("ade@shop.ng", "123456", "Secret12"));
         if (operation == "sendPhone") result = await(repo.sendPhoneOtp("08031234567", QString()));
         if (operation == "verifyPhone")
             result = await(repo.verifyPhoneOtp("08031234567", "123456", QStringLiteral("i-1")));
-        if (operation == "verifyEmail") result = await(repo.verifyEmailOtp("ade@shop.ng", "123456"));
+        if (operation == "verifyEmail")
+            result = await(repo.verifyEmailOtp("ade@shop.ng", "123456"));
         const QString got = result.isSuccess()
                                 ? *result.valueOrNull()
                                 : QStringLiteral("failure: ") + result.failureOrNull()->message();
@@ -117,8 +132,10 @@ private slots:
     void signInOutcomes_data() {
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("destination");
-        QTest::newRow("administrator") << "admin" << "go /";
-        QTest::newRow("salesperson") << "salesperson" << "go /sales";
+        QTest::newRow("administrator") << "admin"
+                                       << "go /";
+        QTest::newRow("salesperson") << "salesperson"
+                                     << "go /sales";
     }
     void signInOutcomes() {
         QFETCH(QString, role);
@@ -157,8 +174,10 @@ private slots:
     void signInValidationSendsNothing_data() {
         QTest::addColumn<QString>("email");
         QTest::addColumn<QString>("password");
-        QTest::newRow("blank password") << "ade@shop.ng" << "   ";
-        QTest::newRow("bad e-mail") << "ade@shop" << "Secret12";
+        QTest::newRow("blank password") << "ade@shop.ng"
+                                        << "   ";
+        QTest::newRow("bad e-mail") << "ade@shop"
+                                    << "Secret12";
     }
     void signInValidationSendsNothing() {
         QFETCH(QString, email);
@@ -215,22 +234,24 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("cells");
         QTest::addColumn<QStringList>("options");
-        QTest::newRow("totp only") << QStringList{"totp"} << "totp" << "Two-step verification"
-                                   << true << QStringList{"Use backup code"};
+        QTest::newRow("totp only")
+            << QStringList{"totp"} << "totp"
+            << "Two-step verification" << true << QStringList{"Use backup code"};
         QTest::newRow("no factors, e-mail code")
-            << QStringList{} << "email_otp" << "Verify this device" << true
-            << QStringList{"Use backup code"};
+            << QStringList{} << "email_otp"
+            << "Verify this device" << true << QStringList{"Use backup code"};
         QTest::newRow("backup only") << QStringList{"backup_code"} << "backup_code"
                                      << "Use a backup code" << false << QStringList{};
-        QTest::newRow("all three") << QStringList{"email_otp", "totp", "backup_code"}
-                                   << "email_otp" << "Verify this device" << true
+        QTest::newRow("all three") << QStringList{"email_otp", "totp", "backup_code"} << "email_otp"
+                                   << "Verify this device" << true
                                    << QStringList{"Use authenticator app", "Use backup code"};
         QTest::newRow("backup chosen of all")
-            << QStringList{"email_otp", "totp"} << "backup_code" << "Use a backup code" << false
+            << QStringList{"email_otp", "totp"} << "backup_code"
+            << "Use a backup code" << false
             << QStringList{"Use authenticator app", "Send code to email"};
         QTest::newRow("unknown factor shown as backup")
-            << QStringList{"sms"} << "sms" << "Use a backup code" << false
-            << QStringList{"Use backup code"};
+            << QStringList{"sms"} << "sms"
+            << "Use a backup code" << false << QStringList{"Use backup code"};
     }
     void factorMatrix() {
         QFETCH(QStringList, factors);
@@ -306,10 +327,10 @@ private slots:
     void refusedAndSuspendedVerification() {
         QFETCH(bool, suspended);
         QFETCH(QString, message);
-        f->server->route("POST", "/auth/mfa/verify",
-                         suspended ? FakeResponse::json(200, sessionAnswer("ade@shop.ng", "admin",
-                                                                           "suspended"))
-                                   : FakeResponse::error(400, "Invalid verification code."));
+        f->server->route(
+            "POST", "/auth/mfa/verify",
+            suspended ? FakeResponse::json(200, sessionAnswer("ade@shop.ng", "admin", "suspended"))
+                      : FakeResponse::error(400, "Invalid verification code."));
         MfaVerificationController mfa;
         mfa.initParams("ch-1", "ade@shop.ng", "email_otp", {}, QString());
         mfa.setCode("123456");
@@ -327,9 +348,12 @@ private slots:
     void forgotEmailRule_data() {
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("message");
-        QTest::newRow("blank") << "   " << "Enter your email address";
-        QTest::newRow("no full stop after the at") << "ade@shop" << "Enter a valid email address";
-        QTest::newRow("blanks around") << "  ade@shop.ng " << "";
+        QTest::newRow("blank") << "   "
+                               << "Enter your email address";
+        QTest::newRow("no full stop after the at") << "ade@shop"
+                                                   << "Enter a valid email address";
+        QTest::newRow("blanks around") << "  ade@shop.ng "
+                                       << "";
     }
     void forgotEmailRule() {
         QFETCH(QString, value);
@@ -412,10 +436,12 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("expected");
         QTest::newRow("wrong code, generic text")
-            << 400 << "Something went wrong. Please try again." << "OTP_INVALID"
+            << 400 << "Something went wrong. Please try again."
+            << "OTP_INVALID"
             << "That code is not correct. Check it and try again.";
-        QTest::newRow("expired, server text")
-            << 400 << "code expired, ask again" << "OTP_EXPIRED" << "Code expired, ask again.";
+        QTest::newRow("expired, server text") << 400 << "code expired, ask again"
+                                              << "OTP_EXPIRED"
+                                              << "Code expired, ask again.";
         QTest::newRow("too many tries") << 429 << "Something went wrong. Please try again."
                                         << "OTP_TOO_MANY_ATTEMPTS"
                                         << "Too many wrong codes. Send a new code.";
@@ -423,9 +449,12 @@ private slots:
                                     << "RATE_LIMIT_EXCEEDED"
                                     << "You've asked for too many codes. Try again in an hour.";
         QTest::newRow("send failed, whatever the text")
-            << 400 << "Twilio down" << "OTP_SEND_FAILED"
+            << 400 << "Twilio down"
+            << "OTP_SEND_FAILED"
             << "We couldn't send the code on WhatsApp. Try again.";
-        QTest::newRow("another code") << 500 << "boom" << "" << "Couldn't check the code. Try again.";
+        QTest::newRow("another code") << 500 << "boom"
+                                      << ""
+                                      << "Couldn't check the code. Try again.";
     }
     void errorCopy() {
         QFETCH(int, status);
@@ -469,16 +498,18 @@ private slots:
         QCOMPARE(verified.at(0).at(0).toString(), QStringLiteral("08031234567"));
         QCOMPARE(verified.at(0).at(1).toString(), QStringLiteral("pvt-1"));
         const Json sent = bodyOf(f->requestsTo("/auth/phone/send-otp").at(0));
-        QCOMPARE(QString::fromStdString(json::dump(sent)), QStringLiteral(R"({"phone":"08031234567"})"));
+        QCOMPARE(QString::fromStdString(json::dump(sent)),
+                 QStringLiteral(R"({"phone":"08031234567"})"));
     }
 
     void wrongAndExpiredCodes() {
         f->server->route("POST", "/auth/email/send-otp", FakeResponse::ok(Json::object()));
         int attempt = 0;
         f->server->route("POST", "/auth/email/verify-otp", [&attempt](const RecordedRequest&) {
-            return ++attempt == 1 ? FakeResponse::error(400, "Something went wrong. Please try again.",
-                                                        "OTP_INVALID")
-                                  : FakeResponse::error(400, "", "OTP_EXPIRED");
+            return ++attempt == 1
+                       ? FakeResponse::error(400, "Something went wrong. Please try again.",
+                                             "OTP_INVALID")
+                       : FakeResponse::error(400, "", "OTP_EXPIRED");
         });
         ContactVerificationController dialog;
         dialog.configureEmail("Ade@Shop.NG");
@@ -486,7 +517,8 @@ private slots:
         QTRY_VERIFY(!dialog.busy());
         dialog.setCode("111111");
         QTRY_VERIFY(!dialog.error().isEmpty());
-        QCOMPARE(dialog.error(), QStringLiteral("That code is not correct. Check it and try again."));
+        QCOMPARE(dialog.error(),
+                 QStringLiteral("That code is not correct. Check it and try again."));
         QCOMPARE(dialog.code(), QString());
         QCOMPARE(dialog.secondsLeft(), 30);  // the wait keeps running
         f->clock->advance(3s);
@@ -508,11 +540,13 @@ private slots:
         dialog.start();  // nothing is sent in the contact stage
         QTest::qWait(20);
         QVERIFY(f->server->requests().isEmpty());
-        QCOMPARE(dialog.contactError(""), AuthValidator::validatePhoneRequired(QString()).value_or(QString()));
+        QCOMPARE(dialog.contactError(""),
+                 AuthValidator::validatePhoneRequired(QString()).value_or(QString()));
         dialog.setContact("0803 123 4567");
         dialog.send();
         QTRY_VERIFY(!dialog.error().isEmpty());
-        QCOMPARE(dialog.error(), QStringLiteral("We couldn't send the code on WhatsApp. Try again."));
+        QCOMPARE(dialog.error(),
+                 QStringLiteral("We couldn't send the code on WhatsApp. Try again."));
         QVERIFY(!dialog.enteringCode());
         QSignalSpy dismissed(&dialog, &ContactVerificationController::dismissed);
         QSignalSpy verified(&dialog, &ContactVerificationController::verified);
@@ -536,7 +570,8 @@ private slots:
 
     void introductionPagesAndStoresItsFlag() {
         OnboardingController& intro = OnboardingController::to();
-        QTRY_COMPARE(f->storage->service().getBool("has_seen_onboarding"), std::optional<bool>(true));
+        QTRY_COMPARE(f->storage->service().getBool("has_seen_onboarding"),
+                     std::optional<bool>(true));
         QCOMPARE(intro.currentPage(), 0);
         intro.previous();
         QCOMPARE(intro.currentPage(), 0);

@@ -49,25 +49,21 @@ QStringList registerTypes() {
         const int major = 1;
         const int minor = 0;
         const QString cppOnly = QStringLiteral("read from the AuthScreens singleton");
-        qmlRegisterUncreatableType<LoginController>(uri, major, minor, "LoginController",
-                                                    cppOnly);
+        qmlRegisterUncreatableType<LoginController>(uri, major, minor, "LoginController", cppOnly);
         qmlRegisterUncreatableType<ResetPasswordController>(uri, major, minor,
                                                             "ResetPasswordController", cppOnly);
-        qmlRegisterUncreatableType<OnboardingController>(uri, major, minor,
-                                                         "OnboardingController", cppOnly);
-        qmlRegisterType<MfaVerificationController>(uri, major, minor,
-                                                   "MfaVerificationController");
+        qmlRegisterUncreatableType<OnboardingController>(uri, major, minor, "OnboardingController",
+                                                         cppOnly);
+        qmlRegisterType<MfaVerificationController>(uri, major, minor, "MfaVerificationController");
         qmlRegisterType<ForgotPasswordController>(uri, major, minor, "ForgotPasswordController");
         qmlRegisterType<ContactVerificationController>(uri, major, minor,
                                                        "ContactVerificationController");
         qmlRegisterType<AppLockPageController>(uri, major, minor, "AppLockPageController");
-        qmlRegisterType<MaintenancePageController>(uri, major, minor,
-                                                   "MaintenancePageController");
-        qmlRegisterSingletonType<AuthScreensBridge>(
-            uri, major, minor, "AuthScreens",
-            [](QQmlEngine* engine, QJSEngine*) -> QObject* {
-                return new AuthScreensBridge(engine);
-            });
+        qmlRegisterType<MaintenancePageController>(uri, major, minor, "MaintenancePageController");
+        qmlRegisterSingletonType<AuthScreensBridge>(uri, major, minor, "AuthScreens",
+                                                    [](QQmlEngine* engine, QJSEngine*) -> QObject* {
+                                                        return new AuthScreensBridge(engine);
+                                                    });
         QStringList names;
         const QDir folder(QString::fromLatin1(resourceFolder));
         const auto entries =

@@ -23,9 +23,7 @@ public:
     [[nodiscard]] OnboardingController* onboarding() const;
     // The same controllers, looked up afresh (a deleted one is built again).
     Q_INVOKABLE pazuno::LoginController* loginController() const { return login(); }
-    Q_INVOKABLE pazuno::OnboardingController* onboardingController() const {
-        return onboarding();
-    }
+    Q_INVOKABLE pazuno::OnboardingController* onboardingController() const { return onboarding(); }
     Q_INVOKABLE static void go(const QString& location);
     Q_INVOKABLE static void push(const QString& location);
     Q_INVOKABLE static bool canGoBack();

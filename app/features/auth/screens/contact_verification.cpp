@@ -25,7 +25,8 @@ QString verificationErrorCopy(const Failure& failure) {
     };
     if (code == QLatin1String("OTP_INVALID"))
         return copy("That code is not correct. Check it and try again.");
-    if (code == QLatin1String("OTP_EXPIRED")) return copy("That code has expired. Send a new code.");
+    if (code == QLatin1String("OTP_EXPIRED"))
+        return copy("That code has expired. Send a new code.");
     if (code == QLatin1String("OTP_TOO_MANY_ATTEMPTS"))
         return copy("Too many wrong codes. Send a new code.");
     if (code == QLatin1String("OTP_SEND_LIMIT") || code == QLatin1String("RATE_LIMIT_EXCEEDED"))
@@ -156,9 +157,8 @@ void ContactVerificationController::setCode(const QString& code) {
 
 QString ContactVerificationController::contactValue() const {
     const QString trimmed = m_contact.trimmed();
-    return m_channel == VerificationChannel::whatsapp
-               ? StringExtensions::formatPhoneNumber(trimmed)
-               : trimmed.toLower();
+    return m_channel == VerificationChannel::whatsapp ? StringExtensions::formatPhoneNumber(trimmed)
+                                                      : trimmed.toLower();
 }
 
 QString ContactVerificationController::contactError(const QString& value) const {

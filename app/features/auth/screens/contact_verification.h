@@ -55,7 +55,8 @@ class ContactVerificationController : public QObject {
     Q_PROPERTY(QString contactLabel READ contactLabel NOTIFY configured)
 public:
     using Send = std::function<QCoro::Task<std::optional<Failure>>(QString contact)>;
-    using Verify = std::function<QCoro::Task<std::optional<Failure>>(QString contact, QString code)>;
+    using Verify =
+        std::function<QCoro::Task<std::optional<Failure>>(QString contact, QString code)>;
 
     explicit ContactVerificationController(QObject* parent = nullptr);
     ~ContactVerificationController() override;

@@ -6,6 +6,8 @@ import Pazuno.Auth
 FocusScope {
     id: screen
     objectName: "connectionErrorScreen"
+    // The route shown, as the router hands it to every page.
+    property var route: ({})
     readonly property bool allowsBack: false
     focus: true
     Component.onCompleted: forceActiveFocus()

@@ -16,7 +16,8 @@ Popup {
 
     modal: true
     closePolicy: Popup.NoAutoClose
-    anchors.centerIn: Overlay.overlay
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? Math.max(16, (parent.height - height) / 2) : 0
     width: Math.min(440, (parent ? parent.width : 440) - 32)
     padding: 24
     focus: true

@@ -7,6 +7,8 @@ import Pazuno.Auth
 AuthAdaptivePage {
     id: screen
     objectName: "forgotPasswordScreen"
+    // The route shown, as the router hands it to every page.
+    property var route: ({})
     property alias controller: forgot
     headline: qsTr("Get back into your shop")
     subline: qsTr("We'll email you a code to set a new password. Your sales stay saved on this device.")

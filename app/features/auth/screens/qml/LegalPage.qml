@@ -8,6 +8,8 @@ import Pazuno.Auth
 // reading width, on the sign-in background.
 Item {
     id: page
+    // The route shown, as the router hands it to every page.
+    property var route: ({})
     property string title
     property string tagline
     // Each: {title, text}.

@@ -8,6 +8,8 @@ import Pazuno.Auth
 AuthAdaptivePage {
     id: screen
     objectName: "loginScreen"
+    // The route shown, as the router hands it to every page.
+    property var route: ({})
     readonly property LoginController controller: AuthScreens.login
     headline: qsTr("Run your whole shop from one place")
     subline: qsTr("Sales, stock, debts and reports on every device. Sell without internet.")

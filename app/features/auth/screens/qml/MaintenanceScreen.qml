@@ -7,6 +7,8 @@ import Pazuno.Auth
 FocusScope {
     id: screen
     objectName: "maintenanceScreen"
+    // The route shown, as the router hands it to every page.
+    property var route: ({})
     readonly property bool allowsBack: false
     property alias controller: maintenance
     focus: true

@@ -7,6 +7,8 @@ import Pazuno.Auth
 Item {
     id: screen
     objectName: "onboardingScreen"
+    // The route shown, as the router hands it to every page.
+    property var route: ({})
     readonly property bool allowsBack: false
     readonly property OnboardingController controller: AuthScreens.onboardingController()
     Component.onCompleted: controller.screenOpened()
