@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "core/routing/navigation_module.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/platform_channel.h"
 #include "core/startup/startup_sequence.h"
@@ -102,6 +103,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     pazuno::DesignModule::registerTypes();
     pazuno::registerKitQmlTypes();
     pazuno::AuthScreensModule::registerTypes();
+    pazuno::NavigationModule::registerTypes();
     g_view = std::make_unique<HostStartupView>(*host);
     auto& lifecycle = pazuno::AppLifecycle::instance();
     lifecycle.setState(host->lifecycleState());
@@ -123,7 +125,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     // The services reach the plug-ins through the default messenger, which is dropped when
     // the engine goes away: none of them may keep the engine's own.
     options.messenger = nullptr;
-    options.rootPage = QUrl(QStringLiteral("qrc:/qml/Pazuno/App/RootPage.qml"));
+    options.rootPage = QUrl(QStringLiteral("qrc:/qml/Pazuno/App/MainApp.qml"));
     g_startup = std::make_unique<pazuno::StartupSequence>(*g_view, std::move(options));
     runStartup(*g_startup);
     return 0;

@@ -29,5 +29,6 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_core_widgets
     pazuno_auth
     pazuno_upload
-    pazuno_toasts)
+    pazuno_toasts
+    pazuno_navigation)
 pazuno_app_layer(pazuno_startup)

@@ -6,6 +6,9 @@
 #include "core/config/app_config.h"
 #include "core/config/environment.h"
 #include "core/network/api_client.h"
+#include "core/routing/app_router.h"
+#include "core/routing/main_app_slots.h"
+#include "core/routing/session_guard_state.h"
 #include "core/services/amount_visibility_service.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_lifecycle.h"
@@ -20,6 +23,7 @@
 #include "core/services/network_service.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/rating_service.h"
+#include "core/services/screen_tracker.h"
 #include "core/services/secure_storage_client.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/theme_service.h"
@@ -27,11 +31,11 @@
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/clock.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "core/widgets/sync_wiring.h"
+#include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
 #include "features/upload/controllers/upload_controller.h"
-#include "core/widgets/sync_wiring.h"
-#include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
 
 namespace pazuno {
@@ -294,7 +298,16 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     // The tutorial service and its repository are added with the help and tutorials.
 
-    // The screen tracker is attached to the router when the router exists.
+    // What the guard reads of the session, for homeLocation's callers; then the router,
+    // built on this first read, with the screen tracker following it before the first
+    // page is shown. The router is also where a forced sign-out and the notices go.
+    registry().put<GuardState>(std::make_shared<SessionGuardState>(&AppRouter::sessionRole),
+                               {.permanent = true});
+    AppRouter& router = AppRouter::router();
+    registry().put<AppNavigator>(std::shared_ptr<AppNavigator>(&router, [](AppNavigator*) {}),
+                                 {.permanent = true});
+    m_screenTracker = ScreenTracker::attach(router);
+    if (const auto& info = appPackageInfo()) MainAppSlots::instance().setVersion(info->version);
 
     if (!showApplication()) {
         CrashlyticsService::reportUncaught(

@@ -33,6 +33,7 @@
 namespace pazuno {
 
 class BoxStore;
+class ScreenTracker;
 class Clock;
 class SecureStorageService;
 
@@ -120,6 +121,7 @@ private:
 
     StartupView& m_view;
     Options m_options;
+    std::unique_ptr<ScreenTracker> m_screenTracker;
     QStringList m_registered;
 };
 

@@ -4,3 +4,5 @@ pazuno_add_test(tst_auth_guard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_auth_guard.
     LIBS pazuno_routing)
 pazuno_add_test(tst_session_guard_state SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_session_guard_state.cpp
     LIBS pazuno_routing pazuno_user_settings)
+pazuno_add_test(tst_app_router SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_app_router.cpp
+    LIBS pazuno_navigation)

@@ -13,6 +13,8 @@
 #include <cstdio>
 
 #include "core/network/network_fakes.h"
+#include "core/routing/app_router.h"
+#include "core/routing/navigation_module.h"
 #include "core/services/service_registry.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
@@ -22,6 +24,7 @@
 #include "fake_sync_sources.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/screens/auth_screens_module.h"
+#include "features/auth/controllers/main_controller.h"
 #include "screenshot_pages.h"
 #include "support/test_environment.h"
 
@@ -55,6 +58,23 @@ int main(int argc, char** argv) {
     test::RegisteredStorage storage(QMap<QString, QString>{});
     AuthController::registerService(std::make_shared<AuthController>());
     AuthScreensModule::registerTypes();
+
+    // The shell pages: an administrator signed in, on the dashboard tab.
+    NavigationModule::registerTypes();
+    class AdminSession final : public GuardState {
+    public:
+        bool hasToken() const override { return true; }
+        bool hasSeenOnboarding() const override { return true; }
+        std::optional<QString> role() const override { return QStringLiteral("admin"); }
+        bool isLocked() const override { return false; }
+    };
+    AppRouter::Options routerOptions;
+    routerOptions.guard = std::make_shared<AdminSession>();
+    AppRouter router(routerOptions);
+    AppRouter::setCurrent(&router);
+    registry().put<MainController>(std::make_shared<MainController>(
+        [] { return std::optional<QString>(QStringLiteral("admin")); }));
+    router.go(QStringLiteral("/"));
 
     test::FakeNetwork network;
     test::FakeSyncEngine engine;
@@ -109,5 +129,6 @@ int main(int argc, char** argv) {
         }
     }
     registry().clear();
+    AppRouter::setCurrent(nullptr);
     return failures == 0 ? 0 : 1;
 }

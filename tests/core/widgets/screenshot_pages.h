@@ -36,6 +36,9 @@ inline constexpr std::array pages = {
     Page{"privacy", "import QtQuick\nimport Pazuno.Auth\nPrivacyPolicyScreen {}"},
     Page{"terms", "import QtQuick\nimport Pazuno.Auth\nTermsOfServiceScreen {}"},
     Page{"introduction", "import QtQuick\nimport Pazuno.Auth\nOnboardingScreen {}"},
+    // The application root on an administrator's dashboard tab (the shell's rail or bar).
+    Page{"shell", "import QtQuick\nimport Pazuno.Navigation\nMainApp { implicitHeight: 800 }"},
+    Page{"splash", "import QtQuick\nimport Pazuno.Navigation\nSplashScreen { implicitHeight: 720; reduceMotion: true }"},
 };
 
 }  // namespace pazuno::screenshots

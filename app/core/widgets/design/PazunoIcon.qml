@@ -5,7 +5,8 @@ import Pazuno.Design
 // An outlined icon drawn from our own path data on a 24 by 24 grid, stroked in
 // `color`. Names: add, arrow_back, camera, category, check_circle, close, cloud_done,
 // error, eye, eye_off, image, info, phone, receipt, refresh, store, sync, sync_problem,
-// warning, inbox, wifi_off, chart, mail, lock, fingerprint, devices, security, key,
+// warning, inbox, wifi_off, chart, home, sales, inventory, invoices, settings, menu,
+// logout, cart_add, swap, mail, lock, fingerprint, devices, security, key,
 // construction, keyboard, printer, cloud_off, verified_user, arrow_forward.
 Item {
     id: icon
@@ -40,6 +41,15 @@ Item {
         "inbox": "M4 13 L6.5 5 H17.5 L20 13 V19 H4 Z M4 13 H8.5 L10 15.5 H14 L15.5 13 H20",
         "wifi_off": "M3 3 L21 21 M2.5 8.5 C5 6.3 8.3 5 12 5 C13.5 5 14.9 5.2 16.2 5.6 M5.5 12 C7 10.7 8.9 9.8 11 9.6 M8.5 15.5 C9.5 14.6 10.7 14.1 12 14.1 M12 19 V19.01 M21.5 8.5 C20.6 7.7 19.6 7 18.5 6.5",
         "chart": "M4 20 H20 M7 16 V11 M12 16 V6 M17 16 V9",
+        "home": "M3.5 11 L12 4 L20.5 11 M6 9 V20 H18 V9 M10 20 V14 H14 V20",
+        "sales": "M5 3.5 H19 V20.5 L16.5 19 L14 20.5 L12 19 L10 20.5 L7.5 19 L5 20.5 Z M8.5 8 H15.5 M8.5 12 H15.5 M8.5 16 H12.5",
+        "inventory": "M3.5 7.5 L12 3.5 L20.5 7.5 V16.5 L12 20.5 L3.5 16.5 Z M3.5 7.5 L12 11.5 L20.5 7.5 M12 11.5 V20.5",
+        "invoices": "M6 3.5 H14.5 L19 8 V20.5 H6 Z M14.5 3.5 V8 H19 M9 12 H16 M9 15.5 H16",
+        "settings": "M12 8.5 A3.5 3.5 0 1 0 12.01 8.5 M12 2.5 V5 M12 19 V21.5 M2.5 12 H5 M19 12 H21.5 M5.3 5.3 L7.1 7.1 M16.9 16.9 L18.7 18.7 M5.3 18.7 L7.1 16.9 M16.9 7.1 L18.7 5.3",
+        "menu": "M4 7 H20 M4 12 H20 M4 17 H20",
+        "logout": "M10 4 H5 V20 H10 M15 8 L19 12 L15 16 M19 12 H9",
+        "cart_add": "M3 4 H5.5 L7.5 15 H18 L20 7.5 H6.2 M9 19.5 A1.2 1.2 0 1 0 9.01 19.5 M16.5 19.5 A1.2 1.2 0 1 0 16.51 19.5 M13 9 V13.5 M10.8 11.2 H15.2",
+        "swap": "M7 4 L4 7 L7 10 M4 7 H17 M17 14 L20 17 L17 20 M20 17 H7",
         "mail": "M3.5 6 H20.5 V18 H3.5 Z M3.5 6.5 L12 13 L20.5 6.5",
         "lock": "M5.5 11 H18.5 V20.5 H5.5 Z M8 11 V8 A4 4 0 0 1 16 8 V11 M12 14.5 V17",
         "fingerprint": "M6 9.5 A6.5 6.5 0 0 1 18 9.5 M5.5 14 C6.2 12.5 6.2 11.5 6.5 10.5 M9 19.5 C10 17 9.5 14 9.5 12 A2.5 2.5 0 0 1 14.5 12 C14.5 15 14 17.5 13 20 M12 12 C12 15.5 11.5 18 10.5 20.5 M17.5 13 C17.5 15.5 17 17.5 16 19.5",

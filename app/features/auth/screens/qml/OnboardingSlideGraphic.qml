@@ -8,9 +8,9 @@ Item {
     property string assetPath
     property real size: 120
     readonly property bool isLogo: assetPath === "assets/logo.png" || assetPath === "assets/logo_ondark.png"
-    readonly property string iconName: assetPath.indexOf("inventory") >= 0 ? "category"
-                                     : assetPath.indexOf("invoices") >= 0 ? "receipt"
-                                     : assetPath.indexOf("sales") >= 0 ? "chart" : "store"
+    readonly property string iconName: assetPath.indexOf("inventory") >= 0 ? "inventory"
+                                     : assetPath.indexOf("invoices") >= 0 ? "invoices"
+                                     : assetPath.indexOf("sales") >= 0 ? "sales" : "store"
     implicitWidth: size
     implicitHeight: size
 

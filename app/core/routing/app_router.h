@@ -1,0 +1,255 @@
+#pragma once
+// The application's one router. It keeps the pages on screen as stacks: the root
+// stack (everything outside the tab shell, covering it) and one stack per shell
+// branch (five, each kept while the user works in another). Every navigation passes
+// the redirect guard first (RouteResolver: at most five redirects, a loop or an
+// unknown location ends on the error page); a refused role gets its refusal text as
+// an error toast once the new page has been drawn. The guard runs again on the
+// current location whenever the session token, the user's role or the app lock
+// changes, so a sign-out, a role change or locking moves the user at once.
+//
+// A page runs its route's bindings each time it is built; the pages of routes that
+// hold a controller create it when they are built and delete it when they leave
+// their stack (RouteBindings). QML draws the stacks (RouterOutlet, MainScreen) from
+// the page lists; each page's component receives its route in `route`.
+//
+// Navigation: go (the location replaces the current stack), push (a page on top; the
+// C++ form completes with the value the page is popped with), the same by route name
+// with parameters, pop, canPop. A navigation that the guard redirects is a go to the
+// guard's answer, never a push: a page pushed past the lock could be popped back to.
+
+#include <qcoro/qcorotask.h>
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "core/network/session_hooks.h"
+#include "core/routing/route_bindings.h"
+#include "core/routing/route_pages.h"
+#include "core/routing/route_resolver.h"
+#include "core/services/screen_tracker.h"
+#include "core/utils/completer.h"
+
+namespace pazuno {
+
+class CrashlyticsService;
+
+// One page on a stack.
+struct RoutedPage {
+    int id = 0;
+    QString name;      // the route's name (its pattern); "" for the error page; "shell"
+    QString location;  // as shown
+    QVariantMap params;
+    QVariantMap query;
+    QVariant extra;
+    int branch = -1;
+    RoutePage page;
+    QString heldController;
+    QString error;  // set on the error page: why it shows
+    std::shared_ptr<Completer<QVariant>> popped;
+};
+
+// A stack of pages as a list model for QML (bottom first).
+class RoutePageList final : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role {
+        PageIdRole = Qt::UserRole + 1,
+        ComponentRole,
+        TitleRole,
+        NameRole,
+        LocationRole,
+        DeferredModuleRole,
+        BuiltRole,
+        RouteRole,  // the map every page component receives as `route`
+    };
+    using QAbstractListModel::QAbstractListModel;
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+    [[nodiscard]] int count() const { return int(m_pages.size()); }
+    [[nodiscard]] const QList<RoutedPage>& pages() const { return m_pages; }
+    // The route map of the page at index, as the page component receives it.
+    Q_INVOKABLE QVariantMap routeAt(int index) const;
+
+    void append(RoutedPage page);
+    RoutedPage takeLast();
+    // Removes every page and returns them, top first.
+    QList<RoutedPage> takeAll();
+
+signals:
+    void countChanged();
+
+private:
+    QList<RoutedPage> m_pages;
+};
+
+class AppRouter final : public QObject, public RouteStateSource, public AppNavigator {
+    Q_OBJECT
+    Q_PROPERTY(QString location READ location NOTIFY changed)
+    Q_PROPERTY(QString currentName READ currentName NOTIFY changed)
+    Q_PROPERTY(bool canPop READ canPop NOTIFY changed)
+    Q_PROPERTY(int currentBranch READ currentBranch NOTIFY changed)
+    Q_PROPERTY(QObject* rootPages READ rootPagesObject CONSTANT)
+
+public:
+    static constexpr auto initialLocation = "/auth/login";
+    static constexpr auto shellName = "shell";
+
+    struct Options {
+        const RouteTable* table = nullptr;  // null: RouteTable::app()
+        const RoutePages* pages = nullptr;  // null: RoutePages::app()
+        RouteBindings* bindings = nullptr;  // null: RouteBindings::app()
+        // What the guard reads; null: the session's (SessionGuardState).
+        std::shared_ptr<GuardState> guard;
+        // Shows a refusal text; null: the error toast once the next frame is drawn.
+        std::function<void(const QString&)> refusal;
+    };
+
+    AppRouter() : AppRouter(Options()) {}
+    explicit AppRouter(Options options);
+    ~AppRouter() override;
+
+    // The application's router, built on first read: it follows the session and the
+    // lock when they are registered and starts at "/auth/login". Never rebuilt.
+    static AppRouter& router();
+    // The router the QML singleton answers with (the application's, or a test's).
+    static AppRouter* current();
+    // The signed-in user's role as the guard reads it: the session controller's user,
+    // else the stored one (nothing, with a console line, when that is unreadable).
+    static std::optional<QString> sessionRole();
+    static void setCurrent(AppRouter* router);
+
+    // Reads the extra: the extra itself when it already holds a T; else, with a reader,
+    // the reader's answer for a map with text keys; else nothing. A reader that fails
+    // gives nothing, reported as a non-fatal error first. Never throws.
+    template <class T>
+    static std::optional<T> extraAs(
+        const QVariant& extra, std::function<std::optional<T>(const QVariantMap&)> reader = {});
+    // A reader for extraAs that accepts a map only when its "id" entry is the path id.
+    template <class T>
+    static std::function<std::optional<T>(const QVariantMap&)> forId(
+        const QString& pathId, std::function<std::optional<T>(const QVariantMap&)> reader);
+
+    // ---- navigation
+    Q_INVOKABLE void go(const QString& location, const QVariant& extra);
+    void go(const QString& location) override { go(location, QVariant()); }
+    Q_INVOKABLE void push(const QString& location, const QVariant& extra);
+    void push(const QString& location) override { push(location, QVariant()); }
+    // Completes with the value the pushed page is popped with (null when it leaves
+    // otherwise, or when the navigation was redirected).
+    QCoro::Task<QVariant> pushAndWait(QString location, QVariant extra = {});
+    Q_INVOKABLE bool goNamed(const QString& name, const QVariantMap& params = {},
+                             const QVariantMap& query = {}, const QVariant& extra = {});
+    Q_INVOKABLE bool pushNamed(const QString& name, const QVariantMap& params = {},
+                               const QVariantMap& query = {}, const QVariant& extra = {});
+    Q_INVOKABLE bool pop(const QVariant& result = {});
+    [[nodiscard]] bool canPop() const;
+
+    // The shell: shows branch (0..4) where it was left, or, with initialLocation (or
+    // when it is the branch already shown), at its default location.
+    Q_INVOKABLE void goBranch(int branch, bool initialLocation = false);
+    [[nodiscard]] int currentBranch() const { return m_currentBranch; }
+    Q_INVOKABLE QObject* branchPages(int branch);
+    [[nodiscard]] RoutePageList& rootPages() { return m_root; }
+    [[nodiscard]] RoutePageList& branchList(int branch) { return *m_branches.at(branch); }
+
+    // ---- state
+    [[nodiscard]] QString location() const;
+    // The name of the route on top ("" before the first navigation or on the error page).
+    [[nodiscard]] QString currentName() const;
+    [[nodiscard]] const RoutedPage* top() const;
+
+    // Runs the guard again on the current location and follows its answer.
+    Q_INVOKABLE void refresh();
+    // Refreshes on every change of the token, of the role (lower case, when it differs
+    // from the last one) and of the lock (when it differs).
+    void followSession(QObject* session, std::function<std::optional<QString>()> role,
+                       QObject* lock, std::function<bool()> locked);
+    void onTokenChanged();
+    void onRoleChanged(const std::optional<QString>& role);
+    void onLockChanged(bool locked);
+
+    // ---- RouteStateSource
+    [[nodiscard]] QString fullPathPattern() const override;
+    int addStateListener(std::function<void()> listener) override;
+    void removeStateListener(int id) override;
+
+signals:
+    void changed();
+
+private:
+    enum class Mode { go, push };
+    QObject* rootPagesObject() { return &m_root; }
+    std::shared_ptr<Completer<QVariant>> navigate(const QString& location, const QVariant& extra,
+                                                  Mode mode);
+    RoutedPage makePage(const RouteResolution& resolution, const QVariant& extra);
+    RoutedPage makeShellPage();
+    void removePages(QList<RoutedPage> pages, const QVariant& result = {});
+    void clearBranches();
+    void notify();
+    static void reportUnreadableExtra(const QString& typeName, const QString& error);
+
+    Options m_options;
+    const RouteTable& m_table;
+    const RoutePages& m_pages;
+    RouteBindings& m_bindings;
+    std::shared_ptr<GuardState> m_guard;
+    RouteResolver m_resolver;
+    RoutePageList m_root;
+    std::vector<std::unique_ptr<RoutePageList>> m_branches;
+    int m_currentBranch = -1;
+    int m_nextPageId = 1;
+    int m_nextListener = 1;
+    std::map<int, std::function<void()>> m_listeners;
+    std::optional<QString> m_lastRole;
+    bool m_roleKnown = false;
+    std::optional<bool> m_lastLocked;
+};
+
+template <class T>
+std::optional<T> AppRouter::extraAs(const QVariant& extra,
+                                    std::function<std::optional<T>(const QVariantMap&)> reader) {
+    if (extra.metaType() == QMetaType::fromType<T>()) return extra.value<T>();
+    if (!reader) return std::nullopt;
+    const int type = extra.typeId();
+    if (type != QMetaType::QVariantMap && type != QMetaType::QVariantHash) return std::nullopt;
+    try {
+        // A hash is copied into a map with text keys first.
+        const QVariantMap map = type == QMetaType::QVariantMap ? extra.toMap() : [&] {
+            QVariantMap copy;
+            const QVariantHash hash = extra.toHash();
+            for (auto it = hash.cbegin(); it != hash.cend(); ++it)
+                copy.insert(it.key(), it.value());
+            return copy;
+        }();
+        return reader(map);
+    } catch (const std::exception& error) {
+        reportUnreadableExtra(QString::fromLatin1(QMetaType::fromType<T>().name()),
+                              QString::fromUtf8(error.what()));
+    } catch (...) {
+        reportUnreadableExtra(QString::fromLatin1(QMetaType::fromType<T>().name()),
+                              QStringLiteral("unknown error"));
+    }
+    return std::nullopt;
+}
+
+template <class T>
+std::function<std::optional<T>(const QVariantMap&)> AppRouter::forId(
+    const QString& pathId, std::function<std::optional<T>(const QVariantMap&)> reader) {
+    return [pathId, reader = std::move(reader)](const QVariantMap& map) -> std::optional<T> {
+        if (map.value(QStringLiteral("id")).toString() != pathId) return std::nullopt;
+        return reader ? reader(map) : std::nullopt;
+    };
+}
+
+}  // namespace pazuno

@@ -1,0 +1,46 @@
+#pragma once
+// What a route's page runs before it is built, by the names the route table uses.
+//
+// A binding registers controller factories in the service registry (lazily: the
+// controller is created at its first look-up); a page runs its route's bindings in
+// order every time it is built, and registering a type already registered changes
+// nothing. A held controller belongs to its page: the page looks it up when it is
+// first built (creating it) and deletes it from the registry when it is removed from
+// its stack, so the next visit starts with a new one.
+//
+// Features add theirs at start-up (addBinding / addHeldController). A name nobody
+// has added yet does nothing: the feature that owns it has not landed.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace pazuno {
+
+class RouteBindings {
+public:
+    struct HeldController {
+        std::function<void()> acquire;  // looks the controller up (creating it)
+        std::function<void()> release;  // deletes it from the registry
+    };
+
+    // The application's bindings.
+    static RouteBindings& app();
+
+    void addBinding(const QString& name, std::function<void()> apply);
+    void addHeldController(const QString& name, HeldController controller);
+    void clear();
+
+    // Runs the named bindings in order; unknown names are skipped.
+    void apply(const QStringList& names) const;
+    void acquire(const QString& controller) const;
+    void release(const QString& controller) const;
+    [[nodiscard]] bool hasBinding(const QString& name) const { return m_bindings.contains(name); }
+
+private:
+    QHash<QString, std::function<void()>> m_bindings;
+    QHash<QString, HeldController> m_held;
+};
+
+}  // namespace pazuno

@@ -1,0 +1,64 @@
+#include "core/routing/route_pages.h"
+
+#include "core/routing/app_routes.h"
+
+namespace pazuno {
+
+namespace {
+
+QUrl qrc(const char* path) {
+    return QUrl(QStringLiteral("qrc:/qml/Pazuno/") + QLatin1String(path));
+}
+
+}  // namespace
+
+RoutePages::RoutePages() {
+    using R = AppRoutes;
+    // route name → the component that builds its page. Add a line when a screen lands.
+    m_components = {
+        {QString::fromLatin1(R::splash), qrc("Onboarding/SplashScreen.qml")},
+    };
+}
+
+const RoutePages& RoutePages::app() {
+    static const RoutePages pages;
+    return pages;
+}
+
+RoutePage RoutePages::pageFor(const RouteDefinition& route) const {
+    RoutePage page;
+    page.title = titleOf(route.screen);
+    page.deferredModule = route.deferredModule;
+    const auto found = m_components.constFind(route.name());
+    page.built = found != m_components.constEnd();
+    page.component = page.built ? *found : emptyPage();
+    return page;
+}
+
+QUrl RoutePages::shellPage() const { return qrc("Shell/MainScreen.qml"); }
+
+QUrl RoutePages::emptyPage() { return qrc("Routing/EmptyRoutePage.qml"); }
+
+QUrl RoutePages::deferredPage() { return qrc("Routing/DeferredScreen.qml"); }
+
+QString RoutePages::titleOf(const QString& screen) {
+    QString name = screen;
+    if (name.endsWith(QLatin1String("Screen"))) name.chop(6);
+    QString title;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (i > 0 && c.isUpper()) {
+            title += u' ';
+            title += c.toLower();
+        } else {
+            title += c;
+        }
+    }
+    return title;
+}
+
+void RoutePages::setComponent(const QString& routeName, const QUrl& component) {
+    m_components.insert(routeName, component);
+}
+
+}  // namespace pazuno

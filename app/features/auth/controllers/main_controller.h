@@ -1,0 +1,95 @@
+#pragma once
+// The state of the signed-in tab shell: the tabs the user's role allows (in the fixed
+// order Dashboard, Sales, Inventory, Debts, Settings; administrators have five,
+// managers four, everyone else three), the menu index of the tab last chosen, and
+// the action button of that tab.
+//
+// A menu index and a branch index differ for users who lack some tabs:
+// menuIndexForBranch and tabPathForIndex translate. selectedIndex changes only
+// through changeTab (a tap on a tab); opening a branch any other way leaves it, so
+// the action button stays that of the tab chosen last. One controller at a time, in
+// the service registry; sign-out deletes it, so each session starts afresh.
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+
+#include "core/services/service_registry.h"
+#include "features/auth/models/menu_item_model.h"
+
+namespace pazuno {
+
+// The drawer header's label of a role: the trimmed role compared exactly ("admin" →
+// "Shop owner", "manager" → "Manager", "salesperson" → "Salesperson"), any other text
+// with its first letter upper-cased, "Team member" when empty.
+QString shellRoleLabel(const QString& role);
+
+struct FabConfig {
+    QString icon;  // a PazunoIcon name
+    QString label;
+    QString route;  // pushed on the application's router when pressed
+    std::function<void()> onPressed;
+};
+
+class MainController final : public QObject, public RegistryLifecycle {
+    Q_OBJECT
+    Q_PROPERTY(int selectedIndex READ selectedIndex NOTIFY selectedIndexChanged)
+    Q_PROPERTY(QVariantList menuItems READ menuItemsVariant NOTIFY menuChanged)
+    Q_PROPERTY(QStringList menuPaths READ menuPaths NOTIFY menuChanged)
+    // {icon, label} of the action button, or an empty map when the tab has none.
+    Q_PROPERTY(QVariantMap fab READ fabVariant NOTIFY fabChanged)
+
+public:
+    // The signed-in user's role, or nothing without a user.
+    using RoleSource = std::function<std::optional<QString>()>;
+
+    // null role: the registered session controller's user (no user without one).
+    explicit MainController(RoleSource role = {}, QObject* parent = nullptr);
+    ~MainController() override;
+
+    // The registered controller; created, registered and started when none is.
+    static MainController& ensure();
+
+    void onInit() override;
+
+    [[nodiscard]] int selectedIndex() const { return m_selectedIndex; }
+    [[nodiscard]] const QList<MenuItem>& menu() const { return m_menu; }
+    [[nodiscard]] const QStringList& menuPaths() const { return m_paths; }
+
+    // Builds the menu again from the current user (selectedIndex is kept).
+    void initializeMenuItems();
+
+    Q_INVOKABLE int menuIndexForBranch(int branch) const;
+    [[nodiscard]] std::optional<QString> tabPathForIndex(int index) const;
+    Q_INVOKABLE void changeTab(int index);
+    [[nodiscard]] std::optional<FabConfig> fabConfig() const;
+    // Runs the action button of the chosen tab; false when it has none.
+    Q_INVOKABLE bool pressFab();
+    // A tap on menu entry index: changeTab, then the branch of its path, or -1 when the
+    // index is outside the menu. The shell then switches to that branch.
+    Q_INVOKABLE int chooseTab(int index);
+
+    // "/dashboard" and "/" → 0, "/sales" 1, "/inventory" 2, "/debts" 3, "/settings" 4,
+    // anything else 0.
+    Q_INVOKABLE static int branchForPath(const QString& path);
+    static const QStringList& branchPaths();
+
+signals:
+    void selectedIndexChanged();
+    void menuChanged();
+    void fabChanged();
+
+private:
+    [[nodiscard]] std::optional<QString> role() const;
+    [[nodiscard]] QVariantList menuItemsVariant() const;
+    [[nodiscard]] QVariantMap fabVariant() const;
+
+    RoleSource m_role;
+    int m_selectedIndex = 0;
+    QList<MenuItem> m_menu;
+    QStringList m_paths;
+};
+
+}  // namespace pazuno

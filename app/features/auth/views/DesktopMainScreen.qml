@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Navigation
+
+// The wide shell's navigation rail: the lockup and the connection badge on top, one
+// destination per tab (labels beside the icons from 1200 logical pixels), the Menu
+// button at the bottom that opens the drawer, and a 1-pixel divider on its right.
+Rectangle {
+    id: rail
+    objectName: "shellRail"
+    property bool extended: false
+    property var menu: []
+    property int highlighted: 0
+    signal chosen(int index)
+    signal menuRequested()
+
+    width: (extended ? 220 : 80) + 1
+    color: Theme.colors.background
+
+    Column {
+        id: top
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.left: parent.left
+        anchors.right: divider.left
+        anchors.leftMargin: rail.extended ? 16 : 0
+        spacing: 8
+        ShellLockup {
+            anchors.horizontalCenter: rail.extended ? undefined : parent.horizontalCenter
+            showWordmark: rail.extended
+            size: rail.extended ? 36 : 32
+        }
+        NetworkBadge {
+            anchors.horizontalCenter: rail.extended ? undefined : parent.horizontalCenter
+            compact: !rail.extended
+            leftPadding: rail.extended ? 4 : 6
+        }
+    }
+
+    Column {
+        id: destinations
+        anchors.top: top.bottom
+        anchors.topMargin: 24
+        anchors.left: parent.left
+        anchors.right: divider.left
+        spacing: 4
+        Repeater {
+            model: rail.menu
+            delegate: Item {
+                id: destination
+                required property int index
+                required property var modelData
+                readonly property bool selected: index === rail.highlighted
+                objectName: "railItem_" + modelData.labelKey
+                width: destinations.width
+                height: rail.extended ? 48 : 64
+                Rectangle {
+                    id: pill
+                    anchors.centerIn: rail.extended ? undefined : icon
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: rail.extended ? 12 : 0
+                    width: rail.extended ? parent.width - 24 : 56
+                    height: rail.extended ? 40 : 32
+                    radius: Theme.ext.radiusPill
+                    color: destination.selected ? Kit.alpha(Theme.colors.brand, 0.14) : "transparent"
+                }
+                PazunoIcon {
+                    id: icon
+                    x: rail.extended ? 28 : (parent.width - width) / 2
+                    y: rail.extended ? (parent.height - height) / 2 : 10
+                    name: modelData.iconAsset.replace("assets/", "").replace(".svg", "")
+                    size: 22
+                    color: destination.selected ? Theme.colors.brand : Theme.colors.textMuted
+                }
+                KitText {
+                    x: rail.extended ? icon.x + icon.width + 14 : (parent.width - width) / 2
+                    y: rail.extended ? (parent.height - height) / 2 : icon.y + icon.height + 6
+                    visible: rail.extended
+                    text: modelData.label
+                    textStyle: Theme.text.labelLarge
+                    weight: destination.selected ? Font.Bold : Font.Medium
+                    color: destination.selected ? Theme.colors.brand : Theme.colors.textSecondary
+                }
+                ToolTip.visible: !destination.selected && area.containsMouse
+                ToolTip.text: modelData.label
+                MouseArea {
+                    id: area
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: rail.chosen(destination.index)
+                }
+            }
+        }
+    }
+
+    KitIconButton {
+        objectName: "railMenuButton"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        anchors.horizontalCenter: rail.extended ? undefined : destinations.horizontalCenter
+        x: rail.extended ? 16 : 0
+        iconName: "menu"
+        color: Theme.colors.textSecondary
+        tooltip: "Menu"
+        onTapped: rail.menuRequested()
+    }
+
+    Rectangle {
+        id: divider
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: 1
+        color: Theme.colors.border
+    }
+}

@@ -1,0 +1,167 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Navigation
+
+// The signed-in tab shell: the wide form (a navigation rail) from 720 logical pixels,
+// the narrow form (a floating bottom bar) below. The five branches live here, each
+// built the first time it is shown and kept with its stack afterwards, so resizing
+// across 720 or switching tabs loses no place. The shell itself cannot be popped.
+Item {
+    id: shellScreen
+    property var route: ({})
+    readonly property bool wide: width >= 720
+    readonly property bool extended: width >= 1200
+    readonly property var shell: ShellState.mainController()
+    readonly property int activeBranch: AppRouter.currentBranch
+    readonly property int highlighted: shell ? shell.menuIndexForBranch(activeBranch) : 0
+    readonly property var menu: shell ? shell.menuItems : []
+    readonly property var fab: shell ? shell.fab : ({})
+
+    function chooseTab(index) {
+        if (!shell) return
+        const branch = shell.chooseTab(index)
+        if (branch >= 0) AppRouter.goBranch(branch)
+    }
+    function openSettings() {
+        drawer.close()
+        AppRouter.goBranch(4)
+    }
+    function confirmLogout() {
+        drawer.close()
+        PazunoSheets.showPazunoDialog(shellScreen, {
+            title: Kit.tr("Log out?", "Fita?"),
+            message: Kit.tr("You will need to sign in again to use Pazuno on this device.",
+                            "Za ka buƙaci sake shiga don amfani da Pazuno a wannan na'urar."),
+            icon: "logout",
+            confirmLabel: Kit.tr("Log out", "Fita"),
+            isDestructive: true,
+            onConfirm: function () { ShellState.logout() }
+        })
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.colors.background
+    }
+
+    Loader {
+        id: rail
+        active: shellScreen.wide
+        visible: active
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        sourceComponent: DesktopMainScreen {
+            extended: shellScreen.extended
+            menu: shellScreen.menu
+            highlighted: shellScreen.highlighted
+            onChosen: (index) => shellScreen.chooseTab(index)
+            onMenuRequested: drawer.open()
+        }
+    }
+
+    Column {
+        id: content
+        anchors.left: rail.active ? rail.right : parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        OfflineStatusBanner {
+            id: banner
+            width: parent.width
+        }
+        Item {
+            id: branches
+            objectName: "shellBranches"
+            width: parent.width
+            height: content.height - banner.height
+            Repeater {
+                model: 5
+                delegate: BranchView {
+                    required property int index
+                    anchors.fill: parent
+                    branch: index
+                    shown: shellScreen.activeBranch === index
+                }
+            }
+        }
+    }
+
+    Loader {
+        id: bottomBar
+        active: !shellScreen.wide
+        visible: active
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        height: 68
+        sourceComponent: MobileMainScreen {
+            menu: shellScreen.menu
+            highlighted: shellScreen.highlighted
+            onChosen: (index) => shellScreen.chooseTab(index)
+        }
+    }
+
+    Rectangle {
+        id: fabButton
+        objectName: "shellFab"
+        visible: shellScreen.fab && shellScreen.fab.label !== undefined
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.bottom: bottomBar.active ? bottomBar.top : parent.bottom
+        anchors.bottomMargin: 16
+        height: 56
+        width: fabRow.implicitWidth + 40
+        radius: Theme.ext.radiusLg
+        color: Theme.colors.brand
+        border.width: 1
+        border.color: Kit.alpha(Theme.colors.textPrimary, 0.06)
+        Row {
+            id: fabRow
+            anchors.centerIn: parent
+            spacing: 10
+            PazunoIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                name: shellScreen.fab && shellScreen.fab.icon ? shellScreen.fab.icon : "add"
+                size: 22
+                color: Theme.colors.onBrand
+            }
+            KitText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: shellScreen.fab && shellScreen.fab.label ? shellScreen.fab.label : ""
+                textStyle: Theme.text.labelLarge
+                weight: Font.DemiBold
+                color: Theme.colors.onBrand
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: if (shellScreen.shell) shellScreen.shell.pressFab()
+        }
+    }
+
+    Drawer {
+        id: drawer
+        objectName: "shellDrawer"
+        edge: Qt.RightEdge
+        width: Math.min(320, shellScreen.width * 0.85)
+        height: shellScreen.height
+        // Desktop platforms offer no edge drag: the rail's Menu button opens it.
+        interactive: false
+        background: Rectangle { color: Theme.colors.background }
+        ShellDrawer {
+            anchors.fill: parent
+            switchBusiness: !shellScreen.wide
+            onSettingsChosen: shellScreen.openSettings()
+            onLogoutChosen: shellScreen.confirmLogout()
+            onSwitchBusinessChosen: {
+                drawer.close()
+                AppRouter.pushNamed("/business/workspaces")
+            }
+        }
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import Pazuno.Design
+import Pazuno.Navigation
+import Pazuno.Kit
+
+// The narrow shell's floating bottom bar: one entry per tab sharing the width, the
+// chosen one in a brand-tinted pill. 68 high, 16 from the window's edges.
+Rectangle {
+    id: bar
+    objectName: "shellBottomBar"
+    property var menu: []
+    property int highlighted: 0
+    signal chosen(int index)
+
+    radius: Theme.ext.radiusXl
+    color: Kit.alpha(Theme.colors.surface, Theme.dark ? 0.82 : 0.88)
+    border.width: 1
+    border.color: Theme.colors.border
+
+    Row {
+        anchors.fill: parent
+        anchors.margins: 6
+        Repeater {
+            model: bar.menu
+            delegate: Item {
+                id: entry
+                required property int index
+                required property var modelData
+                readonly property bool selected: index === bar.highlighted
+                objectName: "barItem_" + modelData.labelKey
+                width: (bar.width - 12) / Math.max(1, bar.menu.length)
+                height: bar.height - 12
+                Rectangle {
+                    id: pill
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 4
+                    width: 22 + 32
+                    height: 22 + 12
+                    radius: Theme.ext.radiusPill
+                    color: entry.selected ? Kit.alpha(Theme.colors.brand, 0.14) : "transparent"
+                    Behavior on color { ColorAnimation { duration: 200 } }
+                    PazunoIcon {
+                        anchors.centerIn: parent
+                        name: entry.modelData.iconAsset.replace("assets/", "").replace(".svg", "")
+                        size: 22
+                        color: entry.selected ? Theme.colors.brand : Theme.colors.textMuted
+                    }
+                }
+                KitText {
+                    anchors.top: pill.bottom
+                    anchors.topMargin: 2
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: Math.min(implicitWidth, parent.width - 4)
+                    elide: Text.ElideRight
+                    text: entry.modelData.label
+                    textStyle: Theme.text.labelSmall
+                    weight: entry.selected ? Font.Bold : Font.Medium
+                    color: entry.selected ? Theme.colors.brand : Theme.colors.textMuted
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: bar.chosen(entry.index)
+                }
+            }
+        }
+    }
+}

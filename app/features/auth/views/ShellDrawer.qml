@@ -1,0 +1,76 @@
+import QtQuick
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Navigation
+
+// The shell's end drawer: the user's header, "Settings" (the Settings branch where it
+// was left, without changing the chosen tab) and "Log out" at the bottom.
+Item {
+    id: drawer
+    property bool switchBusiness: false
+    signal settingsChosen()
+    signal logoutChosen()
+    signal switchBusinessChosen()
+
+    ShellDrawerHeader {
+        id: header
+        width: parent.width
+        user: ShellState.currentUser
+        businessName: ShellState.businessName
+        canSwitchBusiness: drawer.switchBusiness
+        onSwitchBusiness: drawer.switchBusinessChosen()
+    }
+    Rectangle {
+        objectName: "drawerSettings"
+        anchors.top: header.bottom
+        anchors.topMargin: 16
+        x: 12
+        width: parent.width - 24
+        height: 48
+        radius: Theme.ext.radiusMd
+        color: settingsArea.containsMouse ? Kit.alpha(Theme.colors.textPrimary, 0.05) : "transparent"
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            x: 12
+            spacing: 16
+            PazunoIcon { name: "settings"; size: 22; color: Theme.colors.textSecondary }
+            KitText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: Kit.tr("Settings", "Saituna")
+                weight: Font.DemiBold
+                color: Theme.colors.textPrimary
+            }
+        }
+        MouseArea {
+            id: settingsArea
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: drawer.settingsChosen()
+        }
+    }
+    Rectangle {
+        objectName: "drawerLogout"
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        x: 16
+        width: parent.width - 32
+        height: 48
+        radius: Theme.ext.radiusSm
+        color: Theme.colors.dangerSoft
+        Row {
+            anchors.centerIn: parent
+            spacing: 10
+            PazunoIcon { name: "logout"; size: 20; color: Theme.colors.danger }
+            KitText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: Kit.tr("Log out", "Fita")
+                weight: Font.DemiBold
+                color: Theme.colors.danger
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: drawer.logoutChosen()
+        }
+    }
+}

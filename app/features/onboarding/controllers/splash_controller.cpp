@@ -1,0 +1,198 @@
+#include "features/onboarding/controllers/splash_controller.h"
+
+#include <QDebug>
+#include <map>
+#include <memory>
+
+#include "core/network/session_hooks.h"
+#include "core/routing/auth_guard.h"
+#include "core/services/app_lifecycle.h"
+#include "core/services/maintenance_state.h"
+#include "core/services/secure_storage_service.h"
+#include "core/utils/clock.h"
+#include "core/utils/completer.h"
+#include "features/auth/controllers/auth_controller.h"
+
+namespace pazuno {
+
+namespace {
+
+// The session restore a splash started and that has not finished yet, shared by every
+// splash: nothing, or whether it failed (with its error text).
+struct RestoreInFlight {
+    Completer<std::optional<QString>> done;
+};
+// By session: the restore in flight.
+std::map<const void*, std::shared_ptr<RestoreInFlight>>& restoresInFlight() {
+    static std::map<const void*, std::shared_ptr<RestoreInFlight>> inFlight;
+    return inFlight;
+}
+
+QCoro::Task<> runRestore(std::function<QCoro::Task<>()> restore, const void* key,
+                         std::shared_ptr<RestoreInFlight> flight) {
+    std::optional<QString> failure;
+    try {
+        auto running = restore();
+        co_await running;
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    auto& all = restoresInFlight();
+    if (auto found = all.find(key); found != all.end() && found->second == flight) all.erase(found);
+    flight->done.complete(failure);
+}
+
+QString errorText(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return QStringLiteral("unknown error");
+}
+
+}  // namespace
+
+SplashController::SplashController(Options options, QObject* parent)
+    : QObject(parent),
+      m_options(std::move(options)),
+      m_status(QString::fromLatin1(initialStatus)) {}
+
+SplashController::~SplashController() = default;
+
+SplashController& SplashController::ensure() {
+    if (auto* found = registry().maybeFind<SplashController>()) return *found;
+    return registry().put<SplashController>(std::make_shared<SplashController>());
+}
+
+Clock& SplashController::clock() const {
+    return m_options.clock ? *m_options.clock : Clock::system();
+}
+
+void SplashController::setStatus(const QString& status) {
+    if (m_status == status) return;
+    m_status = status;
+    emit statusChanged();
+}
+
+bool SplashController::inMaintenance() const {
+    if (m_options.inMaintenance) return m_options.inMaintenance();
+    auto* state = registry().maybeFind<MaintenanceState>();
+    return state && state->maintenanceOn();
+}
+
+bool SplashController::hasUser() const {
+    if (m_options.session.hasUser) return m_options.session.hasUser();
+    auto* auth = registry().maybeFind<AuthController>();
+    return auth && auth->currentUser().has_value();
+}
+
+std::optional<QString> SplashController::role() const {
+    if (m_options.session.role) return m_options.session.role();
+    auto* auth = registry().maybeFind<AuthController>();
+    if (!auth || !auth->currentUser()) return std::nullopt;
+    return auth->currentUser()->role;
+}
+
+bool SplashController::introductionSeen() const {
+    if (m_options.introductionSeen) return m_options.introductionSeen();
+    auto* store = registry().maybeFind<SecureStorageService>();
+    if (!store) store = SecureStorageService::instance();
+    return store && store->getBool(QStringLiteral("has_seen_onboarding")).value_or(false);
+}
+
+QCoro::Task<> SplashController::subscribeToTopicOnce() { co_return; }
+
+QCoro::Task<QString> SplashController::resolveInitialRoute() {
+    if (inMaintenance()) co_return QStringLiteral("/maintenance");
+
+    // The notification set-up never holds the splash up.
+    if (auto* notifications = registry().maybeFind<NotificationSetup>())
+        notifications->completeSetup();
+
+    setStatus(QString::fromLatin1(checkingStatus));
+
+    std::function<QCoro::Task<>()> restore = m_options.session.restore;
+    if (!restore) {
+        restore = []() -> QCoro::Task<> {
+            if (auto* auth = registry().maybeFind<AuthController>()) {
+                auto running = auth->initAuth();
+                co_await running;
+            }
+        };
+    }
+    const void* key = m_options.session.key;
+    if (!key && !m_options.session.restore) key = registry().maybeFind<AuthController>();
+    std::shared_ptr<RestoreInFlight>& recorded = restoresInFlight()[key];
+    std::shared_ptr<RestoreInFlight> flight = recorded;
+    if (!flight) {
+        flight = std::make_shared<RestoreInFlight>();
+        recorded = flight;
+        runRestore(restore, key, flight);
+    }
+
+    if (!hasUser()) {
+        QPointer<SplashController> self(this);
+        auto waiting = flight->done.wait(&clock(), authTimeout);
+        const bool finished = co_await waiting;
+        if (!self) co_return QStringLiteral("/auth/login");
+        if (!finished) {
+            qInfo().noquote() << "initAuth timed out in splash";
+        } else if (const auto& failure = flight->done.value()) {
+            throw std::runtime_error(failure->toStdString());
+        }
+        if (!hasUser()) {
+            co_return introductionSeen() ? QStringLiteral("/auth/login")
+                                         : QStringLiteral("/onboarding");
+        }
+    } else if (!flight->done.isCompleted()) {
+        // A user is already in memory: the restore goes on in the background.
+        [](std::shared_ptr<RestoreInFlight> flight) -> QCoro::Task<> {
+            auto waiting = flight->done.wait();
+            co_await waiting;
+            if (const auto& failure = flight->done.value())
+                qWarning().noquote() << "Background initAuth error: " + *failure;
+        }(flight);
+    }
+    co_return GoAuthGuard::homeLocation(role());
+}
+
+void SplashController::initApp(QObject* page) { runInitApp(QPointer<QObject>(page)); }
+
+QCoro::Task<> SplashController::runInitApp(QPointer<QObject> page) {
+    QPointer<SplashController> self(this);
+    const qint64 started = clock().monotonicMs();
+    QString location;
+    try {
+        auto resolving = resolveInitialRoute();
+        location = co_await resolving;
+    } catch (...) {
+        qWarning().noquote() << "Splash init error: " + errorText(std::current_exception());
+        location = QStringLiteral("/auth/login");
+    }
+    if (!self) co_return;
+    const qint64 elapsed = clock().monotonicMs() - started;
+    if (elapsed < minimumDisplay.count()) {
+        try {
+            co_await clock().delay(std::chrono::milliseconds(minimumDisplay.count() - elapsed));
+        } catch (...) {
+            co_return;  // the application is going away
+        }
+    }
+    if (!self) co_return;
+    FrameScheduler::instance().addPostFrameCallback([self, page, location] {
+        if (!self || !page) return;
+        const QString target = self->inMaintenance() ? QStringLiteral("/maintenance") : location;
+        if (self->m_options.navigate) {
+            self->m_options.navigate(target);
+        } else if (auto* navigator = registry().maybeFind<AppNavigator>()) {
+            navigator->go(target);
+        }
+        emit self->navigated(target);
+    });
+}
+
+}  // namespace pazuno

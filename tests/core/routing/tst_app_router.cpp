@@ -1,0 +1,384 @@
+// The router's stacks and navigation over the real route table, with the guard reading
+// a fake session: go / push / pop, awaited pushes, the shell's branch stacks, redirects,
+// refresh on token, role and lock changes, bindings and held controllers, extras.
+
+#include <QtTest>
+
+#include "core/routing/app_router.h"
+#include "core/routing/deferred_modules.h"
+#include "core/services/service_registry.h"
+#include "support/test_environment.h"
+
+using namespace pazuno;
+
+namespace {
+
+class FakeSession : public GuardState {
+public:
+    bool token = true;
+    bool seenOnboarding = true;
+    std::optional<QString> userRole = QStringLiteral("admin");
+    bool locked = false;
+
+    bool hasToken() const override { return token; }
+    bool hasSeenOnboarding() const override { return seenOnboarding; }
+    std::optional<QString> role() const override { return userRole; }
+    bool isLocked() const override { return locked; }
+};
+
+struct Product {
+    QString id;
+    QString name;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Product)
+
+class TestAppRouter : public QObject {
+    Q_OBJECT
+
+    std::shared_ptr<FakeSession> m_session;
+    RouteBindings m_bindings;
+    QStringList m_refusals;
+    QStringList m_events;  // bindings run and controllers created/deleted, in order
+    std::unique_ptr<AppRouter> m_router;
+
+    AppRouter& makeRouter() {
+        m_router.reset();
+        m_refusals.clear();
+        m_events.clear();
+        AppRouter::Options options;
+        options.guard = m_session;
+        options.bindings = &m_bindings;
+        options.refusal = [this](const QString& text) { m_refusals << text; };
+        m_router = std::make_unique<AppRouter>(options);
+        return *m_router;
+    }
+
+    QStringList rootNames() const {
+        QStringList names;
+        for (const auto& page : m_router->rootPages().pages()) names << page.name;
+        return names;
+    }
+    QStringList branchLocations(int branch) const {
+        QStringList locations;
+        for (const auto& page : m_router->branchList(branch).pages()) locations << page.location;
+        return locations;
+    }
+
+private slots:
+    void init() {
+        m_session = std::make_shared<FakeSession>();
+        m_bindings.clear();
+        for (const char* binding :
+             {"AuthBinding", "InventoryBinding", "SalesBinding", "DebtBinding", "TeamBinding",
+              "DashboardBinding", "NotificationBinding", "AccountDeletionBinding",
+              "WorkspaceBinding", "BusinessBinding", "SettingsBinding", "HelpBinding"}) {
+            const QString name = QString::fromLatin1(binding);
+            m_bindings.addBinding(name, [this, name] { m_events << "bind " + name; });
+        }
+        for (const char* held :
+             {"TeamController", "NotificationController", "NotificationSettingsController",
+              "AccountDeletionController", "WorkspaceController", "BusinessController"}) {
+            const QString name = QString::fromLatin1(held);
+            m_bindings.addHeldController(name, {[this, name] { m_events << "create " + name; },
+                                                [this, name] { m_events << "delete " + name; }});
+        }
+    }
+    void cleanup() { m_router.reset(); }
+
+    void goReplacesAndPushStacks() {
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/sales"));
+        QCOMPARE(rootNames(), QStringList{"shell"});
+        QCOMPARE(router.currentBranch(), 1);
+        QCOMPARE(router.location(), QStringLiteral("/sales"));
+        QVERIFY(!router.canPop());  // the shell is never popped
+
+        router.push(QStringLiteral("/inventory/product/7?tab=a"));
+        QCOMPARE(rootNames(), (QStringList{"shell", "/inventory/product/:id"}));
+        QCOMPARE(router.location(), QStringLiteral("/inventory/product/7?tab=a"));
+        QCOMPARE(router.top()->params.value("id").toString(), QStringLiteral("7"));
+        QCOMPARE(router.top()->query.value("tab").toString(), QStringLiteral("a"));
+        QVERIFY(router.canPop());
+        QVERIFY(router.pop());
+        QCOMPARE(router.location(), QStringLiteral("/sales"));
+        QVERIFY(!router.pop());
+
+        router.push(QStringLiteral("/help"));
+        router.go(QStringLiteral("/privacy"));
+        QCOMPARE(rootNames(), QStringList{"/privacy"});
+        QVERIFY(!router.canPop());
+    }
+
+    void pushCompletesWithThePopResult() {
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/sales"));
+        auto waiting = router.pushAndWait(QStringLiteral("/sales/checkout"));
+        QCOMPARE(router.currentName(), QStringLiteral("/sales/checkout"));
+        router.pop(QVariant(QStringLiteral("saved")));
+        const QVariant result = test::await(std::move(waiting));
+        QCOMPARE(result.toString(), QStringLiteral("saved"));
+
+        // A page that leaves because of a go completes its push with nothing.
+        auto replaced = router.pushAndWait(QStringLiteral("/sales/history"));
+        router.go(QStringLiteral("/debts"));
+        QVERIFY(!test::await(std::move(replaced)).isValid());
+    }
+
+    void namedRoutesFillTheirParameters() {
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/sales"));
+        QVERIFY(router.pushNamed(QStringLiteral("/sales/:id"), {{"id", "a b"}}, {},
+                                 QVariant::fromValue(Product{"a b", "Rice"})));
+        QCOMPARE(router.currentName(), QStringLiteral("/sales/:id"));
+        QCOMPARE(router.top()->params.value("id").toString(), QStringLiteral("a b"));
+        QVERIFY(router.top()->extra.canConvert<Product>());
+        QVERIFY(!router.pushNamed(QStringLiteral("/nowhere")));
+    }
+
+    void tabsKeepTheirStacks() {
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/inventory"));
+        router.push(QStringLiteral("/inventory/product/7"));
+        router.pop();
+        router.go(QStringLiteral("/debts"));
+        router.goBranch(2);
+        QCOMPARE(router.currentBranch(), 2);
+        QCOMPARE(router.location(), QStringLiteral("/inventory"));
+        QCOMPARE(branchLocations(3), QStringList{"/debts"});
+
+        // A branch page pushed inside the shell stays when the user leaves and returns.
+        router.go(QStringLiteral("/settings"));
+        router.goBranch(0);
+        QCOMPARE(router.location(), QStringLiteral("/dashboard"));
+        router.goBranch(4);
+        QCOMPARE(router.location(), QStringLiteral("/settings"));
+
+        // Re-selecting the branch shown resets it to its default location.
+        router.go(QStringLiteral("/"));
+        QCOMPARE(router.currentBranch(), 0);
+        QCOMPARE(router.location(), QStringLiteral("/"));
+        router.goBranch(0);
+        QCOMPARE(router.location(), QStringLiteral("/dashboard"));
+        QCOMPARE(branchLocations(0), QStringList{"/dashboard"});
+    }
+
+    void redirectsBecomeGoes() {
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/sales"));
+        m_session->userRole = QStringLiteral("salesperson");
+        auto refused = router.pushAndWait(QStringLiteral("/inventory/adjust/3"));
+        QCOMPARE(router.location(), QStringLiteral("/sales"));
+        QVERIFY(!router.canPop());
+        QCOMPARE(
+            m_refusals,
+            QStringList{"Access Denied: Only managers and administrators can change products."});
+        QVERIFY(!test::await(std::move(refused)).isValid());
+
+        // The dashboard is refused without a word.
+        router.go(QStringLiteral("/"));
+        QCOMPARE(router.location(), QStringLiteral("/sales"));
+        QCOMPARE(m_refusals.size(), 1);
+
+        router.go(QStringLiteral("/no/such/page"));
+        QCOMPARE(router.currentName(), QString());
+        QVERIFY(!router.top()->error.isEmpty());
+    }
+
+    void refreshFollowsTokenRoleAndLock_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("sign-out") << "token"
+                                  << "/inventory/product/7"
+                                  << "/auth/login";
+        QTest::newRow("role down") << "role"
+                                   << "/inventory"
+                                   << "/sales";
+        QTest::newRow("role down, open page") << "role"
+                                              << "/debts"
+                                              << "/debts";
+        QTest::newRow("lock") << "lock"
+                              << "/inventory/product/7?tab=a"
+                              << "/locked?from=%2Finventory%2Fproduct%2F7%3Ftab%3Da";
+    }
+    void refreshFollowsTokenRoleAndLock() {
+        QFETCH(QString, change);
+        QFETCH(QString, from);
+        QFETCH(QString, expected);
+        auto& router = makeRouter();
+        router.onRoleChanged(QStringLiteral("admin"));
+        router.onLockChanged(false);
+        router.go(QStringLiteral("/sales"));
+        router.push(from);
+        QCOMPARE(router.location(), from);
+        if (change == "token") {
+            m_session->token = false;
+            router.onTokenChanged();
+        } else if (change == "role") {
+            m_session->userRole = QStringLiteral("salesperson");
+            router.onRoleChanged(m_session->userRole);
+        } else {
+            m_session->locked = true;
+            router.onLockChanged(true);
+        }
+        QCOMPARE(router.location(), expected);
+    }
+
+    void unlockingReturnsToTheAskedPage() {
+        auto& router = makeRouter();
+        router.onLockChanged(false);
+        m_session->locked = true;
+        router.onLockChanged(true);
+        router.go(QStringLiteral("/inventory/product/7?tab=a"));
+        QCOMPARE(router.currentName(), QStringLiteral("/locked"));
+        m_session->locked = false;
+        router.onLockChanged(false);
+        QCOMPARE(router.location(), QStringLiteral("/inventory/product/7?tab=a"));
+    }
+
+    void unchangedValuesDoNotRefresh() {
+        auto& router = makeRouter();
+        router.onRoleChanged(QStringLiteral("admin"));
+        router.go(QStringLiteral("/inventory"));
+        m_session->userRole = QStringLiteral("salesperson");
+        // Same role in another case: no refresh, so the stale page stays until a real change.
+        router.onRoleChanged(QStringLiteral("ADMIN"));
+        QCOMPARE(router.location(), QStringLiteral("/inventory"));
+        router.onRoleChanged(QStringLiteral("salesperson"));
+        QCOMPARE(router.location(), QStringLiteral("/sales"));
+    }
+
+    void heldControllersLiveWithTheirPage_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("controller");
+        QTest::newRow("team") << "/team"
+                              << "TeamController";
+        QTest::newRow("notifications") << "/notifications"
+                                       << "NotificationController";
+        QTest::newRow("notification settings") << "/notifications/settings"
+                                               << "NotificationSettingsController";
+        QTest::newRow("account deletion") << "/account-deletion"
+                                          << "AccountDeletionController";
+        QTest::newRow("workspaces") << "/business/workspaces"
+                                    << "WorkspaceController";
+        QTest::newRow("business profile") << "/business/profile"
+                                          << "BusinessController";
+        QTest::newRow("analytics") << "/business/analytics"
+                                   << "BusinessController";
+        QTest::newRow("referrals") << "/business/referrals"
+                                   << "BusinessController";
+    }
+    void heldControllersLiveWithTheirPage() {
+        QFETCH(QString, location);
+        QFETCH(QString, controller);
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/sales"));
+        m_events.clear();
+        router.push(location);
+        QCOMPARE(router.location(), location);
+        QVERIFY(m_events.contains("create " + controller));
+        // Bindings first, then the controller's look-up.
+        QVERIFY(m_events.indexOf("create " + controller) == m_events.size() - 1);
+        QVERIFY(!m_events.contains("delete " + controller));
+        router.pop();
+        QCOMPARE(m_events.last(), "delete " + controller);
+        router.push(location);
+        QCOMPARE(m_events.last(), "create " + controller);
+    }
+
+    void otherControllersStay() {
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/sales"));
+        router.push(QStringLiteral("/settings/account"));
+        QCOMPARE(m_events.mid(m_events.size() - 2),
+                 (QStringList{"bind AuthBinding", "bind TeamBinding"}));
+        router.pop();
+        for (const QString& event : m_events)
+            QVERIFY2(!event.startsWith("delete"), qPrintable(event));
+    }
+
+    void shellBindingsRunBeforeTheBranchPage() {
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/inventory"));
+        QCOMPARE(m_events,
+                 (QStringList{"bind DashboardBinding", "bind AuthBinding", "bind InventoryBinding",
+                              "bind SalesBinding", "bind DebtBinding", "bind TeamBinding",
+                              "bind InventoryBinding"}));
+    }
+
+    void stateSourceReportsThePattern() {
+        auto& router = makeRouter();
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, (void)router.fullPathPattern());
+        int calls = 0;
+        const int id = router.addStateListener([&] { ++calls; });
+        router.go(QStringLiteral("/sales"));
+        router.push(QStringLiteral("/sales/12"));
+        QCOMPARE(router.fullPathPattern(), QStringLiteral("/sales/:id"));
+        QCOMPARE(calls, 2);
+        router.removeStateListener(id);
+        router.pop();
+        QCOMPARE(calls, 2);
+        QCOMPARE(router.fullPathPattern(), QStringLiteral("/sales"));
+    }
+
+    void extrasAreReadByType() {
+        using Reader = std::function<std::optional<Product>(const QVariantMap&)>;
+        const Reader read = [](const QVariantMap& map) -> std::optional<Product> {
+            if (!map.contains("name")) throw std::runtime_error("no name");
+            return Product{map.value("id").toString(), map.value("name").toString()};
+        };
+        const Product typed{"9", "Beans"};
+        // A typed extra is used as it is, whatever its id.
+        QCOMPARE(AppRouter::extraAs<Product>(QVariant::fromValue(typed),
+                                             AppRouter::forId<Product>("7", read))
+                     ->id,
+                 QStringLiteral("9"));
+        // A map for another record is ignored; one for this record is read.
+        const QVariantMap other{{"id", "8"}, {"name", "Rice"}};
+        QVERIFY(!AppRouter::extraAs<Product>(other, AppRouter::forId<Product>("7", read)));
+        const QVariantMap same{{"id", 7}, {"name", "Rice"}};
+        QCOMPARE(AppRouter::extraAs<Product>(same, AppRouter::forId<Product>("7", read))->name,
+                 QStringLiteral("Rice"));
+        // Without a reader a map gives nothing; a failing reader gives nothing.
+        QVERIFY(!AppRouter::extraAs<Product>(same));
+        QVERIFY(!AppRouter::extraAs<Product>(QVariantMap{{"id", 7}}, read));
+        QVERIFY(!AppRouter::extraAs<Product>(QStringLiteral("text"), read));
+    }
+
+    void deferredModulesShareOneLoad() {
+        std::shared_ptr<Completer<bool>> gate = std::make_shared<Completer<bool>>();
+        int failuresLeft = 1;
+        DeferredModules modules([&](QString module) -> QCoro::Task<> {
+            auto held = gate;
+            auto waiting = held->wait();
+            co_await waiting;
+            if (module == QLatin1String("team_screen") && failuresLeft-- > 0)
+                throw std::runtime_error("unavailable");
+        });
+        QSignalSpy changes(&modules, &DeferredModules::stateChanged);
+        modules.start("team_screen");
+        modules.start("team_screen");  // a second page joins the load
+        modules.start("help_screen");
+        QCOMPARE(modules.loadsStarted("team_screen"), 1);
+        QCOMPARE(modules.state("team_screen"), int(DeferredModules::Loading));
+        gate->complete(true);
+        QTRY_COMPARE(modules.state("team_screen"), int(DeferredModules::Failed));
+        QTRY_COMPARE(modules.state("help_screen"), int(DeferredModules::Loaded));
+        // The failure sticks for every page until one retries.
+        modules.start("team_screen");
+        QCOMPARE(modules.loadsStarted("team_screen"), 1);
+        modules.retry("team_screen");
+        QCOMPARE(modules.loadsStarted("team_screen"), 2);
+        QTRY_COMPARE(modules.state("team_screen"), int(DeferredModules::Loaded));
+        modules.retry("team_screen");
+        modules.start("help_screen");
+        QCOMPARE(modules.loadsStarted("team_screen"), 2);
+        QCOMPARE(modules.loadsStarted("help_screen"), 1);
+    }
+};
+
+PAZUNO_TEST_MAIN(TestAppRouter)
+#include "tst_app_router.moc"
