@@ -571,6 +571,25 @@ QCoro::Task<> AuthController::forgetRefusedSignIn() {
     }
 }
 
+QCoro::Task<Result<AuthResponse>> AuthController::refuseSuspendedSignIn() {
+    setErrorMessage(suspendedMessage());
+    setLoading(false);
+    QCoro::Task<> forgetting = forgetRefusedSignIn();
+    co_await forgetting;
+    co_return Failure(suspendedMessage());
+}
+
+void AuthController::adoptSessionOf(AuthResponse& answer) {
+    // A user without a phone takes the business's.
+    if (answer.user && answer.user->phone.isEmpty() && answer.business &&
+        !answer.business->phone.value_or(QString()).isEmpty()) {
+        answer.user->phone = *answer.business->phone;
+    }
+    setCurrentUser(answer.user);
+    setCurrentBusiness(answer.business);
+    setToken(answer.token);
+}
+
 QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(QString email,
                                                                     QString password) {
     setLoading(true);
@@ -641,19 +660,10 @@ QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(QString emai
     // Any earlier sign-in that waited for its second factor is over now.
     m_pendingMfa.reset();
     if (answer.business && answer.business->status == QStringLiteral("suspended")) {
-        setErrorMessage(suspendedMessage());
-        setLoading(false);
-        QCoro::Task<> forgetting = forgetRefusedSignIn();
-        co_await forgetting;
-        co_return Failure(suspendedMessage());
+        QCoro::Task<Result<AuthResponse>> refusal = refuseSuspendedSignIn();
+        co_return co_await refusal;
     }
-    if (answer.user && answer.user->phone.isEmpty() && answer.business &&
-        !answer.business->phone.value_or(QString()).isEmpty()) {
-        answer.user->phone = *answer.business->phone;
-    }
-    setCurrentUser(answer.user);
-    setCurrentBusiness(answer.business);
-    setToken(answer.token);
+    adoptSessionOf(answer);
     if (answer.user) {
         QCoro::Task<bool> persist = persistOfflineCredentials(*answer.user, answer.business,
                                                               answer.refreshToken, answer.token);
@@ -716,19 +726,10 @@ QCoro::Task<Result<AuthResponse>> AuthController::verifyMfaInsideChange(QString 
     }
     AuthResponse answer = *result.valueOrNull();
     if (answer.business && answer.business->status == QStringLiteral("suspended")) {
-        setErrorMessage(suspendedMessage());
-        setLoading(false);
-        QCoro::Task<> forgetting = forgetRefusedSignIn();
-        co_await forgetting;
-        co_return Failure(suspendedMessage());
+        QCoro::Task<Result<AuthResponse>> refusal = refuseSuspendedSignIn();
+        co_return co_await refusal;
     }
-    if (answer.user && answer.user->phone.isEmpty() && answer.business &&
-        !answer.business->phone.value_or(QString()).isEmpty()) {
-        answer.user->phone = *answer.business->phone;
-    }
-    setCurrentUser(answer.user);
-    setCurrentBusiness(answer.business);
-    setToken(answer.token);
+    adoptSessionOf(answer);
     if (answer.user) {
         std::optional<QString> storedRefresh;
         if (auto* s = store()) storedRefresh = s->getString(session_key::refreshToken);

@@ -191,6 +191,11 @@ private:
     QCoro::Task<Result<AuthResponse>> attemptOfflineLogin(QString email, QString password);
     Result<AuthResponse> offlineFailure(const QString& text);
     Result<AuthResponse> noSavedSignIn();
+    // Refuses the answer of a suspended business, keeping nothing of it.
+    QCoro::Task<Result<AuthResponse>> refuseSuspendedSignIn();
+    // Makes the answer's user (phone completed from the business), business and token the
+    // session's.
+    void adoptSessionOf(AuthResponse& answer);
     // Undoes what a refused sign-in stored: the session in memory and its two tokens.
     QCoro::Task<> forgetRefusedSignIn();
 
