@@ -15,6 +15,7 @@
 #include "core/utils/clock.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
+#include "features/auth/screens/auth_screens_module.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
 
@@ -101,6 +102,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     pazuno::DesignFonts::load(host->assetFolder());
     pazuno::DesignModule::registerTypes();
     pazuno::registerKitQmlTypes();
+    pazuno::AuthScreensModule::registerTypes();
     pazuno::NavigationModule::registerTypes();
     g_view = std::make_unique<HostStartupView>(*host);
     auto& lifecycle = pazuno::AppLifecycle::instance();

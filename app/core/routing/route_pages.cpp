@@ -17,6 +17,17 @@ RoutePages::RoutePages() {
     // route name → the component that builds its page. Add a line when a screen lands.
     m_components = {
         {QString::fromLatin1(R::splash), qrc("Onboarding/SplashScreen.qml")},
+        {QString::fromLatin1(R::onboarding), qrc("Auth/OnboardingScreen.qml")},
+        {QString::fromLatin1(R::login), qrc("Auth/LoginScreen.qml")},
+        {QString::fromLatin1(R::forgotPassword), qrc("Auth/ForgotPasswordScreen.qml")},
+        {QString::fromLatin1(R::resetPassword), qrc("Auth/ResetPasswordScreen.qml")},
+        {QString::fromLatin1(R::mfaVerify), qrc("Auth/MfaVerificationScreen.qml")},
+        {QString::fromLatin1(R::maintenance), qrc("Auth/MaintenanceScreen.qml")},
+        {QString::fromLatin1(R::privacy), qrc("Auth/PrivacyPolicyScreen.qml")},
+        {QString::fromLatin1(R::terms), qrc("Auth/TermsOfServiceScreen.qml")},
+        {QString::fromLatin1(R::connectionError), qrc("Auth/ConnectionErrorScreen.qml")},
+        {QString::fromLatin1(R::locked), qrc("Auth/AppLockScreen.qml")},
+        {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }
 

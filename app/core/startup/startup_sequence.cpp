@@ -41,6 +41,7 @@
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
+#include "features/auth/screens/screen_navigator.h"
 #include "features/auth/utils/dialog_session_prompter.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/bindings/sales_binding.h"
@@ -50,6 +51,23 @@
 namespace pazuno {
 
 namespace {
+
+// The signed-out screens move the user through the application's router.
+class RouterScreenNavigator final : public ScreenNavigator {
+public:
+    explicit RouterScreenNavigator(AppRouter& router) : m_router(router) {}
+    void go(const QString& location, const QVariantMap& extra) override {
+        m_router.go(location, extra.isEmpty() ? QVariant() : QVariant(extra));
+    }
+    void push(const QString& location, const QVariantMap& extra) override {
+        m_router.push(location, extra.isEmpty() ? QVariant() : QVariant(extra));
+    }
+    [[nodiscard]] bool canPop() const override { return m_router.canPop(); }
+    void pop() override { m_router.pop(); }
+
+private:
+    AppRouter& m_router;
+};
 
 constexpr auto tag = "[App] ";
 
@@ -352,6 +370,8 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     AppRouter& router = AppRouter::router();
     registry().put<AppNavigator>(std::shared_ptr<AppNavigator>(&router, [](AppNavigator*) {}),
                                  {.permanent = true});
+    registry().put<ScreenNavigator>(std::make_shared<RouterScreenNavigator>(router),
+                                    {.permanent = true});
     m_screenTracker = ScreenTracker::attach(router);
     if (const auto& info = appPackageInfo()) MainAppSlots::instance().setVersion(info->version);
 

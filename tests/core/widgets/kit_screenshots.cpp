@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "core/network/network_fakes.h"
 #include "core/routing/app_router.h"
 #include "core/routing/navigation_module.h"
 #include "core/services/service_registry.h"
@@ -21,6 +22,8 @@
 #include "core/widgets/kit_types.h"
 #include "core/widgets/sync_indicators.h"
 #include "fake_sync_sources.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/controllers/main_controller.h"
 #include "screenshot_pages.h"
 #include "support/test_environment.h"
@@ -51,6 +54,10 @@ int main(int argc, char** argv) {
     DesignModule::registerTypes();
     registerKitQmlTypes();
     auto& themes = registry().put<ThemeService>(std::make_shared<ThemeService>());
+    // The signed-out screens read the session controller (over an empty store).
+    test::RegisteredStorage storage(QMap<QString, QString>{});
+    AuthController::registerService(std::make_shared<AuthController>());
+    AuthScreensModule::registerTypes();
 
     // The shell pages: an administrator signed in, on the dashboard tab.
     NavigationModule::registerTypes();

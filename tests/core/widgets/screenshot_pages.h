@@ -13,6 +13,29 @@ struct Page {
 
 inline constexpr std::array pages = {
     Page{"kit-gallery", "import QtQuick\nimport Pazuno.Design\nKitGallery {}"},
+    Page{"sign-in", "import QtQuick\nimport Pazuno.Auth\nLoginScreen {}"},
+    Page{"second-factor",
+         "import QtQuick\nimport Pazuno.Auth\nMfaVerificationScreen { routeExtra: ({email: "
+         "'ade@shop.ng', factor: 'email_otp', factors: ['email_otp', 'totp']}) }"},
+    Page{"second-factor-backup",
+         "import QtQuick\nimport Pazuno.Auth\nMfaVerificationScreen { routeExtra: ({factor: "
+         "'backup_code', factors: ['totp', 'backup_code']}) }"},
+    Page{"forgot-password", "import QtQuick\nimport Pazuno.Auth\nForgotPasswordScreen {}"},
+    Page{"reset-password",
+         "import QtQuick\nimport Pazuno.Auth\nResetPasswordScreen { routeExtra: ({email: "
+         "'ade@shop.ng'}) }"},
+    Page{"code-dialog",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Auth\nRectangle { color: "
+         "Theme.colors.background\n ContactVerificationDialog { Component.onCompleted: { "
+         "controller.configurePhone('08031234567', 'Verify your phone number'); "
+         "controller.markCodeAlreadySent(); Qt.callLater(open) } } }"},
+    Page{"app-lock", "import QtQuick\nimport Pazuno.Auth\nAppLockScreen {}"},
+    Page{"error", "import QtQuick\nimport Pazuno.Auth\nErrorScreen {}"},
+    Page{"maintenance", "import QtQuick\nimport Pazuno.Auth\nMaintenanceScreen {}"},
+    Page{"connection-error", "import QtQuick\nimport Pazuno.Auth\nConnectionErrorScreen {}"},
+    Page{"privacy", "import QtQuick\nimport Pazuno.Auth\nPrivacyPolicyScreen {}"},
+    Page{"terms", "import QtQuick\nimport Pazuno.Auth\nTermsOfServiceScreen {}"},
+    Page{"introduction", "import QtQuick\nimport Pazuno.Auth\nOnboardingScreen {}"},
     // The application root on an administrator's dashboard tab (the shell's rail or bar).
     Page{"shell", "import QtQuick\nimport Pazuno.Navigation\nMainApp { implicitHeight: 800 }"},
     Page{"splash", "import QtQuick\nimport Pazuno.Navigation\nSplashScreen { implicitHeight: 720; reduceMotion: true }"},

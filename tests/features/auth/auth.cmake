@@ -11,3 +11,13 @@ target_include_directories(tst_session_prompts_on_screen PRIVATE
     ${PROJECT_SOURCE_DIR}/tests/core/widgets)
 target_compile_definitions(tst_session_prompts_on_screen PRIVATE
     PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
+pazuno_add_test(tst_signed_out_controllers
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_signed_out_controllers.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/signed_out_fixture.h
+    LIBS pazuno_auth_screens)
+pazuno_add_test(tst_signed_out_screens
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_signed_out_screens.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/signed_out_fixture.h
+    LIBS pazuno_auth_screens pazuno_kit_test_main pazuno_design)
+target_compile_definitions(tst_signed_out_screens PRIVATE
+    PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")

@@ -6,7 +6,8 @@ import Pazuno.Design
 // `color`. Names: add, arrow_back, camera, category, check_circle, close, cloud_done,
 // error, eye, eye_off, image, info, phone, receipt, refresh, store, sync, sync_problem,
 // warning, inbox, wifi_off, chart, home, sales, inventory, invoices, settings, menu,
-// logout, cart_add, swap.
+// logout, cart_add, swap, mail, lock, fingerprint, devices, security, key,
+// construction, keyboard, printer, cloud_off, verified_user, arrow_forward.
 Item {
     id: icon
     property string name: "info"
@@ -48,7 +49,19 @@ Item {
         "menu": "M4 7 H20 M4 12 H20 M4 17 H20",
         "logout": "M10 4 H5 V20 H10 M15 8 L19 12 L15 16 M19 12 H9",
         "cart_add": "M3 4 H5.5 L7.5 15 H18 L20 7.5 H6.2 M9 19.5 A1.2 1.2 0 1 0 9.01 19.5 M16.5 19.5 A1.2 1.2 0 1 0 16.51 19.5 M13 9 V13.5 M10.8 11.2 H15.2",
-        "swap": "M7 4 L4 7 L7 10 M4 7 H17 M17 14 L20 17 L17 20 M20 17 H7"
+        "swap": "M7 4 L4 7 L7 10 M4 7 H17 M17 14 L20 17 L17 20 M20 17 H7",
+        "mail": "M3.5 6 H20.5 V18 H3.5 Z M3.5 6.5 L12 13 L20.5 6.5",
+        "lock": "M5.5 11 H18.5 V20.5 H5.5 Z M8 11 V8 A4 4 0 0 1 16 8 V11 M12 14.5 V17",
+        "fingerprint": "M6 9.5 A6.5 6.5 0 0 1 18 9.5 M5.5 14 C6.2 12.5 6.2 11.5 6.5 10.5 M9 19.5 C10 17 9.5 14 9.5 12 A2.5 2.5 0 0 1 14.5 12 C14.5 15 14 17.5 13 20 M12 12 C12 15.5 11.5 18 10.5 20.5 M17.5 13 C17.5 15.5 17 17.5 16 19.5",
+        "devices": "M4 6 H17 V15 H4 Z M2.5 18 H13 M15 10 H21 V19 H15 Z M17.5 16.8 H18.5",
+        "security": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.6 12 21 C7.7 19.6 4.5 16 4.5 11.5 V6 Z M9 12 L11.2 14.2 L15.5 9.8",
+        "key": "M8 15.5 A4 4 0 1 0 8.01 15.5 M10.8 12.7 L19.5 4 M16 7.5 L18.5 10 M14 9.5 L16 11.5",
+        "construction": "M3 20 H21 M5 20 L10.5 6 H13.5 L19 20 M7.6 13.5 H16.4 M8.8 10.5 H15.2 M4 4 L20 4",
+        "keyboard": "M3 6.5 H21 V17.5 H3 Z M6.5 10 H7 M10 10 H10.5 M13.5 10 H14 M17 10 H17.5 M8 14 H16",
+        "printer": "M7 9 V3.5 H17 V9 M7 17 H4 V9 H20 V17 H17 M7 14 H17 V20.5 H7 Z",
+        "cloud_off": "M3 3 L21 21 M8 7.7 A6 6 0 0 1 17.6 10 A4 4 0 0 1 20 16.8 M17 18 H7 A4.3 4.3 0 0 1 5.6 9.7",
+        "verified_user": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.6 12 21 C7.7 19.6 4.5 16 4.5 11.5 V6 Z M9 12 L11.2 14.2 L15.5 9.8",
+        "arrow_forward": "M4 12 H19 M13 6 L19 12 L13 18"
     })
 
     Shape {

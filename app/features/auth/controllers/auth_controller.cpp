@@ -579,6 +579,25 @@ QCoro::Task<> AuthController::forgetRefusedSignIn() {
     }
 }
 
+QCoro::Task<Result<AuthResponse>> AuthController::refuseSuspendedSignIn() {
+    setErrorMessage(suspendedMessage());
+    setLoading(false);
+    QCoro::Task<> forgetting = forgetRefusedSignIn();
+    co_await forgetting;
+    co_return Failure(suspendedMessage());
+}
+
+void AuthController::adoptSessionOf(AuthResponse& answer) {
+    // A user without a phone takes the business's.
+    if (answer.user && answer.user->phone.isEmpty() && answer.business &&
+        !answer.business->phone.value_or(QString()).isEmpty()) {
+        answer.user->phone = *answer.business->phone;
+    }
+    setCurrentUser(answer.user);
+    setCurrentBusiness(answer.business);
+    setToken(answer.token);
+}
+
 QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(QString email,
                                                                     QString password) {
     setLoading(true);
@@ -656,19 +675,10 @@ QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(QString emai
 QCoro::Task<Result<AuthResponse>> AuthController::establishSession(AuthResponse answer,
                                                                    QString password) {
     if (answer.business && answer.business->status == QStringLiteral("suspended")) {
-        setErrorMessage(suspendedMessage());
-        setLoading(false);
-        QCoro::Task<> forgetting = forgetRefusedSignIn();
-        co_await forgetting;
-        co_return Failure(suspendedMessage());
+        QCoro::Task<Result<AuthResponse>> refusal = refuseSuspendedSignIn();
+        co_return co_await refusal;
     }
-    if (answer.user && answer.user->phone.isEmpty() && answer.business &&
-        !answer.business->phone.value_or(QString()).isEmpty()) {
-        answer.user->phone = *answer.business->phone;
-    }
-    setCurrentUser(answer.user);
-    setCurrentBusiness(answer.business);
-    setToken(answer.token);
+    adoptSessionOf(answer);
     if (answer.user) {
         QCoro::Task<bool> persist = persistOfflineCredentials(*answer.user, answer.business,
                                                               answer.refreshToken, answer.token);
@@ -692,6 +702,102 @@ QCoro::Task<Result<AuthResponse>> AuthController::establishSession(AuthResponse 
     if (auto* catalogue = registry().maybeFind<CatalogueRefresh>()) catalogue->startHydration(true);
     setLoading(false);
     co_return Success<AuthResponse>{answer};
+}
+
+QCoro::Task<Result<AuthResponse>> AuthController::verifyMfa(QString challengeToken, QString code,
+                                                            QString factor) {
+    std::function<QCoro::Task<Result<AuthResponse>>()> action = [this, challengeToken, code,
+                                                                 factor] {
+        return verifyMfaInsideChange(challengeToken, code, factor);
+    };
+    QCoro::Task<Result<AuthResponse>> change = whileChangingSession<Result<AuthResponse>>(action);
+    Result<AuthResponse> result = co_await change;
+    co_return result;
+}
+
+QCoro::Task<Result<AuthResponse>> AuthController::verifyMfaInsideChange(QString challengeToken,
+                                                                        QString code,
+                                                                        QString factor) {
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    std::optional<QString> deviceId;
+    std::optional<QString> deviceName;
+    if (auto* device = registry().maybeFind<DeviceInfoService>()) {
+        deviceId = device->deviceId();
+        deviceName = device->deviceName();
+    }
+    QCoro::Task<Result<AuthResponse>> call =
+        m_repository.verifyMfa(challengeToken, code, factor, deviceId, deviceName);
+    const Result<AuthResponse> result = co_await call;
+    if (RefreshInterceptor::sessionEpoch() != epoch) {
+        setLoading(false);
+        co_return Failure(failure_text::generic());
+    }
+    if (const Failure* failure = result.failureOrNull()) {
+        setErrorMessage(failure->message());
+        setLoading(false);
+        co_return result;
+    }
+    AuthResponse answer = *result.valueOrNull();
+    if (answer.business && answer.business->status == QStringLiteral("suspended")) {
+        QCoro::Task<Result<AuthResponse>> refusal = refuseSuspendedSignIn();
+        co_return co_await refusal;
+    }
+    adoptSessionOf(answer);
+    if (answer.user) {
+        std::optional<QString> storedRefresh;
+        if (auto* s = store()) storedRefresh = s->getString(session_key::refreshToken);
+        QCoro::Task<bool> persist =
+            persistOfflineCredentials(*answer.user, answer.business, storedRefresh, answer.token);
+        if (!(co_await persist)) {
+            QCoro::Task<> forgetting = forgetRefusedSignIn();
+            co_await forgetting;
+            setErrorMessage(otherOwnerDeclinedMessage());
+            setLoading(false);
+            co_return Failure(otherOwnerDeclinedMessage());
+        }
+        // The password typed at the first step only becomes this device's offline password
+        // when it is the verified user's.
+        const std::optional<PendingMfaCredentials> pending = m_pendingMfa;
+        if (pending && pending->email == normaliseEmail(answer.user->email)) {
+            QCoro::Task<> remember = rememberOfflinePassword(answer.user->email, pending->password);
+            co_await remember;
+        }
+        m_pendingMfa.reset();
+        QCoro::Task<bool> offlineSession =
+            enableOfflineSessionSilently(std::optional<QString>(answer.user->email));
+        co_await offlineSession;
+    }
+    if (auto* catalogue = registry().maybeFind<CatalogueRefresh>()) catalogue->startHydration(true);
+    setLoading(false);
+    co_return Success<AuthResponse>{answer};
+}
+
+QCoro::Task<Result<QString>> AuthController::forgotPassword(QString email) {
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    QCoro::Task<Result<QString>> call = m_repository.forgotPassword(email);
+    Result<QString> result = co_await call;
+    if (const Failure* failure = result.failureOrNull()) setErrorMessage(failure->message());
+    setLoading(false);
+    co_return result;
+}
+
+QCoro::Task<Result<QString>> AuthController::resetPassword(QString email, QString code,
+                                                           QString newPassword) {
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    QCoro::Task<Result<QString>> call = m_repository.resetPassword(email, code, newPassword);
+    Result<QString> result = co_await call;
+    if (const Failure* failure = result.failureOrNull()) {
+        setErrorMessage(failure->message());
+    } else {
+        QCoro::Task<> remember = rememberOfflinePassword(email, newPassword);
+        co_await remember;
+    }
+    setLoading(false);
+    co_return result;
 }
 
 Result<AuthResponse> AuthController::offlineFailure(const QString& text) {

@@ -118,6 +118,15 @@ public:
 
     // ---- sign-in
     QCoro::Task<Result<AuthResponse>> login(QString email, QString password);
+    // Completes a sign-in that waits for its second factor (one session change). The
+    // offline verifier is stored only when the pending credentials are the verified user's.
+    QCoro::Task<Result<AuthResponse>> verifyMfa(QString challengeToken, QString code,
+                                                QString factor);
+
+    // ---- password recovery (not a session change: nothing of the session is touched)
+    QCoro::Task<Result<QString>> forgotPassword(QString email);
+    // A successful reset makes the new password the address's offline sign-in password.
+    QCoro::Task<Result<QString>> resetPassword(QString email, QString code, QString newPassword);
 
     // ---- registration
     // Creates the account and its first shop as one session change. deviceId and
@@ -215,9 +224,16 @@ private:
     // Shows the switching page and waits until the router stands on it.
     QCoro::Task<> leaveTabShell();
     void setSwitchingBusinessName(std::optional<QString> name);
+    QCoro::Task<Result<AuthResponse>> verifyMfaInsideChange(QString challengeToken, QString code,
+                                                            QString factor);
     QCoro::Task<Result<AuthResponse>> attemptOfflineLogin(QString email, QString password);
     Result<AuthResponse> offlineFailure(const QString& text);
     Result<AuthResponse> noSavedSignIn();
+    // Refuses the answer of a suspended business, keeping nothing of it.
+    QCoro::Task<Result<AuthResponse>> refuseSuspendedSignIn();
+    // Makes the answer's user (phone completed from the business), business and token the
+    // session's.
+    void adoptSessionOf(AuthResponse& answer);
     // Undoes what a refused sign-in stored: the session in memory and its two tokens.
     QCoro::Task<> forgetRefusedSignIn();
 

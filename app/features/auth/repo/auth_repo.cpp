@@ -103,6 +103,40 @@ QCoro::Task<Result<QString>> messageRequest(Send send, const char* fallback) {
     });
 }
 
+// The answer's "data"."message" only (a top-level message is the envelope's, not the
+// operation's), or the default text.
+QCoro::Task<Result<QString>> dataMessageRequest(Send send, const char* fallback) {
+    return request<QString>(std::move(send), [fallback](const ApiResponse& response) {
+        const Json* data = dataOf(objectBody(response));
+        if (data) {
+            auto it = data->find("message");
+            if (it != data->end() && it->is_string())
+                return QString::fromStdString(it->get<std::string>());
+        }
+        return QString::fromUtf8(fallback);
+    });
+}
+
+// Thrown when a code check's answer carries no token: a failure with the generic text,
+// no status and no server code.
+struct MissingVerificationToken : std::exception {
+    const char* what() const noexcept override { return "missing verification token"; }
+};
+
+QString tokenOf(const ApiResponse& response, const char* key);
+
+QCoro::Task<Result<QString>> verificationRequest(Send send, const char* key) {
+    try {
+        QCoro::Task<ApiResponse> call = send(registry().find<ApiClient>());
+        const ApiResponse response = co_await call;
+        co_return Success<QString>{tokenOf(response, key)};
+    } catch (const MissingVerificationToken&) {
+        co_return FailureResult{Failure(failure_text::generic())};
+    } catch (...) {
+        co_return failed<QString>();
+    }
+}
+
 }  // namespace
 
 // ---- acquisition sources
@@ -390,6 +424,109 @@ QCoro::Task<Result<QStringList>> AuthRepository::regenerateBackupCodes() {
         [](const ApiResponse& response) {
             return textList(dataOf(objectBody(response)), "backupCodes");
         });
+}
+
+// ---- password recovery
+
+QCoro::Task<Result<QString>> AuthRepository::forgotPassword(QString email) {
+    Json body = Json::object();
+    putText(body, "email", email);
+    return dataMessageRequest(
+        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/forgot-password"), body); },
+        "Password recovery code sent.");
+}
+
+QCoro::Task<Result<QString>> AuthRepository::resetPassword(QString email, QString code,
+                                                           QString newPassword) {
+    Json body = Json::object();
+    putText(body, "email", email);
+    putText(body, "code", code);
+    putText(body, "newPassword", newPassword);
+    return dataMessageRequest(
+        [body](ApiClient& api) {
+            return api.post(QStringLiteral("/auth/reset-password-with-code"), body);
+        },
+        "Password reset successfully.");
+}
+
+// ---- second factor
+
+QCoro::Task<Result<AuthResponse>> AuthRepository::verifyMfa(QString challengeToken, QString code,
+                                                            QString factor,
+                                                            std::optional<QString> deviceId,
+                                                            std::optional<QString> deviceName) {
+    try {
+        Json body = Json::object();
+        putText(body, "challengeToken", challengeToken);
+        putText(body, "factor", factor);
+        putText(body, "code", code);
+        putIfNotEmpty(body, "deviceId", deviceId);
+        putIfNotEmpty(body, "deviceName", deviceName);
+        QCoro::Task<ApiResponse> call = api().post(QStringLiteral("/auth/mfa/verify"), body);
+        const ApiResponse response = co_await call;
+        const Json& answer = objectBody(response);
+        const Json* data = dataOf(answer);
+        QCoro::Task<> caching = cacheTokens(data ? std::optional<Json>(*data) : std::nullopt);
+        co_await caching;
+        co_return Success<AuthResponse>{AuthResponse::fromJson(answer)};
+    } catch (...) {
+        co_return failed<AuthResponse>();
+    }
+}
+
+// ---- one-time codes
+
+namespace {
+
+// The verification token at "data".<key>; anything else is the generic failure.
+QString tokenOf(const ApiResponse& response, const char* key) {
+    const Json* data = dataOf(objectBody(response));
+    if (data) {
+        auto it = data->find(key);
+        if (it != data->end() && it->is_string() && !it->get<std::string>().empty())
+            return QString::fromStdString(it->get<std::string>());
+    }
+    throw MissingVerificationToken();
+}
+
+}  // namespace
+
+QCoro::Task<Result<QString>> AuthRepository::sendEmailOtp(QString email) {
+    Json body = Json::object();
+    putText(body, "email", email);
+    return dataMessageRequest(
+        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/email/send-otp"), body); },
+        "We sent a 6-digit code to your email.");
+}
+
+QCoro::Task<Result<QString>> AuthRepository::verifyEmailOtp(QString email, QString code) {
+    Json body = Json::object();
+    putText(body, "email", email);
+    putText(body, "code", code);
+    return verificationRequest(
+        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/email/verify-otp"), body); },
+        "emailVerificationToken");
+}
+
+QCoro::Task<Result<QString>> AuthRepository::sendPhoneOtp(QString phone,
+                                                          std::optional<QString> installId) {
+    Json body = Json::object();
+    putText(body, "phone", phone);
+    putIfNotEmpty(body, "installId", installId);
+    return dataMessageRequest(
+        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/phone/send-otp"), body); },
+        "We sent a 6-digit code to your WhatsApp.");
+}
+
+QCoro::Task<Result<QString>> AuthRepository::verifyPhoneOtp(QString phone, QString code,
+                                                            std::optional<QString> installId) {
+    Json body = Json::object();
+    putText(body, "phone", phone);
+    putText(body, "code", code);
+    putIfNotEmpty(body, "installId", installId);
+    return verificationRequest(
+        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/phone/verify-otp"), body); },
+        "phoneVerificationToken");
 }
 
 }  // namespace pazuno

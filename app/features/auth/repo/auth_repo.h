@@ -100,6 +100,27 @@ public:
     QCoro::Task<Result<QString>> disableMfa(QString password);
     QCoro::Task<Result<QStringList>> regenerateBackupCodes();
 
+    // ---- password recovery: the answer's message, or the default text.
+    QCoro::Task<Result<QString>> forgotPassword(QString email);
+    QCoro::Task<Result<QString>> resetPassword(QString email, QString code, QString newPassword);
+
+    // ---- second factor: the body is challengeToken, factor, code, then the device fields
+    // when given and not empty. The answer's tokens are stored like a sign-in's.
+    QCoro::Task<Result<AuthResponse>> verifyMfa(QString challengeToken, QString code,
+                                                QString factor,
+                                                std::optional<QString> deviceId = std::nullopt,
+                                                std::optional<QString> deviceName = std::nullopt);
+
+    // ---- one-time codes for a contact. The sends answer the server's message (or the
+    // default text); the checks answer the verification token, and an answer without a
+    // non-empty token is a failure with the generic text.
+    QCoro::Task<Result<QString>> sendEmailOtp(QString email);
+    QCoro::Task<Result<QString>> verifyEmailOtp(QString email, QString code);
+    QCoro::Task<Result<QString>> sendPhoneOtp(QString phone,
+                                              std::optional<QString> installId = std::nullopt);
+    QCoro::Task<Result<QString>> verifyPhoneOtp(QString phone, QString code,
+                                                std::optional<QString> installId = std::nullopt);
+
     // Stores a non-empty "token" and "refreshToken" of the object under the same keys.
     static QCoro::Task<> cacheTokens(std::optional<Json> data);
     // The answer body, which must be an object (JsonReadError otherwise).

@@ -1,0 +1,453 @@
+#include "features/auth/screens/auth_screen_controllers.h"
+
+#include <QRegularExpression>
+
+#include "core/routing/app_routes.h"
+#include "core/routing/auth_guard.h"
+#include "core/services/secure_storage_service.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/auth/screens/screen_navigator.h"
+#include "features/auth/utils/auth_validator.h"
+
+namespace pazuno {
+
+namespace {
+
+const QString kLastEmail = QStringLiteral("last_logged_in_email");
+const QString kEmailOtp = QStringLiteral("email_otp");
+const QString kTotp = QStringLiteral("totp");
+const QString kBackupCode = QStringLiteral("backup_code");
+
+QString homeOf(const AuthController& auth) {
+    const auto& user = auth.currentUser();
+    return GoAuthGuard::homeLocation(user ? std::optional<QString>(user->role) : std::nullopt);
+}
+
+void go(const char* location, const QVariantMap& extra = {}) {
+    if (auto* nav = screenNavigator()) nav->go(QString::fromLatin1(location), extra);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- sign-in
+
+LoginController::LoginController() {
+    m_auth = &AuthController::to();
+    connect(m_auth, &AuthController::isLoadingChanged, this, &LoginController::busyChanged);
+    // A session that ends takes the typed password with it.
+    connect(m_auth, &AuthController::tokenChanged, this, [this](const QString& token) {
+        if (token.isEmpty()) setPassword(QString());
+    });
+}
+
+LoginController::~LoginController() = default;
+
+LoginController& LoginController::to() {
+    auto& reg = registry();
+    if (!reg.isRegistered<LoginController>())
+        reg.lazyPut<LoginController>([] { return std::make_unique<LoginController>(); },
+                                     {.tag = {}, .recreate = true});
+    return reg.find<LoginController>();
+}
+
+void LoginController::onInit() {
+    try {
+        if (auto* store = registry().maybeFind<SecureStorageService>()) {
+            const QString last = store->getString(kLastEmail).value_or(QString());
+            if (!last.isEmpty()) setEmail(last);
+        }
+    } catch (...) {
+        // A store that cannot be read leaves the field empty.
+    }
+}
+
+void LoginController::onClose() { setPassword(QString()); }
+
+void LoginController::setEmail(const QString& email) {
+    if (email == m_email) return;
+    m_email = email;
+    emit emailChanged();
+}
+
+void LoginController::setPassword(const QString& password) {
+    if (password == m_password) return;
+    m_password = password;
+    emit passwordChanged();
+}
+
+bool LoginController::busy() const { return m_auth && m_auth->isLoading(); }
+
+void LoginController::togglePasswordObscure() {
+    m_obscurePassword = !m_obscurePassword;
+    emit obscurePasswordChanged();
+}
+
+QString LoginController::passwordError(const QString& value) {
+    return value.trimmed().isEmpty() ? tr("Enter your password") : QString();
+}
+
+QString LoginController::emailError(const QString& value) {
+    return AuthValidator::validateEmail(value).value_or(QString());
+}
+
+void LoginController::screenOpened() { m_presence.opened(); }
+
+void LoginController::screenClosed() {
+    m_presence.closed();
+    if (!m_presence.shown()) setPassword(QString());
+}
+
+void LoginController::login() {
+    if (busy()) return;
+    if (!emailError(m_email).isEmpty() || !passwordError(m_password).isEmpty()) return;
+    QPointer<LoginController> self(this);
+    runDetached(
+        [self]() -> QCoro::Task<> {
+            if (self) {
+                QCoro::Task<> running = self->runLogin();
+                co_await running;
+            }
+        },
+        QStringLiteral("Sign-in"));
+}
+
+QCoro::Task<> LoginController::runLogin() {
+    QPointer<LoginController> self(this);
+    AuthController* auth = m_auth;
+    const QString email = m_email.trimmed();
+    QCoro::Task<Result<AuthResponse>> call = auth->login(email, m_password.trimmed());
+    const Result<AuthResponse> result = co_await call;
+    if (!self) co_return;
+    if (const Failure* failure = result.failureOrNull()) {
+        if (m_presence.shown()) showToast(failure->message());
+        co_return;
+    }
+    // The password has done its work: the second factor keeps its own pending copy.
+    setPassword(QString());
+    if (!m_presence.shown()) co_return;
+    const AuthResponse answer = *result.valueOrNull();
+    auto* nav = screenNavigator();
+    if (!nav) co_return;
+    if (answer.mfaRequired) {
+        QVariantMap extra;
+        extra.insert(QStringLiteral("challengeToken"), answer.challengeToken.value_or(QString()));
+        extra.insert(QStringLiteral("factors"), answer.factors);
+        extra.insert(QStringLiteral("factor"),
+                     answer.factor ? QVariant(*answer.factor) : QVariant());
+        extra.insert(QStringLiteral("email"), email);
+        extra.insert(QStringLiteral("message"),
+                     answer.message ? QVariant(*answer.message) : QVariant());
+        nav->push(QString::fromLatin1(AppRoutes::mfaVerify), extra);
+        co_return;
+    }
+    nav->go(homeOf(*auth));
+}
+
+// ---------------------------------------------------------------- second factor
+
+MfaVerificationController::MfaVerificationController(QObject* parent) : QObject(parent) {}
+
+void MfaVerificationController::setCode(const QString& code) {
+    if (code == m_code) return;
+    m_code = code;
+    emit codeChanged();
+}
+
+void MfaVerificationController::setLoading(bool loading) {
+    if (loading == m_loading) return;
+    m_loading = loading;
+    emit loadingChanged();
+}
+
+void MfaVerificationController::setError(const QString& error) {
+    if (error == m_error) return;
+    m_error = error;
+    emit errorChanged();
+}
+
+void MfaVerificationController::initFromRoute(const QVariantMap& extra) {
+    auto text = [&extra](const char* key) {
+        const QVariant v = extra.value(QString::fromLatin1(key));
+        return v.isNull() ? QString() : v.toString();
+    };
+    QStringList factors;
+    for (const QVariant& v : extra.value(QStringLiteral("factors")).toList())
+        factors << v.toString();
+    const QString factor = text("factor");
+    initParams(text("challengeToken"), text("email"), factor.isEmpty() ? kEmailOtp : factor,
+               factors, text("message"));
+}
+
+void MfaVerificationController::initParams(const QString& challengeToken, const QString& email,
+                                           const QString& factor, const QStringList& factors,
+                                           const QString& message) {
+    m_challengeToken = challengeToken;
+    m_email = email;
+    m_message = message;
+    QStringList offered = factors.isEmpty() ? QStringList{factor} : factors;
+    offered << kBackupCode;
+    offered.removeDuplicates();
+    m_factors = offered;
+    m_factor = factor;
+    setCode(QString());
+    setError(QString());
+    setLoading(false);
+    emit paramsChanged();
+    emit factorChanged();
+}
+
+void MfaVerificationController::switchFactor(const QString& factor) {
+    m_factor = factor;
+    setCode(QString());
+    setError(QString());
+    emit factorChanged();
+}
+
+QString MfaVerificationController::title() const {
+    if (m_factor == kEmailOtp) return tr("Verify this device");
+    if (m_factor == kTotp) return tr("Two-step verification");
+    return tr("Use a backup code");
+}
+
+QString MfaVerificationController::explanation() const {
+    if (!m_message.isEmpty()) return m_message;
+    if (m_factor == kEmailOtp)
+        return tr("This is a new device for your account. Enter the 6-digit code we sent to ") +
+               m_email + QLatin1Char('.');
+    if (m_factor == kTotp) return tr("Enter the 6-digit code from your authenticator app.");
+    return tr("Enter one of your backup codes, like PZNO-ABCD-1234.");
+}
+
+QString MfaVerificationController::iconName() const {
+    if (m_factor == kEmailOtp) return QStringLiteral("devices");
+    if (m_factor == kTotp) return QStringLiteral("security");
+    return QStringLiteral("key");
+}
+
+bool MfaVerificationController::usesCells() const {
+    return m_factor == kEmailOtp || m_factor == kTotp;
+}
+
+QVariantList MfaVerificationController::options() const {
+    QVariantList out;
+    if (m_factors.size() <= 1) return out;
+    auto add = [&out](const QString& label, const char* icon, const QString& factor) {
+        out << QVariantMap{{QStringLiteral("label"), label},
+                           {QStringLiteral("icon"), QString::fromLatin1(icon)},
+                           {QStringLiteral("factor"), factor}};
+    };
+    if (m_factor != kTotp && m_factors.contains(kTotp))
+        add(tr("Use authenticator app"), "security", kTotp);
+    if (m_factor != kEmailOtp && m_factors.contains(kEmailOtp))
+        add(tr("Send code to email"), "mail", kEmailOtp);
+    if (m_factor != kBackupCode) add(tr("Use backup code"), "key", kBackupCode);
+    return out;
+}
+
+void MfaVerificationController::verify() {
+    if (m_loading) return;
+    QPointer<MfaVerificationController> self(this);
+    runDetached(
+        [self]() -> QCoro::Task<> {
+            if (self) {
+                QCoro::Task<> running = self->runVerify();
+                co_await running;
+            }
+        },
+        QStringLiteral("Second-factor verification"));
+}
+
+QCoro::Task<> MfaVerificationController::runVerify() {
+    const QString code = m_code.trimmed();
+    if (code.isEmpty()) {
+        setError(tr("Enter the verification code."));
+        co_return;
+    }
+    setLoading(true);
+    setError(QString());
+    QPointer<MfaVerificationController> self(this);
+    AuthController& auth = AuthController::to();
+    QCoro::Task<Result<AuthResponse>> call = auth.verifyMfa(m_challengeToken, code, m_factor);
+    const Result<AuthResponse> result = co_await call;
+    if (!self) co_return;  // the screen went: nothing to show
+    setLoading(false);
+    if (const Failure* failure = result.failureOrNull()) {
+        setError(failure->message());
+        showToast(failure->message());
+        co_return;
+    }
+    showToast(tr("Device verified."));
+    if (auto* nav = screenNavigator()) nav->go(homeOf(auth));
+}
+
+// ---------------------------------------------------------------- forgot password
+
+ForgotPasswordController::ForgotPasswordController(QObject* parent) : QObject(parent) {
+    connect(&AuthController::to(), &AuthController::isLoadingChanged, this,
+            &ForgotPasswordController::busyChanged);
+}
+
+void ForgotPasswordController::setEmail(const QString& email) {
+    if (email == m_email) return;
+    m_email = email;
+    emit emailChanged();
+}
+
+bool ForgotPasswordController::busy() const { return AuthController::to().isLoading(); }
+
+QString ForgotPasswordController::emailError(const QString& value) {
+    const QString trimmed = value.trimmed();
+    if (trimmed.isEmpty()) return tr("Enter your email address");
+    static const QRegularExpression shape(QStringLiteral("^[^@]+@[^@]+\\.[^@]+"));
+    if (!shape.match(trimmed).hasMatch()) return tr("Enter a valid email address");
+    return QString();
+}
+
+void ForgotPasswordController::sendCode() {
+    if (busy() || !emailError(m_email).isEmpty()) return;
+    QPointer<ForgotPasswordController> self(this);
+    runDetached(
+        [self]() -> QCoro::Task<> {
+            if (self) {
+                QCoro::Task<> running = self->runSendCode();
+                co_await running;
+            }
+        },
+        QStringLiteral("Password recovery code"));
+}
+
+QCoro::Task<> ForgotPasswordController::runSendCode() {
+    QPointer<ForgotPasswordController> self(this);
+    const QString email = m_email.trimmed();
+    QCoro::Task<Result<QString>> call = AuthController::to().forgotPassword(email);
+    const Result<QString> result = co_await call;
+    if (!self) co_return;  // the screen was left meanwhile
+    if (const Failure* failure = result.failureOrNull()) {
+        showToast(failure->message());
+        co_return;
+    }
+    showToast(*result.valueOrNull());
+    if (auto* nav = screenNavigator())
+        nav->push(QString::fromLatin1(AppRoutes::resetPassword),
+                  QVariantMap{{QStringLiteral("email"), email}});
+}
+
+// ---------------------------------------------------------------- reset password
+
+ResetPasswordController::ResetPasswordController() {
+    connect(&AuthController::to(), &AuthController::isLoadingChanged, this,
+            &ResetPasswordController::busyChanged);
+}
+
+ResetPasswordController::~ResetPasswordController() = default;
+
+ResetPasswordController& ResetPasswordController::to() {
+    auto& reg = registry();
+    if (!reg.isRegistered<ResetPasswordController>())
+        reg.lazyPut<ResetPasswordController>(
+            [] { return std::make_unique<ResetPasswordController>(); });
+    return reg.find<ResetPasswordController>();
+}
+
+void ResetPasswordController::onClose() { clearPasswords(); }
+
+void ResetPasswordController::setEmail(const QString& email) {
+    if (email == m_email) return;
+    m_email = email;
+    emit emailChanged();
+}
+void ResetPasswordController::setCode(const QString& code) {
+    if (code == m_code) return;
+    m_code = code;
+    emit codeChanged();
+}
+void ResetPasswordController::setPassword(const QString& password) {
+    if (password == m_password) return;
+    m_password = password;
+    emit passwordChanged();
+}
+void ResetPasswordController::setConfirmPassword(const QString& confirm) {
+    if (confirm == m_confirm) return;
+    m_confirm = confirm;
+    emit confirmPasswordChanged();
+}
+
+void ResetPasswordController::clearPasswords() {
+    setPassword(QString());
+    setConfirmPassword(QString());
+}
+
+bool ResetPasswordController::busy() const { return AuthController::to().isLoading(); }
+
+void ResetPasswordController::togglePasswordObscure() {
+    m_obscurePassword = !m_obscurePassword;
+    emit obscureChanged();
+}
+void ResetPasswordController::toggleConfirmPasswordObscure() {
+    m_obscureConfirm = !m_obscureConfirm;
+    emit obscureChanged();
+}
+
+QString ResetPasswordController::codeError(const QString& value) {
+    return value.trimmed().size() < 6 ? tr("Enter the 6-digit code") : QString();
+}
+
+QString ResetPasswordController::passwordError(const QString& value) {
+    return AuthValidator::validatePassword(value).value_or(QString());
+}
+
+QString ResetPasswordController::confirmError(const QString& value) const {
+    if (value.trimmed().isEmpty()) return tr("Confirm your new password");
+    if (value.trimmed() != m_password.trimmed()) return tr("Passwords do not match");
+    return QString();
+}
+
+QString ResetPasswordController::subtitleFor(const QString& email) {
+    return tr("Enter the 6-digit code sent to ") + (email.isEmpty() ? tr("your email") : email) +
+           tr(" and choose a new password.");
+}
+
+void ResetPasswordController::screenOpened(const QString& routeEmail) {
+    m_presence.opened();
+    if (!routeEmail.isEmpty()) setEmail(routeEmail);
+}
+
+void ResetPasswordController::screenClosed() {
+    m_presence.closed();
+    if (!m_presence.shown()) clearPasswords();
+}
+
+void ResetPasswordController::resetPassword() {
+    if (busy()) return;
+    if (!codeError(m_code).isEmpty() || !passwordError(m_password).isEmpty() ||
+        !confirmError(m_confirm).isEmpty())
+        return;
+    QPointer<ResetPasswordController> self(this);
+    runDetached(
+        [self]() -> QCoro::Task<> {
+            if (self) {
+                QCoro::Task<> running = self->runReset();
+                co_await running;
+            }
+        },
+        QStringLiteral("Password reset"));
+}
+
+QCoro::Task<> ResetPasswordController::runReset() {
+    QPointer<ResetPasswordController> self(this);
+    QCoro::Task<Result<QString>> call = AuthController::to().resetPassword(
+        m_email.trimmed(), m_code.trimmed(), m_password.trimmed());
+    const Result<QString> result = co_await call;
+    if (!self) co_return;
+    if (const Failure* failure = result.failureOrNull()) {
+        if (m_presence.shown()) showToast(failure->message());
+        co_return;
+    }
+    clearPasswords();
+    setCode(QString());
+    if (!m_presence.shown()) co_return;
+    showToast(*result.valueOrNull());
+    go(AppRoutes::login);
+}
+
+}  // namespace pazuno

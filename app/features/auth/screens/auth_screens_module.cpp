@@ -1,0 +1,86 @@
+#include "features/auth/screens/auth_screens_module.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QQmlEngine>
+
+#include "core/widgets/design_module.h"
+#include "core/widgets/kit_types.h"
+#include "features/auth/screens/auth_screen_controllers.h"
+#include "features/auth/screens/contact_verification.h"
+#include "features/auth/screens/onboarding_controller.h"
+#include "features/auth/screens/system_pages.h"
+
+static void initAuthScreenResources() { Q_INIT_RESOURCE(pazuno_auth_screens); }
+
+namespace pazuno {
+
+namespace {
+
+template <class T>
+T* cppOwned(T& object) {
+    QQmlEngine::setObjectOwnership(&object, QQmlEngine::CppOwnership);
+    return &object;
+}
+
+}  // namespace
+
+LoginController* AuthScreensBridge::login() const { return cppOwned(LoginController::to()); }
+ResetPasswordController* AuthScreensBridge::reset() const {
+    return cppOwned(ResetPasswordController::to());
+}
+OnboardingController* AuthScreensBridge::onboarding() const {
+    return cppOwned(OnboardingController::to());
+}
+void AuthScreensBridge::go(const QString& location) { SystemPages::go(location); }
+void AuthScreensBridge::push(const QString& location) { SystemPages::push(location); }
+bool AuthScreensBridge::canGoBack() { return SystemPages::canGoBack(); }
+void AuthScreensBridge::goBack() { SystemPages::goBack(); }
+void AuthScreensBridge::leaveErrorPage() { SystemPages::leaveErrorPage(); }
+void AuthScreensBridge::goToSplash() { SystemPages::goToSplash(); }
+
+namespace AuthScreensModule {
+
+QStringList registerTypes() {
+    static const QStringList registered = [] {
+        DesignModule::registerTypes();
+        registerKitQmlTypes();
+        initAuthScreenResources();
+        const int major = 1;
+        const int minor = 0;
+        const QString cppOnly = QStringLiteral("read from the AuthScreens singleton");
+        qmlRegisterUncreatableType<LoginController>(uri, major, minor, "LoginController", cppOnly);
+        qmlRegisterUncreatableType<ResetPasswordController>(uri, major, minor,
+                                                            "ResetPasswordController", cppOnly);
+        qmlRegisterUncreatableType<OnboardingController>(uri, major, minor, "OnboardingController",
+                                                         cppOnly);
+        qmlRegisterType<MfaVerificationController>(uri, major, minor, "MfaVerificationController");
+        qmlRegisterType<ForgotPasswordController>(uri, major, minor, "ForgotPasswordController");
+        qmlRegisterType<ContactVerificationController>(uri, major, minor,
+                                                       "ContactVerificationController");
+        qmlRegisterType<AppLockPageController>(uri, major, minor, "AppLockPageController");
+        qmlRegisterType<MaintenancePageController>(uri, major, minor, "MaintenancePageController");
+        qmlRegisterSingletonType<AuthScreensBridge>(uri, major, minor, "AuthScreens",
+                                                    [](QQmlEngine* engine, QJSEngine*) -> QObject* {
+                                                        return new AuthScreensBridge(engine);
+                                                    });
+        QStringList names;
+        const QDir folder(QString::fromLatin1(resourceFolder));
+        const auto entries =
+            folder.entryInfoList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
+        for (const QFileInfo& file : entries) {
+            const QString name = file.completeBaseName();
+            if (name.isEmpty() || !name.at(0).isUpper()) continue;
+            const QUrl url(QStringLiteral("qrc") + file.filePath());
+            qmlRegisterType(url, uri, major, minor, name.toUtf8().constData());
+            names << name;
+        }
+        qmlRegisterModule(uri, major, minor);
+        return names;
+    }();
+    return registered;
+}
+
+}  // namespace AuthScreensModule
+
+}  // namespace pazuno

@@ -1,0 +1,42 @@
+#pragma once
+// The signed-out screens' QML module, `import Pazuno.Auth`: the controllers as QML
+// types, the `AuthScreens` singleton (the registry's long-lived form controllers and
+// the navigation of the system pages) and every QML file of qrc:/qml/Pazuno/Auth.
+
+#include <QObject>
+#include <QStringList>
+
+#include "features/auth/screens/auth_screen_controllers.h"
+#include "features/auth/screens/onboarding_controller.h"
+
+namespace pazuno {
+
+class AuthScreensBridge final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(pazuno::LoginController* login READ login CONSTANT)
+    Q_PROPERTY(pazuno::ResetPasswordController* reset READ reset CONSTANT)
+    Q_PROPERTY(pazuno::OnboardingController* onboarding READ onboarding CONSTANT)
+public:
+    using QObject::QObject;
+    [[nodiscard]] LoginController* login() const;
+    [[nodiscard]] ResetPasswordController* reset() const;
+    [[nodiscard]] OnboardingController* onboarding() const;
+    // The same controllers, looked up afresh (a deleted one is built again).
+    Q_INVOKABLE pazuno::LoginController* loginController() const { return login(); }
+    Q_INVOKABLE pazuno::OnboardingController* onboardingController() const { return onboarding(); }
+    Q_INVOKABLE static void go(const QString& location);
+    Q_INVOKABLE static void push(const QString& location);
+    Q_INVOKABLE static bool canGoBack();
+    Q_INVOKABLE static void goBack();
+    Q_INVOKABLE static void leaveErrorPage();
+    Q_INVOKABLE static void goToSplash();
+};
+
+namespace AuthScreensModule {
+inline constexpr auto uri = "Pazuno.Auth";
+inline constexpr auto resourceFolder = ":/qml/Pazuno/Auth";
+// Registers the module once per process (with the design module it builds on).
+QStringList registerTypes();
+}  // namespace AuthScreensModule
+
+}  // namespace pazuno

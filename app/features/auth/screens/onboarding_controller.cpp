@@ -1,0 +1,104 @@
+#include "features/auth/screens/onboarding_controller.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include "core/services/secure_storage_service.h"
+#include "features/auth/screens/screen_navigator.h"
+
+namespace pazuno {
+
+OnboardingController::OnboardingController() = default;
+OnboardingController::~OnboardingController() = default;
+
+OnboardingController& OnboardingController::to() {
+    auto& reg = registry();
+    if (!reg.isRegistered<OnboardingController>())
+        reg.lazyPut<OnboardingController>([] { return std::make_unique<OnboardingController>(); },
+                                          {.tag = {}, .recreate = true});
+    return reg.find<OnboardingController>();
+}
+
+void OnboardingController::onInit() {
+    runDetached([this]() -> QCoro::Task<> { return completeOnboarding(); },
+                QStringLiteral("Storing the introduction flag"));
+}
+
+QVariantList OnboardingController::pages() const {
+    auto page = [](const QString& section, const QString& title, const QString& subtitle,
+                   const char* asset) {
+        return QVariantMap{{QStringLiteral("section"), section},
+                           {QStringLiteral("title"), title},
+                           {QStringLiteral("subtitle"), subtitle},
+                           {QStringLiteral("assetPath"), QString::fromLatin1(asset)}};
+    };
+    return {
+        page(QStringLiteral("Welcome"), QStringLiteral("Your Shop. Fully in Control."),
+             QStringLiteral("Pazuno keeps your sales, stock and customers in one place, so you "
+                            "always know where your shop stands."),
+             "assets/logo_ondark.png"),
+        page(QStringLiteral("Sales and stock"), tr("Sell without internet."),
+             QStringLiteral("Record every sale and track stock, even when the network is down. "
+                            "Share receipts on WhatsApp or print them."),
+             "assets/inventory.svg"),
+        page(QStringLiteral("Debts"), QStringLiteral("Know who owes you, and how much."),
+             QStringLiteral("Record credit sales, take part payments and see every customer's "
+                            "balance at a glance."),
+             "assets/invoices.svg"),
+        page(QStringLiteral("Insights and staff"),
+             QStringLiteral("Sales, stock, debts and staff from one phone."),
+             QStringLiteral("See your daily profit and best sellers, and give each staff member "
+                            "only the access they need."),
+             "assets/sales.svg"),
+    };
+}
+
+void OnboardingController::onPageChanged(int index) {
+    index = std::clamp(index, 0, pageCount() - 1);
+    if (index == m_currentPage) return;
+    m_currentPage = index;
+    emit currentPageChanged();
+}
+
+void OnboardingController::next() {
+    if (!isLastPage()) onPageChanged(m_currentPage + 1);
+}
+
+void OnboardingController::previous() {
+    if (m_currentPage > 0) onPageChanged(m_currentPage - 1);
+}
+
+void OnboardingController::swipe(double velocity) {
+    if (velocity < -200)
+        next();
+    else if (velocity > 200)
+        previous();
+}
+
+QCoro::Task<> OnboardingController::completeOnboarding() {
+    try {
+        auto* store = registry().maybeFind<SecureStorageService>();
+        if (!store) throw std::runtime_error("secure storage is not available");
+        QCoro::Task<> write = store->setBool(QString::fromLatin1(seenKey), true);
+        co_await write;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Error saving onboarding state:" << e.what();
+    } catch (...) {
+        qWarning().noquote() << "Error saving onboarding state: unknown error";
+    }
+}
+
+void OnboardingController::exitTo(const QString& location) {
+    QPointer<OnboardingController> self(this);
+    runDetached(
+        [self, location]() -> QCoro::Task<> {
+            if (!self) co_return;
+            QCoro::Task<> storing = self->completeOnboarding();
+            co_await storing;
+            if (!self || !self->m_presence.shown()) co_return;
+            if (auto* nav = screenNavigator()) nav->go(location);
+        },
+        QStringLiteral("Leaving the introduction"));
+}
+
+}  // namespace pazuno

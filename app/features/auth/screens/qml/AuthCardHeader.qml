@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Layouts
+import Pazuno.Design
+
+// The title and subtitle at the top of a form card.
+ColumnLayout {
+    property string title
+    property string subtitle
+    Layout.fillWidth: true
+    spacing: 6
+    KitText {
+        objectName: "cardTitle"
+        Layout.fillWidth: true
+        text: parent.title
+        textStyle: Theme.text.headlineSmall
+        font.family: Theme.headingFamily
+        weight: Font.ExtraBold
+        font.letterSpacing: -0.5
+        color: Theme.colors.textPrimary
+        wrapMode: Text.Wrap
+    }
+    KitText {
+        objectName: "cardSubtitle"
+        Layout.fillWidth: true
+        text: parent.subtitle
+        textStyle: Theme.text.bodyMedium
+        color: Theme.colors.textSecondary
+        lineHeight: 1.4
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import Pazuno.Design
+import Pazuno.Auth
+
+// The router's error page: "Go back" (or Enter, or Escape) pops to the page underneath,
+// or goes to "/splash" when there is none.
+FocusScope {
+    id: screen
+    objectName: "errorScreen"
+    // The route shown, as the router hands it to every page.
+    property var route: ({})
+    readonly property bool allowsBack: true
+    focus: true
+    opacity: 0
+    Component.onCompleted: { opacity = 1; forceActiveFocus() }
+    Behavior on opacity { NumberAnimation { duration: 250 } }
+    Keys.onPressed: (event) => {
+        if (event.modifiers !== Qt.NoModifier) return
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Escape) {
+            event.accepted = true
+            AuthScreens.leaveErrorPage()
+        }
+    }
+
+    AuthSystemPage {
+        anchors.fill: parent
+        icon: Component {
+            Item {
+                implicitWidth: 160; implicitHeight: 160
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 132; height: 132; radius: 66
+                    color: Theme.colors.dangerSoft
+                    PazunoIcon { anchors.centerIn: parent; name: "error"; size: 72; color: Theme.colors.danger }
+                }
+            }
+        }
+        title: qsTr("Something went wrong")
+        message: qsTr("We couldn't finish that just now. Go back and try again.")
+        actionLabel: qsTr("Go back")
+        actionIcon: "arrow_back"
+        onAction: AuthScreens.leaveErrorPage()
+    }
+}

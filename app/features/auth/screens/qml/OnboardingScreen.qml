@@ -1,0 +1,24 @@
+import QtQuick
+import Pazuno.Auth
+
+// "/onboarding": the wide tour from 720 logical pixels of available width, else the
+// narrow one. Both follow the one OnboardingController, which stores the
+// "has_seen_onboarding" flag as soon as it starts.
+Item {
+    id: screen
+    objectName: "onboardingScreen"
+    // The route shown, as the router hands it to every page.
+    property var route: ({})
+    readonly property bool allowsBack: false
+    readonly property OnboardingController controller: AuthScreens.onboardingController()
+    Component.onCompleted: controller.screenOpened()
+    Component.onDestruction: controller.screenClosed()
+
+    Loader {
+        anchors.fill: parent
+        focus: true
+        sourceComponent: screen.width >= 720 ? desktop : mobile
+    }
+    Component { id: desktop; DesktopIntroScreen { controller: screen.controller } }
+    Component { id: mobile; MobileIntroScreen { controller: screen.controller } }
+}

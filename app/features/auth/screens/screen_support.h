@@ -1,0 +1,38 @@
+#pragma once
+// What the signed-out screens share: the plain one-second notice of an outcome, the
+// clock their timers run on, and a way to start work that nobody awaits.
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <functional>
+
+namespace pazuno {
+
+class Clock;
+
+// A flat one-second information toast of the text, "Exception: Exception:" removed.
+void showToast(const QString& text);
+
+// The clock of the screens' timers (the system clock unless a test sets one).
+Clock& screenClock();
+void setScreenClock(Clock* clock);
+
+// Runs the task to its end; an escaping error is logged with the label.
+void runDetached(std::function<QCoro::Task<>()> make, const QString& label);
+
+// Counts the pages that show a long-lived controller, so that an answer arriving after
+// the last one closed changes nothing on screen.
+class ScreenPresence {
+public:
+    void opened() { ++m_count; }
+    void closed() {
+        if (m_count > 0) --m_count;
+    }
+    [[nodiscard]] bool shown() const { return m_count > 0; }
+
+private:
+    int m_count = 0;
+};
+
+}  // namespace pazuno

@@ -1,0 +1,135 @@
+#include "features/auth/screens/system_pages.h"
+
+#include <QPointer>
+
+#include "core/routing/app_routes.h"
+#include "core/services/app_lock_service.h"
+#include "core/services/service_registry.h"
+#include "features/auth/screens/screen_navigator.h"
+#include "features/auth/screens/screen_support.h"
+
+namespace pazuno {
+
+QString defaultMaintenanceTitle() { return QObject::tr("We're doing some maintenance"); }
+QString defaultMaintenanceMessage() {
+    return QObject::tr("We're making a few improvements to Pazuno.");
+}
+
+// ---------------------------------------------------------------- app lock
+
+AppLockPageController::AppLockPageController(QObject* parent) : QObject(parent) {}
+
+QString AppLockPageController::message() const {
+    return m_failed ? tr("We couldn't confirm it's you. Tap Unlock to try again.")
+                    : tr("Use Face ID, your fingerprint or your phone's passcode to open Pazuno.");
+}
+
+void AppLockPageController::unlock() {
+    QPointer<AppLockPageController> self(this);
+    runDetached(
+        [self]() -> QCoro::Task<> {
+            if (self) {
+                QCoro::Task<> running = self->runUnlock();
+                co_await running;
+            }
+        },
+        QStringLiteral("Unlocking"));
+}
+
+QCoro::Task<> AppLockPageController::runUnlock() {
+    auto* service = registry().maybeFind<AppLockService>();
+    if (!service) co_return;
+    QPointer<AppLockPageController> self(this);
+    QCoro::Task<bool> asking = service->unlock(tr("Unlock to see your shop's records"));
+    const bool unlocked = co_await asking;
+    // A success leaves the page through the router's guard; nothing changes here.
+    if (unlocked || !self || m_failed) co_return;
+    m_failed = true;
+    emit failedChanged();
+}
+
+// ---------------------------------------------------------------- maintenance
+
+MaintenancePageController::MaintenancePageController(QObject* parent) : QObject(parent) {
+    if (auto* status = registry().maybeFind<MaintenanceStatus>())
+        connect(status, &MaintenanceStatus::maintenanceChanged, this,
+                &MaintenancePageController::textsChanged);
+}
+
+QString MaintenancePageController::title() const {
+    auto* status = registry().maybeFind<MaintenanceStatus>();
+    return status ? status->maintenanceTitle() : defaultMaintenanceTitle();
+}
+
+QString MaintenancePageController::message() const {
+    auto* status = registry().maybeFind<MaintenanceStatus>();
+    return status ? status->maintenanceMessage() : defaultMaintenanceMessage();
+}
+
+void MaintenancePageController::setChecking(bool checking) {
+    if (checking == m_checking) return;
+    m_checking = checking;
+    emit checkingChanged();
+}
+
+void MaintenancePageController::checkAgain() {
+    if (m_checking) return;
+    QPointer<MaintenancePageController> self(this);
+    runDetached(
+        [self]() -> QCoro::Task<> {
+            if (self) {
+                QCoro::Task<> running = self->runCheckAgain();
+                co_await running;
+            }
+        },
+        QStringLiteral("Checking maintenance"));
+}
+
+QCoro::Task<> MaintenancePageController::runCheckAgain() {
+    QPointer<MaintenancePageController> self(this);
+    setChecking(true);
+    auto* status = registry().maybeFind<MaintenanceStatus>();
+    if (status) {
+        QCoro::Task<> fetching = status->fetchAndActivate();
+        co_await fetching;
+    }
+    if (!self) co_return;
+    status = registry().maybeFind<MaintenanceStatus>();
+    const bool over = status && !status->isMaintenanceMode();
+    setChecking(false);
+    if (over) SystemPages::goToSplash();
+}
+
+// ---------------------------------------------------------------- navigation
+
+void SystemPages::leaveErrorPage() {
+    auto* nav = screenNavigator();
+    if (!nav) return;
+    if (nav->canPop())
+        nav->pop();
+    else
+        nav->go(QString::fromLatin1(AppRoutes::splash));
+}
+
+void SystemPages::goToSplash() {
+    if (auto* nav = screenNavigator()) nav->go(QString::fromLatin1(AppRoutes::splash));
+}
+
+bool SystemPages::canGoBack() {
+    auto* nav = screenNavigator();
+    return nav && nav->canPop();
+}
+
+void SystemPages::goBack() {
+    if (auto* nav = screenNavigator(); nav && nav->canPop()) nav->pop();
+}
+
+void SystemPages::go(const QString& location) {
+    if (auto* nav = screenNavigator()) nav->go(location);
+}
+
+void SystemPages::push(const QString& location) {
+    if (auto* nav = screenNavigator()) nav->push(location);
+}
+
+}  // namespace pazuno
