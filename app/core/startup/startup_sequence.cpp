@@ -27,11 +27,11 @@
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/clock.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "core/widgets/sync_wiring.h"
+#include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
 #include "features/upload/controllers/upload_controller.h"
-#include "core/widgets/sync_wiring.h"
-#include "core/widgets/toast_center.h"
 #include "l10n/l10n.h"
 
 namespace pazuno {
@@ -115,14 +115,17 @@ QCoro::Task<> StartupSequence::joinBoth(QCoro::Task<> first, QCoro::Task<> secon
 }
 
 QCoro::Task<StartupSequence::Outcome> StartupSequence::run() {
+    m_running = true;
+    Outcome outcome = Outcome::failed;
     try {
         auto steps = runSteps();
-        co_return co_await steps;
+        outcome = co_await steps;
     } catch (...) {
         // Before the crash service exists this waits in its early-error queue.
         CrashlyticsService::reportUncaught(ReportedError::fromException(std::current_exception()));
     }
-    co_return Outcome::failed;
+    m_running = false;
+    co_return outcome;
 }
 
 QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
@@ -150,6 +153,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // The Firebase app initialisation is added with the remote configuration service.
 
     const Captured storageError = co_await storageReady;
+    if (m_stopping) co_return Outcome::stopped;
 
     auto crashOptions = m_options.crash;
     if (!crashOptions.clock) crashOptions.clock = &clock;
@@ -170,6 +174,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     auto deviceInfo = std::make_shared<DeviceInfoService>(*secureStorage);
     auto deviceInit = deviceInfo->init();
     co_await deviceInit;
+    if (m_stopping) co_return Outcome::stopped;
     put<DeviceInfoService>(deviceInfo, true);
 
     put<db::AppDatabase>(database, true);
@@ -180,6 +185,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         co_return co_await failed;
     }
 
+    if (m_stopping) co_return Outcome::stopped;
     put<LocaleService>(std::make_shared<LocaleService>(), false);
 
     auto config = std::make_shared<AppConfig>(AppConfig::fromEnvironment(Environment::prod));
@@ -194,6 +200,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     put<UploadController>(std::make_shared<UploadController>(), true);
 
     setAppPackageInfo(co_await packageInfo);
+    if (m_stopping) co_return Outcome::stopped;
 
     AttributionService::Options attributionOptions;
     attributionOptions.clock = &clock;
@@ -202,6 +209,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     auto attribution = std::make_shared<AttributionService>(version, attributionOptions);
     auto attributionInit = attribution->init();
     co_await attributionInit;
+    if (m_stopping) co_return Outcome::stopped;
     put<AttributionService>(attribution, true);
 
     // The replacement for a screen part that failed to build is added with the
@@ -239,12 +247,14 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         auto failed = showStorageUnavailable(*cacheError, QString::fromLatin1(cacheStorageFailed));
         co_return co_await failed;
     }
+    if (m_stopping) co_return Outcome::stopped;
     put<CacheService>(cache, false);
 
     auto network =
         std::make_shared<NetworkService>(clock, std::make_shared<Connectivity>(messenger));
     auto networkInit = network->init();
     co_await networkInit;
+    if (m_stopping) co_return Outcome::stopped;
     put<NetworkService>(network, false);
     crash.setCustomKey(QStringLiteral("online"), network->isOnline());
     // The worker lives as long as the service.
@@ -275,6 +285,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         auto failed = showStorageUnavailable(*syncError, QString::fromLatin1(offlineQueueFailed));
         co_return co_await failed;
     }
+    if (m_stopping) co_return Outcome::stopped;
     attachKitToSync(*engine, *lease);
 
     // The catalogue download (CatalogHydrationService) is added with the catalogue download.
