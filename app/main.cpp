@@ -3,6 +3,8 @@
 // code to the engine and starts the start-up sequence, which runs on in the
 // event loop and shows the first page when it is done.
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QUrl>
 #include <memory>
@@ -20,6 +22,9 @@
 #include "pazuno/engine/app_host.h"
 
 namespace {
+
+// How long a start-up closed half-way may take to reach its next step.
+constexpr int kStartupWindDown = 3000;  // ms
 
 bool diagnosticsEnabled() {
     return qEnvironmentVariable("PAZUNO_HOST_DIAGNOSTICS") == QLatin1String("1");
@@ -65,6 +70,8 @@ QString outcomeText(pazuno::StartupSequence::Outcome outcome) {
             return QStringLiteral("application root");
         case pazuno::StartupSequence::Outcome::storageUnavailable:
             return QStringLiteral("storage unavailable");
+        case pazuno::StartupSequence::Outcome::stopped:
+            return QStringLiteral("stopped");
         case pazuno::StartupSequence::Outcome::failed:
             break;
     }
@@ -117,6 +124,15 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
             // Coroutines waiting to try again (the install report, for one) end now rather
             // than wait for timers that will never fire.
             pazuno::Clock::stopDelays();
+            // Closed while still starting: the sequence ends at its next step. What its
+            // step waits for (a database job, a plug-in's answer) arrives through the event
+            // loop, so the loop runs a little longer, until the sequence has ended.
+            if (g_startup && g_startup->running()) {
+                g_startup->stop();
+                QDeadlineTimer deadline(kStartupWindDown);
+                while (g_startup->running() && !deadline.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            }
         }
         lifecycle.setState(s);
     });

@@ -14,6 +14,14 @@
 #include "support/test_environment.h"
 
 namespace {
+
+// A sanitizer build starts processes several times slower; scripts/test --sanitize says by
+// how much, so the one bound on a start's duration keeps its meaning there.
+int scaled(int ms) {
+    bool ok = false;
+    const int factor = qEnvironmentVariableIntValue("PAZUNO_TEST_TIME_FACTOR", &ok);
+    return ok && factor > 1 ? ms * factor : ms;
+}
 const QString kBundle = QStringLiteral(PAZUNO_BUNDLE_DIR);
 
 // An offscreen screen of that size and DPI, as a platform configuration file.
@@ -178,7 +186,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         second.start({"--ignored"});
-        QCOMPARE(second.finish(1000), 0);
+        QCOMPARE(second.finish(scaled(1000)), 0);
         QVERIFY2(second.log().contains(QStringLiteral("its window was brought to the front")),
                  qPrintable(second.log()));
         // It started nothing of its own.

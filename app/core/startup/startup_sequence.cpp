@@ -146,14 +146,17 @@ QCoro::Task<> StartupSequence::joinBoth(QCoro::Task<> first, QCoro::Task<> secon
 }
 
 QCoro::Task<StartupSequence::Outcome> StartupSequence::run() {
+    m_running = true;
+    Outcome outcome = Outcome::failed;
     try {
         auto steps = runSteps();
-        co_return co_await steps;
+        outcome = co_await steps;
     } catch (...) {
         // Before the crash service exists this waits in its early-error queue.
         CrashlyticsService::reportUncaught(ReportedError::fromException(std::current_exception()));
     }
-    co_return Outcome::failed;
+    m_running = false;
+    co_return outcome;
 }
 
 QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
@@ -196,6 +199,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     }
 
     const Captured storageError = co_await storageReady;
+    if (m_stopping) co_return Outcome::stopped;
 
     auto crashOptions = m_options.crash;
     if (!crashOptions.clock) crashOptions.clock = &clock;
@@ -217,6 +221,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     auto deviceInfo = std::make_shared<DeviceInfoService>(*secureStorage);
     auto deviceInit = deviceInfo->init();
     co_await deviceInit;
+    if (m_stopping) co_return Outcome::stopped;
     put<DeviceInfoService>(deviceInfo, true);
 
     put<db::AppDatabase>(database, true);
@@ -227,6 +232,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         co_return co_await failed;
     }
 
+    if (m_stopping) co_return Outcome::stopped;
     put<LocaleService>(std::make_shared<LocaleService>(), false);
 
     auto config = std::make_shared<AppConfig>(AppConfig::fromEnvironment(Environment::prod));
@@ -241,6 +247,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     put<UploadController>(std::make_shared<UploadController>(), true);
 
     setAppPackageInfo(co_await packageInfo);
+    if (m_stopping) co_return Outcome::stopped;
 
     AttributionService::Options attributionOptions;
     attributionOptions.clock = &clock;
@@ -249,6 +256,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     auto attribution = std::make_shared<AttributionService>(version, attributionOptions);
     auto attributionInit = attribution->init();
     co_await attributionInit;
+    if (m_stopping) co_return Outcome::stopped;
     put<AttributionService>(attribution, true);
 
     // The replacement for a screen part that failed to build is added with the
@@ -290,12 +298,14 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         auto failed = showStorageUnavailable(*cacheError, QString::fromLatin1(cacheStorageFailed));
         co_return co_await failed;
     }
+    if (m_stopping) co_return Outcome::stopped;
     put<CacheService>(cache, false);
 
     auto network =
         std::make_shared<NetworkService>(clock, std::make_shared<Connectivity>(messenger));
     auto networkInit = network->init();
     co_await networkInit;
+    if (m_stopping) co_return Outcome::stopped;
     put<NetworkService>(network, false);
     crash.setCustomKey(QStringLiteral("online"), network->isOnline());
     // The worker lives as long as the service.
@@ -326,6 +336,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         auto failed = showStorageUnavailable(*syncError, QString::fromLatin1(offlineQueueFailed));
         co_return co_await failed;
     }
+    if (m_stopping) co_return Outcome::stopped;
     attachKitToSync(*engine, *lease);
 
     // The catalogue download: after the reachability service, the lease and the engine, so
@@ -335,6 +346,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     noteRegistered(ServiceRegistry::nameOf<CatalogHydrationService>());
     auto hydrationInit = hydration->init();
     co_await hydrationInit;
+    if (m_stopping) co_return Outcome::stopped;
     // The shared catalogue controller, made at its first lookup; the sync engine's product
     // refresh reaches it while it exists.
     inventory::InventoryBinding::dependencies();
@@ -347,6 +359,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     auto remoteConfig = std::make_shared<RemoteConfigService>(remoteConfigOptions);
     auto remoteConfigInit = remoteConfig->init();
     co_await remoteConfigInit;
+    if (m_stopping) co_return Outcome::stopped;
     put<RemoteConfigService>(remoteConfig, false);
 
     put<RatingService>(

@@ -52,6 +52,7 @@ public:
         application,         // every service registered, the application root shown
         storageUnavailable,  // a local store failed: the storage-unavailable page shown
         failed,              // an unexpected error ended the sequence (reported as uncaught)
+        stopped,             // the engine went away first: the sequence ended at its next step
     };
 
     // The reasons recorded with the fatal entry when a local store cannot be opened.
@@ -91,6 +92,11 @@ public:
     // yet) and ends the sequence.
     QCoro::Task<Outcome> run();
 
+    // Whether run() has started and not yet finished.
+    [[nodiscard]] bool running() const { return m_running; }
+    // The engine is going away: the sequence ends at its next step instead of going on.
+    void stop() { m_stopping = true; }
+
     // The services registered so far, by type name without namespace, in order.
     [[nodiscard]] const QStringList& registered() const { return m_registered; }
 
@@ -123,6 +129,8 @@ private:
     Options m_options;
     std::unique_ptr<ScreenTracker> m_screenTracker;
     QStringList m_registered;
+    bool m_running = false;
+    bool m_stopping = false;
 };
 
 }  // namespace pazuno

@@ -17,6 +17,14 @@ public:
     Q_INVOKABLE void reject(const QString& error) {
         settle(error.isEmpty() ? QStringLiteral("rejected") : error);
     }
+    // The engine is being destroyed: its promises will never settle, so the waiting
+    // coroutine is ended instead of staying suspended for good. The object leaves the
+    // engine's children first: its signal reaches the coroutine from the event loop,
+    // after the engine has gone.
+    void abandon() {
+        setParent(nullptr);
+        settle(QStringLiteral("the callback's engine went away"));
+    }
     bool settled = false;
     std::optional<QString> failure;
 signals:
@@ -39,11 +47,14 @@ QCoro::Task<std::optional<QString>> callAndSettle(QJSEngine* engine, QJSValue ca
     if (result.isError()) co_return result.toString();
     if (!result.isObject() || !result.property(QStringLiteral("then")).isCallable())
         co_return std::nullopt;
-    auto* settlement = new Settlement;
+    // Owned by the engine until it settles, so it never outlives the engine unnoticed.
+    auto* settlement = new Settlement(engine);
     QJSEngine::setObjectOwnership(settlement, QJSEngine::CppOwnership);
     QPointer<Settlement> guard = settlement;
     QJSValue handlers;
     if (engine) {
+        QObject::connect(engine, &QObject::destroyed, settlement,
+                         [settlement] { settlement->abandon(); });
         handlers = engine->evaluate(
             QStringLiteral("(function (s, p) { p.then(function () { s.resolve(); },"
                            " function (e) { s.reject(e === undefined ? '' : String(e)); }); })"));

@@ -4,6 +4,8 @@
 // API base URL points at a fake server on 127.0.0.1. Pages are built for real
 // on a QML engine of the test's own.
 
+#include <qcoro/qcorosignal.h>
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -297,6 +299,34 @@ private slots:
             QCOMPARE(e.isRegistered(), e.permanent);
         }
         QVERIFY(!registry().remove<CrashReporter>());
+    }
+
+    // The window closes while a step still waits: the sequence ends at its next step,
+    // registering and showing nothing more, and says it was stopped.
+    void aStopEndsTheSequenceAtItsNextStep() {
+        auto& h = *m_harness;
+        auto options = h.options();
+        QTimer release;
+        release.setSingleShot(true);
+        bool reading = false;
+        options.readPackageInfo = [&]() -> QCoro::Task<std::optional<PackageInfo>> {
+            reading = true;
+            auto released = qCoro(&release, &QTimer::timeout);
+            co_await released;
+            co_return PackageInfo{QStringLiteral("2.12.0"), QStringLiteral("77")};
+        };
+        h.sequence = std::make_unique<StartupSequence>(h.view, options);
+        auto run = h.sequence->run();
+        QTRY_VERIFY(reading);
+        QTRY_VERIFY(h.sequence->registered().contains(QStringLiteral("UploadController")));
+        QVERIFY(h.sequence->running());
+        h.sequence->stop();
+        release.start(0);
+        QCOMPARE(test::await(std::move(run)), Outcome::stopped);
+        QVERIFY(!h.sequence->running());
+        QCOMPARE(h.sequence->registered().last(), QStringLiteral("UploadController"));
+        QVERIFY(!registry().isRegistered<AttributionService>());
+        QVERIFY(h.view.shown.isEmpty());
     }
 
     void withoutPackageInformationNoVersionKeys() {

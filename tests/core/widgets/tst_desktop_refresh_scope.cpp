@@ -136,6 +136,19 @@ private slots:
         QCOMPARE(runs(), 0);
     }
 
+    // The page and its engine go while the screen's reload still waits on its promise:
+    // the refresh ends rather than staying suspended (and held in memory) for good.
+    void aRefreshWaitingWhenTheEngineGoesEnds() {
+        auto task = find<DesktopRefreshScope>("scope")->refresh();
+        QCOMPARE(runs(), 1);
+        QVERIFY(!task.isReady());
+        delete m_root;
+        m_root = nullptr;
+        m_window.reset();
+        m_engine.reset();
+        QTRY_VERIFY(task.isReady());
+    }
+
     void oneRefreshInFlight() {
         auto* scope = find<DesktopRefreshScope>("scope");
         QSignalSpy refreshing(scope, &DesktopRefreshScope::refreshingChanged);
