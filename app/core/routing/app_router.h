@@ -143,6 +143,7 @@ public:
     // ---- navigation
     Q_INVOKABLE void go(const QString& location, const QVariant& extra);
     void go(const QString& location) override { go(location, QVariant()); }
+    [[nodiscard]] QString currentLocation() const override { return location(); }
     Q_INVOKABLE void push(const QString& location, const QVariant& extra);
     void push(const QString& location) override { push(location, QVariant()); }
     // Completes with the value the pushed page is popped with (null when it leaves

@@ -24,6 +24,8 @@
 #include "core/services/catalog_hydration_service.h"
 #include "core/services/device_info_service.h"
 #include "core/services/locale_service.h"
+#include "core/services/maintenance_navigator.h"
+#include "core/services/maintenance_state.h"
 #include "core/services/network_service.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/rating_service.h"
@@ -42,6 +44,7 @@
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
 #include "features/auth/screens/screen_navigator.h"
+#include "features/auth/screens/system_pages.h"
 #include "features/auth/utils/dialog_session_prompter.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/bindings/sales_binding.h"
@@ -67,6 +70,52 @@ public:
 
 private:
     AppRouter& m_router;
+};
+
+// The remote configuration's maintenance switch, as the splash and the maintenance page
+// read it.
+class RemoteConfigMaintenance final : public MaintenanceStatus, public MaintenanceState {
+public:
+    explicit RemoteConfigMaintenance(std::shared_ptr<RemoteConfigService> config)
+        : m_config(std::move(config)) {
+        QObject::connect(m_config.get(), &RemoteConfigService::isMaintenanceModeChanged, this,
+                         &MaintenanceStatus::maintenanceChanged);
+        QObject::connect(m_config.get(), &RemoteConfigService::maintenanceTitleChanged, this,
+                         &MaintenanceStatus::maintenanceChanged);
+        QObject::connect(m_config.get(), &RemoteConfigService::maintenanceMessageChanged, this,
+                         &MaintenanceStatus::maintenanceChanged);
+    }
+    [[nodiscard]] bool isMaintenanceMode() const override { return m_config->isMaintenanceMode(); }
+    [[nodiscard]] QString maintenanceTitle() const override { return m_config->maintenanceTitle(); }
+    [[nodiscard]] QString maintenanceMessage() const override {
+        return m_config->maintenanceMessage();
+    }
+    QCoro::Task<> fetchAndActivate() override {
+        auto config = m_config;
+        auto fetched = config->fetchAndActivate();
+        co_await fetched;
+    }
+    [[nodiscard]] bool maintenanceOn() const override { return m_config->maintenanceOn(); }
+
+private:
+    std::shared_ptr<RemoteConfigService> m_config;
+};
+
+// Where the maintenance switch sends the user: the application's router.
+class RouterMaintenanceNavigator final : public MaintenanceNavigator {
+public:
+    explicit RouterMaintenanceNavigator(AppRouter& router) : m_router(router) {}
+    [[nodiscard]] QString currentLocation() const override { return m_router.location(); }
+    void go(const QString& location) override { m_router.go(location); }
+
+private:
+    AppRouter& m_router;
+};
+
+// The splash starts the notification set-up; it runs once however often it is asked.
+class DesktopNotificationSetup final : public NotificationSetup {
+public:
+    void completeSetup() override { NotificationServices::completeSetup(); }
 };
 
 constexpr auto tag = "[App] ";
@@ -361,6 +410,12 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     co_await remoteConfigInit;
     if (m_stopping) co_return Outcome::stopped;
     put<RemoteConfigService>(remoteConfig, false);
+    {
+        auto maintenance = std::make_shared<RemoteConfigMaintenance>(remoteConfig);
+        registry().put<MaintenanceStatus>(maintenance, {.permanent = true});
+        registry().put<MaintenanceState>(
+            std::shared_ptr<MaintenanceState>(maintenance, maintenance.get()), {.permanent = true});
+    }
 
     put<RatingService>(
         std::make_shared<RatingService>(*secureStorage, std::make_unique<NoStoreReview>(), false),
@@ -385,6 +440,10 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
                                  {.permanent = true});
     registry().put<ScreenNavigator>(std::make_shared<RouterScreenNavigator>(router),
                                     {.permanent = true});
+    registry().put<MaintenanceNavigator>(std::make_shared<RouterMaintenanceNavigator>(router),
+                                         {.permanent = true});
+    registry().put<NotificationSetup>(std::make_shared<DesktopNotificationSetup>(),
+                                      {.permanent = true});
     m_screenTracker = ScreenTracker::attach(router);
     if (const auto& info = appPackageInfo()) MainAppSlots::instance().setVersion(info->version);
 
@@ -394,6 +453,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     // The update gate of the application root (its check runs once, after its delay).
     registerUpdateQmlTypes();
+    MainAppSlots::instance().setUpdateGate(updateGateComponentUrl());
 
     if (!showApplication()) {
         CrashlyticsService::reportUncaught(

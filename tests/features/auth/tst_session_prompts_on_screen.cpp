@@ -13,7 +13,7 @@
 #include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
-#include "core/services/connectivity.h"
+#include "core/plugins/connectivity.h"
 #include "core/services/network_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/design_module.h"

@@ -9,7 +9,7 @@
 #include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
-#include "core/services/connectivity.h"
+#include "core/plugins/connectivity.h"
 #include "core/services/network_service.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/dialog_center.h"

@@ -41,13 +41,6 @@ bool codeIsSpent(const Failure& failure) {
     return code == QLatin1String("OTP_EXPIRED") || code == QLatin1String("OTP_TOO_MANY_ATTEMPTS");
 }
 
-bool needsPhoneVerification(const Failure& failure) {
-    const QString code = failure.code().value_or(QString());
-    return code == QLatin1String("PHONE_VERIFICATION_REQUIRED") ||
-           code == QLatin1String("VERIFICATION_MISMATCH") ||
-           code == QLatin1String("VERIFICATION_TOKEN_INVALID");
-}
-
 // ---------------------------------------------------------------- the dialog's state
 
 ContactVerificationController::ContactVerificationController(QObject* parent) : QObject(parent) {}

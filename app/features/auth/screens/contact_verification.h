@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/network/failure.h"
+#include "features/auth/utils/verification_errors.h"
 
 namespace pazuno {
 
@@ -31,8 +32,6 @@ struct VerifiedContact {
 QString verificationErrorCopy(const Failure& failure);
 // The code can no longer be used: expired, or too many wrong tries.
 bool codeIsSpent(const Failure& failure);
-// The server wants a (new) phone proof before it repeats the request.
-bool needsPhoneVerification(const Failure& failure);
 
 class ContactVerificationController : public QObject {
     Q_OBJECT

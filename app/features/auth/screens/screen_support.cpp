@@ -16,16 +16,6 @@ Clock* g_clock = nullptr;
 
 ScreenNavigator* screenNavigator() { return registry().maybeFind<ScreenNavigator>(); }
 
-void showToast(const QString& text) {
-    QString cleaned = text;
-    cleaned.remove(QStringLiteral("Exception: Exception:"));
-    cleaned = cleaned.trimmed();
-    if (cleaned.isEmpty()) return;
-    if (auto* toasts = registry().maybeFind<ToastCenter>())
-        toasts->show(ToastCenter::Type::info, ToastCenter::Style::flat, cleaned, QString(),
-                     std::chrono::seconds(1));
-}
-
 Clock& screenClock() { return g_clock ? *g_clock : Clock::system(); }
 void setScreenClock(Clock* clock) { g_clock = clock; }
 

@@ -7,12 +7,13 @@
 #include <QString>
 #include <functional>
 
+#include "core/utils/ui_utils.h"
+
 namespace pazuno {
 
 class Clock;
 
-// A flat one-second information toast of the text, "Exception: Exception:" removed.
-void showToast(const QString& text);
+// showToast (the flat one-second notice) comes from the shared UI helpers.
 
 // The clock of the screens' timers (the system clock unless a test sets one).
 Clock& screenClock();
