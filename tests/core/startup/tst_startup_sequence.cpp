@@ -4,8 +4,6 @@
 // API base URL points at a fake server on 127.0.0.1. Pages are built for real
 // on a QML engine of the test's own.
 
-#include <qcoro/qcorosignal.h>
-
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -306,13 +304,12 @@ private slots:
     void aStopEndsTheSequenceAtItsNextStep() {
         auto& h = *m_harness;
         auto options = h.options();
-        QTimer release;
-        release.setSingleShot(true);
+        // A clock of its own holds the step open until the test moves it on.
+        test::FakeClock gate;
         bool reading = false;
         options.readPackageInfo = [&]() -> QCoro::Task<std::optional<PackageInfo>> {
             reading = true;
-            auto released = qCoro(&release, &QTimer::timeout);
-            co_await released;
+            co_await gate.delay(std::chrono::seconds(1));
             co_return PackageInfo{QStringLiteral("2.12.0"), QStringLiteral("77")};
         };
         h.sequence = std::make_unique<StartupSequence>(h.view, options);
@@ -321,7 +318,7 @@ private slots:
         QTRY_VERIFY(h.sequence->registered().contains(QStringLiteral("UploadController")));
         QVERIFY(h.sequence->running());
         h.sequence->stop();
-        release.start(0);
+        gate.advance(std::chrono::seconds(1));
         QCOMPARE(test::await(std::move(run)), Outcome::stopped);
         QVERIFY(!h.sequence->running());
         QCOMPARE(h.sequence->registered().last(), QStringLiteral("UploadController"));
