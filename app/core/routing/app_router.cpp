@@ -313,36 +313,31 @@ QCoro::Task<QVariant> AppRouter::pushAndWait(QString location, QVariant extra) {
     co_return popped->value();
 }
 
-bool AppRouter::goNamed(const QString& name, const QVariantMap& params, const QVariantMap& query,
-                        const QVariant& extra) {
+std::optional<QString> AppRouter::namedLocation(const QString& name, const QVariantMap& params,
+                                                const QVariantMap& query) const {
     QHash<QString, QString> parameters;
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         parameters.insert(it.key(), it.value().toString());
     QList<std::pair<QString, QString>> items;
     for (auto it = query.cbegin(); it != query.cend(); ++it)
         items.append({it.key(), it.value().toString()});
-    const auto location = m_table.locationOf(name, parameters, items);
-    if (!location) {
-        qWarning().noquote() << QStringLiteral("[Routing] no route named %1").arg(name);
-        return false;
-    }
+    auto location = m_table.locationOf(name, parameters, items);
+    if (!location) qWarning().noquote() << QStringLiteral("[Routing] no route named %1").arg(name);
+    return location;
+}
+
+bool AppRouter::goNamed(const QString& name, const QVariantMap& params, const QVariantMap& query,
+                        const QVariant& extra) {
+    const auto location = namedLocation(name, params, query);
+    if (!location) return false;
     go(*location, extra);
     return true;
 }
 
 bool AppRouter::pushNamed(const QString& name, const QVariantMap& params, const QVariantMap& query,
                           const QVariant& extra) {
-    QHash<QString, QString> parameters;
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        parameters.insert(it.key(), it.value().toString());
-    QList<std::pair<QString, QString>> items;
-    for (auto it = query.cbegin(); it != query.cend(); ++it)
-        items.append({it.key(), it.value().toString()});
-    const auto location = m_table.locationOf(name, parameters, items);
-    if (!location) {
-        qWarning().noquote() << QStringLiteral("[Routing] no route named %1").arg(name);
-        return false;
-    }
+    const auto location = namedLocation(name, params, query);
+    if (!location) return false;
     push(*location, extra);
     return true;
 }

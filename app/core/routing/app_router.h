@@ -189,6 +189,11 @@ signals:
     void changed();
 
 private:
+    // The location a route name builds with these values; none (and a warning) when no
+    // route has that name.
+    [[nodiscard]] std::optional<QString> namedLocation(const QString& name,
+                                                       const QVariantMap& params,
+                                                       const QVariantMap& query) const;
     enum class Mode { go, push };
     QObject* rootPagesObject() { return &m_root; }
     std::shared_ptr<Completer<QVariant>> navigate(const QString& location, const QVariant& extra,
