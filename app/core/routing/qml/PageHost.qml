@@ -23,7 +23,9 @@ Item {
     readonly property int moduleState: deferred ? moduleTracker.state : DeferredModules.Loaded
     readonly property Item page: loader.item
     readonly property bool motion: pageAnimated && !MainAppSlots.reduceMotion
-    readonly property bool entering: entrance.running
+    // The entrance is under way (set with its start: an animation started while the
+    // page is still being built only reports running once the build has finished).
+    property bool entering: false
 
     function reportAllowsBack() {
         if (!loader.item || host.pageRoute.pageId === undefined) return
@@ -48,6 +50,7 @@ Item {
         if (isTop && motion) {
             opacity = 0
             scale = 0.85
+            entering = true
             entrance.start()
         }
     }
@@ -55,7 +58,7 @@ Item {
     property bool covered: false
     onIsTopChanged: {
         if (!isTop) covered = true
-        else if (covered && motion && !entrance.running) reveal.start()
+        else if (covered && motion && !entering) reveal.start()
     }
 
     // The default page transition (the platform's standard zoom): duration and curve.
@@ -63,6 +66,8 @@ Item {
     readonly property var fastOutSlowIn: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]
     ParallelAnimation {
         id: entrance
+        onFinished: host.entering = false
+        onStopped: host.entering = false
         NumberAnimation {
             target: host; property: "opacity"; from: 0; to: 1
             duration: host.transitionDuration

@@ -9,13 +9,22 @@ import Pazuno.Navigation
 Item {
     id: outlet
     property var pages: AppRouter.rootPages
+    // The page host on top of the stack, once it is built.
+    property Item topHost: null
     // The top page is still entering: the page under it shows through.
-    property bool topEntering: false
+    readonly property bool topEntering: topHost !== null && topHost.entering
+
+    function findTop() {
+        const top = outlet.pages ? outlet.pages.count - 1 : -1
+        topHost = top >= 0 ? stack.itemAt(top) : null
+    }
 
     Repeater {
+        id: stack
         model: outlet.pages
+        onItemAdded: outlet.findTop()
+        onItemRemoved: outlet.findTop()
         delegate: PageHost {
-            id: delegateHost
             required property int index
             required property var route
             required property url component
@@ -29,9 +38,6 @@ Item {
             pageAnimated: animated
             isTop: index === outlet.pages.count - 1
             visible: isTop || (index === outlet.pages.count - 2 && outlet.topEntering)
-            onEnteringChanged: if (isTop) outlet.topEntering = entering
-            onIsTopChanged: if (!isTop && entering) outlet.topEntering = false
-            Component.onDestruction: if (isTop) outlet.topEntering = false
         }
     }
 }
