@@ -24,6 +24,9 @@
 #include "core/widgets/sync_indicators.h"
 #include "fake_sync_sources.h"
 #include "features/auth/controllers/main_controller.h"
+#include "features/auth/screens/auth_screens_module.h"
+#include "features/auth/screens/system_pages.h"
+#include "features/auth/signed_out_fixture.h"
 #include "kit_test_main.h"
 
 using namespace pazuno;
@@ -31,7 +34,7 @@ using namespace pazuno::test;
 
 namespace {
 
-class FakeSession : public GuardState {
+class GuardSession : public GuardState {
 public:
     bool token = true;
     bool seenOnboarding = true;
@@ -41,6 +44,14 @@ public:
     bool hasSeenOnboarding() const override { return seenOnboarding; }
     std::optional<QString> role() const override { return userRole; }
     bool isLocked() const override { return locked; }
+};
+
+class QuietMaintenance final : public MaintenanceStatus {
+public:
+    [[nodiscard]] bool isMaintenanceMode() const override { return false; }
+    [[nodiscard]] QString maintenanceTitle() const override { return QStringLiteral("Upgrading"); }
+    [[nodiscard]] QString maintenanceMessage() const override { return QStringLiteral("Soon."); }
+    QCoro::Task<> fetchAndActivate() override { co_return; }
 };
 
 class IdleFrames : public FrameScheduler {
@@ -54,7 +65,9 @@ public:
 class TestShellViews : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<FakeSession> m_session;
+    // The session's services the signed-out screens reach (sign-in, lock, maintenance).
+    std::unique_ptr<SignedOutFixture> m_services;
+    std::shared_ptr<GuardSession> m_session;
     std::unique_ptr<RoutePages> m_pages;
     std::unique_ptr<AppRouter> m_router;
     QTemporaryDir m_qmlFolder;
@@ -114,7 +127,11 @@ private slots:
         DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
         DesignModule::registerTypes();
         NavigationModule::registerTypes();
+        AuthScreensModule::registerTypes();
         FrameScheduler::setInstance(&m_frames);
+        // The test runner replaced the handler the test main installed: trap QML warnings
+        // again, passing them on to the runner's log.
+        installQmlWarningTrap();
         // Pages appear at once unless a test turns the transitions on.
         MainAppSlots::instance().setReduceMotion(true);
         auto& sources = SyncIndicatorSources::instance();
@@ -153,8 +170,10 @@ private slots:
     }
 
     void init() {
+        m_services = std::make_unique<SignedOutFixture>();
+        registry().put<MaintenanceStatus>(std::make_shared<QuietMaintenance>());
         registry().put<ThemeService>(std::make_shared<ThemeService>());
-        m_session = std::make_shared<FakeSession>();
+        m_session = std::make_shared<GuardSession>();
         makeRouter();
         m_engine = std::make_unique<QQmlEngine>();
         m_window = std::make_unique<QQuickWindow>();
@@ -168,6 +187,7 @@ private slots:
         AppRouter::setCurrent(nullptr);
         m_router.reset();
         m_pages.reset();
+        m_services.reset();
         registry().clear();
         MainAppSlots::instance().setLoading(false);
         MainAppSlots::instance().setReduceMotion(true);
