@@ -143,10 +143,12 @@ private slots:
         router.go(QStringLiteral("/inventory"));
         router.push(QStringLiteral("/inventory/product/7"));
         router.pop();
+        const int inventoryPage = router.top()->id;
         router.go(QStringLiteral("/debts"));
         router.goBranch(2);
         QCOMPARE(router.currentBranch(), 2);
         QCOMPARE(router.location(), QStringLiteral("/inventory"));
+        QCOMPARE(router.top()->id, inventoryPage);  // the same page, not a new one
         QCOMPARE(branchLocations(3), QStringList{"/debts"});
 
         // A branch page pushed inside the shell stays when the user leaves and returns.

@@ -240,9 +240,13 @@ private slots:
         QTRY_COMPARE(m_router->location(), QStringLiteral("/debts"));
         QVERIFY(kept);  // the inventory page lives on, hidden
         QVERIFY(!kept->isVisible());
+        const QString keptName = kept->objectName();
         m_router->goBranch(2);
         QVERIFY(kept);
         QTRY_VERIFY(kept->isVisible());
+        // The page shown is the one left there, not a new one built in its place.
+        QTRY_COMPARE(shown("branchPage_").size(), 1);
+        QCOMPARE(shown("branchPage_").first()->objectName(), keptName);
         // Re-selecting the tab shown builds its branch again at its default location.
         m_router->goBranch(2);
         QTRY_VERIFY(!kept);
