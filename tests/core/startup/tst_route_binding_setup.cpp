@@ -26,7 +26,7 @@ using namespace pazuno::test;
 
 namespace {
 
-class FakeSession : public GuardState {
+class GuardSession : public GuardState {
 public:
     bool token = true;
     bool seenOnboarding = true;
@@ -73,7 +73,7 @@ const QHash<QString, Probe>& probes() {
 class TestRouteBindingSetup : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<FakeSession> m_session;
+    std::shared_ptr<GuardSession> m_session;
     RouteBindings m_bindings;
     std::unique_ptr<AppRouter> m_router;
 
@@ -89,7 +89,7 @@ class TestRouteBindingSetup : public QObject {
 private slots:
     void init() {
         registry().clear();
-        m_session = std::make_shared<FakeSession>();
+        m_session = std::make_shared<GuardSession>();
         m_bindings.clear();
         registerRouteBindings(m_bindings);
     }
