@@ -431,6 +431,39 @@ private slots:
                  repaired ? afterRepair : untouched);
     }
 
+    // A sale's lines and a debt's transactions are found through an index on every file
+    // this build opens as its own; the user version stays 5.
+    void lookupsUseTheirIndexes_data() {
+        QTest::addColumn<int>("version");  // 0: a new file
+        QTest::addColumn<bool>("indexed");
+        QTest::newRow("new file") << 0 << true;
+        QTest::newRow("version 4") << 4 << true;
+        QTest::newRow("version 5 made before the indexes") << 5 << true;
+        QTest::newRow("newer version 9 is left alone") << 9 << false;
+    }
+    void lookupsUseTheirIndexes() {
+        QFETCH(int, version);
+        QFETCH(bool, indexed);
+        QTemporaryDir folder;
+        if (version > 0) buildOlderFile(folder.path(), version, version >= 5);
+        auto db = openIn(folder.path());
+        const auto outcome = test::await(db->run([](Connection& c) {
+            auto plan = [&c](const char* sql) {
+                QStringList steps;
+                Query q = c.query(std::string("EXPLAIN QUERY PLAN ") + sql);
+                while (q.next()) steps << q.text(3);
+                return steps.join(QLatin1Char(';'));
+            };
+            return std::make_tuple(
+                schema::userVersion(c), plan(R"(SELECT * FROM "sale_items" WHERE "sale_id" = 'x')"),
+                plan(R"(SELECT * FROM "debt_transactions" WHERE "debt_id" = 'x')"));
+        }));
+        const auto& [stored, items, transactions] = outcome;
+        QCOMPARE(stored, 5);
+        QCOMPARE(items.contains(QLatin1String("sale_items_by_sale")), indexed);
+        QCOMPARE(transactions.contains(QLatin1String("debt_transactions_by_debt")), indexed);
+    }
+
     void aFailedUpgradeLeavesTheFileAsItWas() {
         QTemporaryDir folder;
         // An item row without a name cannot enter the rebuilt table, so the
