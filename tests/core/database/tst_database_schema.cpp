@@ -320,7 +320,8 @@ private slots:
         QCOMPARE(t.on([](Connection& c) { return actualColumns(c, false); }),
                  expectedColumns(false));
 
-        // The eight tables, in table order, and nothing else of our own.
+        // The eight tables, in table order, then the two lookup indexes, and nothing else
+        // of our own.
         const auto entities = t.on([](Connection& c) {
             QStringList names;
             Query q = c.query(
@@ -332,6 +333,8 @@ private slots:
         QStringList tables;
         for (const QString& name : AppDatabase::tableList())
             tables << QStringLiteral("table ") + name;
+        tables << QStringLiteral("index sale_items_by_sale")
+               << QStringLiteral("index debt_transactions_by_debt");
         QCOMPARE(entities, tables);
 
         // Constraints table_info does not show: boolean checks, unique columns, declared

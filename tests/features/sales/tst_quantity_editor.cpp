@@ -9,6 +9,7 @@
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/sales_server.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
 
@@ -308,10 +309,11 @@ private slots:
     }
 
     void confirmingHandsTheLineToTheTill() {
-        FakeClock clock;
+        pazuno::test::FakeClock clock;
         Editor e(bottles(20, QStringLiteral("Pack"), 6), std::nullopt, QStringLiteral("Pack"));
         auto toasts = std::make_shared<ToastCenter>(clock);
         registry().put<ToastCenter>(toasts);
+        pazuno::test::EmptySalesServer server(clock);
         auto& sales = registry().put<SalesController>(std::make_shared<SalesController>(clock));
         registry().put<PosController>(std::make_shared<PosController>(clock));
         QSignalSpy closes(&e.controller, &QuantityEditorController::closeRequested);

@@ -18,6 +18,7 @@
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/sales_server.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "support/fake_clock.h"
 
@@ -36,10 +37,11 @@ Rectangle {
     color: Theme.colors.background
     property var closedWith: "open"
     function openEditor(product, editLine) {
-        PazunoSheets.showPazunoAdaptiveSheet(page, editorComponent, {})
-            .then(function (value) { page.closedWith = value === undefined ? "dismissed" : value })
         page.pendingProduct = product
         page.pendingEdit = editLine
+        page.closedWith = "open"
+        PazunoSheets.showPazunoAdaptiveSheet(page, editorComponent, {})
+            .then(function (value) { page.closedWith = value === undefined ? "dismissed" : value })
     }
     property var pendingProduct: null
     property bool pendingEdit: false
@@ -63,6 +65,7 @@ class TestQuantityEditorView : public QObject {
     ThemeService* m_themes = nullptr;
     FakeClock m_clock;
     SalesController* m_sales = nullptr;
+    std::unique_ptr<EmptySalesServer> m_server;
 
     void show(int width) {
         QQmlComponent component(m_engine.get());
@@ -89,16 +92,26 @@ class TestQuantityEditorView : public QObject {
     QuantityEditorController* openEditor(const QVariantMap& product, bool editLine = false) {
         QMetaObject::invokeMethod(m_root, "openEditor", Q_ARG(QVariant, product),
                                   Q_ARG(QVariant, editLine));
+        // The editor opens after the call returns; nullptr when it never does.
         QQuickItem* editor = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (editor = m_window->contentItem()->findChild<QQuickItem*>("editor")), 3000);
+        for (int i = 0; i < 300 && !editor; ++i) {
+            QTest::qWait(10);
+            editor = m_window->contentItem()->findChild<QQuickItem*>("editor");
+        }
+        if (!editor) return nullptr;
         auto* controller = editor->property("controller").value<QuantityEditorController*>();
-        QTRY_VERIFY(controller->ready());
-        return controller;
+        for (int i = 0; i < 300 && controller && !controller->ready(); ++i) QTest::qWait(10);
+        return controller && controller->ready() ? controller : nullptr;
     }
-    template <class T = QQuickItem>
-    T* find(const char* name) {
-        return m_window->contentItem()->findChild<T*>(QString::fromLatin1(name));
+    // By object name through the visual tree (repeated items included).
+    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findIn(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* find(const char* name) {
+        return findIn(m_window->contentItem(), QString::fromLatin1(name));
     }
 
 private slots:
@@ -113,7 +126,8 @@ private slots:
         toasts->attachHost();
         registry().put<ToastCenter>(toasts);
         resetVisibleToasts();
-        // A cart and a till (no server: their first loads fail quietly).
+        // A cart and a till over a shop server with no sales yet.
+        m_server = std::make_unique<EmptySalesServer>(m_clock);
         m_sales = &registry().put<SalesController>(std::make_unique<SalesController>(m_clock));
         registry().put<PosController>(std::make_unique<PosController>(m_clock));
         m_engine = std::make_unique<QQmlEngine>();
@@ -126,6 +140,7 @@ private slots:
         m_window.reset();
         m_engine.reset();
         registry().clear();
+        m_server.reset();
         const QStringList warnings = takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
@@ -145,6 +160,7 @@ private slots:
             m_themes->changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light));
         show(width);
         QuantityEditorController* editor = openEditor(packOf6(20));
+        QVERIFY(editor);
         QCOMPARE(find("editor")->property("inDialog").toBool(), inDialog);
         QCOMPARE(find("editorClose")->isVisible(), inDialog);
         QCOMPARE(find("editorTitle")->property("text").toString(), QStringLiteral("Add to cart"));
@@ -170,7 +186,7 @@ private slots:
                  QStringLiteral("= 12 Bottles"));
 
         QTest::keyClick(m_window.get(), Qt::Key_Return);
-        QTRY_COMPARE(m_root->property("closedWith").toBool(), true);
+        QTRY_COMPARE(m_root->property("closedWith").toString(), QStringLiteral("true"));
         QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
         QCOMPARE(m_sales->cartItems().front().quantity, 12.0);
         QCOMPARE(m_sales->cartItems().front().unit, QStringLiteral("Pack"));
@@ -179,6 +195,7 @@ private slots:
 
         // Editing the line: Escape closes it and leaves the cart alone.
         editor = openEditor(packOf6(20), true);
+        QVERIFY(editor);
         QCOMPARE(find("editorTitle")->property("text").toString(), QStringLiteral("Edit item"));
         QCOMPARE(find("submitButton")->property("label").toString(), QStringLiteral("Update cart"));
         QCOMPARE(editor->unitQuantity(), 2.0);
@@ -193,6 +210,7 @@ private slots:
     void enterDoesNothingWhileTheEditorIsInvalid() {
         show(1280);
         QuantityEditorController* editor = openEditor(packOf6(0));
+        QVERIFY(editor);
         QVERIFY(!find("submitButton")->isEnabled());
         QVERIFY(editor->exceedsStock());
         find("editor")->forceActiveFocus();
