@@ -107,6 +107,20 @@ FocusScope {
                     return -1
                 }
                 onActivated: function (index) { controller.onUnitChanged(controller.unitChoices[index].name) }
+                implicitHeight: 48
+                background: Rectangle {
+                    radius: 10
+                    color: Theme.data.input.filled ? Theme.data.input.fill : Kit.alpha(Theme.colors.surfaceMuted, 0.30)
+                    border.width: 1
+                    border.color: unitChoice.activeFocus ? Theme.colors.brand : Theme.colors.border
+                }
+                contentItem: KitText {
+                    leftPadding: 16
+                    text: unitChoice.displayText
+                    verticalAlignment: Text.AlignVCenter
+                    color: Theme.colors.textPrimary
+                    elide: Text.ElideRight
+                }
             }
         }
 
@@ -142,7 +156,10 @@ FocusScope {
             spacing: 12
             PazunoButton {
                 objectName: "minusButton"
+                Layout.fillWidth: false
                 Layout.preferredWidth: 56
+                Layout.maximumWidth: 56
+                implicitWidth: 56
                 label: "−"
                 enabled: controller.canDecrement
                 onTapped: controller.decrement()
@@ -167,7 +184,10 @@ FocusScope {
             }
             PazunoButton {
                 objectName: "plusButton"
+                Layout.fillWidth: false
                 Layout.preferredWidth: 56
+                Layout.maximumWidth: 56
+                implicitWidth: 56
                 label: "+"
                 enabled: controller.canIncrement
                 onTapped: controller.increment()
