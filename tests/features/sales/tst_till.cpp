@@ -295,7 +295,6 @@ private slots:
         till.h.clock.advance(100ms);
         till.pos->setSearchText(QString());
         till.h.clock.advance(200ms);
-        QTest::qWait(20);
         QCOMPARE(till.resultIds(), QStringList());
         QVERIFY(!till.pos->isSearching());
     }
@@ -308,7 +307,8 @@ private slots:
         QSignalSpy cleared(till.pos, &PosController::searchCleared);
         till.pos->clearSearch();
         QCOMPARE(cleared.count(), 1);
-        QTest::qWait(50);
+        // The database answers in order: once a later read is back, the search's is too.
+        await(till.h.database->searchProducts(QStringLiteral("coca")));
         QCOMPARE(till.resultIds(), QStringList());
         QCOMPARE(till.pos->searchText(), QString());
         QVERIFY(!till.pos->isSearching());
