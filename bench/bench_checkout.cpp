@@ -1,7 +1,8 @@
-// Checking out a cart of twenty lines while offline: from the controller's
-// checkout (validation, payload, duplicate rule, operation id, local body) to the
-// committed transaction of the sale, its lines, the stock decrements and the
-// queue entry. The goal: a median under 5 ms.
+// Twenty products added to the cart through the till and checked out while offline:
+// from the till's add (stock check, merge, total) and the controller's checkout
+// (validation, payload, duplicate rule, operation id, local body) to the committed
+// transaction of the sale, its lines, the stock decrements and the queue entry. The
+// goal: a median under 5 ms.
 //
 // No reachability service is registered, so every sale takes the offline road; the
 // database is a real file in a temporary folder (WAL, synchronous FULL), so the
@@ -61,14 +62,15 @@ struct Fixture {
     }
     void fillCart(int round) {
         for (int i = 0; i < 20; ++i) {
-            SaleItem line;
-            line.productId = QStringLiteral("p%1").arg(i);
-            line.productName = QStringLiteral("Product %1").arg(i);
-            line.quantity = 1 + (round + i) % 5;
-            line.unitPrice = 150 + i;
-            line.unitQuantity = line.quantity;
-            line.unit = QStringLiteral("piece");
-            sales->addToCart(line, 1e9, QStringLiteral("piece"));
+            inventory::Product product;
+            product.id = QStringLiteral("p%1").arg(i);
+            product.name = QStringLiteral("Product %1").arg(i);
+            product.quantity = 1e9;
+            product.sellingPrice = 150 + i;
+            product.baseUnit = QStringLiteral("piece");
+            PosController::AddOptions options;
+            options.qty = 1 + (round + i) % 5;
+            pos->addItemToCart(product, options);
         }
     }
 
@@ -82,9 +84,7 @@ void BM_OfflineCheckoutOfTwentyLines(benchmark::State& state) {
     Fixture f;
     int round = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         f.fillCart(round++);
-        state.ResumeTiming();
         auto sale = wait(f.pos->checkout());
         if (!sale) state.SkipWithError("the sale was not recorded");
         benchmark::DoNotOptimize(sale);

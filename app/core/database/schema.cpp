@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <vector>
 
 #include "core/database/app_database_tables.h"
@@ -115,9 +116,22 @@ void createAll(Connection& c) {
     createTable<SyncLeasesSchema>(c);
 }
 
+void ensureIndexes(Connection& c) {
+    c.execute(R"(CREATE INDEX IF NOT EXISTS "sale_items_by_sale" ON "sale_items" ("sale_id"))");
+    c.execute(
+        R"(CREATE INDEX IF NOT EXISTS "debt_transactions_by_debt" ON "debt_transactions" ("debt_id"))");
+}
+
 void migrate(Connection& c) {
     const int stored = userVersion(c);
-    if (stored == version) return;
+    if (stored == version) {
+        // Only an aid to speed: a file whose tables cannot take them still opens.
+        try {
+            ensureIndexes(c);
+        } catch (const std::exception&) {
+        }
+        return;
+    }
     c.transaction([&] {
         if (stored == 0) {
             createAll(c);
@@ -126,6 +140,7 @@ void migrate(Connection& c) {
         }
         // A newer file runs no step: it is marked with this version.
         c.execute("PRAGMA user_version = 5");
+        if (stored < version) ensureIndexes(c);
     });
 }
 

@@ -27,6 +27,11 @@ void migrate(Connection& c);
 // Creates the eight tables in table order.
 void createAll(Connection& c);
 
+// The lookup indexes the writes and reads need (a sale's lines by sale id, a debt's
+// transactions by debt id). They change no table, so a file with them is still a
+// version 5 file for every build; created when missing on every open.
+void ensureIndexes(Connection& c);
+
 // True when the table has a column of that name (table_info).
 bool hasColumn(Connection& c, const QString& table, const QString& column);
 

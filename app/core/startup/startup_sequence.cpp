@@ -49,6 +49,7 @@
 #include "features/auth/utils/dialog_session_prompter.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/bindings/sales_binding.h"
+#include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/upload/controllers/upload_controller.h"
 #include "l10n/l10n.h"
 
@@ -454,6 +455,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // The sales controllers: registered now, each built at its first lookup and again
     // after sign-out deleted it.
     SalesBinding::dependencies();
+    // The checkout's screen side (router, overlay, dialogs) and the catalogue's
+    // following of a sale.
+    registerSaleScreenHooks();
 
     // The update gate of the application root (its check runs once, after its delay).
     registerUpdateQmlTypes();

@@ -10,7 +10,9 @@ QVariantMap DialogRequest::toMap() const {
             {QStringLiteral("hasCancel"), cancelLabel.has_value()},
             {QStringLiteral("cancelLabel"), cancelLabel.value_or(QString())},
             {QStringLiteral("destructive"), destructive},
-            {QStringLiteral("dismissible"), dismissible}};
+            {QStringLiteral("dismissible"), dismissible},
+            {QStringLiteral("alternateLabel"), alternateLabel.value_or(QString())},
+            {QStringLiteral("alternateIcon"), alternateIcon}};
 }
 
 DialogCenter::DialogCenter(QObject* parent) : QObject(parent) {}
@@ -53,9 +55,10 @@ void DialogCenter::finish(int id, const QString& outcome) {
     if (it == m_open.end()) return;
     Completer<DialogOutcome> closed = it->second;
     m_open.erase(it);
-    closed.complete(outcome == QLatin1String("confirm")  ? DialogOutcome::confirm
-                    : outcome == QLatin1String("cancel") ? DialogOutcome::cancel
-                                                         : DialogOutcome::dismissed);
+    closed.complete(outcome == QLatin1String("confirm")     ? DialogOutcome::confirm
+                    : outcome == QLatin1String("cancel")    ? DialogOutcome::cancel
+                    : outcome == QLatin1String("alternate") ? DialogOutcome::alternate
+                                                            : DialogOutcome::dismissed);
 }
 
 void DialogCenter::dismissAll() {

@@ -30,16 +30,19 @@ struct DialogRequest {
     // the kit's default "Cancel".
     std::optional<QString> cancelLabel = QString();
     bool destructive = false;
+    // A full-width outlined button above the other two (outcome alternate); none for none.
+    std::optional<QString> alternateLabel;
+    QString alternateIcon;
     // A tap outside or Escape closes it (outcome dismissed).
     bool dismissible = true;
 
     // The options the QML host reads: title, icon, message, confirmLabel, hasCancel,
-    // cancelLabel, destructive, dismissible.
+    // cancelLabel, destructive, dismissible, alternateLabel ("" for none), alternateIcon.
     [[nodiscard]] QVariantMap toMap() const;
     friend bool operator==(const DialogRequest&, const DialogRequest&) = default;
 };
 
-enum class DialogOutcome { confirm, cancel, dismissed };
+enum class DialogOutcome { confirm, cancel, dismissed, alternate };
 
 class DialogCenter : public QObject {
     Q_OBJECT
@@ -59,7 +62,8 @@ public:
 
     // Opens the dialog and resumes with the way it was closed.
     QCoro::Task<DialogOutcome> show(DialogRequest request);
-    // The host reports how a dialog closed: "confirm", "cancel", anything else dismissed.
+    // The host reports how a dialog closed: "confirm", "cancel", "alternate", anything else
+    // dismissed.
     // Only the first report of a dialog counts.
     Q_INVOKABLE void finish(int id, const QString& outcome);
 

@@ -4,6 +4,10 @@ add_library(pazuno_sales STATIC
     ${CMAKE_CURRENT_LIST_DIR}/bindings/sales_binding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/pos_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/pos_controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/quantity_editor_controller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/quantity_editor_controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_screen_hooks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_screen_hooks.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_hooks.h
@@ -15,6 +19,27 @@ add_library(pazuno_sales STATIC
     ${CMAKE_CURRENT_LIST_DIR}/repo/sales_repo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/sale_local_cache.cpp)
 target_link_libraries(pazuno_sales PUBLIC
-    pazuno_foundation pazuno_network pazuno_database pazuno_sync pazuno_auth pazuno_toasts
+    pazuno_foundation pazuno_network pazuno_database pazuno_sync pazuno_auth pazuno_toasts pazuno_inventory
+    pazuno_navigation
     pazuno_routing pazuno_formatting pazuno_figures pazuno_telemetry pazuno_secure_storage)
 pazuno_app_layer(pazuno_sales)
+
+# The selling screens (import Pazuno.Sales): logic-free QML over the controllers above;
+# every QML file of screens/qml is registered under its file name.
+set(PAZUNO_SALES_SCREENS_QML
+    QuantityEditorContent.qml)
+add_library(pazuno_sales_screens STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.h)
+target_link_libraries(pazuno_sales_screens PUBLIC
+    pazuno_sales pazuno_design pazuno_kit Qt6::Qml Qt6::Quick)
+set(_pazuno_sales_screen_files)
+foreach(file IN LISTS PAZUNO_SALES_SCREENS_QML)
+    set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/screens/qml/${file}
+        PROPERTIES QT_RESOURCE_ALIAS ${file})
+    list(APPEND _pazuno_sales_screen_files ${CMAKE_CURRENT_LIST_DIR}/screens/qml/${file})
+endforeach()
+qt_add_resources(pazuno_sales_screens "pazuno_sales_screens"
+    PREFIX "/qml/Pazuno/Sales"
+    FILES ${_pazuno_sales_screen_files})
+pazuno_app_layer(pazuno_sales_screens)

@@ -320,7 +320,8 @@ private slots:
         QCOMPARE(t.on([](Connection& c) { return actualColumns(c, false); }),
                  expectedColumns(false));
 
-        // The eight tables, in table order, and nothing else of our own.
+        // The eight tables, in table order, then the two lookup indexes, and nothing else
+        // of our own.
         const auto entities = t.on([](Connection& c) {
             QStringList names;
             Query q = c.query(
@@ -332,6 +333,8 @@ private slots:
         QStringList tables;
         for (const QString& name : AppDatabase::tableList())
             tables << QStringLiteral("table ") + name;
+        tables << QStringLiteral("index sale_items_by_sale")
+               << QStringLiteral("index debt_transactions_by_debt");
         QCOMPARE(entities, tables);
 
         // Constraints table_info does not show: boolean checks, unique columns, declared
@@ -429,6 +432,39 @@ private slots:
         db = openIn(folder.path());
         QCOMPARE(test::await(db->run([](Connection& c) { return itemRows(c); })),
                  repaired ? afterRepair : untouched);
+    }
+
+    // A sale's lines and a debt's transactions are found through an index on every file
+    // this build opens as its own; the user version stays 5.
+    void lookupsUseTheirIndexes_data() {
+        QTest::addColumn<int>("version");  // 0: a new file
+        QTest::addColumn<bool>("indexed");
+        QTest::newRow("new file") << 0 << true;
+        QTest::newRow("version 4") << 4 << true;
+        QTest::newRow("version 5 made before the indexes") << 5 << true;
+        QTest::newRow("newer version 9 is left alone") << 9 << false;
+    }
+    void lookupsUseTheirIndexes() {
+        QFETCH(int, version);
+        QFETCH(bool, indexed);
+        QTemporaryDir folder;
+        if (version > 0) buildOlderFile(folder.path(), version, version >= 5);
+        auto db = openIn(folder.path());
+        const auto outcome = test::await(db->run([](Connection& c) {
+            auto plan = [&c](const char* sql) {
+                QStringList steps;
+                Query q = c.query(std::string("EXPLAIN QUERY PLAN ") + sql);
+                while (q.next()) steps << q.text(3);
+                return steps.join(QLatin1Char(';'));
+            };
+            return std::make_tuple(
+                schema::userVersion(c), plan(R"(SELECT * FROM "sale_items" WHERE "sale_id" = 'x')"),
+                plan(R"(SELECT * FROM "debt_transactions" WHERE "debt_id" = 'x')"));
+        }));
+        const auto& [stored, items, transactions] = outcome;
+        QCOMPARE(stored, 5);
+        QCOMPARE(items.contains(QLatin1String("sale_items_by_sale")), indexed);
+        QCOMPARE(transactions.contains(QLatin1String("debt_transactions_by_debt")), indexed);
     }
 
     void aFailedUpgradeLeavesTheFileAsItWas() {

@@ -23,8 +23,9 @@
 #include "core/widgets/sync_indicators.h"
 #include "fake_sync_sources.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/controllers/main_controller.h"
+#include "features/auth/screens/auth_screens_module.h"
+#include "features/sales/screens/sales_screens_module.h"
 #include "screenshot_pages.h"
 #include "support/test_environment.h"
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     test::RegisteredStorage storage(QMap<QString, QString>{});
     AuthController::registerService(std::make_shared<AuthController>());
     AuthScreensModule::registerTypes();
+    SalesScreensModule::registerTypes();
 
     // The shell pages: an administrator signed in, on the dashboard tab.
     NavigationModule::registerTypes();

@@ -38,7 +38,20 @@ inline constexpr std::array pages = {
     Page{"introduction", "import QtQuick\nimport Pazuno.Auth\nOnboardingScreen {}"},
     // The application root on an administrator's dashboard tab (the shell's rail or bar).
     Page{"shell", "import QtQuick\nimport Pazuno.Navigation\nMainApp { implicitHeight: 800 }"},
-    Page{"splash", "import QtQuick\nimport Pazuno.Navigation\nSplashScreen { implicitHeight: 720; reduceMotion: true }"},
+    // The quantity editor over the till: a dialog at 1280, a bottom sheet at 480 (opened
+    // once the window has its width).
+    Page{"quantity-editor",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { id: page; "
+         "implicitHeight: 820; color: Theme.colors.background\n Component { id: editor; "
+         "QuantityEditorContent { Component.onCompleted: { controller.openProduct({id: 'b1', "
+         "name: 'Malt 33cl', baseUnit: 'Bottle', quantity: 20, sellingPrice: 150, costPrice: "
+         "100, units: [{name: 'Pack', conversionFactor: 6}]}, false); "
+         "controller.onUnitChanged('Pack'); controller.setUnitQuantity(2) } } }\n "
+         "Timer { interval: 150; running: true; onTriggered: "
+         "PazunoSheets.showPazunoAdaptiveSheet(page, editor, {}) } }"},
+    Page{"splash",
+         "import QtQuick\nimport Pazuno.Navigation\nSplashScreen { implicitHeight: 720; "
+         "reduceMotion: true }"},
 };
 
 }  // namespace pazuno::screenshots

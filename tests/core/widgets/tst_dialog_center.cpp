@@ -18,6 +18,7 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::newRow("main button") << "confirm" << int(DialogOutcome::confirm);
         QTest::newRow("second button") << "cancel" << int(DialogOutcome::cancel);
+        QTest::newRow("third button") << "alternate" << int(DialogOutcome::alternate);
         QTest::newRow("closed otherwise") << "" << int(DialogOutcome::dismissed);
     }
     void theHostsReportIsTheOutcome() {
@@ -39,6 +40,7 @@ private slots:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].value("hasCancel").toBool(), false);
         QCOMPARE(shown[0].value("confirmLabel").toString(), QStringLiteral("OK"));
+        QCOMPARE(shown[0].value("alternateLabel").toString(), QString());  // none
         QCOMPARE(center.openCount(), 0);
     }
 

@@ -23,7 +23,10 @@ Item {
                 isDestructive: request.destructive,
                 dismissible: request.dismissible,
                 onConfirm: function () { Dialogs.finish(id, "confirm") },
-                onCancel: function () { Dialogs.finish(id, "cancel") }
+                onCancel: function () { Dialogs.finish(id, "cancel") },
+                alternateLabel: request.alternateLabel,
+                alternateIcon: request.alternateIcon,
+                onAlternate: function () { Dialogs.finish(id, "alternate") }
             }
             if (!request.hasCancel) options.cancelText = null
             else if (request.cancelLabel !== "") options.cancelText = request.cancelLabel

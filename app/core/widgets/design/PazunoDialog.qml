@@ -19,8 +19,11 @@ Popup {
     property string confirmLabel
     property string cancelLabel: Kit.tr("Cancel", "Soke")
     property bool hasCancel: true
+    // A full-width outlined button above the two; hidden while empty.
+    property string alternateLabel: ""
+    property string alternateIcon: ""
     property bool dismissible: true
-    // What closed it: "confirm", "cancel" or "" (scrim, back action).
+    // What closed it: "confirm", "cancel", "alternate" or "" (scrim, back action).
     property string outcome: ""
     signal finished(string outcome)
 
@@ -77,6 +80,16 @@ Popup {
             wrapMode: Text.Wrap
         }
         Item { implicitHeight: 24 }
+        PazunoButton {
+            objectName: "dialogAlternate"
+            visible: dialog.alternateLabel !== ""
+            Layout.fillWidth: true
+            Layout.bottomMargin: 12
+            outlined: true
+            label: dialog.alternateLabel
+            iconName: dialog.alternateIcon
+            onTapped: { dialog.outcome = "alternate"; dialog.close() }
+        }
         RowLayout {
             Layout.fillWidth: true
             spacing: 12

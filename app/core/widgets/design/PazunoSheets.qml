@@ -17,7 +17,8 @@ QtObject {
 
     // options: confirmLabel, icon, message, title (required); onConfirm, onCancel,
     // cancelText (null for a single button; default "Cancel"), dismissible (true),
-    // iconColor, isDestructive (false).
+    // iconColor, isDestructive (false), alternateLabel and alternateIcon (a full-width
+    // outlined button above the two) with onAlternate.
     function showPazunoDialog(context, options) {
         const component = Qt.createComponent("PazunoDialog.qml")
         const hasCancel = options.cancelText !== null
@@ -30,6 +31,8 @@ QtObject {
             dismissible: options.dismissible !== undefined ? options.dismissible : true
         }
         if (hasCancel && options.cancelText !== undefined) properties.cancelLabel = options.cancelText
+        if (options.alternateLabel) properties.alternateLabel = options.alternateLabel
+        if (options.alternateIcon) properties.alternateIcon = options.alternateIcon
         if (options.iconColor !== undefined) properties.iconColor = options.iconColor
         else properties.destructive = options.isDestructive === true
         const dialog = component.createObject(hostOf(context), properties)
@@ -39,6 +42,7 @@ QtObject {
                 // The actions run after the dialog has left the screen.
                 if (outcome === "confirm" && options.onConfirm) options.onConfirm()
                 else if (outcome === "cancel" && options.onCancel) options.onCancel()
+                else if (outcome === "alternate" && options.onAlternate) options.onAlternate()
                 resolve(undefined)
             })
             dialog.open()

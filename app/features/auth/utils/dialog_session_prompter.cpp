@@ -31,6 +31,7 @@ QCoro::Task<PromptChoice> DialogSessionPrompter::ask(PromptDialog dialog) {
             co_return PromptChoice::primary;
         case DialogOutcome::cancel:
             co_return PromptChoice::secondary;
+        case DialogOutcome::alternate:  // the session's questions have no third button
         case DialogOutcome::dismissed:
             break;
     }

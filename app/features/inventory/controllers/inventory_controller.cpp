@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
@@ -456,6 +457,22 @@ QCoro::Task<> InventoryController::fetchLowStock() {
 }
 
 // ---------------------------------------------------------------- lookups
+
+void InventoryController::lowerLoadedStock(const std::vector<std::pair<QString, double>>& sold) {
+    bool changed = false;
+    for (const auto& [id, quantity] : sold) {
+        for (Product& product : m_products) {
+            if (product.id != id) continue;
+            const double now = product.quantity ? product.quantity->toDouble() : 0.0;
+            const double left = std::max(0.0, now - quantity);
+            ProductChanges changes;
+            changes.quantity = std::trunc(left) == left ? Number(qint64(left)) : Number(left);
+            product = product.copyWith(changes);
+            changed = true;
+        }
+    }
+    if (changed) commitProductChanges();
+}
 
 QCoro::Task<std::vector<Product>> InventoryController::searchLocalCatalog(QString query) {
     auto alive = m_alive;

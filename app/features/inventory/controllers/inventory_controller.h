@@ -146,6 +146,9 @@ public:
     QCoro::Task<bool> removeProductUnit(QString id, QString name);
     // Notifies the list's readers and writes the list to the cache.
     void commitProductChanges();
+    // A sale saved on this device: the loaded copies of these products (id, base units
+    // sold) lose that quantity, never below 0; products not loaded are left alone.
+    void lowerLoadedStock(const std::vector<std::pair<QString, double>>& sold);
 
 signals:
     void productsChanged();

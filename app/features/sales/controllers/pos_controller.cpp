@@ -1,14 +1,18 @@
 #include "features/sales/controllers/pos_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "core/database/app_database.h"
 #include "core/network/session_hooks.h"
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
+#include "core/services/catalog_hydration_service.h"
 #include "core/utils/extensions.h"
 #include "core/utils/numeric_input.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/pazuno_money.h"
+#include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/controllers/sales_hooks.h"
 
 namespace pazuno {
@@ -23,11 +27,251 @@ Json numberOrWhole(double value) {
 
 }  // namespace
 
+using inventory::InventoryController;
+using inventory::Product;
+
 PosController::PosController(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
+
+PosController::~PosController() { *m_alive = false; }
+
+void PosController::onInit() {
+    m_searchTimer = m_clock.createTimer();
+    if (auto* hydration = registry().maybeFind<CatalogHydrationService>()) {
+        [](QCoro::Task<> t) -> QCoro::Task<> {
+            try {
+                co_await t;
+            } catch (...) {
+                qWarning("[PosController] catalogue download failed");
+            }
+        }(hydration->hydrateCatalog(false));
+    }
+}
+
+void PosController::onClose() {
+    *m_alive = false;
+    m_searchTimer.reset();
+}
 
 SalesController& PosController::salesController() {
     if (auto* found = registry().maybeFind<SalesController>()) return *found;
     return registry().put<SalesController>(std::make_shared<SalesController>(m_clock));
+}
+
+InventoryController& PosController::inventoryController() {
+    return InventoryController::ensureRegistered();
+}
+
+// ---- product search
+
+void PosController::setSearchText(const QString& text) {
+    if (m_searchText != text) {
+        m_searchText = text;
+        emit searchTextChanged();
+    }
+    const QString query = text.trimmed();
+    if (query == m_searchQuery) return;
+    m_searchQuery = query;
+    emit searchQueryChanged();
+    if (!m_searchTimer) return;  // not started by the registry: no debounced search
+    m_searchTimer->start(searchDebounce, [this] {
+        [](PosController* self, QString q) -> QCoro::Task<void> {
+            try {
+                QCoro::Task<void> search = self->executeSearch(q);
+                co_await search;
+            } catch (const std::exception& e) {
+                qWarning().noquote() << "[PosController] search failed:" << e.what();
+            }
+        }(this, m_searchQuery);
+    });
+}
+
+void PosController::setSearching(bool searching) {
+    if (m_isSearching == searching) return;
+    m_isSearching = searching;
+    emit searchResultsChanged();
+}
+
+void PosController::setSearchResults(std::vector<Product> results) {
+    m_searchResults = std::move(results);
+    emit searchResultsChanged();
+}
+
+QCoro::Task<void> PosController::executeSearch(QString query) {
+    if (query.isEmpty()) {
+        m_isSearching = false;
+        setSearchResults({});
+        co_return;
+    }
+    auto alive = m_alive;
+    const QString queryAtStart = m_searchQuery;
+    setSearching(true);
+    const QString lowered = query.toLower();
+    std::vector<Product> results;
+    try {
+        QCoro::Task<std::vector<Product>> search =
+            inventoryController().searchLocalCatalog(lowered);
+        results = co_await search;
+        if (!*alive) co_return;
+    } catch (...) {
+        if (!*alive) co_return;
+        try {
+            for (const Product& product : inventoryController().products()) {
+                auto has = [&lowered](const std::optional<QString>& field) {
+                    return field && field->toLower().contains(lowered);
+                };
+                if (has(product.name) || has(product.sku) || has(product.category))
+                    results.push_back(product);
+            }
+        } catch (...) {
+            setSearching(false);
+            throw;
+        }
+    }
+    // A search the box has moved on from (cleared, or another text) leaves the results
+    // of the current text alone.
+    if (m_searchQuery == queryAtStart) {
+        m_isSearching = false;
+        setSearchResults(std::move(results));
+    } else if (m_searchQuery.isEmpty()) {
+        setSearching(false);
+    }
+}
+
+void PosController::clearSearch() {
+    if (m_searchTimer) m_searchTimer->cancel();
+    const bool changedText = !m_searchText.isEmpty();
+    const bool changedQuery = !m_searchQuery.isEmpty();
+    m_searchText.clear();
+    m_searchQuery.clear();
+    m_isSearching = false;
+    if (changedText) emit searchTextChanged();
+    if (changedQuery) emit searchQueryChanged();
+    setSearchResults({});
+    emit searchCleared();
+}
+
+// ---- the cart
+
+void PosController::addItemToCart(const Product& product, const AddOptions& options) {
+    const double stock = product.quantity ? product.quantity->toDouble() : 0.0;
+    const QString baseUnit = product.effectiveBaseUnit();
+    if (stock < options.qty) {
+        if (stock <= 0) {
+            const QString name = product.name && !product.name->isEmpty()
+                                     ? *product.name
+                                     : QStringLiteral("This product");
+            errorToast(QStringLiteral("%1 is out of stock.").arg(name));
+        } else {
+            const QString name = product.name && !product.name->isEmpty()
+                                     ? *product.name
+                                     : QStringLiteral("this product");
+            const QString unit = stock == 1 ? baseUnit : baseUnit + QLatin1Char('s');
+            errorToast(QStringLiteral("Only %1 %2 of %3 left in stock.")
+                           .arg(NumExtensions::toCleanQuantity(stock), unit, name));
+        }
+        return;
+    }
+    const double unitPrice =
+        options.unitPrice.value_or(product.sellingPrice ? product.sellingPrice->toDouble() : 0.0);
+    const QString unit = options.unit.value_or(baseUnit);
+    const double unitQuantity = options.unitQuantity.value_or(options.qty);
+    const QString productId = product.id.value_or(QString());
+    const QString productName = product.name.value_or(QString());
+
+    SalesController& sales = salesController();
+    if (options.isUpdate) {
+        const auto& lines = sales.cartItems();
+        const auto existing = std::find_if(lines.begin(), lines.end(), [&](const SaleItem& l) {
+            return l.productId == productId;
+        });
+        if (existing != lines.end()) {
+            sales.replaceCartLine(existing->copyWith(options.qty, unitQuantity, unit, unitPrice));
+            successToast(QStringLiteral("%1 updated in the cart.").arg(productName));
+            return;
+        }
+    }
+    SaleItem line;
+    line.productId = productId;
+    line.productName = productName;
+    line.quantity = options.qty;
+    line.unitPrice = unitPrice;
+    line.costPrice = product.costPrice ? product.costPrice->toDouble() : 0.0;
+    line.unit = unit;
+    line.unitQuantity = unitQuantity;
+    sales.addToCart(line, stock, baseUnit);
+}
+
+// ---- barcode entry
+
+QCoro::Task<void> PosController::submitSearch(QString text) {
+    if (text.trimmed().isEmpty()) co_return;
+    auto alive = m_alive;
+    if (m_searchText == text) setSearchText(QString());
+    QCoro::Task<bool> lookup = processBarcode(text);
+    const bool found = co_await lookup;
+    if (!*alive) co_return;
+    if (!found && m_searchText.isEmpty()) setSearchText(text);
+}
+
+QCoro::Task<bool> PosController::processBarcode(QString code) {
+    const QString key = code.trimmed();
+    if (key.isEmpty()) co_return false;
+    auto alive = m_alive;
+    const QString lowered = key.toLower();
+    auto skuMatches = [&lowered](const Product& product) {
+        return product.sku && product.sku->trimmed().toLower() == lowered;
+    };
+    std::optional<Product> found;
+    for (const Product& product : inventoryController().products()) {
+        if (skuMatches(product)) {
+            found = product;
+            break;
+        }
+    }
+    bool localHadProducts = true;
+    if (!found) {
+        QCoro::Task<std::vector<Product>> search = inventoryController().searchLocalCatalog(key);
+        const std::vector<Product> local = co_await search;
+        if (!*alive) co_return false;
+        localHadProducts = !local.empty();
+        for (const Product& product : local) {
+            if (skuMatches(product)) {
+                found = product;
+                break;
+            }
+        }
+        if (!found) {
+            QCoro::Task<std::optional<Product>> byBarcode = localBarcodeMatch(key, local);
+            found = co_await byBarcode;
+            if (!*alive) co_return false;
+        }
+    }
+    if (found) {
+        addItemToCart(*found);
+        co_return true;
+    }
+    if (!localHadProducts)
+        errorToast(
+            QStringLiteral("No product matches barcode %1. Check the code or search by name.")
+                .arg(key));
+    co_return false;
+}
+
+QCoro::Task<std::optional<Product>> PosController::localBarcodeMatch(
+    QString code, std::vector<Product> candidates) {
+    if (candidates.empty()) co_return std::nullopt;
+    auto* database = registry().maybeFind<db::AppDatabase>();
+    if (!database) co_return std::nullopt;
+    try {
+        QCoro::Task<std::optional<db::LocalProduct>> read = database->getProductByBarcode(code);
+        const std::optional<db::LocalProduct> row = co_await read;
+        if (!row) co_return std::nullopt;
+        for (const Product& product : candidates)
+            if (product.id == row->id) co_return product;
+    } catch (...) {
+        // Two products under one barcode, or a failed read: a miss.
+    }
+    co_return std::nullopt;
 }
 
 void PosController::setPaymentMethod(const QString& value) {
@@ -188,6 +432,13 @@ QString PosController::duplicateSaleMessage(const Sale& existing) {
     return head.arg(amount, customer, time) + QStringLiteral("\n\nRecord this sale again?");
 }
 
+void CheckoutScreen::showRecordedSale(const Sale& sale) {
+    auto* navigator = registry().maybeFind<AppNavigator>();
+    if (!navigator) return;
+    navigator->go(GoAuthGuard::homeLocation());
+    navigator->push(AppRoutes::buildSaleDetailRoute(sale.id.value_or(QString())));
+}
+
 QCoro::Task<std::optional<Sale>> PosController::checkout() {
     QPointer<PosController> self(this);
     if (!validateCheckout()) co_return std::nullopt;
@@ -227,10 +478,7 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
         clearPendingCheckout();
     if (sale && mounted()) {
         resetCheckoutFields();
-        if (auto* navigator = registry().maybeFind<AppNavigator>()) {
-            navigator->go(GoAuthGuard::homeLocation());
-            navigator->push(AppRoutes::buildSaleDetailRoute(sale->id.value_or(QString())));
-        }
+        registry().find<CheckoutScreen>().showRecordedSale(*sale);
     }
     if (mounted()) registry().find<CheckoutScreen>().hideLoadingOverlay();
     co_return sale;

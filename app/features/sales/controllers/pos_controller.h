@@ -1,5 +1,12 @@
 #pragma once
-// PosController: the till's "Complete sale" action and its checkout form.
+// PosController: the till's product search, the way a product enters the cart,
+// barcode entry, the "Complete sale" action and its checkout form.
+//
+// The search box's trimmed text is the search query; 200 ms after its last
+// change the query runs against the local catalogue (InventoryController's
+// ranked search). Enter in the box first tries the text as a SKU or barcode: a
+// match goes into the cart as one base unit and empties the box for the next
+// scan; a miss leaves the text as an ordinary search.
 //
 // checkout validates the form against the cart, builds the checkout payload,
 // asks about a sale that looks like a duplicate, gives the payload its
@@ -19,7 +26,12 @@
 
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
+#include "features/inventory/models/inventory_model.h"
 #include "features/sales/controllers/sales_controller.h"
+
+namespace pazuno::inventory {
+class InventoryController;
+}
 
 namespace pazuno {
 
@@ -32,13 +44,66 @@ class PosController : public QObject, public RegistryLifecycle {
     Q_PROPERTY(QString selectedPaymentStatus READ selectedPaymentStatus NOTIFY formChanged)
     Q_PROPERTY(QString amountPaid MEMBER m_amountPaid NOTIFY formChanged)
     Q_PROPERTY(QString notes MEMBER m_notes NOTIFY formChanged)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(bool isSearching READ isSearching NOTIFY searchResultsChanged)
 public:
     static constexpr std::chrono::seconds operationIdReuseWindow{600};
+    static constexpr std::chrono::milliseconds searchDebounce{200};
 
     explicit PosController(Clock& clock = Clock::system(), QObject* parent = nullptr);
+    ~PosController() override;
+
+    // Registry hooks: the debounced search, and one catalogue download (not awaited) so
+    // the local catalogue the till searches is filled; the end stops the search.
+    void onInit() override;
+    void onClose() override;
 
     // The registered SalesController, created and registered first when missing.
     SalesController& salesController();
+    // The registered InventoryController, created and registered first when missing.
+    inventory::InventoryController& inventoryController();
+
+    // ---- product search
+    [[nodiscard]] QString searchText() const { return m_searchText; }
+    // The search box's text as typed; its trimmed form becomes the query (an unchanged
+    // query starts nothing).
+    void setSearchText(const QString& text);
+    [[nodiscard]] QString searchQuery() const { return m_searchQuery; }
+    [[nodiscard]] const std::vector<inventory::Product>& searchResults() const {
+        return m_searchResults;
+    }
+    [[nodiscard]] bool isSearching() const { return m_isSearching; }
+    // Up to 50 local products for the query, best first; when the local search itself
+    // fails, the loaded products whose name, SKU or category contains it.
+    QCoro::Task<void> executeSearch(QString query);
+    // Empties the box, the query and the results; the screen drops the keyboard focus
+    // on searchCleared.
+    Q_INVOKABLE void clearSearch();
+
+    // ---- the cart
+    struct AddOptions {
+        double qty = 1;  // base units
+        std::optional<QString> unit;
+        std::optional<double> unitPrice;     // per selling unit
+        std::optional<double> unitQuantity;  // count in the selling unit
+        bool isUpdate = false;               // replace the product's line
+    };
+    // The one way a product enters the cart: refused (error toast) beyond its stock;
+    // otherwise the product's line is replaced (isUpdate) or the line is added or
+    // merged by SalesController::addToCart. Defaults: one base unit at the selling price.
+    void addItemToCart(const inventory::Product& product, const AddOptions& options);
+    void addItemToCart(const inventory::Product& product) { addItemToCart(product, AddOptions{}); }
+
+    // ---- barcode entry
+    // The search box's Enter: a SKU or barcode match goes into the cart and leaves the
+    // box empty; a miss puts the text back as a search.
+    QCoro::Task<void> submitSearch(QString text);
+    // True when a product was found for the code and handed to the cart.
+    QCoro::Task<bool> processBarcode(QString code);
+    // The product of candidates that the local store knows under this barcode, or none.
+    static QCoro::Task<std::optional<inventory::Product>> localBarcodeMatch(
+        QString code, std::vector<inventory::Product> candidates);
 
     // ---- the form (texts as typed)
     void setCustomerName(const QString& v) { m_customerName = v; }
@@ -75,9 +140,22 @@ public:
 
 signals:
     void formChanged();
+    void searchTextChanged();
+    void searchQueryChanged();
+    void searchResultsChanged();
+    void searchCleared();
 
 private:
+    void setSearching(bool searching);
+    void setSearchResults(std::vector<inventory::Product> results);
+
     Clock& m_clock;
+    std::unique_ptr<ClockTimer> m_searchTimer;
+    QString m_searchText;
+    QString m_searchQuery;
+    std::vector<inventory::Product> m_searchResults;
+    bool m_isSearching = false;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QString m_customerName;
     QString m_customerPhone;
     QString m_customerEmail;

@@ -37,6 +37,10 @@ public:
     // The duplicate-sale dialog: true "Record anyway", false "View existing sale" (which
     // also opens that sale) or "Cancel", none when dismissed.
     virtual QCoro::Task<std::optional<bool>> confirmDuplicateSale(const Sale& existing) = 0;
+    // After a recorded sale: the home of the user's role (closing the checkout screens),
+    // then the sale's detail with the sale handed over. This default moves the
+    // registered AppNavigator, without the hand-over.
+    virtual void showRecordedSale(const Sale& sale);
 };
 
 }  // namespace pazuno

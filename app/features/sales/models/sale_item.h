@@ -6,6 +6,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/utils/json.h"
+
 namespace pazuno {
 
 struct SaleItem {
@@ -28,6 +30,19 @@ struct SaleItem {
         if (newUnit) copy.unit = *newUnit;
         if (newUnitPrice) copy.unitPrice = *newUnitPrice;
         return copy;
+    }
+    // The seven keys in field order; an empty unit is written as null. Cart lines are
+    // never read back from JSON.
+    [[nodiscard]] Json toJson() const {
+        Json out = Json::object();
+        out["productId"] = productId.toStdString();
+        out["productName"] = productName.toStdString();
+        out["quantity"] = quantity;
+        out["unitPrice"] = unitPrice;
+        out["costPrice"] = costPrice;
+        out["unit"] = unit.isEmpty() ? Json(nullptr) : Json(unit.toStdString());
+        out["unitQuantity"] = unitQuantity;
+        return out;
     }
     friend bool operator==(const SaleItem&, const SaleItem&) = default;
 };

@@ -1,0 +1,259 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Sales
+
+// How much of one product goes into the cart, in which selling unit and at which
+// price. Opened through PazunoSheets.showPazunoAdaptiveSheet: a dialog at most 480
+// wide from 720 up (inDialog), a bottom sheet below. Every rule and text comes from
+// its QuantityEditorController, one per opening; confirming hands the line to the till.
+FocusScope {
+    id: editor
+    property string productId: ""
+    // Editing the product's cart line instead of adding.
+    property bool editLine: false
+    property bool inDialog: true
+    property var sheet: null
+    readonly property alias controller: controller
+
+    implicitWidth: 480
+    implicitHeight: column.implicitHeight + (inDialog ? 0 : 32)
+    focus: true
+
+    function close() { if (sheet) sheet.finish(undefined) }
+    function confirm() { controller.submit() }
+
+    QuantityEditorController {
+        id: controller
+        onCloseRequested: if (editor.sheet) editor.sheet.finish(true)
+    }
+    Component.onCompleted: if (productId !== "") controller.open(productId, editLine)
+
+    // The fields show what the controller holds (its writes: a step, a preset, a unit's
+    // default price); typing goes to the controller first, so they agree after an edit.
+    property bool focusPlaced: false
+    Connections {
+        target: controller
+        function onChanged() {
+            if (priceField.text !== controller.priceText) priceField.text = controller.priceText
+            if (quantityField.text !== controller.quantityText) quantityField.text = controller.quantityText
+            if (controller.ready && !editor.focusPlaced) {
+                editor.focusPlaced = true
+                if (controller.priceTakesFocus) priceField.input.forceActiveFocus()
+                else editor.forceActiveFocus()
+            }
+        }
+    }
+
+    Keys.onReturnPressed: editor.confirm()
+    Keys.onEnterPressed: editor.confirm()
+    Keys.onEscapePressed: editor.close()
+    Keys.onPressed: function (event) {
+        if (event.key === Qt.Key_Plus) { controller.increment(); event.accepted = true }
+        else if (event.key === Qt.Key_Minus) { controller.decrement(); event.accepted = true }
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: editor.inDialog ? 0 : 16
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            KitText {
+                objectName: "editorTitle"
+                Layout.fillWidth: true
+                text: controller.title
+                textStyle: Theme.text.titleLarge
+                weight: Font.Bold
+            }
+            KitIconButton {
+                objectName: "editorClose"
+                visible: editor.inDialog
+                iconName: "close"
+                tooltip: Kit.tr("Close", "Rufe")
+                onTapped: editor.close()
+            }
+        }
+        KitText {
+            objectName: "editorProduct"
+            Layout.fillWidth: true
+            text: controller.productName
+            textStyle: Theme.text.titleMedium
+            color: Theme.colors.textSecondary
+            wrapMode: Text.Wrap
+        }
+
+        ColumnLayout {
+            visible: controller.showsUnitChoice
+            Layout.fillWidth: true
+            spacing: 4
+            KitText { text: "Selling unit"; textStyle: Theme.data.input.label; color: Theme.colors.textSecondary }
+            ComboBox {
+                id: unitChoice
+                objectName: "unitChoice"
+                Layout.fillWidth: true
+                model: controller.unitChoices
+                textRole: "label"
+                valueRole: "name"
+                currentIndex: {
+                    const choices = controller.unitChoices
+                    for (let i = 0; i < choices.length; ++i)
+                        if (choices[i].name === controller.selectedUnit) return i
+                    return -1
+                }
+                onActivated: function (index) { controller.onUnitChanged(controller.unitChoices[index].name) }
+                implicitHeight: 48
+                background: Rectangle {
+                    radius: 10
+                    color: Theme.data.input.filled ? Theme.data.input.fill : Kit.alpha(Theme.colors.surfaceMuted, 0.30)
+                    border.width: 1
+                    border.color: unitChoice.activeFocus ? Theme.colors.brand : Theme.colors.border
+                }
+                contentItem: KitText {
+                    leftPadding: 16
+                    text: unitChoice.displayText
+                    verticalAlignment: Text.AlignVCenter
+                    color: Theme.colors.textPrimary
+                    elide: Text.ElideRight
+                }
+            }
+        }
+
+        PazunoTextField {
+            id: priceField
+            objectName: "priceField"
+            Layout.fillWidth: true
+            label: controller.priceLabel
+            helpText: controller.defaultPriceHint
+            inputMethodHints: Qt.ImhFormattedNumbersOnly
+            validator: function () { return controller.priceError }
+            validated: true
+            onEdited: function (typed) {
+                const kept = QuantityEditorController.filterPriceText(typed)
+                if (kept !== typed) priceField.text = kept
+                controller.onPriceChanged(kept)
+            }
+            onSubmitted: editor.confirm()
+            suffix: Component {
+                KitIconButton {
+                    objectName: "priceReset"
+                    visible: controller.showsPriceReset
+                    iconName: "refresh"
+                    iconSize: 18
+                    tooltip: "Reset to default price"
+                    onTapped: controller.resetPrice()
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            PazunoButton {
+                objectName: "minusButton"
+                Layout.fillWidth: false
+                Layout.preferredWidth: 56
+                Layout.maximumWidth: 56
+                implicitWidth: 56
+                label: "−"
+                enabled: controller.canDecrement
+                onTapped: controller.decrement()
+            }
+            PazunoTextField {
+                id: quantityField
+                objectName: "quantityField"
+                Layout.fillWidth: true
+                label: controller.quantityLabel
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                validator: function () { return controller.quantityError }
+                validated: true
+                input.horizontalAlignment: TextInput.AlignHCenter
+                input.font.bold: true
+                input.font.pixelSize: 22
+                onEdited: function (typed) {
+                    const kept = QuantityEditorController.filterQuantityText(typed)
+                    if (kept !== typed) quantityField.text = kept
+                    controller.onQuantityChanged(kept)
+                }
+                onSubmitted: editor.confirm()
+            }
+            PazunoButton {
+                objectName: "plusButton"
+                Layout.fillWidth: false
+                Layout.preferredWidth: 56
+                Layout.maximumWidth: 56
+                implicitWidth: 56
+                label: "+"
+                enabled: controller.canIncrement
+                onTapped: controller.increment()
+            }
+        }
+
+        Flickable {
+            visible: controller.presets.length > 0
+            Layout.fillWidth: true
+            implicitHeight: chips.implicitHeight
+            contentWidth: chips.implicitWidth
+            clip: true
+            flickableDirection: Flickable.HorizontalFlick
+            Row {
+                id: chips
+                spacing: 8
+                Repeater {
+                    model: controller.presets
+                    delegate: Rectangle {
+                        required property var modelData
+                        objectName: "preset " + modelData.label
+                        readonly property bool chipEnabled: modelData.enabled
+                        implicitWidth: chipLabel.implicitWidth + 24
+                        implicitHeight: 34
+                        radius: 17
+                        color: modelData.selected ? Theme.colors.successSoft : Theme.colors.surfaceMuted
+                        border.color: modelData.selected ? Theme.colors.brand : Theme.colors.border
+                        KitText {
+                            id: chipLabel
+                            anchors.centerIn: parent
+                            text: (modelData.selected ? "✓ " : "") + modelData.label
+                            weight: modelData.selected ? Font.Bold : Font.Normal
+                            color: modelData.selected ? Theme.colors.success
+                                 : modelData.enabled ? Theme.colors.textPrimary : Theme.colors.textMuted
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            enabled: parent.chipEnabled
+                            onClicked: controller.setUnitQuantity(parent.modelData.count)
+                        }
+                    }
+                }
+            }
+        }
+        KitText {
+            objectName: "baseEquivalent"
+            visible: controller.baseEquivalentText !== ""
+            text: controller.baseEquivalentText
+            color: Theme.colors.textSecondary
+        }
+        KitText {
+            objectName: "stockLine"
+            text: controller.stockText
+            color: controller.exceedsStock ? Theme.colors.danger : Theme.colors.textSecondary
+        }
+        PazunoTotalRow {
+            Layout.fillWidth: true
+            label: "Total"
+            amount: controller.lineTotal
+        }
+        PazunoButton {
+            objectName: "submitButton"
+            Layout.fillWidth: true
+            label: controller.submitLabel
+            enabled: controller.canSubmit
+            onTapped: editor.confirm()
+        }
+    }
+}

@@ -1,0 +1,226 @@
+// The quantity editor on screen, in its dialog (wide) and sheet (narrow) forms and
+// both themes: what it shows for a Pack of 6 with 20 in stock, and the keys a
+// cashier uses (+ and - step the count, Enter confirms into the cart, Escape
+// closes without touching it). No QML warning may appear.
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "core/services/service_registry.h"
+#include "core/services/theme_service.h"
+#include "core/theme/design_fonts.h"
+#include "core/utils/ui_utils.h"
+#include "core/widgets/kit_test_main.h"
+#include "core/widgets/toast_center.h"
+#include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/quantity_editor_controller.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/sales_server.h"
+#include "features/sales/screens/sales_screens_module.h"
+#include "support/fake_clock.h"
+
+using namespace pazuno;
+using namespace pazuno::test;
+
+namespace {
+
+// Opens the editor the way the tills do, and records how it closed.
+constexpr auto kPage = R"(
+import QtQuick
+import Pazuno.Design
+import Pazuno.Sales
+Rectangle {
+    id: page
+    color: Theme.colors.background
+    property var closedWith: "open"
+    function openEditor(product, editLine) {
+        page.pendingProduct = product
+        page.pendingEdit = editLine
+        page.closedWith = "open"
+        PazunoSheets.showPazunoAdaptiveSheet(page, editorComponent, {})
+            .then(function (value) { page.closedWith = value === undefined ? "dismissed" : value })
+    }
+    property var pendingProduct: null
+    property bool pendingEdit: false
+    Component {
+        id: editorComponent
+        QuantityEditorContent {
+            objectName: "editor"
+            Component.onCompleted: controller.openProduct(page.pendingProduct, page.pendingEdit)
+        }
+    }
+})";
+
+}  // namespace
+
+class TestQuantityEditorView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem* m_root = nullptr;
+    ThemeService* m_themes = nullptr;
+    FakeClock m_clock;
+    SalesController* m_sales = nullptr;
+    std::unique_ptr<EmptySalesServer> m_server;
+
+    void show(int width) {
+        QQmlComponent component(m_engine.get());
+        component.setData(kPage, QUrl(QStringLiteral("qrc:/sales_view_test.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        m_root = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY(m_root);
+        m_window->resize(width, 800);
+        m_root->setParentItem(m_window->contentItem());
+        m_root->setWidth(width);
+        m_root->setHeight(800);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    QVariantMap packOf6(double stock) {
+        return {{"id", "b1"},
+                {"name", "Malt"},
+                {"baseUnit", "Bottle"},
+                {"quantity", stock},
+                {"sellingPrice", 150},
+                {"costPrice", 100},
+                {"units", QVariantList{QVariantMap{{"name", "Pack"}, {"conversionFactor", 6}}}}};
+    }
+    QuantityEditorController* openEditor(const QVariantMap& product, bool editLine = false) {
+        QMetaObject::invokeMethod(m_root, "openEditor", Q_ARG(QVariant, product),
+                                  Q_ARG(QVariant, editLine));
+        // The editor opens after the call returns; nullptr when it never does.
+        QQuickItem* editor = nullptr;
+        for (int i = 0; i < 300 && !editor; ++i) {
+            QTest::qWait(10);
+            editor = m_window->contentItem()->findChild<QQuickItem*>("editor");
+        }
+        if (!editor) return nullptr;
+        auto* controller = editor->property("controller").value<QuantityEditorController*>();
+        for (int i = 0; i < 300 && controller && !controller->ready(); ++i) QTest::qWait(10);
+        return controller && controller->ready() ? controller : nullptr;
+    }
+    // By object name through the visual tree (repeated items included).
+    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findIn(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* find(const char* name) {
+        return findIn(m_window->contentItem(), QString::fromLatin1(name));
+    }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        SalesScreensModule::registerTypes();
+    }
+    void init() {
+        registry().clear();
+        m_themes = &registry().put<ThemeService>(std::make_shared<ThemeService>());
+        auto toasts = std::make_shared<ToastCenter>(m_clock);
+        toasts->attachHost();
+        registry().put<ToastCenter>(toasts);
+        resetVisibleToasts();
+        // A cart and a till over a shop server with no sales yet.
+        m_server = std::make_unique<EmptySalesServer>(m_clock);
+        m_sales = &registry().put<SalesController>(std::make_unique<SalesController>(m_clock));
+        registry().put<PosController>(std::make_unique<PosController>(m_clock));
+        m_engine = std::make_unique<QQmlEngine>();
+        m_window = std::make_unique<QQuickWindow>();
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        delete m_root;
+        m_root = nullptr;
+        m_window.reset();
+        m_engine.reset();
+        registry().clear();
+        m_server.reset();
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void keysStepConfirmAndClose_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("inDialog");
+        QTest::newRow("dialog, light, 1280") << false << 1280 << true;
+        QTest::newRow("sheet, dark, 600") << true << 600 << false;
+    }
+    void keysStepConfirmAndClose() {
+        QFETCH(bool, dark);
+        QFETCH(int, width);
+        QFETCH(bool, inDialog);
+        await(
+            m_themes->changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light));
+        show(width);
+        QuantityEditorController* editor = openEditor(packOf6(20));
+        QVERIFY(editor);
+        QCOMPARE(find("editor")->property("inDialog").toBool(), inDialog);
+        QCOMPARE(find("editorClose")->isVisible(), inDialog);
+        QCOMPARE(find("editorTitle")->property("text").toString(), QStringLiteral("Add to cart"));
+        QVERIFY(find("unitChoice")->isVisible());
+        editor->onUnitChanged(QStringLiteral("Pack"));
+        QTRY_COMPARE(find("stockLine")->property("text").toString(),
+                     QStringLiteral("In stock: 3 Packs, 2 Bottles"));
+        QVERIFY(find("preset 5"));
+        QVERIFY(!find("preset 5")->property("chipEnabled").toBool());
+
+        // Two units: the editor itself holds the focus, so + and - reach it.
+        QQuickItem* root = find("editor");
+        root->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Plus, Qt::ShiftModifier);
+        QTest::keyClick(m_window.get(), Qt::Key_Plus, Qt::KeypadModifier);
+        QCOMPARE(editor->unitQuantity(), 3.0);
+        QVERIFY(!find("plusButton")->isEnabled());
+        QTest::keyClick(m_window.get(), Qt::Key_Plus);  // 4 packs would exceed: ignored
+        QCOMPARE(editor->unitQuantity(), 3.0);
+        QTest::keyClick(m_window.get(), Qt::Key_Minus);
+        QCOMPARE(editor->unitQuantity(), 2.0);
+        QCOMPARE(find("baseEquivalent")->property("text").toString(),
+                 QStringLiteral("= 12 Bottles"));
+
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_COMPARE(m_root->property("closedWith").toString(), QStringLiteral("true"));
+        QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
+        QCOMPARE(m_sales->cartItems().front().quantity, 12.0);
+        QCOMPARE(m_sales->cartItems().front().unit, QStringLiteral("Pack"));
+        QCOMPARE(m_sales->cartItems().front().unitPrice, 900.0);
+        QTRY_VERIFY(!find("editor"));
+
+        // Editing the line: Escape closes it and leaves the cart alone.
+        editor = openEditor(packOf6(20), true);
+        QVERIFY(editor);
+        QCOMPARE(find("editorTitle")->property("text").toString(), QStringLiteral("Edit item"));
+        QCOMPARE(find("submitButton")->property("label").toString(), QStringLiteral("Update cart"));
+        QCOMPARE(editor->unitQuantity(), 2.0);
+        find("editor")->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Minus);
+        QCOMPARE(editor->unitQuantity(), 1.0);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_COMPARE(m_root->property("closedWith").toString(), QStringLiteral("dismissed"));
+        QCOMPARE(m_sales->cartItems().front().quantity, 12.0);
+    }
+
+    void enterDoesNothingWhileTheEditorIsInvalid() {
+        show(1280);
+        QuantityEditorController* editor = openEditor(packOf6(0));
+        QVERIFY(editor);
+        QVERIFY(!find("submitButton")->isEnabled());
+        QVERIFY(editor->exceedsStock());
+        find("editor")->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(find("editor"));
+        QVERIFY(m_sales->cartItems().empty());
+        QVERIFY(!editor->canSubmit());
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestQuantityEditorView)
+#include "tst_quantity_editor_view.moc"
