@@ -363,6 +363,8 @@ private slots:
         click("closeButton");
         QTRY_VERIFY(!codeDialog());
         QTest::qWait(30);
+        // No proof came back, so none is kept and nothing is sent.
+        QVERIFY(!form().cachedPhoneProof().has_value());
         QVERIFY(registrations().isEmpty());
         QCOMPARE(f->toastTitles(), QStringList());
         QCOMPARE(form().step(), 1);
