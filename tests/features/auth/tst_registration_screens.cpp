@@ -4,16 +4,14 @@
 // WhatsApp proof through the code dialog, its 25-minute reuse and the re-proof the
 // server asks for, and the referral code from the route over the clipboard's.
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
 #include "features/auth/controllers/register_controller.h"
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/screens/dialog_contact_verifier.h"
@@ -35,41 +33,18 @@ class TestRegistrationScreens : public QObject {
 
     std::unique_ptr<SignedOutFixture> f;
     std::unique_ptr<LocalApi> api;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem* m_root = nullptr;
+    std::unique_ptr<QuickPage> page;
 
     void show(int width, const QByteArray& routeQuery = "{}") {
-        QQmlComponent component(m_engine.get());
-        component.setData(
+        const QString error = page->show(
             "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Auth\n"
             "Item { RegisterScreen { anchors.fill: parent; route: ({query: " +
                 routeQuery + "}) }\n DialogHost {} }",
-            QUrl(QStringLiteral("qrc:/registration_test_page.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_window->resize(width, 1400);
-        m_root = qobject_cast<QQuickItem*>(component.create());
-        QVERIFY(m_root);
-        m_root->setParentItem(m_window->contentItem());
-        m_root->setSize(QSizeF(width, 1400));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            QSize(width, 1400));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    void resizeTo(int width) {
-        m_window->resize(width, 1400);
-        m_root->setWidth(width);
-    }
-    static QQuickItem* findItem(QQuickItem* under, const QString& name) {
-        for (QQuickItem* child : under->childItems()) {
-            if (child->objectName() == name && child->isVisible()) return child;
-            if (QQuickItem* found = findItem(child, name)) return found;
-        }
-        return nullptr;
-    }
-    QQuickItem* find(const char* name) {
-        // Popups put their content under the window's overlay.
-        return findItem(m_window->contentItem(), QString::fromLatin1(name));
-    }
+    void resizeTo(int width) { page->resize(QSize(width, 1400)); }
+    QQuickItem* find(const char* name) { return page->find(QString::fromLatin1(name)); }
     QQuickItem* inputOf(const char* field) {
         auto* item = find(field);
         return item ? item->property("input").value<QQuickItem*>() : nullptr;
@@ -79,20 +54,16 @@ class TestRegistrationScreens : public QObject {
         auto* message = item ? item->findChild<QQuickItem*>("fieldMessage") : nullptr;
         return message && message->isVisible() ? message->property("text").toString() : QString();
     }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
-    }
-    void key(Qt::Key k) { QTest::keyClick(m_window.get(), k); }
+    void type(const QString& text) { page->type(text); }
+    void key(Qt::Key k) { page->key(k); }
     void click(const char* name) {
         QTRY_VERIFY2(find(name), name);
-        auto* item = find(name);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        page->click(find(name));
     }
     RegisterController& form() { return registry().find<RegisterController>(); }
     // The code dialog belongs to the dialog host of the page.
     QObject* codeDialog() {
-        for (QObject* child : m_root->findChildren<QObject*>())
+        for (QObject* child : page->root()->findChildren<QObject*>())
             if (child->objectName() == QLatin1String("contactVerificationDialog") &&
                 child->property("opened").toBool())
                 return child;
@@ -151,15 +122,11 @@ private slots:
         // The form's proofs age on the test's clock.
         registry().lazyPut<RegisterController>(
             [this] { return std::make_unique<RegisterController>(*f->clock); });
-        m_engine = std::make_unique<QQmlEngine>();
-        m_window = std::make_unique<QQuickWindow>();
+        page = std::make_unique<QuickPage>();
         takeQmlWarnings();
     }
     void cleanup() {
-        delete m_root;
-        m_root = nullptr;
-        m_window.reset();
-        m_engine.reset();
+        page.reset();
         DeferredLinkService::setClipboardReader(nullptr);
         api.reset();
         f.reset();
@@ -325,7 +292,7 @@ private slots:
         click("termsBox");
         QTRY_VERIFY(f->auth->termsAccepted());
         auto* row = find("termsRow");
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+        QTest::mouseClick(page->window(), Qt::LeftButton, {},
                           row->mapToScene(QPointF(row->width() - 4, row->height() / 2)).toPoint());
         QTRY_VERIFY(!f->auth->termsAccepted());
         QVERIFY(registrations().isEmpty());

@@ -3,10 +3,7 @@
 // switching" dialog drawn by the dialog host), the switching page, the creation
 // button's limit of five owned businesses and the creation dialog's outcomes.
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include "auth_fakes.h"
@@ -20,6 +17,7 @@
 #include "core/utils/ui_utils.h"
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/screens/dialog_contact_verifier.h"
@@ -44,9 +42,7 @@ class TestWorkspaceScreens : public QObject {
     std::shared_ptr<FakeSessionSync> sync;
     std::shared_ptr<WatchingNavigator> navigator;
     std::shared_ptr<ToastCenter> toasts;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem* m_root = nullptr;
+    std::unique_ptr<QuickPage> page;
     AuthController* auth = nullptr;
 
     void setList(const Json& list) {
@@ -77,40 +73,21 @@ class TestWorkspaceScreens : public QObject {
         }
         WorkspaceBinding::dependencies();
     }
-    void show(const QByteArray& page, int width = 1280) {
-        QQmlComponent component(m_engine.get());
-        component.setData(
-            "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Workspace\n"
-            "Item { " +
-                page + " { anchors.fill: parent }\n DialogHost {} }",
-            QUrl(QStringLiteral("qrc:/workspace_test_page.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_window->resize(width, 800);
-        m_root = qobject_cast<QQuickItem*>(component.create());
-        QVERIFY(m_root);
-        m_root->setParentItem(m_window->contentItem());
-        m_root->setSize(QSizeF(width, 800));
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-    static QQuickItem* findItem(QQuickItem* under, const QString& name) {
-        for (QQuickItem* child : under->childItems()) {
-            if (child->objectName() == name && child->isVisible()) return child;
-            if (QQuickItem* found = findItem(child, name)) return found;
-        }
-        return nullptr;
+    void show(const QByteArray& screen, int width = 1280) {
+        const QString error =
+            page->show("import QtQuick\nimport Pazuno.Design\nimport Pazuno.Workspace\nItem { " +
+                           screen + " { anchors.fill: parent }\n DialogHost {} }",
+                       QSize(width, 800));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr) {
-        return findItem(under ? under : m_window->contentItem(), name);
+        return page->find(name, under);
     }
     void click(QQuickItem* item) {
         QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        page->click(item);
     }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
-    }
+    void type(const QString& text) { page->type(text); }
     QString textOf(const QString& name) {
         auto* item = find(name);
         return item ? item->property("text").toString() : QStringLiteral("<missing>");
@@ -152,15 +129,11 @@ private slots:
         navigator = std::make_shared<WatchingNavigator>();
         toasts = std::make_shared<ToastCenter>(*clock);
         toasts->attachHost();
-        m_engine = std::make_unique<QQmlEngine>();
-        m_window = std::make_unique<QQuickWindow>();
+        page = std::make_unique<QuickPage>();
         takeQmlWarnings();
     }
     void cleanup() {
-        delete m_root;
-        m_root = nullptr;
-        m_window.reset();
-        m_engine.reset();
+        page.reset();
         registry().clear();
         AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();
@@ -300,7 +273,7 @@ private slots:
                      QStringLiteral("Enter at least 2 characters"));
         QCOMPARE(server->count("POST", "/auth/businesses"), 0);
         find("businessNameField")->property("input").value<QQuickItem*>()->forceActiveFocus();
-        QTest::keyClick(m_window.get(), Qt::Key_End);
+        page->key(Qt::Key_End);
         type("de Two");
         click(find("createButton"));
         QTRY_COMPARE(server->count("POST", "/auth/businesses"), 1);

@@ -1,7 +1,5 @@
 #include "features/workspace/views/workspace_screens_module.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QQmlEngine>
 
 #include "core/services/service_registry.h"
@@ -50,17 +48,8 @@ QStringList registerTypes() {
                                                    [](QQmlEngine* engine, QJSEngine*) -> QObject* {
                                                        return new WorkspacesBridge(engine);
                                                    });
-        QStringList names;
-        const QDir folder(QString::fromLatin1(resourceFolder));
-        const auto entries =
-            folder.entryInfoList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
-        for (const QFileInfo& file : entries) {
-            const QString name = file.completeBaseName();
-            if (name.isEmpty() || !name.at(0).isUpper()) continue;
-            const QUrl url(QStringLiteral("qrc") + file.filePath());
-            qmlRegisterType(url, uri, major, minor, name.toUtf8().constData());
-            names << name;
-        }
+        const QStringList names =
+            DesignModule::registerQmlFolder(uri, QString::fromLatin1(resourceFolder));
         qmlRegisterModule(uri, major, minor);
         return names;
     }();

@@ -120,6 +120,8 @@ AuthAdaptivePage {
             Item { implicitHeight: 16 }
             AuthFooter {}
 
+            // The sections' fields share one preferred width, so the wide form's two
+            // columns are equal.
             Component {
                 id: accountSection
                 GridLayout {
@@ -138,6 +140,7 @@ AuthAdaptivePage {
                         id: fullName
                         objectName: "fullNameField"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         label: qsTr("Full name (first and last)")
                         text: form.controller.fullName
@@ -150,6 +153,7 @@ AuthAdaptivePage {
                         id: email
                         objectName: "emailField"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         label: qsTr("Email address")
                         text: form.controller.email
@@ -163,6 +167,7 @@ AuthAdaptivePage {
                         id: phone
                         objectName: "whatsappField"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         label: qsTr("WhatsApp number")
                         helpText: qsTr("We send a code to this number on WhatsApp.")
@@ -179,6 +184,7 @@ AuthAdaptivePage {
                         id: password
                         objectName: "passwordField"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         label: qsTr("Password")
                         text: form.controller.password
@@ -223,6 +229,7 @@ AuthAdaptivePage {
                         objectName: "businessNameField"
                         Layout.row: 0; Layout.column: 0
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         label: qsTr("Business name")
                         text: form.controller.businessName
@@ -236,6 +243,7 @@ AuthAdaptivePage {
                         objectName: "businessTypeField"
                         Layout.row: shop.wide ? 0 : 1; Layout.column: shop.wide ? 1 : 0
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         value: form.controller.businessType
                         validator: (value) => (value === null || String(value).trim() === "")
@@ -247,6 +255,7 @@ AuthAdaptivePage {
                         objectName: "addressField"
                         Layout.row: shop.wide ? 1 : 2; Layout.column: 0
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         label: qsTr("Business address")
                         text: form.controller.address
@@ -260,6 +269,7 @@ AuthAdaptivePage {
                         objectName: "cityField"
                         Layout.row: shop.wide ? 1 : 3; Layout.column: shop.wide ? 1 : 0
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         label: qsTr("City")
                         text: form.controller.city
@@ -273,6 +283,7 @@ AuthAdaptivePage {
                         objectName: "statePicker"
                         Layout.row: shop.wide ? 2 : 4; Layout.column: 0
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         label: qsTr("State")
                         iconName: "map"
@@ -286,6 +297,7 @@ AuthAdaptivePage {
                         objectName: "referralField"
                         Layout.row: shop.wide ? 2 : 6; Layout.column: shop.wide ? 1 : 0
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         label: qsTr("Referral code (optional)")
                         text: form.controller.referralCode
@@ -298,6 +310,7 @@ AuthAdaptivePage {
                         Layout.row: shop.wide ? 3 : 5; Layout.column: 0
                         Layout.columnSpan: shop.wide ? 2 : 1
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         options: form.controller.acquisitionSourceOptions
                         value: form.controller.acquisitionSource
                         onChanged: (value) => form.controller.setAcquisitionSource(value)
@@ -309,6 +322,7 @@ AuthAdaptivePage {
                         Layout.row: shop.wide ? 4 : 7; Layout.column: 0
                         Layout.columnSpan: shop.wide ? 2 : 1
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         implicitHeight: termsFlow.implicitHeight
                         readonly property bool accepted: screen.session ? screen.session.termsAccepted : false
                         MouseArea {

@@ -26,7 +26,7 @@ FocusScope {
         Item {
             Layout.alignment: Qt.AlignHCenter
             implicitWidth: 96; implicitHeight: 96
-            BusyIndicator { anchors.fill: parent; running: true }
+            ProgressArc { objectName: "switchingRing"; anchors.fill: parent; strokeWidth: 3 }
             PazunoMark {
                 anchors.centerIn: parent
                 size: 44

@@ -49,11 +49,12 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            BusyIndicator {
+            ProgressArc {
                 objectName: "loadingIndicator"
                 anchors.centerIn: parent
+                width: 36; height: 36
+                strokeWidth: 3
                 visible: screen.loading && screen.workspaces.length === 0
-                running: visible
             }
 
             PazunoEmptyState {

@@ -96,11 +96,10 @@ PazunoCard {
             ToolTip.text: qsTr("Current business")
             HoverHandler { id: currentHover }
         }
-        BusyIndicator {
+        ProgressArc {
             objectName: "switchingRing"
             visible: tile.switching
-            running: visible
-            implicitWidth: 24; implicitHeight: 24
+            implicitWidth: 22; implicitHeight: 22
         }
         KitIconButton {
             id: optionsButton
