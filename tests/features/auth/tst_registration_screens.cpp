@@ -2,7 +2,8 @@
 // session controller and the one-time-code dialog against the local API: both layouts
 // and a resize across 720 keeping the step and every value, the step validation, the
 // WhatsApp proof through the code dialog, its 25-minute reuse and the re-proof the
-// server asks for, and the referral code from the route over the clipboard's.
+// server asks for, the restore of a closed account with an e-mailed code, and the
+// referral code from the route over the clipboard's.
 
 #include <QQuickItem>
 #include <QtTest>
@@ -362,6 +363,40 @@ private slots:
         QVERIFY(registrations().at(2).json().at("phoneVerificationToken") !=
                 first.at("phoneVerificationToken"));
         QTRY_VERIFY(f->toastTitles().contains(RegisterController::welcomeMessage()));
+    }
+
+    void aClosedAccountIsRestoredWithTheEmailedCode() {
+        LocalApi::AccountSeed seed;
+        seed.email = QStringLiteral("bola@shop.ng");
+        seed.password = QStringLiteral("Old12345");
+        seed.firstName = QStringLiteral("Bola");
+        seed.memberships = {
+            {api->addBusiness({QStringLiteral("Bola Stores")}), QStringLiteral("admin"), true}};
+        seed.active = false;
+        api->addAccount(seed);
+        show(1280);
+        fillUpToTheShop();
+        createAndEnterTheCode();
+        // The server e-mailed a code: "Restore your account" opens at the code stage.
+        QTRY_VERIFY(codeDialog());
+        QObject* restore = codeDialog()->property("controller").value<QObject*>();
+        QCOMPARE(restore->property("title").toString(), QStringLiteral("Restore your account"));
+        QVERIFY(restore->property("enteringCode").toBool());
+        QCOMPARE(restore->property("secondsLeft").toInt(), 30);  // no new code at once
+        const QString code = api->lastCodeSentTo(seed.email);
+        QCOMPARE(code.size(), 6);
+        QTRY_VERIFY(find("otpInput") && find("otpInput")->hasActiveFocus());
+        type(code == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000"));
+        QTRY_COMPARE(restore->property("error").toString(), RegisterController::wrongCodeMessage());
+        QCOMPARE(registrations().size(), 2);
+        click("codeCells");
+        type(code);
+        QTRY_VERIFY(f->toastTitles().contains(RegisterController::restoredMessage()));
+        QCOMPARE(registrations().size(), 3);
+        QCOMPARE(registrations().at(2).json().at("emailOtp"), Json(code.toStdString()));
+        auto* navigator = dynamic_cast<FakeNavigator*>(&registry().find<AppNavigator>());
+        QTRY_COMPARE(navigator->locations, QStringList{"/"});
+        QVERIFY(!codeDialog());
     }
 
     void anInvalidProofIsRedoneOnceThroughTheDialog() {
