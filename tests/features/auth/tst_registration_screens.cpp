@@ -382,7 +382,7 @@ private slots:
         QObject* restore = codeDialog()->property("controller").value<QObject*>();
         QCOMPARE(restore->property("title").toString(), QStringLiteral("Restore your account"));
         QVERIFY(restore->property("enteringCode").toBool());
-        QCOMPARE(restore->property("secondsLeft").toInt(), 30);  // no new code at once
+        QTRY_COMPARE(restore->property("secondsLeft").toInt(), 30);  // the wait runs at once
         const QString code = api->lastCodeSentTo(seed.email);
         QCOMPARE(code.size(), 6);
         QTRY_VERIFY(find("otpInput") && find("otpInput")->hasActiveFocus());

@@ -90,8 +90,10 @@ FocusScope {
                 bottomMargin: 96  // the floating button covers no tile
                 leftMargin: 16
                 rightMargin: 16
-                keyNavigationEnabled: true
-                focus: true
+                // The tiles take the focus themselves (Tab); the list never scrolls to a
+                // "current" one, which would hide the introduction.
+                currentIndex: -1
+                keyNavigationEnabled: false
                 model: screen.workspaces
                 // Pulling the list down past its top reloads it.
                 onDragEnded: if (contentY < -topMargin - 64) if (screen.controller) screen.controller.reload()
