@@ -19,6 +19,7 @@
 #include "core/widgets/kit_types.h"
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
+#include "features/workspace/views/workspace_screens_module.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
 
@@ -112,6 +113,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     pazuno::registerKitQmlTypes();
     pazuno::AuthScreensModule::registerTypes();
     pazuno::SalesScreensModule::registerTypes();
+    pazuno::WorkspaceScreensModule::registerTypes();
     pazuno::NavigationModule::registerTypes();
     g_view = std::make_unique<HostStartupView>(*host);
     auto& lifecycle = pazuno::AppLifecycle::instance();

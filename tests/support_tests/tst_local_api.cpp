@@ -215,7 +215,7 @@ private slots:
 
         const Json switched =
             ok(call("POST", "/auth/switch-workspace",
-                    json::dumpBytes(Json{{"businessId", second.toStdString()}}), token));
+                    json::dumpBytes(Json{{"targetBusinessId", second.toStdString()}}), token));
         QCOMPARE(QString::fromStdString(switched["data"]["business"]["id"]), second);
         QCOMPARE(switched["data"]["user"]["role"], Json("admin"));
         QCOMPARE(call("GET", "/inventory", {}, token).status, 401);  // the old session ended
@@ -234,6 +234,128 @@ private slots:
         QCOMPARE(created.status, 201);
         QCOMPARE(created.json()["data"]["business"]["name"], Json("New Shop"));
         QCOMPARE(created.json()["data"]["user"]["role"], Json("admin"));
+    }
+
+    // ---- registration
+
+    QString phoneProof(const QString& phone) {
+        ok(call("POST", "/auth/phone/send-otp",
+                json::dumpBytes(Json{{"phone", phone.toStdString()}})));
+        const Json verified =
+            ok(call("POST", "/auth/phone/verify-otp",
+                    json::dumpBytes(Json{{"phone", phone.toStdString()},
+                                         {"code", api->lastCodeSentTo(phone).toStdString()}})));
+        return QString::fromStdString(verified["data"]["phoneVerificationToken"]);
+    }
+    static Json registration(const char* email, const char* phone, const QString& token) {
+        return Json{{"email", email},
+                    {"password", "Secret123"},
+                    {"businessName", "Bola Stores"},
+                    {"businessType", "Provisions"},
+                    {"firstName", "Bola"},
+                    {"lastName", "Ade"},
+                    {"phone", phone},
+                    {"address", "4 Market Road"},
+                    {"city", "Jos"},
+                    {"state", "Plateau"},
+                    {"phoneVerificationToken", token.toStdString()}};
+    }
+
+    void phoneCodeChecksTheCodeAndItsAttempts() {
+        const QString phone = QStringLiteral("08035550000");
+        ok(call("POST", "/auth/phone/send-otp", R"({"phone":"08035550000"})"));
+        const QString code = api->lastCodeSentTo(phone);
+        QCOMPARE(code.size(), 6);
+        const QString wrong = code == QLatin1String("111111") ? "222222" : "111111";
+        auto check = [&](const QString& typed) {
+            return call("POST", "/auth/phone/verify-otp",
+                        json::dumpBytes(
+                            Json{{"phone", phone.toStdString()}, {"code", typed.toStdString()}}));
+        };
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(QString::fromStdString(check(wrong).json()["error"]["code"]), "OTP_INVALID");
+        QCOMPARE(QString::fromStdString(check(wrong).json()["error"]["code"]),
+                 "OTP_TOO_MANY_ATTEMPTS");
+        QCOMPARE(QString::fromStdString(check(code).json()["error"]["code"]), "OTP_EXPIRED");
+        // A new code works once.
+        ok(call("POST", "/auth/phone/send-otp", R"({"phone":"08035550000"})"));
+        const QString fresh = api->lastCodeSentTo(phone);
+        QVERIFY(
+            !QString::fromStdString(ok(check(fresh))["data"]["phoneVerificationToken"]).isEmpty());
+        QCOMPARE(check(fresh).status, 400);
+        // E-mail codes follow the same rules under their own address.
+        ok(call("POST", "/auth/email/send-otp", R"({"email":" Ada@Shop.ng "})"));
+        const Json email = ok(call(
+            "POST", "/auth/email/verify-otp",
+            json::dumpBytes(Json{{"email", "ada@shop.ng"},
+                                 {"code", api->lastCodeSentTo("ada@shop.ng").toStdString()}})));
+        QVERIFY(email["data"]["emailVerificationToken"].is_string());
+    }
+
+    void registrationNeedsTheProvenNumberAndOpensASession() {
+        const QString token = phoneProof(QStringLiteral("08031234567"));
+        // A proof of another number is refused and stays usable for its own.
+        const RawReply mismatch =
+            call("POST", "/auth/register",
+                 json::dumpBytes(registration("new@shop.ng", "08039999999", token)));
+        QCOMPARE(mismatch.status, 400);
+        QCOMPARE(QString::fromStdString(mismatch.json()["error"]["code"]), "VERIFICATION_MISMATCH");
+        const RawReply created =
+            call("POST", "/auth/register",
+                 json::dumpBytes(registration("new@shop.ng", "08031234567", token)));
+        QCOMPARE(created.status, 201);
+        const Json data = created.json()["data"];
+        QCOMPARE(data["user"]["role"], Json("admin"));
+        QCOMPARE(data["user"]["phone"], Json("08031234567"));
+        QCOMPARE(data["business"]["name"], Json("Bola Stores"));
+        const QString access = QString::fromStdString(data["token"]);
+        const Json list = ok(call("GET", "/auth/workspaces", {}, access))["data"]["workspaces"];
+        QCOMPARE(list.size(), std::size_t(1));
+        QCOMPARE(list[0]["role"], Json("owner"));
+        // The proof is spent, the address taken, and the new password signs in.
+        QCOMPARE(QString::fromStdString(
+                     call("POST", "/auth/register",
+                          json::dumpBytes(registration("other@shop.ng", "08031234567", token)))
+                         .json()["error"]["code"]),
+                 "VERIFICATION_TOKEN_INVALID");
+        QCOMPARE(call("POST", "/auth/register",
+                      json::dumpBytes(
+                          registration("NEW@shop.ng", "08031234567", phoneProof("08031234567"))))
+                     .status,
+                 409);
+        QCOMPARE(
+            call("POST", "/auth/login", R"({"email":"new@shop.ng","password":"Secret123"})").status,
+            200);
+    }
+
+    void aClosedAccountIsRestoredWithAnEmailedCode() {
+        LocalApi::AccountSeed seed;
+        seed.email = QStringLiteral("gone@shop.ng");
+        seed.password = kPassword;
+        seed.firstName = QStringLiteral("Gone");
+        seed.memberships = {{shop.businessId, QStringLiteral("manager"), false}};
+        seed.active = false;
+        api->addAccount(seed);
+        const QString token = phoneProof(QStringLiteral("08031234567"));
+        const QByteArray body = json::dumpBytes(registration("gone@shop.ng", "08031234567", token));
+        const Json asked = ok(call("POST", "/auth/register", body));
+        QCOMPARE(asked["data"]["otpRequired"], Json(true));
+        QVERIFY(!asked["data"].contains("token"));
+        const QString code = api->lastCodeSentTo(seed.email);
+        QCOMPARE(code.size(), 6);
+
+        Json withCode = registration("gone@shop.ng", "08031234567", token);
+        withCode["emailOtp"] = code == QLatin1String("000000") ? "111111" : "000000";
+        const RawReply wrong = call("POST", "/auth/register", json::dumpBytes(withCode));
+        QCOMPARE(wrong.status, 401);
+        QCOMPARE(QString::fromStdString(wrong.json()["error"]["code"]), "OTP_INVALID");
+        withCode["emailOtp"] = code.toStdString();
+        const Json restored = ok(call("POST", "/auth/register", json::dumpBytes(withCode)));
+        QCOMPARE(restored["data"]["restored"], Json(true));
+        QCOMPARE(restored["data"]["user"]["role"], Json("manager"));
+        QCOMPARE(call("POST", "/auth/login", R"({"email":"gone@shop.ng","password":"Secret123"})")
+                     .status,
+                 200);
     }
 
     void catalogueLists_data() {
@@ -591,7 +713,7 @@ private slots:
         row("payment, amount missing", "POST", "/debts/@debt/transactions", R"({"type":"payment"})",
             true, 400, "VALIDATION_ERROR");
         row("switch, unknown business", "POST", "/auth/switch-workspace",
-            R"({"businessId":"biz_nope"})", true, 404, "NOT_FOUND");
+            R"({"targetBusinessId":"biz_nope"})", true, 404, "NOT_FOUND");
         row("switch, no id", "POST", "/auth/switch-workspace", "{}", true, 400, "VALIDATION_ERROR");
         row("new business, no name", "POST", "/auth/businesses", R"({"businessName":"  "})", true,
             400, "VALIDATION_ERROR");
@@ -602,6 +724,19 @@ private slots:
             "OFFLINE_SESSION_EXPIRED");
         row("batch, operations not a list", "POST", "/sync/batch",
             R"({"offlineToken":"@offline","operations":{}})", false, 400, "BAD_REQUEST");
+        row("code, malformed number", "POST", "/auth/phone/send-otp", R"({"phone":"0803"})", false,
+            400, "VALIDATION_ERROR");
+        row("code check, nothing sent", "POST", "/auth/phone/verify-otp",
+            R"({"phone":"08031234567","code":"123456"})", false, 400, "OTP_EXPIRED");
+        row("register, no phone proof", "POST", "/auth/register",
+            R"({"email":"n@shop.ng","password":"Secret123","businessName":"Shop","businessType":"Retail","firstName":"A","lastName":"B","phone":"08031234567","address":"1 Road","city":"Jos","state":"Plateau"})",
+            false, 400, "PHONE_VERIFICATION_REQUIRED");
+        row("register, unknown proof", "POST", "/auth/register",
+            R"({"email":"n@shop.ng","password":"Secret123","businessName":"Shop","businessType":"Retail","firstName":"A","lastName":"B","phone":"08031234567","address":"1 Road","city":"Jos","state":"Plateau","phoneVerificationToken":"vt_forged"})",
+            false, 400, "VERIFICATION_TOKEN_INVALID");
+        row("register, one-word name", "POST", "/auth/register",
+            R"({"email":"n@shop.ng","password":"Secret123","businessName":"Shop","businessType":"Retail","firstName":"A","lastName":"","phone":"08031234567","address":"1 Road","city":"Jos","state":"Plateau"})",
+            false, 400, "VALIDATION_ERROR");
         row("unknown path", "GET", "/nowhere", "", true, 404, "NOT_FOUND");
     }
     void badInputGetsTheErrorEnvelope() {

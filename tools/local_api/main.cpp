@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
     server.setRecording(false);
 
     pazuno::test::LocalApiOptions options;
-    options.outbox = [&out](const QString& email, const QString& code) {
-        out << "[mail] verification code for " << email << ": " << code << Qt::endl;
+    // The codes a real server would e-mail or send on WhatsApp, so a demo user can type them.
+    options.outbox = [&out](const QString& contact, const QString& code) {
+        out << "[code] verification code for " << contact << ": " << code << Qt::endl;
     };
     pazuno::test::LocalApi api(server, options);
     const QString password = demoPassword();

@@ -39,5 +39,6 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_notification_services
     pazuno_update
     pazuno_navigation
-    pazuno_auth_screens)
+    pazuno_auth_screens
+    pazuno_workspace_screens)
 pazuno_app_layer(pazuno_startup)

@@ -13,6 +13,7 @@
 #include "core/plugins/secure_storage_client.h"
 #include "core/routing/app_router.h"
 #include "core/routing/main_app_slots.h"
+#include "core/routing/route_bindings.h"
 #include "core/routing/session_guard_state.h"
 #include "core/services/amount_visibility_service.h"
 #include "core/services/analytics_service.h"
@@ -43,7 +44,9 @@
 #include "core/widgets/sync_wiring.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/auth/controllers/register_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
+#include "features/auth/screens/dialog_contact_verifier.h"
 #include "features/auth/screens/screen_navigator.h"
 #include "features/auth/screens/system_pages.h"
 #include "features/auth/utils/dialog_session_prompter.h"
@@ -51,6 +54,8 @@
 #include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/upload/controllers/upload_controller.h"
+#include "features/workspace/bindings/workspace_binding.h"
+#include "features/workspace/controllers/workspace_controller.h"
 #include "l10n/l10n.h"
 
 namespace pazuno {
@@ -336,6 +341,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // (unsynced changes before a sign-out, another account's changes before a sign-in).
     put<DialogCenter>(std::make_shared<DialogCenter>(), true);
     put<SessionPrompter>(std::make_shared<DialogSessionPrompter>(), true);
+    // The one-time-code dialog, for the flows that must prove a WhatsApp number or an
+    // e-mail address (the registration, a new business).
+    put<ContactVerifier>(std::make_shared<DialogContactVerifier>(), true);
 
     auto cache = std::make_shared<CacheService>(boxStore);
     Captured cacheError;
@@ -440,6 +448,18 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // page is shown. The router is also where a forced sign-out and the notices go.
     registry().put<GuardState>(std::make_shared<SessionGuardState>(&AppRouter::sessionRole),
                                {.permanent = true});
+    // The registration form's controller comes with the session's binding; the workspaces
+    // screen's controller belongs to its page.
+    RouteBindings::app().addBinding(QStringLiteral("AuthBinding"),
+                                    &RegisterController::registerLazily);
+    RouteBindings::app().addBinding(QStringLiteral("WorkspaceBinding"),
+                                    &WorkspaceBinding::dependencies);
+    RouteBindings::app().addHeldController(QStringLiteral("WorkspaceController"),
+                                           {[] { registry().find<WorkspaceController>(); },
+                                            [] {
+                                                if (registry().isPrepared<WorkspaceController>())
+                                                    registry().remove<WorkspaceController>();
+                                            }});
     AppRouter& router = AppRouter::router();
     registry().put<AppNavigator>(std::shared_ptr<AppNavigator>(&router, [](AppNavigator*) {}),
                                  {.permanent = true});

@@ -88,8 +88,14 @@ void registerSingletons() {
 }
 
 QStringList registerComponents() {
+    return registerQmlFolder(uri, QString::fromLatin1(resourceFolder));
+}
+
+}  // namespace
+
+QStringList registerQmlFolder(const char* moduleUri, const QString& folderPath) {
     QStringList names;
-    const QDir folder(QString::fromLatin1(resourceFolder));
+    const QDir folder(folderPath);
     const auto entries = folder.entryInfoList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
     for (const QFileInfo& file : entries) {
         const QString name = file.completeBaseName();
@@ -101,15 +107,13 @@ QStringList registerComponents() {
         const QUrl url(QStringLiteral("qrc") + file.filePath());
         const QByteArray typeName = name.toUtf8();
         if (singleton)
-            qmlRegisterSingletonType(url, uri, major, minor, typeName.constData());
+            qmlRegisterSingletonType(url, moduleUri, major, minor, typeName.constData());
         else
-            qmlRegisterType(url, uri, major, minor, typeName.constData());
+            qmlRegisterType(url, moduleUri, major, minor, typeName.constData());
         names << name;
     }
     return names;
 }
-
-}  // namespace
 
 QStringList registerTypes() {
     static const QStringList registered = [] {

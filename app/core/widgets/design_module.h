@@ -16,4 +16,9 @@ inline constexpr auto resourceFolder = ":/qml/Pazuno/Design";
 // names of the QML component files registered.
 QStringList registerTypes();
 
+// Registers every QML file of a resource folder whose name begins with a capital under
+// uri 1.0, as DesignModule does with its own (a `pragma Singleton` file as a singleton).
+// Returns the names registered. The feature modules use it for their screens.
+QStringList registerQmlFolder(const char* uri, const QString& resourceFolder);
+
 }  // namespace pazuno::DesignModule

@@ -3,6 +3,7 @@
 # introduction. C++ controllers beside logic-free QML files; every QML file of
 # screens/qml is registered under its file name.
 set(PAZUNO_AUTH_SCREENS_QML
+    AcquisitionSourceDropdown.qml
     AppLockScreen.qml
     AuthAdaptivePage.qml
     AuthBrandHeader.qml
@@ -31,7 +32,10 @@ set(PAZUNO_AUTH_SCREENS_QML
     SystemIconBadge.qml
     OtpCodeInput.qml
     PrivacyPolicyScreen.qml
+    RegisterScreen.qml
+    RegisterStepper.qml
     ResetPasswordScreen.qml
+    SearchablePicker.qml
     TermsOfServiceScreen.qml
     VerificationErrorBox.qml
 )
@@ -43,6 +47,8 @@ add_library(pazuno_auth_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/screens/auth_screens_module.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/contact_verification.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/contact_verification.h
+    ${CMAKE_CURRENT_LIST_DIR}/screens/dialog_contact_verifier.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens/dialog_contact_verifier.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/onboarding_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/onboarding_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/screen_navigator.h

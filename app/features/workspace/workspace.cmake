@@ -10,3 +10,29 @@ add_library(pazuno_workspace STATIC
     ${CMAKE_CURRENT_LIST_DIR}/repo/workspace_repo.h)
 target_link_libraries(pazuno_workspace PUBLIC pazuno_foundation pazuno_auth pazuno_toasts)
 pazuno_app_layer(pazuno_workspace)
+
+# The workspace screens (import Pazuno.Workspace): the list, the creation dialog and
+# the switching page; every QML file of views/qml is registered under its file name.
+set(PAZUNO_WORKSPACE_SCREENS_QML
+    CreateBusinessDialog.qml
+    SwitchingBusinessScreen.qml
+    WorkspaceScreen.qml
+    WorkspaceTile.qml
+)
+add_library(pazuno_workspace_screens STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/views/workspace_screens_module.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/views/workspace_screens_module.h
+    ${CMAKE_CURRENT_LIST_DIR}/widgets/create_business_form.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/widgets/create_business_form.h)
+target_link_libraries(pazuno_workspace_screens PUBLIC
+    pazuno_workspace pazuno_auth_screens pazuno_design pazuno_kit Qt6::Qml Qt6::Quick)
+set(_pazuno_workspace_screen_files)
+foreach(file IN LISTS PAZUNO_WORKSPACE_SCREENS_QML)
+    set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/views/qml/${file}
+        PROPERTIES QT_RESOURCE_ALIAS ${file})
+    list(APPEND _pazuno_workspace_screen_files ${CMAKE_CURRENT_LIST_DIR}/views/qml/${file})
+endforeach()
+qt_add_resources(pazuno_workspace_screens "pazuno_workspace_screens"
+    PREFIX "/qml/Pazuno/Workspace"
+    FILES ${_pazuno_workspace_screen_files})
+pazuno_app_layer(pazuno_workspace_screens)

@@ -44,6 +44,7 @@
 #include "core/widgets/storage_unavailable_app.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/auth/utils/contact_verification.h"
 #include "features/auth/utils/dialog_session_prompter.h"
 #include "features/upload/controllers/upload_controller.h"
 #include "l10n/l10n.h"
@@ -117,6 +118,7 @@ const QList<Entry>& table() {
         entry<ToastCenter>("ToastCenter", true),
         entry<DialogCenter>("DialogCenter", true),
         entry<SessionPrompter>("SessionPrompter", true),
+        entry<ContactVerifier>("ContactVerifier", true),
         entry<CacheService>("CacheService", false),
         entry<NetworkService>("NetworkService", false),
         entry<SyncLeaseManager>("SyncLeaseManager", true),
@@ -394,7 +396,7 @@ private slots:
             // A box file that cannot be read.
             QVERIFY(QDir().mkpath(h.path("boxes/products.gs")));
         }) << QString::fromLatin1(StartupSequence::cacheStorageFailed)
-                               << QStringLiteral("SessionPrompter");
+                               << QStringLiteral("ContactVerifier");
     }
 
     void aStoreThatCannotOpenShowsTheStoragePage() {

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "core/config/app_config.h"
+#include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/routing/app_router.h"
 #include "core/routing/navigation_module.h"
@@ -26,7 +28,9 @@
 #include "features/auth/controllers/main_controller.h"
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
+#include "features/workspace/views/workspace_screens_module.h"
 #include "screenshot_pages.h"
+#include "support/fake_api_server.h"
 #include "support/test_environment.h"
 
 using namespace pazuno;
@@ -55,11 +59,38 @@ int main(int argc, char** argv) {
     DesignModule::registerTypes();
     registerKitQmlTypes();
     auto& themes = registry().put<ThemeService>(std::make_shared<ThemeService>());
-    // The signed-out screens read the session controller (over an empty store).
-    test::RegisteredStorage storage(QMap<QString, QString>{});
+    // The signed-out screens read the session controller; the workspace screens list the
+    // businesses of an owner signed in to "Ade Stores" from a fake server.
+    test::FakeApiServer server;
+    server.route("GET", "/auth/workspaces",
+                 test::FakeResponse::ok(Json{{"workspaces",
+                                              {{{"businessId", "b1"},
+                                                {"businessName", "Ade Stores"},
+                                                {"businessType", "Provisions"},
+                                                {"role", "owner"},
+                                                {"isDefault", true}},
+                                               {{"businessId", "b2"},
+                                                {"businessName", "Bola Mart"},
+                                                {"businessType", "Pharmacy"},
+                                                {"role", "manager"},
+                                                {"isDefault", false}},
+                                               {{"businessId", "b3"},
+                                                {"businessName", "Tolu Kiosk"},
+                                                {"role", "salesperson"},
+                                                {"isDefault", false}}}}}));
+    AppConfig config = AppConfig::fromEnvironment(Environment::prod);
+    config.baseUrl = server.baseUrl().toString();
+    registry().put<AppConfig>(std::make_shared<AppConfig>(config));
+    registry().put<ApiClient>(std::make_shared<ApiClient>(config, Clock::system()));
+    test::RegisteredStorage storage(QMap<QString, QString>{
+        {"currentUser",
+         R"({"uid":"u1","email":"ade@shop.ng","firstName":"Ade","lastName":"Bello","phone":"08031234567","businessId":"b1","role":"admin","createdAt":"2026-01-01T08:00:00.000","updatedAt":"2026-01-01T08:00:00.000"})"},
+        {"currentBusiness", R"({"id":"b1","name":"Ade Stores","status":"active"})"},
+        {"token", "screenshot-token"}});
     AuthController::registerService(std::make_shared<AuthController>());
     AuthScreensModule::registerTypes();
     SalesScreensModule::registerTypes();
+    WorkspaceScreensModule::registerTypes();
 
     // The shell pages: an administrator signed in, on the dashboard tab.
     NavigationModule::registerTypes();

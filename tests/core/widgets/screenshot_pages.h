@@ -36,6 +36,22 @@ inline constexpr std::array pages = {
     Page{"privacy", "import QtQuick\nimport Pazuno.Auth\nPrivacyPolicyScreen {}"},
     Page{"terms", "import QtQuick\nimport Pazuno.Auth\nTermsOfServiceScreen {}"},
     Page{"introduction", "import QtQuick\nimport Pazuno.Auth\nOnboardingScreen {}"},
+    Page{"register-details",
+         "import QtQuick\nimport Pazuno.Auth\nRegisterScreen { Component.onCompleted: { "
+         "controller.fullName = 'Bola Ade'; controller.email = 'bola@shop'; "
+         "controller.whatsappNumber = '08031234567' } }"},
+    Page{"register-shop",
+         "import QtQuick\nimport Pazuno.Auth\nRegisterScreen { route: ({query: {ref: "
+         "'AMAKA7'}}); Component.onCompleted: { controller.fullName = 'Bola Ade'; "
+         "controller.email = 'bola@shop.ng'; controller.whatsappNumber = '08031234567'; "
+         "controller.password = 'Secret123'; controller.nextStep(); "
+         "controller.businessName = 'Bola Stores'; controller.setStateOfOperation('Plateau') } }"},
+    Page{"workspaces", "import QtQuick\nimport Pazuno.Workspace\nWorkspaceScreen {}"},
+    Page{"create-business",
+         "import QtQuick\nimport Pazuno.Workspace\nWorkspaceScreen { Component.onCompleted: "
+         "Qt.callLater(openCreate) }"},
+    Page{"switching-business",
+         "import QtQuick\nimport Pazuno.Workspace\nSwitchingBusinessScreen {}"},
     // The application root on an administrator's dashboard tab (the shell's rail or bar).
     Page{"shell", "import QtQuick\nimport Pazuno.Navigation\nMainApp { implicitHeight: 800 }"},
     // The quantity editor over the till: a dialog at 1280, a bottom sheet at 480 (opened

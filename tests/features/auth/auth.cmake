@@ -21,3 +21,9 @@ pazuno_add_test(tst_signed_out_screens
     LIBS pazuno_auth_screens pazuno_kit_test_main pazuno_design)
 target_compile_definitions(tst_signed_out_screens PRIVATE
     PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
+pazuno_add_test(tst_registration_screens
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_registration_screens.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/signed_out_fixture.h
+    LIBS pazuno_auth_screens pazuno_kit_test_main pazuno_design)
+target_compile_definitions(tst_registration_screens PRIVATE
+    PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -56,7 +57,20 @@ struct LocalApi::State {
     std::vector<std::unique_ptr<Account>> accounts;
     std::vector<std::unique_ptr<Session>> sessions;
     QHash<QString, Challenge> challenges;
-    QHash<QString, QString> lastCode;  // normal e-mail -> code
+    QHash<QString, QString> lastCode;  // normal e-mail or national phone -> code
+    // One-time codes sent to a contact (normal e-mail or national phone) and the
+    // verification tokens the right codes earned.
+    struct ContactCode {
+        QString code;
+        QDateTime expires;
+        int wrongAttempts = 0;
+    };
+    struct ContactProof {
+        QString contact;
+        QDateTime expires;
+    };
+    QHash<QString, ContactCode> contactCodes;
+    QHash<QString, ContactProof> contactProofs;  // token -> proof
     std::vector<std::unique_ptr<Product>> products;
     std::vector<Json> sales;  // in the order recorded
     std::vector<std::unique_ptr<Debt>> debts;
@@ -227,7 +241,8 @@ struct LocalApi::State {
             return a.defaultBusinessId;
         return a.memberships.isEmpty() ? QString() : a.memberships.first().businessId;
     }
-    FakeResponse sessionAnswer(const Session& session, const QString& message, int status = 200) {
+    FakeResponse sessionAnswer(const Session& session, const QString& message, int status = 200,
+                               bool restored = false) {
         Account* account = accountById(session.uid);
         Business* b = business(session.businessId);
         Json data = Json::object();
@@ -235,6 +250,7 @@ struct LocalApi::State {
         if (b) data["business"] = businessJson(*b);
         data["token"] = s(session.accessToken);
         data["refreshToken"] = s(session.refreshToken);
+        if (restored) data["restored"] = true;
         return okAnswer(data, message, status);
     }
 
@@ -276,6 +292,12 @@ struct LocalApi::State {
 
     void install();
     void installAccounts();
+    void installRegistration();
+    QString sendContactCode(const QString& contact);
+    // The token of a right code; the refusals of a wrong, spent or missing one.
+    QString checkContactCode(const QString& contact, const QString& code);
+    // The contact a verification token proves, refused when unknown or expired.
+    QString provenContact(const QString& token, const char* missingCode);
     void installCatalogue();
     void installSales();
     void installDebts();
@@ -426,7 +448,7 @@ void LocalApi::State::installAccounts() {
 
     on("POST", QStringLiteral("/auth/switch-workspace"), [this](const RecordedRequest& r) {
         const Caller c = caller(r);
-        const QString target = requiredText(bodyObject(r), "businessId");
+        const QString target = requiredText(bodyObject(r), "targetBusinessId");
         if (!business(target)) notFound(QStringLiteral("Business"));
         if (!c.account->membership(target))
             fail(403, "FORBIDDEN", QStringLiteral("You are not a member of this business"));
@@ -463,6 +485,168 @@ void LocalApi::State::installAccounts() {
         c.account->memberships.append(Membership{id, QStringLiteral("admin"), true});
         c.session->open = false;
         return sessionAnswer(openSession(*c.account, id), QStringLiteral("Business created"), 201);
+    });
+}
+
+// ---------------------------------------------------------------- registration
+
+namespace {
+
+const QRegularExpression& nationalPhone() {
+    static const QRegularExpression pattern(QStringLiteral("^0\\d{10}$"));
+    return pattern;
+}
+
+QString requiredPhone(const Json& body) {
+    const QString phone = requiredText(body, "phone").trimmed();
+    if (!nationalPhone().match(phone).hasMatch())
+        invalid(QStringLiteral("Enter an 11-digit Nigerian number, like 08012345678"));
+    return phone;
+}
+
+QString requiredEmail(const Json& body) {
+    const QString email = requiredText(body, "email").trimmed();
+    if (!email.contains(u'@')) invalid(QStringLiteral("Enter a valid email address"));
+    return email;
+}
+
+}  // namespace
+
+QString LocalApi::State::sendContactCode(const QString& contact) {
+    const QString code = QString::number(QRandomGenerator::system()->bounded(100000, 1000000));
+    contactCodes.insert(contact, ContactCode{code, now().addSecs(options.challengeSeconds)});
+    lastCode.insert(contact, code);
+    if (options.outbox) options.outbox(contact, code);
+    return code;
+}
+
+QString LocalApi::State::checkContactCode(const QString& contact, const QString& code) {
+    auto it = contactCodes.find(contact);
+    if (it == contactCodes.end() || it->expires <= now()) {
+        if (it != contactCodes.end()) contactCodes.erase(it);
+        fail(400, "OTP_EXPIRED", QStringLiteral("That code has expired. Send a new code."));
+    }
+    if (!sameBytes(code.trimmed().toUtf8(), it->code.toUtf8())) {
+        if (++it->wrongAttempts >= 5) {
+            contactCodes.erase(it);
+            fail(400, "OTP_TOO_MANY_ATTEMPTS",
+                 QStringLiteral("Too many wrong codes. Send a new code."));
+        }
+        fail(400, "OTP_INVALID",
+             QStringLiteral("That code is not correct. Check it and try again."));
+    }
+    contactCodes.erase(it);
+    const QString token = QStringLiteral("vt_") + randomHex(24);
+    contactProofs.insert(token, ContactProof{contact, now().addSecs(30 * 60)});
+    return token;
+}
+
+QString LocalApi::State::provenContact(const QString& token, const char* missingCode) {
+    if (token.isEmpty()) fail(400, missingCode, QStringLiteral("Verify your phone number first."));
+    const auto it = contactProofs.constFind(token);
+    if (it == contactProofs.cend() || it->expires <= now())
+        fail(400, "VERIFICATION_TOKEN_INVALID",
+             QStringLiteral("Your phone verification has expired. Verify your number again."));
+    return it->contact;
+}
+
+void LocalApi::State::installRegistration() {
+    on("POST", QStringLiteral("/auth/phone/send-otp"), [this](const RecordedRequest& r) {
+        sendContactCode(requiredPhone(bodyObject(r)));
+        return okAnswer(Json{{"message", "We sent a 6-digit code to your WhatsApp."}},
+                        QStringLiteral("Code sent"));
+    });
+    on("POST", QStringLiteral("/auth/phone/verify-otp"), [this](const RecordedRequest& r) {
+        const Json body = bodyObject(r);
+        const QString token = checkContactCode(requiredPhone(body), requiredText(body, "code"));
+        return okAnswer(Json{{"phoneVerificationToken", s(token)}},
+                        QStringLiteral("Phone verified"));
+    });
+    on("POST", QStringLiteral("/auth/email/send-otp"), [this](const RecordedRequest& r) {
+        sendContactCode(normalEmail(requiredEmail(bodyObject(r))));
+        return okAnswer(Json{{"message", "We sent a 6-digit code to your email."}},
+                        QStringLiteral("Code sent"));
+    });
+    on("POST", QStringLiteral("/auth/email/verify-otp"), [this](const RecordedRequest& r) {
+        const Json body = bodyObject(r);
+        const QString token =
+            checkContactCode(normalEmail(requiredEmail(body)), requiredText(body, "code"));
+        return okAnswer(Json{{"emailVerificationToken", s(token)}},
+                        QStringLiteral("Email verified"));
+    });
+
+    // A new account with its first business, owned by it. The WhatsApp number must carry a
+    // proof; an address of a closed account is restored with a code e-mailed to it.
+    on("POST", QStringLiteral("/auth/register"), [this](const RecordedRequest& r) {
+        const Json body = bodyObject(r);
+        const QString email = requiredEmail(body);
+        const QString password = requiredText(body, "password");
+        if (password.size() < 8) invalid(QStringLiteral("Password must be at least 8 characters"));
+        const QString businessName = requiredText(body, "businessName").trimmed();
+        if (businessName.size() < 2)
+            invalid(QStringLiteral("Business name must be at least 2 characters"));
+        const QString firstName = requiredText(body, "firstName").trimmed();
+        const QString lastName = requiredText(body, "lastName").trimmed();
+        if (firstName.isEmpty() || lastName.isEmpty())
+            invalid(QStringLiteral("Enter both your first and last name"));
+        const QString phone = requiredPhone(body);
+        const QString tokenText = optionalText(body, "phoneVerificationToken");
+        if (provenContact(tokenText, "PHONE_VERIFICATION_REQUIRED") != phone)
+            fail(400, "VERIFICATION_MISMATCH",
+                 QStringLiteral("The verified number is not the number you entered."));
+
+        Account* existing = accountByEmail(email);
+        if (existing && existing->active)
+            fail(409, "CONFLICT", QStringLiteral("An account with this email already exists."));
+        if (existing) {
+            const QString otp = optionalText(body, "emailOtp");
+            if (otp.isEmpty()) {
+                sendContactCode(normalEmail(existing->email));
+                return okAnswer(Json{{"otpRequired", true}},
+                                QStringLiteral("Enter the code we sent to your email to restore "
+                                               "your account."));
+            }
+            try {
+                checkContactCode(normalEmail(existing->email), otp);
+            } catch (const ApiError& e) {
+                fail(401, e.code.c_str(), QString::fromUtf8(e.what()));
+            }
+            contactProofs.remove(tokenText);
+            existing->active = true;
+            existing->salt = QByteArray(16, Qt::Uninitialized);
+            QRandomGenerator::system()->generate(existing->salt.begin(), existing->salt.end());
+            existing->passwordHash = hash(password, existing->salt);
+            existing->updatedAt = now();
+            const QString businessId = defaultBusinessOf(*existing);
+            if (businessId.isEmpty()) notFound(QStringLiteral("Business"));
+            return sessionAnswer(openSession(*existing, businessId),
+                                 QStringLiteral("Account restored"), 200, true);
+        }
+
+        contactProofs.remove(tokenText);
+        BusinessSeed seed;
+        seed.name = businessName;
+        seed.businessType = optionalText(body, "businessType").trimmed();
+        seed.phone = phone;
+        seed.address = optionalText(body, "address").trimmed();
+        seed.city = optionalText(body, "city").trimmed();
+        seed.state = optionalText(body, "state").trimmed();
+        Business& b = createBusiness(seed);
+        auto a = std::make_unique<Account>();
+        a->uid = newId("usr");
+        a->email = email;
+        a->firstName = firstName;
+        a->lastName = lastName;
+        a->phone = phone;
+        a->salt = QByteArray(16, Qt::Uninitialized);
+        QRandomGenerator::system()->generate(a->salt.begin(), a->salt.end());
+        a->passwordHash = hash(password, a->salt);
+        a->memberships = {Membership{b.id, QStringLiteral("admin"), true}};
+        a->createdAt = a->updatedAt = now();
+        b.ownerId = a->uid;
+        accounts.push_back(std::move(a));
+        return sessionAnswer(openSession(*accounts.back(), b.id),
+                             QStringLiteral("Registration successful"), 201);
     });
 }
 
@@ -1022,6 +1206,7 @@ void LocalApi::State::installSync() {
 void LocalApi::State::install() {
     installSync();
     installAccounts();
+    installRegistration();
     installCatalogue();
     installSales();
     installDebts();

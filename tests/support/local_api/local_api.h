@@ -36,8 +36,9 @@ struct LocalApiOptions {
     int challengeSeconds = 10 * 60;
     // PBKDF2-HMAC-SHA-256 rounds of the stored password hashes.
     int passwordIterations = 10'000;
-    // Called with every one-time code the server "sends" (the demo prints them).
-    std::function<void(const QString& email, const QString& code)> outbox;
+    // Called with every one-time code the server "sends" to an e-mail address or a
+    // WhatsApp number (the demo prints them).
+    std::function<void(const QString& contact, const QString& code)> outbox;
 };
 
 class LocalApi {
@@ -123,7 +124,8 @@ public:
     [[nodiscard]] QList<Json> sales(const QString& businessId) const;
     [[nodiscard]] QList<Json> debts(const QString& businessId) const;
     [[nodiscard]] QString accountId(const QString& email) const;
-    // The last one-time code sent to that address (empty when none).
+    // The last one-time code sent to that e-mail address or WhatsApp number (empty when
+    // none).
     [[nodiscard]] QString lastCodeSentTo(const QString& email) const;
     // Opens a session as a sign-in would, without HTTP (for tests that start signed in).
     Tokens openSession(const QString& email, const QString& businessId = {});

@@ -7,7 +7,8 @@ import Pazuno.Design
 // error, eye, eye_off, image, info, phone, receipt, refresh, store, sync, sync_problem,
 // warning, inbox, wifi_off, chart, home, sales, inventory, invoices, settings, menu,
 // logout, cart_add, swap, mail, lock, fingerprint, devices, security, key,
-// construction, keyboard, printer, cloud_off, verified_user, arrow_forward.
+// construction, keyboard, printer, cloud_off, verified_user, arrow_forward, person,
+// location, city, map, gift, campaign, search, push_pin, more_vert, check.
 Item {
     id: icon
     property string name: "info"
@@ -61,7 +62,17 @@ Item {
         "printer": "M7 9 V3.5 H17 V9 M7 17 H4 V9 H20 V17 H17 M7 14 H17 V20.5 H7 Z",
         "cloud_off": "M3 3 L21 21 M8 7.7 A6 6 0 0 1 17.6 10 A4 4 0 0 1 20 16.8 M17 18 H7 A4.3 4.3 0 0 1 5.6 9.7",
         "verified_user": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.6 12 21 C7.7 19.6 4.5 16 4.5 11.5 V6 Z M9 12 L11.2 14.2 L15.5 9.8",
-        "arrow_forward": "M4 12 H19 M13 6 L19 12 L13 18"
+        "arrow_forward": "M4 12 H19 M13 6 L19 12 L13 18",
+        "person": "M12 4 A4 4 0 1 0 12.01 4 M4.5 20.5 C5.5 16.5 8.5 14.5 12 14.5 C15.5 14.5 18.5 16.5 19.5 20.5",
+        "location": "M12 21 C8 16.5 5.5 13 5.5 9.5 A6.5 6.5 0 0 1 18.5 9.5 C18.5 13 16 16.5 12 21 Z M12 7 A2.5 2.5 0 1 0 12.01 7",
+        "city": "M3.5 20.5 H20.5 M5 20.5 V9 H11 V20.5 M11 20.5 V4 H19 V20.5 M7.5 12 H8.5 M7.5 15.5 H8.5 M14 7.5 H16 M14 11 H16 M14 14.5 H16",
+        "map": "M3.5 6 L9 4 L15 6 L20.5 4 V18 L15 20 L9 18 L3.5 20 Z M9 4 V18 M15 6 V20",
+        "gift": "M4 9 H20 V12.5 H4 Z M5.5 12.5 V20.5 H18.5 V12.5 M12 9 V20.5 M12 9 C10.5 5.5 7 5.5 7.5 7.5 C8 9 12 9 12 9 C13.5 5.5 17 5.5 16.5 7.5 C16 9 12 9 12 9",
+        "campaign": "M4 10 V14 H7 L14 18 V6 L7 10 Z M17 9.5 C18.2 10.5 18.2 13.5 17 14.5 M7 14 L8.5 19.5",
+        "search": "M10.5 4 A6.5 6.5 0 1 0 10.51 4 M15.5 15.5 L20.5 20.5",
+        "push_pin": "M9 3.5 H15 M10 3.5 V9 L7 13 H17 L14 9 V3.5 M12 13 V20.5",
+        "more_vert": "M12 5 A0.8 0.8 0 1 0 12.01 5 M12 12 A0.8 0.8 0 1 0 12.01 12 M12 19 A0.8 0.8 0 1 0 12.01 19",
+        "check": "M5 12.5 L10 17.5 L19 7"
     })
 
     Shape {

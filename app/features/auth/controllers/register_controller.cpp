@@ -22,8 +22,8 @@ namespace pazuno {
 
 namespace {
 
-void putError(QVariantMap& errors, const char* field, const std::optional<QString>& message) {
-    if (message) errors.insert(QString::fromLatin1(field), *message);
+void putError(QVariantMap& errors, const char* field, const QString& message) {
+    if (!message.isEmpty()) errors.insert(QString::fromLatin1(field), message);
 }
 
 using sync_debug::describe;
@@ -151,33 +151,63 @@ void RegisterController::setInitialReferralCode(const QString& code) {
 
 // ---- validation
 
+QStringList RegisterController::stateNames() {
+    static const QStringList names{
+        "Abia",        "Adamawa",     "Akwa Ibom", "Anambra", "Bauchi",   "Bayelsa", "Benue",
+        "Borno",       "Cross River", "Delta",     "Ebonyi",  "Edo",      "Ekiti",   "Enugu",
+        "FCT - Abuja", "Gombe",       "Imo",       "Jigawa",  "Kaduna",   "Kano",    "Katsina",
+        "Kebbi",       "Kogi",        "Kwara",     "Lagos",   "Nasarawa", "Niger",   "Ogun",
+        "Ondo",        "Osun",        "Oyo",       "Plateau", "Rivers",   "Sokoto",  "Taraba",
+        "Yobe",        "Zamfara"};
+    return names;
+}
+
+QString RegisterController::fieldRule(const QString& field, const QString& value) {
+    std::optional<QString> message;
+    if (field == QLatin1String("fullName")) {
+        message = AuthValidator::validateFullName(value);
+    } else if (field == QLatin1String("email")) {
+        message = AuthValidator::validateEmail(value);
+    } else if (field == QLatin1String("whatsappNumber")) {
+        message = AuthValidator::validatePhoneRequired(value);
+    } else if (field == QLatin1String("password")) {
+        message = AuthValidator::validatePassword(value);
+    } else if (field == QLatin1String("businessName")) {
+        const QString name = value.trimmed();
+        if (name.isEmpty())
+            message = QStringLiteral("Business name is required");
+        else if (name.size() < 2)
+            message = QStringLiteral("Business name must be at least 2 characters");
+    } else if (field == QLatin1String("address")) {
+        const QString address = value.trimmed();
+        if (address.isEmpty())
+            message = QStringLiteral("Business address is required");
+        else if (address.size() < 5)
+            message = QStringLiteral("Enter at least 5 characters for the address");
+    } else if (field == QLatin1String("city")) {
+        if (value.trimmed().isEmpty()) message = QStringLiteral("City is required");
+    }
+    return message.value_or(QString());
+}
+
 QVariantMap RegisterController::detailsErrors() const {
     QVariantMap errors;
-    putError(errors, "fullName", AuthValidator::validateFullName(m_fullName));
-    putError(errors, "email", AuthValidator::validateEmail(m_email));
-    putError(errors, "whatsappNumber", AuthValidator::validatePhoneRequired(m_whatsappNumber));
-    putError(errors, "password", AuthValidator::validatePassword(m_password));
+    const std::pair<const char*, const QString*> fields[] = {{"fullName", &m_fullName},
+                                                             {"email", &m_email},
+                                                             {"whatsappNumber", &m_whatsappNumber},
+                                                             {"password", &m_password}};
+    for (const auto& [name, value] : fields)
+        putError(errors, name, fieldRule(QLatin1String(name), *value));
     return errors;
 }
 
 QVariantMap RegisterController::shopErrors() const {
     QVariantMap errors;
-    const QString name = m_businessName.trimmed();
-    if (name.isEmpty())
-        errors.insert(QStringLiteral("businessName"), QStringLiteral("Business name is required"));
-    else if (name.size() < 2)
-        errors.insert(QStringLiteral("businessName"),
-                      QStringLiteral("Business name must be at least 2 characters"));
+    putError(errors, "businessName", fieldRule(QStringLiteral("businessName"), m_businessName));
     if (m_businessType.trimmed().isEmpty())
         errors.insert(QStringLiteral("businessType"), QStringLiteral("Business type is required"));
-    const QString address = m_address.trimmed();
-    if (address.isEmpty())
-        errors.insert(QStringLiteral("address"), QStringLiteral("Business address is required"));
-    else if (address.size() < 5)
-        errors.insert(QStringLiteral("address"),
-                      QStringLiteral("Enter at least 5 characters for the address"));
-    if (m_city.trimmed().isEmpty())
-        errors.insert(QStringLiteral("city"), QStringLiteral("City is required"));
+    putError(errors, "address", fieldRule(QStringLiteral("address"), m_address));
+    putError(errors, "city", fieldRule(QStringLiteral("city"), m_city));
     return errors;
 }
 

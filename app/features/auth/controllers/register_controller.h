@@ -14,6 +14,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
@@ -45,6 +46,8 @@ class RegisterController : public QObject, public RegistryLifecycle {
     Q_PROPERTY(QString acquisitionSource READ acquisitionSourceText NOTIFY fieldsChanged)
     // Each: {value (wire text), label}.
     Q_PROPERTY(QVariantList acquisitionSourceOptions READ acquisitionSourceOptions CONSTANT)
+    // The 37 states offered by the state picker, in the picker's order.
+    Q_PROPERTY(QStringList stateNames READ stateNames CONSTANT)
     // The rule messages of the last validated step, by field name.
     Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY fieldErrorsChanged)
     // Whether the screen is still shown; the screen clears it when it goes.
@@ -93,6 +96,11 @@ public:
     void setAcquisitionSource(std::optional<AcquisitionSource> source);
     // A route's code fills the field when it is not empty after trimming.
     Q_INVOKABLE void setInitialReferralCode(const QString& code);
+
+    [[nodiscard]] static QStringList stateNames();
+    // The rule message of one text field of the form ("" when the value passes): fullName,
+    // email, whatsappNumber, password, businessName, address or city; "" for any other.
+    Q_INVOKABLE static QString fieldRule(const QString& field, const QString& value);
 
     // The rule messages of each step (empty when valid).
     [[nodiscard]] QVariantMap detailsErrors() const;

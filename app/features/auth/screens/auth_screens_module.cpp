@@ -1,9 +1,8 @@
 #include "features/auth/screens/auth_screens_module.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QQmlEngine>
 
+#include "core/services/service_registry.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/auth/screens/auth_screen_controllers.h"
@@ -32,6 +31,14 @@ ResetPasswordController* AuthScreensBridge::reset() const {
 OnboardingController* AuthScreensBridge::onboarding() const {
     return cppOwned(OnboardingController::to());
 }
+AuthController* AuthScreensBridge::session() const {
+    auto* auth = registry().maybeFind<AuthController>();
+    return auth ? cppOwned(*auth) : nullptr;
+}
+RegisterController* AuthScreensBridge::registerController() const {
+    if (!registry().isRegistered<RegisterController>()) RegisterController::registerLazily();
+    return cppOwned(registry().find<RegisterController>());
+}
 void AuthScreensBridge::go(const QString& location) { SystemPages::go(location); }
 void AuthScreensBridge::push(const QString& location) { SystemPages::push(location); }
 bool AuthScreensBridge::canGoBack() { return SystemPages::canGoBack(); }
@@ -54,6 +61,9 @@ QStringList registerTypes() {
                                                             "ResetPasswordController", cppOnly);
         qmlRegisterUncreatableType<OnboardingController>(uri, major, minor, "OnboardingController",
                                                          cppOnly);
+        qmlRegisterUncreatableType<RegisterController>(uri, major, minor, "RegisterController",
+                                                       cppOnly);
+        qmlRegisterUncreatableType<AuthController>(uri, major, minor, "AuthController", cppOnly);
         qmlRegisterType<MfaVerificationController>(uri, major, minor, "MfaVerificationController");
         qmlRegisterType<ForgotPasswordController>(uri, major, minor, "ForgotPasswordController");
         qmlRegisterType<ContactVerificationController>(uri, major, minor,
@@ -64,17 +74,8 @@ QStringList registerTypes() {
                                                     [](QQmlEngine* engine, QJSEngine*) -> QObject* {
                                                         return new AuthScreensBridge(engine);
                                                     });
-        QStringList names;
-        const QDir folder(QString::fromLatin1(resourceFolder));
-        const auto entries =
-            folder.entryInfoList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
-        for (const QFileInfo& file : entries) {
-            const QString name = file.completeBaseName();
-            if (name.isEmpty() || !name.at(0).isUpper()) continue;
-            const QUrl url(QStringLiteral("qrc") + file.filePath());
-            qmlRegisterType(url, uri, major, minor, name.toUtf8().constData());
-            names << name;
-        }
+        const QStringList names =
+            DesignModule::registerQmlFolder(uri, QString::fromLatin1(resourceFolder));
         qmlRegisterModule(uri, major, minor);
         return names;
     }();

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include "features/auth/controllers/auth_controller.h"
+#include "features/auth/controllers/register_controller.h"
 #include "features/auth/screens/auth_screen_controllers.h"
 #include "features/auth/screens/onboarding_controller.h"
 
@@ -16,6 +18,8 @@ class AuthScreensBridge final : public QObject {
     Q_PROPERTY(pazuno::LoginController* login READ login CONSTANT)
     Q_PROPERTY(pazuno::ResetPasswordController* reset READ reset CONSTANT)
     Q_PROPERTY(pazuno::OnboardingController* onboarding READ onboarding CONSTANT)
+    // The session controller (terms acceptance, the busy flag); null before start-up made it.
+    Q_PROPERTY(pazuno::AuthController* session READ session CONSTANT)
 public:
     using QObject::QObject;
     [[nodiscard]] LoginController* login() const;
@@ -24,6 +28,10 @@ public:
     // The same controllers, looked up afresh (a deleted one is built again).
     Q_INVOKABLE pazuno::LoginController* loginController() const { return login(); }
     Q_INVOKABLE pazuno::OnboardingController* onboardingController() const { return onboarding(); }
+    [[nodiscard]] AuthController* session() const;
+    // The registration form's controller: the registered one, registered first (lazily,
+    // built again after deletion) when the route's binding has not done it.
+    Q_INVOKABLE pazuno::RegisterController* registerController() const;
     Q_INVOKABLE static void go(const QString& location);
     Q_INVOKABLE static void push(const QString& location);
     Q_INVOKABLE static bool canGoBack();

@@ -14,19 +14,12 @@
 #include <optional>
 
 #include "core/network/failure.h"
+#include "features/auth/utils/contact_verification.h"
 #include "features/auth/utils/verification_errors.h"
 
 namespace pazuno {
 
 class ClockTimer;
-
-enum class VerificationChannel { email, whatsapp };
-
-struct VerifiedContact {
-    QString contact;  // as verified: national phone form, or e-mail trimmed and lower-cased
-    QString token;
-    friend bool operator==(const VerifiedContact&, const VerifiedContact&) = default;
-};
 
 // The text to show for a failed send or check.
 QString verificationErrorCopy(const Failure& failure);

@@ -9,6 +9,8 @@ FocusScope {
     property string subline
     property Component form
     property real maxFormWidth: 460
+    // The narrow form's card width; the wide one's unless a page says otherwise.
+    property real narrowMaxFormWidth: maxFormWidth
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 720
 
     Loader {
@@ -28,6 +30,6 @@ FocusScope {
     }
     Component {
         id: mobile
-        MobileAuthWrapper { form: page.form; maxWidth: page.maxFormWidth }
+        MobileAuthWrapper { form: page.form; maxWidth: page.narrowMaxFormWidth }
     }
 }
