@@ -88,7 +88,7 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::newRow("administrator") << kAdmin << "admin";
         QTest::newRow("manager") << kManager << "manager";
-        QTest::newRow("salesperson, e-mail typed loosely") << "  Sales@Demo.Pazuno.Local"
+        QTest::newRow("salesperson, e-mail typed loosely") << "  Sales@Demo.Pazuno.Test"
                                                            << "salesperson";
     }
     void everyDemoAccountSignsInWithItsRole() {
