@@ -15,9 +15,9 @@ using namespace pazuno::test;
 
 namespace {
 const QString kPassword = QStringLiteral("pw-demo-1");
-const QString kAdmin = QStringLiteral("admin@demo.pazuno.local");
-const QString kManager = QStringLiteral("manager@demo.pazuno.local");
-const QString kSales = QStringLiteral("sales@demo.pazuno.local");
+const QString kAdmin = QStringLiteral("admin@demo.pazuno.test");
+const QString kManager = QStringLiteral("manager@demo.pazuno.test");
+const QString kSales = QStringLiteral("sales@demo.pazuno.test");
 }  // namespace
 
 class TestLocalApi : public QObject {
@@ -88,7 +88,7 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::newRow("administrator") << kAdmin << "admin";
         QTest::newRow("manager") << kManager << "manager";
-        QTest::newRow("salesperson, e-mail typed loosely") << "  Sales@Demo.Pazuno.Local"
+        QTest::newRow("salesperson, e-mail typed loosely") << "  Sales@Demo.Pazuno.Test"
                                                            << "salesperson";
     }
     void everyDemoAccountSignsInWithItsRole() {
@@ -148,7 +148,7 @@ private slots:
 
     void secondFactorHandsOverToVerification() {
         LocalApi::AccountSeed seed;
-        seed.email = QStringLiteral("owner2@demo.pazuno.local");
+        seed.email = QStringLiteral("owner2@demo.pazuno.test");
         seed.password = kPassword;
         seed.memberships = {{shop.businessId, QStringLiteral("admin"), false}};
         seed.secondFactor = true;
@@ -200,7 +200,7 @@ private slots:
     void workspacesListSwitchDefaultAndCreate() {
         const QString second = api->addBusiness({QStringLiteral("Tolu Kiosk")});
         LocalApi::AccountSeed seed;
-        seed.email = QStringLiteral("both@demo.pazuno.local");
+        seed.email = QStringLiteral("both@demo.pazuno.test");
         seed.password = kPassword;
         seed.memberships = {{shop.businessId, QStringLiteral("manager"), false},
                             {second, QStringLiteral("admin"), true}};
@@ -653,10 +653,10 @@ private slots:
         row("login, e-mail a number", "POST", "/auth/login", R"({"email":5,"password":"x"})", false,
             400, "VALIDATION_ERROR");
         row("login, wrong password", "POST", "/auth/login",
-            R"({"email":"admin@demo.pazuno.local","password":"nope"})", false, 401,
+            R"({"email":"admin@demo.pazuno.test","password":"nope"})", false, 401,
             "INVALID_CREDENTIALS");
         row("login, unknown account", "POST", "/auth/login",
-            R"({"email":"ghost@demo.pazuno.local","password":"pw-demo-1"})", false, 401,
+            R"({"email":"ghost@demo.pazuno.test","password":"pw-demo-1"})", false, 401,
             "INVALID_CREDENTIALS");
         row("login, deep nesting", "POST", "/auth/login", "", false, 400, "BAD_REQUEST");
         row("refresh, no token", "POST", "/auth/refresh-token", "{}", false, 400,

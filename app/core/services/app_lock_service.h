@@ -26,6 +26,7 @@
 #include "core/utils/clock.h"
 
 class TestAppLockService;
+class TestSignedOutScreens;
 
 namespace pazuno {
 
@@ -76,7 +77,9 @@ signals:
     void unlockingChanged();
 
 private:
-    friend class ::TestAppLockService;  // drives `supported`, which nothing sets in this build
+    // Drive `supported` and the lock, which nothing engages in this build.
+    friend class ::TestAppLockService;
+    friend class ::TestSignedOutScreens;
 
     [[nodiscard]] bool hasSession() const;
     void unlocked();

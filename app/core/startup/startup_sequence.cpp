@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <exception>
+#include <memory>
 
 #include "core/config/app_config.h"
 #include "core/config/environment.h"
@@ -145,6 +146,24 @@ QCoro::Task<std::optional<PackageInfo>> readPackageInfoSafely(
              errorText(std::current_exception()));
     }
     co_return std::nullopt;
+}
+
+// With PAZUNO_HOST_DIAGNOSTICS=1 (the end-to-end tests), one console line per change of
+// location, so a test driving the window sees where the application stands. Only the
+// path is written, and the query of the lock page (the location to return to): queries
+// elsewhere may carry a reset token.
+void reportRouteChanges(AppRouter& router) {
+    if (qEnvironmentVariable("PAZUNO_HOST_DIAGNOSTICS") != QLatin1String("1")) return;
+    const auto report = [&router, last = std::make_shared<QString>()] {
+        QString location = router.location();
+        if (!location.startsWith(QLatin1String("/locked?")))
+            location = location.section(QLatin1Char('?'), 0, 0);
+        if (location.isEmpty() || location == *last) return;
+        *last = location;
+        qInfo().noquote() << tag + QStringLiteral("route: ") + location;
+    };
+    QObject::connect(&router, &AppRouter::changed, &router, report);
+    report();
 }
 
 }  // namespace
@@ -470,6 +489,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     registry().put<NotificationSetup>(std::make_shared<DesktopNotificationSetup>(),
                                       {.permanent = true});
     m_screenTracker = ScreenTracker::attach(router);
+    reportRouteChanges(router);
     if (const auto& info = appPackageInfo()) MainAppSlots::instance().setVersion(info->version);
 
     // The sales controllers: registered now, each built at its first lookup and again

@@ -1,7 +1,8 @@
-// Renders the screenshot pages offscreen in the light and the dark theme at 1280 and 480
-// logical pixels wide, as PNG files in the folder given as the first argument, so a
-// reviewer can look at what was built. The services the pages read are stand-ins: the
-// connection indicators show an offline shop with three sales waiting.
+// Renders the screenshot pages offscreen in the light and the dark theme at 1280×800 and
+// 480×900 logical pixels (taller when a page's content is), as PNG files in the folder
+// given as the first argument, so a reviewer can look at what was built. Each picture is
+// taken once the page has stopped moving: entrance animations finish first. The services the pages
+// read are stand-ins: the connection indicators show an offline shop with three sales waiting.
 
 #include <QDir>
 #include <QGuiApplication>
@@ -41,6 +42,25 @@ void settle(int ms) {
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+// The window's picture once two grabs a moment apart are the same (entrance fades and
+// staggered rows have ended), or the last one after a few seconds for a page that keeps
+// moving (a spinner, a shimmer).
+QImage stillPicture(QQuickWindow& window) {
+    constexpr int kStep = 150;       // ms
+    constexpr int kPatience = 4000;  // ms
+    QImage last = window.grabWindow();
+    for (int waited = 0; waited < kPatience; waited += kStep) {
+        settle(kStep);
+        QImage next = window.grabWindow();
+        if (next == last) return next;
+        last = std::move(next);
+    }
+    return last;
+}
+
+// The screen a page is shown on: a desktop window, or a phone held upright.
+int screenHeightFor(int width) { return width >= 720 ? 800 : 900; }
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,12 +161,13 @@ int main(int argc, char** argv) {
                 root->setParentItem(window.contentItem());
                 root->setWidth(width);
                 settle(50);
-                const int height = int(std::clamp(root->implicitHeight(), 480.0, 6000.0));
+                const int height =
+                    int(std::clamp(root->implicitHeight(), double(screenHeightFor(width)), 6000.0));
                 root->setHeight(height);
                 window.resize(width, height);
                 window.show();
-                settle(300);
-                const QImage image = window.grabWindow();
+                settle(100);
+                const QImage image = stillPicture(window);
                 const QString file =
                     QStringLiteral("%1/%2-%3-%4.png")
                         .arg(output, QString::fromLatin1(page.name),

@@ -9,6 +9,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include "core/plugins/local_auth_client.h"
+#include "core/services/app_lock_service.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
@@ -16,6 +18,7 @@
 #include "features/auth/screens/onboarding_controller.h"
 #include "features/auth/screens/system_pages.h"
 #include "signed_out_fixture.h"
+#include "support/fake_channel.h"
 #include "support/test_environment.h"
 
 using namespace pazuno;
@@ -344,6 +347,58 @@ private slots:
             QCOMPARE(find("systemMessage")->property("text").toString(),
                      QStringLiteral("Use Face ID, your fingerprint or your phone's passcode to "
                                     "open Pazuno."));
+    }
+
+    // The lock page starts an attempt by itself once drawn. When the platform does not
+    // confirm the user, the message turns to the retry text and stays so for the page's
+    // life, even after "Unlock" succeeds; a confirmed user (or a device with nothing to
+    // verify with) is let in and the first text stays.
+    void appLockPageAfterAnUnlockAttempt_data() {
+        QTest::addColumn<bool>("confirmed");  // what "authenticate" answers, when it answers
+        QTest::addColumn<QString>("error");   // a platform error code instead, or empty
+        QTest::addColumn<bool>("letIn");
+        QTest::newRow("refused") << false << QString() << false;
+        QTest::newRow("platform error") << false << "LockedOut" << false;
+        QTest::newRow("confirmed") << true << QString() << true;
+        QTest::newRow("nothing to verify with")
+            << false << QString::fromLatin1(LocalAuthClient::noCredentials) << true;
+    }
+    void appLockPageAfterAnUnlockAttempt() {
+        QFETCH(bool, confirmed);
+        QFETCH(QString, error);
+        QFETCH(bool, letIn);
+        const QString firstText = QStringLiteral(
+            "Use Face ID, your fingerprint or your phone's passcode to open Pazuno.");
+        const QString retryText =
+            QStringLiteral("We couldn't confirm it's you. Tap Unlock to try again.");
+        engine::LocalMessenger messenger;
+        FakeChannel platform(messenger, QString::fromLatin1(engine::channel::localAuth));
+        platform.answer("authenticate", error.isEmpty()
+                                            ? engine::ChannelReply::success(confirmed)
+                                            : engine::ChannelReply::failure(error, "no"));
+        AppLifecycle lifecycle;
+        auto lock = std::make_shared<AppLockService>(
+            f->storage->service(), LocalAuthClient(&messenger), *f->clock, lifecycle);
+        lock->setSupported(true);
+        lock->setLocked(true);
+        registry().put<AppLockService>(lock);
+
+        show("AppLockScreen {}", 480);
+        QTRY_COMPARE(platform.callCount("authenticate"), 1);
+        QCOMPARE(platform.calls().first().arguments.toMap().value("reason").toString(),
+                 QStringLiteral("Unlock to see your shop's records"));
+        QTRY_VERIFY(!lock->unlocking());
+        QCOMPARE(lock->locked(), !letIn);
+        auto* message = find("systemMessage");
+        QTRY_COMPARE(message->property("text").toString(), letIn ? firstText : retryText);
+        if (letIn) return;
+
+        // "Unlock" asks again; this time the platform confirms the user.
+        platform.answer("authenticate", engine::ChannelReply::success(true));
+        click("systemAction");
+        QTRY_VERIFY(!lock->locked());
+        QCOMPARE(platform.callCount("authenticate"), 2);
+        QCOMPARE(message->property("text").toString(), retryText);
     }
 
     void errorPageGoesBack_data() {

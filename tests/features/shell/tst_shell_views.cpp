@@ -229,6 +229,50 @@ private slots:
         QCOMPARE(fab->isVisible(), role == QLatin1String("admin"));
     }
 
+    // The tabs are one stop in the Tab order (the chosen tab), the arrow keys along the
+    // rail or the bar move between them (wrapping round), Enter or Space opens one.
+    void tabsAreReachedAndOpenedFromTheKeyboard_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("next");
+        QTest::addColumn<int>("previous");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("rail") << 1280 << int(Qt::Key_Down) << int(Qt::Key_Up) << "railItem_";
+        QTest::newRow("bottom bar") << 719 << int(Qt::Key_Right) << int(Qt::Key_Left) << "barItem_";
+    }
+    void tabsAreReachedAndOpenedFromTheKeyboard() {
+        QFETCH(int, width);
+        QFETCH(int, next);
+        QFETCH(int, previous);
+        QFETCH(QString, prefix);
+        useRole(QStringLiteral("manager"));  // Sales, Inventory, Debts, Settings
+        m_router->go(QStringLiteral("/sales"));
+        showApp(width);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        const auto focused = [this] { return m_window->activeFocusItem(); };
+        QQuickItem* sales = find(prefix + QStringLiteral("Sales"));
+        QVERIFY(sales);
+        int presses = 0;
+        while (focused() != sales && presses++ < 12) QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QCOMPARE(focused(), sales);
+        // The other tabs are not Tab stops of their own.
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QVERIFY(!focused()->objectName().startsWith(prefix));
+        QTest::keyClick(m_window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), sales);
+
+        QTest::keyClick(m_window.get(), Qt::Key(next));
+        QCOMPARE(focused(), find(prefix + QStringLiteral("Inventory")));
+        QCOMPARE(m_router->location(), QStringLiteral("/sales"));  // moving opens nothing
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_COMPARE(m_router->location(), QStringLiteral("/inventory"));
+
+        for (int i = 0; i < 2; ++i) QTest::keyClick(m_window.get(), Qt::Key(previous));
+        QTRY_COMPARE(focused(), find(prefix + QStringLiteral("Settings")));
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_COMPARE(m_router->location(), QStringLiteral("/settings"));
+    }
+
     void branchPagesSurviveTabSwitches() {
         useRole(QStringLiteral("admin"));
         m_router->go(QStringLiteral("/inventory"));

@@ -75,10 +75,12 @@ DemoShop seedDemoShop(LocalApi& api, const QString& password) {
         const char* phone;
         const char* role;
     };
+    // ".test" is reserved for testing (RFC 2606) and short enough for the sign-in form's
+    // e-mail rule, whose last label has 2 to 4 letters: "….local" could not be typed in.
     const Staff staff[] = {
-        {"admin@demo.pazuno.local", "Tolu", "Adebayo", "+2348031234567", "admin"},
-        {"manager@demo.pazuno.local", "Chinedu", "Okafor", "+2348052345678", "manager"},
-        {"sales@demo.pazuno.local", "Amina", "Bello", "+2348073456789", "salesperson"},
+        {"admin@demo.pazuno.test", "Tolu", "Adebayo", "+2348031234567", "admin"},
+        {"manager@demo.pazuno.test", "Chinedu", "Okafor", "+2348052345678", "manager"},
+        {"sales@demo.pazuno.test", "Amina", "Bello", "+2348073456789", "salesperson"},
     };
     QStringList ids;
     for (const Staff& person : staff) {

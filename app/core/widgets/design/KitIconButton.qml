@@ -25,6 +25,7 @@ AbstractButton {
     background: Rectangle {
         radius: width / 2
         color: Kit.alpha(Theme.colors.textPrimary, button.down ? 0.10 : (button.hovered ? 0.05 : 0))
+        KitFocusRing { shown: button.visualFocus; radius: width / 2 }
     }
     contentItem: Item {
         PazunoIcon {

@@ -24,6 +24,7 @@ AbstractButton {
     background: Rectangle {
         radius: Theme.ext.radiusSm
         color: Kit.alpha(button.color, button.down ? 0.14 : (button.hovered ? 0.08 : 0))
+        KitFocusRing { shown: button.visualFocus }
     }
     contentItem: KitText {
         text: button.label

@@ -36,6 +36,7 @@ AbstractButton {
         border.width: button.outlined ? 1.5 : 0
         border.color: button.enabled || button.loading ? Theme.colors.brand : Theme.colors.border
         opacity: button.down ? 0.85 : 1.0
+        KitFocusRing { shown: button.visualFocus; inset: -3; radius: Theme.ext.radiusSm + 3 }
     }
 
     contentItem: Item {

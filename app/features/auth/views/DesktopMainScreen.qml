@@ -7,6 +7,8 @@ import Pazuno.Navigation
 // The wide shell's navigation rail: the lockup and the connection badge on top, one
 // destination per tab (labels beside the icons from 1200 logical pixels), the Menu
 // button at the bottom that opens the drawer, and a 1-pixel divider on its right.
+// From the keyboard the destinations are one Tab stop (the chosen one): Up and Down move
+// between them, Enter or Space opens the one with the focus.
 Rectangle {
     id: rail
     objectName: "shellRail"
@@ -47,6 +49,7 @@ Rectangle {
         anchors.right: divider.left
         spacing: 4
         Repeater {
+            id: repeater
             model: rail.menu
             delegate: Item {
                 id: destination
@@ -56,6 +59,22 @@ Rectangle {
                 objectName: "railItem_" + modelData.labelKey
                 width: destinations.width
                 height: rail.extended ? 48 : 64
+                activeFocusOnTab: selected
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData.label
+                Keys.onPressed: (event) => {
+                    const step = event.key === Qt.Key_Down ? 1 : (event.key === Qt.Key_Up ? -1 : 0)
+                    if (step !== 0) {
+                        const count = repeater.count
+                        const next = repeater.itemAt((destination.index + step + count) % count)
+                        if (next) next.forceActiveFocus(Qt.TabFocusReason)
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                               || event.key === Qt.Key_Space) {
+                        rail.chosen(destination.index)
+                        event.accepted = true
+                    }
+                }
                 Rectangle {
                     id: pill
                     anchors.centerIn: rail.extended ? undefined : icon
@@ -65,6 +84,11 @@ Rectangle {
                     height: rail.extended ? 40 : 32
                     radius: Theme.ext.radiusPill
                     color: destination.selected ? Kit.alpha(Theme.colors.brand, 0.14) : "transparent"
+                    KitFocusRing {
+                        shown: destination.activeFocus
+                        inset: -3
+                        radius: Theme.ext.radiusPill
+                    }
                 }
                 PazunoIcon {
                     id: icon

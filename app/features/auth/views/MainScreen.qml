@@ -152,6 +152,8 @@ Item {
         height: shellScreen.height
         // Desktop platforms offer no edge drag: the rail's Menu button opens it.
         interactive: false
+        // Opened from the keyboard, Tab moves through its entries.
+        focus: true
         background: Rectangle { color: Theme.colors.background }
         ShellDrawer {
             anchors.fill: parent

@@ -5,6 +5,8 @@ import Pazuno.Kit
 
 // The narrow shell's floating bottom bar: one entry per tab sharing the width, the
 // chosen one in a brand-tinted pill. 68 high, 16 from the window's edges.
+// From the keyboard the entries are one Tab stop (the chosen one): Left and Right move
+// between them, Enter or Space opens the one with the focus.
 Rectangle {
     id: bar
     objectName: "shellBottomBar"
@@ -21,6 +23,7 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 6
         Repeater {
+            id: repeater
             model: bar.menu
             delegate: Item {
                 id: entry
@@ -30,6 +33,26 @@ Rectangle {
                 objectName: "barItem_" + modelData.labelKey
                 width: (bar.width - 12) / Math.max(1, bar.menu.length)
                 height: bar.height - 12
+                activeFocusOnTab: selected
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData.label
+                Keys.onPressed: (event) => {
+                    const step = event.key === Qt.Key_Right ? 1 : (event.key === Qt.Key_Left ? -1 : 0)
+                    if (step !== 0) {
+                        const count = repeater.count
+                        const next = repeater.itemAt((entry.index + step + count) % count)
+                        if (next) next.forceActiveFocus(Qt.TabFocusReason)
+                        event.accepted = true
+                    } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                               || event.key === Qt.Key_Space) {
+                        bar.chosen(entry.index)
+                        event.accepted = true
+                    }
+                }
+                KitFocusRing {
+                    shown: entry.activeFocus
+                    radius: Theme.ext.radiusLg
+                }
                 Rectangle {
                     id: pill
                     anchors.horizontalCenter: parent.horizontalCenter

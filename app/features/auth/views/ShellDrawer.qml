@@ -4,13 +4,21 @@ import Pazuno.Kit
 import Pazuno.Navigation
 
 // The shell's end drawer: the user's header, "Settings" (the Settings branch where it
-// was left, without changing the chosen tab) and "Log out" at the bottom.
+// was left, without changing the chosen tab) and "Log out" at the bottom. Both are Tab
+// stops, opened with Enter or Space.
 Item {
     id: drawer
     property bool switchBusiness: false
     signal settingsChosen()
     signal logoutChosen()
     signal switchBusinessChosen()
+
+    function activate(event, chosen) {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
+            chosen()
+            event.accepted = true
+        }
+    }
 
     ShellDrawerHeader {
         id: header
@@ -29,6 +37,11 @@ Item {
         height: 48
         radius: Theme.ext.radiusMd
         color: settingsArea.containsMouse ? Kit.alpha(Theme.colors.textPrimary, 0.05) : "transparent"
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: Kit.tr("Settings", "Saituna")
+        Keys.onPressed: (event) => drawer.activate(event, drawer.settingsChosen)
+        KitFocusRing { shown: parent.activeFocus; radius: Theme.ext.radiusMd }
         Row {
             anchors.verticalCenter: parent.verticalCenter
             x: 12
@@ -57,6 +70,11 @@ Item {
         height: 48
         radius: Theme.ext.radiusSm
         color: Theme.colors.dangerSoft
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: Kit.tr("Log out", "Fita")
+        Keys.onPressed: (event) => drawer.activate(event, drawer.logoutChosen)
+        KitFocusRing { shown: parent.activeFocus; inset: -3 }
         Row {
             anchors.centerIn: parent
             spacing: 10

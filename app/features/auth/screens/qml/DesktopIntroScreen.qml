@@ -126,7 +126,7 @@ Rectangle {
                     label: "Skip intro"
                     textStyle: Theme.text.labelMedium
                     color: Theme.colors.textMuted
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     onTapped: controller.exitTo("/auth/login")
                 }
                 Item { Layout.fillHeight: true }
@@ -164,14 +164,14 @@ Rectangle {
                         outlined: true
                         iconName: "arrow_back"
                         label: "Back"
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         onTapped: controller.previous()
                     }
                     PazunoButton {
                         objectName: "introPrimary"
                         label: controller.isLastPage ? "Create account" : "Continue"
                         iconName: controller.isLastPage ? "arrow_forward" : ""
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         onTapped: controller.isLastPage ? controller.exitTo("/auth/register") : controller.next()
                     }
                 }
@@ -180,7 +180,7 @@ Rectangle {
                     Layout.fillWidth: true
                     KitTextButton {
                         objectName: "introSignIn"
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         label: "Already registered? Sign in"
                         contentItem: Text {
                             textFormat: Text.StyledText
@@ -195,7 +195,7 @@ Rectangle {
                     KitTextButton {
                         objectName: "skipIntroBottom"
                         visible: !controller.isLastPage
-                        focusPolicy: Qt.NoFocus
+                        focusPolicy: Qt.TabFocus
                         label: "Skip intro"
                         textStyle: Theme.text.labelMedium
                         color: Theme.colors.textMuted

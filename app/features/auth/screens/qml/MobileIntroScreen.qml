@@ -43,7 +43,7 @@ Rectangle {
                     label: "Skip"
                     textStyle: Theme.text.labelLarge
                     color: Theme.colors.onPlate
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
                     opacity: controller.isLastPage ? 0 : 1
                     enabled: !controller.isLastPage
                     Behavior on opacity { NumberAnimation { duration: 300 } }
@@ -141,7 +141,7 @@ Rectangle {
             PazunoButton {
                 objectName: "introPrimary"
                 label: controller.isLastPage ? "Get started" : "Next"
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 onTapped: controller.isLastPage ? controller.exitTo("/auth/login") : controller.next()
             }
             Item { implicitHeight: 12 }
@@ -149,7 +149,7 @@ Rectangle {
                 objectName: "introSignIn"
                 Layout.alignment: Qt.AlignHCenter
                 topPadding: 8; bottomPadding: 8
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
                 label: "Already have an account? Sign in"
                 contentItem: Text {
                     textFormat: Text.StyledText

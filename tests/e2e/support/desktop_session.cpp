@@ -1,0 +1,410 @@
+#include "desktop_session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtEndian>
+#include <csignal>
+
+#include "core/config/settings.h"
+
+namespace pazuno::test::e2e {
+
+namespace {
+
+const QString kBundle = QStringLiteral(PAZUNO_BUNDLE_DIR);
+const QString kLocalApi = QStringLiteral(PAZUNO_LOCAL_API_PROGRAM);
+
+// Nothing listens on port 9: an address pointing there fails at once, never leaves the
+// machine and never waits.
+const QString kClosedPort = QStringLiteral("http://127.0.0.1:9");
+
+bool makePrivateFolder(const QString& path) {
+    if (!QDir().mkpath(path)) return false;
+    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
+
+int scaled(int ms) {
+    bool ok = false;
+    const int factor = qEnvironmentVariableIntValue("PAZUNO_TEST_TIME_FACTOR", &ok);
+    return ok && factor > 1 ? ms * factor : ms;
+}
+
+// ---------------------------------------------------------------- Child
+
+Child::Child(QString name) : m_name(std::move(name)) {
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setWorkingDirectory(QDir::rootPath());
+}
+
+Child::~Child() { stop(scaled(3000)); }
+
+bool Child::start(const QString& program, const QStringList& arguments) {
+    m_process.start(program, arguments);
+    return m_process.waitForStarted(scaled(5000));
+}
+
+void Child::collect() {
+    m_process.waitForReadyRead(0);
+    m_output += m_process.readAll();
+}
+
+bool Child::waitFor(const QString& pattern, int timeoutMs, qsizetype from) {
+    const QRegularExpression re(pattern, QRegularExpression::MultilineOption);
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        collect();
+        if (re.match(QString::fromUtf8(m_output.mid(from))).hasMatch()) return true;
+        if (timer.elapsed() > timeoutMs || !running()) {
+            m_process.waitForReadyRead(0);
+            collect();
+            return re.match(QString::fromUtf8(m_output.mid(from))).hasMatch();
+        }
+        m_process.waitForReadyRead(50);
+    }
+}
+
+QString Child::captured(const QString& pattern) const {
+    return QRegularExpression(pattern, QRegularExpression::MultilineOption)
+        .match(QString::fromUtf8(m_output))
+        .captured(1);
+}
+
+QString Child::output() const { return QString::fromUtf8(m_output); }
+
+QString Child::outputSince(qsizetype from) const { return QString::fromUtf8(m_output.mid(from)); }
+
+int Child::stop(int timeoutMs) {
+    if (m_process.state() == QProcess::NotRunning) return m_process.exitCode();
+    m_process.terminate();
+    if (!m_process.waitForFinished(timeoutMs)) {
+        m_process.kill();
+        m_process.waitForFinished(timeoutMs);
+        collect();
+        return -1;
+    }
+    collect();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+// ---------------------------------------------------------------- LocalApi
+
+LocalApi::LocalApi() : m_child(QStringLiteral("local API")) {}
+
+bool LocalApi::start(QString* why) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PAZUNO_LOCAL_API_PASSWORD"), QString::fromLatin1(password));
+    m_child.setEnvironment(env);
+    if (!m_child.start(kLocalApi, {QStringLiteral("--port"), QStringLiteral("0")})) {
+        *why = QStringLiteral("the local API could not be started: ") + kLocalApi;
+        return false;
+    }
+    // It prints its address once it listens; the password line comes after the accounts.
+    if (!m_child.waitFor(QStringLiteral("^  password "), scaled(10000))) {
+        *why = QStringLiteral("the local API did not come up:\n") + m_child.output();
+        return false;
+    }
+    m_baseUrl = m_child.captured(QStringLiteral("^Pazuno local API listening on (\\S+)$"));
+    if (!m_baseUrl.startsWith(QLatin1String("http://127.0.0.1:"))) {
+        *why = QStringLiteral("the local API did not say where it listens:\n") + m_child.output();
+        return false;
+    }
+    return true;
+}
+
+int LocalApi::requestCount(const QString& method, const QString& path) {
+    m_child.collect();
+    const QString line = QStringLiteral("[request] %1 /api/v2%2\n").arg(method, path);
+    return static_cast<int>(m_child.output().count(line));
+}
+
+bool LocalApi::waitForRequest(const QString& method, const QString& path, int atLeast,
+                              int timeoutMs) {
+    const QString line =
+        QRegularExpression::escape(QStringLiteral("[request] %1 /api/v2%2\n").arg(method, path));
+    // atLeast lines: the pattern repeated, anything between.
+    QString pattern = line;
+    for (int i = 1; i < atLeast; ++i) pattern += QStringLiteral("[\\s\\S]*") + line;
+    return m_child.waitFor(pattern, timeoutMs);
+}
+
+// ---------------------------------------------------------------- VirtualDisplay
+
+VirtualDisplay::VirtualDisplay(QString folder, int width, int height)
+    : m_child(QStringLiteral("Xvfb")),
+      m_folder(std::move(folder)),
+      m_width(width),
+      m_height(height) {}
+
+bool VirtualDisplay::start(QString* why) {
+    // -displayfd 1: it picks a free display number and writes it to its standard output.
+    // -fbdir: its screen is a file in our folder, read for screenshots.
+    if (!m_child.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+             QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(m_width).arg(m_height),
+             QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-fbdir"),
+             m_folder})) {
+        *why = QStringLiteral("Xvfb could not be started");
+        return false;
+    }
+    if (!m_child.waitFor(QStringLiteral("^(\\d+)$"), scaled(10000))) {
+        *why = QStringLiteral("Xvfb did not report its display:\n") + m_child.output();
+        return false;
+    }
+    m_display = QLatin1Char(':') + m_child.captured(QStringLiteral("^(\\d+)$"));
+    return true;
+}
+
+bool VirtualDisplay::saveScreenshot(const QString& path) const {
+    // The screen file is an X window dump: a header of big-endian 32-bit fields, a
+    // colour map, then the pixels.
+    QFile file(m_folder + QStringLiteral("/Xvfb_screen0"));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray data = file.readAll();
+    if (data.size() < 100) return false;
+    const auto field = [&data](int index) {
+        return qFromBigEndian<quint32>(data.constData() + index * 4);
+    };
+    const quint32 headerSize = field(0);
+    const quint32 width = field(4);
+    const quint32 height = field(5);
+    const quint32 byteOrder = field(7);
+    const quint32 bitsPerPixel = field(11);
+    const quint32 bytesPerLine = field(12);
+    const quint32 colours = field(19);
+    const qsizetype offset = qsizetype(headerSize) + qsizetype(colours) * 12;
+    // Only what this display is made with: 24-bit colour in 32-bit little-endian pixels.
+    if (field(1) != 7 || bitsPerPixel != 32 || byteOrder != 0 || width == 0 || height == 0 ||
+        offset + qsizetype(bytesPerLine) * height > data.size())
+        return false;
+    const QImage image(reinterpret_cast<const uchar*>(data.constData() + offset), int(width),
+                       int(height), int(bytesPerLine), QImage::Format_RGB32);
+    return image.copy().save(path, "PNG");
+}
+
+// ---------------------------------------------------------------- Keyboard
+
+bool Keyboard::run(const QStringList& arguments, int timeoutMs) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(scaled(timeoutMs))) {
+        process.kill();
+        process.waitForFinished(1000);
+        m_lastError = QStringLiteral("xdotool %1: no answer").arg(arguments.join(QLatin1Char(' ')));
+        return false;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        m_lastError = QStringLiteral("xdotool %1: %2")
+                          .arg(arguments.value(0), QString::fromUtf8(process.readAll()));
+        return false;
+    }
+    m_lastError.clear();
+    return true;
+}
+
+bool Keyboard::type(const QString& text) {
+    return run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("15"),
+                QStringLiteral("--"), text});
+}
+
+bool Keyboard::press(const QString& keys) {
+    QStringList arguments{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40"),
+                          QStringLiteral("--")};
+    arguments += keys.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return run(arguments);
+}
+
+bool Keyboard::focusWindow(const QString& title, int timeoutMs) {
+    // The program activates its window itself once it is shown (there is no window
+    // manager); moving the focus from here could pick one of Qt's helper windows, so this
+    // only waits until the X server's focus is on the window with that title.
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
+        if (process.waitForFinished(scaled(5000)) &&
+            QString::fromUtf8(process.readAllStandardOutput()).trimmed() == title)
+            return true;
+        if (timer.elapsed() > timeoutMs) {
+            m_lastError = QStringLiteral("the focus is not on the window \"%1\"").arg(title);
+            return false;
+        }
+        QThread::msleep(100);  // between polls, not an assertion
+    }
+}
+
+// ---------------------------------------------------------------- Application
+
+Application::Application(QString folder)
+    : m_child(QStringLiteral("pazuno")), m_folder(std::move(folder)) {}
+
+bool Application::start(const QString& display, const QString& apiBaseUrl, QString* why) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM",
+                             "QT_LOGGING_RULES", "SESSION_MANAGER"})
+        env.remove(QString::fromLatin1(name));
+    // A user of its own: nothing left by another run or another test.
+    const QStringList folders{QStringLiteral("HOME"),
+                              QStringLiteral("XDG_DATA_HOME"),
+                              QStringLiteral("XDG_CONFIG_HOME"),
+                              QStringLiteral("XDG_CACHE_HOME"),
+                              QStringLiteral("XDG_RUNTIME_DIR"),
+                              QStringLiteral("TMPDIR")};
+    for (const QString& name : folders) {
+        const QString path = m_folder + QLatin1Char('/') + name.toLower();
+        if (!makePrivateFolder(path)) {
+            *why = QStringLiteral("cannot create ") + path;
+            return false;
+        }
+        env.insert(name, path);
+    }
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false"));
+    env.insert(QStringLiteral("PAZUNO_HOST_DIAGNOSTICS"), QStringLiteral("1"));
+    // Every outside address (remote configuration, updates, the web application, …) goes
+    // to the closed local port; the shop's API to the local one. The session bus is gone,
+    // so notifications and the keyring stay quietly off.
+    for (const QString& name : settings::names()) {
+        const QByteArray latin = name.toLatin1();
+        if (settings::defaultValue(latin.constData()).startsWith(QLatin1String("http")))
+            env.insert(settings::environmentName(latin.constData()), kClosedPort);
+    }
+    env.insert(settings::environmentName(settings::apiBaseUrl), apiBaseUrl);
+    m_child.setEnvironment(env);
+    if (!m_child.start(kBundle + QStringLiteral("/pazuno"), {})) {
+        *why = QStringLiteral("the program could not be started");
+        return false;
+    }
+    // The route is known before the first page is shown: wait for the start-up's end, when
+    // the page is there to take keys.
+    if (!m_child.waitFor(QStringLiteral("^\\[App\\] start-up finished: application root$"),
+                         scaled(15000))) {
+        *why = QStringLiteral("the application did not start:\n") + m_child.output();
+        return false;
+    }
+    return true;
+}
+
+bool Application::waitForRoute(const QString& route, int timeoutMs, qsizetype from) {
+    return m_child.waitFor(
+        QStringLiteral("^\\[App\\] route: ") + QRegularExpression::escape(route) + QLatin1Char('$'),
+        timeoutMs, from);
+}
+
+QString Application::waitForAnyRoute(const QStringList& routes, int timeoutMs, qsizetype from) {
+    QStringList escaped;
+    for (const QString& route : routes) escaped << QRegularExpression::escape(route);
+    const QString pattern = QStringLiteral("^\\[App\\] route: (%1)$").arg(escaped.join('|'));
+    if (!m_child.waitFor(pattern, timeoutMs, from)) return {};
+    return QRegularExpression(pattern, QRegularExpression::MultilineOption)
+        .match(m_child.outputSince(from))
+        .captured(1);
+}
+
+QString Application::currentRoute() const {
+    const QRegularExpression re(QStringLiteral("^\\[App\\] route: (.*)$"),
+                                QRegularExpression::MultilineOption);
+    QString last;
+    auto matches = re.globalMatch(m_child.output());
+    while (matches.hasNext()) last = matches.next().captured(1);
+    return last;
+}
+
+// ---------------------------------------------------------------- DesktopSession
+
+DesktopSession::DesktopSession() : m_folder(QDir::tempPath() + QStringLiteral("/e2e-XXXXXX")) {
+    QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+DesktopSession::~DesktopSession() {
+    // The program first, while its display and its server are still there.
+    if (m_app) m_app->process().stop(scaled(5000));
+    m_app.reset();
+    m_display.reset();
+}
+
+bool DesktopSession::available() const { return unavailableReason().isEmpty(); }
+
+QString DesktopSession::unavailableReason() const {
+    for (const char* tool : {"Xvfb", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return QStringLiteral("%1 is not installed (scripts/setup installs it)")
+                .arg(QString::fromLatin1(tool));
+    }
+    if (!QFile::exists(kBundle + QStringLiteral("/pazuno")))
+        return QStringLiteral("the bundle is not built");
+    if (!QFile::exists(kLocalApi)) return QStringLiteral("pazuno-local-api is not built");
+    return {};
+}
+
+bool DesktopSession::start() {
+    if (!m_folder.isValid()) {
+        m_why = QStringLiteral("no temporary folder");
+        return false;
+    }
+    if (!m_api.start(&m_why)) return false;
+    const QString screen = m_folder.path() + QStringLiteral("/screen");
+    if (!makePrivateFolder(screen)) {
+        m_why = QStringLiteral("cannot create ") + screen;
+        return false;
+    }
+    m_display = std::make_unique<VirtualDisplay>(screen, 1280, 800);
+    if (!m_display->start(&m_why)) return false;
+    m_keyboard = std::make_unique<Keyboard>(m_display->display());
+    m_app = std::make_unique<Application>(m_folder.path() + QStringLiteral("/user"));
+    if (!m_app->start(m_display->display(), m_api.baseUrl(), &m_why)) return false;
+    if (!m_keyboard->focusWindow(QStringLiteral("Pazuno"), scaled(10000))) {
+        m_why = QStringLiteral("the window did not take the keyboard: ") + m_keyboard->lastError();
+        return false;
+    }
+    // A fresh user's first open is reported once the first frame has been drawn: from then
+    // on the page is on the screen with its focus set, and keys reach it.
+    if (!m_api.waitForRequest(QStringLiteral("POST"), QStringLiteral("/attribution/install"), 1,
+                              scaled(15000))) {
+        m_why = QStringLiteral("the first frame was not reported");
+        return false;
+    }
+    return true;
+}
+
+QString DesktopSession::failure(const QString& what) {
+    QString text = what.isEmpty() ? m_why : what;
+    if (m_app) text += QStringLiteral("\nlast route: ") + m_app->currentRoute();
+    if (m_keyboard && !m_keyboard->lastError().isEmpty())
+        text += QStringLiteral("\nkeyboard: ") + m_keyboard->lastError();
+    if (m_display) {
+        // Beside the test program, not in the test's private folders (removed at its exit),
+        // so it can be looked at afterwards.
+        const QString kept = QCoreApplication::applicationDirPath() +
+                             QStringLiteral("/e2e-failures/") +
+                             QFileInfo(m_folder.path()).fileName();
+        const QString picture = kept + QStringLiteral("/screen-%1.png").arg(++m_screenshots);
+        if (makePrivateFolder(kept) && m_display->saveScreenshot(picture))
+            text += QStringLiteral("\nscreenshot: ") + picture;
+    }
+    if (m_app) text += QStringLiteral("\n--- program\n") + m_app->process().output().right(6000);
+    text += QStringLiteral("\n--- local API\n") + m_api.process().output().right(3000);
+    return text;
+}
+
+}  // namespace pazuno::test::e2e

@@ -1,0 +1,182 @@
+#pragma once
+// Drives the real bundle the way a person at the keyboard does: the local API with its
+// demo shop, a virtual X server of our own, the `pazuno` program on it with private
+// folders, and keys typed through the X server. What the program does is read from the
+// outside: its diagnostic lines (PAZUNO_HOST_DIAGNOSTICS=1, one "[App] route: …" line per
+// location) and the local API's request lines. Every wait is a bounded poll whose deadline
+// is scaled by PAZUNO_TEST_TIME_FACTOR.
+//
+//   DesktopSession session;
+//   if (!session.available()) QSKIP(qPrintable(session.unavailableReason()));
+//   QVERIFY2(session.start(), qPrintable(session.failure()));
+//   QVERIFY2(session.app().waitForRoute("/auth/login"), qPrintable(session.failure()));
+//   session.keyboard().type("admin@demo.pazuno.test");
+//   session.keyboard().press("Tab");
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+// Fails the test with what the session saw (its output, the route, a screenshot) when
+// condition is false. The description is only put together on failure.
+#define PAZUNO_E2E_VERIFY(session, condition, what)                   \
+    do {                                                              \
+        if (!(condition)) QFAIL(qPrintable((session).failure(what))); \
+    } while (false)
+
+namespace pazuno::test::e2e {
+
+// A duration in milliseconds, longer by PAZUNO_TEST_TIME_FACTOR (a sanitizer build).
+[[nodiscard]] int scaled(int ms);
+
+// A child process whose standard output and error are collected as they come.
+class Child {
+public:
+    explicit Child(QString name);
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    void setEnvironment(const QProcessEnvironment& env) { m_process.setProcessEnvironment(env); }
+    [[nodiscard]] bool start(const QString& program, const QStringList& arguments);
+    // Polls the output until pattern (a regular expression) matches, the process ends or
+    // the deadline passes. from: where in the output to begin looking.
+    [[nodiscard]] bool waitFor(const QString& pattern, int timeoutMs, qsizetype from = 0);
+    // The first capture of pattern in the output, or empty.
+    [[nodiscard]] QString captured(const QString& pattern) const;
+    [[nodiscard]] QString output() const;
+    // Takes in what the process has written so far.
+    void collect();
+    // The output after a position (see outputSize()).
+    [[nodiscard]] QString outputSince(qsizetype from) const;
+    [[nodiscard]] qsizetype outputSize() const { return m_output.size(); }
+    [[nodiscard]] bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // SIGTERM, then a bounded wait; SIGKILL when it did not end. The exit code, or -1.
+    int stop(int timeoutMs);
+    [[nodiscard]] const QString& name() const { return m_name; }
+
+private:
+    QString m_name;
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// pazuno-local-api on a free 127.0.0.1 port, with a known demo password.
+class LocalApi {
+public:
+    static constexpr auto password = "e2e-Demo-Pass-2026";
+    static constexpr auto administrator = "admin@demo.pazuno.test";
+    static constexpr auto manager = "manager@demo.pazuno.test";
+    static constexpr auto salesperson = "sales@demo.pazuno.test";
+
+    LocalApi();
+    [[nodiscard]] bool start(QString* why);
+    // e.g. "http://127.0.0.1:41234/api/v2".
+    [[nodiscard]] QString baseUrl() const { return m_baseUrl; }
+    // How many requests "METHOD path" (path below the base, e.g. "/auth/login") the server
+    // has answered so far.
+    [[nodiscard]] int requestCount(const QString& method, const QString& path);
+    [[nodiscard]] bool waitForRequest(const QString& method, const QString& path, int atLeast,
+                                      int timeoutMs);
+    [[nodiscard]] Child& process() { return m_child; }
+
+private:
+    Child m_child;
+    QString m_baseUrl;
+};
+
+// Xvfb on a display number it picks itself (-displayfd), so parallel tests never meet.
+// Its screen is also kept as a file (-fbdir) to be saved as a picture on failure.
+class VirtualDisplay {
+public:
+    VirtualDisplay(QString folder, int width, int height);
+    [[nodiscard]] bool start(QString* why);
+    [[nodiscard]] QString display() const { return m_display; }  // ":N"
+    // Writes the screen as a PNG file; false when it could not be read.
+    bool saveScreenshot(const QString& path) const;
+
+private:
+    Child m_child;
+    QString m_folder;
+    int m_width;
+    int m_height;
+    QString m_display;
+};
+
+// Keys through the X server to the focused window (xdotool).
+class Keyboard {
+public:
+    explicit Keyboard(QString display) : m_display(std::move(display)) {}
+    // Each character as its key; e-mail addresses and passwords as typed by a person.
+    bool type(const QString& text);
+    // X key names, e.g. "Tab", "Return", "shift+Tab", "Down", "space".
+    bool press(const QString& keys);
+    // Waits until the keyboard focus is on the window with this title.
+    bool focusWindow(const QString& title, int timeoutMs);
+    [[nodiscard]] QString lastError() const { return m_lastError; }
+
+private:
+    bool run(const QStringList& arguments, int timeoutMs = 5000);
+    QString m_display;
+    QString m_lastError;
+};
+
+// The bundle's program on a display, with private folders and every outside address
+// pointing at the local API or at a closed local port.
+class Application {
+public:
+    explicit Application(QString folder);
+    [[nodiscard]] bool start(const QString& display, const QString& apiBaseUrl, QString* why);
+    // Waits until the location's path (without its query, except on the lock page) is
+    // exactly route, looking at the lines after the given mark (see mark()).
+    [[nodiscard]] bool waitForRoute(const QString& route, int timeoutMs, qsizetype from = 0);
+    // The same for the first of several routes; answers it, or empty.
+    [[nodiscard]] QString waitForAnyRoute(const QStringList& routes, int timeoutMs,
+                                          qsizetype from = 0);
+    // The location the program reported last, or empty.
+    [[nodiscard]] QString currentRoute() const;
+    // A position in the program's output, to wait only for what comes after it.
+    [[nodiscard]] qsizetype mark() const { return m_child.outputSize(); }
+    [[nodiscard]] Child& process() { return m_child; }
+
+private:
+    Child m_child;
+    QString m_folder;
+};
+
+// The whole set-up for one test: folders, the local API, the display, the program.
+class DesktopSession {
+public:
+    DesktopSession();
+    ~DesktopSession();
+
+    // Whether the tools are on this machine (scripts/setup installs them).
+    [[nodiscard]] bool available() const;
+    [[nodiscard]] QString unavailableReason() const;
+
+    // Starts the local API, the display and the program, and gives the program's window
+    // the keyboard. False with failure() set when anything did not come up.
+    [[nodiscard]] bool start();
+    [[nodiscard]] LocalApi& api() { return m_api; }
+    [[nodiscard]] Application& app() { return *m_app; }
+    [[nodiscard]] Keyboard& keyboard() { return *m_keyboard; }
+    [[nodiscard]] QString folder() const { return m_folder.path(); }
+
+    // What went wrong, for a failing check: the last reported route, the program's and
+    // the server's output, and the path of a screenshot taken now.
+    [[nodiscard]] QString failure(const QString& what = {});
+
+private:
+    QTemporaryDir m_folder;
+    LocalApi m_api;
+    std::unique_ptr<VirtualDisplay> m_display;
+    std::unique_ptr<Application> m_app;
+    std::unique_ptr<Keyboard> m_keyboard;
+    QString m_why;
+    int m_screenshots = 0;
+};
+
+}  // namespace pazuno::test::e2e
