@@ -18,6 +18,7 @@
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/auth/screens/auth_screens_module.h"
+#include "features/inventory/screens/inventory_screens_module.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
 
@@ -110,6 +111,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     pazuno::DesignModule::registerTypes();
     pazuno::registerKitQmlTypes();
     pazuno::AuthScreensModule::registerTypes();
+    pazuno::InventoryScreensModule::registerTypes();
     pazuno::NavigationModule::registerTypes();
     g_view = std::make_unique<HostStartupView>(*host);
     auto& lifecycle = pazuno::AppLifecycle::instance();
