@@ -150,6 +150,12 @@ private slots:
         QTRY_VERIFY(search->hasActiveFocus());
         type("malta");
         QTRY_COMPARE(controller().filteredProducts().size(), std::size_t(1));
+        // The search's own reload (after its pause) has answered.
+        QTRY_VERIFY(!rig->f.server->requests("GET", QStringLiteral("/inventory")).isEmpty() &&
+                    rig->f.server->requests("GET", QStringLiteral("/inventory"))
+                            .last()
+                            .query.value(QStringLiteral("search")) == QLatin1String("malta"));
+        rig->settle();
         const QString id = controller().filteredProducts().front().id.value_or(QString());
         QTRY_VERIFY(texts().contains(QStringLiteral("Malta Guinness Can")));
         for (int i = 0; i < 12; ++i) {

@@ -165,7 +165,10 @@ void InventoryListState::rebuild() {
     QVariantList rows;
     rows.reserve(qsizetype(m_shown.size()));
     for (const Product& p : m_shown) rows << listRow(p);
-    m_rows = std::move(rows);
+    if (rows != m_rows) {
+        m_rows = std::move(rows);
+        emit rowsChanged();
+    }
     emit changed();
 }
 
@@ -316,7 +319,10 @@ void LowStockState::rebuild() {
             rows << lowStockRow(p);
         }
     }
-    m_rows = std::move(rows);
+    if (rows != m_rows) {
+        m_rows = std::move(rows);
+        emit rowsChanged();
+    }
     emit changed();
 }
 

@@ -33,7 +33,7 @@ void pushInventoryRoute(const QString& name, const std::optional<QString>& id = 
 // The inventory tab (both forms).
 class InventoryListState : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(QString content READ content NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY changed)
@@ -93,6 +93,8 @@ public:
 
 signals:
     void changed();
+    // Only when the rows differ, so a list keeps its delegates (and their focus).
+    void rowsChanged();
 
 private:
     void rebuild();
@@ -108,7 +110,7 @@ private:
 // The low-stock screens (both forms): their own search over the loaded list.
 class LowStockState : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
     Q_PROPERTY(QString content READ content NOTIFY changed)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
     Q_PROPERTY(QString noMatchMessage READ noMatchMessage NOTIFY changed)
@@ -143,6 +145,7 @@ public:
 
 signals:
     void changed();
+    void rowsChanged();
 
 private:
     void rebuild();

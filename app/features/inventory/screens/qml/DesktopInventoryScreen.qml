@@ -86,9 +86,11 @@ Item {
                     }
                 }
                 onEdited: (value) => screen.listState.searchText = value
-                input.Keys.onEscapePressed: (event) => {
-                    if (search.text !== "") { search.text = ""; screen.listState.searchText = ""; event.accepted = true }
-                    else event.accepted = false
+                // Esc first clears a search that holds text.
+                Shortcut {
+                    sequence: "Esc"
+                    enabled: search.input.activeFocus && search.text !== ""
+                    onActivated: { search.text = ""; screen.listState.searchText = "" }
                 }
                 Component.onCompleted: input.forceActiveFocus()
             }

@@ -19,7 +19,10 @@ PazunoTextField {
         }
     }
     onTextChanged: lowState.searchText = text
-    input.Keys.onEscapePressed: (event) => {
-        if (search.text !== "") { search.text = ""; event.accepted = true } else event.accepted = false
+    // Esc first clears a search that holds text.
+    Shortcut {
+        sequence: "Esc"
+        enabled: search.input.activeFocus && search.text !== ""
+        onActivated: search.text = ""
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQml.Models
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
@@ -87,9 +88,11 @@ Item {
                 }
             }
             onEdited: (value) => screen.listState.searchText = value
-            input.Keys.onEscapePressed: (event) => {
-                if (search.text !== "") { search.text = ""; screen.listState.searchText = ""; event.accepted = true }
-                else event.accepted = false
+            // Esc first clears a search that holds text.
+            Shortcut {
+                sequence: "Esc"
+                enabled: search.input.activeFocus && search.text !== ""
+                onActivated: { search.text = ""; screen.listState.searchText = "" }
             }
             Component.onCompleted: input.forceActiveFocus()
         }
@@ -135,14 +138,16 @@ Item {
                     onTriggered: screen.listState.selectedCategory = ""
                 }
                 MenuSeparator {}
-                Repeater {
+                Instantiator {
                     model: screen.listState.availableCategories
-                    MenuItem {
+                    delegate: MenuItem {
                         required property string modelData
                         text: modelData
                         font.bold: modelData === screen.listState.selectedCategory
                         onTriggered: screen.listState.selectedCategory = modelData
                     }
+                    onObjectAdded: (index, object) => menu.insertItem(index + 2, object)
+                    onObjectRemoved: (index, object) => menu.removeItem(object)
                 }
             }
         }
