@@ -107,7 +107,22 @@ private:
 };
 
 const QString kShown = QStringLiteral("window shown: title=\"Pazuno\"");
+
+// In the sanitizer build, LeakSanitizer's own tracer now and then crashes while it checks a
+// program started from here at its exit (seen only under QProcess, never by hand): the
+// sanitizer runtime failing, not a leak. Such a run is skipped, never passed; a leak report
+// fails as usual.
+const QString kLeakCheckerCrashed = QStringLiteral("LeakSanitizer has encountered a fatal error");
 }  // namespace
+
+// The program's exit code, with its own lines when it is not the expected one.
+#define VERIFY_EXIT(program, expected)                                                    \
+    do {                                                                                  \
+        const int code = (program).finish();                                              \
+        if (code != (expected) && (program).log().contains(kLeakCheckerCrashed))          \
+            QSKIP("the leak checker's tracer crashed at the program's exit (sanitizer)"); \
+        QVERIFY2(code == (expected), qPrintable((program).log()));                        \
+    } while (false)
 
 class TestHostEndToEnd : public QObject {
     Q_OBJECT
@@ -156,7 +171,7 @@ private slots:
 
         // A termination request closes the window like the user would.
         program.terminate();
-        QCOMPARE(program.finish(), 0);
+        VERIFY_EXIT(program, 0);
     }
 
     // The application code's start-up runs to the end in the real bundle: its services
@@ -174,13 +189,17 @@ private slots:
                      "DeviceInfoService, ")),
                  qPrintable(program.log()));
         program.terminate();
-        QCOMPARE(program.finish(), 0);
+        VERIFY_EXIT(program, 0);
     }
 
     void aSecondStartRaisesTheFirstAndLeaves() {
         Program first(kBundle + QStringLiteral("/pazuno"));
         first.start();
         QVERIFY2(first.waitForLine(kShown), qPrintable(first.log()));
+        // The second asks the first over its event loop and waits under a second for the
+        // answer: ask once the first has finished starting, as a user's second click would.
+        QVERIFY2(first.waitForLine(QStringLiteral("\\[App\\] start-up finished: ")),
+                 qPrintable(first.log()));
 
         Program second(kBundle + QStringLiteral("/pazuno"));
         QElapsedTimer timer;
@@ -197,13 +216,13 @@ private slots:
                  qPrintable(first.log()));
 
         first.terminate();
-        QCOMPARE(first.finish(), 0);
+        VERIFY_EXIT(first, 0);
         // With the first gone, a new start is the running instance again.
         Program third(kBundle + QStringLiteral("/pazuno"));
         third.start();
         QVERIFY2(third.waitForLine(kShown), qPrintable(third.log()));
         third.terminate();
-        QCOMPARE(third.finish(), 0);
+        VERIFY_EXIT(third, 0);
     }
 
     void argumentsReachTheApplicationCode() {
@@ -221,7 +240,7 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("argument 4 = --flag%3D1\n")));
         QVERIFY(!log.contains(QStringLiteral("pazuno\n")));  // never the program's own name
         program.terminate();
-        QCOMPARE(program.finish(), 0);
+        VERIFY_EXIT(program, 0);
     }
 
     // Started where no window can be shown, the program says so in one line, with the way
@@ -270,7 +289,7 @@ private slots:
 
         Program program(copy.path() + QStringLiteral("/pazuno"));
         program.start();
-        QCOMPARE(program.finish(), 1);
+        VERIFY_EXIT(program, 1);
         QVERIFY(!program.log().contains(kShown));
         QVERIFY2(program.log().contains(QStringLiteral("libapp.so is missing")),
                  qPrintable(program.log()));
