@@ -136,8 +136,9 @@ private:
             p["id"] = r.apiPath.section(QLatin1Char('/'), 2, 2).toStdString();
             return write(r, p);
         });
-        server.route("DELETE", QStringLiteral("/inventory/{id}"),
-                     [this](const RecordedRequest& r) { return write(r, "Product deleted"); });
+        server.route("DELETE", QStringLiteral("/inventory/{id}"), [this](const RecordedRequest& r) {
+            return write(r, Json{{"message", "Product deleted"}});
+        });
         server.route("POST", QStringLiteral("/inventory/{id}/units"),
                      [this](const RecordedRequest& r) { return write(r, Json::array()); });
         server.route("DELETE", QStringLiteral("/inventory/{id}/units/{name}"),

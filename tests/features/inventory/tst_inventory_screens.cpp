@@ -239,7 +239,7 @@ private slots:
     }
     void lowStockScreensCountAndSearch() {
         QFETCH(int, width);
-        rig->signIn(QStringLiteral("salesperson"));
+        rig->signIn(QStringLiteral("manager"));
         auto& c = rig->inventory();
         show("LowStockScreen {}", width);
         QTRY_VERIFY(!c.lowStockProducts().empty());
@@ -338,12 +338,14 @@ private slots:
         QTRY_VERIFY(rig->router->location().startsWith(QStringLiteral("/inventory/product/")));
         show("ProductScreen { route: ({params: {id: '" + candle->id->toUtf8() + "'}}) }", 1280);
         QTRY_VERIFY(shown("barDelete"));
+        auto* dialog = m_root->findChild<QObject*>(QStringLiteral("deleteProductDialog"));
+        QVERIFY(dialog);
         click("barDelete");
-        QTRY_VERIFY(shown("deleteProductDialog"));
+        QTRY_VERIFY(dialog->property("opened").toBool());
         QVERIFY(texts().contains(
             QStringLiteral("Delete \"Candle (Big)\" from your inventory? You can't undo this.")));
         key(Qt::Key_Escape);  // like "Cancel"
-        QTRY_VERIFY(!shown("deleteProductDialog"));
+        QTRY_VERIFY(!dialog->property("visible").toBool());
         QTest::qWait(30);
         QVERIFY(rig->writes.isEmpty());
         click("barDelete");

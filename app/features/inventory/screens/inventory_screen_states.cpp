@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDebug>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QTimer>
 #include <algorithm>
@@ -120,11 +121,22 @@ QVariantMap productToVariant(const Product& product) {
     return QJsonDocument::fromJson(json::dumpBytes(product.toJson())).toVariant().toMap();
 }
 
+namespace {
+// A map handed over from QML arrives as a script value.
+QVariantMap mapOf(const QVariant& value) {
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return value.value<QJSValue>().toVariant().toMap();
+    if (value.typeId() == QMetaType::QVariantMap || value.typeId() == QMetaType::QVariantHash)
+        return value.toMap();
+    return {};
+}
+}  // namespace
+
 std::optional<Product> productFromVariant(const QVariant& value) {
-    if (value.typeId() != QMetaType::QVariantMap && value.typeId() != QMetaType::QVariantHash)
-        return std::nullopt;
+    const QVariantMap map = mapOf(value);
+    if (map.isEmpty()) return std::nullopt;
     try {
-        const QByteArray bytes = QJsonDocument::fromVariant(value.toMap()).toJson();
+        const QByteArray bytes = QJsonDocument::fromVariant(map).toJson();
         return Product::fromJson(json::parse(bytes));
     } catch (const std::exception& error) {
         qWarning().noquote() << "[Inventory] unreadable product argument:" << error.what();
@@ -133,7 +145,7 @@ std::optional<Product> productFromVariant(const QVariant& value) {
 }
 
 std::optional<Product> productFromRoute(const QVariant& extra, const QString& pathId) {
-    const QVariantMap map = extra.toMap();
+    const QVariantMap map = mapOf(extra);
     if (map.isEmpty() || map.value(QStringLiteral("id")).toString() != pathId) return std::nullopt;
     return productFromVariant(map);
 }

@@ -145,14 +145,16 @@ Item {
             radius: 8
             color: Theme.colors.surfaceMuted
             RowLayout {
+                id: header
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 anchors.rightMargin: 16
                 spacing: 16
+                readonly property real share: Math.max(0, width - 52 - 128 - 4 * spacing) / 7
                 Item { Layout.preferredWidth: 52 }
-                KitText { Layout.fillWidth: true; Layout.preferredWidth: 3; text: Kit.tr("Product", "Kaya"); textStyle: Theme.text.bodySmall; weight: Font.DemiBold; color: Theme.colors.textSecondary }
-                KitText { Layout.fillWidth: true; Layout.preferredWidth: 2; text: Kit.tr("Stock", "Ajiya"); textStyle: Theme.text.bodySmall; weight: Font.DemiBold; color: Theme.colors.textSecondary }
-                KitText { Layout.fillWidth: true; Layout.preferredWidth: 2; horizontalAlignment: Text.AlignRight; text: Kit.tr("Selling price", "Farashin sayarwa"); textStyle: Theme.text.bodySmall; weight: Font.DemiBold; color: Theme.colors.textSecondary }
+                KitText { Layout.preferredWidth: header.share * 3; text: Kit.tr("Product", "Kaya"); textStyle: Theme.text.bodySmall; weight: Font.DemiBold; color: Theme.colors.textSecondary }
+                KitText { Layout.preferredWidth: header.share * 2; text: Kit.tr("Stock", "Ajiya"); textStyle: Theme.text.bodySmall; weight: Font.DemiBold; color: Theme.colors.textSecondary }
+                KitText { Layout.preferredWidth: header.share * 2; horizontalAlignment: Text.AlignRight; text: Kit.tr("Selling price", "Farashin sayarwa"); textStyle: Theme.text.bodySmall; weight: Font.DemiBold; color: Theme.colors.textSecondary }
                 KitText { Layout.preferredWidth: 128; horizontalAlignment: Text.AlignRight; rightPadding: 48; text: Kit.tr("Actions", "Ayyuka"); textStyle: Theme.text.bodySmall; weight: Font.DemiBold; color: Theme.colors.textSecondary }
             }
         }

@@ -71,6 +71,7 @@ Item {
                 }
                 LowStockSearchField {
                     id: search
+                    Layout.fillWidth: false
                     Layout.preferredWidth: 320
                     lowState: lowStockState
                     label: Kit.tr("Search products", "Nemi kaya")

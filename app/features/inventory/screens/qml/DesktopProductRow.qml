@@ -19,22 +19,30 @@ FocusScope {
     Keys.onReturnPressed: open()
     Keys.onEnterPressed: open()
 
+    // The open action lies under the card, so the row's buttons take their own clicks.
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: row.open()
+    }
     PazunoCard {
         anchors.fill: parent
-        tappable: true
         padding: 16
         semanticsLabel: row.product.name
-        onTapped: row.open()
+        Accessible.role: Accessible.Button
         RowLayout {
+            id: columns
             anchors.fill: parent
             spacing: 16
+            // Product, stock and price share the free width 3 : 2 : 2.
+            readonly property real share: Math.max(0, width - 52 - 128 - 4 * spacing) / 7
             ProductPicture {
                 source: row.product.image
                 size: 52
             }
             ColumnLayout {
-                Layout.fillWidth: true
-                Layout.preferredWidth: 3
+                Layout.fillWidth: false
+                Layout.preferredWidth: columns.share * 3
                 spacing: 2
                 KitText {
                     Layout.fillWidth: true
@@ -62,8 +70,8 @@ FocusScope {
                 }
             }
             ColumnLayout {
-                Layout.fillWidth: true
-                Layout.preferredWidth: 2
+                Layout.fillWidth: false
+                Layout.preferredWidth: columns.share * 2
                 spacing: 4
                 StockPill { label: row.product.badgeLabel; tone: row.product.badgeTone }
                 KitText {
@@ -78,8 +86,8 @@ FocusScope {
                 }
             }
             Item {
-                Layout.fillWidth: true
-                Layout.preferredWidth: 2
+                Layout.fillWidth: false
+                Layout.preferredWidth: columns.share * 2
                 implicitHeight: 24
                 PazunoMoney {
                     visible: row.product.hasPrice
@@ -97,6 +105,7 @@ FocusScope {
                 }
             }
             RowLayout {
+                Layout.fillWidth: false
                 Layout.preferredWidth: 128
                 spacing: 0
                 Item { Layout.fillWidth: true }

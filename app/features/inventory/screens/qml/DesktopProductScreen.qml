@@ -88,7 +88,7 @@ Item {
                         spacing: 12
                         Rectangle {
                             Layout.fillWidth: true
-                            Layout.preferredHeight: width / 1.15
+                            Layout.preferredHeight: galleryColumn.width / 1.15
                             radius: 12
                             color: Kit.alpha(Theme.colors.brand, 0.08)
                             clip: true
@@ -324,10 +324,11 @@ Item {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 1
-                                KitText { objectName: "packagingLine"; text: modelData.line; weight: Font.DemiBold; color: Theme.colors.textPrimary }
-                                KitText { text: modelData.factorLine; textStyle: Theme.text.bodySmall; color: Theme.colors.textSecondary }
+                                KitText { Layout.fillWidth: true; objectName: "packagingLine"; text: modelData.line; weight: Font.DemiBold; color: Theme.colors.textPrimary }
+                                KitText { Layout.fillWidth: true; text: modelData.factorLine; textStyle: Theme.text.bodySmall; color: Theme.colors.textSecondary }
                             }
                             ColumnLayout {
+                                Layout.fillWidth: false
                                 spacing: 1
                                 PazunoMoney { Layout.alignment: Qt.AlignRight; amount: modelData.price; font.weight: Font.DemiBold }
                                 KitText { Layout.alignment: Qt.AlignRight; text: modelData.per; textStyle: Theme.text.bodySmall; color: Theme.colors.textSecondary }
@@ -363,7 +364,6 @@ Item {
 
     DeleteProductDialog {
         id: deleteDialog
-        parent: Overlay.overlay
         message: screen.p.deleteMessage
         onConfirmed: screen.detail.deleteConfirmed()
     }

@@ -39,12 +39,14 @@ Item {
                 Layout.fillWidth: true
                 spacing: 2
                 KitText {
+                    Layout.fillWidth: true
                     objectName: "lowStockBannerText"
                     text: banner.listState ? banner.listState.lowStockSummary : ""
                     weight: Font.Bold
                     color: Theme.colors.textPrimary
                 }
                 KitText {
+                    Layout.fillWidth: true
                     text: Kit.tr("Restock soon to keep selling.",
                                  "Ku sake sayo kaya da wuri don ci gaba da sayarwa.")
                     textStyle: Theme.text.bodySmall

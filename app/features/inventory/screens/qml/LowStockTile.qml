@@ -17,16 +17,23 @@ FocusScope {
     activeFocusOnTab: !wide
     Keys.onReturnPressed: if (!wide) details()
 
+    // The narrow card opens the product; the action lies under the card, so its "Restock"
+    // button takes its own clicks.
+    MouseArea {
+        anchors.fill: body
+        enabled: !tile.wide
+        cursorShape: Qt.PointingHandCursor
+        onClicked: tile.details()
+    }
     PazunoCard {
         id: body
         anchors.left: parent.left
         anchors.right: parent.right
         height: tile.wide ? tile.height : implicitHeight
         implicitHeight: column.implicitHeight + 28
-        tappable: !tile.wide
         padding: 14
         semanticsLabel: tile.product.name
-        onTapped: tile.details()
+
         ColumnLayout {
             id: column
             width: parent.width

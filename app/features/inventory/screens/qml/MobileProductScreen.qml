@@ -168,7 +168,6 @@ Item {
 
     DeleteProductDialog {
         id: deleteDialog
-        parent: Overlay.overlay
         message: screen.p.deleteMessage
         onConfirmed: screen.detail.deleteConfirmed()
     }

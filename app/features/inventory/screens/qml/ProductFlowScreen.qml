@@ -15,20 +15,6 @@ Rectangle {
     property var route: ({})
     color: Theme.colors.background
 
-    ProductFlowState {
-        id: flow
-        routeId: screen.route && screen.route.params && screen.route.params.id ? screen.route.params.id : ""
-        routeExtra: screen.route ? screen.route.extra : undefined
-        onDiscardRequested: (title, message) => PazunoSheets.showPazunoDialog(screen, {
-            title: title,
-            message: message,
-            icon: "delete",
-            isDestructive: true,
-            confirmLabel: Kit.tr("Discard", "Watsar"),
-            cancelText: Kit.tr("Keep going", "Ci gaba"),
-            onConfirm: function () { flow.leave() }
-        })
-    }
     readonly property var form: flow.form
 
     Keys.onEscapePressed: flow.back()
@@ -236,7 +222,7 @@ Rectangle {
                 validator: function (value) {
                     return value.trim().length === 1 ? Kit.tr("Enter at least 2 characters", "Saka aƙalla haruffa 2") : ""
                 }
-                onSubmitted: if (text.trim().length >= 2) flow.pickCategory(text.trim())
+                onSubmitted: (value) => { if (value.trim().length >= 2) flow.pickCategory(value.trim()) }
                 Component.onCompleted: input.forceActiveFocus()
             }
             PazunoButton {
@@ -425,10 +411,11 @@ Rectangle {
                 canSubmit: false
             }
             FlowChips {
-                visible: flow.lowStockUnits.length > 1
+                // The state may already be gone while the screen is taken down.
+                visible: (flow.lowStockUnits || []).length > 1
                 Layout.fillWidth: true
-                options: flow.lowStockUnits
-                selected: flow.lowStockUnitLabel
+                options: flow.lowStockUnits || []
+                selected: flow.lowStockUnitLabel || ""
                 onPicked: (option) => flow.pickLowStockUnit(option)
             }
         }
@@ -490,8 +477,8 @@ Rectangle {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    KitText { text: Kit.tr("Show on marketplace", "Nuna a kasuwar intanet"); weight: Font.DemiBold; color: Theme.colors.textPrimary }
-                    KitText { text: Kit.tr("Let customers find this item online", "Bari abokan ciniki su sami wannan kaya a intanet"); textStyle: Theme.text.bodySmall; color: Theme.colors.textSecondary }
+                    KitText { Layout.fillWidth: true; text: Kit.tr("Show on marketplace", "Nuna a kasuwar intanet"); weight: Font.DemiBold; color: Theme.colors.textPrimary }
+                    KitText { Layout.fillWidth: true; wrapMode: Text.Wrap; text: Kit.tr("Let customers find this item online", "Bari abokan ciniki su sami wannan kaya a intanet"); textStyle: Theme.text.bodySmall; color: Theme.colors.textSecondary }
                 }
                 Switch {
                     objectName: "marketplaceSwitch"
@@ -500,5 +487,21 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // Declared last, so it is destroyed after the pages that read it.
+    ProductFlowState {
+        id: flow
+        routeId: screen.route && screen.route.params && screen.route.params.id ? screen.route.params.id : ""
+        routeExtra: screen.route ? screen.route.extra : undefined
+        onDiscardRequested: (title, message) => PazunoSheets.showPazunoDialog(screen, {
+            title: title,
+            message: message,
+            icon: "delete",
+            isDestructive: true,
+            confirmLabel: Kit.tr("Discard", "Watsar"),
+            cancelText: Kit.tr("Keep going", "Ci gaba"),
+            onConfirm: function () { flow.leave() }
+        })
     }
 }
