@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/services/analytics_service.h"
+#include "features/inventory/controllers/detached_task.h"
 #include "features/inventory/controllers/inventory_controller.h"
 
 namespace pazuno::inventory {
@@ -18,17 +19,6 @@ std::optional<double> readReal(const QString& text) {
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
-}
-
-void runDetached(std::function<QCoro::Task<>()> make) {
-    [](std::function<QCoro::Task<>()> start) -> QCoro::Task<> {
-        try {
-            auto task = start();
-            co_await task;
-        } catch (const std::exception& error) {
-            qWarning().noquote() << "[ProductForm] task failed:" << error.what();
-        }
-    }(std::move(make));
 }
 
 struct Preset {
@@ -122,9 +112,11 @@ QString ProductFormController::formatAmountText(const std::optional<Number>& amo
 void ProductFormController::init(const std::optional<Product>& product) {
     if (auto* c = inventory()) {
         QPointer<InventoryController> inv = c;
-        runDetached([inv]() -> QCoro::Task<> {
-            if (inv) co_await inv->ensureUnitSuggestions();
-        });
+        runDetached(
+            [inv]() -> QCoro::Task<> {
+                if (inv) co_await inv->ensureUnitSuggestions();
+            },
+            QStringLiteral("[ProductForm]"));
     }
     m_product = product;
     m_isEditing = product.has_value();

@@ -18,6 +18,7 @@
 #include "core/utils/role_helper.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/inventory/controllers/detached_task.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/screens/inventory_display.h"
 #include "l10n/app_localizations.h"
@@ -28,18 +29,6 @@ namespace {
 
 QString text(const QString& english, const QString& hausa) {
     return appStrings()->text(english, hausa);
-}
-
-// Runs a task without waiting for it; failures end inside it.
-void runDetached(std::function<QCoro::Task<>()> make) {
-    [](std::function<QCoro::Task<>()> start) -> QCoro::Task<> {
-        try {
-            auto task = start();
-            co_await task;
-        } catch (const std::exception& error) {
-            qWarning().noquote() << "[Inventory] screen task failed:" << error.what();
-        }
-    }(std::move(make));
 }
 
 InventoryController* controllerOrNull() {
@@ -260,9 +249,11 @@ QString InventoryListState::lowStockSummaryText() const { return lowStockSummary
 void InventoryListState::refresh() {
     if (!m_controller) return;
     QPointer<InventoryController> c = m_controller;
-    runDetached([c]() -> QCoro::Task<> {
-        if (c) co_await c->fetchProducts(true);
-    });
+    runDetached(
+        [c]() -> QCoro::Task<> {
+            if (c) co_await c->fetchProducts(true);
+        },
+        QStringLiteral("[Inventory]"));
 }
 
 void InventoryListState::scrolled(double offset, double maxExtent) {
@@ -275,9 +266,11 @@ void InventoryListState::scrolled(double offset, double maxExtent) {
     QPointer<InventoryController> c = m_controller;
     QTimer::singleShot(0, this, [c] {
         if (!c) return;
-        runDetached([c]() -> QCoro::Task<> {
-            if (c) co_await c->fetchProducts(false);
-        });
+        runDetached(
+            [c]() -> QCoro::Task<> {
+                if (c) co_await c->fetchProducts(false);
+            },
+            QStringLiteral("[Inventory]"));
     });
 }
 
@@ -378,9 +371,11 @@ QString LowStockState::outSummary() const { return outOfStockSummary(outOfStock(
 void LowStockState::refresh() {
     QPointer<InventoryController> c = m_controller;
     if (!c) return;
-    runDetached([c]() -> QCoro::Task<> {
-        if (c) co_await c->fetchLowStock();
-    });
+    runDetached(
+        [c]() -> QCoro::Task<> {
+            if (c) co_await c->fetchLowStock();
+        },
+        QStringLiteral("[Inventory]"));
 }
 
 void LowStockState::openProduct(int row) {
@@ -460,11 +455,13 @@ void ProductDetailState::ensureLoaded() {
         if (p.id == id) return;
     m_lookedUp = id;
     QPointer<InventoryController> c = m_controller;
-    runDetached([c, id]() -> QCoro::Task<> {
-        if (!c) co_return;
-        auto found = co_await c->getProductById(id);
-        Q_UNUSED(found);
-    });
+    runDetached(
+        [c, id]() -> QCoro::Task<> {
+            if (!c) co_return;
+            auto found = co_await c->getProductById(id);
+            Q_UNUSED(found);
+        },
+        QStringLiteral("[Inventory]"));
 }
 
 bool ProductDetailState::canManage() const {
@@ -581,17 +578,19 @@ void ProductDetailState::deleteConfirmed() {
     QPointer<InventoryController> c = m_controller;
     QPointer<ProductDetailState> self = this;
     const QString id = *p.id;
-    runDetached([c, self, id]() -> QCoro::Task<> {
-        if (!c) co_return;
-        const bool deleted = co_await c->deleteProduct(id);
-        if (!self) co_return;  // the screen went while the server answered
-        self->m_deleting = false;
-        emit self->changed();
-        if (!deleted) co_return;
-        AppRouter* router = AppRouter::current();
-        if (!router) router = &AppRouter::router();
-        router->pop();
-    });
+    runDetached(
+        [c, self, id]() -> QCoro::Task<> {
+            if (!c) co_return;
+            const bool deleted = co_await c->deleteProduct(id);
+            if (!self) co_return;  // the screen went while the server answered
+            self->m_deleting = false;
+            emit self->changed();
+            if (!deleted) co_return;
+            AppRouter* router = AppRouter::current();
+            if (!router) router = &AppRouter::router();
+            router->pop();
+        },
+        QStringLiteral("[Inventory]"));
 }
 
 void ProductDetailState::copyText(const QString& label, const QString& value) {

@@ -9,6 +9,7 @@
 #include "core/services/locale_service.h"
 #include "core/services/network_service.h"
 #include "core/utils/extensions.h"
+#include "features/inventory/controllers/detached_task.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/screens/inventory_screen_states.h"
 #include "l10n/app_localizations.h"
@@ -59,17 +60,6 @@ QVariantMap note(const QString& message, bool warning) {
 }
 
 constexpr qint64 sizeLimit = 100'000;
-
-void runDetached(std::function<QCoro::Task<>()> make) {
-    [](std::function<QCoro::Task<>()> start) -> QCoro::Task<> {
-        try {
-            auto task = start();
-            co_await task;
-        } catch (const std::exception& error) {
-            qWarning().noquote() << "[ProductFlow] task failed:" << error.what();
-        }
-    }(std::move(make));
-}
 
 AppRouter& router() {
     AppRouter* r = AppRouter::current();
@@ -458,15 +448,17 @@ void ProductFlowState::save() {
     if (!m_form || saving()) return;
     QPointer<ProductFlowState> self = this;
     QPointer<ProductFormController> form = m_form;
-    runDetached([self, form]() -> QCoro::Task<> {
-        if (!form) co_return;
-        auto submit = form->submitProduct([self] {
-            if (!self) return;  // the screen has gone: nothing to pop
-            emit self->left();
-            router().pop();
-        });
-        co_await submit;
-    });
+    runDetached(
+        [self, form]() -> QCoro::Task<> {
+            if (!form) co_return;
+            auto submit = form->submitProduct([self] {
+                if (!self) return;  // the screen has gone: nothing to pop
+                emit self->left();
+                router().pop();
+            });
+            co_await submit;
+        },
+        QStringLiteral("[ProductFlow]"));
 }
 
 void ProductFlowState::openAdjustStock() {
