@@ -97,6 +97,7 @@ FocusScope {
                     Layout.fillWidth: true
                     spacing: 0
                     KitText {
+                        Layout.fillWidth: true
                         objectName: "quantityLine"
                         text: tile.product.quantityText
                         font.family: Theme.moneyFamily
@@ -104,6 +105,7 @@ FocusScope {
                         color: tile.product.outOfStock ? Theme.colors.danger : Theme.colors.textPrimary
                     }
                     KitText {
+                        Layout.fillWidth: true
                         text: tile.product.restockText
                         size: 12
                         font.family: Theme.moneyFamily
