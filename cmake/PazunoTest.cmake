@@ -1,7 +1,8 @@
 # pazuno_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
 #
 # One Qt Test executable run by CTest. Each run gets offscreen rendering, the
-# Africa/Lagos time zone and private HOME and XDG folders (made fresh by the
+# Africa/Lagos time zone, reduced motion (pages appear without transitions) and
+# private HOME and XDG folders (made fresh by the
 # test main in tests/support, so no run sees another's files).
 function(pazuno_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
@@ -14,5 +15,5 @@ function(pazuno_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Africa/Lagos;QT_LOGGING_RULES=qt.qpa.*=false;PAZUNO_TEST_ISOLATE=1;QTEST_DISABLE_STACK_DUMP=1")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Africa/Lagos;QT_LOGGING_RULES=qt.qpa.*=false;PAZUNO_TEST_ISOLATE=1;PAZUNO_REDUCE_MOTION=1;QTEST_DISABLE_STACK_DUMP=1")
 endfunction()

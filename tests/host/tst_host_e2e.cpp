@@ -15,8 +15,9 @@
 
 namespace {
 
-// A sanitizer build starts processes several times slower; scripts/test --sanitize says by
-// how much, so the one bound on a start's duration keeps its meaning there.
+// A sanitizer build runs the program several times slower; scripts/test --sanitize says by
+// how much, so every wait on the program (and the one bound on a start's duration) keeps
+// its meaning there.
 int scaled(int ms) {
     bool ok = false;
     const int factor = qEnvironmentVariableIntValue("PAZUNO_TEST_TIME_FACTOR", &ok);
@@ -78,6 +79,7 @@ public:
         start({QStringLiteral("-c"), script, program});
     }
     bool waitForLine(const QString& pattern, int timeoutMs = 10000) {
+        timeoutMs = scaled(timeoutMs);
         const QRegularExpression re(pattern);
         QElapsedTimer timer;
         timer.start();
@@ -94,7 +96,7 @@ public:
         return QRegularExpression(pattern).match(QString::fromUtf8(m_stderr));
     }
     int finish(int timeoutMs = 10000) {
-        if (!m_process.waitForFinished(timeoutMs)) return -1;
+        if (!m_process.waitForFinished(scaled(timeoutMs))) return -1;
         m_stderr += m_process.readAllStandardError();
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
     }
@@ -205,7 +207,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         second.start({"--ignored"});
-        QCOMPARE(second.finish(scaled(1000)), 0);
+        QCOMPARE(second.finish(1000), 0);
         QVERIFY2(second.log().contains(QStringLiteral("its window was brought to the front")),
                  qPrintable(second.log()));
         // It started nothing of its own.

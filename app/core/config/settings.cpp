@@ -34,6 +34,7 @@ const QHash<QString, QString>& defaults() {
         {notificationActivatorClsid, QStringLiteral("{6B1C0F5E-2F4A-4C52-9B7E-3D2A5C1E8F40}")},
         {videoWatchHost, QStringLiteral("https://www.youtube.com/watch?v=")},
         {videoImageHost, QStringLiteral("https://img.youtube.com/vi/")},
+        {reduceMotion, QStringLiteral("0")},
     };
     return table;
 }

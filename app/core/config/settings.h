@@ -32,6 +32,8 @@ inline constexpr auto notificationAppId = "NOTIFICATION_APP_ID";
 inline constexpr auto notificationActivatorClsid = "NOTIFICATION_ACTIVATOR_CLSID";
 inline constexpr auto videoWatchHost = "VIDEO_WATCH_HOST";
 inline constexpr auto videoImageHost = "VIDEO_IMAGE_HOST";
+// "1" (or "true"): the user asked for reduced motion; pages appear without transitions.
+inline constexpr auto reduceMotion = "REDUCE_MOTION";
 
 // The environment override when set (even to an empty text), else the compiled default.
 // Throws std::invalid_argument for a name without a compiled default: a typo fails loudly.

@@ -56,6 +56,8 @@ QVariant RoutePageList::data(const QModelIndex& index, int role) const {
             return page.page.built;
         case RouteRole:
             return routeAt(index.row());
+        case AnimatedRole:
+            return page.animated;
         default:
             return {};
     }
@@ -65,7 +67,8 @@ QHash<int, QByteArray> RoutePageList::roleNames() const {
     return {{PageIdRole, "pageId"},     {ComponentRole, "component"},
             {TitleRole, "title"},       {NameRole, "name"},
             {LocationRole, "location"}, {DeferredModuleRole, "deferredModule"},
-            {BuiltRole, "built"},       {RouteRole, "route"}};
+            {BuiltRole, "built"},       {RouteRole, "route"},
+            {AnimatedRole, "animated"}};
 }
 
 void RoutePageList::append(RoutedPage page) {
@@ -74,6 +77,12 @@ void RoutePageList::append(RoutedPage page) {
     m_pages.append(std::move(page));
     endInsertRows();
     emit countChanged();
+}
+
+RoutedPage* RoutePageList::byId(int id) {
+    for (RoutedPage& page : m_pages)
+        if (page.id == id) return &page;
+    return nullptr;
 }
 
 RoutedPage RoutePageList::takeLast() {
@@ -210,6 +219,7 @@ RoutedPage AppRouter::makePage(const RouteResolution& resolution, const QVariant
     page.page = m_pages.pageFor(route);
     page.heldController = route.heldController;
     page.error = resolution.error;
+    page.animated = route.transition == RouteTransition::platformDefault;
     if (resolution.match) {
         page.params = toMap(resolution.match->pathParameters);
         for (const auto& [key, value] : resolution.match->location.queryItems)
@@ -229,6 +239,7 @@ RoutedPage AppRouter::makeShellPage() {
     page.page.component = m_pages.shellPage();
     page.page.title = QStringLiteral("Pazuno");
     page.page.built = true;
+    page.animated = true;
     page.popped = std::make_shared<Completer<QVariant>>();
     m_bindings.apply(m_table.shellBindings());
     return page;
@@ -344,6 +355,8 @@ bool AppRouter::pushNamed(const QString& name, const QVariantMap& params, const 
 
 bool AppRouter::canPop() const {
     if (m_root.count() == 0) return false;
+    // A page that refuses to be left backwards holds its place until a go moves it.
+    if (const RoutedPage* shown = top(); shown && !shown->allowsBack) return false;
     if (m_root.pages().last().name != QLatin1String(shellName)) return m_root.count() > 1;
     // The shell itself cannot be popped: only its branch's pages can.
     return m_currentBranch >= 0 && m_branches.at(m_currentBranch)->count() > 1;
@@ -358,6 +371,15 @@ bool AppRouter::pop(const QVariant& result) {
     }
     notify();
     return true;
+}
+
+void AppRouter::setAllowsBack(int pageId, bool allows) {
+    RoutedPage* page = m_root.byId(pageId);
+    for (auto it = m_branches.begin(); !page && it != m_branches.end(); ++it)
+        page = (*it)->byId(pageId);
+    if (!page || page->allowsBack == allows) return;
+    page->allowsBack = allows;
+    emit changed();  // canPop may change; the location did not, so no listener runs
 }
 
 void AppRouter::goBranch(int branch, bool initialLocation) {

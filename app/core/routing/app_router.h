@@ -15,7 +15,10 @@
 //
 // Navigation: go (the location replaces the current stack), push (a page on top; the
 // C++ form completes with the value the page is popped with), the same by route name
-// with parameters, pop, canPop. A navigation that the guard redirects is a go to the
+// with parameters, pop, canPop. A page that declares `allowsBack: false` (the lock,
+// maintenance and connection-error pages, the introduction) cannot be left backwards:
+// while it is on top, pop, the system back key and Escape are refused; only a go (or
+// the guard) moves away from it. A navigation that the guard redirects is a go to the
 // guard's answer, never a push: a page pushed past the lock could be popped back to.
 
 #include <qcoro/qcorotask.h>
@@ -52,7 +55,9 @@ struct RoutedPage {
     int branch = -1;
     RoutePage page;
     QString heldController;
-    QString error;  // set on the error page: why it shows
+    QString error;           // set on the error page: why it shows
+    bool animated = false;   // enters with the default page transition (else none)
+    bool allowsBack = true;  // false: back, Escape and pop are refused while it is on top
     std::shared_ptr<Completer<QVariant>> popped;
 };
 
@@ -69,7 +74,8 @@ public:
         LocationRole,
         DeferredModuleRole,
         BuiltRole,
-        RouteRole,  // the map every page component receives as `route`
+        RouteRole,     // the map every page component receives as `route`
+        AnimatedRole,  // the page enters with the default page transition
     };
     using QAbstractListModel::QAbstractListModel;
 
@@ -82,6 +88,8 @@ public:
     Q_INVOKABLE QVariantMap routeAt(int index) const;
 
     void append(RoutedPage page);
+    // The page with this id, or null.
+    RoutedPage* byId(int id);
     RoutedPage takeLast();
     // Removes every page and returns them, top first.
     QList<RoutedPage> takeAll();
@@ -155,6 +163,9 @@ public:
                                const QVariantMap& query = {}, const QVariant& extra = {});
     Q_INVOKABLE bool pop(const QVariant& result = {});
     [[nodiscard]] bool canPop() const;
+    // The page's own say on leaving it backwards (its `allowsBack`, read by the page
+    // host once the page is built). Unknown ids are ignored.
+    Q_INVOKABLE void setAllowsBack(int pageId, bool allows);
 
     // The shell: shows branch (0..4) where it was left, or, with initialLocation (or
     // when it is the branch already shown), at its default location.

@@ -1,10 +1,27 @@
 #include "core/routing/main_app_slots.h"
 
+#include "core/config/settings.h"
+
 namespace pazuno {
 
 MainAppSlots& MainAppSlots::instance() {
     static auto* shared = new MainAppSlots();  // lives for the run
     return *shared;
+}
+
+MainAppSlots::MainAppSlots()
+    : m_reduceMotion(asksForReducedMotion(settings::value(settings::reduceMotion))) {}
+
+bool MainAppSlots::asksForReducedMotion(const QString& value) {
+    const QString text = value.trimmed().toLower();
+    return text == QLatin1String("1") || text == QLatin1String("true") ||
+           text == QLatin1String("yes") || text == QLatin1String("on");
+}
+
+void MainAppSlots::setReduceMotion(bool reduce) {
+    if (m_reduceMotion == reduce) return;
+    m_reduceMotion = reduce;
+    emit reduceMotionChanged();
 }
 
 void MainAppSlots::setUpdateGate(const QUrl& component) {

@@ -8,6 +8,9 @@
 // - the loading overlay: any screen shows and hides the global overlay here
 //   (`MainAppSlots.loading = true`); while shown it covers the window and takes every
 //   tap, key and back request.
+// - reduced motion: when the user asked for it (the REDUCE_MOTION setting), pages
+//   appear without their transition and the splash shows its end state at once. Test
+//   runs and screenshots set it, so what they see does not depend on timing.
 
 #include <QObject>
 #include <QUrl>
@@ -19,6 +22,7 @@ class MainAppSlots final : public QObject {
     Q_PROPERTY(QUrl updateGate READ updateGate WRITE setUpdateGate NOTIFY updateGateChanged)
     Q_PROPERTY(bool loading READ loading WRITE setLoading NOTIFY loadingChanged)
     Q_PROPERTY(QString version READ version NOTIFY versionChanged)
+    Q_PROPERTY(bool reduceMotion READ reduceMotion WRITE setReduceMotion NOTIFY reduceMotionChanged)
 public:
     static MainAppSlots& instance();
 
@@ -28,6 +32,10 @@ public:
     void setLoading(bool loading);
     [[nodiscard]] QString version() const { return m_version; }
     void setVersion(const QString& version);
+    [[nodiscard]] bool reduceMotion() const { return m_reduceMotion; }
+    void setReduceMotion(bool reduce);
+    // Whether the setting's text asks for reduced motion ("1", "true", "yes", "on").
+    static bool asksForReducedMotion(const QString& value);
     Q_INVOKABLE void showLoading() { setLoading(true); }
     Q_INVOKABLE void hideLoading() { setLoading(false); }
 
@@ -35,11 +43,15 @@ signals:
     void updateGateChanged();
     void loadingChanged();
     void versionChanged();
+    void reduceMotionChanged();
 
 private:
+    MainAppSlots();
+
     QUrl m_updateGate;
     bool m_loading = false;
     QString m_version;
+    bool m_reduceMotion = false;
 };
 
 }  // namespace pazuno

@@ -8,7 +8,7 @@ RouteBindings& RouteBindings::app() {
 }
 
 void RouteBindings::addBinding(const QString& name, std::function<void()> apply) {
-    m_bindings.insert(name, std::move(apply));
+    if (apply) m_bindings[name].append(std::move(apply));
 }
 
 void RouteBindings::addHeldController(const QString& name, HeldController controller) {
@@ -23,7 +23,9 @@ void RouteBindings::clear() {
 void RouteBindings::apply(const QStringList& names) const {
     for (const QString& name : names) {
         const auto found = m_bindings.constFind(name);
-        if (found != m_bindings.constEnd() && *found) (*found)();
+        if (found == m_bindings.constEnd()) continue;
+        const auto parts = *found;  // a part may add bindings of its own
+        for (const auto& part : parts) part();
     }
 }
 

@@ -8,13 +8,18 @@
 // first built (creating it) and deletes it from the registry when it is removed from
 // its stack, so the next visit starts with a new one.
 //
-// Features add theirs at start-up (addBinding / addHeldController). A name nobody
-// has added yet does nothing: the feature that owns it has not landed.
+// Features add theirs at start-up (addBinding / addHeldController). Several features
+// may add to one binding name (the session's binding registers the sign-in and the
+// registration controllers, which live apart): its parts run in the order added. A name
+// nobody has added yet does nothing: the feature that owns it has not landed.
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
+
+#include "core/services/service_registry.h"
 
 namespace pazuno {
 
@@ -28,8 +33,19 @@ public:
     // The application's bindings.
     static RouteBindings& app();
 
+    // Adds a part to the binding name.
     void addBinding(const QString& name, std::function<void()> apply);
     void addHeldController(const QString& name, HeldController controller);
+    // The held controller of type T under name: the page's look-up creates it from the
+    // factory its binding registered; leaving deletes the instance (a re-creatable
+    // registration stays, so the next visit builds a new one).
+    template <class T>
+    void addHeldController(const QString& name) {
+        addHeldController(name, {[] { registry().find<T>(); },
+                                 [] {
+                                     if (registry().isPrepared<T>()) registry().remove<T>();
+                                 }});
+    }
     void clear();
 
     // Runs the named bindings in order; unknown names are skipped.
@@ -39,7 +55,7 @@ public:
     [[nodiscard]] bool hasBinding(const QString& name) const { return m_bindings.contains(name); }
 
 private:
-    QHash<QString, std::function<void()>> m_bindings;
+    QHash<QString, QList<std::function<void()>>> m_bindings;
     QHash<QString, HeldController> m_held;
 };
 

@@ -7,6 +7,8 @@ add_library(pazuno_startup STATIC
     ${CMAKE_CURRENT_LIST_DIR}/global_error_hooks.h
     ${CMAKE_CURRENT_LIST_DIR}/package_info.cpp
     ${CMAKE_CURRENT_LIST_DIR}/package_info.h
+    ${CMAKE_CURRENT_LIST_DIR}/route_binding_setup.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/route_binding_setup.h
     ${CMAKE_CURRENT_LIST_DIR}/startup_sequence.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_sequence.h)
 target_compile_definitions(pazuno_startup PRIVATE

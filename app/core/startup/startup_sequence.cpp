@@ -34,6 +34,7 @@
 #include "core/services/secure_storage_service.h"
 #include "core/services/theme_service.h"
 #include "core/startup/global_error_hooks.h"
+#include "core/startup/route_binding_setup.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/update/windows_update_gate.h"
 #include "core/utils/clock.h"
@@ -429,6 +430,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     put<AppLockService>(appLock, false);
 
     // The tutorial service and its repository are added with the help and tutorials.
+
+    // The bindings the pages run, named before the router builds its first page.
+    registerRouteBindings(RouteBindings::app());
 
     // What the guard reads of the session, for homeLocation's callers; then the router,
     // built on this first read, with the screen tracker following it before the first

@@ -143,10 +143,12 @@ private slots:
         router.go(QStringLiteral("/inventory"));
         router.push(QStringLiteral("/inventory/product/7"));
         router.pop();
+        const int inventoryPage = router.top()->id;
         router.go(QStringLiteral("/debts"));
         router.goBranch(2);
         QCOMPARE(router.currentBranch(), 2);
         QCOMPARE(router.location(), QStringLiteral("/inventory"));
+        QCOMPARE(router.top()->id, inventoryPage);  // the same page, not a new one
         QCOMPARE(branchLocations(3), QStringList{"/debts"});
 
         // A branch page pushed inside the shell stays when the user leaves and returns.
@@ -287,6 +289,88 @@ private slots:
         QCOMPARE(m_events.last(), "delete " + controller);
         router.push(location);
         QCOMPARE(m_events.last(), "create " + controller);
+    }
+
+    void pagesThatRefuseBackHoldTheirPlace_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("allowsBack");
+        QTest::newRow("connection error refuses") << "/connection-error" << false;
+        QTest::newRow("maintenance refuses") << "/maintenance" << false;
+        QTest::newRow("a detail page allows") << "/sales/12" << true;
+    }
+    void pagesThatRefuseBackHoldTheirPlace() {
+        QFETCH(QString, location);
+        QFETCH(bool, allowsBack);
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/sales"));
+        router.push(location);
+        QVERIFY(router.canPop());
+        QSignalSpy changes(&router, &AppRouter::changed);
+        router.setAllowsBack(router.top()->id, allowsBack);
+        QCOMPARE(changes.size(), allowsBack ? 0 : 1);  // canPop changed
+        QCOMPARE(router.canPop(), allowsBack);
+        QCOMPARE(router.pop(), allowsBack);
+        QCOMPARE(router.location(), allowsBack ? QStringLiteral("/sales") : location);
+        // A go still leaves it, and an unknown page id changes nothing.
+        router.setAllowsBack(9999, false);
+        router.go(QStringLiteral("/debts"));
+        QCOMPARE(router.location(), QStringLiteral("/debts"));
+        router.push(QStringLiteral("/sales/3"));
+        QVERIFY(router.canPop());
+    }
+
+    void refusalBelongsToThePageNotTheStack() {
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/sales"));
+        router.push(QStringLiteral("/maintenance"));
+        router.setAllowsBack(router.top()->id, false);
+        router.push(QStringLiteral("/privacy"));
+        // The page on top may be left; the one beneath still refuses once it is on top.
+        QVERIFY(router.pop());
+        QCOMPARE(router.location(), QStringLiteral("/maintenance"));
+        QVERIFY(!router.pop());
+    }
+
+    void bindingPartsRunInOrder() {
+        RouteBindings bindings;
+        QStringList ran;
+        bindings.addBinding("AuthBinding", [&] { ran << "sign-in"; });
+        bindings.addBinding("AuthBinding", [&] { ran << "registration"; });
+        bindings.addBinding("SalesBinding", [&] { ran << "sales"; });
+        bindings.apply({"SalesBinding", "Unknown", "AuthBinding"});
+        QCOMPARE(ran, (QStringList{"sales", "sign-in", "registration"}));
+    }
+
+    void typedHeldControllerIsBuiltAndDeletedWithItsPage() {
+        struct Held {
+            int serial;
+        };
+        static int built = 0;
+        built = 0;
+        registry().remove<Held>();
+        RouteBindings bindings;
+        bindings.addBinding("TeamBinding", [] {
+            registry().lazyPut<Held>([] { return std::make_unique<Held>(Held{++built}); },
+                                     {.recreate = true});
+        });
+        bindings.addHeldController<Held>("TeamController");
+        AppRouter::Options options;
+        options.guard = m_session;
+        options.bindings = &bindings;
+        options.refusal = [](const QString&) {};
+        AppRouter router(options);
+        router.go(QStringLiteral("/sales"));
+        router.push(QStringLiteral("/team"));
+        QVERIFY(registry().isPrepared<Held>());
+        QCOMPARE(registry().find<Held>().serial, 1);
+        router.pop();
+        QVERIFY(!registry().isPrepared<Held>());
+        QVERIFY(registry().isRegistered<Held>());  // the next visit builds a new one
+        router.push(QStringLiteral("/team"));
+        QCOMPARE(registry().find<Held>().serial, 2);
+        router.go(QStringLiteral("/debts"));
+        QVERIFY(!registry().isPrepared<Held>());
+        registry().remove<Held>({}, true);
     }
 
     void otherControllersStay() {

@@ -1,16 +1,20 @@
 // The application root with its router, drawn offscreen: the shell's forms for each
 // role at 719, 720 and 1200 logical pixels, branch pages kept across tab switches, the
-// deferred page's failure and retry, and a self-test that opens every route of the
-// table at 719 and 1280 and fails on any QML warning.
+// deferred page's failure and retry, back keys refused by pages that cannot be left
+// backwards, page transitions, and a self-test that opens every route of the table at
+// 719 and 1280 and fails on any QML warning.
 
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/routing/app_router.h"
 #include "core/routing/deferred_modules.h"
+#include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/service_registry.h"
@@ -20,6 +24,9 @@
 #include "core/widgets/sync_indicators.h"
 #include "fake_sync_sources.h"
 #include "features/auth/controllers/main_controller.h"
+#include "features/auth/screens/auth_screens_module.h"
+#include "features/auth/screens/system_pages.h"
+#include "features/auth/signed_out_fixture.h"
 #include "kit_test_main.h"
 
 using namespace pazuno;
@@ -27,7 +34,7 @@ using namespace pazuno::test;
 
 namespace {
 
-class FakeSession : public GuardState {
+class GuardSession : public GuardState {
 public:
     bool token = true;
     bool seenOnboarding = true;
@@ -37,6 +44,14 @@ public:
     bool hasSeenOnboarding() const override { return seenOnboarding; }
     std::optional<QString> role() const override { return userRole; }
     bool isLocked() const override { return locked; }
+};
+
+class QuietMaintenance final : public MaintenanceStatus {
+public:
+    [[nodiscard]] bool isMaintenanceMode() const override { return false; }
+    [[nodiscard]] QString maintenanceTitle() const override { return QStringLiteral("Upgrading"); }
+    [[nodiscard]] QString maintenanceMessage() const override { return QStringLiteral("Soon."); }
+    QCoro::Task<> fetchAndActivate() override { co_return; }
 };
 
 class IdleFrames : public FrameScheduler {
@@ -50,8 +65,12 @@ public:
 class TestShellViews : public QObject {
     Q_OBJECT
 
-    std::shared_ptr<FakeSession> m_session;
+    // The session's services the signed-out screens reach (sign-in, lock, maintenance).
+    std::unique_ptr<SignedOutFixture> m_services;
+    std::shared_ptr<GuardSession> m_session;
+    std::unique_ptr<RoutePages> m_pages;
     std::unique_ptr<AppRouter> m_router;
+    QTemporaryDir m_qmlFolder;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem* m_root = nullptr;
@@ -108,20 +127,54 @@ private slots:
         DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
         DesignModule::registerTypes();
         NavigationModule::registerTypes();
+        AuthScreensModule::registerTypes();
         FrameScheduler::setInstance(&m_frames);
+        // The test runner replaced the handler the test main installed: trap QML warnings
+        // again, passing them on to the runner's log.
+        installQmlWarningTrap();
+        // Pages appear at once unless a test turns the transitions on.
+        MainAppSlots::instance().setReduceMotion(true);
         auto& sources = SyncIndicatorSources::instance();
         sources.network = [this] { return &m_network; };
         sources.syncEngine = [this] { return &m_sync; };
         sources.leaseManager = [this] { return &m_lease; };
     }
-    void init() {
-        registry().put<ThemeService>(std::make_shared<ThemeService>());
-        m_session = std::make_shared<FakeSession>();
+    // A router over the application's page table, with the probe page (see probePage)
+    // standing in for the route named probeRoute when one is given.
+    void makeRouter(const QString& probeRoute = {}, const QUrl& probe = {}) {
+        AppRouter::setCurrent(nullptr);
+        m_router.reset();
+        m_pages = std::make_unique<RoutePages>();
+        if (!probeRoute.isEmpty()) m_pages->setComponent(probeRoute, probe);
         AppRouter::Options options;
         options.guard = m_session;
+        options.pages = m_pages.get();
         options.refusal = [](const QString&) {};
         m_router = std::make_unique<AppRouter>(options);
         AppRouter::setCurrent(m_router.get());
+    }
+    // A page that declares allowsBack and handles no key itself.
+    QUrl probePage(bool allowsBack) {
+        const QString path = m_qmlFolder.filePath(allowsBack ? QStringLiteral("ProbeAllows.qml")
+                                                             : QStringLiteral("ProbeRefuses.qml"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) return {};
+        file.write(QByteArray("import QtQuick\nRectangle {\n    objectName: \"probePage\"\n"
+                              "    property var route: ({})\n    readonly property bool "
+                              "allowsBack: ") +
+                   (allowsBack ? "true" : "false") + "\n    color: \"white\"\n}\n");
+        return QUrl::fromLocalFile(path);
+    }
+    QQuickItem* rootPage(int index) const {
+        return find(QStringLiteral("rootPage_%1").arg(m_router->rootPages().pages().at(index).id));
+    }
+
+    void init() {
+        m_services = std::make_unique<SignedOutFixture>();
+        registry().put<MaintenanceStatus>(std::make_shared<QuietMaintenance>());
+        registry().put<ThemeService>(std::make_shared<ThemeService>());
+        m_session = std::make_shared<GuardSession>();
+        makeRouter();
         m_engine = std::make_unique<QQmlEngine>();
         m_window = std::make_unique<QQuickWindow>();
         takeQmlWarnings();
@@ -133,7 +186,11 @@ private slots:
         m_engine.reset();
         AppRouter::setCurrent(nullptr);
         m_router.reset();
+        m_pages.reset();
+        m_services.reset();
         registry().clear();
+        MainAppSlots::instance().setLoading(false);
+        MainAppSlots::instance().setReduceMotion(true);
         const QStringList warnings = takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
@@ -183,9 +240,13 @@ private slots:
         QTRY_COMPARE(m_router->location(), QStringLiteral("/debts"));
         QVERIFY(kept);  // the inventory page lives on, hidden
         QVERIFY(!kept->isVisible());
+        const QString keptName = kept->objectName();
         m_router->goBranch(2);
         QVERIFY(kept);
         QTRY_VERIFY(kept->isVisible());
+        // The page shown is the one left there, not a new one built in its place.
+        QTRY_COMPARE(shown("branchPage_").size(), 1);
+        QCOMPARE(shown("branchPage_").first()->objectName(), keptName);
         // Re-selecting the tab shown builds its branch again at its default location.
         m_router->goBranch(2);
         QTRY_VERIFY(!kept);
@@ -209,6 +270,91 @@ private slots:
         QTRY_VERIFY(shown("deferredFailure").isEmpty());
         QCOMPARE(attempts, 2);
         DeferredModules::app().setLoader({});
+    }
+
+    void backKeysGoThroughTheRouter_data() {
+        QTest::addColumn<bool>("allowsBack");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("Escape, page allows back") << true << int(Qt::Key_Escape) << false << true;
+        QTest::newRow("back key, page allows back") << true << int(Qt::Key_Back) << false << true;
+        QTest::newRow("Escape, page refuses") << false << int(Qt::Key_Escape) << false << false;
+        QTest::newRow("back key, page refuses") << false << int(Qt::Key_Back) << false << false;
+        QTest::newRow("Escape under the loading overlay")
+            << true << int(Qt::Key_Escape) << true << false;
+    }
+    void backKeysGoThroughTheRouter() {
+        QFETCH(bool, allowsBack);
+        QFETCH(int, key);
+        QFETCH(bool, loading);
+        QFETCH(bool, leaves);
+        makeRouter(QStringLiteral("/connection-error"), probePage(allowsBack));
+        useRole(QStringLiteral("admin"));
+        m_router->go(QStringLiteral("/sales"));
+        showApp(1280);
+        m_router->push(QStringLiteral("/connection-error"));
+        QTRY_VERIFY(find(QStringLiteral("probePage")));
+        // The page host has told the router what the page declares.
+        QCOMPARE(m_router->canPop(), allowsBack);
+        MainAppSlots::instance().setLoading(loading);
+        QTest::keyClick(m_window.get(), Qt::Key(key));
+        QCOMPARE(m_router->location(),
+                 leaves ? QStringLiteral("/sales") : QStringLiteral("/connection-error"));
+        MainAppSlots::instance().setLoading(false);
+        // At the shell's root a back request changes nothing.
+        if (leaves) {
+            QTest::keyClick(m_window.get(), Qt::Key(key));
+            QCOMPARE(m_router->location(), QStringLiteral("/sales"));
+            QCOMPARE(m_router->rootPages().count(), 1);
+        }
+    }
+
+    void pagesEnterWithTheirTransition_data() {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<bool>("reduceMotion");
+        QTest::addColumn<bool>("animates");
+        QTest::newRow("detail page") << "/inventory/low-stock" << false << false << true;
+        QTest::newRow("detail page, reduced motion")
+            << "/inventory/low-stock" << false << true << false;
+        QTest::newRow("lock page: none") << "/locked" << true << false << false;
+        QTest::newRow("business switching: none")
+            << "/business/switching" << false << false << false;
+    }
+    void pagesEnterWithTheirTransition() {
+        QFETCH(QString, location);
+        QFETCH(bool, locked);
+        QFETCH(bool, reduceMotion);
+        QFETCH(bool, animates);
+        MainAppSlots::instance().setReduceMotion(reduceMotion);
+        useRole(QStringLiteral("admin"));
+        m_router->go(QStringLiteral("/sales"));
+        showApp(1280);
+        m_session->locked = locked;
+        m_router->push(location);
+        QCOMPARE(m_router->location(), location);
+        QQuickItem* shell = rootPage(0);
+        QQuickItem* page = rootPage(1);
+        QVERIFY(shell && page);
+        if (!animates) {
+            QCOMPARE(page->scale(), 1.0);
+            QCOMPARE(page->opacity(), 1.0);
+            QVERIFY(!shell->isVisible());
+            return;
+        }
+        // It starts small and transparent, over the page beneath, which shows through.
+        QCOMPARE(page->scale(), 0.85);
+        QCOMPARE(page->opacity(), 0.0);
+        QVERIFY(shell->isVisible());
+        QTRY_COMPARE(page->scale(), 1.0);
+        QTRY_COMPARE(page->opacity(), 1.0);
+        QTRY_VERIFY(!shell->isVisible());
+        // Leaving it, the page beneath settles back from slightly larger.
+        m_router->pop();
+        QVERIFY(shell->isVisible());
+        QCOMPARE(shell->scale(), 1.05);
+        QTRY_COMPARE(shell->scale(), 1.0);
     }
 
     void everyRouteOpensWithoutWarnings_data() {

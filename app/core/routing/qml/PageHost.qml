@@ -5,14 +5,32 @@ import Pazuno.Navigation
 // One routed page: its component built with the route it shows (`route`), through the
 // deferred screen when the route's module loads on first use. A page that fails to
 // build is replaced by the error display; the details go to the console.
+//
+// The page tells the router whether it may be left backwards (its `allowsBack`, true
+// when it has none). A page whose route has the default transition enters by growing
+// from 85 % to full size while it fades in, and grows back from 105 % when the page
+// above it leaves (300 ms, fast-out-slow-in); with reduced motion it simply appears.
 Item {
     id: host
     property var pageRoute: ({})
     property url pageComponent
     property string pageModule: ""
+    // The route's transition is the default one (false: none).
+    property bool pageAnimated: false
+    // The page is on top of its stack (the stack decides what is shown).
+    property bool isTop: false
     readonly property bool deferred: pageModule !== ""
     readonly property int moduleState: deferred ? moduleTracker.state : DeferredModules.Loaded
     readonly property Item page: loader.item
+    readonly property bool motion: pageAnimated && !MainAppSlots.reduceMotion
+    // The entrance is under way (set with its start: an animation started while the
+    // page is still being built only reports running once the build has finished).
+    property bool entering: false
+
+    function reportAllowsBack() {
+        if (!loader.item || host.pageRoute.pageId === undefined) return
+        AppRouter.setAllowsBack(host.pageRoute.pageId, loader.item.allowsBack !== false)
+    }
 
     QtObject {
         id: moduleTracker
@@ -29,13 +47,58 @@ Item {
     Component.onCompleted: {
         if (deferred) DeferredModules.start(pageModule)
         moduleTracker.update(pageModule)
+        if (isTop && motion) {
+            opacity = 0
+            scale = 0.85
+            entering = true
+            entrance.start()
+        }
+    }
+    // Covered by a page pushed on it; shown again when that page leaves.
+    property bool covered: false
+    onIsTopChanged: {
+        if (!isTop) covered = true
+        else if (covered && motion && !entering) reveal.start()
+    }
+
+    // The default page transition (the platform's standard zoom): duration and curve.
+    readonly property int transitionDuration: 300
+    readonly property var fastOutSlowIn: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]
+    ParallelAnimation {
+        id: entrance
+        onFinished: host.entering = false
+        onStopped: host.entering = false
+        NumberAnimation {
+            target: host; property: "opacity"; from: 0; to: 1
+            duration: host.transitionDuration
+            easing.type: Easing.BezierSpline; easing.bezierCurve: host.fastOutSlowIn
+        }
+        NumberAnimation {
+            target: host; property: "scale"; from: 0.85; to: 1
+            duration: host.transitionDuration
+            easing.type: Easing.BezierSpline; easing.bezierCurve: host.fastOutSlowIn
+        }
+    }
+    NumberAnimation {
+        id: reveal
+        target: host; property: "scale"; from: 1.05; to: 1
+        duration: host.transitionDuration
+        easing.type: Easing.BezierSpline; easing.bezierCurve: host.fastOutSlowIn
     }
 
     Loader {
         id: loader
         anchors.fill: parent
+        // The page on top holds the keyboard focus, so its keys work without a click.
+        focus: host.isTop
         active: host.moduleState === DeferredModules.Loaded
         Component.onCompleted: setSource(host.pageComponent, { route: host.pageRoute })
+        onLoaded: host.reportAllowsBack()
+    }
+    Connections {
+        target: loader.item
+        ignoreUnknownSignals: true
+        function onAllowsBackChanged() { host.reportAllowsBack() }
     }
     DeferredScreen {
         anchors.fill: parent

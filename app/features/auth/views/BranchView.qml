@@ -26,6 +26,8 @@ Item {
             pageRoute: route
             pageComponent: component
             pageModule: deferredModule
+            // Tab pages switch without a transition.
+            isTop: index === view.pages.count - 1 && view.shown
             visible: index === view.pages.count - 1
         }
     }

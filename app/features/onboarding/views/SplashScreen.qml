@@ -11,7 +11,7 @@ import Pazuno.Navigation
 Rectangle {
     id: splash
     property var route: ({})
-    property bool reduceMotion: false
+    property bool reduceMotion: MainAppSlots.reduceMotion
     readonly property var controller: ShellState.splashController()
     readonly property bool tall: lower.height >= 220
     color: Theme.colors.background

@@ -6,9 +6,20 @@ import Pazuno.Navigation
 // The application root. From the outside in: the global loading overlay, the toast
 // host and the sync notices, then the router's pages inside the edge inset and the
 // update gate's slot (left empty while no gate is registered).
-Item {
+//
+// The system back key and Escape that no page took go back through the router, which
+// refuses them on a page that cannot be left backwards and at the shell's root. While
+// the loading overlay shows, they are swallowed.
+FocusScope {
     id: app
     objectName: "mainApp"
+    focus: true
+    Keys.onPressed: (event) => {
+        if (event.modifiers !== Qt.NoModifier) return
+        if (event.key !== Qt.Key_Escape && event.key !== Qt.Key_Back) return
+        event.accepted = true
+        if (!MainAppSlots.loading) AppRouter.pop()
+    }
 
     EdgeToEdgeInset {
         anchors.fill: parent
@@ -41,5 +52,6 @@ Item {
         color: Kit.alpha("#000000", 0.4)
         Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.Linear } }
         LayoutMirroring.enabled: false
+        reduceMotion: MainAppSlots.reduceMotion
     }
 }

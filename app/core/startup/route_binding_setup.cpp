@@ -1,0 +1,39 @@
+#include "core/startup/route_binding_setup.h"
+
+#include "core/services/service_registry.h"
+#include "features/auth/screens/auth_screen_controllers.h"
+#include "features/auth/screens/onboarding_controller.h"
+#include "features/inventory/controllers/inventory_controller.h"
+#include "features/onboarding/controllers/splash_controller.h"
+#include "features/sales/bindings/sales_binding.h"
+
+namespace pazuno {
+
+namespace {
+
+template <class T>
+void lazily() {
+    registry().lazyPut<T>([] { return std::make_unique<T>(); }, {.recreate = true});
+}
+
+}  // namespace
+
+void AuthBinding::dependencies() {
+    lazily<LoginController>();
+    lazily<ResetPasswordController>();
+}
+
+void OnboardingBinding::dependencies() {
+    lazily<OnboardingController>();
+    lazily<SplashController>();
+}
+
+void registerRouteBindings(RouteBindings& bindings) {
+    bindings.addBinding(QStringLiteral("AuthBinding"), &AuthBinding::dependencies);
+    bindings.addBinding(QStringLiteral("OnboardingBinding"), &OnboardingBinding::dependencies);
+    bindings.addBinding(QStringLiteral("InventoryBinding"),
+                        &inventory::InventoryBinding::dependencies);
+    bindings.addBinding(QStringLiteral("SalesBinding"), &SalesBinding::dependencies);
+}
+
+}  // namespace pazuno
