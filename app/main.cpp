@@ -18,6 +18,7 @@
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/auth/screens/auth_screens_module.h"
+#include "features/inventory/screens/inventory_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "l10n/l10n.h"
@@ -114,6 +115,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     pazuno::AuthScreensModule::registerTypes();
     pazuno::SalesScreensModule::registerTypes();
     pazuno::WorkspaceScreensModule::registerTypes();
+    pazuno::InventoryScreensModule::registerTypes();
     pazuno::NavigationModule::registerTypes();
     g_view = std::make_unique<HostStartupView>(*host);
     auto& lifecycle = pazuno::AppLifecycle::instance();

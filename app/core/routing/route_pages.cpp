@@ -31,6 +31,12 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::terms), qrc("Auth/TermsOfServiceScreen.qml")},
         {QString::fromLatin1(R::connectionError), qrc("Auth/ConnectionErrorScreen.qml")},
         {QString::fromLatin1(R::locked), qrc("Auth/AppLockScreen.qml")},
+        {QString::fromLatin1(R::inventory), qrc("Inventory/InventoryScreen.qml")},
+        {QString::fromLatin1(R::lowStock), qrc("Inventory/LowStockScreen.qml")},
+        {QString::fromLatin1(R::productDetail), qrc("Inventory/ProductScreen.qml")},
+        {QString::fromLatin1(R::productShort), qrc("Inventory/ProductScreen.qml")},
+        {QString::fromLatin1(R::productCreate), qrc("Inventory/ProductFlowScreen.qml")},
+        {QString::fromLatin1(R::productEdit), qrc("Inventory/ProductFlowScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

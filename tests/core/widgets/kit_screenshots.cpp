@@ -18,6 +18,8 @@
 #include "core/network/network_fakes.h"
 #include "core/routing/app_router.h"
 #include "core/routing/navigation_module.h"
+#include "core/services/box_store.h"
+#include "core/services/cache_service.h"
 #include "core/services/service_registry.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
@@ -28,10 +30,14 @@
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/main_controller.h"
 #include "features/auth/screens/auth_screens_module.h"
+#include "features/auth/signed_out_fixture.h"
+#include "features/inventory/controllers/inventory_controller.h"
+#include "features/inventory/screens/inventory_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "screenshot_pages.h"
 #include "support/fake_api_server.h"
+#include "support/local_api/local_api.h"
 #include "support/test_environment.h"
 
 using namespace pazuno;
@@ -78,6 +84,19 @@ int main(int argc, char** argv) {
     DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
     DesignModule::registerTypes();
     registerKitQmlTypes();
+    // The session controller over the local API server's demo shop (the signed-out screens
+    // are drawn first, before anyone signs in).
+    test::SignedOutFixture session;
+    test::LocalApiOptions apiOptions;
+    apiOptions.passwordIterations = 1000;
+    test::LocalApi localApi(*session.server, apiOptions);
+    const test::DemoShop shop = test::seedDemoShop(localApi, QStringLiteral("Demo-pass-1"));
+    QTemporaryDir boxFolder;
+    BoxStore boxes(boxFolder.path());
+    test::await(boxes.init());
+    auto cache = std::make_shared<CacheService>(boxes);
+    test::await(cache->init());
+    registry().put<CacheService>(cache);
     auto& themes = registry().put<ThemeService>(std::make_shared<ThemeService>());
     // The signed-out screens read the session controller; the workspace screens list the
     // businesses of an owner signed in to "Ade Stores" from a fake server.
@@ -111,6 +130,7 @@ int main(int argc, char** argv) {
     AuthScreensModule::registerTypes();
     SalesScreensModule::registerTypes();
     WorkspaceScreensModule::registerTypes();
+    InventoryScreensModule::registerTypes();
 
     // The shell pages: an administrator signed in, on the dashboard tab.
     NavigationModule::registerTypes();
@@ -140,7 +160,19 @@ int main(int argc, char** argv) {
     sources.leaseManager = [&] { return &lease; };
 
     int failures = 0;
+    bool signedIn = false;
     for (const auto& page : screenshots::pages) {
+        // The inventory pages show the demo shop's catalogue to its administrator.
+        if (!signedIn && QByteArray(page.name).startsWith("inventory")) {
+            signedIn = true;
+            auto login =
+                session.auth->login(shop.accounts.front().email, QStringLiteral("Demo-pass-1"));
+            test::await(std::move(login));
+            auto& catalogue = inventory::InventoryController::ensureRegistered();
+            for (int i = 0; i < 500 && (catalogue.isLoading() || catalogue.isFetching()); ++i)
+                settle(10);
+            settle(100);
+        }
         for (const bool dark : {false, true}) {
             auto change =
                 themes.changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light);
@@ -182,7 +214,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    registry().clear();
+    registry().remove<inventory::InventoryController>();
     AppRouter::setCurrent(nullptr);
     return failures == 0 ? 0 : 1;
 }

@@ -68,6 +68,31 @@ inline constexpr std::array pages = {
     Page{"splash",
          "import QtQuick\nimport Pazuno.Navigation\nSplashScreen { implicitHeight: 720; "
          "reduceMotion: true }"},
+    // The inventory pages (signed in as the demo shop's administrator).
+    Page{"inventory",
+         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 900 }"},
+    Page{"inventory-low-stock",
+         "import QtQuick\nimport Pazuno.Inventory\nLowStockScreen { implicitHeight: 900 }"},
+    Page{"inventory-product",
+         "import QtQuick\nimport Pazuno.Inventory\nProductScreen { implicitHeight: 1100; route: "
+         "({extra: "
+         "{name: 'Peak Milk Tin 160g', category: 'Dairy', sku: 'DAI-001', quantity: 94, "
+         "costPrice: 520, sellingPrice: 650, baseUnit: 'Tin', lowStockThreshold: 24, "
+         "allowOnMarketplace: true, units: [{name: 'Pack', conversionFactor: 12}, {name: "
+         "'Carton', conversionFactor: 48}], createdAt: '2026-11-02T09:30:00Z'}}) }"},
+    Page{"inventory-product-out",
+         "import QtQuick\nimport Pazuno.Inventory\nProductScreen { implicitHeight: 1000; route: "
+         "({extra: "
+         "{name: 'Plantain Chips', category: 'Snacks', quantity: 0, costPrice: 800, "
+         "sellingPrice: 500, baseUnit: 'Pack', lowStockThreshold: 10}}) }"},
+    Page{"inventory-add-product",
+         "import QtQuick\nimport Pazuno.Inventory\nProductFlowScreen { implicitHeight: 720 }"},
+    Page{
+        "inventory-edit-product",
+        "import QtQuick\nimport Pazuno.Inventory\nProductFlowScreen { implicitHeight: 1000; route: "
+        "({extra: {name: 'Coca-Cola 50cl', category: 'Drinks', sku: 'DRK-001', quantity: 144, "
+        "costPrice: 180, sellingPrice: 250, baseUnit: 'Bottle', lowStockThreshold: 24, units: "
+        "[{name: 'Pack', conversionFactor: 6}, {name: 'Carton', conversionFactor: 24}]}}) }"},
 };
 
 }  // namespace pazuno::screenshots

@@ -27,6 +27,7 @@
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/screens/system_pages.h"
 #include "features/auth/signed_out_fixture.h"
+#include "features/inventory/screens/inventory_screens_module.h"
 #include "kit_test_main.h"
 
 using namespace pazuno;
@@ -128,6 +129,7 @@ private slots:
         DesignModule::registerTypes();
         NavigationModule::registerTypes();
         AuthScreensModule::registerTypes();
+        InventoryScreensModule::registerTypes();
         FrameScheduler::setInstance(&m_frames);
         // The test runner replaced the handler the test main installed: trap QML warnings
         // again, passing them on to the runner's log.

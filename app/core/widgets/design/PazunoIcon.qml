@@ -8,7 +8,9 @@ import Pazuno.Design
 // warning, inbox, wifi_off, chart, home, sales, inventory, invoices, settings, menu,
 // logout, cart_add, swap, mail, lock, fingerprint, devices, security, key,
 // construction, keyboard, printer, cloud_off, verified_user, arrow_forward, person,
-// location, city, map, gift, campaign, search, push_pin, more_vert, check.
+// location, city, map, gift, campaign, search, push_pin, more_vert, check, search_off,
+// edit, delete, chevron_right, expand_more, filter, tune, copy, shopping_bag, add_box,
+// remove_cart, broken_image.
 Item {
     id: icon
     property string name: "info"
@@ -72,7 +74,19 @@ Item {
         "search": "M10.5 4 A6.5 6.5 0 1 0 10.51 4 M15.5 15.5 L20.5 20.5",
         "push_pin": "M9 3.5 H15 M10 3.5 V9 L7 13 H17 L14 9 V3.5 M12 13 V20.5",
         "more_vert": "M12 5 A0.8 0.8 0 1 0 12.01 5 M12 12 A0.8 0.8 0 1 0 12.01 12 M12 19 A0.8 0.8 0 1 0 12.01 19",
-        "check": "M5 12.5 L10 17.5 L19 7"
+        "check": "M5 12.5 L10 17.5 L19 7",
+        "search_off": "M10.5 4 A6.5 6.5 0 1 0 10.51 4 M15.2 15.2 L20.5 20.5 M8 8.5 L13 13.5 M13 8.5 L8 13.5",
+        "edit": "M4 20 H8 L19 9 L15 5 L4 16 Z M13 7 L17 11",
+        "delete": "M4.5 7 H19.5 M9.5 7 V4.5 H14.5 V7 M6.5 7 L7.5 20 H16.5 L17.5 7 M10 11 V16.5 M14 11 V16.5",
+        "chevron_right": "M9.5 6 L15.5 12 L9.5 18",
+        "expand_more": "M6 9.5 L12 15.5 L18 9.5",
+        "filter": "M4 5 H20 L14 12.5 V19 L10 17 V12.5 Z",
+        "tune": "M4 7 H14 M18 7 H20 M16 5 V9 M4 17 H6 M10 17 H20 M8 15 V19",
+        "copy": "M8.5 8.5 H19.5 V19.5 H8.5 Z M15.5 8.5 V4.5 H4.5 V15.5 H8.5",
+        "shopping_bag": "M5 8 H19 L18 20.5 H6 Z M9 10.5 V7 A3 3 0 0 1 15 7 V10.5",
+        "add_box": "M4 4 H20 V20 H4 Z M12 8 V16 M8 12 H16",
+        "remove_cart": "M3 4 H5.5 L8 15.5 H18 L20 8 H7 M9 19.5 H9.5 M17 19.5 H17.5 M11 9.5 L15.5 13.5 M15.5 9.5 L11 13.5",
+        "broken_image": "M4 4 H20 V20 H4 Z M4 15 L8.5 10.5 L11 13 M13 11 L15 9 L20 14 M4 4 L20 20"
     })
 
     Shape {

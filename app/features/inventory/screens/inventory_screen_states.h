@@ -1,0 +1,217 @@
+#pragma once
+// What the inventory screens' QML reads: the product list, the low-stock screens and the
+// product detail, each a small object over the one shared InventoryController. They turn
+// the controller's records into rows the QML lays out, decide which content shows, and
+// navigate through the router. A screen makes its own state object; the data stays in the
+// controller, so a form swapped at the 720 width keeps the search and the category.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+
+#include "features/inventory/models/inventory_model.h"
+
+namespace pazuno::inventory {
+
+class InventoryController;
+
+// A product as the route's extra argument (its JSON object as a map) and back.
+QVariantMap productToVariant(const Product& product);
+std::optional<Product> productFromVariant(const QVariant& value);
+// The route extra read as a product: a map is accepted only when its "id" is the path id.
+std::optional<Product> productFromRoute(const QVariant& extra, const QString& pathId);
+
+// Pushes a route by name with an optional id path parameter and extra argument.
+void pushInventoryRoute(const QString& name, const std::optional<QString>& id = std::nullopt,
+                        const QVariant& extra = {});
+
+// The inventory tab (both forms).
+class InventoryListState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QString content READ content NOTIFY changed)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
+    Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY changed)
+    Q_PROPERTY(QString emptyIcon READ emptyIcon NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(bool isFetchingMore READ isFetchingMore NOTIFY changed)
+    Q_PROPERTY(bool hasMore READ hasMore NOTIFY changed)
+    Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY changed)
+    Q_PROPERTY(bool isManagerOrAdmin READ isManagerOrAdmin NOTIFY changed)
+    Q_PROPERTY(QStringList categories READ categories NOTIFY changed)
+    Q_PROPERTY(QStringList availableCategories READ availableCategories NOTIFY changed)
+    Q_PROPERTY(
+        QString selectedCategory READ selectedCategory WRITE setSelectedCategory NOTIFY changed)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
+    Q_PROPERTY(int lowStockCount READ lowStockCount NOTIFY changed)
+    Q_PROPERTY(QString lowStockChip READ lowStockChip NOTIFY changed)
+    Q_PROPERTY(QString lowStockTooltip READ lowStockTooltipText NOTIFY changed)
+    Q_PROPERTY(QString lowStockSummary READ lowStockSummaryText NOTIFY changed)
+    Q_PROPERTY(int pagingRequests READ pagingRequests NOTIFY changed)
+
+public:
+    explicit InventoryListState(QObject* parent = nullptr);
+
+    [[nodiscard]] QVariantList rows() const { return m_rows; }
+    [[nodiscard]] QString content() const;
+    [[nodiscard]] QString emptyTitle() const;
+    [[nodiscard]] QString emptyMessage() const;
+    [[nodiscard]] QString emptyIcon() const;
+    [[nodiscard]] QString errorMessage() const;
+    [[nodiscard]] bool isFetchingMore() const;
+    [[nodiscard]] bool hasMore() const;
+    [[nodiscard]] bool isRefreshing() const;
+    [[nodiscard]] bool isManagerOrAdmin() const;
+    [[nodiscard]] QStringList categories() const;
+    [[nodiscard]] QStringList availableCategories() const;
+    [[nodiscard]] QString selectedCategory() const;
+    void setSelectedCategory(const QString& category);
+    [[nodiscard]] QString searchText() const;
+    void setSearchText(const QString& text);
+    [[nodiscard]] int lowStockCount() const;
+    [[nodiscard]] QString lowStockChip() const;
+    [[nodiscard]] QString lowStockTooltipText() const;
+    [[nodiscard]] QString lowStockSummaryText() const;
+    // Paging calls this state has scheduled (for the paging rule's tests and diagnostics).
+    [[nodiscard]] int pagingRequests() const { return m_pagingRequests; }
+
+    // A reload from the first page (refresh button, pull, "Try again"); resolves when done.
+    Q_INVOKABLE void refresh();
+    // The list's scroll position changed: the next page after the current frame when the
+    // offset is within 200 pixels of the end (see shouldFetchMore).
+    Q_INVOKABLE void scrolled(double offset, double maxExtent);
+    Q_INVOKABLE void openProduct(int row);
+    Q_INVOKABLE void editProduct(int row);
+    Q_INVOKABLE void adjustProduct(int row);
+    Q_INVOKABLE void addProduct();
+    Q_INVOKABLE void openLowStock();
+
+signals:
+    void changed();
+    // Only when the rows differ, so a list keeps its delegates (and their focus).
+    void rowsChanged();
+
+private:
+    void rebuild();
+    [[nodiscard]] std::optional<Product> productAt(int row) const;
+
+    QPointer<InventoryController> m_controller;
+    std::vector<Product> m_shown;
+    QVariantList m_rows;
+    int m_pagingRequests = 0;
+    bool m_pagingScheduled = false;
+};
+
+// The low-stock screens (both forms): their own search over the loaded list.
+class LowStockState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QString content READ content NOTIFY changed)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
+    Q_PROPERTY(QString noMatchMessage READ noMatchMessage NOTIFY changed)
+    Q_PROPERTY(int total READ total NOTIFY changed)
+    Q_PROPERTY(int outOfStock READ outOfStock NOTIFY changed)
+    Q_PROPERTY(QString lowSummary READ lowSummary NOTIFY changed)
+    Q_PROPERTY(QString totalSummary READ totalSummary NOTIFY changed)
+    Q_PROPERTY(QString outSummary READ outSummary NOTIFY changed)
+
+public:
+    // Looks the controller up and starts a low-stock load without waiting for it.
+    explicit LowStockState(QObject* parent = nullptr);
+
+    [[nodiscard]] QVariantList rows() const { return m_rows; }
+    [[nodiscard]] QString content() const;
+    [[nodiscard]] QString searchText() const { return m_search; }
+    // Stored trimmed and lower-cased.
+    void setSearchText(const QString& text);
+    [[nodiscard]] QString noMatchMessage() const;
+    [[nodiscard]] int total() const;
+    [[nodiscard]] int outOfStock() const;
+    // The wide form's first tile: the low products that are not out of stock.
+    [[nodiscard]] QString lowSummary() const;
+    // The banner and the narrow summary: every low-stock product.
+    [[nodiscard]] QString totalSummary() const;
+    [[nodiscard]] QString outSummary() const;
+
+    Q_INVOKABLE void refresh();
+    Q_INVOKABLE void openProduct(int row);
+    Q_INVOKABLE void restock(int row);
+    Q_INVOKABLE void goToInventory();
+
+signals:
+    void changed();
+    void rowsChanged();
+
+private:
+    void rebuild();
+
+    QPointer<InventoryController> m_controller;
+    QString m_search;
+    std::vector<Product> m_shown;
+    QVariantList m_rows;
+};
+
+// The product detail (both forms).
+class ProductDetailState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString routeId READ routeId WRITE setRouteId NOTIFY changed)
+    Q_PROPERTY(QVariant routeExtra READ routeExtra WRITE setRouteExtra NOTIFY changed)
+    Q_PROPERTY(QVariantMap product READ product NOTIFY changed)
+    Q_PROPERTY(bool canManage READ canManage NOTIFY changed)
+    Q_PROPERTY(bool canDelete READ canDelete NOTIFY changed)
+    Q_PROPERTY(bool showCost READ showCost NOTIFY changed)
+    Q_PROPERTY(bool showProfit READ showProfit NOTIFY changed)
+    Q_PROPERTY(int selectedImage READ selectedImage WRITE setSelectedImage NOTIFY changed)
+    Q_PROPERTY(bool deleting READ deleting NOTIFY changed)
+
+public:
+    explicit ProductDetailState(QObject* parent = nullptr);
+
+    [[nodiscard]] QString routeId() const { return m_routeId; }
+    void setRouteId(const QString& id);
+    [[nodiscard]] QVariant routeExtra() const { return m_routeExtra; }
+    void setRouteExtra(const QVariant& extra);
+    // Everything the forms show of the resolved product (see the .cpp for the keys).
+    [[nodiscard]] QVariantMap product() const { return m_view; }
+    [[nodiscard]] bool canManage() const;
+    [[nodiscard]] bool canDelete() const;
+    [[nodiscard]] bool showCost() const;
+    [[nodiscard]] bool showProfit() const;
+    [[nodiscard]] int selectedImage() const { return m_selectedImage; }
+    void setSelectedImage(int index);
+    [[nodiscard]] bool deleting() const { return m_deleting; }
+
+    // The product shown: the list's entry with the id, else the passed one, else empty.
+    [[nodiscard]] Product shownProduct() const;
+
+    Q_INVOKABLE void adjustStock();
+    Q_INVOKABLE void edit();
+    // After the dialog answered "Delete": deletes through the controller and, on success,
+    // pops the route while this state still exists.
+    Q_INVOKABLE void deleteConfirmed();
+    Q_INVOKABLE void copyText(const QString& label, const QString& value);
+
+signals:
+    void changed();
+
+private:
+    void rebuild();
+    void ensureLoaded();
+    [[nodiscard]] QString effectiveId() const;
+
+    QPointer<InventoryController> m_controller;
+    QString m_routeId;
+    QVariant m_routeExtra;
+    std::optional<Product> m_passed;
+    QVariantMap m_view;
+    int m_selectedImage = 0;
+    bool m_deleting = false;
+    QString m_lookedUp;
+};
+
+}  // namespace pazuno::inventory

@@ -1,0 +1,203 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Inventory
+
+// The wide inventory list: app bar with the low-stock chip, refresh and "Add product";
+// the low-stock banner, search and category filter, the frozen column header and the
+// rows, at most 1200 wide. Only the rows scroll.
+Item {
+    id: screen
+    objectName: "desktopInventoryScreen"
+    required property var listState
+
+    PazunoAppBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: Kit.tr("Inventory", "Kayayyaki")
+        automaticBack: false
+        actions: [
+            Component {
+                CompactButton {
+                    objectName: "lowStockChip"
+                    visible: screen.listState.lowStockCount > 0
+                    kind: "tonal"
+                    accent: Theme.colors.warning
+                    tonalBackground: Theme.colors.warningSoft
+                    iconName: "warning"
+                    label: screen.listState.lowStockChip
+                    onClicked: screen.listState.openLowStock()
+                }
+            },
+            Component {
+                KitIconButton {
+                    objectName: "refreshButton"
+                    iconName: "refresh"
+                    tooltip: Kit.tr("Refresh", "Sabunta")
+                    focusPolicy: Qt.StrongFocus
+                    onTapped: screen.listState.refresh()
+                }
+            },
+            Component { Item { implicitWidth: 8 } },
+            Component {
+                CompactButton {
+                    objectName: "addProductButton"
+                    visible: screen.listState.isManagerOrAdmin
+                    iconName: "add"
+                    label: Kit.tr("Add product", "Ƙara kaya")
+                    onClicked: screen.listState.addProduct()
+                }
+            }
+        ]
+    }
+
+    ColumnLayout {
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: 16
+        width: Math.min(1200, parent.width - 48)
+        spacing: 12
+
+        LowStockBanner { Layout.fillWidth: true; listState: screen.listState }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            PazunoTextField {
+                id: search
+                objectName: "searchField"
+                Layout.fillWidth: true
+                label: Kit.tr("Search products", "Nemi kaya")
+                hint: Kit.tr("Search by name, category or SKU", "Nemi da suna, rukuni ko SKU")
+                text: screen.listState.searchText
+                prefix: Component { PazunoIcon { name: "search"; size: 20; color: Theme.colors.textMuted } }
+                suffix: Component {
+                    KitIconButton {
+                        objectName: "clearSearch"
+                        visible: search.text !== ""
+                        iconName: "close"
+                        iconSize: 16
+                        implicitWidth: 28; implicitHeight: 28
+                        onTapped: { search.text = ""; screen.listState.searchText = "" }
+                    }
+                }
+                onEdited: (value) => screen.listState.searchText = value
+                // Esc first clears a search that holds text.
+                Shortcut {
+                    sequence: "Esc"
+                    enabled: search.input.activeFocus && search.text !== ""
+                    onActivated: { search.text = ""; screen.listState.searchText = "" }
+                }
+                Component.onCompleted: input.forceActiveFocus()
+            }
+            ComboBox {
+                id: categoryBox
+                objectName: "categoryFilter"
+                Layout.preferredWidth: 240
+                Layout.alignment: Qt.AlignBottom
+                implicitHeight: 48
+                readonly property var entries: [""].concat(screen.listState.categories)
+                model: entries.length
+                currentIndex: entries.indexOf(screen.listState.selectedCategory)
+                displayText: currentIndex < 0 ? Kit.tr("Filter by category", "Tace da rukuni")
+                           : currentIndex === 0 ? Kit.tr("All categories", "Duk rukunoni")
+                           : entries[currentIndex]
+                delegate: ItemDelegate {
+                    required property int index
+                    width: categoryBox.width
+                    contentItem: KitText {
+                        text: index === 0 ? Kit.tr("All categories", "Duk rukunoni") : categoryBox.entries[index]
+                        weight: index === 0 ? Font.DemiBold : Font.Normal
+                        color: Theme.colors.textPrimary
+                    }
+                    background: Rectangle { color: highlighted ? Theme.colors.surfaceMuted : Theme.colors.surface }
+                    highlighted: categoryBox.highlightedIndex === index
+                }
+                onActivated: (index) => screen.listState.selectedCategory = entries[index]
+                contentItem: RowLayout {
+                    spacing: 8
+                    PazunoIcon { Layout.leftMargin: 12; name: "filter"; size: 18; color: Theme.colors.textSecondary }
+                    KitText {
+                        Layout.fillWidth: true
+                        text: categoryBox.displayText
+                        color: categoryBox.currentIndex < 0 ? Theme.colors.textMuted : Theme.colors.textPrimary
+                        elide: Text.ElideRight
+                    }
+                }
+                background: Rectangle {
+                    radius: 10
+                    color: Theme.colors.surface
+                    border.width: categoryBox.visualFocus ? 2 : 1
+                    border.color: categoryBox.visualFocus ? Theme.colors.brand : Theme.colors.border
+                }
+                popup.background: Rectangle { color: Theme.colors.surface; border.color: Theme.colors.border; radius: 8 }
+            }
+        }
+
+        // The frozen column header.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 36
+            radius: 8
+            color: Theme.colors.surfaceMuted
+            RowLayout {
+                id: header
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                spacing: 16
+                readonly property real share: Math.max(0, width - 52 - 128 - 4 * spacing) / 7
+                Item { Layout.preferredWidth: 52 }
+                KitText { Layout.preferredWidth: header.share * 3; text: Kit.tr("Product", "Kaya"); textStyle: Theme.text.bodySmall; weight: Font.DemiBold; color: Theme.colors.textSecondary }
+                KitText { Layout.preferredWidth: header.share * 2; text: Kit.tr("Stock", "Ajiya"); textStyle: Theme.text.bodySmall; weight: Font.DemiBold; color: Theme.colors.textSecondary }
+                KitText { Layout.preferredWidth: header.share * 2; horizontalAlignment: Text.AlignRight; text: Kit.tr("Selling price", "Farashin sayarwa"); textStyle: Theme.text.bodySmall; weight: Font.DemiBold; color: Theme.colors.textSecondary }
+                KitText { Layout.preferredWidth: 128; horizontalAlignment: Text.AlignRight; rightPadding: 48; text: Kit.tr("Actions", "Ayyuka"); textStyle: Theme.text.bodySmall; weight: Font.DemiBold; color: Theme.colors.textSecondary }
+            }
+        }
+
+        ListArea {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            listState: screen.listState
+            skeleton: Component { PazunoSkeletonList { objectName: "skeleton"; count: 8 } }
+            list: Component {
+                ListView {
+                    id: view
+                    objectName: "productList"
+                    clip: true
+                    spacing: 8
+                    model: screen.listState.rows
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    delegate: DesktopProductRow {
+                        required property var modelData
+                        required property int index
+                        width: view.width
+                        product: modelData
+                        canManage: screen.listState.isManagerOrAdmin
+                        onOpen: screen.listState.openProduct(index)
+                        onEdit: screen.listState.editProduct(index)
+                        onAdjust: screen.listState.adjustProduct(index)
+                    }
+                    footer: Item {
+                        width: view.width
+                        height: screen.listState.isFetchingMore ? 56 : 8
+                        ProgressArc {
+                            objectName: "pagingIndicator"
+                            visible: screen.listState.isFetchingMore
+                            anchors.centerIn: parent
+                            width: 24; height: 24
+                            strokeWidth: 2
+                            color: Theme.colors.brand
+                        }
+                    }
+                    onContentYChanged: screen.listState.scrolled(contentY - originY, Math.max(0, contentHeight - height))
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Inventory
+
+// One product of the wide inventory list: picture, name with category and SKU, stock
+// pill and text, selling price, and (for managers) the adjust and edit buttons.
+FocusScope {
+    id: row
+    required property var product
+    property bool canManage: false
+    signal open()
+    signal edit()
+    signal adjust()
+
+    implicitHeight: 84
+    activeFocusOnTab: true
+    Keys.onReturnPressed: open()
+    Keys.onEnterPressed: open()
+
+    // The open action lies under the card, so the row's buttons take their own clicks.
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: row.open()
+    }
+    PazunoCard {
+        anchors.fill: parent
+        padding: 16
+        semanticsLabel: row.product.name
+        Accessible.role: Accessible.Button
+        RowLayout {
+            id: columns
+            anchors.fill: parent
+            spacing: 16
+            // Product, stock and price share the free width 3 : 2 : 2.
+            readonly property real share: Math.max(0, width - 52 - 128 - 4 * spacing) / 7
+            ProductPicture {
+                source: row.product.image
+                size: 52
+            }
+            ColumnLayout {
+                Layout.fillWidth: false
+                Layout.preferredWidth: columns.share * 3
+                spacing: 2
+                KitText {
+                    Layout.fillWidth: true
+                    text: row.product.name
+                    weight: Font.Bold
+                    elide: Text.ElideRight
+                    color: Theme.colors.textPrimary
+                }
+                RowLayout {
+                    spacing: 0
+                    visible: row.product.category !== "" || row.product.sku !== ""
+                    KitText {
+                        visible: row.product.category !== ""
+                        text: row.product.category + (row.product.sku !== "" ? " · " : "")
+                        textStyle: Theme.text.bodySmall
+                        color: Theme.colors.textSecondary
+                    }
+                    KitText {
+                        visible: row.product.sku !== ""
+                        text: "SKU " + row.product.sku
+                        textStyle: Theme.text.bodySmall
+                        font.family: Theme.moneyFamily
+                        color: Theme.colors.textSecondary
+                    }
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: false
+                Layout.preferredWidth: columns.share * 2
+                spacing: 4
+                StockPill { label: row.product.badgeLabel; tone: row.product.badgeTone }
+                KitText {
+                    objectName: "stockText"
+                    Layout.fillWidth: true
+                    text: row.product.stockText
+                    textStyle: Theme.text.bodySmall
+                    font.family: Theme.moneyFamily
+                    weight: Font.DemiBold
+                    color: Theme.colors.textSecondary
+                    elide: Text.ElideRight
+                }
+            }
+            Item {
+                Layout.fillWidth: false
+                Layout.preferredWidth: columns.share * 2
+                implicitHeight: 24
+                PazunoMoney {
+                    visible: row.product.hasPrice
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    amount: row.product.price
+                    font.weight: Font.DemiBold
+                }
+                KitText {
+                    visible: !row.product.hasPrice
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "—"
+                    color: Theme.colors.textMuted
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: false
+                Layout.preferredWidth: 128
+                spacing: 0
+                Item { Layout.fillWidth: true }
+                KitIconButton {
+                    objectName: "adjustButton"
+                    visible: row.canManage
+                    iconName: "tune"
+                    tooltip: Kit.tr("Adjust stock", "Gyara yawan kaya")
+                    focusPolicy: Qt.StrongFocus
+                    onTapped: row.adjust()
+                }
+                KitIconButton {
+                    objectName: "editButton"
+                    visible: row.canManage
+                    iconName: "edit"
+                    tooltip: Kit.tr("Edit product", "Gyara kaya")
+                    focusPolicy: Qt.StrongFocus
+                    onTapped: row.edit()
+                }
+                PazunoIcon { name: "chevron_right"; size: 20; color: Theme.colors.textMuted }
+            }
+        }
+    }
+    FocusFrame { shown: row.Window.activeFocusItem === row }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import Pazuno.Design
+import Pazuno.Inventory
+
+// The inventory tab: the wide form from 720 logical pixels, the narrow one below. The
+// choice is taken again at every width change; the search and the category live in the
+// shared controller, so they survive the swap.
+Rectangle {
+    id: screen
+    objectName: "inventoryScreen"
+    property var route: ({})
+    readonly property bool wide: width >= 720
+    color: Theme.colors.background
+
+    InventoryListState { id: inventoryState }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: screen.wide ? desktop : mobile
+    }
+    Component { id: desktop; DesktopInventoryScreen { listState: inventoryState } }
+    Component { id: mobile; MobileInventoryScreen { listState: inventoryState } }
+}

@@ -1,0 +1,20 @@
+import QtQuick
+import Pazuno.Design
+import Pazuno.Inventory
+
+// The low-stock screens: the wide form from 720 logical pixels, the narrow one below.
+// Each opening (and each swap of form) reloads the list and starts with an empty search.
+Rectangle {
+    id: screen
+    objectName: "lowStockScreen"
+    property var route: ({})
+    readonly property bool wide: width >= 720
+    color: Theme.colors.background
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: screen.wide ? desktop : mobile
+    }
+    Component { id: desktop; DesktopLowStockScreen {} }
+    Component { id: mobile; MobileLowStockScreen {} }
+}

@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Inventory
+
+// One low-stock product: picture, name and pill, category and SKU, price, quantity left
+// and the restock level; "Details" (wide form) and "Restock".
+FocusScope {
+    id: tile
+    required property var product
+    property bool wide: true
+    signal details()
+    signal restock()
+
+    implicitHeight: wide ? 180 : body.implicitHeight
+    activeFocusOnTab: !wide
+    Keys.onReturnPressed: if (!wide) details()
+
+    // The narrow card opens the product; the action lies under the card, so its "Restock"
+    // button takes its own clicks.
+    MouseArea {
+        anchors.fill: body
+        enabled: !tile.wide
+        cursorShape: Qt.PointingHandCursor
+        onClicked: tile.details()
+    }
+    PazunoCard {
+        id: body
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: tile.wide ? tile.height : implicitHeight
+        implicitHeight: column.implicitHeight + 28
+        padding: 14
+        semanticsLabel: tile.product.name
+
+        ColumnLayout {
+            id: column
+            width: parent.width
+            height: tile.wide ? parent.height : implicitHeight
+            spacing: 8
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                ProductPicture { source: tile.product.image; size: tile.wide ? 64 : 60; placeholderIcon: "inventory" }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 3
+                    RowLayout {
+                        Layout.fillWidth: true
+                        KitText {
+                            Layout.fillWidth: true
+                            text: tile.product.name
+                            weight: Font.Bold
+                            elide: Text.ElideRight
+                            color: Theme.colors.textPrimary
+                        }
+                        StockPill { label: tile.product.badgeLabel; tone: tile.product.badgeTone }
+                    }
+                    KitText {
+                        Layout.fillWidth: true
+                        text: tile.product.details
+                        textStyle: Theme.text.bodySmall
+                        color: Theme.colors.textSecondary
+                        elide: Text.ElideRight
+                    }
+                    PazunoMoney {
+                        visible: tile.product.hasPrice
+                        amount: tile.product.price
+                        font.weight: Font.DemiBold
+                    }
+                    KitText {
+                        visible: tile.wide
+                        Layout.fillWidth: true
+                        text: tile.product.quantityText + "  ·  " + tile.product.restockText
+                        textStyle: Theme.text.bodySmall
+                        font.family: Theme.moneyFamily
+                        weight: Font.DemiBold
+                        color: tile.product.outOfStock ? Theme.colors.danger : Theme.colors.textPrimary
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+            Item { visible: tile.wide; Layout.fillHeight: true }
+            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                PazunoIcon {
+                    visible: !tile.wide
+                    name: "inventory"
+                    size: 18
+                    color: tile.product.outOfStock ? Theme.colors.danger : Theme.colors.warning
+                }
+                ColumnLayout {
+                    visible: !tile.wide
+                    Layout.fillWidth: true
+                    spacing: 0
+                    KitText {
+                        Layout.fillWidth: true
+                        objectName: "quantityLine"
+                        text: tile.product.quantityText
+                        font.family: Theme.moneyFamily
+                        weight: Font.DemiBold
+                        color: tile.product.outOfStock ? Theme.colors.danger : Theme.colors.textPrimary
+                    }
+                    KitText {
+                        Layout.fillWidth: true
+                        text: tile.product.restockText
+                        size: 12
+                        font.family: Theme.moneyFamily
+                        color: Theme.colors.textSecondary
+                    }
+                }
+                Item { visible: tile.wide; Layout.fillWidth: true }
+                CompactButton {
+                    visible: tile.wide
+                    objectName: "detailsButton"
+                    kind: "text"
+                    label: Kit.tr("Details", "Bayani")
+                    onClicked: tile.details()
+                }
+                CompactButton {
+                    objectName: "restockButton"
+                    iconName: "cart_add"
+                    label: Kit.tr("Restock", "Sake sayo")
+                    onClicked: tile.restock()
+                }
+            }
+        }
+    }
+    FocusFrame { shown: tile.Window.activeFocusItem === tile }
+}

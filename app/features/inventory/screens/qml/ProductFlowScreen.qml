@@ -1,0 +1,507 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Navigation
+import Pazuno.Inventory
+
+// The product question flow (add and edit): one question per page, the section progress
+// for a new product, the offline warning, the page and its bottom button, at most 640
+// wide. Leaving with answers asks first.
+Rectangle {
+    id: screen
+    objectName: "productFlowScreen"
+    property var route: ({})
+    color: Theme.colors.background
+
+    readonly property var form: flow.form
+
+    Keys.onEscapePressed: flow.back()
+
+    PazunoAppBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: flow.title
+        automaticBack: false
+        leading: Component {
+            KitIconButton {
+                objectName: "flowBack"
+                iconName: "arrow_back"
+                tooltip: "Back"
+                focusPolicy: Qt.StrongFocus
+                onTapped: flow.back()
+            }
+        }
+        actions: [
+            Component {
+                KitIconButton {
+                    objectName: "flowClose"
+                    iconName: "close"
+                    tooltip: Kit.tr("Close", "Rufe")
+                    focusPolicy: Qt.StrongFocus
+                    onTapped: flow.requestClose()
+                }
+            }
+        ]
+    }
+
+    ColumnLayout {
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: 12
+        anchors.bottomMargin: 16
+        width: Math.min(640, parent.width - 32)
+        spacing: 16
+
+        RowLayout {
+            objectName: "sectionProgress"
+            visible: !screen.form.isEditing
+            Layout.fillWidth: true
+            spacing: 8
+            Repeater {
+                model: [Kit.tr("Product", "Kaya"), Kit.tr("Sizes", "Ma'auni"), Kit.tr("Price", "Farashi"), Kit.tr("Stock", "Kaya a ajiya")]
+                ColumnLayout {
+                    required property string modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    spacing: 4
+                    Accessible.name: modelData
+                    Accessible.selected: index === flow.section
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 4
+                        radius: 2
+                        color: index <= flow.section ? Theme.scheme.primary : Theme.colors.border
+                    }
+                    KitText {
+                        text: modelData
+                        textStyle: Theme.text.labelMedium
+                        weight: index === flow.section ? Font.Bold : Font.Normal
+                        color: index === flow.section ? Theme.scheme.primary : Theme.colors.textSecondary
+                    }
+                }
+            }
+        }
+
+        PazunoInfoCard {
+            objectName: "offlineCard"
+            visible: !flow.online
+            Layout.fillWidth: true
+            title: Kit.tr("You're offline", "Babu intanet")
+            message: flow.offlineText
+            icon: "cloud_off"
+        }
+
+        Flickable {
+            id: pageFlick
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: pageLoader.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Loader {
+                id: pageLoader
+                objectName: "page-" + flow.pageKey
+                width: pageFlick.width
+                // A new page object for every page, so each starts fresh and takes the focus.
+                property string key: flow.pageKey
+                onKeyChanged: { active = false; active = true }
+                sourceComponent: ask
+            }
+        }
+
+        RowLayout {
+            objectName: "bottomRow"
+            visible: flow.hasBottomButton
+            Layout.fillWidth: true
+            spacing: 12
+            PazunoButton {
+                objectName: "skipButton"
+                visible: flow.question === "lowStock"
+                Layout.preferredWidth: 1
+                Layout.fillWidth: true
+                outlined: true
+                label: Kit.tr("Skip", "Tsallake")
+                onTapped: flow.skipLowStock()
+            }
+            PazunoButton {
+                objectName: "nextButton"
+                Layout.preferredWidth: 2
+                Layout.fillWidth: true
+                label: flow.buttonLabel
+                iconName: flow.question === "review" && !flow.online ? "cloud_off" : ""
+                loading: flow.question === "review" && flow.saving
+                enabled: flow.question === "review" || flow.valid
+                onTapped: flow.question === "review" ? flow.save() : flow.next()
+            }
+        }
+    }
+
+    Component {
+        id: ask
+        ColumnLayout {
+            spacing: 16
+            KitText {
+                objectName: "pageTitle"
+                Layout.fillWidth: true
+                text: flow.pageTitle
+                textStyle: Theme.text.headlineSmall
+                font.family: "Plus Jakarta Sans"
+                weight: Font.Bold
+                wrapMode: Text.Wrap
+                color: Theme.colors.textPrimary
+            }
+            KitText {
+                visible: flow.pageSubtitle !== ""
+                Layout.fillWidth: true
+                text: flow.pageSubtitle
+                wrapMode: Text.Wrap
+                color: Theme.colors.textSecondary
+            }
+            Loader {
+                Layout.fillWidth: true
+                sourceComponent: flow.question === "name" ? namePage
+                               : flow.question === "category" ? categoryPage
+                               : flow.question === "baseUnit" ? baseUnitPage
+                               : flow.question === "packs" ? packsPage
+                               : flow.question === "packName" ? packNamePage
+                               : flow.question === "packQty" ? packQtyPage
+                               : flow.question === "bigger" ? biggerPage
+                               : flow.question === "cost" ? costPage
+                               : flow.question === "sell" ? sellPage
+                               : flow.question === "stock" ? stockPage
+                               : flow.question === "lowStock" ? lowStockPage
+                               : reviewPage
+            }
+            Repeater {
+                model: flow.notes
+                FlowNote {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    text: modelData.text
+                    warning: modelData.warning
+                }
+            }
+        }
+    }
+
+    Component {
+        id: namePage
+        FlowBigField {
+            placeholderText: Kit.tr("e.g. Paracetamol 500mg", "misali Paracetamol 500mg")
+            text: screen.form.name
+            onTextEdited: screen.form.name = text
+            canSubmit: flow.valid
+            onSubmitted: flow.next()
+        }
+    }
+    Component {
+        id: categoryPage
+        ColumnLayout {
+            spacing: 10
+            Repeater {
+                model: flow.categories
+                FlowChoice {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    label: modelData
+                    selected: screen.form.category === modelData
+                    onClicked: flow.pickCategory(modelData)
+                }
+            }
+            PazunoTextField {
+                id: typed
+                objectName: "typedCategory"
+                Layout.fillWidth: true
+                label: Kit.tr("Type your own", "Rubuta naku")
+                hint: Kit.tr("e.g. Pharmaceuticals, Beverages", "misali magunguna, abubuwan sha")
+                validator: function (value) {
+                    return value.trim().length === 1 ? Kit.tr("Enter at least 2 characters", "Saka aƙalla haruffa 2") : ""
+                }
+                onSubmitted: (value) => { if (value.trim().length >= 2) flow.pickCategory(value.trim()) }
+                Component.onCompleted: input.forceActiveFocus()
+            }
+            PazunoButton {
+                objectName: "categoryContinue"
+                visible: typed.text.trim() !== ""
+                Layout.fillWidth: true
+                enabled: typed.text.trim().length >= 2
+                label: Kit.tr("Continue", "Ci gaba")
+                onTapped: flow.pickCategory(typed.text.trim())
+            }
+        }
+    }
+    Component {
+        id: baseUnitPage
+        ColumnLayout {
+            spacing: 12
+            FlowChips {
+                Layout.fillWidth: true
+                options: flow.suggestions
+                selected: screen.form.baseUnit.trim()
+                onPicked: (option) => flow.pickBaseUnit(option)
+            }
+            PazunoTextField {
+                objectName: "baseUnitField"
+                Layout.fillWidth: true
+                label: Kit.tr("Type your own", "Rubuta naku")
+                hint: Kit.tr("e.g. Bottle, Tablet, Piece", "misali Kwalba, Ƙwaya, Guda")
+                text: screen.form.baseUnit
+                onEdited: (value) => screen.form.baseUnit = value
+                Component.onCompleted: input.forceActiveFocus()
+            }
+        }
+    }
+    Component {
+        id: packsPage
+        ColumnLayout {
+            spacing: 10
+            FlowChoice {
+                objectName: "packsYes"
+                Layout.fillWidth: true
+                label: Kit.tr("Yes, in packs too", "Ee, a fakiti ma")
+                detail: Kit.tr("For example a crate of 12 or a carton of 24", "Misali kiret na 12 ko kwali na 24")
+                iconName: "inventory"
+                selected: screen.form.sellsInPacks
+                onClicked: flow.choosePacks(true)
+                Component.onCompleted: forceActiveFocus()
+            }
+            FlowChoice {
+                objectName: "packsNo"
+                Layout.fillWidth: true
+                label: Kit.tr("No, only one at a time", "A'a, ɗaya-ɗaya kawai")
+                detail: Kit.tr("Each " + screen.form.baseUnitText + " is sold on its own.",
+                               "Ana sayar da kowane " + screen.form.baseUnitText + " shi kaɗai.")
+                iconName: "shopping_bag"
+                onClicked: flow.choosePacks(false)
+            }
+        }
+    }
+    Component {
+        id: packNamePage
+        ColumnLayout {
+            spacing: 12
+            FlowChips {
+                Layout.fillWidth: true
+                options: flow.suggestions
+                selected: flow.sizeName
+                onPicked: (option) => flow.pickPackName(option)
+            }
+            PazunoTextField {
+                objectName: "packNameField"
+                Layout.fillWidth: true
+                label: Kit.tr("Type your own", "Rubuta naku")
+                hint: Kit.tr("e.g. Crate", "misali Kiret")
+                text: screen.form.rowName(flow.size)
+                onEdited: (value) => screen.form.setRowName(flow.size, value)
+                Component.onCompleted: input.forceActiveFocus()
+            }
+        }
+    }
+    Component {
+        id: packQtyPage
+        ColumnLayout {
+            spacing: 6
+            FlowBigField {
+                whole: true
+                maxDigits: 6
+                placeholderText: "12"
+                Layout.fillWidth: true
+                text: screen.form.rowFactorText(flow.size)
+                onTextEdited: screen.form.setRowFactorText(flow.size, text)
+                canSubmit: flow.valid
+                onSubmitted: flow.next()
+            }
+            KitText {
+                objectName: "countError"
+                visible: screen.form.unitsRevision >= 0 && screen.form.rowFactorText(flow.size).trim() !== ""
+                         && screen.form.rowFactor(flow.size) < 2
+                text: Kit.tr("Enter 2 or more", "Saka 2 ko fiye")
+                textStyle: Theme.text.bodySmall
+                color: Theme.colors.danger
+            }
+        }
+    }
+    Component {
+        id: biggerPage
+        ColumnLayout {
+            spacing: 10
+            FlowChoice {
+                objectName: "biggerYes"
+                Layout.fillWidth: true
+                label: Kit.tr("Yes, add a bigger size", "Ee, ƙara babban ma'auni")
+                iconName: "add_box"
+                selected: flow.size + 1 < screen.form.rowCount
+                onClicked: flow.chooseBigger(true)
+                Component.onCompleted: forceActiveFocus()
+            }
+            FlowChoice {
+                objectName: "biggerNo"
+                Layout.fillWidth: true
+                label: Kit.tr("No, that's all", "A'a, shi ke nan")
+                iconName: "check"
+                onClicked: flow.chooseBigger(false)
+            }
+        }
+    }
+    Component {
+        id: costPage
+        FlowBigField {
+            money: true
+            placeholderText: "0"
+            text: screen.form.costPrice
+            onTextEdited: screen.form.costPrice = text
+            canSubmit: flow.valid
+            onSubmitted: flow.next()
+        }
+    }
+    Component {
+        id: sellPage
+        FlowBigField {
+            money: true
+            placeholderText: "0"
+            text: screen.form.sellingPrice
+            onTextEdited: screen.form.sellingPrice = text
+            canSubmit: flow.valid
+            onSubmitted: flow.next()
+        }
+    }
+    Component {
+        id: stockPage
+        ColumnLayout {
+            spacing: 10
+            Repeater {
+                model: flow.countingSizes
+                RowLayout {
+                    required property var modelData
+                    required property int index
+                    Layout.fillWidth: true
+                    spacing: 12
+                    KitText { Layout.preferredWidth: 120; text: modelData.label; weight: Font.DemiBold; color: Theme.colors.textPrimary }
+                    FlowBigField {
+                        objectName: "count-" + modelData.name
+                        Layout.fillWidth: true
+                        whole: true
+                        maxDigits: 9
+                        placeholderText: "0"
+                        text: flow.countText(modelData.name)
+                        onTextEdited: flow.setCountText(modelData.name, text)
+                        onSubmitted: nextItemInFocusChain().forceActiveFocus()
+                        Component.onCompleted: if (index === 0) forceActiveFocus()
+                    }
+                }
+            }
+        }
+    }
+    Component {
+        id: lowStockPage
+        ColumnLayout {
+            spacing: 12
+            FlowBigField {
+                whole: true
+                maxDigits: 9
+                placeholderText: "10"
+                Layout.fillWidth: true
+                text: screen.form.lowStock
+                onTextEdited: screen.form.lowStock = text
+                canSubmit: false
+            }
+            FlowChips {
+                // The state may already be gone while the screen is taken down.
+                visible: (flow.lowStockUnits || []).length > 1
+                Layout.fillWidth: true
+                options: flow.lowStockUnits || []
+                selected: flow.lowStockUnitLabel || ""
+                onPicked: (option) => flow.pickLowStockUnit(option)
+            }
+        }
+    }
+    Component {
+        id: reviewPage
+        ColumnLayout {
+            spacing: 0
+            Repeater {
+                model: flow.reviewRows
+                ColumnLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 4
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: 10
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            KitText { text: modelData.label; textStyle: Theme.text.bodySmall; color: Theme.colors.textSecondary }
+                            KitText {
+                                objectName: "reviewValue"
+                                Layout.fillWidth: true
+                                text: modelData.value
+                                textStyle: Theme.text.titleMedium
+                                weight: Font.DemiBold
+                                wrapMode: Text.Wrap
+                                color: Theme.colors.textPrimary
+                            }
+                            RowLayout {
+                                visible: modelData.note !== ""
+                                Layout.fillWidth: true
+                                PazunoIcon { name: "lock"; size: 14; color: Theme.colors.textMuted }
+                                KitText { objectName: "lockedNote"; Layout.fillWidth: true; text: modelData.note; textStyle: Theme.text.bodySmall; color: Theme.colors.textMuted; wrapMode: Text.Wrap }
+                            }
+                        }
+                        CompactButton {
+                            objectName: "reviewEdit-" + modelData.edit
+                            visible: modelData.action === "" && modelData.edit !== ""
+                            kind: "text"
+                            label: Kit.tr("Edit", "Gyara")
+                            onClicked: flow.edit(modelData.edit)
+                        }
+                        CompactButton {
+                            objectName: "reviewAdjust"
+                            visible: modelData.action !== ""
+                            kind: "text"
+                            label: modelData.action
+                            onClicked: flow.openAdjustStock()
+                        }
+                    }
+                    Rectangle { Layout.fillWidth: true; Layout.topMargin: 6; implicitHeight: 1; color: Theme.colors.border }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: 12
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    KitText { Layout.fillWidth: true; text: Kit.tr("Show on marketplace", "Nuna a kasuwar intanet"); weight: Font.DemiBold; color: Theme.colors.textPrimary }
+                    KitText { Layout.fillWidth: true; wrapMode: Text.Wrap; text: Kit.tr("Let customers find this item online", "Bari abokan ciniki su sami wannan kaya a intanet"); textStyle: Theme.text.bodySmall; color: Theme.colors.textSecondary }
+                }
+                Switch {
+                    objectName: "marketplaceSwitch"
+                    checked: screen.form.allowOnMarketplace
+                    onToggled: screen.form.allowOnMarketplace = checked
+                }
+            }
+        }
+    }
+
+    // Declared last, so it is destroyed after the pages that read it.
+    ProductFlowState {
+        id: flow
+        routeId: screen.route && screen.route.params && screen.route.params.id ? screen.route.params.id : ""
+        routeExtra: screen.route ? screen.route.extra : undefined
+        onDiscardRequested: (title, message) => PazunoSheets.showPazunoDialog(screen, {
+            title: title,
+            message: message,
+            icon: "delete",
+            isDestructive: true,
+            confirmLabel: Kit.tr("Discard", "Watsar"),
+            cancelText: Kit.tr("Keep going", "Ci gaba"),
+            onConfirm: function () { flow.leave() }
+        })
+    }
+}

@@ -1,0 +1,416 @@
+// The inventory screens on screen, driven as a user drives them (keys and clicks), signed
+// in to the local API server's demo shop: the list in both forms with its states in their
+// precedence, role gating and keyboard road to a product; the low-stock screens; the
+// product detail's figures, role gating and delete; and adding a product through the
+// question flow.
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "core/routing/navigation_module.h"
+#include "core/services/theme_service.h"
+#include "core/theme/design_fonts.h"
+#include "core/widgets/kit_test_main.h"
+#include "features/inventory/screens/inventory_display.h"
+#include "features/inventory/screens/inventory_screen_states.h"
+#include "features/inventory/screens/inventory_screens_module.h"
+#include "inventory_screen_fixture.h"
+
+using namespace pazuno;
+using namespace pazuno::inventory;
+using namespace pazuno::test;
+
+class TestInventoryScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<InventoryScreenRig> rig;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem* m_root = nullptr;
+
+    void show(const QByteArray& qml, int width, int height = 900) {
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport Pazuno.Inventory\n" + qml,
+                          QUrl(QStringLiteral("qrc:/inventory_test_page.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        m_window->resize(width, height);
+        m_root = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY(m_root);
+        m_root->setParentItem(m_window->contentItem());
+        m_root->setWidth(width);
+        m_root->setHeight(height);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    static QQuickItem* findItem(QQuickItem* under, const QString& name) {
+        for (QQuickItem* child : under->childItems()) {
+            if (child->objectName() == name) return child;
+            if (QQuickItem* found = findItem(child, name)) return found;
+        }
+        return nullptr;
+    }
+    QQuickItem* find(const char* name) {
+        return findItem(m_window->contentItem(), QString::fromLatin1(name));
+    }
+    bool shown(const char* name) {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    }
+    // Every visible text on screen.
+    static void collect(QQuickItem* item, QStringList& out) {
+        if (!item->isVisible()) return;
+        const QVariant text = item->property("text");
+        if (text.isValid() && item->inherits("QQuickText")) out << text.toString();
+        for (QQuickItem* child : item->childItems()) collect(child, out);
+    }
+    QStringList texts() {
+        QStringList out;
+        collect(m_window->contentItem(), out);
+        return out;
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
+    }
+    void key(Qt::Key k) { QTest::keyClick(m_window.get(), k); }
+    void click(const char* name) {
+        QTRY_VERIFY2(shown(name), name);
+        auto* item = find(name);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    InventoryController& controller() { return *registry().maybeFind<InventoryController>(); }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        InventoryScreensModule::registerTypes();
+        NavigationModule::registerTypes();
+    }
+    void init() {
+        rig = std::make_unique<InventoryScreenRig>();
+        registry().put<ThemeService>(std::make_shared<ThemeService>());
+        m_engine = std::make_unique<QQmlEngine>();
+        m_window = std::make_unique<QQuickWindow>();
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        delete m_root;
+        m_root = nullptr;
+        m_window.reset();
+        m_engine.reset();
+        rig.reset();
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // ---- the list
+
+    void bothFormsByRoleAndTheKeyboardRoadToAProduct_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("720, administrator") << 720 << "admin"
+                                            << "desktopInventoryScreen";
+        QTest::newRow("720, salesperson") << 720 << "salesperson"
+                                          << "desktopInventoryScreen";
+        QTest::newRow("719, manager") << 719 << "manager"
+                                      << "mobileInventoryScreen";
+        QTest::newRow("719, salesperson") << 719 << "salesperson"
+                                          << "mobileInventoryScreen";
+    }
+    void bothFormsByRoleAndTheKeyboardRoadToAProduct() {
+        QFETCH(int, width);
+        QFETCH(QString, role);
+        QFETCH(QString, form);
+        rig->signIn(role);
+        rig->inventory();
+        show("InventoryScreen {}", width);
+        QVERIFY(find(form.toLatin1()));
+        QTRY_VERIFY(shown("productList"));
+        const bool manages = role != QLatin1String("salesperson");
+        const bool wide = width >= 720;
+        QCOMPARE(shown("addProductButton"), wide && manages);
+        QTRY_VERIFY(!controller().lowStockProducts().empty());
+        QCOMPARE(shown("lowStockChip"), wide);
+        QCOMPARE(shown("lowStockBanner"), wide);
+        QCOMPARE(shown("lowStockButton"), !wide);
+        const QStringList onScreen = texts();
+        QVERIFY(onScreen.contains(QStringLiteral("In stock")));
+        if (wide) {
+            QVERIFY(
+                onScreen.contains(lowStockSummary(qint64(controller().lowStockProducts().size()))));
+            QCOMPARE(shown("editButton"), manages);
+            QCOMPARE(shown("adjustButton"), manages);
+        }
+        // The search field has the focus: type, then Tab to the first row and open it.
+        auto* search = find("searchField")->property("input").value<QQuickItem*>();
+        QTRY_VERIFY(search->hasActiveFocus());
+        type("malta");
+        QTRY_COMPARE(controller().filteredProducts().size(), std::size_t(1));
+        // The search's own reload (after its pause) has answered.
+        QTRY_VERIFY(!rig->f.server->requests("GET", QStringLiteral("/inventory")).isEmpty() &&
+                    rig->f.server->requests("GET", QStringLiteral("/inventory"))
+                            .last()
+                            .query.value(QStringLiteral("search")) == QLatin1String("malta"));
+        rig->settle();
+        const QString id = controller().filteredProducts().front().id.value_or(QString());
+        QTRY_VERIFY(texts().contains(QStringLiteral("Malta Guinness Can")));
+        for (int i = 0; i < 12; ++i) {
+            key(Qt::Key_Tab);
+            auto* focused = m_window->activeFocusItem();
+            if (focused && focused->property("product").isValid()) break;
+        }
+        QVERIFY2(m_window->activeFocusItem()->property("product").isValid(),
+                 "Tab never reached a product");
+        key(Qt::Key_Return);
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory/product/") + id);
+    }
+
+    void listStatesInTheirPrecedence() {
+        rig->signIn(QStringLiteral("admin"));
+        Fault hang;
+        hang.hang = true;
+        rig->f.server->setFault(QStringLiteral("/inventory"), hang);
+        show("InventoryScreen {}", 1280);
+        // Nothing listed yet while the first page loads: placeholders only.
+        QTRY_VERIFY(shown("skeleton"));
+        QVERIFY(!shown("errorState"));
+        QVERIFY(!shown("emptyState"));
+        rig->f.server->clearFaults();
+        rig->f.server->releaseHeld(500, R"({"success":false,"message":"Server error"})");
+        QTRY_VERIFY(!controller().isLoading());
+        QTRY_VERIFY(shown("errorState") || shown("emptyState"));
+        QVERIFY(!shown("skeleton"));
+        if (shown("errorState")) {
+            // The failed load with nothing listed: the error and "Try again".
+            QVERIFY(texts().contains(QStringLiteral("Couldn't load your products")));
+            std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* i) -> QQuickItem* {
+                if (i->isVisible() && i->inherits("QQuickAbstractButton") &&
+                    i->property("label").toString() == QLatin1String("Try again"))
+                    return i;
+                for (QQuickItem* c : i->childItems())
+                    if (QQuickItem* f = walk(c)) return f;
+                return nullptr;
+            };
+            QQuickItem* retry = walk(find("errorState"));
+            QVERIFY(retry);
+            QMetaObject::invokeMethod(retry, "clicked");
+        } else {
+            click("refreshButton");
+        }
+        // The items once a load succeeds; an error with products listed is not shown.
+        QTRY_VERIFY(shown("productList"));
+        QVERIFY(!shown("errorState"));
+        // Filtered to nothing: the filtered wording.
+        auto* search = find("searchField")->property("input").value<QQuickItem*>();
+        QTRY_VERIFY(search->hasActiveFocus());
+        type("zzzz");
+        QTRY_VERIFY(shown("emptyState"));
+        QVERIFY(texts().contains(QStringLiteral("No matches")));
+        QVERIFY(texts().contains(QStringLiteral("No products match your search or category.")));
+        // Esc clears the search first.
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(shown("productList"));
+    }
+
+    void pagingAsksForTheNextPageNearTheEnd() {
+        rig->signIn(QStringLiteral("admin"));
+        auto& c = rig->inventory();
+        show("InventoryScreen {}", 1280, 500);
+        QTRY_VERIFY(shown("productList"));
+        auto* list = find("productList");
+        // The demo shop fits one page: no more pages, so scrolling to the end asks nothing.
+        QVERIFY(!c.hasMore());
+        const int before = rig->f.server->count("GET", QStringLiteral("/inventory"));
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QTest::qWait(50);
+        QCOMPARE(rig->f.server->count("GET", QStringLiteral("/inventory")), before);
+    }
+
+    // ---- low stock
+
+    void lowStockScreensCountAndSearch_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void lowStockScreensCountAndSearch() {
+        QFETCH(int, width);
+        rig->signIn(QStringLiteral("manager"));
+        auto& c = rig->inventory();
+        show("LowStockScreen {}", width);
+        QTRY_VERIFY(!c.lowStockProducts().empty());
+        rig->settle();
+        qint64 out = 0;
+        for (const auto& p : c.lowStockProducts())
+            if ((p.quantity ? p.quantity->toDouble() : 0) <= 0) ++out;
+        const qint64 total = qint64(c.lowStockProducts().size());
+        QTRY_VERIFY(texts().contains(QStringLiteral("Gala Sausage Roll")));
+        if (width >= 720) {
+            QVERIFY(texts().contains(lowStockSummary(total - out)));
+            QVERIFY(texts().contains(outOfStockSummary(out)));
+        } else {
+            QVERIFY(texts().contains(lowStockSummary(total)));
+        }
+        const QString gala = texts().filter(QStringLiteral("3 Piece left")).join(QLatin1Char('|'));
+        QVERIFY2(!gala.isEmpty(), "no quantity line");
+        QVERIFY(texts().filter(QStringLiteral("Restock at 24 Piece")).size() >= 1);
+        // The search keeps its own text trimmed and lower-cased.
+        auto* search = find("lowStockSearch")->property("input").value<QQuickItem*>();
+        QTRY_VERIFY(search->hasActiveFocus());
+        type(" GALA ");
+        QTRY_VERIFY(!texts().contains(QStringLiteral("Plantain Chips")));
+        QVERIFY(texts().contains(QStringLiteral("Gala Sausage Roll")));
+        type("x");
+        QTRY_VERIFY(shown("noMatches"));
+        QVERIFY(texts().contains(QStringLiteral("No low-stock products match \"gala x\".")));
+        // The summary counts the whole list still.
+        if (width >= 720) QVERIFY(texts().contains(outOfStockSummary(out)));
+        // "Restock" of a product opens its adjustment.
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(texts().contains(QStringLiteral("Plantain Chips")));
+        click("restockButton");
+        QTRY_VERIFY(rig->router->location().startsWith(QStringLiteral("/inventory/adjust/")));
+    }
+
+    // ---- product detail
+
+    void detailFiguresByRole_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("cost");
+        QTest::addColumn<bool>("profit");
+        QTest::addColumn<bool>("manage");
+        QTest::addColumn<bool>("remove");
+        QTest::newRow("admin, wide") << "admin" << 1280 << true << true << true << true;
+        QTest::newRow("manager, wide") << "manager" << 1280 << true << false << true << false;
+        QTest::newRow("salesperson, wide")
+            << "salesperson" << 1280 << false << false << false << false;
+        QTest::newRow("admin, narrow") << "admin" << 480 << true << false << true << true;
+        QTest::newRow("salesperson, narrow")
+            << "salesperson" << 480 << false << false << false << false;
+    }
+    void detailFiguresByRole() {
+        QFETCH(QString, role);
+        QFETCH(int, width);
+        QFETCH(bool, cost);
+        QFETCH(bool, profit);
+        QFETCH(bool, manage);
+        QFETCH(bool, remove);
+        rig->signIn(role);
+        rig->inventory();
+        const auto milk = rig->product(QStringLiteral("Peak Milk Tin 160g"));
+        QVERIFY(milk);
+        show("ProductScreen { route: ({params: {id: '" + milk->id->toUtf8() + "'}}) }", width);
+        QTRY_VERIFY(texts().contains(QStringLiteral("Peak Milk Tin 160g")));
+        const QStringList all = texts();
+        const bool wide = width >= 720;
+        if (wide) {
+            QCOMPARE(shown("costCard"), cost);
+            QCOMPARE(shown("valueCard"), cost);
+            QCOMPARE(shown("profitCard"), profit);
+            QCOMPARE(shown("managerButtons"), manage);
+            QCOMPARE(shown("barDelete"), remove);
+            // 520 → 650: a profit of 130, 25.0% markup (20.0% margin).
+            if (profit) QVERIFY(all.contains(QStringLiteral("25.0% markup (20.0% margin)")));
+            QVERIFY(all.contains(QStringLiteral("1 Carton = 48 Tins")));
+            QVERIFY(all.contains(QStringLiteral("Total: 94 Tins")));
+        } else {
+            QCOMPARE(shown("costTile"), cost);
+            QCOMPARE(shown("editIcon"), manage);
+            QCOMPARE(shown("deleteIcon"), remove);
+            QCOMPARE(shown("adjustStockButton"), manage);
+        }
+        QVERIFY(all.contains(QStringLiteral("In stock")));
+    }
+
+    void deleteAsksFirstAndPopsOnSuccess() {
+        rig->signIn(QStringLiteral("admin"));
+        rig->inventory();
+        const auto candle = rig->product(QStringLiteral("Candle (Big)"));
+        QVERIFY(candle);
+        rig->router->go(QStringLiteral("/inventory"), {});
+        pushInventoryRoute(QStringLiteral("/inventory/product/:id"), candle->id,
+                           productToVariant(*candle));
+        QTRY_VERIFY(rig->router->location().startsWith(QStringLiteral("/inventory/product/")));
+        show("ProductScreen { route: ({params: {id: '" + candle->id->toUtf8() + "'}}) }", 1280);
+        QTRY_VERIFY(shown("barDelete"));
+        auto* dialog = m_root->findChild<QObject*>(QStringLiteral("deleteProductDialog"));
+        QVERIFY(dialog);
+        click("barDelete");
+        QTRY_VERIFY(dialog->property("opened").toBool());
+        QVERIFY(texts().contains(
+            QStringLiteral("Delete \"Candle (Big)\" from your inventory? You can't undo this.")));
+        key(Qt::Key_Escape);  // like "Cancel"
+        QTRY_VERIFY(!dialog->property("visible").toBool());
+        QTest::qWait(30);
+        QVERIFY(rig->writes.isEmpty());
+        click("barDelete");
+        click("confirmDelete");
+        QTRY_COMPARE(rig->writes.size(), 1);
+        QCOMPARE(rig->writes.at(0).method, QByteArray("DELETE"));
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory"));
+        QVERIFY(!rig->product(QStringLiteral("Candle (Big)")));
+    }
+
+    // ---- adding a product
+
+    void aKeyboardUserAddsAProduct() {
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        show("ProductFlowScreen {}", 1280);
+        QTRY_VERIFY(shown("page-name-0"));
+        QTRY_VERIFY(m_window->activeFocusItem() &&
+                    m_window->activeFocusItem()->objectName() == "bigField");
+        type("Zobo Drink");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-category-0"));
+        QTRY_VERIFY(
+            find("typedCategory")->property("input").value<QQuickItem*>()->hasActiveFocus());
+        type("Beverages");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-baseUnit-0"));
+        QTRY_COMPARE(find("baseUnitField")->property("text").toString(), QStringLiteral("Bottle"));
+        click("nextButton");
+        QTRY_VERIFY(shown("page-packs-0"));
+        QTRY_VERIFY(m_window->activeFocusItem() &&
+                    m_window->activeFocusItem()->objectName() == QLatin1String("packsYes"));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Return);  // "No, only one at a time"
+        QTRY_VERIFY(shown("page-cost-0"));
+        type("150");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-sell-0"));
+        type("150");
+        key(Qt::Key_Return);  // not above the cost: stays
+        QTRY_VERIFY(
+            texts().contains(QStringLiteral("Selling price must be more than the cost price")));
+        type("0");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-stock-0"));
+        type("12");
+        click("nextButton");
+        QTRY_VERIFY(shown("page-lowStock-0"));
+        type("3");
+        click("nextButton");
+        QTRY_VERIFY(shown("page-review-0"));
+        QVERIFY(texts().contains(QStringLiteral("Save product")));
+        QVERIFY(texts().contains(QStringLiteral("3 Bottles")));
+        click("nextButton");
+        QTRY_COMPARE(rig->writes.size(), 1);
+        const Json& body = rig->writes.at(0).body;
+        QCOMPARE(QString::fromStdString(body.at("name").get<std::string>()),
+                 QStringLiteral("Zobo Drink"));
+        QCOMPARE(body.at("quantity").get<qint64>(), qint64(12));
+        QCOMPARE(body.at("sellingPrice").get<double>(), 1500.0);
+        QCOMPARE(body.at("lowStockThreshold").get<qint64>(), qint64(3));
+        // Found again in the list.
+        QTRY_VERIFY(rig->product(QStringLiteral("Zobo Drink")).has_value());
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestInventoryScreens)
+#include "tst_inventory_screens.moc"
