@@ -6,6 +6,8 @@ add_library(pazuno_inventory_models STATIC
     ${CMAKE_CURRENT_LIST_DIR}/models/inventory_model.h
     ${CMAKE_CURRENT_LIST_DIR}/models/json_values.cpp
     ${CMAKE_CURRENT_LIST_DIR}/models/product_rows.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/models/stock_count.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/models/stock_count.h
     ${CMAKE_CURRENT_LIST_DIR}/models/unit_definition.cpp
     ${CMAKE_CURRENT_LIST_DIR}/repo/inventory_repo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/repo/inventory_repo.h)
@@ -19,4 +21,11 @@ add_library(pazuno_inventory STATIC
 target_link_libraries(pazuno_inventory PUBLIC
     pazuno_inventory_models pazuno_catalog_hydration pazuno_cache pazuno_auth pazuno_sync
     pazuno_toasts pazuno_telemetry)
+# Stock adjustment: the controller's online-then-queued change and the adjust-stock
+# form's state.
+target_sources(pazuno_inventory PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/adjust_stock_controller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/adjust_stock_controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_stock.cpp)
+target_link_libraries(pazuno_inventory PUBLIC pazuno_navigation)
 pazuno_app_layer(pazuno_inventory)
