@@ -285,8 +285,13 @@ private slots:
 
         const Json product = page2["items"][0];
         QVERIFY(product["units"].is_array());
-        const Json one = ok(
+        Json one = ok(
             call("GET", "/inventory/" + QString::fromStdString(product["id"]), {}, token))["data"];
+        // The product's own answer adds its stock history to what the list shows.
+        QVERIFY(one["stockAdjustments"].is_array());
+        QCOMPARE(one["totalAdjustments"], Json(one["stockAdjustments"].size()));
+        one.erase("stockAdjustments");
+        one.erase("totalAdjustments");
         QCOMPARE(one, product);
 
         const Json low = ok(call("GET", "/inventory/low-stock", {}, token))["data"]["items"];
