@@ -17,6 +17,7 @@
 #include "core/utils/clock.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
+#include "core/widgets/remote_images.h"
 #include "features/auth/screens/auth_screens_module.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
@@ -111,6 +112,9 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     pazuno::registerKitQmlTypes();
     pazuno::AuthScreensModule::registerTypes();
     pazuno::NavigationModule::registerTypes();
+    // Pictures from the server come over http(s) only, cached in a private folder.
+    static pazuno::RemoteImageNetworkFactory imageNetwork;
+    host->qmlEngine().setNetworkAccessManagerFactory(&imageNetwork);
     g_view = std::make_unique<HostStartupView>(*host);
     auto& lifecycle = pazuno::AppLifecycle::instance();
     lifecycle.setState(host->lifecycleState());
