@@ -19,6 +19,7 @@
 #include "core/widgets/kit_types.h"
 #include "core/widgets/remote_images.h"
 #include "features/auth/screens/auth_screens_module.h"
+#include "features/inventory/views/stock_screens_module.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
 
@@ -112,6 +113,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     pazuno::registerKitQmlTypes();
     pazuno::AuthScreensModule::registerTypes();
     pazuno::NavigationModule::registerTypes();
+    pazuno::inventory::StockScreensModule::registerTypes();
     // Pictures from the server come over http(s) only, cached in a private folder.
     static pazuno::RemoteImageNetworkFactory imageNetwork;
     host->qmlEngine().setNetworkAccessManagerFactory(&imageNetwork);

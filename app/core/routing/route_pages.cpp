@@ -27,6 +27,7 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::terms), qrc("Auth/TermsOfServiceScreen.qml")},
         {QString::fromLatin1(R::connectionError), qrc("Auth/ConnectionErrorScreen.qml")},
         {QString::fromLatin1(R::locked), qrc("Auth/AppLockScreen.qml")},
+        {QString::fromLatin1(R::stockAdjust), qrc("Stock/AdjustStockScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

@@ -23,8 +23,9 @@
 #include "core/widgets/sync_indicators.h"
 #include "fake_sync_sources.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/controllers/main_controller.h"
+#include "features/auth/screens/auth_screens_module.h"
+#include "features/inventory/views/stock_screens_module.h"
 #include "screenshot_pages.h"
 #include "support/test_environment.h"
 
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
 
     // The shell pages: an administrator signed in, on the dashboard tab.
     NavigationModule::registerTypes();
+    inventory::StockScreensModule::registerTypes();
     class AdminSession final : public GuardState {
     public:
         bool hasToken() const override { return true; }

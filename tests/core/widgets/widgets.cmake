@@ -17,7 +17,7 @@ target_compile_definitions(tst_kit_components PRIVATE PAZUNO_ASSET_DIR="${PROJEC
 add_executable(pazuno_screenshots ${CMAKE_CURRENT_LIST_DIR}/kit_screenshots.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screenshot_pages.h ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h)
 target_link_libraries(pazuno_screenshots PRIVATE pazuno_test_support pazuno_kit pazuno_design
-    pazuno_auth_screens pazuno_navigation Qt6::Gui Qt6::Quick)
+    pazuno_auth_screens pazuno_navigation pazuno_stock_screens Qt6::Gui Qt6::Quick)
 target_compile_definitions(pazuno_screenshots PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 set_target_properties(pazuno_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 pazuno_add_test(tst_dialog_center SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dialog_center.cpp

@@ -1,6 +1,7 @@
 #include "features/inventory/controllers/adjust_stock_controller.h"
 
 #include <QDebug>
+#include <QJSValue>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -221,7 +222,15 @@ void AdjustStockController::init(const Product& product) {
 
 void AdjustStockController::open(const QVariant& extra, const QString& pathId) {
     std::optional<Product> routed;
-    if (extra.typeId() == QMetaType::QVariantMap) routed = productOfMap(extra.toMap());
+    if (extra.metaType() == QMetaType::fromType<Product>()) {
+        routed = extra.value<Product>();
+    } else {
+        // A map from QML arrives as a map or as a script value.
+        const QVariant plain = extra.metaType() == QMetaType::fromType<QJSValue>()
+                                   ? extra.value<QJSValue>().toVariant()
+                                   : extra;
+        if (plain.typeId() == QMetaType::QVariantMap) routed = productOfMap(plain.toMap());
+    }
     if (routed && !pathId.isEmpty() && routed->id != pathId) routed.reset();
     if (!routed && !pathId.isEmpty()) {
         for (const auto& p : inventory().products()) {
