@@ -18,9 +18,11 @@
 #include <memory>
 #include <vector>
 
+#include "bench_wait.h"
 #include "core/database/app_database.h"
 
 using namespace pazuno::db;
+using pazuno::bench::wait;
 
 namespace {
 
@@ -34,29 +36,6 @@ const std::array<const char*, 20> words = {"Rice",    "Beans",     "Garri",  "Se
 // What a cashier types, from one letter to a full code.
 const std::array<const char*, 10> queries = {
     "r", "ri", "rice", "rice 50", "milk 200g", "pack 7", "sku12", "6150000012345", "zzz", ""};
-
-template <class T>
-T wait(QCoro::Task<T>&& task) {
-    std::exception_ptr error;
-    auto guarded = [&]() -> QCoro::Task<std::optional<T>> {
-        try {
-            co_return co_await task;
-        } catch (...) {
-            error = std::current_exception();
-            co_return std::nullopt;
-        }
-    };
-    auto result = QCoro::waitFor(guarded());
-    if (error) std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-void waitVoid(QCoro::Task<void>&& task) {
-    wait([](QCoro::Task<void> t) -> QCoro::Task<int> {
-        co_await t;
-        co_return 0;
-    }(std::move(task)));
-}
 
 double residentMiB() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -93,9 +72,9 @@ struct Catalogue {
                     .synced = true,
                     .updatedAt = QDateTime::fromSecsSinceEpoch(1767600000 + i, Qt::UTC)});
             }
-            waitVoid(db->upsertProducts(page));
+            wait(db->upsertProducts(page));
         }
-        waitVoid(db->buildProductSearchIndex());
+        wait(db->buildProductSearchIndex());
     }
     static Catalogue& get() {
         static Catalogue catalogue;

@@ -44,6 +44,18 @@ std::string ProductSearchIndex::asciiLower(const QString& text) {
     return out;
 }
 
+ProductSearchIndex::Entry ProductSearchIndex::entryOf(const Query& q) {
+    Entry e;
+    e.row = q.integer(0);
+    e.live = true;
+    e.id = q.text(1).toUtf8().toStdString();
+    e.name = asciiLower(q.text(2));
+    if (!q.isNull(3)) e.barcode = asciiLower(q.text(3));
+    if (!q.isNull(4)) e.sku = asciiLower(q.text(4));
+    if (!q.isNull(5)) e.category = asciiLower(q.text(5));
+    return e;
+}
+
 void ProductSearchIndex::build(Connection& c) {
     m_entries.clear();
     m_free.clear();
@@ -54,16 +66,7 @@ void ProductSearchIndex::build(Connection& c) {
         c.execute(R"(DELETE FROM "pz_product_search_log")");
         Query q = c.query(kColumns);
         while (q.next()) {
-            if (q.integer(6) != 0) continue;
-            Entry e;
-            e.row = q.integer(0);
-            e.live = true;
-            e.id = q.text(1).toUtf8().toStdString();
-            e.name = asciiLower(q.text(2));
-            if (!q.isNull(3)) e.barcode = asciiLower(q.text(3));
-            if (!q.isNull(4)) e.sku = asciiLower(q.text(4));
-            if (!q.isNull(5)) e.category = asciiLower(q.text(5));
-            place(std::move(e));
+            if (q.integer(6) == 0) place(entryOf(q));
         }
     });
     m_built = true;
@@ -135,15 +138,7 @@ void ProductSearchIndex::refreshRow(Connection& c, qint64 row) {
         if (auto it = m_byId.find(id); it != m_byId.end()) retire(it->second);
         return;
     }
-    Entry e;
-    e.row = q.integer(0);
-    e.live = true;
-    e.id = q.text(1).toUtf8().toStdString();
-    e.name = asciiLower(q.text(2));
-    if (!q.isNull(3)) e.barcode = asciiLower(q.text(3));
-    if (!q.isNull(4)) e.sku = asciiLower(q.text(4));
-    if (!q.isNull(5)) e.category = asciiLower(q.text(5));
-    place(std::move(e));
+    place(entryOf(q));
 }
 
 void ProductSearchIndex::catchUp(Connection& c) {

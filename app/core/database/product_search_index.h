@@ -25,6 +25,7 @@
 namespace pazuno::db {
 
 class Connection;
+class Query;
 
 class ProductSearchIndex {
 public:
@@ -56,6 +57,8 @@ private:
         std::string sku;
         std::string category;
     };
+    // A row of kColumns (rowid, id, name, barcode, sku, category, is_deleted).
+    static Entry entryOf(const Query& q);
     void catchUp(Connection& c);
     void refreshRow(Connection& c, qint64 row);
     void place(Entry entry);
