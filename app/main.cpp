@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QQmlEngine>
 #include <QDebug>
 #include <QUrl>
 #include <memory>
