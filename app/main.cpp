@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QQmlEngine>
 #include <QUrl>
 #include <memory>
 
@@ -17,8 +18,10 @@
 #include "core/utils/clock.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
+#include "core/widgets/remote_images.h"
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/inventory/screens/inventory_screens_module.h"
+#include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "l10n/l10n.h"
@@ -117,6 +120,10 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     pazuno::WorkspaceScreensModule::registerTypes();
     pazuno::InventoryScreensModule::registerTypes();
     pazuno::NavigationModule::registerTypes();
+    pazuno::inventory::StockScreensModule::registerTypes();
+    // Pictures from the server come over http(s) only, cached in a private folder.
+    static pazuno::RemoteImageNetworkFactory imageNetwork;
+    host->qmlEngine().setNetworkAccessManagerFactory(&imageNetwork);
     g_view = std::make_unique<HostStartupView>(*host);
     auto& lifecycle = pazuno::AppLifecycle::instance();
     lifecycle.setState(host->lifecycleState());

@@ -407,8 +407,13 @@ private slots:
 
         const Json product = page2["items"][0];
         QVERIFY(product["units"].is_array());
-        const Json one = ok(
+        Json one = ok(
             call("GET", "/inventory/" + QString::fromStdString(product["id"]), {}, token))["data"];
+        // The product's own answer adds its stock history to what the list shows.
+        QVERIFY(one["stockAdjustments"].is_array());
+        QCOMPARE(one["totalAdjustments"], Json(one["stockAdjustments"].size()));
+        one.erase("stockAdjustments");
+        one.erase("totalAdjustments");
         QCOMPARE(one, product);
 
         const Json low = ok(call("GET", "/inventory/low-stock", {}, token))["data"]["items"];
@@ -688,6 +693,25 @@ private slots:
             R"({"quantity":1.5,"type":"add"})", true, 400, "VALIDATION_ERROR");
         row("adjust, below zero", "POST", "/inventory/@cola/adjust-stock",
             R"({"quantity":100000,"type":"subtract"})", true, 409, "INSUFFICIENT_STOCK");
+        row("create, no name", "POST", "/inventory", R"({"category":"Drinks"})", true, 400,
+            "VALIDATION_ERROR");
+        row("create, negative price", "POST", "/inventory", R"({"name":"X","sellingPrice":-1})",
+            true, 400, "VALIDATION_ERROR");
+        row("create, fractional stock", "POST", "/inventory", R"({"name":"X","quantity":1.5})",
+            true, 400, "VALIDATION_ERROR");
+        row("update, unknown id", "PUT", "/inventory/prd_nope", R"({"name":"X"})", true, 404,
+            "NOT_FOUND");
+        row("update, blank name", "PUT", "/inventory/@cola", R"({"name":"  "})", true, 400,
+            "VALIDATION_ERROR");
+        row("update, units not a list", "PUT", "/inventory/@cola", R"({"units":{}})", true, 400,
+            "VALIDATION_ERROR");
+        row("delete, unknown id", "DELETE", "/inventory/prd_nope", "", true, 404, "NOT_FOUND");
+        row("unit, factor 1", "POST", "/inventory/@cola/units",
+            R"({"name":"Single","conversionFactor":1})", true, 400, "VALIDATION_ERROR");
+        row("unit, no name", "POST", "/inventory/@cola/units", R"({"conversionFactor":6})", true,
+            400, "VALIDATION_ERROR");
+        row("unit, unknown to remove", "DELETE", "/inventory/@cola/units/Crate", "", true, 404,
+            "NOT_FOUND");
         row("sale, no items", "POST", "/sales", R"({"items":[]})", true, 400, "VALIDATION_ERROR");
         row("sale, items an object", "POST", "/sales", R"({"items":{}})", true, 400,
             "VALIDATION_ERROR");
@@ -755,6 +779,7 @@ private slots:
         if (QByteArray(QTest::currentDataTag()) == "login, deep nesting")
             body = QByteArray(100000, '[') + QByteArray(100000, ']');
         const qint64 stock = stockOf(cola);
+        const Json colaBefore = ok(call("GET", "/inventory/" + cola, {}, token))["data"];
 
         const RawReply reply = call(method, path, body, signedIn ? token : QString());
         QCOMPARE(reply.status, status);
@@ -767,6 +792,78 @@ private slots:
         QCOMPARE(stockOf(cola), stock);
         QCOMPARE(int(api->sales(shop.businessId).size()), 6);
         QCOMPARE(call("GET", "/inventory?limit=1", {}, token).status, 200);
+        QCOMPARE(ok(call("GET", "/inventory/" + cola, {}, token))["data"], colaBefore);
+    }
+
+    // A product's whole life through the catalogue writes, as the client's requests make it.
+    void catalogueWrites() {
+        const QString token = signIn(kManager);
+        const Json created =
+            ok(call("POST", "/inventory",
+                    R"({"name":"Malt drink","category":"Drinks","quantity":48,"costPrice":200,)"
+                    R"("sellingPrice":250.5,"baseUnit":"Bottle","units":[{"name":"Carton",)"
+                    R"("conversionFactor":24},{"name":"bottle","conversionFactor":3}],)"
+                    R"("lowStockThreshold":12,"allowOnMarketplace":true})",
+                    token))["data"];
+        const QString id = QString::fromStdString(created["id"]);
+        QCOMPARE(created["quantity"], Json(48));
+        QCOMPARE(created["sellingPrice"], Json(250.5));
+        QCOMPARE(created["units"].dump(),
+                 std::string(R"([{"name":"Carton","conversionFactor":24}])"));
+        QCOMPARE(created["allowOnMarketplace"], Json(true));
+        QCOMPARE(productId(QStringLiteral("Malt drink")), id);
+
+        const Json updated =
+            ok(call("PUT", "/inventory/" + id, R"({"sellingPrice":300,"lowStockThreshold":null})",
+                    token))["data"];
+        QCOMPARE(updated["sellingPrice"], Json(300));
+        QVERIFY(updated["lowStockThreshold"].is_null());
+        QCOMPARE(QString::fromStdString(updated["name"]), QStringLiteral("Malt drink"));
+
+        // Sizes: added, refused twice under one name (any case), listed, removed by an
+        // encoded name.
+        QCOMPARE(ok(call("POST", "/inventory/" + id + "/units",
+                         R"({"name":"Half crate","conversionFactor":12})", token))["data"]
+                     .size(),
+                 std::size_t(2));
+        QCOMPARE(call("POST", "/inventory/" + id + "/units",
+                      R"({"name":"CARTON","conversionFactor":6})", token)
+                     .status,
+                 409);
+        QCOMPARE(ok(call("GET", "/inventory/" + id + "/units", {}, token))["data"].size(),
+                 std::size_t(2));
+        const Json left =
+            ok(call("DELETE", "/inventory/" + id + "/units/half%20CRATE", {}, token))["data"];
+        QCOMPARE(left.dump(), std::string(R"([{"name":"Carton","conversionFactor":24}])"));
+
+        // Stock changes are kept as the product's history, newest first.
+        ok(call("POST", "/inventory/" + id + "/adjust-stock",
+                R"({"quantity":24,"reason":"Restocked from supplier","type":"add",)"
+                R"("unitName":"Carton","unitQuantity":1})",
+                token));
+        ok(call("POST", "/inventory/" + id + "/adjust-stock",
+                R"({"quantity":2,"reason":"Damaged","type":"subtract"})", token));
+        const Json detail = ok(call("GET", "/inventory/" + id, {}, token))["data"];
+        QCOMPARE(detail["totalAdjustments"], Json(2));
+        const Json& latest = detail["stockAdjustments"][0];
+        QCOMPARE(latest["type"], Json("subtract"));
+        QCOMPARE(latest["previousQuantity"], Json(72));
+        QCOMPARE(latest["newQuantity"], Json(70));
+        QCOMPARE(latest["adjustedByName"], Json("Chinedu Okafor"));
+        QCOMPARE(detail["stockAdjustments"][1]["unitName"], Json("Carton"));
+
+        const Json suggestions = ok(call("GET", "/inventory/unit-suggestions", {}, token))["data"];
+        QVERIFY(suggestions.is_array() && !suggestions.empty());
+        QVERIFY(suggestions[0]["suggestedUnits"][0]["units"].is_array());
+
+        // Salespeople change nothing.
+        const QString sales = signIn(kSales);
+        QCOMPARE(call("PUT", "/inventory/" + id, R"({"name":"X"})", sales).status, 403);
+        QCOMPARE(call("DELETE", "/inventory/" + id, {}, sales).status, 403);
+        QCOMPARE(call("POST", "/inventory", R"({"name":"X"})", sales).status, 403);
+
+        QCOMPARE(call("DELETE", "/inventory/" + id, {}, token).status, 200);
+        QCOMPARE(call("GET", "/inventory/" + id, {}, token).status, 404);
     }
 };
 

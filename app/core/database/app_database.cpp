@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 
+#include "core/database/product_search_index.h"
 #include "core/database/schema.h"
 #include "core/utils/private_files.h"
 
@@ -68,7 +69,9 @@ std::unique_ptr<Connection> openAppDatabase(const AppDatabase::Options& options)
 AppDatabase::AppDatabase() : AppDatabase(Options{}) {}
 
 AppDatabase::AppDatabase(Options options)
-    : m_options(std::move(options)), m_clock(m_options.clock ? m_options.clock : &Clock::system()) {
+    : m_options(std::move(options)),
+      m_clock(m_options.clock ? m_options.clock : &Clock::system()),
+      m_searchIndex(std::make_shared<ProductSearchIndex>()) {
     m_worker = std::make_unique<DatabaseWorker>(
         [options = m_options] { return openAppDatabase(options); });
 }
@@ -193,7 +196,47 @@ QCoro::Task<std::vector<LocalProduct>> AppDatabase::getProductsPaged(QString cat
 }
 
 QCoro::Task<std::vector<LocalProduct>> AppDatabase::searchProducts(QString query) {
+    auto search = run([query, index = m_searchIndex](Connection& c) {
+        if (index->isBuilt()) {
+            try {
+                return index->search(c, query);
+            } catch (const DatabaseError&) {
+                // The connection was opened again and lost the change log: read afresh.
+                index->build(c);
+                return index->search(c, query);
+            }
+        }
+        return ops::searchProducts(c, query);
+    });
+    if (!m_searchIndexRequested) {
+        // Built on the worker after this search, which the SQL answers.
+        [](QCoro::Task<void> build) -> QCoro::Task<> {
+            try {
+                co_await build;
+            } catch (...) {
+                // The SQL search keeps answering.
+            }
+        }(buildProductSearchIndex());
+    }
+    return search;
+}
+
+QCoro::Task<std::vector<LocalProduct>> AppDatabase::searchProductsInTable(QString query) {
     return run([query](Connection& c) { return ops::searchProducts(c, query); });
+}
+
+QCoro::Task<void> AppDatabase::buildProductSearchIndex() {
+    m_searchIndexRequested = true;
+    auto ready = m_searchIndexReady;  // outlives this object if it goes meanwhile
+    auto build = run([index = m_searchIndex](Connection& c) {
+        if (!index->isBuilt()) index->build(c);
+    });
+    co_await build;
+    *ready = true;
+}
+
+QCoro::Task<std::size_t> AppDatabase::productSearchIndexBytes() {
+    return run([index = m_searchIndex](Connection&) { return index->memoryBytes(); });
 }
 
 QCoro::Task<std::optional<LocalProduct>> AppDatabase::getProductById(QString id) {

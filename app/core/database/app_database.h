@@ -39,6 +39,8 @@
 
 namespace pazuno::db {
 
+class ProductSearchIndex;
+
 class AppDatabase {
 public:
     static constexpr int schemaVersion = 5;
@@ -145,8 +147,17 @@ public:
     // At most 100 rows by name; category "All" or blank means every category.
     QCoro::Task<std::vector<LocalProduct>> getProductsPaged(QString category, qint64 offset,
                                                             QString search);
-    // At most 50 rows, best matches first.
+    // At most 50 rows, best matches first. Answered from the in-memory search index once
+    // it is built (the first search asks for it), by the same query in SQL before.
     QCoro::Task<std::vector<LocalProduct>> searchProducts(QString query);
+    // The SQL form of searchProducts, whatever the index's state.
+    QCoro::Task<std::vector<LocalProduct>> searchProductsInTable(QString query);
+    // Builds the search index now (at once when it is built already).
+    QCoro::Task<void> buildProductSearchIndex();
+    // Whether searchProducts answers from the index (as far as the UI thread knows).
+    [[nodiscard]] bool isProductSearchIndexBuilt() const { return *m_searchIndexReady; }
+    // Bytes the index holds (0 while not built); worker-side, so awaited.
+    QCoro::Task<std::size_t> productSearchIndexBytes();
     QCoro::Task<std::optional<LocalProduct>> getProductById(QString id);
     // The one non-deleted product with this barcode; DatabaseError (NotUnique) when several.
     QCoro::Task<std::optional<LocalProduct>> getProductByBarcode(QString code);
@@ -212,6 +223,10 @@ private:
 
     Options m_options;
     Clock* m_clock;
+    // Touched on the worker thread only; the flags belong to the UI thread.
+    std::shared_ptr<ProductSearchIndex> m_searchIndex;
+    bool m_searchIndexRequested = false;
+    std::shared_ptr<bool> m_searchIndexReady = std::make_shared<bool>(false);
     std::unique_ptr<DatabaseWorker> m_worker;
 };
 

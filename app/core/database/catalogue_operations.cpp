@@ -136,16 +136,17 @@ std::vector<LocalProduct> searchProducts(Connection& c, const QString& query) {
     const QString q = query.toLower().trimmed();
     if (q.isEmpty()) {
         static const std::string sql = selectFrom<ProductsSchema>(
-            R"(WHERE "is_deleted" = 0 ORDER BY LOWER("name") ASC LIMIT ?)");
+            R"(WHERE "is_deleted" = 0 ORDER BY LOWER("name") ASC, "id" ASC LIMIT ?)");
         return select<ProductsSchema>(c, sql, searchLimit);
     }
     // Best matches first: an exact code (barcode or SKU), then names that start
-    // with the query, then the rest.
+    // with the query, then the rest; equal names by id, so the order is total (the
+    // in-memory index gives the same list).
     static const std::string sql = selectFrom<ProductsSchema>(
         R"(WHERE "is_deleted" = 0 AND (LOWER("name") LIKE ? ESCAPE '\' OR LOWER("barcode") LIKE ? ESCAPE '\' )"
         R"(OR LOWER("sku") LIKE ? ESCAPE '\' OR LOWER("category") LIKE ? ESCAPE '\') )"
         R"(ORDER BY CASE WHEN LOWER("barcode") = ? OR LOWER("sku") = ? THEN 0 )"
-        R"(WHEN LOWER("name") LIKE ? ESCAPE '\' THEN 1 ELSE 2 END ASC, LOWER("name") ASC LIMIT ?)");
+        R"(WHEN LOWER("name") LIKE ? ESCAPE '\' THEN 1 ELSE 2 END ASC, LOWER("name") ASC, "id" ASC LIMIT ?)");
     const QString escaped = escapeLike(q);
     const QString contains = QLatin1Char('%') + escaped + QLatin1Char('%');
     const QString prefix = escaped + QLatin1Char('%');

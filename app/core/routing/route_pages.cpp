@@ -37,6 +37,7 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::productShort), qrc("Inventory/ProductScreen.qml")},
         {QString::fromLatin1(R::productCreate), qrc("Inventory/ProductFlowScreen.qml")},
         {QString::fromLatin1(R::productEdit), qrc("Inventory/ProductFlowScreen.qml")},
+        {QString::fromLatin1(R::stockAdjust), qrc("Stock/AdjustStockScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

@@ -14,6 +14,8 @@ add_library(pazuno_kit STATIC
     ${CMAKE_CURRENT_LIST_DIR}/kit_helpers.h
     ${CMAKE_CURRENT_LIST_DIR}/kit_types.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kit_types.h
+    ${CMAKE_CURRENT_LIST_DIR}/remote_images.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/remote_images.h
     ${CMAKE_CURRENT_LIST_DIR}/sync_indicators.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sync_indicators.h
     ${CMAKE_CURRENT_LIST_DIR}/sync_wiring.cpp

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "core/widgets/remote_images.h"
 #include "l10n/l10n.h"
 
 namespace pazuno {
@@ -29,5 +30,7 @@ bool KitHelpers::isNairaText(const QString& text) {
 QString KitHelpers::tr(const QString& english, const QString& hausa) const {
     return AppLocalizationsX::l10n(this)->text(english, hausa);
 }
+
+QUrl KitHelpers::imageSource(const QString& text) { return remoteImageSource(text); }
 
 }  // namespace pazuno

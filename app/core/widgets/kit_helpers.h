@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 namespace pazuno {
 
@@ -22,6 +23,8 @@ public:
     Q_INVOKABLE static bool isNairaText(const QString& text);
     // The form of a text for the UI language of this engine.
     Q_INVOKABLE QString tr(const QString& english, const QString& hausa) const;
+    // A picture URL from the server as an Image source: http and https only, else empty.
+    Q_INVOKABLE static QUrl imageSource(const QString& text);
 };
 
 }  // namespace pazuno

@@ -8,3 +8,4 @@ pazuno_add_test(tst_sales_debts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sales_debt
 pazuno_add_test(tst_offline_transactions SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_offline_transactions.cpp LIBS ${PAZUNO_DATABASE_TEST_LIBS})
 pazuno_add_test(tst_settle SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_settle.cpp LIBS ${PAZUNO_DATABASE_TEST_LIBS})
 pazuno_add_test(tst_sync_run_result SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sync_run_result.cpp LIBS pazuno_sync_records)
+pazuno_add_test(tst_product_search_index SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_product_search_index.cpp LIBS ${PAZUNO_DATABASE_TEST_LIBS})

@@ -33,6 +33,7 @@
 #include "features/auth/signed_out_fixture.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/screens/inventory_screens_module.h"
+#include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "screenshot_pages.h"
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
 
     // The shell pages: an administrator signed in, on the dashboard tab.
     NavigationModule::registerTypes();
+    inventory::StockScreensModule::registerTypes();
     class AdminSession final : public GuardState {
     public:
         bool hasToken() const override { return true; }

@@ -93,6 +93,19 @@ inline constexpr std::array pages = {
         "({extra: {name: 'Coca-Cola 50cl', category: 'Drinks', sku: 'DRK-001', quantity: 144, "
         "costPrice: 180, sellingPrice: 250, baseUnit: 'Bottle', lowStockThreshold: 24, units: "
         "[{name: 'Pack', conversionFactor: 6}, {name: 'Carton', conversionFactor: 24}]}}) }"},
+    // A manager adjusting a product counted in cartons of 24, with its history.
+    Page{"adjust-stock",
+         "import QtQuick\nimport Pazuno.Stock\nAdjustStockScreen { implicitHeight: 1500\n"
+         "route: ({params: {id: 'prd_malt'}, extra: {id: 'prd_malt', name: 'Malt drink 33cl', "
+         "category: 'Drinks', quantity: 53, baseUnit: 'Bottle', units: [{name: 'Carton', "
+         "conversionFactor: 24}], stockAdjustments: [{type: 'add', quantity: 48, unitName: "
+         "'Carton', unitQuantity: 2, previousQuantity: 5, newQuantity: 53, reason: 'Restocked "
+         "from supplier', adjustedByName: 'Chinedu Okafor', createdAt: "
+         "'2026-03-05T13:30:00.000Z'}, {type: 'subtract', quantity: 1, previousQuantity: 6, "
+         "newQuantity: 5, reason: 'Damaged', createdAt: '2026-03-04T09:05:00.000Z'}]}})\n"
+         "Component.onCompleted: { controller.setCount('Carton', '1'); "
+         "controller.setCount('Bottle', '3'); controller.reasonText = 'Restocked from "
+         "supplier' } }"},
 };
 
 }  // namespace pazuno::screenshots

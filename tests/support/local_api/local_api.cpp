@@ -4,6 +4,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -155,6 +156,13 @@ struct LocalApi::State {
         out["referralCode"] = s(b.referralCode);
         return out;
     }
+    // One product as its own request answers it: with its stock history.
+    static Json productDetailJson(const Product& p) {
+        Json out = productJson(p);
+        out["stockAdjustments"] = p.adjustments;
+        out["totalAdjustments"] = p.adjustments.size();
+        return out;
+    }
     static Json productJson(const Product& p) {
         Json out = Json::object();
         out["id"] = s(p.id);
@@ -171,7 +179,7 @@ struct LocalApi::State {
             units.push_back(Json{{"name", s(u.name)}, {"conversionFactor", u.conversionFactor}});
         out["units"] = units;
         out["lowStockThreshold"] = p.lowStockThreshold ? Json(*p.lowStockThreshold) : Json(nullptr);
-        out["allowOnMarketplace"] = false;
+        out["allowOnMarketplace"] = p.allowOnMarketplace;
         out["images"] = Json::array();
         out["createdAt"] = s(isoText(p.createdAt));
         out["updatedAt"] = s(isoText(p.updatedAt));
@@ -285,6 +293,10 @@ struct LocalApi::State {
     Json recordSale(const Caller& c, const Json& payload, const QString& saleId,
                     const QDateTime& at);
     Json adjustStock(const Caller& c, const QString& productId, const Json& body);
+    // Catalogue writes (managers and administrators only).
+    static void requireManager(const Caller& c);
+    void readProductFields(Product& p, const Json& body, bool creating);
+    void installCatalogueWrites();
     Json recordPayment(const Caller& c, const QString& debtId, const Json& body);
     Json createDebt(const Caller& c, const Json& body, const QString& debtId);
     std::optional<FakeSyncApi::Verdict> applyOperation(const QString& owner, const Json& op,
@@ -668,9 +680,31 @@ Json LocalApi::State::adjustStock(const Caller& c, const QString& productId, con
              QStringLiteral("Only %1 %2 of %3 left in stock")
                  .arg(p->quantity)
                  .arg(p->baseUnit, p->name));
+    const qint64 previous = p->quantity;
     p->quantity += type == QLatin1String("add") ? delta : -delta;
     p->updatedAt = now();
-    return productJson(*p);
+    Json entry = Json::object();
+    entry["id"] = s(newId("adj"));
+    entry["productId"] = s(p->id);
+    entry["businessId"] = s(p->businessId);
+    entry["productName"] = s(p->name);
+    entry["productSku"] = s(p->sku);
+    entry["productCategory"] = s(p->category);
+    entry["type"] = s(type);
+    entry["quantity"] = delta;
+    entry["previousQuantity"] = previous;
+    entry["newQuantity"] = p->quantity;
+    entry["reason"] = s(optionalText(body, "reason"));
+    entry["adjustedBy"] = s(c.account->uid);
+    entry["adjustedByName"] = s((c.account->firstName + u' ' + c.account->lastName).trimmed());
+    const QString unitName = optionalText(body, "unitName");
+    if (!unitName.isEmpty()) {
+        entry["unitName"] = s(unitName);
+        entry["unitQuantity"] = amount(optionalNumber(body, "unitQuantity").value_or(0));
+    }
+    entry["createdAt"] = s(isoText(now()));
+    p->adjustments.insert(p->adjustments.begin(), entry);
+    return productDetailJson(*p);
 }
 
 void LocalApi::State::installCatalogue() {
@@ -678,7 +712,7 @@ void LocalApi::State::installCatalogue() {
         const Caller c = caller(r);
         Product* p = product(c.business->id, r.params.value(QStringLiteral("id")));
         if (!p) notFound(QStringLiteral("Product"));
-        return okAnswer(productJson(*p), QStringLiteral("Product"));
+        return okAnswer(productDetailJson(*p), QStringLiteral("Product"));
     });
 
     on("GET", QStringLiteral("/inventory"), [this](const RecordedRequest& r) {
@@ -745,7 +779,7 @@ void LocalApi::State::installCatalogue() {
                 if (!p || done->type != QLatin1String("inventory.adjustStock"))
                     fail(409, "IDEMPOTENCY_CONFLICT",
                          QStringLiteral("This request was already used for another change"));
-                return okAnswer(productJson(*p), QStringLiteral("Stock adjusted"));
+                return okAnswer(productDetailJson(*p), QStringLiteral("Stock adjusted"));
             }
         }
         Json product = adjustStock(c, id, body);
@@ -756,6 +790,193 @@ void LocalApi::State::installCatalogue() {
                                 newId("adj"));
         }
         return okAnswer(product, QStringLiteral("Stock adjusted"));
+    });
+}
+
+// ---------------------------------------------------------------- catalogue writes
+
+void LocalApi::State::requireManager(const Caller& c) {
+    if (c.role != QLatin1String("admin") && c.role != QLatin1String("manager"))
+        fail(403, "FORBIDDEN",
+             QStringLiteral("Only managers and administrators can change products"));
+}
+
+namespace {
+
+// A whole number of at least minimum, or a 400 naming the field.
+std::optional<qint64> wholeField(const Json& body, const char* key, qint64 minimum) {
+    const auto value = optionalNumber(body, key);
+    if (!value) return std::nullopt;
+    if (!isWhole(*value) || *value < double(minimum))
+        invalid(QStringLiteral("%1 must be a whole number of at least %2")
+                    .arg(QLatin1String(key))
+                    .arg(minimum));
+    return qint64(*value);
+}
+
+QList<LocalApi::UnitSeed> unitsField(const Json& body, const QString& baseUnit) {
+    QList<LocalApi::UnitSeed> units;
+    const auto list = body.find("units");
+    if (list == body.end() || list->is_null()) return units;
+    if (!list->is_array()) invalid(QStringLiteral("units must be a list"));
+    for (const Json& entry : *list) {
+        if (!entry.is_object()) invalid(QStringLiteral("every unit must be an object"));
+        const QString name = requiredText(entry, "name").trimmed();
+        const auto factor = wholeField(entry, "conversionFactor", 1).value_or(1);
+        if (name.compare(baseUnit, Qt::CaseInsensitive) == 0 || factor < 2) continue;
+        for (const auto& u : units)
+            if (u.name.compare(name, Qt::CaseInsensitive) == 0)
+                invalid(QStringLiteral("unit %1 is listed twice").arg(name));
+        units.append({name, int(factor)});
+    }
+    return units;
+}
+
+Json unitsJson(const QList<LocalApi::UnitSeed>& units) {
+    Json list = Json::array();
+    for (const auto& u : units)
+        list.push_back(
+            Json{{"name", u.name.toStdString()}, {"conversionFactor", u.conversionFactor}});
+    return list;
+}
+
+}  // namespace
+
+void LocalApi::State::readProductFields(Product& p, const Json& body, bool creating) {
+    if (creating || body.contains("name")) {
+        const QString name = requiredText(body, "name").trimmed();
+        if (name.isEmpty()) invalid(QStringLiteral("name must not be empty"));
+        p.name = name;
+    }
+    if (body.contains("category")) p.category = optionalText(body, "category").trimmed();
+    if (body.contains("sku")) p.sku = optionalText(body, "sku").trimmed();
+    if (const auto q = wholeField(body, "quantity", 0)) p.quantity = *q;
+    for (const char* key : {"costPrice", "sellingPrice"}) {
+        if (const auto v = optionalNumber(body, key)) {
+            if (*v < 0) invalid(QStringLiteral("%1 must not be negative").arg(QLatin1String(key)));
+            (std::string_view(key) == "costPrice" ? p.costPrice : p.sellingPrice) = *v;
+        }
+    }
+    QString base = optionalText(body, "baseUnit").trimmed();
+    if (base.isEmpty()) base = optionalText(body, "unit").trimmed();
+    if (!base.isEmpty()) p.baseUnit = base;
+    if (p.baseUnit.isEmpty()) p.baseUnit = QStringLiteral("Piece");
+    if (body.contains("units")) p.units = unitsField(body, p.baseUnit);
+    if (body.contains("lowStockThreshold")) {
+        const auto it = body.find("lowStockThreshold");
+        p.lowStockThreshold =
+            it->is_null() ? std::nullopt : wholeField(body, "lowStockThreshold", 0);
+    }
+    if (const auto it = body.find("allowOnMarketplace"); it != body.end() && !it->is_null()) {
+        if (!it->is_boolean()) invalid(QStringLiteral("allowOnMarketplace must be true or false"));
+        p.allowOnMarketplace = it->get<bool>();
+    }
+}
+
+void LocalApi::State::installCatalogueWrites() {
+    on("POST", QStringLiteral("/inventory"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        requireManager(c);
+        const Json body = bodyObject(r);
+        auto p = std::make_unique<Product>();
+        readProductFields(*p, body, /*creating=*/true);
+        p->id = newId("prd");
+        p->businessId = c.business->id;
+        if (p->sku.isEmpty()) p->sku = QStringLiteral("SKU-") + p->id.mid(4).toUpper();
+        p->createdAt = p->updatedAt = now();
+        const Json answer = productJson(*p);
+        products.push_back(std::move(p));
+        return okAnswer(answer, QStringLiteral("Product created"), 201);
+    });
+
+    on("PUT", QStringLiteral("/inventory/{id}"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        requireManager(c);
+        Product* p = product(c.business->id, r.params.value(QStringLiteral("id")));
+        if (!p) notFound(QStringLiteral("Product"));
+        const Json body = bodyObject(r);
+        Product changed = *p;  // nothing changes unless every field reads
+        readProductFields(changed, body, /*creating=*/false);
+        changed.updatedAt = now();
+        *p = changed;
+        return okAnswer(productJson(*p), QStringLiteral("Product updated"));
+    });
+
+    on("DELETE", QStringLiteral("/inventory/{id}"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        requireManager(c);
+        const QString id = r.params.value(QStringLiteral("id"));
+        Product* p = product(c.business->id, id);
+        if (!p) notFound(QStringLiteral("Product"));
+        std::erase_if(products, [p](const std::unique_ptr<Product>& e) { return e.get() == p; });
+        return okAnswer(Json{{"message", "Product deleted successfully"}},
+                        QStringLiteral("Product deleted successfully"));
+    });
+
+    on("GET", QStringLiteral("/inventory/{id}/units"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        Product* p = product(c.business->id, r.params.value(QStringLiteral("id")));
+        if (!p) notFound(QStringLiteral("Product"));
+        return okAnswer(unitsJson(p->units), QStringLiteral("Units"));
+    });
+
+    on("POST", QStringLiteral("/inventory/{id}/units"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        requireManager(c);
+        Product* p = product(c.business->id, r.params.value(QStringLiteral("id")));
+        if (!p) notFound(QStringLiteral("Product"));
+        const Json body = bodyObject(r);
+        const QString name = requiredText(body, "name").trimmed();
+        if (name.isEmpty()) invalid(QStringLiteral("name must not be empty"));
+        const auto factor = wholeField(body, "conversionFactor", 2);
+        if (!factor) invalid(QStringLiteral("conversionFactor is required"));
+        if (name.compare(p->baseUnit, Qt::CaseInsensitive) == 0 ||
+            std::any_of(p->units.begin(), p->units.end(), [&](const UnitSeed& u) {
+                return u.name.compare(name, Qt::CaseInsensitive) == 0;
+            }))
+            fail(409, "UNIT_EXISTS",
+                 QStringLiteral("%1 already has a unit named %2").arg(p->name, name));
+        p->units.append({name, int(*factor)});
+        p->updatedAt = now();
+        return okAnswer(unitsJson(p->units), QStringLiteral("Unit added"), 201);
+    });
+
+    on("DELETE", QStringLiteral("/inventory/{id}/units/{name}"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        requireManager(c);
+        Product* p = product(c.business->id, r.params.value(QStringLiteral("id")));
+        if (!p) notFound(QStringLiteral("Product"));
+        const QString name =
+            QUrl::fromPercentEncoding(r.params.value(QStringLiteral("name")).toUtf8());
+        const auto before = p->units.size();
+        p->units.removeIf(
+            [&](const UnitSeed& u) { return u.name.compare(name, Qt::CaseInsensitive) == 0; });
+        if (p->units.size() == before) notFound(QStringLiteral("Unit"));
+        p->updatedAt = now();
+        return okAnswer(unitsJson(p->units), QStringLiteral("Unit removed"));
+    });
+
+    on("GET", QStringLiteral("/inventory/unit-suggestions"), [this](const RecordedRequest& r) {
+        caller(r);
+        struct Suggestion {
+            const char* category;
+            const char* base;
+            QList<UnitSeed> units;
+        };
+        const Suggestion table[] = {
+            {"Drinks", "Bottle", {{QStringLiteral("Pack"), 6}, {QStringLiteral("Carton"), 24}}},
+            {"Food", "Piece", {{QStringLiteral("Bag"), 10}, {QStringLiteral("Carton"), 50}}},
+            {"Pharmacy", "Tablet", {{QStringLiteral("Strip"), 10}, {QStringLiteral("Pack"), 100}}},
+        };
+        Json list = Json::array();
+        int n = 0;
+        for (const auto& row : table) {
+            Json config = Json{{"baseUnit", row.base}, {"units", unitsJson(row.units)}};
+            list.push_back(Json{{"id", QStringLiteral("cat_%1").arg(++n).toStdString()},
+                                {"name", row.category},
+                                {"suggestedUnits", Json::array({config})}});
+        }
+        return okAnswer(list, QStringLiteral("Unit suggestions"));
     });
 }
 
@@ -1208,6 +1429,7 @@ void LocalApi::State::install() {
     installAccounts();
     installRegistration();
     installCatalogue();
+    installCatalogueWrites();
     installSales();
     installDebts();
 }

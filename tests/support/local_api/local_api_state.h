@@ -93,8 +93,10 @@ struct Product {
     double sellingPrice = 0;
     QList<LocalApi::UnitSeed> units;
     std::optional<qint64> lowStockThreshold;
+    bool allowOnMarketplace = false;
     QDateTime createdAt;
     QDateTime updatedAt;
+    Json adjustments = Json::array();  // newest first
 
     // Base units per one of that unit; none when the product has no such unit.
     [[nodiscard]] std::optional<qint64> factorOf(const QString& unit) const;

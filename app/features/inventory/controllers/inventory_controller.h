@@ -150,6 +150,13 @@ public:
     // sold) lose that quantity, never below 0; products not loaded are left alone.
     void lowerLoadedStock(const std::vector<std::pair<QString, double>>& sold);
 
+    // ---- stock adjustment
+    // quantity: base units above zero; type "add" or anything else for a removal. Online
+    // first; recorded through the sync queue when the server is out of reach or the request
+    // failed in the transport. One operation id per call: the online attempt's idempotency
+    // key and the queue entry's operation id. True when the change was recorded.
+    QCoro::Task<bool> adjustStock(QString productId, qint64 quantity, QString reason, QString type);
+
 signals:
     void productsChanged();
     void lowStockProductsChanged();
@@ -188,6 +195,11 @@ private:
     void replaceUnits(const QString& id,
                       const std::function<void(std::vector<UnitDefinition>&)>& edit);
     void setFlag(bool& flag, bool value);
+    QCoro::Task<bool> adjustStockOffline(QString productId, qint64 quantity, QString reason,
+                                         QString type, QString operationId);
+    QCoro::Task<> applyAdjustmentAnswer(QString productId, qint64 quantity, QString type,
+                                        Product answer);
+    void endSaving();
     void setError(std::optional<QString> message);
     void runDetached(std::function<QCoro::Task<>()> start);
 

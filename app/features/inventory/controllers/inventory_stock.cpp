@@ -1,0 +1,236 @@
+// Stock adjustment: online first, else recorded on this device through the sync
+// queue. One operation id per call serves as the online idempotency key and as the
+// queue entry's operation id, so a request whose answer was lost and the later
+// upload of the same change are one change for the server.
+
+#include <QDateTime>
+#include <QDebug>
+#include <QPointer>
+
+#include "core/database/app_database.h"
+#include "core/database/database_operations.h"
+#include "core/network/api_types.h"
+#include "core/network/refresh_interceptor.h"
+#include "core/routing/main_app_slots.h"
+#include "core/services/analytics_service.h"
+#include "core/services/network_service.h"
+#include "core/sync/sync_debug.h"
+#include "core/sync/sync_lease_manager.h"
+#include "core/utils/ui_utils.h"
+#include "features/inventory/controllers/inventory_controller.h"
+
+namespace pazuno::inventory {
+
+namespace {
+
+bool isAddition(const QString& type) { return type == QLatin1String("add"); }
+
+// "+5 units" / "-5 units": the amount the toasts name.
+QString changeText(qint64 quantity, const QString& type) {
+    return (isAddition(type) ? QStringLiteral("+") : QStringLiteral("-")) +
+           QString::number(quantity) + QStringLiteral(" units");
+}
+
+double quantityOf(const Product& product) {
+    return product.quantity ? product.quantity->toDouble() : 0.0;
+}
+
+// The stored quantity after the change, never below zero for a removal.
+double adjusted(double current, qint64 quantity, const QString& type) {
+    if (isAddition(type)) return current + double(quantity);
+    return std::max(0.0, current - double(quantity));
+}
+
+// The list keeps whole quantities whole.
+Number asNumber(double value) {
+    if (value == std::floor(value) && std::abs(value) < 9.0e15) return Number(qint64(value));
+    return Number(value);
+}
+
+}  // namespace
+
+void InventoryController::endSaving() {
+    MainAppSlots::instance().setLoading(false);
+    setFlag(m_isSaving, false);
+}
+
+QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 quantity,
+                                                   QString reason, QString type) {
+    auto alive = m_alive;
+    setFlag(m_isSaving, true);
+    setError(std::nullopt);
+    MainAppSlots::instance().setLoading(true);
+    const QString operationId = generateUuidV4();
+
+    if (!isOnline()) {
+        auto offline = adjustStockOffline(productId, quantity, reason, type, operationId);
+        co_return co_await offline;
+    }
+
+    auto request = m_repo->adjustStock(productId, operationId, quantity, reason, type);
+    const auto result = co_await request;
+    if (!*alive) co_return false;
+    if (const Failure* failure = result.failureOrNull()) {
+        // Only a transport failure (no answer, 502, 503, 504) may have left the change
+        // unapplied; anything else is the server's refusal and is shown.
+        if (failure->isNetwork().value_or(false)) {
+            qDebug().noquote() << "[inventory] adjustStock: saving offline after"
+                               << failure->message();
+            auto offline = adjustStockOffline(productId, quantity, reason, type, operationId);
+            co_return co_await offline;
+        }
+        setError(failure->message());
+        errorToast(failure->message());
+        endSaving();
+        co_return false;
+    }
+    auto apply = applyAdjustmentAnswer(productId, quantity, type, *result.valueOrNull());
+    co_await apply;
+    if (!*alive) co_return true;
+    endSaving();
+    co_return true;
+}
+
+QCoro::Task<> InventoryController::applyAdjustmentAnswer(QString productId, qint64 quantity,
+                                                         QString type, Product answer) {
+    auto alive = m_alive;
+    auto it = std::find_if(m_products.begin(), m_products.end(),
+                           [&productId](const Product& p) { return p.id == productId; });
+    double newQuantity = 0;
+    if (answer.quantity && answer.quantity->toDouble() > 0) {
+        newQuantity = answer.quantity->toDouble();
+    } else if (it == m_products.end()) {
+        newQuantity = double(quantity);
+    } else {
+        newQuantity = adjusted(quantityOf(*it), quantity, type);
+    }
+    Product stored;
+    if (it != m_products.end()) {
+        stored = *it;
+        stored.quantity = asNumber(newQuantity);
+        if (answer.stockAdjustments) stored.stockAdjustments = answer.stockAdjustments;
+        stored.totalAdjustments = answer.totalAdjustments
+                                      ? answer.totalAdjustments
+                                      : std::optional<qint64>(it->totalAdjustments.value_or(0) + 1);
+        stored.updatedAt = m_clock.now().toLocalTime().toString(Qt::ISODateWithMs);
+        *it = stored;
+    } else {
+        if (answer.name) {
+            stored = answer;
+        } else {
+            stored.id = productId;
+        }
+        stored.quantity = asNumber(newQuantity);
+        m_products.insert(m_products.begin(), stored);
+    }
+    emit productsChanged();
+
+    if (auto* database = registry().maybeFind<db::AppDatabase>()) {
+        try {
+            auto write = database->run([productId, newQuantity](db::Connection& c) {
+                c.execute(R"(UPDATE "products" SET "quantity" = ?, "synced" = 1 WHERE "id" = ?)",
+                          newQuantity, productId);
+            });
+            co_await write;
+        } catch (...) {
+            // The server holds the change; the next download brings the row in line.
+        }
+        if (!*alive) co_return;
+    }
+    saveToCache();
+    runDetached([this] { return fetchLowStock(); });
+    AnalyticsService::tryLog(QStringLiteral("adjust_stock"));
+    successToast(QStringLiteral("Stock updated. %1 %2")
+                     .arg(changeText(quantity, type),
+                          isAddition(type) ? QStringLiteral("added") : QStringLiteral("removed")));
+    runDetached([this, productId] { return refreshSingleProduct(productId); });
+}
+
+QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qint64 quantity,
+                                                          QString reason, QString type,
+                                                          QString operationId) {
+    auto alive = m_alive;
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    try {
+        if (auto* lease = registry().maybeFind<SyncLeaseManager>()) {
+            auto check = lease->checkLeaseStatus();
+            static_cast<void>(co_await check);
+            if (!*alive) co_return false;
+            if (lease->isLocked()) {
+                const QString message = lease->statusMessage();
+                errorToast(!message.isEmpty() ? message
+                                              : QStringLiteral("This phone has been offline too "
+                                                               "long. Go online to adjust stock."));
+                endSaving();
+                co_return false;
+            }
+        }
+        auto& database = registry().find<db::AppDatabase>();
+        auto read = database.getProductById(productId);
+        const std::optional<db::LocalProduct> row = co_await read;
+        if (!*alive) co_return false;
+        if (!row) {
+            errorToast(QStringLiteral(
+                "We couldn't find this product on this phone. Refresh and try again."));
+            endSaving();
+            co_return false;
+        }
+        // A sign-out or business switch while we waited: this change belonged to the
+        // session that ended and must not land in the next one's queue.
+        if (RefreshInterceptor::sessionEpoch() != epoch)
+            throw std::runtime_error("the session changed while the stock change was saved");
+
+        const QDateTime now = m_clock.now().toLocalTime();
+        Json payload = Json::object();
+        payload["productId"] = productId.toStdString();
+        payload["quantity"] = quantity;
+        payload["reason"] = reason.toStdString();
+        payload["adjustmentType"] = type.toStdString();
+        payload["type"] = type.toStdString();
+
+        db::StockMovementsCompanion movement;
+        movement.id = generateUuidV4();
+        movement.productId = productId;
+        movement.productName = row->name;
+        movement.changeQty = isAddition(type) ? double(quantity) : -double(quantity);
+        movement.type = type;
+        movement.reason = reason;
+        movement.createdAt = now;
+        movement.synced = false;
+
+        db::SyncQueueCompanion entry;
+        entry.id = generateUuidV4();
+        entry.operationId = operationId;
+        entry.type = QString::fromLatin1(db::operation_type::adjustStock);
+        entry.clientTimestamp = now;
+        entry.payloadJson = QString::fromStdString(payload.dump());
+        entry.syncStatus = QStringLiteral("pending");
+
+        auto record = database.recordStockAdjustmentTransaction(movement, productId, entry);
+        co_await record;
+        if (!*alive) co_return false;
+
+        auto it = std::find_if(m_products.begin(), m_products.end(),
+                               [&productId](const Product& p) { return p.id == productId; });
+        if (it != m_products.end()) {
+            Product changed = *it;
+            changed.quantity = asNumber(adjusted(quantityOf(*it), quantity, type));
+            *it = changed;
+            emit productsChanged();
+        }
+        successToast(changeText(quantity, type) +
+                     QStringLiteral(" saved on this phone. It will sync when you're back online."));
+        endSaving();
+        co_return true;
+    } catch (...) {
+        const auto error = std::current_exception();
+        qDebug().noquote() << "[inventory] adjustStockOffline error:"
+                           << sync_debug::describe(error);
+        if (!*alive) co_return false;
+        errorToast(friendlyError(error, QStringLiteral("Couldn't update stock. Try again.")));
+        endSaving();
+        co_return false;
+    }
+}
+
+}  // namespace pazuno::inventory

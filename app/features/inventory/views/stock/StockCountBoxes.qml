@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Layouts
+import Pazuno.Design
+
+// One count box per size, largest first and the base unit last: digits only, at most
+// nine. Each change goes to the controller, which adds the boxes up in base units.
+ColumnLayout {
+    id: boxes
+    property var controller
+    property var sizes: []
+    spacing: 12
+
+    Repeater {
+        model: boxes.sizes
+        PazunoTextField {
+            id: box
+            required property var modelData
+            objectName: "stock-box-" + modelData.name
+            Layout.fillWidth: true
+            label: modelData.label
+            hint: "0"
+            inputMethodHints: Qt.ImhDigitsOnly
+            input.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,9}/ }
+            input.maximumLength: 9
+            Component.onCompleted: text = boxes.controller.countText(modelData.name)
+            onEdited: (value) => boxes.controller.setCount(modelData.name, value)
+            Connections {
+                target: boxes.controller
+                // Emptied after a save.
+                function onTotalChanged() {
+                    const kept = boxes.controller.countText(box.modelData.name)
+                    if (kept !== box.text) box.text = kept
+                }
+            }
+        }
+    }
+}

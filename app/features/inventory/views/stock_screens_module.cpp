@@ -1,0 +1,81 @@
+#include "features/inventory/views/stock_screens_module.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QQmlEngine>
+
+#include "core/routing/app_router.h"
+#include "core/widgets/design_module.h"
+#include "core/widgets/kit_types.h"
+
+static void initStockScreenResources() { Q_INIT_RESOURCE(pazuno_stock_screens); }
+
+namespace pazuno::inventory {
+
+AdjustStockController* StockScreensBridge::adjustController() const {
+    auto& controller = AdjustStockController::ensureRegistered();
+    QQmlEngine::setObjectOwnership(&controller, QQmlEngine::CppOwnership);
+    return &controller;
+}
+
+void StockScreensBridge::close() {
+    auto* router = AppRouter::current();
+    if (!router) return;
+    if (router->canPop())
+        router->pop();
+    else
+        router->go(QStringLiteral("/inventory"));
+}
+
+void StockScreensBridge::editProduct(const QString& productId) {
+    if (productId.isEmpty()) return;
+    auto& controller = AdjustStockController::ensureRegistered();
+    QVariant extra;
+    if (controller.product() && controller.productId() == productId)
+        extra = QVariant::fromValue(*controller.product());
+    if (auto* router = AppRouter::current())
+        router->pushNamed(QStringLiteral("/inventory/edit/:id"),
+                          {{QStringLiteral("id"), productId}}, {}, extra);
+}
+
+bool StockScreensBridge::canGoBack() {
+    auto* router = AppRouter::current();
+    return router && router->canPop();
+}
+
+namespace StockScreensModule {
+
+QStringList registerTypes() {
+    static const QStringList registered = [] {
+        DesignModule::registerTypes();
+        registerKitQmlTypes();
+        initStockScreenResources();
+        const int major = 1;
+        const int minor = 0;
+        qmlRegisterUncreatableType<AdjustStockController>(
+            uri, major, minor, "AdjustStockController",
+            QStringLiteral("read from the StockScreens singleton"));
+        qmlRegisterSingletonType<StockScreensBridge>(
+            uri, major, minor, "StockScreens", [](QQmlEngine* engine, QJSEngine*) -> QObject* {
+                return new StockScreensBridge(engine);
+            });
+        QStringList names;
+        const QDir folder(QString::fromLatin1(resourceFolder));
+        const auto entries =
+            folder.entryInfoList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
+        for (const QFileInfo& file : entries) {
+            const QString name = file.completeBaseName();
+            if (name.isEmpty() || !name.at(0).isUpper()) continue;
+            qmlRegisterType(QUrl(QStringLiteral("qrc") + file.filePath()), uri, major, minor,
+                            name.toUtf8().constData());
+            names << name;
+        }
+        qmlRegisterModule(uri, major, minor);
+        return names;
+    }();
+    return registered;
+}
+
+}  // namespace StockScreensModule
+
+}  // namespace pazuno::inventory

@@ -1,0 +1,157 @@
+// The adjust-stock screen driven by keyboard and mouse against the local API: counting
+// in cartons and bottles, the preview and its warning, the reason chips and their
+// clearing when the direction changes, the save, and the history lines it then shows;
+// at the narrow and the wide width without a QML warning.
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "core/theme/design_fonts.h"
+#include "core/widgets/kit_test_main.h"
+#include "features/inventory/stock_shop.h"
+#include "features/inventory/views/stock_screens_module.h"
+
+using namespace pazuno;
+using namespace pazuno::inventory;
+using namespace pazuno::test;
+
+class TestAdjustStockScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Shop> shop;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<QQuickItem> root;
+
+    void show(int width) {
+        QQmlComponent component(engine.get());
+        component.setData(
+            "import QtQuick\nimport Pazuno.Stock\nAdjustStockScreen { route: ({params: {id: '" +
+                shop->productId.toUtf8() + "'}}) }",
+            QUrl(QStringLiteral("qrc:/adjust_stock_test_page.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        root.reset(qobject_cast<QQuickItem*>(component.create()));
+        QVERIFY(root);
+        window->resize(width, 1400);
+        root->setParentItem(window->contentItem());
+        root->setSize(QSizeF(width, 1400));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    static QQuickItem* findItem(QQuickItem* under, const QString& name) {
+        for (QQuickItem* child : under->childItems()) {
+            if (child->objectName() == name) return child;
+            if (QQuickItem* found = findItem(child, name)) return found;
+        }
+        return nullptr;
+    }
+    QQuickItem* find(const QString& name) { return findItem(window->contentItem(), name); }
+    QString textOf(const QString& name) {
+        auto* item = find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+    }
+    void click(const QString& name) {
+        QTRY_VERIFY2(find(name) && find(name)->isVisible(), qPrintable(name));
+        auto* item = find(name);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void focusField(const QString& name) {
+        auto* field = find(name);
+        QVERIFY2(field, qPrintable(name));
+        auto* input = field->property("input").value<QQuickItem*>();
+        QVERIFY(input);
+        input->forceActiveFocus();
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(window.get(), c.toLatin1());
+    }
+    AdjustStockController& form() { return AdjustStockController::ensureRegistered(); }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        StockScreensModule::registerTypes();
+    }
+    void init() {
+        shop = std::make_unique<Shop>();
+        shop->start();
+        engine = std::make_unique<QQmlEngine>();
+        window = std::make_unique<QQuickWindow>();
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        root.reset();
+        window.reset();
+        engine.reset();
+        shop.reset();
+        QVERIFY2(takeQmlWarnings().isEmpty(), "QML warnings");
+    }
+
+    void aKeyboardUserAdjustsStock_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 480;
+        QTest::newRow("wide") << 1280;
+    }
+    void aKeyboardUserAdjustsStock() {
+        QFETCH(int, width);
+        show(width);
+        QTRY_COMPARE(textOf("productName"), QStringLiteral("Malt drink"));
+        QTRY_VERIFY(find("stock-box-Carton"));
+        QCOMPARE(textOf("currentStock"), QStringLiteral("10 Bottles (10 Bottles)"));
+
+        focusField("stock-box-Carton");
+        type("1x");  // the letter is not taken
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        type("3");
+        QTRY_COMPARE(form().total(), 27);
+        QCOMPARE(textOf("previewAmount"), QStringLiteral("+1 Carton, 3 Bottles (27 Bottles)"));
+        QCOMPARE(textOf("previewNote"),
+                 QStringLiteral("New stock: 1 Carton, 13 Bottles (37 Bottles)"));
+
+        // A supplier's reason goes when the direction turns to removal; removing more
+        // than there is shows the warning.
+        click("reason-Restocked from supplier");
+        QCOMPARE(form().reasonText(), QStringLiteral("Restocked from supplier"));
+        QTRY_COMPARE(find("reasonField")->property("text").toString(),
+                     QStringLiteral("Restocked from supplier"));
+        click("removeChip");
+        QCOMPARE(form().type(), QStringLiteral("subtract"));
+        QCOMPARE(form().reasonText(), QString());
+        QCOMPARE(textOf("previewNote"), QStringLiteral("You can't remove more than you have."));
+        QCOMPARE(find("saveButton")->property("label").toString(),
+                 QStringLiteral("Remove from stock"));
+
+        // Back to adding, a reason typed, and saved from the keyboard (Enter in the field).
+        find("addChip")->forceActiveFocus();
+        QTest::keyClick(window.get(), Qt::Key_Space);
+        QCOMPARE(form().type(), QStringLiteral("add"));
+        focusField("reasonField");
+        type("Count");
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        QTRY_COMPARE(shop->serverStock(), 37);
+        QTRY_COMPARE(form().total(), 0);
+        QCOMPARE(form().reasonText(), QString());
+        // The history the server now reports.
+        QTRY_COMPARE(textOf("historyChange"), QStringLiteral("+27 Bottles"));
+        QCOMPARE(textOf("historyMovement"), QStringLiteral("10 → 37 Bottle"));
+    }
+
+    void aBlankReasonIsAskedFor() {
+        show(480);
+        QTRY_VERIFY(find("stock-box-Bottle"));
+        focusField("stock-box-Bottle");
+        type("2");
+        click("saveButton");
+        QTRY_COMPARE(form().reasonError(), QStringLiteral("Add a reason"));
+        QCOMPARE(find("reasonField")->property("errorText").toString(),
+                 QStringLiteral("Add a reason"));
+        QCOMPARE(shop->serverStock(), 10);
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestAdjustStockScreen)
+#include "tst_adjust_stock_screen.moc"
