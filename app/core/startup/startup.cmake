@@ -7,6 +7,8 @@ add_library(pazuno_startup STATIC
     ${CMAKE_CURRENT_LIST_DIR}/global_error_hooks.h
     ${CMAKE_CURRENT_LIST_DIR}/package_info.cpp
     ${CMAKE_CURRENT_LIST_DIR}/package_info.h
+    ${CMAKE_CURRENT_LIST_DIR}/qml_modules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qml_modules.h
     ${CMAKE_CURRENT_LIST_DIR}/startup_sequence.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_sequence.h)
 target_compile_definitions(pazuno_startup PRIVATE
@@ -37,5 +39,6 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_notification_services
     pazuno_update
     pazuno_navigation
-    pazuno_auth_screens)
+    pazuno_auth_screens
+    pazuno_design)
 pazuno_app_layer(pazuno_startup)

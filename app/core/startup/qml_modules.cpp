@@ -1,0 +1,19 @@
+#include "core/startup/qml_modules.h"
+
+#include "core/routing/navigation_module.h"
+#include "core/theme/design_fonts.h"
+#include "core/widgets/design_module.h"
+#include "core/widgets/kit_types.h"
+#include "features/auth/screens/auth_screens_module.h"
+
+namespace pazuno::startup {
+
+void registerApplicationQml(const QString& assetFolder) {
+    DesignFonts::load(assetFolder);
+    DesignModule::registerTypes();
+    registerKitQmlTypes();
+    AuthScreensModule::registerTypes();
+    NavigationModule::registerTypes();
+}
+
+}  // namespace pazuno::startup
