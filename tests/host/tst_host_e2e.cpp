@@ -15,8 +15,9 @@
 
 namespace {
 
-// A sanitizer build starts processes several times slower; scripts/test --sanitize says by
-// how much, so the one bound on a start's duration keeps its meaning there.
+// A sanitizer build runs the program several times slower; scripts/test --sanitize says by
+// how much, so every wait on the program (and the one bound on a start's duration) keeps
+// its meaning there.
 int scaled(int ms) {
     bool ok = false;
     const int factor = qEnvironmentVariableIntValue("PAZUNO_TEST_TIME_FACTOR", &ok);
@@ -78,6 +79,7 @@ public:
         start({QStringLiteral("-c"), script, program});
     }
     bool waitForLine(const QString& pattern, int timeoutMs = 10000) {
+        timeoutMs = scaled(timeoutMs);
         const QRegularExpression re(pattern);
         QElapsedTimer timer;
         timer.start();
@@ -94,7 +96,7 @@ public:
         return QRegularExpression(pattern).match(QString::fromUtf8(m_stderr));
     }
     int finish(int timeoutMs = 10000) {
-        if (!m_process.waitForFinished(timeoutMs)) return -1;
+        if (!m_process.waitForFinished(scaled(timeoutMs))) return -1;
         m_stderr += m_process.readAllStandardError();
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
     }
@@ -107,7 +109,22 @@ private:
 };
 
 const QString kShown = QStringLiteral("window shown: title=\"Pazuno\"");
+
+// In the sanitizer build, LeakSanitizer's own tracer now and then crashes while it checks a
+// program started from here at its exit (seen only under QProcess, never by hand): the
+// sanitizer runtime failing, not a leak. Such a run is skipped, never passed; a leak report
+// fails as usual.
+const QString kLeakCheckerCrashed = QStringLiteral("LeakSanitizer has encountered a fatal error");
 }  // namespace
+
+// The program's exit code, with its own lines when it is not the expected one.
+#define VERIFY_EXIT(program, expected)                                                    \
+    do {                                                                                  \
+        const int code = (program).finish();                                              \
+        if (code != (expected) && (program).log().contains(kLeakCheckerCrashed))          \
+            QSKIP("the leak checker's tracer crashed at the program's exit (sanitizer)"); \
+        QVERIFY2(code == (expected), qPrintable((program).log()));                        \
+    } while (false)
 
 class TestHostEndToEnd : public QObject {
     Q_OBJECT
@@ -156,7 +173,7 @@ private slots:
 
         // A termination request closes the window like the user would.
         program.terminate();
-        QCOMPARE(program.finish(), 0);
+        VERIFY_EXIT(program, 0);
     }
 
     // The application code's start-up runs to the end in the real bundle: its services
@@ -177,19 +194,23 @@ private slots:
         QVERIFY2(program.waitForLine(QStringLiteral("\\[App\\] first frame of /auth/login\n")),
                  qPrintable(program.log()));
         program.terminate();
-        QCOMPARE(program.finish(), 0);
+        VERIFY_EXIT(program, 0);
     }
 
     void aSecondStartRaisesTheFirstAndLeaves() {
         Program first(kBundle + QStringLiteral("/pazuno"));
         first.start();
         QVERIFY2(first.waitForLine(kShown), qPrintable(first.log()));
+        // The second asks the first over its event loop and waits under a second for the
+        // answer: ask once the first has finished starting, as a user's second click would.
+        QVERIFY2(first.waitForLine(QStringLiteral("\\[App\\] start-up finished: ")),
+                 qPrintable(first.log()));
 
         Program second(kBundle + QStringLiteral("/pazuno"));
         QElapsedTimer timer;
         timer.start();
         second.start({"--ignored"});
-        QCOMPARE(second.finish(scaled(1000)), 0);
+        QCOMPARE(second.finish(1000), 0);
         QVERIFY2(second.log().contains(QStringLiteral("its window was brought to the front")),
                  qPrintable(second.log()));
         // It started nothing of its own.
@@ -200,13 +221,13 @@ private slots:
                  qPrintable(first.log()));
 
         first.terminate();
-        QCOMPARE(first.finish(), 0);
+        VERIFY_EXIT(first, 0);
         // With the first gone, a new start is the running instance again.
         Program third(kBundle + QStringLiteral("/pazuno"));
         third.start();
         QVERIFY2(third.waitForLine(kShown), qPrintable(third.log()));
         third.terminate();
-        QCOMPARE(third.finish(), 0);
+        VERIFY_EXIT(third, 0);
     }
 
     void argumentsReachTheApplicationCode() {
@@ -224,7 +245,7 @@ private slots:
         QVERIFY(log.contains(QStringLiteral("argument 4 = --flag%3D1\n")));
         QVERIFY(!log.contains(QStringLiteral("pazuno\n")));  // never the program's own name
         program.terminate();
-        QCOMPARE(program.finish(), 0);
+        VERIFY_EXIT(program, 0);
     }
 
     // Started where no window can be shown, the program says so in one line, with the way
@@ -273,7 +294,7 @@ private slots:
 
         Program program(copy.path() + QStringLiteral("/pazuno"));
         program.start();
-        QCOMPARE(program.finish(), 1);
+        VERIFY_EXIT(program, 1);
         QVERIFY(!program.log().contains(kShown));
         QVERIFY2(program.log().contains(QStringLiteral("libapp.so is missing")),
                  qPrintable(program.log()));

@@ -28,7 +28,8 @@ public:
 class ImmediateFrames : public FrameScheduler {
 public:
     void addPostFrameCallback(std::function<void()> callback) override {
-        QMetaObject::invokeMethod(qApp, std::move(callback), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(callback),
+                                  Qt::QueuedConnection);
     }
     void scheduleFrame() override {}
 };
@@ -213,11 +214,14 @@ private slots:
             if (!hasUser) return std::nullopt;
             return role;
         };
+        // A restore that never finishes while the row looks; released at the row's end so
+        // its coroutine chain ends instead of staying suspended.
+        Completer<bool> endOfRow;
         options.session.restore = [&]() -> QCoro::Task<> {
             if (restoreMs < 0) {
-                Completer<bool> never;
-                auto waiting = never.wait();
+                auto waiting = endOfRow.wait();
                 co_await waiting;
+                co_return;
             }
             co_await clock.delay(std::chrono::milliseconds(restoreMs));
             if (restoreGivesUser) hasUser = true;
@@ -232,6 +236,8 @@ private slots:
         QVERIFY2(went.isEmpty(), qPrintable(went.join(",")));
         clock.advance(std::chrono::milliseconds(1));
         QTRY_COMPARE(went, QStringList{expected});
+        endOfRow.complete(true);
+        for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
     }
 
     void splashSkipsAGonePage() {

@@ -232,8 +232,9 @@ private slots:
         QTest::newRow("update without entries") << QByteArray("{\"state\": \"UPDATE\"}");
         QTest::newRow("deep nesting") << (QByteArray("{\"other\": ") + QByteArray(5000, '[') +
                                           QByteArray(5000, ']') + ", \"state\": \"NO_TEMPLATE\"}");
-        QTest::newRow("a zero byte")
-            << QByteArray("{\"state\": \"NO_TEMPLATE\"}\0{\"state\": \"UPDATE\"}", 46);
+        static constexpr char zeroInside[] =
+            "{\"state\": \"NO_TEMPLATE\"}\0{\"state\": \"UPDATE\"}";
+        QTest::newRow("a zero byte") << QByteArray(zeroInside, sizeof zeroInside - 1);
     }
     void aBadAnswerKeepsTheLastGoodValues() {
         QFETCH(QByteArray, body);
