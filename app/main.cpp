@@ -11,19 +11,12 @@
 #include <memory>
 
 #include "core/plugins/platform_channel.h"
-#include "core/routing/navigation_module.h"
+#include "core/routing/app_router.h"
 #include "core/services/app_lifecycle.h"
+#include "core/startup/qml_modules.h"
 #include "core/startup/startup_sequence.h"
-#include "core/theme/design_fonts.h"
 #include "core/utils/clock.h"
-#include "core/widgets/design_module.h"
-#include "core/widgets/kit_types.h"
 #include "core/widgets/remote_images.h"
-#include "features/auth/screens/auth_screens_module.h"
-#include "features/inventory/screens/inventory_screens_module.h"
-#include "features/inventory/views/stock_screens_module.h"
-#include "features/sales/screens/sales_screens_module.h"
-#include "features/workspace/views/workspace_screens_module.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
 
@@ -84,6 +77,23 @@ QString outcomeText(pazuno::StartupSequence::Outcome outcome) {
     return QStringLiteral("failed");
 }
 
+// With diagnostics on (the end-to-end test, the cold-start benchmark), says when the first
+// frame showing each new location of the router has been drawn.
+void reportPageFrames() {
+    auto& router = pazuno::AppRouter::router();
+    auto report = [](const QString& location) {
+        pazuno::FrameScheduler::instance().addPostFrameCallback(
+            [location] { qInfo().noquote() << "[App] first frame of" << location; });
+    };
+    auto last = std::make_shared<QString>(router.location());
+    report(*last);
+    QObject::connect(&router, &pazuno::AppRouter::changed, &router, [&router, last, report] {
+        if (router.location() == *last) return;
+        *last = router.location();
+        report(*last);
+    });
+}
+
 // Fire and forget: the sequence never throws, and this catches what it might still let out.
 QCoro::Task<> runStartup(pazuno::StartupSequence& sequence) {
     try {
@@ -93,6 +103,7 @@ QCoro::Task<> runStartup(pazuno::StartupSequence& sequence) {
             qInfo().noquote() << "[App] start-up registered:"
                               << sequence.registered().join(QStringLiteral(", "));
             qInfo().noquote() << "[App] start-up finished:" << outcomeText(outcome);
+            if (outcome == pazuno::StartupSequence::Outcome::application) reportPageFrames();
         }
     } catch (const std::exception& e) {
         qWarning().noquote() << "[App] start-up failed:" << e.what();
@@ -112,15 +123,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     g_frameScheduler = std::make_unique<pazuno::HostFrameScheduler>(*host);
     pazuno::FrameScheduler::setInstance(g_frameScheduler.get());
     // The bundled fonts and the design system's QML module, before any page exists.
-    pazuno::DesignFonts::load(host->assetFolder());
-    pazuno::DesignModule::registerTypes();
-    pazuno::registerKitQmlTypes();
-    pazuno::AuthScreensModule::registerTypes();
-    pazuno::SalesScreensModule::registerTypes();
-    pazuno::WorkspaceScreensModule::registerTypes();
-    pazuno::InventoryScreensModule::registerTypes();
-    pazuno::NavigationModule::registerTypes();
-    pazuno::inventory::StockScreensModule::registerTypes();
+    pazuno::startup::registerApplicationQml(host->assetFolder());
     // Pictures from the server come over http(s) only, cached in a private folder.
     static pazuno::RemoteImageNetworkFactory imageNetwork;
     host->qmlEngine().setNetworkAccessManagerFactory(&imageNetwork);

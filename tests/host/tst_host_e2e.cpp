@@ -177,7 +177,8 @@ private slots:
     }
 
     // The application code's start-up runs to the end in the real bundle: its services
-    // registered in order, then the application root set on the view.
+    // registered in order, then the application root set on the view, which draws the
+    // sign-in screen.
     void theApplicationCodeStartsToItsRoot() {
         Program program(kBundle + QStringLiteral("/pazuno"));
         program.start();
@@ -189,6 +190,8 @@ private slots:
         QVERIFY2(program.log().contains(QStringLiteral(
                      "[App] start-up registered: CrashlyticsService, SecureStorageService, "
                      "DeviceInfoService, ")),
+                 qPrintable(program.log()));
+        QVERIFY2(program.waitForLine(QStringLiteral("\\[App\\] first frame of /auth/login\n")),
                  qPrintable(program.log()));
         program.terminate();
         VERIFY_EXIT(program, 0);

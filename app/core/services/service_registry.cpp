@@ -69,4 +69,16 @@ void ServiceRegistry::clear() {
     }
 }
 
+std::vector<std::string> ServiceRegistry::typeNamesInOrder() const {
+    std::vector<const Entry*> built;
+    for (const auto& [key, entry] : m_entries)
+        if (entry.instance) built.push_back(&entry);
+    std::sort(built.begin(), built.end(),
+              [](const Entry* a, const Entry* b) { return a->order < b->order; });
+    std::vector<std::string> names;
+    names.reserve(built.size());
+    for (const Entry* entry : built) names.push_back(entry->typeName);
+    return names;
+}
+
 }  // namespace pazuno

@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 #include <typeindex>
 #include <utility>
 
@@ -130,6 +131,10 @@ public:
     // Deletes every entry, permanent ones included, newest registrations first. For tests
     // and the end of the process.
     void clear();
+
+    // The type names of the instances that exist, oldest registration first (a lazy
+    // entry counts from when it was built).
+    [[nodiscard]] std::vector<std::string> typeNamesInOrder() const;
 
     template <class T>
     static std::string nameOf() {

@@ -9,6 +9,8 @@ add_library(pazuno_startup STATIC
     ${CMAKE_CURRENT_LIST_DIR}/package_info.h
     ${CMAKE_CURRENT_LIST_DIR}/route_binding_setup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/route_binding_setup.h
+    ${CMAKE_CURRENT_LIST_DIR}/qml_modules.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qml_modules.h
     ${CMAKE_CURRENT_LIST_DIR}/startup_sequence.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_sequence.h)
 target_compile_definitions(pazuno_startup PRIVATE
@@ -40,5 +42,9 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_update
     pazuno_navigation
     pazuno_auth_screens
-    pazuno_workspace_screens)
+    pazuno_workspace_screens
+    pazuno_sales_screens
+    pazuno_inventory_screens
+    pazuno_stock_screens
+    pazuno_design)
 pazuno_app_layer(pazuno_startup)

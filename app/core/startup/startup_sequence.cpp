@@ -54,6 +54,7 @@
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
+#include "features/sales/utils/server_recent_sales.h"
 #include "features/upload/controllers/upload_controller.h"
 #include "features/workspace/bindings/workspace_binding.h"
 #include "features/workspace/controllers/workspace_controller.h"
@@ -419,6 +420,8 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     // The catalogue download: after the reachability service, the lease and the engine, so
     // its first run can see them; it also answers the session's refresh after a sign-in.
+    // The newest sales come with it, read and stored by the sales side.
+    ServerRecentSales::registerSource();
     auto hydration = std::make_shared<CatalogHydrationService>(clock, boxStore);
     CatalogHydrationService::registerService(hydration);
     noteRegistered(ServiceRegistry::nameOf<CatalogHydrationService>());

@@ -17,11 +17,13 @@ add_library(pazuno_sales STATIC
     ${CMAKE_CURRENT_LIST_DIR}/models/sale_item.h
     ${CMAKE_CURRENT_LIST_DIR}/models/sales_record.cpp
     ${CMAKE_CURRENT_LIST_DIR}/repo/sales_repo.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/utils/sale_local_cache.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/utils/sale_local_cache.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/server_recent_sales.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/server_recent_sales.h)
 target_link_libraries(pazuno_sales PUBLIC
-    pazuno_foundation pazuno_network pazuno_database pazuno_sync pazuno_auth pazuno_toasts pazuno_inventory
-    pazuno_navigation
-    pazuno_routing pazuno_formatting pazuno_figures pazuno_telemetry pazuno_secure_storage)
+    pazuno_foundation pazuno_network pazuno_database pazuno_sync pazuno_auth pazuno_toasts
+    pazuno_inventory pazuno_navigation pazuno_routing pazuno_formatting pazuno_figures
+    pazuno_telemetry pazuno_secure_storage pazuno_catalog_hydration)
 pazuno_app_layer(pazuno_sales)
 
 # The selling screens (import Pazuno.Sales): logic-free QML over the controllers above;

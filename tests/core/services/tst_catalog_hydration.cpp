@@ -1,6 +1,7 @@
 // The catalogue download against the fake API over a real database: paging,
-// the skip rule, supersede and reset, the retry ladder, and products with
-// queued offline changes keeping their local quantity.
+// the skip rule, supersede and reset, the retry ladder, products with queued
+// offline changes keeping their local quantity, and the newest sales read and
+// stored by the sales side.
 
 #include <QtTest>
 
@@ -9,6 +10,7 @@
 #include "core/services/session_identity.h"
 #include "core/sync/sync_test_support.h"
 #include "features/inventory/fake_inventory_api.h"
+#include "features/sales/utils/server_recent_sales.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -20,6 +22,80 @@ class IdentityStub final : public SessionIdentity {
 public:
     std::optional<SignedInUser> user = SignedInUser{QStringLiteral("u1"), QStringLiteral("b1"), {}};
     std::optional<SignedInUser> signedInUser() const override { return user; }
+};
+
+// The sales list as the shop's server keeps it, newest first, served by GET "/sales" in
+// one of the paging shapes servers answer with.
+struct FakeSalesHistory {
+    enum class Paging {
+        totals,       // page, total and totalPages beside the items
+        cursors,      // nextCursor and hasNext
+        bare,         // the items only
+        repeatFirst,  // a broken server: every request answers the first page (with hasNext)
+        hasMoreFalse  // "hasMore": false on every page
+    };
+    int count = 0;
+    Paging paging = Paging::totals;
+
+    explicit FakeSalesHistory(FakeApiServer& server) {
+        server.route("GET", QStringLiteral("/sales"),
+                     [this](const RecordedRequest& request) { return page(request); });
+    }
+    static QString id(int i) { return QStringLiteral("s%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+private:
+    FakeResponse page(const RecordedRequest& request) const {
+        const int limit = request.query.value("limit", "20").toInt();
+        int offset = 0;
+        if (paging != Paging::repeatFirst) {
+            if (request.query.contains("cursor"))
+                offset = request.query.value("cursor").mid(1).toInt();
+            else
+                offset = (request.query.value("page", "1").toInt() - 1) * limit;
+        }
+        Json items = Json::array();
+        for (int i = offset; i < std::min(count, offset + limit); ++i) {
+            Json sale = Json::object();
+            sale["id"] = id(i).toStdString();
+            sale["totalAmount"] = 300;
+            sale["amountPaid"] = 300;
+            sale["paymentMethod"] = "cash";
+            sale["createdAt"] = "2026-12-01T09:00:00Z";
+            sale["items"] = Json::array({{{"productId", "p0001"},
+                                          {"productName", "Item 0001"},
+                                          {"quantity", 2},
+                                          {"unitPrice", 150}}});
+            items.push_back(std::move(sale));
+        }
+        Json data = Json::object();
+        data["items"] = items;
+        const bool more = offset + limit < count;
+        switch (paging) {
+            case Paging::totals:
+                data["page"] = offset / limit + 1;
+                data["total"] = count;
+                data["totalPages"] = (count + limit - 1) / limit;
+                break;
+            case Paging::cursors:
+                if (more)
+                    data["nextCursor"] = QStringLiteral("c%1").arg(offset + limit).toStdString();
+                data["hasNext"] = more;
+                break;
+            case Paging::repeatFirst:
+                data["nextCursor"] = "c100";
+                data["hasNext"] = true;
+                break;
+            case Paging::hasMoreFalse:
+                data["hasMore"] = false;
+                break;
+            case Paging::bare:
+                break;
+        }
+        Json answer = Json::object();
+        answer["success"] = true;
+        answer["data"] = std::move(data);
+        return FakeResponse::json(200, answer);
+    }
 };
 
 struct Rig {
@@ -41,6 +117,7 @@ struct Rig {
     }
     ~Rig() {
         settle();
+        registry().remove<RecentSalesSource>({}, true);
         service->onClose();
         registry().remove<CatalogueRefresh>({}, true);
         registry().remove<CatalogHydrationService>({}, true);
@@ -63,6 +140,16 @@ struct Rig {
         QTest::qWait(5);
     }
     int inventoryRequests() const { return h.server->count("GET", QStringLiteral("/inventory")); }
+    QList<RecordedRequest> salesRequests() const {
+        return h.server->requests("GET", QStringLiteral("/sales"));
+    }
+    // The sales side, as start-up registers it.
+    FakeSalesHistory& withSales() {
+        if (!salesApi) salesApi = std::make_unique<FakeSalesHistory>(*h.server);
+        ServerRecentSales::registerSource();
+        return *salesApi;
+    }
+    std::unique_ptr<FakeSalesHistory> salesApi;
     std::optional<Json> stamp() {
         const Json* v = productsBox->find("catalogHydratedAt");
         return v ? std::optional<Json>(*v) : std::nullopt;
@@ -71,6 +158,8 @@ struct Rig {
 };
 
 }  // namespace
+
+Q_DECLARE_METATYPE(FakeSalesHistory::Paging)
 
 class TestCatalogHydration : public QObject {
     Q_OBJECT
@@ -326,6 +415,101 @@ private slots:
         QCOMPARE(rig.inventoryRequests(), 1);
         QCOMPARE(rig.h.count("products"), 0);
         QVERIFY(!rig.service->lastHydratedAt());
+    }
+
+    // The newest sales follow the products: at most five pages of 100, stored as synced
+    // local sales with their lines; the run is complete only when they are.
+    void downloadsTheNewestSales_data() {
+        using Paging = FakeSalesHistory::Paging;
+        QTest::addColumn<int>("count");
+        QTest::addColumn<Paging>("paging");
+        QTest::addColumn<QStringList>("queries");  // "page=N", "cursor=X" or "" per request
+        QTest::addColumn<int>("stored");
+        QTest::newRow("pages counted by the totals")
+            << 250 << Paging::totals << QStringList{"page=1", "page=2", "page=3"} << 250;
+        QTest::newRow("cursor pages, five at most")
+            << 730 << Paging::cursors
+            << QStringList{"page=1", "cursor=c100", "cursor=c200", "cursor=c300", "cursor=c400"}
+            << 500;
+        QTest::newRow("a repeated page ends the download")
+            << 300 << Paging::repeatFirst << QStringList{"page=1", "cursor=c100"} << 100;
+        // Without paging fields a page of at least the answer's limit (20 unless it says)
+        // has a next one: the download asks until a page brings nothing new.
+        QTest::newRow("no paging fields, one page")
+            << 40 << Paging::bare << QStringList{"page=1", "page=2"} << 40;
+        QTest::newRow("no paging fields, two pages")
+            << 150 << Paging::bare << QStringList{"page=1", "page=2", "page=3"} << 150;
+        QTest::newRow("hasMore false ends")
+            << 300 << Paging::hasMoreFalse << QStringList{"page=1"} << 100;
+        QTest::newRow("no sales") << 0 << Paging::totals << QStringList{"page=1"} << 0;
+    }
+    void downloadsTheNewestSales() {
+        QFETCH(int, count);
+        QFETCH(FakeSalesHistory::Paging, paging);
+        QFETCH(QStringList, queries);
+        QFETCH(int, stored);
+        Rig rig;
+        rig.api.fill(3);
+        auto& sales = rig.withSales();
+        sales.count = count;
+        sales.paging = paging;
+        // A sale recorded offline and not yet sent stays as it is.
+        db::SalesCompanion local;
+        local.id = QStringLiteral("op-local");
+        local.receiptNumber = QStringLiteral("op-local");
+        local.totalAmount = 50.0;
+        local.amountPaid = 50.0;
+        local.paymentMethod = QStringLiteral("cash");
+        local.paymentStatus = QStringLiteral("paid");
+        local.synced = false;
+        await(rig.h.database->upsertSalesWithItems({local}, {}));
+
+        rig.hydrate(true);
+        QStringList sent;
+        for (const auto& request : rig.salesRequests()) {
+            QCOMPARE(request.query.value("limit"), QStringLiteral("100"));
+            QVERIFY(!(request.query.contains("page") && request.query.contains("cursor")));
+            sent << (request.query.contains("cursor")
+                         ? QStringLiteral("cursor=") + request.query.value("cursor")
+                         : QStringLiteral("page=") + request.query.value("page", "1"));
+        }
+        QCOMPARE(sent, queries);
+        QCOMPARE(rig.h.count("sales", "synced = 1"), stored);
+        QCOMPARE(rig.h.count("sale_items"), stored);
+        QCOMPARE(rig.h.count("sales", "synced = 0"), 1);
+        if (stored > 0) {
+            // Keyed by the server's id, which is also its receipt number and remote id.
+            QCOMPARE(rig.h.count("sales",
+                                 "id = 's0000' AND receipt_number = 's0000' AND "
+                                 "remote_id = 's0000' AND total_amount = 300"),
+                     1);
+            QCOMPARE(rig.h.count("sale_items", "id = 's0000:0' AND sale_id = 's0000'"), 1);
+        }
+        QCOMPARE(rig.h.count("products"), 3);
+        QVERIFY(rig.service->lastHydratedAt());
+    }
+
+    void aFailedSalesPageLeavesTheRunIncomplete_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<bool>("retries");
+        QTest::newRow("server error: three tries, then the ladder") << 503 << 3 << true;
+        QTest::newRow("refused: no retry") << 403 << 1 << false;
+    }
+    void aFailedSalesPageLeavesTheRunIncomplete() {
+        QFETCH(int, status);
+        QFETCH(int, requests);
+        QFETCH(bool, retries);
+        Rig rig;
+        rig.api.fill(3);
+        rig.withSales().count = 10;
+        rig.h.server->setFault(QStringLiteral("/sales"), Fault{.status = status});
+        rig.hydrate(true);
+        QCOMPARE(rig.salesRequests().size(), requests);
+        QCOMPARE(rig.h.count("products"), 3);  // the products already written stay
+        QCOMPARE(rig.h.count("sales"), 0);
+        QVERIFY(!rig.service->lastHydratedAt());
+        QCOMPARE(rig.service->pendingRetryDelay().has_value(), retries);
     }
 };
 

@@ -1,7 +1,9 @@
 pazuno_add_test(tst_startup_sequence
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_startup_sequence.cpp
     LIBS pazuno_startup pazuno_plugin_secure_storage pazuno_plugin_local_auth
-        pazuno_plugin_firebase_core pazuno_plugin_remote_config Qt6::Gui Qt6::Qml)
+        pazuno_plugin_firebase_core pazuno_plugin_remote_config Qt6::Gui Qt6::Qml Qt6::Quick)
+target_compile_definitions(tst_startup_sequence PRIVATE
+    PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 pazuno_add_test(tst_route_binding_setup
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_route_binding_setup.cpp
     LIBS pazuno_startup)

@@ -2,15 +2,20 @@
 // secure-storage and device-authentication plug-ins answer on a local
 // messenger, every folder is private to the test, time is a fake clock and the
 // API base URL points at a fake server on 127.0.0.1. Pages are built for real
-// on a QML engine of the test's own.
+// on a QML engine of the test's own; the first run of a new user goes through
+// the application root in a window, signing in by keyboard against the local
+// model of the shop's API.
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 #include "core/config/app_config.h"
@@ -18,6 +23,7 @@
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
 #include "core/notifications/notification_services.h"
+#include "core/routing/app_router.h"
 #include "core/services/amount_visibility_service.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_lock_service.h"
@@ -38,6 +44,7 @@
 #include "core/services/theme_service.h"
 #include "core/startup/global_error_hooks.h"
 #include "core/startup/package_info.h"
+#include "core/startup/qml_modules.h"
 #include "core/startup/startup_sequence.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/widgets/dialog_center.h"
@@ -55,6 +62,7 @@
 #include "pazuno/plugins/secure_storage.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
+#include "support/local_api/local_api.h"
 #include "support/test_environment.h"
 #include "support/test_registrar.h"
 
@@ -84,6 +92,60 @@ public:
     QQmlEngine engine;
     QList<QUrl> shown;
     std::unique_ptr<QObject> root;
+};
+
+// The engine's view as the bundle has it: a window whose root item is the page shown,
+// sized to the window, and callbacks run after the window's next drawn frame.
+class WindowView final : public StartupView, public FrameScheduler {
+public:
+    WindowView() {
+        window.resize(1280, 720);
+        window.setResizeMode(QQuickView::SizeRootObjectToView);
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+            auto due = std::exchange(m_callbacks, {});
+            for (auto& callback : due) callback();
+        });
+        FrameScheduler::setInstance(this);
+        window.show();
+    }
+    ~WindowView() override { FrameScheduler::setInstance(nullptr); }
+
+    bool show(const QUrl& page, const AppLocale& locale) override {
+        LocalizationScope::install(*window.engine(), locale);
+        shown << page;
+        window.setSource(page);
+        return window.status() == QQuickView::Ready && window.rootObject();
+    }
+    void addPostFrameCallback(std::function<void()> callback) override {
+        m_callbacks.push_back(std::move(callback));
+        window.update();
+    }
+    void scheduleFrame() override { window.update(); }
+
+    // The visible item of that name, searched through the whole item tree.
+    QQuickItem* find(const QString& name) const { return find(window.contentItem(), name); }
+    void click(const QString& name) {
+        QQuickItem* item = find(name);
+        QVERIFY2(item, qPrintable(name));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
+    }
+
+    QQuickView window;
+    QList<QUrl> shown;
+
+private:
+    static QQuickItem* find(QQuickItem* under, const QString& name) {
+        for (QQuickItem* child : under->childItems()) {
+            if (child->objectName() == name && child->isVisible()) return child;
+            if (QQuickItem* found = find(child, name)) return found;
+        }
+        return nullptr;
+    }
+    std::vector<std::function<void()>> m_callbacks;
 };
 
 // Every registration the sequence makes, in its order, with a test of its presence in
@@ -137,6 +199,18 @@ QStringList namesUpTo(const QString& last) {
     for (const auto& e : table()) {
         names << e.name;
         if (e.name == last) break;
+    }
+    return names;
+}
+
+// The table's services in the order the registry itself holds them (oldest first).
+QStringList registryOrder() {
+    QStringList names;
+    for (const std::string& typeName : registry().typeNamesInOrder()) {
+        QString name = QString::fromStdString(typeName);
+        name = name.mid(name.lastIndexOf(QLatin1String("::")) + 1).remove(QLatin1Char(':'));
+        for (const auto& e : table())
+            if (e.name == name) names << name;
     }
     return names;
 }
@@ -255,6 +329,7 @@ private slots:
         for (const auto& e : table()) all << e.name;
         QCOMPARE(h.sequence->registered(), all);
         QCOMPARE(registeredInRegistry(), all);
+        QCOMPARE(registryOrder(), all);
         QVERIFY(registry().isRegistered<CrashReporter>());
         QCOMPARE(SecureStorageService::instance(), &registry().find<SecureStorageService>());
         // The device identity came through the real secure-storage plug-in.
@@ -397,6 +472,15 @@ private slots:
             QVERIFY(QDir().mkpath(h.path("boxes/products.gs")));
         }) << QString::fromLatin1(StartupSequence::cacheStorageFailed)
                                << QStringLiteral("ContactVerifier");
+        QTest::newRow("offline queue") << std::function<void(Harness&)>([](Harness& h) {
+            // The file opens and answers, but its queue table is gone.
+            db::AppDatabase damaged(h.database);
+            test::await(damaged.run([](db::Connection& c) {
+                c.execute(R"(DROP TABLE "sync_queue")");
+                return true;
+            }));
+        }) << QString::fromLatin1(StartupSequence::offlineQueueFailed)
+                                       << QStringLiteral("SyncLeaseManager");
     }
 
     void aStoreThatCannotOpenShowsTheStoragePage() {
@@ -423,6 +507,7 @@ private slots:
         const QStringList expected = namesUpTo(lastRegistered);
         QCOMPARE(h.sequence->registered(), expected);
         QCOMPARE(registeredInRegistry(), expected);
+        QCOMPARE(registryOrder(), expected);
 
         // Past the key-value stores, the notification set-up still runs after the first
         // frame of the storage page.
@@ -478,6 +563,93 @@ private slots:
         QCOMPARE(CrashlyticsService::pendingEarlyErrors(), 0);
         const QString log = h.log();
         QCOMPARE(log.count(QStringLiteral("[FATAL] QML error in ") + url.toString()), reported);
+    }
+
+    // A new user's first run, as it looks on screen: the application root in a window,
+    // every service in its order, the reachability probe and the first-open report after
+    // the first frame, the sign-in screen, sign-in by keyboard; only then does the
+    // catalogue (products and newest sales) arrive in the local database.
+    void aNewUserSignsInAndTheCatalogueArrives() {
+        auto& h = *m_harness;
+        test::LocalApi api(h.server);
+        const QString password = QStringLiteral("Counter-Demo-7");
+        const test::DemoShop shop = test::seedDemoShop(api, password);
+        // The owner of the demo shop, under an address the sign-in form accepts (the demo
+        // accounts' ".local" is longer than the form's top-level domains of 2 to 4 letters).
+        const QString email = QStringLiteral("owner@cornershop.ng");
+        test::LocalApi::AccountSeed owner;
+        owner.email = email;
+        owner.password = password;
+        owner.firstName = QStringLiteral("Bola");
+        owner.lastName = QStringLiteral("Ige");
+        owner.phone = QStringLiteral("+2348030000001");
+        owner.memberships = {{shop.businessId, QStringLiteral("admin"), true}};
+        api.addAccount(owner);
+        // The update check of the application root stays off: nothing leaves the machine.
+        qputenv("PAZUNO_UPDATE_CHECK_DELAY_SECONDS", "-1");
+        const auto restore = qScopeGuard([] { qunsetenv("PAZUNO_UPDATE_CHECK_DELAY_SECONDS"); });
+        startup::registerApplicationQml(QStringLiteral(PAZUNO_ASSET_DIR));
+        WindowView view;
+        QVERIFY(QTest::qWaitForWindowExposed(&view.window));
+        auto options = h.options();
+        options.rootPage = QUrl(QStringLiteral("qrc:/qml/Pazuno/App/MainApp.qml"));
+        h.sequence = std::make_unique<StartupSequence>(view, options);
+
+        QCOMPARE(test::await(h.sequence->run()), Outcome::application);
+        QStringList all;
+        for (const auto& e : table()) all << e.name;
+        QCOMPARE(registryOrder(), all);
+        QCOMPARE(view.shown, QList<QUrl>{options.rootPage});
+        QVERIFY(view.find(QStringLiteral("mainApp")));
+
+        // After the first frame: the probe of the API's origin and the first-open report.
+        auto probed = [&h] {
+            const auto requests = h.server.requests();
+            return std::any_of(requests.cbegin(), requests.cend(), [](const auto& r) {
+                return r.method == "HEAD" && r.path == QLatin1String("/");
+            });
+        };
+        QTRY_VERIFY(probed());
+        QCOMPARE(h.firstOpenReports().size(), 1);
+
+        // Nobody is signed in: the sign-in screen, and nothing of the shop asked for yet.
+        auto& router = AppRouter::router();
+        QCOMPARE(router.location(), QStringLiteral("/auth/login"));
+        QCOMPARE(h.server.count("GET", QStringLiteral("/inventory")), 0);
+        QCOMPARE(h.server.count("GET", QStringLiteral("/sales")), 0);
+
+        auto input = [&](const char* field) {
+            QQuickItem* item = view.find(QString::fromLatin1(field));
+            return item ? item->property("input").value<QQuickItem*>() : nullptr;
+        };
+        QTRY_VERIFY(input("emailField") && input("emailField")->hasActiveFocus());
+        view.type(email);
+        QCOMPARE(input("emailField")->property("text").toString(), email);
+        QTest::keyClick(&view.window, Qt::Key_Tab);
+        QTRY_VERIFY(input("passwordField")->hasActiveFocus());
+        view.type(password);
+        QCOMPARE(input("passwordField")->property("text").toString(), password);
+        QTest::keyClick(&view.window, Qt::Key_Return);
+
+        QTRY_COMPARE(h.server.count("POST", QStringLiteral("/auth/login")), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(router.location() != QLatin1String("/auth/login"), 10000);
+        auto* hydration = CatalogHydrationService::to();
+        QVERIFY(hydration);
+        QTRY_VERIFY_WITH_TIMEOUT(hydration->lastHydratedAt().has_value(), 10000);
+
+        // The whole demo catalogue and its sales are on the device, under the session.
+        const auto inventory = h.server.requests("GET", QStringLiteral("/inventory"));
+        QVERIFY(!inventory.isEmpty());
+        QVERIFY(inventory.first().header("Authorization").startsWith("Bearer "));
+        QVERIFY(h.server.count("GET", QStringLiteral("/sales")) >= 1);
+        auto count = [](const char* table) {
+            const std::string sql = std::string("SELECT COUNT(*) FROM \"") + table + "\"";
+            return test::await(registry().find<db::AppDatabase>().run(
+                [sql](db::Connection& c) { return std::get<qint64>(*c.scalar(sql)); }));
+        };
+        QCOMPARE(count("products"), qint64(32));  // the demo shop's catalogue
+        QCOMPARE(count("sales"), qint64(api.sales(shop.businessId).size()));
+        QVERIFY(count("sale_items") > 0);
     }
 
 private:

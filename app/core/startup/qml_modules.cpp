@@ -1,0 +1,27 @@
+#include "core/startup/qml_modules.h"
+
+#include "core/routing/navigation_module.h"
+#include "core/theme/design_fonts.h"
+#include "core/widgets/design_module.h"
+#include "core/widgets/kit_types.h"
+#include "features/auth/screens/auth_screens_module.h"
+#include "features/inventory/screens/inventory_screens_module.h"
+#include "features/inventory/views/stock_screens_module.h"
+#include "features/sales/screens/sales_screens_module.h"
+#include "features/workspace/views/workspace_screens_module.h"
+
+namespace pazuno::startup {
+
+void registerApplicationQml(const QString& assetFolder) {
+    DesignFonts::load(assetFolder);
+    DesignModule::registerTypes();
+    registerKitQmlTypes();
+    AuthScreensModule::registerTypes();
+    SalesScreensModule::registerTypes();
+    WorkspaceScreensModule::registerTypes();
+    InventoryScreensModule::registerTypes();
+    inventory::StockScreensModule::registerTypes();
+    NavigationModule::registerTypes();
+}
+
+}  // namespace pazuno::startup
