@@ -28,6 +28,9 @@
 #include "features/auth/screens/system_pages.h"
 #include "features/auth/signed_out_fixture.h"
 #include "features/inventory/screens/inventory_screens_module.h"
+#include "features/inventory/views/stock_screens_module.h"
+#include "features/sales/screens/sales_screens_module.h"
+#include "features/workspace/views/workspace_screens_module.h"
 #include "kit_test_main.h"
 
 using namespace pazuno;
@@ -130,6 +133,9 @@ private slots:
         NavigationModule::registerTypes();
         AuthScreensModule::registerTypes();
         InventoryScreensModule::registerTypes();
+        inventory::StockScreensModule::registerTypes();
+        SalesScreensModule::registerTypes();
+        WorkspaceScreensModule::registerTypes();
         FrameScheduler::setInstance(&m_frames);
         // The test runner replaced the handler the test main installed: trap QML warnings
         // again, passing them on to the runner's log.
@@ -269,6 +275,13 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QTRY_COMPARE(m_router->location(), QStringLiteral("/inventory"));
 
+        // The page opened may take the keyboard (the inventory's search field does):
+        // Shift+Tab leads back to the tabs, where the arrow keys go on.
+        QQuickItem* inventory = find(prefix + QStringLiteral("Inventory"));
+        presses = 0;
+        while (focused() != inventory && presses++ < 12)
+            QTest::keyClick(m_window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused(), inventory);
         for (int i = 0; i < 2; ++i) QTest::keyClick(m_window.get(), Qt::Key(previous));
         QTRY_COMPARE(focused(), find(prefix + QStringLiteral("Settings")));
         QTest::keyClick(m_window.get(), Qt::Key_Space);

@@ -72,6 +72,10 @@ Rectangle {
                     } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
                                || event.key === Qt.Key_Space) {
                         rail.chosen(destination.index)
+                        // A tab chosen from the keyboard keeps the keyboard, as a tab strip
+                        // does: the page opened (and its own first field) must not take it.
+                        destination.forceActiveFocus(Qt.TabFocusReason)
+                        Qt.callLater(() => destination.forceActiveFocus(Qt.TabFocusReason))
                         event.accepted = true
                     }
                 }

@@ -46,6 +46,10 @@ Rectangle {
                     } else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
                                || event.key === Qt.Key_Space) {
                         bar.chosen(entry.index)
+                        // A tab chosen from the keyboard keeps the keyboard, as a tab strip
+                        // does: the page opened (and its own first field) must not take it.
+                        entry.forceActiveFocus(Qt.TabFocusReason)
+                        Qt.callLater(() => entry.forceActiveFocus(Qt.TabFocusReason))
                         event.accepted = true
                     }
                 }
