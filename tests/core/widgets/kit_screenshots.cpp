@@ -167,8 +167,16 @@ int main(int argc, char** argv) {
         // The inventory pages show the demo shop's catalogue to its administrator.
         if (!signedIn && QByteArray(page.name).startsWith("inventory")) {
             signedIn = true;
+            // The pages above read a session over the workspaces' fake server; from here
+            // on the session is the demo shop's, over the local API.
+            AppConfig shopConfig = AppConfig::fromEnvironment(Environment::prod);
+            shopConfig.baseUrl = session.server->baseUrl().toString();
+            registry().put<AppConfig>(std::make_shared<AppConfig>(shopConfig));
+            registry().put<ApiClient>(std::make_shared<ApiClient>(shopConfig, *session.clock));
+            auto& shopSession =
+                AuthController::registerService(std::make_shared<AuthController>(*session.clock));
             auto login =
-                session.auth->login(shop.accounts.front().email, QStringLiteral("Demo-pass-1"));
+                shopSession.login(shop.accounts.front().email, QStringLiteral("Demo-pass-1"));
             test::await(std::move(login));
             auto& catalogue = inventory::InventoryController::ensureRegistered();
             for (int i = 0; i < 500 && (catalogue.isLoading() || catalogue.isFetching()); ++i)
