@@ -1,7 +1,5 @@
 #include "features/inventory/screens/inventory_screens_module.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QQmlEngine>
 
 #include "core/widgets/design_module.h"
@@ -29,17 +27,8 @@ QStringList registerTypes() {
         qmlRegisterUncreatableType<ProductFormController>(
             uri, major, minor, "ProductFormController",
             QStringLiteral("read from ProductFlowState.form"));
-        QStringList names;
-        const QDir folder(QString::fromLatin1(resourceFolder));
-        const auto entries =
-            folder.entryInfoList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
-        for (const QFileInfo& file : entries) {
-            const QString name = file.completeBaseName();
-            if (name.isEmpty() || !name.at(0).isUpper()) continue;
-            const QUrl url(QStringLiteral("qrc") + file.filePath());
-            qmlRegisterType(url, uri, major, minor, name.toUtf8().constData());
-            names << name;
-        }
+        const QStringList names =
+            DesignModule::registerQmlFolder(uri, QString::fromLatin1(resourceFolder));
         qmlRegisterModule(uri, major, minor);
         return names;
     }();

@@ -1,7 +1,5 @@
 #include "features/sales/screens/sales_screens_module.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QQmlEngine>
 
 #include "core/widgets/design_module.h"
@@ -20,17 +18,8 @@ QStringList registerTypes() {
         const int major = 1;
         const int minor = 0;
         qmlRegisterType<QuantityEditorController>(uri, major, minor, "QuantityEditorController");
-        QStringList names;
-        const QDir folder(QString::fromLatin1(resourceFolder));
-        const auto entries =
-            folder.entryInfoList({QStringLiteral("*.qml")}, QDir::Files, QDir::Name);
-        for (const QFileInfo& file : entries) {
-            const QString name = file.completeBaseName();
-            if (name.isEmpty() || !name.at(0).isUpper()) continue;
-            qmlRegisterType(QUrl(QStringLiteral("qrc") + file.filePath()), uri, major, minor,
-                            name.toUtf8().constData());
-            names << name;
-        }
+        const QStringList names =
+            DesignModule::registerQmlFolder(uri, QString::fromLatin1(resourceFolder));
         qmlRegisterModule(uri, major, minor);
         return names;
     }();
