@@ -5,6 +5,7 @@
 
 #include <QtTest>
 
+#include "core/network/refresh_interceptor.h"
 #include "features/inventory/models/stock_count.h"
 #include "features/inventory/stock_shop.h"
 
@@ -140,6 +141,32 @@ private slots:
         QCOMPARE(shop.lastToast(),
                  Shop::shown(QStringLiteral("-4 units saved on this phone. It "
                                             "will sync when you're back online.")));
+    }
+
+    // A sign-out or business switch while the server answers: whatever the answer, the
+    // ended session's change reaches neither the list, the table nor the queue.
+    void aSessionEndingMidRequestKeepsEverything_data() {
+        QTest::addColumn<int>("status");
+        QTest::newRow("answered") << 0;
+        QTest::newRow("network failure") << 503;
+    }
+    void aSessionEndingMidRequestKeepsEverything() {
+        QFETCH(int, status);
+        Shop shop;
+        auto& c = shop.start();
+        Fault fault;
+        fault.delayMs = 300;
+        if (status != 0) fault.status = status;
+        shop.shopServer.setFault(QStringLiteral("/inventory/{id}/adjust-stock"), fault);
+        auto adjusting =
+            c.adjustStock(shop.productId, 4, QStringLiteral("Expired"), QStringLiteral("subtract"));
+        QTRY_COMPARE(shop.adjustRequests().size(), 1);
+        RefreshInterceptor::advanceSessionEpoch();
+        QVERIFY(!await(std::move(adjusting)));
+        QVERIFY(shop.queue().empty());
+        QCOMPARE(shop.localStock(), 10.0);
+        QCOMPARE(shop.listed()->quantity->toWhole(), 10);
+        QVERIFY(!c.isSaving());
     }
 
     // Out of reach before the call: nothing is sent; the record is complete and exact,

@@ -67,9 +67,17 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
         co_return co_await offline;
     }
 
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
     auto request = m_repo->adjustStock(productId, operationId, quantity, reason, type);
     const auto result = co_await request;
     if (!*alive) co_return false;
+    // Signed out or switched business while the server answered: the change (applied
+    // or not) belongs to the session that ended; nothing of it may reach the next
+    // one's list, table, cache or queue.
+    if (RefreshInterceptor::sessionEpoch() != epoch) {
+        endSaving();
+        co_return false;
+    }
     if (const Failure* failure = result.failureOrNull()) {
         // Only a transport failure (no answer, 502, 503, 504) may have left the change
         // unapplied; anything else is the server's refusal and is shown.
@@ -94,6 +102,7 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
 QCoro::Task<> InventoryController::applyAdjustmentAnswer(QString productId, qint64 quantity,
                                                          QString type, Product answer) {
     auto alive = m_alive;
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
     auto it = std::find_if(m_products.begin(), m_products.end(),
                            [&productId](const Product& p) { return p.id == productId; });
     double newQuantity = 0;
@@ -135,7 +144,7 @@ QCoro::Task<> InventoryController::applyAdjustmentAnswer(QString productId, qint
         } catch (...) {
             // The server holds the change; the next download brings the row in line.
         }
-        if (!*alive) co_return;
+        if (!*alive || RefreshInterceptor::sessionEpoch() != epoch) co_return;
     }
     saveToCache();
     runDetached([this] { return fetchLowStock(); });
