@@ -229,6 +229,8 @@ private slots:
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(controller()->progressVisible());
         QVERIFY(bar->isVisible());
+        // The bar shows as the download starts: release it once the server holds it.
+        QTRY_COMPARE(m_server->heldCount(), 1);
         m_server->releaseHeld(200, "installer");
         QTRY_COMPARE(m_exits, QList<int>{0});
         QVERIFY(!controller()->progressVisible());
