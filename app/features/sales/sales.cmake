@@ -29,7 +29,9 @@ pazuno_app_layer(pazuno_sales)
 # The selling screens (import Pazuno.Sales): logic-free QML over the controllers above;
 # every QML file of screens/qml is registered under its file name.
 set(PAZUNO_SALES_SCREENS_QML
-    QuantityEditorContent.qml)
+    QuantityEditorContent.qml
+    PaymentChoiceChips.qml
+    CustomerFormRow.qml)
 add_library(pazuno_sales_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.h)
