@@ -2,6 +2,8 @@
 # list and cart controller, the checkout, and the local copy of server sales.
 add_library(pazuno_sales STATIC
     ${CMAKE_CURRENT_LIST_DIR}/bindings/sales_binding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/cart_stepper.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/cart_stepper.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/pos_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/pos_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/quantity_editor_controller.cpp
@@ -31,10 +33,19 @@ pazuno_app_layer(pazuno_sales)
 set(PAZUNO_SALES_SCREENS_QML
     QuantityEditorContent.qml
     PaymentChoiceChips.qml
-    CustomerFormRow.qml)
+    CustomerFormRow.qml
+    MobileCartBottomBar.qml
+    MobileCartItemTile.qml
+    MobileCartSheet.qml
+    MobileQuantitySheet.qml
+    MobileCheckoutScreen.qml
+    MobileRecordSalesScreen.qml
+    ProductCard.qml)
 add_library(pazuno_sales_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.h)
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.h
+    ${CMAKE_CURRENT_LIST_DIR}/screens/till_screen_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens/till_screen_state.h)
 target_link_libraries(pazuno_sales_screens PUBLIC
     pazuno_sales pazuno_design pazuno_kit Qt6::Qml Qt6::Quick)
 set(_pazuno_sales_screen_files)

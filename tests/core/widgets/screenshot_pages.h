@@ -6,6 +6,19 @@
 
 namespace pazuno::screenshots {
 
+// Fills the narrow till's cart once (2 of the first product in stock, 1 of the second),
+// through the quantity editor as a cashier would; `s` is the till screen.
+#define PAZUNO_NARROW_CART_FILL                                                              \
+    "QuantityEditorController { id: q1 }\nQuantityEditorController { id: q2 }\n"             \
+    "property int step: 0\nTimer { interval: 50; repeat: true; running: s.step < 4; "        \
+    "onTriggered: s.fill() }\nfunction fill() { const st = s.narrowState; const ps = "       \
+    "st.products.filter(function (p) { return !p.outOfStock }); if (ps.length < 2) return; " \
+    "if (step === 0) { if (st.cartCount > 0) { step = 4; return } "                          \
+    "q1.openProduct(st.productMap(ps[0].id), false); step = 1 } else if (step === 1 && "     \
+    "q1.ready) { q1.setUnitQuantity(2); q1.submit(); step = 2 } else if (step === 2) { "     \
+    "q2.openProduct(st.productMap(ps[1].id), false); step = 3 } else if (step === 3 && "     \
+    "q2.ready) { q2.submit(); step = 4 } }\n"
+
 struct Page {
     const char* name;
     const char* qml;
@@ -106,6 +119,20 @@ inline constexpr std::array pages = {
          "Component.onCompleted: { controller.setCount('Carton', '1'); "
          "controller.setCount('Bottle', '3'); controller.reasonText = 'Restocked from "
          "supplier' } }"},
+    // The narrow till: empty, with a cart (the cart bar), the cart sheet, and the narrow
+    // checkout of that cart.
+    Page{"narrow-till",
+         "import QtQuick\nimport Pazuno.Sales\nMobileRecordSalesScreen { implicitHeight: 900; "
+         "Component.onCompleted: narrowState.clearCart() }"},
+    Page{"narrow-till-cart",
+         "import QtQuick\nimport Pazuno.Sales\nMobileRecordSalesScreen { id: s; implicitHeight: "
+         "900\n" PAZUNO_NARROW_CART_FILL "}"},
+    Page{"narrow-cart-sheet",
+         "import QtQuick\nimport Pazuno.Sales\nMobileRecordSalesScreen { id: s; implicitHeight: "
+         "900\n" PAZUNO_NARROW_CART_FILL
+         "Timer { interval: 300; running: s.step === 4; onTriggered: s.showCart() } }"},
+    Page{"narrow-checkout",
+         "import QtQuick\nimport Pazuno.Sales\nMobileCheckoutScreen { implicitHeight: 1700 }"},
 };
 
 }  // namespace pazuno::screenshots

@@ -10,7 +10,8 @@ import Pazuno.Design
 // construction, keyboard, printer, cloud_off, verified_user, arrow_forward, person,
 // location, city, map, gift, campaign, search, push_pin, more_vert, check, search_off,
 // edit, delete, chevron_right, expand_more, filter, tune, copy, shopping_bag, add_box,
-// remove_cart, broken_image.
+// remove_cart, broken_image, minus, cart, arrow_upward, history, sweep, block, payments,
+// notes.
 Item {
     id: icon
     property string name: "info"
@@ -86,7 +87,15 @@ Item {
         "shopping_bag": "M5 8 H19 L18 20.5 H6 Z M9 10.5 V7 A3 3 0 0 1 15 7 V10.5",
         "add_box": "M4 4 H20 V20 H4 Z M12 8 V16 M8 12 H16",
         "remove_cart": "M3 4 H5.5 L8 15.5 H18 L20 8 H7 M9 19.5 H9.5 M17 19.5 H17.5 M11 9.5 L15.5 13.5 M15.5 9.5 L11 13.5",
-        "broken_image": "M4 4 H20 V20 H4 Z M4 15 L8.5 10.5 L11 13 M13 11 L15 9 L20 14 M4 4 L20 20"
+        "broken_image": "M4 4 H20 V20 H4 Z M4 15 L8.5 10.5 L11 13 M13 11 L15 9 L20 14 M4 4 L20 20",
+        "minus": "M5 12 H19",
+        "cart": "M3 4 H5.5 L7.5 15 H18 L20 7.5 H6.2 M9 19.5 A1.2 1.2 0 1 0 9.01 19.5 M16.5 19.5 A1.2 1.2 0 1 0 16.51 19.5",
+        "arrow_upward": "M12 20 V5 M6 11 L12 5 L18 11",
+        "history": "M4.5 12 A7.5 7.5 0 1 0 7 6.4 M4.5 3.5 V8 H9 M12 8 V12 L15 14",
+        "sweep": "M14 3.5 L10.5 11 M5 12 H16 L17.5 20.5 H3.5 Z M8 20.5 L8.8 16 M12 20.5 L12 16",
+        "block": "M12 3 A9 9 0 1 0 12.01 3 M5.6 5.6 L18.4 18.4",
+        "payments": "M3.5 6.5 H20.5 V17.5 H3.5 Z M3.5 10 H20.5 M7 14.5 H10",
+        "notes": "M5 4 H19 V20 H5 Z M8.5 8.5 H15.5 M8.5 12 H15.5 M8.5 15.5 H12.5"
     })
 
     Shape {

@@ -1,0 +1,264 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Sales
+
+// The narrow till, step 1 of a two-step sale: the app bar ("Record sale", "Step 1 of
+// 2", "History"), the search field and the product cards scroll together; the cart
+// bar stays at the bottom. A card opens the quantity editor (a search result clears
+// the search first); the bar opens the cart sheet or goes on to the checkout details.
+// Keys: Ctrl+F or Meta+F selects the search text (the focus stays where it is);
+// Escape clears a search that holds text; Tab and the arrow keys move between the
+// search field, the cards and the bar; Enter or Space opens a card.
+FocusScope {
+    id: screen
+    objectName: "mobileRecordSalesScreen"
+    // Shown as the /sales tab (true) or pushed as the till route (false).
+    property bool inShell: true
+    readonly property alias narrowState: till
+    readonly property alias cartSheet: cartSheet
+    readonly property alias searchField: search
+
+    focus: true
+    Component.onCompleted: screen.forceActiveFocus()
+
+    TillScreenState { id: till }
+    MobileQuantitySheet { id: quantitySheet }
+
+    function openCard(card, clearSearchFirst) {
+        const product = till.productMap(card.id)
+        if (clearSearchFirst) {
+            till.clearSearch()
+            screen.forceActiveFocus()
+        }
+        quantitySheet.show(screen, product, card.inCartLabel !== "")
+    }
+    function openLine(productId) {
+        if (till.isLoaded(productId)) quantitySheet.show(screen, till.productMap(productId), true)
+    }
+    function goToCheckout() { till.openCheckoutDetails() }
+    function showCart() { cartSheet.open() }
+
+    // Escape is left to an open sheet or editor.
+    readonly property bool overlayOpen: quantitySheet.isOpen || cartSheet.visible
+    Shortcut {
+        sequences: ["Ctrl+F", "Meta+F"]
+        enabled: !screen.overlayOpen
+        onActivated: search.input.selectAll()
+    }
+    Shortcut {
+        sequence: "Esc"
+        enabled: !screen.overlayOpen && search.text !== ""
+        onActivated: till.clearSearch()
+    }
+    Connections {
+        target: till.pos
+        function onSearchCleared() { if (search.input.activeFocus) screen.forceActiveFocus() }
+    }
+    // From the screen itself, the arrows start the way through the list.
+    Keys.onDownPressed: search.input.forceActiveFocus()
+
+    Rectangle { anchors.fill: parent; color: Theme.colors.background }
+
+    Flickable {
+        id: list
+        objectName: "tillList"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: bar.top
+        topMargin: 56
+        clip: true
+        // Always scrollable, also when short.
+        contentHeight: Math.max(column.implicitHeight, height - topMargin + 1)
+        boundsBehavior: Flickable.DragOverBounds
+
+        Column {
+            id: column
+            width: list.width
+            spacing: 12
+            topPadding: 8
+
+            PazunoTextField {
+                id: search
+                objectName: "tillSearchField"
+                x: 16
+                width: parent.width - 32
+                hint: Kit.tr("Search by name, SKU or barcode", "Nemi da suna, SKU ko lambar barcode")
+                text: till.searchText
+                inputMethodHints: Qt.ImhNoPredictiveText
+                Accessible.name: Kit.tr("Search", "Nema")
+                prefix: Component { PazunoIcon { name: "search"; size: 20; color: Theme.colors.textMuted } }
+                suffix: Component {
+                    KitIconButton {
+                        objectName: "clearSearchButton"
+                        visible: till.hasSearchQuery
+                        iconName: "close"
+                        iconSize: 16
+                        implicitWidth: 28; implicitHeight: 28
+                        tooltip: Kit.tr("Clear search", "Share nema")
+                        onTapped: till.clearSearch()
+                    }
+                }
+                onEdited: (value) => till.searchText = value
+                // Enter: a SKU or barcode goes straight into the cart; the field keeps the
+                // focus for the next code.
+                onSubmitted: (value) => { till.submitSearch(value); search.input.forceActiveFocus() }
+                Keys.onDownPressed: { if (cards.count > 0) cards.itemAt(0).forceActiveFocus(); else if (bar.visible) bar.focusViewCart() }
+            }
+
+            Item {
+                objectName: "searchingIndicator"
+                width: parent.width
+                visible: till.listContent === "searching"
+                implicitHeight: visible ? busy.implicitHeight + 80 : 0
+                BusyIndicator { id: busy; anchors.centerIn: parent; running: parent.visible }
+            }
+            PazunoEmptyState {
+                objectName: "noMatchState"
+                x: 16
+                width: parent.width - 32
+                visible: till.listContent === "noMatch"
+                compact: true
+                icon: "search_off"
+                title: till.noMatchTitle
+                message: Kit.tr("Check the spelling or search by SKU.", "Duba rubutun ko ka nema da SKU.")
+            }
+            PazunoEmptyState {
+                objectName: "noProductsState"
+                x: 16
+                width: parent.width - 32
+                visible: till.listContent === "noProducts"
+                icon: "inventory"
+                title: Kit.tr("No products yet", "Babu kaya tukuna")
+                message: Kit.tr("Add products in Inventory to start recording sales.",
+                                "Ƙara kaya a Kayayyaki don fara rubuta ciniki.")
+            }
+
+            Repeater {
+                id: cards
+                model: till.products
+                delegate: ProductCard {
+                    required property var modelData
+                    required property int index
+                    x: 16
+                    width: column.width - 32
+                    product: modelData
+                    onTapped: screen.openCard(modelData, till.hasSearchQuery)
+                    Keys.onDownPressed: {
+                        if (index + 1 < cards.count) cards.itemAt(index + 1).forceActiveFocus()
+                        else if (bar.visible) bar.focusViewCart()
+                    }
+                    Keys.onUpPressed: {
+                        if (index > 0) cards.itemAt(index - 1).forceActiveFocus()
+                        else search.input.forceActiveFocus()
+                    }
+                    onActiveFocusChanged: if (activeFocus) list.ensureVisible(this)
+                }
+            }
+
+            // Room to scroll the last card clear of the cart bar.
+            Item { objectName: "endSpace"; width: 1; height: screen.inShell ? 200 : 130 }
+        }
+
+        function ensureVisible(item) {
+            const top = item.mapToItem(column, 0, 0).y
+            if (top < contentY + 56) contentY = Math.max(-topMargin, top - 56 - 8)
+            else if (top + item.height > contentY + height) contentY = top + item.height - height + 8
+        }
+    }
+
+    PazunoSliverAppBar {
+        id: appBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        flickable: list
+        pinned: false
+        floating: true
+        snap: true
+        centerTitle: false
+        canGoBack: !screen.inShell
+        onBackRequested: till.back()
+        titleComponent: Component {
+            RowLayout {
+                spacing: 8
+                KitText {
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    text: Kit.tr("Record sale", "Rubuta ciniki")
+                    textStyle: Theme.text.titleLarge
+                    weight: Font.Bold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                }
+                Rectangle {
+                    implicitWidth: stepText.implicitWidth + 14
+                    implicitHeight: stepText.implicitHeight + 6
+                    radius: Theme.ext.radiusPill
+                    color: Theme.colors.successSoft
+                    KitText {
+                        id: stepText
+                        anchors.centerIn: parent
+                        text: Kit.tr("Step 1 of 2", "Mataki na 1 cikin 2")
+                        size: 12
+                        weight: Font.Bold
+                        color: Theme.colors.success
+                    }
+                }
+            }
+        }
+        actions: [
+            Component {
+                AbstractButton {
+                    id: historyButton
+                    objectName: "historyButton"
+                    implicitHeight: 36
+                    implicitWidth: historyRow.implicitWidth + 20
+                    focusPolicy: Qt.StrongFocus
+                    hoverEnabled: true
+                    Accessible.name: Kit.tr("History", "Tarihi")
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    onClicked: till.openHistory()
+                    background: Rectangle {
+                        radius: Theme.ext.radiusSm
+                        color: Kit.alpha(Theme.colors.brand, historyButton.down ? 0.20 : (historyButton.hovered ? 0.16 : 0.12))
+                        KitFocusRing { shown: historyButton.visualFocus }
+                    }
+                    contentItem: Item {
+                        RowLayout {
+                            id: historyRow
+                            anchors.centerIn: parent
+                            spacing: 6
+                            PazunoIcon { name: "history"; size: 18; color: Theme.colors.brand }
+                            KitText { text: Kit.tr("History", "Tarihi"); weight: Font.Bold; color: Theme.colors.brand }
+                        }
+                    }
+                }
+            },
+            Component { Item { implicitWidth: 8 } }
+        ]
+    }
+
+    MobileCartBottomBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        till: till
+        bottomOffset: screen.inShell ? 100 : 48
+        onViewCart: screen.showCart()
+        onCheckout: screen.goToCheckout()
+        Keys.onUpPressed: if (cards.count > 0) cards.itemAt(cards.count - 1).forceActiveFocus()
+    }
+
+    MobileCartSheet {
+        id: cartSheet
+        till: till
+        onContinueRequested: screen.goToCheckout()
+        onEditRequested: function (productId) { screen.openLine(productId) }
+    }
+}
