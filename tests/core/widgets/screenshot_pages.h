@@ -130,7 +130,7 @@ inline constexpr std::array pages = {
     Page{"narrow-cart-sheet",
          "import QtQuick\nimport Pazuno.Sales\nMobileRecordSalesScreen { id: s; implicitHeight: "
          "900\n" PAZUNO_NARROW_CART_FILL
-         "Timer { interval: 300; running: s.step === 4; onTriggered: s.showCart() } }"},
+         "Timer { interval: 1; running: s.step === 4; onTriggered: s.showCart() } }"},
     Page{"narrow-checkout",
          "import QtQuick\nimport Pazuno.Sales\nMobileCheckoutScreen { implicitHeight: 1700 }"},
 };
