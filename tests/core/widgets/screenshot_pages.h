@@ -6,6 +6,26 @@
 
 namespace pazuno::screenshots {
 
+// The till with two lines in its cart (the first product as 2 of its first selling unit,
+// the second as 1 base unit) and the payment status given (credit with a customer).
+#define TILL_WITH_LINES(status)                                                                \
+    "import QtQuick\nimport Pazuno.Sales\nRecordSalesScreen { id: page; implicitHeight: 800\n" \
+    "property int added: 0\nproperty bool busy: false\n"                                       \
+    "QuantityEditorController { id: editor; onChanged: if (ready && page.added < 2 && "        \
+    "!page.busy) {\n"                                                                          \
+    "  page.busy = true\n"                                                                     \
+    "  if (page.added === 0 && unitChoices.length > 1) {\n"                                    \
+    "    onUnitChanged(unitChoices[0].name); setUnitQuantity(2) }\n"                           \
+    "  page.added += 1; submit();\n"                                                           \
+    "  page.busy = false\n"                                                                    \
+    "  if (page.added < 2) open(page.till.products[1].id, false) } }\n"                        \
+    "Component.onCompleted: { till.clearCart(); till.paymentStatus = '" status                 \
+    "';\n"                                                                                     \
+    "  if ('" status                                                                           \
+    "' === 'pending') { till.customerName = 'Amina Bello';\n"                                  \
+    "    till.customerPhone = '08031234567' }\n"                                               \
+    "  editor.open(till.products[0].id, false) } }"
+
 struct Page {
     const char* name;
     const char* qml;
@@ -106,6 +126,13 @@ inline constexpr std::array pages = {
          "Component.onCompleted: { controller.setCount('Carton', '1'); "
          "controller.setCount('Bottle', '3'); controller.reasonText = 'Restocked from "
          "supplier' } }"},
+    // The wide till over the demo shop's catalogue: an empty cart, two lines (one of
+    // them 2 Cartons), and the same cart sold on credit.
+    Page{"till",
+         "import QtQuick\nimport Pazuno.Sales\nRecordSalesScreen { implicitHeight: 800\n"
+         "Component.onCompleted: { till.clearCart(); till.paymentStatus = 'paid' } }"},
+    Page{"till-cart", TILL_WITH_LINES("paid")},
+    Page{"till-credit", TILL_WITH_LINES("pending")},
 };
 
 }  // namespace pazuno::screenshots

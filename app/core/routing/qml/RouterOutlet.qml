@@ -19,6 +19,14 @@ Item {
         topHost = top >= 0 ? stack.itemAt(top) : null
     }
 
+    // The desktop's Back key (Alt+Left), as the app bar's back button: pops the page on top,
+    // in the root stack or the shown branch; refused where the page does not allow it.
+    Shortcut {
+        sequences: [StandardKey.Back]
+        enabled: AppRouter.canPop
+        onActivated: AppRouter.pop()
+    }
+
     Repeater {
         id: stack
         model: outlet.pages
