@@ -19,10 +19,11 @@ Item {
         topHost = top >= 0 ? stack.itemAt(top) : null
     }
 
-    // The desktop's Back key (Alt+Left), as the app bar's back button: pops the page on top,
-    // in the root stack or the shown branch; refused where the page does not allow it.
+    // Alt+Left, the desktop's Back, as the app bar's back button: pops the page on top, in
+    // the root stack or the shown branch; refused where the page does not allow it. (Escape
+    // and the system back key reach the router through MainApp, after the pages.)
     Shortcut {
-        sequences: [StandardKey.Back]
+        sequence: "Alt+Left"
         enabled: AppRouter.canPop
         onActivated: AppRouter.pop()
     }
