@@ -14,3 +14,7 @@ endif()
 pazuno_add_test(tst_e2e_signin TIMEOUT 240
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_signin.cpp
     LIBS pazuno_e2e_support)
+
+pazuno_add_test(tst_e2e_sale TIMEOUT 240
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_sale.cpp
+    LIBS pazuno_e2e_support Qt6::Network)

@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
@@ -265,6 +266,23 @@ FakeApiServer::~FakeApiServer() {
     for (const auto& s : std::as_const(m_server->held)) {
         if (s) s->abort();
     }
+}
+
+void FakeApiServer::suspend() {
+    if (m_suspendedPort != 0) return;
+    m_suspendedPort = port();
+    for (QTcpServer* listener : m_server->servers()) listener->close();
+    // Kept-alive connections would still be answered: they go too.
+    for (QTcpSocket* socket : m_server->findChildren<QTcpSocket*>()) socket->abort();
+    m_server->held.clear();
+}
+
+bool FakeApiServer::resume() {
+    if (m_suspendedPort == 0) return isListening();
+    for (QTcpServer* listener : m_server->servers())
+        if (!listener->listen(QHostAddress::LocalHost, m_suspendedPort)) return false;
+    m_suspendedPort = 0;
+    return true;
 }
 
 quint16 FakeApiServer::port() const {

@@ -106,6 +106,13 @@ public:
     // Runs the event loop until at least n requests are logged or the timeout passes.
     bool waitForRequests(int n, int timeoutMs = 5000);
 
+    // A server that went away and came back: suspend() stops listening and drops every
+    // open connection (clients see refused connections); the routes and whatever they
+    // hold stay. resume() listens again on the same port; false when it cannot.
+    void suspend();
+    bool resume();
+    [[nodiscard]] bool isSuspended() const { return m_suspendedPort != 0; }
+
     // Answers every request held by a hang fault with status (and body).
     void releaseHeld(int status = 200, const QByteArray& body = "{}");
     [[nodiscard]] int heldCount() const;
@@ -116,6 +123,7 @@ signals:
 private:
     class Server;
     std::unique_ptr<Server> m_server;
+    quint16 m_suspendedPort = 0;
 };
 
 }  // namespace pazuno::test

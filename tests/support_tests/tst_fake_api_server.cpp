@@ -114,6 +114,33 @@ private slots:
         QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 202);
         reply->deleteLater();
     }
+
+    // A suspended server refuses connections, also on a connection kept alive from
+    // before; resumed on the same port it answers with what its routes held.
+    void suspendedServerRefusesAndResumesWithItsState() {
+        FakeApiServer server;
+        int posted = 0;
+        server.route("POST", "/sales", [&](const RecordedRequest&) {
+            return FakeResponse::ok(Json{{"count", ++posted}});
+        });
+        const QUrl url(server.baseUrl().toString() + "/sales");
+        const quint16 port = server.port();
+        QNetworkAccessManager nam;
+        QCOMPARE(send(nam, "POST", url, "{}").status, 200);
+
+        server.suspend();
+        QVERIFY(server.isSuspended());
+        const auto refused = send(nam, "POST", url, "{}", 2000);
+        QVERIFY2(refused.status == 0, qPrintable(QString::number(refused.status)));
+        QCOMPARE(posted, 1);
+
+        QVERIFY(server.resume());
+        QVERIFY(!server.isSuspended());
+        QCOMPARE(server.port(), port);
+        const auto again = send(nam, "POST", url, "{}");
+        QCOMPARE(again.status, 200);
+        QCOMPARE(pazuno::json::parse(again.body)["data"]["count"].get<int>(), 2);
+    }
 };
 
 PAZUNO_TEST_MAIN(TestFakeApiServer)

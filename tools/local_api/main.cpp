@@ -8,7 +8,10 @@
 // The first line printed is "Pazuno local API listening on <base URL>"; then the
 // demo accounts and their password. The password is PAZUNO_LOCAL_API_PASSWORD when
 // that is set and not empty, else a fresh random one per start. SIGINT and SIGTERM
-// stop it cleanly.
+// stop it cleanly. SIGUSR1 takes it off the network (it stops listening and drops every
+// connection, as a server that went away; it prints "Pazuno local API suspended") and
+// SIGUSR2 brings it back on the same port with its data and sign-ins intact ("Pazuno
+// local API resumed"), so a client's offline work can be tried against it.
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -28,8 +31,8 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 
-void onSignal(int) {
-    const char byte = 1;
+void onSignal(int number) {
+    const char byte = static_cast<char>(number);
     // Only async-signal-safe work here: the event loop reads the pipe and quits.
     [[maybe_unused]] const auto written = ::write(g_signalPipe[1], &byte, 1);
 }
@@ -86,10 +89,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [] {
+    // The server exists below; the handler reaches it through this pointer.
+    pazuno::test::FakeApiServer* listening = nullptr;
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&listening, &out] {
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(g_signalPipe[0], &byte, 1);
-        QCoreApplication::quit();
+        if (byte == SIGUSR1 && listening) {
+            listening->suspend();
+            out << "Pazuno local API suspended" << Qt::endl;
+        } else if (byte == SIGUSR2 && listening) {
+            const bool back = listening->resume();
+            out << (back ? "Pazuno local API resumed" : "Pazuno local API could not resume")
+                << Qt::endl;
+        } else if (byte != SIGUSR1 && byte != SIGUSR2) {
+            QCoreApplication::quit();
+        }
     });
     struct sigaction action = {};
     action.sa_handler = onSignal;
@@ -97,6 +111,8 @@ int main(int argc, char** argv) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGUSR1, &action, nullptr);
+    sigaction(SIGUSR2, &action, nullptr);
 
     pazuno::test::FakeApiServer server(QStringLiteral("/api/v2"), nullptr,
                                        static_cast<quint16>(port));
@@ -105,6 +121,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     server.setRecording(false);
+    listening = &server;
 
     pazuno::test::LocalApiOptions options;
     // The codes a real server would e-mail or send on WhatsApp, so a demo user can type them.

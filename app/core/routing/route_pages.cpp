@@ -38,6 +38,9 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::productCreate), qrc("Inventory/ProductFlowScreen.qml")},
         {QString::fromLatin1(R::productEdit), qrc("Inventory/ProductFlowScreen.qml")},
         {QString::fromLatin1(R::stockAdjust), qrc("Stock/AdjustStockScreen.qml")},
+        {QString::fromLatin1(R::sales), qrc("Sales/SalesScreen.qml")},
+        {QString::fromLatin1(R::checkout), qrc("Sales/RecordSalesScreen.qml")},
+        {QString::fromLatin1(R::checkoutDetails), qrc("Sales/CheckoutDetailsScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

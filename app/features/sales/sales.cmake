@@ -40,12 +40,21 @@ set(PAZUNO_SALES_SCREENS_QML
     MobileQuantitySheet.qml
     MobileCheckoutScreen.qml
     MobileRecordSalesScreen.qml
-    ProductCard.qml)
+    ProductCard.qml
+    SalesScreen.qml
+    RecordSalesScreen.qml
+    CheckoutDetailsScreen.qml
+    DesktopRecordSalesScreen.qml
+    DesktopProductListRow.qml
+    DesktopPosCartPanel.qml
+    CartLineCard.qml)
 add_library(pazuno_sales_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/till_screen_state.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/screens/till_screen_state.h)
+    ${CMAKE_CURRENT_LIST_DIR}/screens/till_screen_state.h
+    ${CMAKE_CURRENT_LIST_DIR}/screens/till_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens/till_state.h)
 target_link_libraries(pazuno_sales_screens PUBLIC
     pazuno_sales pazuno_design pazuno_kit Qt6::Qml Qt6::Quick)
 set(_pazuno_sales_screen_files)

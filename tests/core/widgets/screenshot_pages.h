@@ -18,6 +18,25 @@ namespace pazuno::screenshots {
     "q1.ready) { q1.setUnitQuantity(2); q1.submit(); step = 2 } else if (step === 2) { "     \
     "q2.openProduct(st.productMap(ps[1].id), false); step = 3 } else if (step === 3 && "     \
     "q2.ready) { q2.submit(); step = 4 } }\n"
+// The till with two lines in its cart (the first product as 2 of its first selling unit,
+// the second as 1 base unit) and the payment status given (credit with a customer).
+#define TILL_WITH_LINES(status)                                                                \
+    "import QtQuick\nimport Pazuno.Sales\nRecordSalesScreen { id: page; implicitHeight: 800\n" \
+    "property int added: 0\nproperty bool busy: false\n"                                       \
+    "QuantityEditorController { id: editor; onChanged: if (ready && page.added < 2 && "        \
+    "!page.busy) {\n"                                                                          \
+    "  page.busy = true\n"                                                                     \
+    "  if (page.added === 0 && unitChoices.length > 1) {\n"                                    \
+    "    onUnitChanged(unitChoices[0].name); setUnitQuantity(2) }\n"                           \
+    "  page.added += 1; submit();\n"                                                           \
+    "  page.busy = false\n"                                                                    \
+    "  if (page.added < 2) open(page.till.products[1].id, false) } }\n"                        \
+    "Component.onCompleted: { till.clearCart(); till.paymentStatus = '" status                 \
+    "';\n"                                                                                     \
+    "  if ('" status                                                                           \
+    "' === 'pending') { till.customerName = 'Amina Bello';\n"                                  \
+    "    till.customerPhone = '08031234567' }\n"                                               \
+    "  editor.open(till.products[0].id, false) } }"
 
 struct Page {
     const char* name;
@@ -133,6 +152,13 @@ inline constexpr std::array pages = {
          "Timer { interval: 1; running: s.step === 4; onTriggered: s.showCart() } }"},
     Page{"narrow-checkout",
          "import QtQuick\nimport Pazuno.Sales\nMobileCheckoutScreen { implicitHeight: 1700 }"},
+    // The wide till over the demo shop's catalogue: an empty cart, two lines (one of
+    // them 2 Cartons), and the same cart sold on credit.
+    Page{"till",
+         "import QtQuick\nimport Pazuno.Sales\nRecordSalesScreen { implicitHeight: 800\n"
+         "Component.onCompleted: { till.clearCart(); till.paymentStatus = 'paid' } }"},
+    Page{"till-cart", TILL_WITH_LINES("paid")},
+    Page{"till-credit", TILL_WITH_LINES("pending")},
 };
 
 }  // namespace pazuno::screenshots

@@ -137,6 +137,18 @@ bool LocalApi::waitForRequest(const QString& method, const QString& path, int at
     return m_child.waitFor(pattern, timeoutMs);
 }
 
+bool LocalApi::suspend(int timeoutMs) {
+    const qsizetype from = m_child.outputSize();
+    if (!m_child.running() || ::kill(pid_t(m_child.processId()), SIGUSR1) != 0) return false;
+    return m_child.waitFor(QStringLiteral("^Pazuno local API suspended$"), timeoutMs, from);
+}
+
+bool LocalApi::resume(int timeoutMs) {
+    const qsizetype from = m_child.outputSize();
+    if (!m_child.running() || ::kill(pid_t(m_child.processId()), SIGUSR2) != 0) return false;
+    return m_child.waitFor(QStringLiteral("^Pazuno local API resumed$"), timeoutMs, from);
+}
+
 // ---------------------------------------------------------------- VirtualDisplay
 
 VirtualDisplay::VirtualDisplay(QString folder, int width, int height)

@@ -57,6 +57,7 @@ public:
     // SIGTERM, then a bounded wait; SIGKILL when it did not end. The exit code, or -1.
     int stop(int timeoutMs);
     [[nodiscard]] const QString& name() const { return m_name; }
+    [[nodiscard]] qint64 processId() const { return m_process.processId(); }
 
 private:
     QString m_name;
@@ -81,6 +82,11 @@ public:
     [[nodiscard]] int requestCount(const QString& method, const QString& path);
     [[nodiscard]] bool waitForRequest(const QString& method, const QString& path, int atLeast,
                                       int timeoutMs);
+    // The network cut and mended: suspend() takes the server off the network (connections
+    // are refused, open ones dropped); resume() brings it back on the same port with its
+    // data and sign-ins kept. Each waits until the server says it is done.
+    [[nodiscard]] bool suspend(int timeoutMs);
+    [[nodiscard]] bool resume(int timeoutMs);
     [[nodiscard]] Child& process() { return m_child; }
 
 private:

@@ -10,3 +10,6 @@ pazuno_add_test(tst_cart_stepper SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_cart_step
 pazuno_add_test(tst_narrow_till_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_narrow_till_view.cpp
     LIBS pazuno_sales_screens pazuno_sync pazuno_kit_test_main)
 target_compile_definitions(tst_narrow_till_view PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
+pazuno_add_test(tst_till_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_till_view.cpp
+    LIBS pazuno_sales_screens pazuno_sync pazuno_kit_test_main)
+target_compile_definitions(tst_till_view PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")

@@ -261,7 +261,8 @@ private slots:
         QQuickItem* sales = find(prefix + QStringLiteral("Sales"));
         QVERIFY(sales);
         int presses = 0;
-        while (focused() != sales && presses++ < 12) QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        // The till's search, list and checkout panel come first in the Tab order.
+        while (focused() != sales && presses++ < 40) QTest::keyClick(m_window.get(), Qt::Key_Tab);
         QCOMPARE(focused(), sales);
         // The other tabs are not Tab stops of their own.
         QTest::keyClick(m_window.get(), Qt::Key_Tab);

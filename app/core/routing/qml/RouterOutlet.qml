@@ -19,6 +19,15 @@ Item {
         topHost = top >= 0 ? stack.itemAt(top) : null
     }
 
+    // Alt+Left, the desktop's Back, as the app bar's back button: pops the page on top, in
+    // the root stack or the shown branch; refused where the page does not allow it. (Escape
+    // and the system back key reach the router through MainApp, after the pages.)
+    Shortcut {
+        sequence: "Alt+Left"
+        enabled: AppRouter.canPop
+        onActivated: AppRouter.pop()
+    }
+
     Repeater {
         id: stack
         model: outlet.pages

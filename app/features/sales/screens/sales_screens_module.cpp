@@ -6,6 +6,7 @@
 #include "core/widgets/kit_types.h"
 #include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/screens/till_screen_state.h"
+#include "features/sales/screens/till_state.h"
 
 static void initSalesScreenResources() { Q_INIT_RESOURCE(pazuno_sales_screens); }
 
@@ -20,6 +21,7 @@ QStringList registerTypes() {
         const int minor = 0;
         qmlRegisterType<QuantityEditorController>(uri, major, minor, "QuantityEditorController");
         qmlRegisterType<TillScreenState>(uri, major, minor, "TillScreenState");
+        qmlRegisterType<TillState>(uri, major, minor, "TillState");
         const QStringList names =
             DesignModule::registerQmlFolder(uri, QString::fromLatin1(resourceFolder));
         qmlRegisterModule(uri, major, minor);

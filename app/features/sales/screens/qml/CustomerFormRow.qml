@@ -18,14 +18,17 @@ Item {
     implicitWidth: 320
 
     function place() {
+        // Parented in this order, so Tab reaches the first before the second.
+        if (first) first.parent = null
+        if (second) second.parent = null
+        if (first) first.parent = row
+        if (second) second.parent = row
         if (first) {
-            first.parent = row
             first.x = 0
             first.y = 0
             first.width = Qt.binding(function () { return row.sideBySide ? (row.width - row.gap) / 2 : row.width })
         }
         if (second) {
-            second.parent = row
             second.x = Qt.binding(function () { return row.sideBySide ? (row.width + row.gap) / 2 : 0 })
             second.y = Qt.binding(function () {
                 return row.sideBySide || !row.first ? 0 : row.first.implicitHeight + row.gap

@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+
+// One cart line of the wide checkout panel: the product, its price per selling unit
+// times the count ("₦900 × 2.5 Cartons"), the line total and "Remove". Tapping the card
+// (or Enter/Space while it has the keyboard focus) edits the line; Delete removes it.
+// `line` is a cart line map of TillState.
+FocusScope {
+    id: card
+    required property var line
+    signal edit()
+    signal remove()
+
+    implicitHeight: frame.implicitHeight
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: line.name
+    Keys.onReturnPressed: card.edit()
+    Keys.onEnterPressed: card.edit()
+    Keys.onSpacePressed: card.edit()
+    Keys.onDeletePressed: card.remove()
+
+    // The edit tap lies under the card, so "Remove" takes its own clicks.
+    MouseArea {
+        anchors.fill: frame
+        cursorShape: Qt.PointingHandCursor
+        onClicked: card.edit()
+    }
+    PazunoCard {
+        id: frame
+        anchors.left: parent.left
+        anchors.right: parent.right
+        padding: 12
+        borderColor: card.activeFocus ? Theme.colors.brand : Theme.colors.border
+        semanticsLabel: card.line.name
+        implicitHeight: row.implicitHeight + 24
+
+        RowLayout {
+            id: row
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 12
+            Rectangle {
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                radius: Theme.ext.radiusSm
+                color: Kit.alpha(Theme.colors.brand, 0.12)
+                PazunoIcon { anchors.centerIn: parent; name: "shopping_bag"; size: 20; color: Theme.colors.brand }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                KitText {
+                    Layout.fillWidth: true
+                    text: card.line.name
+                    weight: Font.Bold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: Theme.colors.textPrimary
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 0
+                    PazunoMoney {
+                        amount: card.line.unitPrice
+                        textStyle: Theme.text.bodySmall
+                        color: Theme.colors.textSecondary
+                    }
+                    KitText {
+                        objectName: "lineCount"
+                        Layout.fillWidth: true
+                        text: " × " + card.line.countText
+                        textStyle: Theme.text.bodySmall
+                        color: Theme.colors.textSecondary
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+            }
+            ColumnLayout {
+                spacing: 2
+                PazunoMoney {
+                    objectName: "lineTotal"
+                    Layout.alignment: Qt.AlignRight
+                    amount: card.line.total
+                    font.weight: Font.DemiBold
+                }
+                KitTextButton {
+                    objectName: "removeLine"
+                    Layout.alignment: Qt.AlignRight
+                    label: Kit.tr("Remove", "Cire")
+                    color: Theme.colors.danger
+                    textStyle: Theme.text.labelSmall
+                    onTapped: card.remove()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,287 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Navigation
+import Pazuno.Sales
+
+// The wide till: on the left (6 parts) the app bar, the pinned search field and the
+// product list; on the right (4 parts) the cart and checkout panel. A product enters
+// the cart through the quantity editor, opened by a click on its row or, from the
+// keyboard, by Enter or Space on the row (Tab or Down from the search field reaches
+// the list; Up and Down move in it). Keys: Ctrl+F or Meta+F selects the search text
+// and puts the focus in the field; Escape clears a search that holds text; Ctrl+Enter
+// completes the sale. Enter in the search field is the barcode entry and leaves the
+// focus in the field for the next scan.
+FocusScope {
+    id: screen
+    objectName: "desktopRecordSalesScreen"
+    required property var till
+    focus: true
+
+    readonly property alias searchField: search
+    property Item focusBeforeEditor: null
+
+    // The quantity editor dialog: adding (also when the product already has a line: the
+    // quantities merge) or editing a line. The focus returns where it was.
+    function openEditor(productId, editLine) {
+        focusBeforeEditor = screen.Window.window ? screen.Window.window.activeFocusItem : null
+        PazunoSheets.showPazunoAdaptiveSheet(screen, editorComponent,
+                                             { editLine: editLine, productId: productId })
+            .then(function () {
+                const back = screen.focusBeforeEditor
+                screen.focusBeforeEditor = null
+                if (back && back.visible) back.forceActiveFocus()
+                else screen.forceActiveFocus()
+            })
+    }
+    function editCartLine(productId) {
+        if (till.canEditLine(productId)) openEditor(productId, true)
+    }
+    function focusSearch() {
+        search.input.forceActiveFocus()
+        search.input.selectAll()
+    }
+    function completeSale() { till.checkout() }
+
+    // Its properties arrive once it is built (editLine first), so the product opens then.
+    Component {
+        id: editorComponent
+        QuantityEditorContent {
+            objectName: "quantityEditor"
+            onProductIdChanged: if (productId !== "") controller.open(productId, editLine)
+        }
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+F", "Meta+F"]
+        autoRepeat: true
+        onActivated: screen.focusSearch()
+    }
+    Shortcut {
+        sequence: "Esc"
+        enabled: screen.till.searchText !== ""
+        onActivated: screen.till.clearSearch()
+    }
+    Shortcut {
+        sequences: ["Ctrl+Return", "Ctrl+Enter"]
+        enabled: screen.till.cartCount > 0 && !screen.till.isProcessingSale
+        onActivated: screen.completeSale()
+    }
+    Connections {
+        target: screen.till
+        // The controller emptied the search: the field lets go of the keyboard.
+        function onSearchCleared() { if (search.input.activeFocus) keyHome.forceActiveFocus() }
+        function onSearchChanged() {
+            if (search.text !== screen.till.searchText) search.text = screen.till.searchText
+        }
+    }
+
+    Rectangle { anchors.fill: parent; color: Theme.colors.background }
+    // Where the keyboard rests when it is in no field: the screen's keys still work.
+    Item { id: keyHome; objectName: "tillKeyHome"; focus: true }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Left: 6 parts.
+        ColumnLayout {
+            Layout.fillHeight: true
+            Layout.preferredWidth: (screen.width - 1) * 0.6
+            spacing: 0
+
+            PazunoAppBar {
+                Layout.fillWidth: true
+                centerTitle: false
+                canGoBack: AppRouter.canPop
+                onBackRequested: AppRouter.pop()
+                titleComponent: Component {
+                    Row {
+                        spacing: 10
+                        KitText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Kit.tr("Record sale", "Yi rijistar ciniki")
+                            textStyle: Theme.text.titleLarge
+                            weight: Font.Bold
+                            color: Theme.colors.textPrimary
+                        }
+                        Rectangle {
+                            anchors.verticalCenter: parent.verticalCenter
+                            implicitWidth: posText.implicitWidth + 16
+                            implicitHeight: posText.implicitHeight + 6
+                            radius: height / 2
+                            color: Theme.colors.successSoft
+                            KitText {
+                                id: posText
+                                anchors.centerIn: parent
+                                text: Kit.tr("Point of sale", "Wurin sayarwa")
+                                textStyle: Theme.text.labelSmall
+                                weight: Font.Bold
+                                color: Theme.colors.success
+                            }
+                        }
+                    }
+                }
+                actions: [
+                    Component {
+                        AbstractButton {
+                            id: historyButton
+                            objectName: "historyButton"
+                            focusPolicy: Qt.StrongFocus
+                            implicitHeight: 36
+                            implicitWidth: historyRow.implicitWidth + 24
+                            onClicked: AppRouter.push("/sales/history", undefined)
+                            background: Rectangle {
+                                radius: Theme.ext.radiusSm
+                                color: Kit.alpha(Theme.colors.brand, historyButton.hovered ? 0.18 : 0.12)
+                                KitFocusRing { shown: historyButton.visualFocus }
+                            }
+                            contentItem: Row {
+                                id: historyRow
+                                spacing: 6
+                                PazunoIcon { anchors.verticalCenter: parent.verticalCenter; name: "receipt"; size: 18; color: Theme.colors.brand }
+                                KitText {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: Kit.tr("Sales history", "Tarihin ciniki")
+                                    weight: Font.Bold
+                                    color: Theme.colors.brand
+                                }
+                            }
+                        }
+                    }
+                ]
+            }
+
+            // The pinned search header.
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 64
+                PazunoTextField {
+                    id: search
+                    objectName: "tillSearch"
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    hint: Kit.tr("Search by name, SKU or barcode", "Nemi da suna, SKU ko lambar barcode")
+                    inputMethodHints: Qt.ImhNoPredictiveText
+                    prefix: Component { PazunoIcon { name: "search"; size: 20; color: Theme.colors.textMuted } }
+                    suffix: Component {
+                        KitIconButton {
+                            objectName: "clearSearch"
+                            visible: screen.till.searchQuery !== ""
+                            iconName: "close"
+                            iconSize: 16
+                            implicitWidth: 28
+                            implicitHeight: 28
+                            tooltip: Kit.tr("Clear search", "Share bincike")
+                            // Escape clears from the keyboard; Tab goes on to the list.
+                            focusPolicy: Qt.NoFocus
+                            onTapped: screen.till.clearSearch()
+                        }
+                    }
+                    onEdited: (value) => screen.till.searchText = value
+                    // The focus stays in the field: a scanner's next code lands here.
+                    onSubmitted: screen.till.submitSearch()
+                    Component.onCompleted: text = screen.till.searchText
+                    Keys.onDownPressed: products.focusRow(Math.max(0, products.currentIndex))
+                }
+            }
+
+            // The product list.
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                ListView {
+                    id: products
+                    objectName: "productList"
+                    anchors.fill: parent
+                    anchors.leftMargin: 16
+                    anchors.rightMargin: 16
+                    visible: screen.till.listContent === "products"
+                    clip: true
+                    spacing: 8
+                    model: screen.till.products
+                    keyNavigationEnabled: false
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {}
+                    header: Item { width: 1; height: 4 }
+                    footer: Item { width: 1; height: 80 }
+                    // One Tab stop for the whole list (after the search field): it hands the
+                    // keyboard to the current row, and Tab on a row goes on to the panel.
+                    activeFocusOnTab: true
+                    onActiveFocusChanged: if (activeFocus && count > 0) focusRow(Math.max(0, currentIndex))
+
+                    // Moves the keyboard to a row (kept in view); a row above the first
+                    // goes back to the search field.
+                    function focusRow(index) {
+                        if (index < 0) { search.input.forceActiveFocus(); return }
+                        if (index >= count) return
+                        currentIndex = index
+                        positionViewAtIndex(index, ListView.Contain)
+                        const row = itemAtIndex(index)
+                        if (row) row.forceActiveFocus()
+                    }
+
+                    delegate: DesktopProductListRow {
+                        required property var modelData
+                        required property int index
+                        width: products.width
+                        product: modelData
+                        objectName: "productRow " + modelData.id
+                        activeFocusOnTab: false
+                        onTapped: screen.openEditor(modelData.id, false)
+                        Keys.onUpPressed: products.focusRow(index - 1)
+                        Keys.onDownPressed: products.focusRow(index + 1)
+                    }
+                }
+                ProgressArc {
+                    objectName: "searching"
+                    visible: screen.till.listContent === "loading"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.top: parent.top
+                    anchors.topMargin: 40
+                    width: 32; height: 32
+                    strokeWidth: 3
+                    color: Theme.colors.brand
+                }
+                PazunoEmptyState {
+                    objectName: "listEmpty"
+                    visible: screen.till.listContent === "noMatch" || screen.till.listContent === "noProducts"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.top: parent.top
+                    anchors.topMargin: 24
+                    width: Math.min(parent.width - 32, 420)
+                    compact: screen.till.listContent === "noMatch"
+                    icon: screen.till.listContent === "noMatch" ? "search_off" : "inventory"
+                    title: screen.till.listContent === "noMatch" ? screen.till.noMatchTitle
+                                                               : Kit.tr("No products yet", "Babu kaya tukuna")
+                    message: screen.till.listContent === "noMatch"
+                             ? Kit.tr("Check the spelling or search by SKU.", "Duba rubutun ko nema da SKU.")
+                             : Kit.tr("Add products in Inventory to start recording sales.",
+                                      "Ƙara kaya a Kayayyaki don fara rijistar ciniki.")
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            color: Theme.colors.border
+        }
+
+        // Right: 4 parts.
+        DesktopPosCartPanel {
+            id: cartPanel
+            Layout.fillHeight: true
+            Layout.preferredWidth: (screen.width - 1) * 0.4
+            till: screen.till
+            onCompleteSale: screen.completeSale()
+            onEditLine: (productId) => screen.editCartLine(productId)
+        }
+    }
+}

@@ -1,0 +1,466 @@
+// The wide till on screen at 1280: the checkout panel's labels following the payment
+// status (the credit rules), its footer and "Complete sale" states, the search field's
+// keys (Ctrl+F, Enter keeps the focus, Escape), a product found by name added from the
+// keyboard alone, and the cart kept across a tab switch and a resize but emptied when
+// the pushed till is left. Real controllers and database; the catalogue comes from the
+// fake API over HTTP. No QML warning may appear.
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "core/routing/app_router.h"
+#include "core/routing/navigation_module.h"
+#include "core/services/box_store.h"
+#include "core/services/cache_service.h"
+#include "core/services/session_identity.h"
+#include "core/services/theme_service.h"
+#include "core/sync/sync_test_support.h"
+#include "core/theme/design_fonts.h"
+#include "core/utils/ui_utils.h"
+#include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
+#include "core/widgets/toast_center.h"
+#include "features/inventory/controllers/inventory_controller.h"
+#include "features/inventory/fake_inventory_api.h"
+#include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/screens/sales_screens_module.h"
+
+using namespace pazuno;
+using namespace pazuno::inventory;
+using namespace pazuno::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A salesperson signed in: the router lets the till's routes open.
+class Salesperson final : public GuardState {
+public:
+    bool hasToken() const override { return true; }
+    bool hasSeenOnboarding() const override { return true; }
+    std::optional<QString> role() const override { return QStringLiteral("salesperson"); }
+    bool isLocked() const override { return false; }
+};
+
+class IdentityStub final : public SessionIdentity {
+public:
+    std::optional<SignedInUser> signedInUser() const override {
+        return SignedInUser{QStringLiteral("u1"), QStringLiteral("b1"), {}};
+    }
+};
+
+// The pushed till ("/sales/checkout") or the /sales tab, shown while `shown` is set.
+constexpr auto kPage = R"(
+import QtQuick
+import Pazuno.Sales
+Item {
+    id: host
+    property bool shown: true
+    property bool inShell: false
+    Loader {
+        anchors.fill: parent
+        active: host.shown
+        focus: true
+        sourceComponent: host.inShell ? tab : pushed
+    }
+    Component { id: pushed; RecordSalesScreen {} }
+    Component { id: tab; SalesScreen {} }
+})";
+
+Json product(const char* id, const char* name, const char* sku, double stock) {
+    Json p = FakeInventoryApi::product(1, stock);
+    p["id"] = id;
+    p["name"] = name;
+    p["sku"] = sku;
+    p["unit"] = "Bottle";
+    p["units"] = Json::array({{{"name", "Carton"}, {"conversionFactor", 24}}});
+    p["sellingPrice"] = 100;
+    p["costPrice"] = 50;
+    return p;
+}
+
+}  // namespace
+
+class TestTillView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SyncHarness> m_h;
+    std::unique_ptr<FakeInventoryApi> m_api;
+    std::unique_ptr<QTemporaryDir> m_boxFolder;
+    std::unique_ptr<BoxStore> m_boxes;
+    std::shared_ptr<ToastCenter> m_toasts;
+    SalesController* m_sales = nullptr;
+    PosController* m_pos = nullptr;
+    std::unique_ptr<QuickPage> m_page;
+    std::unique_ptr<AppRouter> m_router;
+
+    QQuickItem* find(const char* name) const { return m_page->find(QString::fromLatin1(name)); }
+    QString textOf(const char* name) const {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(name);
+    }
+    // The object names above an item, for a failure message.
+    static QString ancestry(QQuickItem* item) {
+        QStringList names;
+        for (; item; item = item->parentItem())
+            if (!item->objectName().isEmpty()) names << item->objectName();
+        return names.join(QStringLiteral(" < "));
+    }
+    QString labelOf(const char* name) const { return find(name)->property("label").toString(); }
+    QString lastToast() const {
+        const QVariantList all = m_toasts->toasts();
+        return all.isEmpty() ? QString() : all.last().toMap().value("title").toString();
+    }
+    void showTill(bool inShell = false) {
+        m_page = std::make_unique<QuickPage>();
+        const QString error = m_page->show(kPage, QSize(1280, 800));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        m_page->root()->setProperty("inShell", inShell);
+        QTRY_VERIFY(find("desktopRecordSalesScreen"));
+        auto& catalogue = m_pos->inventoryController();
+        QTRY_VERIFY_WITH_TIMEOUT(catalogue.products().size() == 3, 5000);
+        QTRY_VERIFY(find("productRow malt"));
+    }
+    void typeSearch(const QString& text) {
+        m_page->type(text);
+        m_h->clock.advance(200ms);
+        QTRY_COMPARE(m_pos->searchQuery(), text.trimmed());
+        QTRY_VERIFY(!m_pos->isSearching());
+    }
+    // The quantity editor once it has opened and read its product.
+    QQuickItem* openedEditor() {
+        QQuickItem* editor = nullptr;
+        for (int i = 0; i < 300; ++i) {
+            editor = find("quantityEditor");
+            if (editor &&
+                editor->property("controller").value<QObject*>()->property("ready").toBool())
+                return editor;
+            QTest::qWait(10);
+        }
+        return nullptr;
+    }
+    void addByEditor(const char* row) {
+        m_page->click(find(row));
+        QVERIFY(openedEditor());
+        m_page->key(Qt::Key_Return);
+        QTRY_VERIFY(!find("quantityEditor"));
+    }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        SalesScreensModule::registerTypes();
+        NavigationModule::registerTypes();
+    }
+    void init() {
+        m_h = std::make_unique<SyncHarness>(
+            SyncHarnessOptions{.withLease = false, .withNetwork = true, .startEngine = false});
+        m_api = std::make_unique<FakeInventoryApi>(*m_h->server);
+        m_api->products = {product("malt", "Malt drink", "MALT-1", 60),
+                           product("zobo", "Zobo", "ZOBO-1", 0),
+                           product("kunu", "Kunu", "KUNU-1", 30)};
+        registry().put<SessionIdentity>(std::make_shared<IdentityStub>());
+        m_boxFolder = std::make_unique<QTemporaryDir>();
+        m_boxes = std::make_unique<BoxStore>(m_boxFolder->path());
+        await(m_boxes->init());
+        auto cache = std::make_shared<CacheService>(*m_boxes);
+        await(cache->init());
+        registry().put<CacheService>(cache);
+        registry().put<ThemeService>(std::make_shared<ThemeService>());
+        m_toasts = std::make_shared<ToastCenter>(m_h->clock);
+        m_toasts->attachHost();
+        registry().put<ToastCenter>(m_toasts);
+        resetVisibleToasts();
+        for (const char* path : {"/inventory/categories", "/inventory/low-stock"})
+            m_h->server->route("GET", QString::fromLatin1(path), FakeResponse::ok(Json::array()));
+        m_h->server->route("GET", QStringLiteral("/sales"),
+                           FakeResponse::json(200, json::parse(R"({"data":[]})")));
+        m_h->server->route("GET", QStringLiteral("/sales/analytics/summary"),
+                           FakeResponse::json(200, json::parse(R"({"data":{}})")));
+        m_sales = &registry().put<SalesController>(std::make_shared<SalesController>(m_h->clock));
+        m_pos = &registry().put<PosController>(std::make_shared<PosController>(m_h->clock));
+        AppRouter::Options routerOptions;
+        routerOptions.guard = std::make_shared<Salesperson>();
+        m_router = std::make_unique<AppRouter>(routerOptions);
+        AppRouter::setCurrent(m_router.get());
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        m_page.reset();
+        AppRouter::setCurrent(nullptr);
+        m_router.reset();
+        registry().remove<PosController>();
+        registry().remove<InventoryController>();
+        QTest::qWait(5);
+        m_api.reset();
+        m_h.reset();
+        m_boxes.reset();
+        m_boxFolder.reset();
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // Each status chip turns the customer card and the payment section to its rules.
+    void statusChipsSwitchTheForm_data() {
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<QString>("nameLabel");
+        QTest::addColumn<QString>("phoneLabel");
+        QTest::addColumn<bool>("badge");
+        QTest::addColumn<bool>("amount");
+        QTest::addColumn<bool>("creditNote");
+        QTest::addColumn<QString>("methodTitle");  // "" = no method chips
+        QTest::newRow("credit") << "choice pending"
+                                << "Full name *"
+                                << "Phone number *" << true << false << true << "";
+        QTest::newRow("part payment")
+            << "choice partial"
+            << "Full name *"
+            << "Phone number *" << true << true << false << "Deposit paid with";
+        QTest::newRow("paid in full")
+            << "choice paid"
+            << "Full name (optional)"
+            << "Phone number (optional)" << false << false << false << "Paid with";
+    }
+    void statusChipsSwitchTheForm() {
+        QFETCH(QString, chip);
+        QFETCH(QString, nameLabel);
+        QFETCH(QString, phoneLabel);
+        QFETCH(bool, badge);
+        QFETCH(bool, amount);
+        QFETCH(bool, creditNote);
+        QFETCH(QString, methodTitle);
+        showTill();
+        // Start from another status, so the chip really changes something.
+        m_pos->setPaymentStatus(chip == "choice paid" ? QStringLiteral("pending")
+                                                      : QStringLiteral("paid"));
+        m_page->click(m_page->find(chip));
+        QCOMPARE(m_pos->paymentStatus(), chip.mid(7));
+        QCOMPARE(labelOf("nameField"), nameLabel);
+        QCOMPARE(labelOf("phoneField"), phoneLabel);
+        QCOMPARE(find("requiredBadge") != nullptr, badge);
+        QCOMPARE(find("amountField") != nullptr, amount);
+        QCOMPARE(find("creditNote") != nullptr, creditNote);
+        QQuickItem* methods = find("methodChips");
+        QCOMPARE(methods ? methods->property("title").toString() : QString(), methodTitle);
+        QVERIFY(m_page->find(chip)->property("isSelected").toBool());
+        if (methods) {
+            // A method chip writes the method; the chip shows it selected.
+            m_page->click(m_page->find(QStringLiteral("choice transfer")));
+            QCOMPARE(m_pos->paymentMethod(), QStringLiteral("transfer"));
+            QVERIFY(
+                m_page->find(QStringLiteral("choice transfer"))->property("isSelected").toBool());
+        }
+    }
+
+    // Credit needs the customer: the checkout refuses without a name, then without a
+    // phone, and the form stays filled for the correction.
+    void creditRefusesWithoutCustomer() {
+        showTill();
+        addByEditor("productRow malt");
+        m_page->click(find("choice pending"));
+        m_page->click(find("completeSale"));
+        QTRY_COMPARE(lastToast(), QStringLiteral("Credit sales need a customer name."));
+        find("nameField")->property("input").value<QQuickItem*>()->forceActiveFocus();
+        m_page->type(QStringLiteral("Amina"));
+        QCOMPARE(m_pos->property("customerName").toString(), QStringLiteral("Amina"));
+        m_page->click(find("completeSale"));
+        QTRY_COMPARE(lastToast(), QStringLiteral("Credit sales need a customer phone number."));
+        QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
+        QCOMPARE(textOf("nameField"), QStringLiteral("Amina"));
+    }
+
+    // The footer shows only with lines; the count badge, the line text and the total.
+    void footerFollowsTheCart() {
+        showTill();
+        QVERIFY(!find("cartFooter"));
+        QVERIFY(find("emptyCart"));
+        QVERIFY(!find("clearCart"));
+        QCOMPARE(textOf("itemCount"), QStringLiteral("0 items"));
+        addByEditor("productRow malt");
+        QTRY_VERIFY(find("cartFooter"));
+        QCOMPARE(textOf("itemCount"), QStringLiteral("1 items"));
+        QCOMPARE(textOf("lineCount"), QStringLiteral(" × 1 Bottle"));
+        QVERIFY(find("completeSale")->isEnabled());
+        QVERIFY(!find("emptyCart"));
+        // An out-of-stock row does nothing when clicked.
+        m_page->click(find("productRow zobo"));
+        QTest::qWait(50);
+        QVERIFY(!find("quantityEditor"));
+        QCOMPARE(find("productRow zobo")
+                     ->findChild<QQuickItem*>("actionPill")
+                     ->property("label")
+                     .toString(),
+                 QStringLiteral("Unavailable"));
+        // Removing the last line hides the footer at once.
+        m_page->click(find("removeLine"));
+        QTRY_VERIFY(!find("cartFooter"));
+        QVERIFY(find("emptyCart"));
+        QVERIFY(m_sales->cartItems().empty());
+    }
+
+    // Ctrl+F and Meta+F put the keyboard in the search with its text selected; Enter
+    // keeps the focus there; Escape clears a search that holds text and does nothing
+    // with an empty one.
+    void searchKeys() {
+        showTill();
+        auto* input = find("tillSearch")->property("input").value<QQuickItem*>();
+        find("nameField")->property("input").value<QQuickItem*>()->forceActiveFocus();
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(input->hasActiveFocus());
+        typeSearch(QStringLiteral("kun"));
+        QTRY_VERIFY(find("productRow kunu") && !find("productRow malt"));
+        find("nameField")->property("input").value<QQuickItem*>()->forceActiveFocus();
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::MetaModifier);
+        QVERIFY(input->hasActiveFocus());
+        QCOMPARE(input->property("selectedText").toString(), QStringLiteral("kun"));
+        QCOMPARE(m_pos->searchText(), QStringLiteral("kun"));  // selected, not cleared
+
+        m_page->key(Qt::Key_Return);  // no SKU "kun": stays a search, the focus stays
+        QTRY_COMPARE(m_pos->searchText(), QStringLiteral("kun"));
+        QVERIFY(input->hasActiveFocus());
+
+        m_page->key(Qt::Key_Escape);
+        QTRY_VERIFY(m_pos->searchText().isEmpty());
+        QCOMPARE(input->property("text").toString(), QString());
+        QVERIFY(!input->hasActiveFocus());
+        QTRY_VERIFY(find("productRow malt"));
+        m_page->key(Qt::Key_Escape);  // empty: nothing happens
+        QVERIFY(find("productRow malt"));
+
+        // A SKU and Enter: the barcode path puts one base unit in the cart, empties the
+        // field and leaves the focus in it for the next scan.
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        m_page->type(QStringLiteral("KUNU-1"));
+        m_page->key(Qt::Key_Return);
+        QTRY_COMPARE(m_sales->cartItems().size(), std::size_t(1));
+        QCOMPARE(m_sales->cartItems().front().productId, QStringLiteral("kunu"));
+        QTRY_COMPARE(input->property("text").toString(), QString());
+        QVERIFY(input->hasActiveFocus());
+    }
+
+    // A product found by name, reached with Tab and the arrow keys and added with
+    // Enter or Space; the editor's own keys set the count; the focus comes back to the
+    // row; the line is edited from the panel with the keyboard too.
+    void keyboardSale() {
+        showTill();
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        typeSearch(QStringLiteral("kun"));
+        QTRY_VERIFY(find("productRow kunu"));
+        m_page->key(Qt::Key_Tab);
+        QQuickItem* first = find("productList")->property("currentItem").value<QQuickItem*>();
+        QVERIFY(first && first->hasActiveFocus());
+        m_page->key(Qt::Key_Up);  // above the first row: back in the search field
+        QVERIFY(find("tillSearch")->property("input").value<QQuickItem*>()->hasActiveFocus());
+        m_page->key(Qt::Key_Down);
+        QVERIFY(
+            find("productList")->property("currentItem").value<QQuickItem*>()->hasActiveFocus());
+        const QString id = find("productList")
+                               ->property("currentItem")
+                               .value<QQuickItem*>()
+                               ->property("product")
+                               .toMap()
+                               .value("id")
+                               .toString();
+        m_page->key(Qt::Key_Space);
+        QVERIFY(openedEditor());
+        m_page->key(Qt::Key_Plus);
+        m_page->key(Qt::Key_Plus);
+        m_page->key(Qt::Key_Return);
+        QTRY_VERIFY(!find("quantityEditor"));
+        QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
+        QCOMPARE(m_sales->cartItems().front().productId, id);
+        QCOMPARE(m_sales->cartItems().front().unitQuantity, 3.0);
+        QTRY_VERIFY(
+            find("productList")->property("currentItem").value<QQuickItem*>()->hasActiveFocus());
+
+        // From the row, Tab walks into the panel: "Clear", the three customer fields, the
+        // status chips ("Paid in full" first, Space chooses), the method chips, the notes.
+        const char* stops[] = {"clearCart", "nameField", "phoneField", "emailField", "choice paid"};
+        for (const char* stop : stops) {
+            m_page->key(Qt::Key_Tab);
+            QQuickItem* focused = m_page->window()->activeFocusItem();
+            QQuickItem* expected = find(stop);
+            QVERIFY2(expected && (focused == expected || expected->isAncestorOf(focused)),
+                     qPrintable(QStringLiteral("%1: the focus is on %2 %3")
+                                    .arg(QLatin1String(stop),
+                                         QLatin1String(focused->metaObject()->className()),
+                                         ancestry(focused))));
+        }
+        m_page->click(find("choice pending"));
+        find("choice paid")->forceActiveFocus();
+        m_page->key(Qt::Key_Space);
+        QCOMPARE(m_pos->paymentStatus(), QStringLiteral("paid"));
+        for (int i = 0; i < 7; ++i) m_page->key(Qt::Key_Tab);
+        QVERIFY(find("notesField")->isAncestorOf(m_page->window()->activeFocusItem()));
+
+        // Editing the line from its card: Enter opens the editor in edit mode.
+        QQuickItem* line = find(qPrintable(QStringLiteral("cartLine ") + id));
+        QVERIFY(line);
+        line->forceActiveFocus();
+        m_page->key(Qt::Key_Return);
+        QQuickItem* editor = openedEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->property("controller").value<QObject*>()->property("title").toString(),
+                 QStringLiteral("Edit item"));
+        m_page->key(Qt::Key_Minus);
+        m_page->key(Qt::Key_Return);
+        QTRY_COMPARE(m_sales->cartItems().front().unitQuantity, 2.0);
+        // Ctrl+Enter runs the complete-sale action from anywhere on the till: here it is
+        // refused (credit without a customer) and the form stays.
+        QTRY_VERIFY(!find("quantityEditor"));
+        m_page->click(find("choice pending"));
+        QTest::keyClick(m_page->window(), Qt::Key_Return, Qt::ControlModifier);
+        QTRY_COMPARE(lastToast(), QStringLiteral("Credit sales need a customer name."));
+        QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
+    }
+
+    // The cart survives a tab switch and a resize; leaving the pushed till empties it
+    // and resets the form; leaving the /sales tab's page does not.
+    void leavingTheTill_data() {
+        QTest::addColumn<bool>("inShell");
+        QTest::addColumn<bool>("emptied");
+        QTest::newRow("pushed till popped") << false << true;
+        QTest::newRow("sales tab page torn down") << true << false;
+    }
+    void leavingTheTill() {
+        QFETCH(bool, inShell);
+        QFETCH(bool, emptied);
+        showTill(inShell);
+        addByEditor("productRow malt");
+        m_pos->setPaymentStatus(QStringLiteral("pending"));
+        m_pos->setProperty("customerName", QStringLiteral("Amina"));
+        m_page->resize(QSize(600, 800));
+        m_page->resize(QSize(1280, 800));
+        QTRY_VERIFY(find("desktopRecordSalesScreen"));
+        QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
+        QCOMPARE(textOf("nameField"), QStringLiteral("Amina"));
+        QVERIFY(find("choice pending")->property("isSelected").toBool());
+
+        m_page->root()->setProperty("shown", false);
+        QTRY_VERIFY(!find("desktopRecordSalesScreen"));
+        QCOMPARE(m_sales->cartItems().empty(), emptied);
+        QCOMPARE(m_pos->paymentStatus(),
+                 emptied ? QStringLiteral("paid") : QStringLiteral("pending"));
+        QCOMPARE(m_pos->property("customerName").toString().isEmpty(), emptied);
+    }
+
+    // "Clear" asks first: Cancel keeps the cart, Clear empties it.
+    void clearAsksFirst() {
+        showTill();
+        addByEditor("productRow malt");
+        m_page->click(find("clearCart"));
+        QTRY_VERIFY(find("dialogCancel"));
+        m_page->click(find("dialogCancel"));
+        QTRY_VERIFY(!find("dialogCancel"));
+        QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
+        m_page->click(find("clearCart"));
+        QTRY_VERIFY(find("dialogConfirm"));
+        m_page->click(find("dialogConfirm"));
+        QTRY_VERIFY(m_sales->cartItems().empty());
+        QTRY_VERIFY(find("emptyCart"));
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestTillView)
+#include "tst_till_view.moc"
