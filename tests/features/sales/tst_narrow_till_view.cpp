@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "core/network/session_hooks.h"
+#include "core/routing/navigation_module.h"
 #include "core/services/theme_service.h"
 #include "core/sync/sync_test_support.h"
 #include "core/theme/design_fonts.h"
@@ -35,6 +36,11 @@ constexpr auto kTill = R"(
 import QtQuick
 import Pazuno.Sales
 MobileRecordSalesScreen { objectName: "screen"; inShell: true }
+)";
+constexpr auto kSwitcher = R"(
+import QtQuick
+import Pazuno.Sales
+RecordSalesScreen { objectName: "screen"; inShell: true }
 )";
 constexpr auto kCheckout = R"(
 import QtQuick
@@ -167,6 +173,7 @@ private slots:
     void initTestCase() {
         DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
         SalesScreensModule::registerTypes();
+        NavigationModule::registerTypes();
     }
     void init() {
         SyncHarnessOptions options;
@@ -387,6 +394,17 @@ private slots:
         find("quantityEditor")->forceActiveFocus();
         key(Qt::Key_Escape);
         QTRY_VERIFY(!find("quantityEditor"));
+    }
+
+    // Below 720 the till's switcher shows this narrow till, over the same cart.
+    void switcherShowsTheNarrowTill() {
+        m_sales->addToCart(maltLine(24, 1, QStringLiteral("Carton"), 3000), 60,
+                           QStringLiteral("Bottle"));
+        show(60, kSwitcher);
+        QTRY_VERIFY(find("mobileRecordSalesScreen"));
+        QTRY_VERIFY(find("cartBar"));
+        QCOMPARE(textOf(find("cartBar"), "cartBadge"), QStringLiteral("1"));
+        QCOMPARE(textOf(find("productCard p0001"), "chipLabel"), QStringLiteral("1 Carton"));
     }
 
     // The narrow checkout: its labels follow the payment status, the plate follows the
