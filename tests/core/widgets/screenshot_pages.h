@@ -18,7 +18,7 @@ namespace pazuno::screenshots {
     "q1.ready) { q1.setUnitQuantity(2); q1.submit(); step = 2 } else if (step === 2) { "     \
     "q2.openProduct(st.productMap(ps[1].id), false); step = 3 } else if (step === 3 && "     \
     "q2.ready) { q2.submit(); step = 4 } }\n"
-// The till with two lines in its cart (the first product as 2 of its first selling unit,
+// The till with two lines in its cart (the first product as 1 of its first selling unit,
 // the second as 1 base unit) and the payment status given (credit with a customer).
 #define TILL_WITH_LINES(status)                                                                \
     "import QtQuick\nimport Pazuno.Sales\nRecordSalesScreen { id: page; implicitHeight: 800\n" \
@@ -27,7 +27,7 @@ namespace pazuno::screenshots {
     "!page.busy) {\n"                                                                          \
     "  page.busy = true\n"                                                                     \
     "  if (page.added === 0 && unitChoices.length > 1) {\n"                                    \
-    "    onUnitChanged(unitChoices[0].name); setUnitQuantity(2) }\n"                           \
+    "    onUnitChanged(unitChoices[0].name); setUnitQuantity(1) }\n"                           \
     "  page.added += 1; submit();\n"                                                           \
     "  page.busy = false\n"                                                                    \
     "  if (page.added < 2) open(page.till.products[1].id, false) } }\n"                        \
@@ -94,7 +94,7 @@ inline constexpr std::array pages = {
          "QuantityEditorContent { Component.onCompleted: { controller.openProduct({id: 'b1', "
          "name: 'Malt 33cl', baseUnit: 'Bottle', quantity: 20, sellingPrice: 150, costPrice: "
          "100, units: [{name: 'Pack', conversionFactor: 6}]}, false); "
-         "controller.onUnitChanged('Pack'); controller.setUnitQuantity(2) } } }\n "
+         "controller.onUnitChanged('Pack'); controller.setUnitQuantity(1) } } }\n "
          "Timer { interval: 150; running: true; onTriggered: "
          "PazunoSheets.showPazunoAdaptiveSheet(page, editor, {}) } }"},
     Page{"splash",

@@ -138,15 +138,20 @@ FocusScope {
                                 color: Kit.alpha(Theme.colors.brand, historyButton.hovered ? 0.18 : 0.12)
                                 KitFocusRing { shown: historyButton.visualFocus }
                             }
-                            contentItem: Row {
-                                id: historyRow
-                                spacing: 6
-                                PazunoIcon { anchors.verticalCenter: parent.verticalCenter; name: "receipt"; size: 18; color: Theme.colors.brand }
-                                KitText {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: Kit.tr("Sales history", "Tarihin ciniki")
-                                    weight: Font.Bold
-                                    color: Theme.colors.brand
+                            contentItem: Item {
+                                implicitWidth: historyRow.implicitWidth
+                                implicitHeight: historyRow.implicitHeight
+                                Row {
+                                    id: historyRow
+                                    anchors.centerIn: parent
+                                    spacing: 6
+                                    PazunoIcon { anchors.verticalCenter: parent.verticalCenter; name: "receipt"; size: 18; color: Theme.colors.brand }
+                                    KitText {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: Kit.tr("Sales history", "Tarihin ciniki")
+                                        weight: Font.Bold
+                                        color: Theme.colors.brand
+                                    }
                                 }
                             }
                         }
