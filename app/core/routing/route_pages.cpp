@@ -38,6 +38,8 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::productCreate), qrc("Inventory/ProductFlowScreen.qml")},
         {QString::fromLatin1(R::productEdit), qrc("Inventory/ProductFlowScreen.qml")},
         {QString::fromLatin1(R::stockAdjust), qrc("Stock/AdjustStockScreen.qml")},
+        {QString::fromLatin1(R::saleDetail), qrc("Sales/SaleScreen.qml")},
+        {QString::fromLatin1(R::receipt), qrc("Sales/SaleScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

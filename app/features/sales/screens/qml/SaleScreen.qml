@@ -1,0 +1,22 @@
+import QtQuick
+import Pazuno.Design
+
+// The sale detail route ("/sales/:id" and "/receipts/:id"): the wide form from 720
+// logical pixels, the narrow one below. Each form owns its detail controller, so
+// crossing 720 starts the new form afresh and it obtains the sale again.
+Rectangle {
+    id: screen
+    objectName: "saleScreen"
+    property var route: ({})
+    readonly property bool wide: width >= 720
+    readonly property string saleId: route && route.params && route.params.id ? route.params.id : ""
+    readonly property var extra: route ? route.extra : undefined
+    color: Theme.colors.background
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: screen.wide ? desktop : mobile
+    }
+    Component { id: desktop; DesktopSaleScreen { saleId: screen.saleId; extra: screen.extra } }
+    Component { id: mobile; MobileSaleScreen { saleId: screen.saleId; extra: screen.extra } }
+}
