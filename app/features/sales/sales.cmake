@@ -29,8 +29,13 @@ pazuno_app_layer(pazuno_sales)
 # The selling screens (import Pazuno.Sales): logic-free QML over the controllers above;
 # every QML file of screens/qml is registered under its file name.
 set(PAZUNO_SALES_SCREENS_QML
-    QuantityEditorContent.qml)
+    QuantityEditorContent.qml
+    SalePaymentBadge.qml
+    SaleReceiptCard.qml
+    SaleSyncChip.qml)
 add_library(pazuno_sales_screens STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sale_display.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sale_display.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.h)
 target_link_libraries(pazuno_sales_screens PUBLIC

@@ -5,6 +5,7 @@
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/sales/controllers/quantity_editor_controller.h"
+#include "features/sales/screens/sale_display.h"
 
 static void initSalesScreenResources() { Q_INIT_RESOURCE(pazuno_sales_screens); }
 
@@ -18,6 +19,9 @@ QStringList registerTypes() {
         const int major = 1;
         const int minor = 0;
         qmlRegisterType<QuantityEditorController>(uri, major, minor, "QuantityEditorController");
+        qmlRegisterSingletonType<SaleDisplay>(
+            uri, major, minor, "SaleDisplay",
+            [](QQmlEngine*, QJSEngine*) -> QObject* { return new SaleDisplay; });
         const QStringList names =
             DesignModule::registerQmlFolder(uri, QString::fromLatin1(resourceFolder));
         qmlRegisterModule(uri, major, minor);
