@@ -118,6 +118,9 @@ inline constexpr std::array pages = {
          "{productName: 'Golden Penny Semovita 1kg', quantity: 2, unitPrice: 1450}], notes: "
          "'Balance on Friday', createdAt: '2026-12-14T10:45:00Z', isSynced: false, syncStatus: "
          "'error'}) } }"},
+    // Two entries that stopped retrying and one the server refused.
+    Page{"sync-issues",
+         "import QtQuick\nimport Pazuno.Sales\nSyncIssuesScreen { implicitHeight: 1100 }"},
 };
 
 }  // namespace pazuno::screenshots

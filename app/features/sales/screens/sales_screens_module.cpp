@@ -6,6 +6,7 @@
 #include "core/widgets/kit_types.h"
 #include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/screens/sale_display.h"
+#include "features/sales/screens/sync_issues_state.h"
 
 static void initSalesScreenResources() { Q_INIT_RESOURCE(pazuno_sales_screens); }
 
@@ -19,6 +20,7 @@ QStringList registerTypes() {
         const int major = 1;
         const int minor = 0;
         qmlRegisterType<QuantityEditorController>(uri, major, minor, "QuantityEditorController");
+        qmlRegisterType<SyncIssuesState>(uri, major, minor, "SyncIssuesState");
         qmlRegisterSingletonType<SaleDisplay>(
             uri, major, minor, "SaleDisplay",
             [](QQmlEngine*, QJSEngine*) -> QObject* { return new SaleDisplay; });
