@@ -40,6 +40,7 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::stockAdjust), qrc("Stock/AdjustStockScreen.qml")},
         {QString::fromLatin1(R::saleDetail), qrc("Sales/SaleScreen.qml")},
         {QString::fromLatin1(R::receipt), qrc("Sales/SaleScreen.qml")},
+        {QString::fromLatin1(R::syncIssues), qrc("Sales/SyncIssuesScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

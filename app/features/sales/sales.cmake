@@ -38,10 +38,19 @@ set(PAZUNO_SALES_SCREENS_QML
     SaleDeletion.qml
     SaleDetailPanel.qml
     SaleLoadState.qml
-    SaleScreen.qml)
+    SalePaymentBadge.qml
+    SaleReceiptCard.qml
+    SaleScreen.qml
+    SaleSyncChip.qml
+    SyncIssueCard.qml
+    SyncIssuesScreen.qml)
 add_library(pazuno_sales_screens STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sale_display.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sale_display.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.h)
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.h
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sync_issues_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sync_issues_state.h)
 target_link_libraries(pazuno_sales_screens PUBLIC
     pazuno_sales pazuno_design pazuno_kit Qt6::Qml Qt6::Quick)
 set(_pazuno_sales_screen_files)

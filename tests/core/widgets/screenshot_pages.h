@@ -106,6 +106,21 @@ inline constexpr std::array pages = {
          "Component.onCompleted: { controller.setCount('Carton', '1'); "
          "controller.setCount('Bottle', '3'); controller.reasonText = 'Restocked from "
          "supplier' } }"},
+    // A part-paid offline sale whose upload failed, as the receipt card shows it.
+    Page{"sale-receipt-card",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { implicitHeight: "
+         "1200; color: Theme.colors.background\n SaleReceiptCard { x: (parent.width - width) / 2; "
+         "y: 24; width: Math.min(440, parent.width - 32); sale: ({id: 'k7q2mz91xa', "
+         "customerName: 'Amaka Obi', customerPhone: '08031234567', createdByDetails: {name: "
+         "'Chinedu Okafor'}, paymentMethod: 'transfer', paymentStatus: 'partial', totalAmount: "
+         "12500, amountPaid: 10000, outstandingBalance: 2500, items: [{productName: 'Peak Milk "
+         "Tin 160g', quantity: 24, unitQuantity: 2, unit: 'Pack', unitPrice: 4800}, "
+         "{productName: 'Golden Penny Semovita 1kg', quantity: 2, unitPrice: 1450}], notes: "
+         "'Balance on Friday', createdAt: '2026-12-14T10:45:00Z', isSynced: false, syncStatus: "
+         "'error'}) } }"},
+    // Two entries that stopped retrying and one the server refused.
+    Page{"sync-issues",
+         "import QtQuick\nimport Pazuno.Sales\nSyncIssuesScreen { implicitHeight: 1100 }"},
 };
 
 }  // namespace pazuno::screenshots

@@ -6,6 +6,8 @@
 #include "core/widgets/kit_types.h"
 #include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sale_detail_controller.h"
+#include "features/sales/screens/sale_display.h"
+#include "features/sales/screens/sync_issues_state.h"
 
 static void initSalesScreenResources() { Q_INIT_RESOURCE(pazuno_sales_screens); }
 
@@ -20,6 +22,10 @@ QStringList registerTypes() {
         const int minor = 0;
         qmlRegisterType<QuantityEditorController>(uri, major, minor, "QuantityEditorController");
         qmlRegisterType<SaleDetailController>(uri, major, minor, "SaleDetailController");
+        qmlRegisterType<SyncIssuesState>(uri, major, minor, "SyncIssuesState");
+        qmlRegisterSingletonType<SaleDisplay>(
+            uri, major, minor, "SaleDisplay",
+            [](QQmlEngine*, QJSEngine*) -> QObject* { return new SaleDisplay; });
         const QStringList names =
             DesignModule::registerQmlFolder(uri, QString::fromLatin1(resourceFolder));
         qmlRegisterModule(uri, major, minor);
