@@ -19,6 +19,7 @@
 #include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/screens/sale_display.h"
 #include "features/sales/screens/sales_screens_module.h"
 
 using namespace pazuno;
@@ -243,6 +244,12 @@ private slots:
             QCOMPARE(detail()->sale()->id.value_or(QString()), id);
             QVERIFY2(onScreen.contains(customer), qPrintable(onScreen.join('|')));
             QVERIFY(!shown("saleLoading"));
+            // The receipt: its number and every line of the sale.
+            QVERIFY(shown("saleReceiptCard"));
+            QTRY_VERIFY(texts().contains(saleReceiptNumber(*detail()->sale())));
+            for (const Item& line : detail()->sale()->items)
+                QVERIFY2(texts().contains(line.productName.value_or(QStringLiteral("?"))),
+                         qPrintable(line.productName.value_or(QString())));
         } else {
             QVERIFY(onScreen.contains(QStringLiteral("Sale details")));
         }

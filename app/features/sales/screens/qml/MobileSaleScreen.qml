@@ -88,6 +88,11 @@ FocusScope {
                 Layout.fillWidth: true
                 message: controller.deleteError
             }
+            SaleReceiptCard {
+                Layout.fillWidth: true
+                sale: controller.sale
+                salesController: controller.salesController
+            }
             PazunoButton {
                 objectName: "doneButton"
                 label: Kit.tr("Done", "An gama")

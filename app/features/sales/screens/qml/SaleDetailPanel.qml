@@ -68,6 +68,11 @@ Item {
                 Layout.fillWidth: true
                 message: controller.deleteError
             }
+            SaleReceiptCard {
+                Layout.fillWidth: true
+                sale: panel.sale
+                salesController: controller.salesController
+            }
         }
     }
 }
