@@ -6,3 +6,6 @@ pazuno_add_test(tst_quantity_editor SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_quanti
 pazuno_add_test(tst_quantity_editor_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_quantity_editor_view.cpp
     LIBS pazuno_sales_screens pazuno_kit_test_main)
 target_compile_definitions(tst_quantity_editor_view PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
+pazuno_add_test(tst_receipts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_receipts.cpp
+    LIBS pazuno_receipts pazuno_plugin_printing pazuno_plugin_share)
+target_compile_definitions(tst_receipts PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
