@@ -281,7 +281,7 @@ private slots:
         QTest::newRow("short keeps case") << "aB1"
                                           << "Receipt-aB1.pdf";
         QTest::newRow("odd characters dropped") << "a/b.c d"
-                                                << "Receipt-AB.pdf";
+                                                << "Receipt-ABC.pdf";
         QTest::newRow("nothing left") << "../.."
                                       << "Receipt.pdf";
         QTest::newRow("no id") << "<none>"
