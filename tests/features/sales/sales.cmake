@@ -14,3 +14,6 @@ pazuno_add_test(tst_sale_display SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sale_disp
 target_compile_definitions(tst_sale_display PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 pazuno_add_test(tst_sync_issues SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sync_issues.cpp
     LIBS pazuno_sales_screens pazuno_sync)
+pazuno_add_test(tst_receipts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_receipts.cpp
+    LIBS pazuno_receipts pazuno_plugin_printing pazuno_plugin_share)
+target_compile_definitions(tst_receipts PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
