@@ -9,8 +9,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
@@ -19,6 +21,7 @@
 #include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/screens/sale_display.h"
 #include "features/sales/screens/sales_screens_module.h"
 
@@ -317,7 +320,10 @@ private slots:
         if (width < 720) {
             rig->router->go(QStringLiteral("/sales"), {});
             rig->router->push(QStringLiteral("/sales/") + idOf(sale), {});
-            click("doneButton");
+            // Below the receipt: reached with the keyboard.
+            QTRY_VERIFY(shown("doneButton"));
+            find("doneButton")->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(m_window.get(), Qt::Key_Space);
             QTRY_COMPARE(rig->router->location(), home);
             QVERIFY(!rig->router->canPop());  // nothing to come back to
         }
@@ -347,6 +353,83 @@ private slots:
         m_root->setProperty("sale", toVariant(serverSale(false)));
         QCOMPARE(changes.size(), 2);
         QCOMPARE(panel->sale()->id.value_or(QString()), idOf(serverSale(false)));
+    }
+
+    // ---- the receipt: printing (Ctrl+P) and saving, each told in a toast
+
+    void printsAndSavesTheShownSale_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("toast");  // "" = none
+        const QString noViewer = QString::fromUtf8(ReceiptPdfService::viewerUnavailableText);
+        QTest::newRow("wide, Ctrl+P before the sale") << 1280 << "printEarly"
+                                                      << "";
+        QTest::newRow("narrow, Ctrl+P before the sale") << 600 << "printEarly"
+                                                        << "";
+        QTest::newRow("wide, Ctrl+P, no PDF viewer") << 1280 << "print" << noViewer;
+        QTest::newRow("narrow, Share receipt, no PDF viewer") << 600 << "share" << noViewer;
+        QTest::newRow("wide, save, cancelled") << 1280 << "saveCancelled"
+                                               << "";
+        QTest::newRow("wide, save as PDF") << 1280 << "save"
+                                           << "Receipt saved.";
+    }
+    void printsAndSavesTheShownSale() {
+        QFETCH(int, width);
+        QFETCH(QString, action);
+        QFETCH(QString, toast);
+        rig->signIn(QStringLiteral("manager"));
+        QTemporaryDir files;
+        engine::LocalMessenger messenger;
+        QString chosen;
+        messenger.setMethodHandler(
+            QString::fromLatin1(engine::channel::fileSelector),
+            [&](const engine::MethodCall&, engine::MethodResponder r) {
+                if (action == QLatin1String("saveCancelled"))
+                    r.success(QVariantMap{{"cancelled", true}});
+                else
+                    r.success(QVariantMap{{"path", chosen = files.filePath("r.pdf")},
+                                          {"selectedType", "application/pdf"}});
+            });
+        ReceiptPdfService::Options options;
+        options.assetFolder = QStringLiteral(PAZUNO_ASSET_DIR);
+        options.messenger = &messenger;
+        options.filesParent = files.path();
+        registry().put<ReceiptPdfService>(std::make_shared<ReceiptPdfService>(options));
+        const Json sale = serverSale(true);
+        if (action == QLatin1String("printEarly")) {
+            Fault hang;
+            hang.hang = true;
+            rig->f.server->setFault(QStringLiteral("/sales/") + idOf(sale), hang);
+            showSale(idOf(sale), {}, width);
+        } else {
+            showSale(idOf(sale), toVariant(sale), width);
+            QTRY_VERIFY(detail()->hasSale());
+        }
+        const int before = int(rig->f.toastTitles().size());
+        if (action.startsWith(QLatin1String("print"))) {
+            QTRY_VERIFY(m_window->activeFocusItem());
+            QTest::keyClick(m_window.get(), Qt::Key_P, Qt::ControlModifier);
+        } else if (action == QLatin1String("share")) {
+            click("shareReceiptButton");
+        } else {
+            click("saveReceiptButton");
+        }
+        if (toast.isEmpty()) {
+            QTest::qWait(100);
+            QCOMPARE(int(rig->f.toastTitles().size()), before);
+        } else {
+            QTRY_VERIFY2(rig->f.toastTitles().contains(toast),
+                         qPrintable(rig->f.toastTitles().join('|')));
+        }
+        QTRY_VERIFY(!MainAppSlots::instance().loading());
+        if (action == QLatin1String("save")) {
+            QFile written(chosen);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.read(4), QByteArray("%PDF"));
+        }
+        rig->f.server->clearFaults();
+        rig->f.server->releaseHeld(404, R"({"success":false,"message":"Sale not found"})");
+        registry().remove<ReceiptPdfService>({}, true);
     }
 
     // ---- deleting

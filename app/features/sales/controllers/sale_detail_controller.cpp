@@ -6,13 +6,16 @@
 #include "core/network/refresh_interceptor.h"
 #include "core/routing/app_router.h"
 #include "core/routing/auth_guard.h"
+#include "core/routing/main_app_slots.h"
 #include "core/services/locale_service.h"
 #include "core/services/service_registry.h"
 #include "core/services/session_watch.h"
 #include "core/utils/role_helper.h"
+#include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/repo/sales_repo.h"
 #include "l10n/app_localizations.h"
 
@@ -201,6 +204,48 @@ void SaleDetailController::deleteConfirmed() {
                            QStringLiteral("Ba a iya goge wannan ciniki ba. Sake gwadawa."));
         self->setDeleting(false, message);
     }(QPointer<SaleDetailController>(this), *m_sale->id);
+}
+
+void SaleDetailController::printReceipt() {
+    if (!m_sale || m_printing) return;
+    m_printing = true;
+    MainAppSlots::instance().showLoading();
+    [](QPointer<SaleDetailController> self, Sale sale) -> QCoro::Task<> {
+        try {
+            QCoro::Task<> print = ReceiptPdfService::to().printReceipt(std::move(sale));
+            co_await print;
+        } catch (const ReceiptViewerUnavailable&) {
+            errorToast(text(QString::fromUtf8(ReceiptPdfService::viewerUnavailableText),
+                            QString::fromUtf8(ReceiptPdfService::viewerUnavailableHausa)));
+        } catch (...) {
+            errorToast(
+                friendlyError(std::current_exception(),
+                              text(QStringLiteral("Couldn't open the receipt. Try again."),
+                                   QStringLiteral("Ba a iya buɗe rasit ba. Ku sake gwadawa."))));
+        }
+        // The overlay belongs to the whole window: it goes even when the screen went.
+        MainAppSlots::instance().hideLoading();
+        if (self) self->m_printing = false;
+    }(QPointer<SaleDetailController>(this), *m_sale);
+}
+
+void SaleDetailController::saveReceipt() {
+    if (!m_sale) return;
+    [](Sale sale) -> QCoro::Task<> {
+        try {
+            QCoro::Task<std::optional<ReceiptFile>> save =
+                ReceiptPdfService::to().save(std::move(sale));
+            const std::optional<ReceiptFile> file = co_await save;
+            if (file)
+                successToast(
+                    text(QStringLiteral("Receipt saved."), QStringLiteral("An ajiye rasit.")));
+        } catch (...) {
+            errorToast(
+                friendlyError(std::current_exception(),
+                              text(QStringLiteral("Couldn't save the receipt. Try again."),
+                                   QStringLiteral("Ba a iya ajiye rasit ba. Ku sake gwadawa."))));
+        }
+    }(*m_sale);
 }
 
 void SaleDetailController::goHome() {

@@ -16,6 +16,8 @@
 // SalesController deletes it on the server (its overlay and toasts); on success
 // `deleted` is emitted and the owner closes the detail; on failure the detail stays
 // open with the failure in `deleteError`.
+//
+// Printing and saving go through the registered ReceiptPdfService.
 
 #include <qcoro/qcorotask.h>
 
@@ -76,6 +78,12 @@ public:
     QCoro::Task<void> fetchSaleById(QString id);
     // Deletes the shown sale (the screen asked first); emits `deleted` or sets deleteError.
     Q_INVOKABLE void deleteConfirmed();
+    // Renders the thermal receipt and opens it in the desktop's PDF viewer behind the
+    // loading overlay; the outcome is told in a toast. Nothing without a sale.
+    Q_INVOKABLE void printReceipt();
+    // Asks where to save the card receipt (PDF or PNG); "Receipt saved." once written,
+    // nothing when the dialog was cancelled, the error toast on failure.
+    Q_INVOKABLE void saveReceipt();
     // "Done": the role's home, replacing the navigation stack.
     Q_INVOKABLE void goHome();
 
@@ -97,6 +105,7 @@ private:
     QString m_state = QStringLiteral("loading");
     QString m_loadError;
     bool m_deleting = false;
+    bool m_printing = false;
     QString m_deleteError;
     QString m_fetching;
     QString m_routeId;

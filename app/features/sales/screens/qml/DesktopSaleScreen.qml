@@ -16,6 +16,13 @@ FocusScope {
     property var extra
     readonly property alias detail: controller
     focus: true
+    // Ctrl+P (Cmd+P on a Mac) prints once the sale is known.
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_P && (event.modifiers & Qt.ControlModifier)) {
+            controller.printReceipt()
+            event.accepted = true
+        }
+    }
 
     SaleDetailController { id: controller }
     Component.onCompleted: {

@@ -16,6 +16,13 @@ FocusScope {
     property var extra
     readonly property alias detail: controller
     focus: true
+    // Ctrl+P (Cmd+P on a Mac) prints once the sale is known.
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_P && (event.modifiers & Qt.ControlModifier)) {
+            controller.printReceipt()
+            event.accepted = true
+        }
+    }
 
     SaleDetailController {
         id: controller
@@ -35,6 +42,14 @@ FocusScope {
         canGoBack: AppRouter.canPop
         onBackRequested: AppRouter.pop()
         actions: [
+            Component {
+                KitIconButton {
+                    objectName: "shareReceiptIcon"
+                    iconName: "share"
+                    tooltip: Kit.tr("Share receipt", "Tura rasit")
+                    onTapped: controller.printReceipt()
+                }
+            },
             Component {
                 KitIconButton {
                     id: deleteButton
@@ -92,6 +107,13 @@ FocusScope {
                 Layout.fillWidth: true
                 sale: controller.sale
                 salesController: controller.salesController
+            }
+            PazunoButton {
+                objectName: "shareReceiptButton"
+                outlined: true
+                iconName: "share"
+                label: Kit.tr("Share receipt", "Tura rasit")
+                onTapped: controller.printReceipt()
             }
             PazunoButton {
                 objectName: "doneButton"

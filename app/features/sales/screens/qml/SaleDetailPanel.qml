@@ -55,6 +55,18 @@ Item {
                     weight: Font.Bold
                 }
                 KitIconButton {
+                    objectName: "printReceiptButton"
+                    iconName: "share"
+                    tooltip: Kit.tr("Print receipt", "Buga rasit")
+                    onTapped: controller.printReceipt()
+                }
+                KitIconButton {
+                    objectName: "saveReceiptButton"
+                    iconName: "download"
+                    tooltip: Kit.tr("Save receipt", "Ajiye rasit")
+                    onTapped: controller.saveReceipt()
+                }
+                KitIconButton {
                     objectName: "deleteSaleButton"
                     visible: controller.canDelete
                     iconName: "delete"
