@@ -68,6 +68,21 @@ inline constexpr std::array pages = {
     Page{"splash",
          "import QtQuick\nimport Pazuno.Navigation\nSplashScreen { implicitHeight: 720; "
          "reduceMotion: true }"},
+    // A sale on credit in its detail (wide: the receipt panel; narrow: the receipt, "Share
+    // receipt" and "Done"), handed over with the route as the till does.
+    Page{"sale-detail",
+         "import QtQuick\nimport Pazuno.Sales\nSaleScreen { implicitHeight: 1300; route: "
+         "({params: {id: 'sale_demo1'}, extra: {id: 'sale_demo1', customerName: 'Mrs. Ngozi "
+         "Eze', customerPhone: '+2348091112223', paymentMethod: 'cash', paymentStatus: "
+         "'partial', totalAmount: 38500, amountPaid: 10000, outstandingBalance: 28500, "
+         "createdAt: '2026-12-14T15:20:00Z', syncStatus: 'synced', items: [{productId: 'p1', "
+         "productName: 'Golden Penny Semovita 1kg', quantity: 40, unit: 'Carton', unitQuantity: "
+         "2, unitPrice: 850}, {productId: 'p2', productName: 'Peak Milk Tin 160g', quantity: 10, "
+         "unitPrice: 450}]}}) }"},
+    // The detail of a sale nobody has (the server answers 404).
+    Page{"sale-detail-not-found",
+         "import QtQuick\nimport Pazuno.Sales\nSaleScreen { implicitHeight: 800; route: "
+         "({params: {id: 'sale_missing'}}) }"},
     // The inventory pages (signed in as the demo shop's administrator).
     Page{"inventory",
          "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 900 }"},
