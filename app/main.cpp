@@ -158,6 +158,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     // the engine goes away: none of them may keep the engine's own.
     options.messenger = nullptr;
     options.rootPage = QUrl(QStringLiteral("qrc:/qml/Pazuno/App/MainApp.qml"));
+    options.assetFolder = host->assetFolder();
     g_startup = std::make_unique<pazuno::StartupSequence>(*g_view, std::move(options));
     runStartup(*g_startup);
     return 0;

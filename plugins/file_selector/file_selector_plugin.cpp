@@ -107,6 +107,39 @@ public:
     }
 
     void start(const ImageRequest& request) {
+        QVariantMap options;
+        options.insert(QStringLiteral("multiple"), false);
+        const Filter filter = imageFilter();
+        options.insert(QStringLiteral("filters"), QVariant::fromValue(QList<Filter>{filter}));
+        options.insert(QStringLiteral("current_filter"), QVariant::fromValue(filter));
+        const QString title =
+            request.title.isEmpty() ? QStringLiteral("Choose an image") : request.title;
+        open(QStringLiteral("OpenFile"), title, options);
+    }
+
+    void start(const SaveRequest& request) {
+        QVariantMap options;
+        QList<Filter> filters;
+        for (const SaveType& type : request.types) {
+            Filter filter{type.label, {}};
+            filter.rules.append({1, type.mimeType});
+            if (!type.extension.isEmpty())
+                filter.rules.append({0, QStringLiteral("*.") + type.extension});
+            filters.append(filter);
+        }
+        if (!filters.isEmpty()) {
+            options.insert(QStringLiteral("filters"), QVariant::fromValue(filters));
+            options.insert(QStringLiteral("current_filter"), QVariant::fromValue(filters.first()));
+        }
+        if (!request.suggestedName.isEmpty())
+            options.insert(QStringLiteral("current_name"), request.suggestedName);
+        const QString title =
+            request.title.isEmpty() ? QStringLiteral("Save receipt") : request.title;
+        open(QStringLiteral("SaveFile"), title, options);
+    }
+
+private:
+    void open(const QString& method, const QString& title, QVariantMap options) {
         if (!m_bus.isConnected()) {
             finish({Selection::Kind::unavailable, {}, QStringLiteral("no session bus")});
             return;
@@ -114,19 +147,11 @@ public:
         const QString token =
             QStringLiteral("pazuno%1").arg(QRandomGenerator::system()->generate());
         subscribe(expectedRequestPath(m_bus, token));
-
-        QVariantMap options;
         options.insert(QStringLiteral("handle_token"), token);
         options.insert(QStringLiteral("modal"), true);
-        options.insert(QStringLiteral("multiple"), false);
-        const Filter filter = imageFilter();
-        options.insert(QStringLiteral("filters"), QVariant::fromValue(QList<Filter>{filter}));
-        options.insert(QStringLiteral("current_filter"), QVariant::fromValue(filter));
 
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            kPortalService, kPortalPath, kFileChooser, QStringLiteral("OpenFile"));
-        const QString title =
-            request.title.isEmpty() ? QStringLiteral("Choose an image") : request.title;
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kPortalService, kPortalPath, kFileChooser, method);
         call << QString() << title << options;
         // The dialog itself may stay open for as long as the user likes; only the call
         // that opens it is bounded.
@@ -170,7 +195,14 @@ public slots:
             finish({Selection::Kind::failed, {}, QStringLiteral("no local file was chosen")});
             return;
         }
-        finish({Selection::Kind::chosen, url.toLocalFile(), {}});
+        Selection chosen{Selection::Kind::chosen, url.toLocalFile(), {}};
+        const QVariant current = results.value(QStringLiteral("current_filter"));
+        if (current.userType() == qMetaTypeId<QDBusArgument>()) {
+            Filter filter;
+            current.value<QDBusArgument>() >> filter;
+            chosen.selectedType = filter.name;
+        }
+        finish(chosen);
     }
 
 private:
@@ -212,6 +244,16 @@ QStringList imageMimeTypes() {
             QStringLiteral("image/gif")};
 }
 
+SaveChooser portalSaveChooser(const QDBusConnection& bus, QObject* context) {
+    registerDBusTypes();
+    QPointer<QObject> owner = context;
+    return [bus, owner](const SaveRequest& request, Done done) {
+        if (!owner) return;
+        auto* pending = new PortalRequest(bus, std::move(done), owner);
+        pending->start(request);
+    };
+}
+
 Chooser portalChooser(const QDBusConnection& bus, QObject* context) {
     registerDBusTypes();
     QPointer<QObject> owner = context;
@@ -222,28 +264,61 @@ Chooser portalChooser(const QDBusConnection& bus, QObject* context) {
     };
 }
 
-void registerWith(engine::PluginRegistrar* registrar, Chooser chooser) {
+namespace {
+// Answers a dialog's outcome on the channel.
+Done answer(std::shared_ptr<engine::MethodResponder> responder, std::shared_ptr<bool> open) {
+    return [responder, open](const Selection& selection) {
+        *open = false;
+        switch (selection.kind) {
+            case Selection::Kind::chosen: {
+                QVariantMap value{{QStringLiteral("path"), selection.path}};
+                if (!selection.selectedType.isEmpty())
+                    value.insert(QStringLiteral("selectedType"), selection.selectedType);
+                responder->success(value);
+                return;
+            }
+            case Selection::Kind::cancelled:
+                responder->success(QVariantMap{{QStringLiteral("cancelled"), true}});
+                return;
+            case Selection::Kind::unavailable:
+            case Selection::Kind::failed:
+                responder->error(errorCode(selection.kind), selection.message);
+                return;
+        }
+    };
+}
+
+bool isText(const QVariant& value) {
+    return !value.isValid() || value.metaType() == QMetaType::fromType<QString>();
+}
+}  // namespace
+
+void registerWith(engine::PluginRegistrar* registrar, Chooser chooser, SaveChooser saver) {
     if (!registrar) return;
     QPointer<QObject> context = registrar->context();
     if (!chooser) chooser = portalChooser(QDBusConnection::sessionBus(), context);
+    if (!saver) saver = portalSaveChooser(QDBusConnection::sessionBus(), context);
     // One dialog at a time; shared with the chooser's callbacks, which may outlive a call.
     auto open = std::make_shared<bool>(false);
     registrar->messenger().setMethodHandler(
         QString::fromLatin1(engine::channel::fileSelector),
-        [chooser = std::move(chooser), context, open](const engine::MethodCall& call,
-                                                      engine::MethodResponder responder) {
+        [chooser = std::move(chooser), saver = std::move(saver), context, open](
+            const engine::MethodCall& call, engine::MethodResponder responder) {
             if (!context) return;  // shutting down; the responder answers "not implemented"
-            if (call.method != QLatin1String("openImage")) {
+            const bool save = call.method == QLatin1String("saveFile");
+            if (!save && call.method != QLatin1String("openImage")) {
                 responder.notImplemented();
                 return;
             }
             const QVariant arguments = call.arguments;
-            const QVariant title = arguments.toMap().value(QStringLiteral("title"));
+            const QVariantMap map = arguments.toMap();
+            const QVariant title = map.value(QStringLiteral("title"));
+            const QVariant name = map.value(QStringLiteral("suggestedName"));
             if ((arguments.isValid() &&
                  arguments.metaType() != QMetaType::fromType<QVariantMap>()) ||
-                (title.isValid() && title.metaType() != QMetaType::fromType<QString>())) {
+                !isText(title) || !isText(name)) {
                 responder.error(QStringLiteral("invalid-arguments"),
-                                QStringLiteral("The title must be a text."));
+                                QStringLiteral("The title and name must be texts."));
                 return;
             }
             if (*open) {
@@ -253,21 +328,18 @@ void registerWith(engine::PluginRegistrar* registrar, Chooser chooser) {
             }
             *open = true;
             auto shared = std::make_shared<engine::MethodResponder>(std::move(responder));
-            chooser(ImageRequest{title.toString()}, [shared, open](const Selection& selection) {
-                *open = false;
-                switch (selection.kind) {
-                    case Selection::Kind::chosen:
-                        shared->success(QVariantMap{{QStringLiteral("path"), selection.path}});
-                        return;
-                    case Selection::Kind::cancelled:
-                        shared->success(QVariantMap{{QStringLiteral("cancelled"), true}});
-                        return;
-                    case Selection::Kind::unavailable:
-                    case Selection::Kind::failed:
-                        shared->error(errorCode(selection.kind), selection.message);
-                        return;
-                }
-            });
+            if (!save) {
+                chooser(ImageRequest{title.toString()}, answer(shared, open));
+                return;
+            }
+            SaveRequest request{title.toString(), name.toString(), {}};
+            for (const QVariant& entry : map.value(QStringLiteral("types")).toList()) {
+                const QVariantMap type = entry.toMap();
+                request.types.append({type.value(QStringLiteral("label")).toString(),
+                                      type.value(QStringLiteral("mimeType")).toString(),
+                                      type.value(QStringLiteral("extension")).toString()});
+            }
+            saver(request, answer(shared, open));
         });
 }
 

@@ -3,6 +3,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QList>
 #include <QString>
 
 #include "pazuno/engine/channels.h"
@@ -23,6 +24,22 @@ struct ImageSelection {
     [[nodiscard]] bool chosen() const { return outcome == Outcome::chosen; }
 };
 
+// A file type offered by the save dialog.
+struct SaveFileType {
+    QString label;      // "PDF"
+    QString mimeType;   // "application/pdf"
+    QString extension;  // "pdf"
+};
+
+struct SaveLocation {
+    using Outcome = ImageSelection::Outcome;
+    Outcome outcome = Outcome::failed;
+    QString path;          // chosen: where to write (it may not exist yet)
+    QString selectedType;  // the label of the type selected in the dialog, when known
+    QString message;       // why it failed, for the log
+    [[nodiscard]] bool chosen() const { return outcome == Outcome::chosen; }
+};
+
 class FileSelectorClient {
 public:
     // messenger null: the application's default messenger.
@@ -30,6 +47,9 @@ public:
 
     // Opens the desktop's file dialog filtered to JPEG, PNG, WebP and GIF images.
     QCoro::Task<ImageSelection> openImage(QString title = {}) const;
+    // Opens the desktop's save dialog suggesting suggestedName, offering types in order.
+    QCoro::Task<SaveLocation> saveFile(QString suggestedName, QList<SaveFileType> types,
+                                       QString title = {}) const;
 
 private:
     engine::ChannelMessenger* m_messenger;

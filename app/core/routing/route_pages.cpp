@@ -41,6 +41,9 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::sales), qrc("Sales/SalesScreen.qml")},
         {QString::fromLatin1(R::checkout), qrc("Sales/RecordSalesScreen.qml")},
         {QString::fromLatin1(R::checkoutDetails), qrc("Sales/CheckoutDetailsScreen.qml")},
+        {QString::fromLatin1(R::saleDetail), qrc("Sales/SaleScreen.qml")},
+        {QString::fromLatin1(R::receipt), qrc("Sales/SaleScreen.qml")},
+        {QString::fromLatin1(R::syncIssues), qrc("Sales/SyncIssuesScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

@@ -36,6 +36,7 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_auth
     pazuno_upload
     pazuno_sales
+    pazuno_receipts
     pazuno_toasts
     pazuno_remote_config
     pazuno_notification_services

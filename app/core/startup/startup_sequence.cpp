@@ -1,6 +1,7 @@
 #include "core/startup/startup_sequence.h"
 
 #include <QDebug>
+#include <QStandardPaths>
 #include <exception>
 #include <memory>
 
@@ -41,6 +42,7 @@
 #include "core/update/windows_update_gate.h"
 #include "core/utils/clock.h"
 #include "core/widgets/dialog_center.h"
+#include "core/widgets/remote_images.h"
 #include "core/widgets/storage_unavailable_app.h"
 #include "core/widgets/sync_wiring.h"
 #include "core/widgets/toast_center.h"
@@ -54,6 +56,8 @@
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
+#include "features/sales/receipts/receipt_business_logo.h"
+#include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/utils/server_recent_sales.h"
 #include "features/upload/controllers/upload_controller.h"
 #include "features/workspace/bindings/workspace_binding.h"
@@ -479,6 +483,24 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     put<AppLockService>(appLock, false);
 
     // The tutorial service and its repository are added with the help and tutorials.
+
+    // Receipts: rendered, printed, saved and shared on request; nothing runs before then.
+    {
+        ReceiptPdfService::Options receiptOptions;
+        receiptOptions.assetFolder = m_options.assetFolder;
+        receiptOptions.messenger = messenger;
+        receiptOptions.clock = &clock;
+        // The shop's logo: its remembered address, fetched like every server picture.
+        receiptOptions.businessLogo = [&clock]() -> QCoro::Task<QImage> {
+            RemoteImageNetworkManager network(
+                QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                QStringLiteral("/images"));
+            auto fetching = fetchReceiptBusinessLogo(network, cachedBusinessLogoUrl(), clock);
+            co_return co_await fetching;
+        };
+        put<ReceiptPdfService>(std::make_shared<ReceiptPdfService>(std::move(receiptOptions)),
+                               true);
+    }
 
     // The bindings the pages run, named before the router builds its first page.
     registerRouteBindings(RouteBindings::app());

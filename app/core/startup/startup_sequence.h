@@ -80,6 +80,8 @@ public:
         PackageInfoReader readPackageInfo;
         // The application root's document.
         QUrl rootPage;
+        // The bundled assets (fonts, logo) the receipts are drawn with.
+        QString assetFolder;
     };
 
     StartupSequence(StartupView& view, Options options);

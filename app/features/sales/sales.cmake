@@ -48,15 +48,33 @@ set(PAZUNO_SALES_SCREENS_QML
     DesktopProductListRow.qml
     DesktopPosCartPanel.qml
     CartLineCard.qml)
+    DesktopSaleScreen.qml
+    MobileSaleScreen.qml
+    SaleDeleteError.qml
+    SaleDeletion.qml
+    SaleDetailPanel.qml
+    SaleLoadState.qml
+    SalePaymentBadge.qml
+    SaleReceiptCard.qml
+    SaleScreen.qml
+    SaleSyncChip.qml
+    SyncIssueCard.qml
+    SyncIssuesScreen.qml)
 add_library(pazuno_sales_screens STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_detail_controller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_detail_controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sale_display.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sale_display.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/till_screen_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/till_screen_state.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/till_state.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/screens/till_state.h)
+    ${CMAKE_CURRENT_LIST_DIR}/screens/till_state.h
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sync_issues_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sync_issues_state.h)
 target_link_libraries(pazuno_sales_screens PUBLIC
-    pazuno_sales pazuno_design pazuno_kit Qt6::Qml Qt6::Quick)
+    pazuno_sales pazuno_receipts pazuno_design pazuno_kit Qt6::Qml Qt6::Quick)
 set(_pazuno_sales_screen_files)
 foreach(file IN LISTS PAZUNO_SALES_SCREENS_QML)
     set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/screens/qml/${file}

@@ -51,6 +51,7 @@
 #include "core/widgets/storage_unavailable_app.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/auth/utils/contact_verification.h"
 #include "features/auth/utils/dialog_session_prompter.h"
 #include "features/upload/controllers/upload_controller.h"
@@ -190,6 +191,7 @@ const QList<Entry>& table() {
         entry<RatingService>("RatingService", false),
         entry<AmountVisibilityService>("AmountVisibilityService", false),
         entry<AppLockService>("AppLockService", false),
+        entry<ReceiptPdfService>("ReceiptPdfService", true),
     };
     return entries;
 }

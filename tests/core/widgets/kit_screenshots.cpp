@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "core/config/app_config.h"
+#include "core/database/app_database.h"
 #include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/routing/app_router.h"
@@ -68,6 +69,35 @@ QImage stillPicture(QQuickWindow& window) {
 
 // The screen a page is shown on: a desktop window, or a phone held upright.
 int screenHeightFor(int width) { return width >= 720 ? 800 : 900; }
+// A local database whose queue holds two entries that stopped retrying (an offline sale
+// and a debt repayment) and one the server refused, for the sync-issues page.
+void seedSyncIssues(const QString& folder) {
+    if (registry().isRegistered<db::AppDatabase>()) return;
+    db::AppDatabase::Options options;
+    options.directory = db::DatabaseDirectory{folder, true};
+    auto& database = registry().put<db::AppDatabase>(std::make_shared<db::AppDatabase>(options));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    auto seed = database.run([now](db::Connection& c) {
+        const auto row = [&](const char* op, const char* type, const char* payload,
+                             const char* state, qint64 retries, const QVariant& message,
+                             qint64 age) {
+            c.execute(
+                R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", "client_timestamp", "payload_json", "sync_status", "retry_count", "conflict_message") VALUES (?, ?, ?, ?, ?, ?, ?, ?))",
+                QStringLiteral("q-") + QLatin1String(op), QString::fromLatin1(op),
+                QString::fromLatin1(type), now - age, QString::fromUtf8(payload),
+                QString::fromLatin1(state), retries,
+                message.isValid() ? db::SqlValue{message.toString()} : db::SqlValue{});
+        };
+        row("op_7f3a9c21", "sale.create", R"({"customerName":"Amaka Obi","totalAmount":12500})",
+            "error", 3, {}, 5400);
+        row("op_51be08d4", "debt.recordPayment", R"({"debtId":"d1","amount":2000})", "error", 3, {},
+            3600);
+        row("op_c90d4e77", "inventory.adjustStock", R"({"productId":"p9"})", "conflict", 1,
+            QStringLiteral("This product was deleted on another device."), 600);
+    });
+    test::await(std::move(seed));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,6 +193,7 @@ int main(int argc, char** argv) {
 
     int failures = 0;
     bool signedIn = false;
+    QTemporaryDir issuesFolder;
     for (const auto& page : screenshots::pages) {
         // The inventory pages show the demo shop's catalogue to its administrator.
         if (!signedIn && QByteArray(page.name).startsWith("inventory")) {
@@ -183,6 +214,7 @@ int main(int argc, char** argv) {
                 settle(10);
             settle(100);
         }
+        if (QByteArray(page.name).startsWith("sync-issues")) seedSyncIssues(issuesFolder.path());
         for (const bool dark : {false, true}) {
             auto change =
                 themes.changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light);

@@ -100,6 +100,21 @@ inline constexpr std::array pages = {
     Page{"splash",
          "import QtQuick\nimport Pazuno.Navigation\nSplashScreen { implicitHeight: 720; "
          "reduceMotion: true }"},
+    // A sale on credit in its detail (wide: the receipt panel; narrow: the receipt, "Share
+    // receipt" and "Done"), handed over with the route as the till does.
+    Page{"sale-detail",
+         "import QtQuick\nimport Pazuno.Sales\nSaleScreen { implicitHeight: 1300; route: "
+         "({params: {id: 'sale_demo1'}, extra: {id: 'sale_demo1', customerName: 'Mrs. Ngozi "
+         "Eze', customerPhone: '+2348091112223', paymentMethod: 'cash', paymentStatus: "
+         "'partial', totalAmount: 38500, amountPaid: 10000, outstandingBalance: 28500, "
+         "createdAt: '2026-12-14T15:20:00Z', syncStatus: 'synced', items: [{productId: 'p1', "
+         "productName: 'Golden Penny Semovita 1kg', quantity: 40, unit: 'Carton', unitQuantity: "
+         "2, unitPrice: 850}, {productId: 'p2', productName: 'Peak Milk Tin 160g', quantity: 10, "
+         "unitPrice: 450}]}}) }"},
+    // The detail of a sale nobody has (the server answers 404).
+    Page{"sale-detail-not-found",
+         "import QtQuick\nimport Pazuno.Sales\nSaleScreen { implicitHeight: 800; route: "
+         "({params: {id: 'sale_missing'}}) }"},
     // The inventory pages (signed in as the demo shop's administrator).
     Page{"inventory",
          "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 900 }"},
@@ -159,6 +174,21 @@ inline constexpr std::array pages = {
          "Component.onCompleted: { till.clearCart(); till.paymentStatus = 'paid' } }"},
     Page{"till-cart", TILL_WITH_LINES("paid")},
     Page{"till-credit", TILL_WITH_LINES("pending")},
+    // A part-paid offline sale whose upload failed, as the receipt card shows it.
+    Page{"sale-receipt-card",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { implicitHeight: "
+         "1200; color: Theme.colors.background\n SaleReceiptCard { x: (parent.width - width) / 2; "
+         "y: 24; width: Math.min(440, parent.width - 32); sale: ({id: 'k7q2mz91xa', "
+         "customerName: 'Amaka Obi', customerPhone: '08031234567', createdByDetails: {name: "
+         "'Chinedu Okafor'}, paymentMethod: 'transfer', paymentStatus: 'partial', totalAmount: "
+         "12500, amountPaid: 10000, outstandingBalance: 2500, items: [{productName: 'Peak Milk "
+         "Tin 160g', quantity: 24, unitQuantity: 2, unit: 'Pack', unitPrice: 4800}, "
+         "{productName: 'Golden Penny Semovita 1kg', quantity: 2, unitPrice: 1450}], notes: "
+         "'Balance on Friday', createdAt: '2026-12-14T10:45:00Z', isSynced: false, syncStatus: "
+         "'error'}) } }"},
+    // Two entries that stopped retrying and one the server refused.
+    Page{"sync-issues",
+         "import QtQuick\nimport Pazuno.Sales\nSyncIssuesScreen { implicitHeight: 1100 }"},
 };
 
 }  // namespace pazuno::screenshots

@@ -11,7 +11,7 @@ import Pazuno.Design
 // location, city, map, gift, campaign, search, push_pin, more_vert, check, search_off,
 // edit, delete, chevron_right, expand_more, filter, tune, copy, shopping_bag, add_box,
 // remove_cart, broken_image, minus, cart, arrow_upward, history, sweep, block, payments,
-// notes.
+// notes, share, download.
 Item {
     id: icon
     property string name: "info"
@@ -29,6 +29,8 @@ Item {
         "category": "M4 4 H10 V10 H4 Z M14 4 H20 V10 H14 Z M4 14 H10 V20 H4 Z M17 14 A3 3 0 1 0 17.01 14",
         "check_circle": "M12 3 A9 9 0 1 0 12.01 3 M8 12.5 L11 15.5 L16.5 9.5",
         "close": "M6 6 L18 18 M18 6 L6 18",
+        "share": "M18 2 A3 3 0 1 0 18.01 2 M6 9 A3 3 0 1 0 6.01 9 M18 16 A3 3 0 1 0 18.01 16 M8.6 10.5 L15.4 6.5 M8.6 13.5 L15.4 17.5",
+        "download": "M12 4 V15 M7 10 L12 15 L17 10 M5 19 H19",
         "cloud_done": "M7 18 H17.5 A4 4 0 0 0 17.5 10 A6 6 0 0 0 6 9.5 A4.3 4.3 0 0 0 7 18 Z M9 13.5 L11.2 15.5 L15 11.5",
         "error": "M12 3 A9 9 0 1 0 12.01 3 M12 7.5 V13 M12 16 V16.5",
         "eye": "M2.5 12 C5 7 8.5 5 12 5 C15.5 5 19 7 21.5 12 C19 17 15.5 19 12 19 C8.5 19 5 17 2.5 12 Z M12 9 A3 3 0 1 0 12.01 9",

@@ -487,6 +487,38 @@ QCoro::Task<std::vector<Sale>> SalesController::getUnsyncedLocalSales() {
     }
 }
 
+QCoro::Task<std::optional<Sale>> SalesController::findLocalSale(QString saleId) {
+    QPointer<SalesController> self(this);
+    auto* database = registry().maybeFind<db::AppDatabase>();
+    if (!database || saleId.isEmpty()) co_return std::nullopt;
+    try {
+        QCoro::Task<LocalPage> read = database->run([saleId](db::Connection& c) {
+            LocalPage page;
+            if (auto row = db::ops::getSaleById(c, saleId)) {
+                page.items.push_back(db::ops::getSaleItems(c, row->id));
+                page.rows.push_back(std::move(*row));
+                if (!page.rows.front().synced) page.entries = unsyncedSaleEntries(c);
+            }
+            return page;
+        });
+        const LocalPage page = co_await read;
+        if (!self || page.rows.empty()) co_return std::nullopt;
+        const db::LocalSale& row = page.rows.front();
+        Sale sale = saleFromLocal(row, page.items.front());
+        sale.isSynced = row.synced;
+        const auto entry = page.entries.constFind(row.id);
+        const bool queued = entry != page.entries.constEnd();
+        sale.syncStatus = row.synced ? QStringLiteral("synced")
+                          : queued   ? entry->syncStatus
+                                     : QStringLiteral("pending");
+        sale.syncError = queued ? entry->conflictMessage : std::nullopt;
+        co_return sale;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Local DB sale lookup error: " << e.what();
+        co_return std::nullopt;
+    }
+}
+
 Item SalesController::itemFromLocal(const db::LocalSaleItem& row) {
     Item item;
     item.productId = row.productId;

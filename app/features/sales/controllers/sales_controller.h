@@ -86,6 +86,9 @@ public:
     void setDateFilter(std::optional<QDateTime> start, std::optional<QDateTime> end);
     void setSalespersonId(std::optional<QString> id);
 
+    // The sale with this id from the local database (a copied server sale or one recorded
+    // on this device, with its sync state), or none; a read error is logged, never thrown.
+    QCoro::Task<std::optional<Sale>> findLocalSale(QString saleId);
     QCoro::Task<void> getAnalytics();
     // DELETE on the server, then the sale's local rows go too; true when deleted.
     QCoro::Task<bool> deleteSale(QString saleId);

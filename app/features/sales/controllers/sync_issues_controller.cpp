@@ -4,21 +4,39 @@
 #include <QPointer>
 
 #include "core/database/app_database.h"
+#include "core/network/refresh_interceptor.h"
+#include "core/services/locale_service.h"
+#include "core/services/network_service.h"
 #include "core/services/offline_sync_service.h"
+#include "features/inventory/controllers/inventory_controller.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "l10n/app_localizations.h"
 
 namespace pazuno {
 
 namespace {
 
-void reloadDetached(QCoro::Task<void> task) {
-    [](QCoro::Task<void> t) -> QCoro::Task<void> {
+QString text(const QString& english, const QString& hausa) {
+    return appStrings()->text(english, hausa);
+}
+
+// Runs a task without waiting for it; a failure is logged, never raised.
+void runDetached(QCoro::Task<void> task, const char* what) {
+    [](QCoro::Task<void> t, const char* w) -> QCoro::Task<void> {
         try {
             co_await t;
         } catch (const std::exception& e) {
-            qWarning().noquote() << "[SyncIssuesController] loading the sync issues failed:"
-                                 << e.what();
+            qWarning().noquote() << "[SyncIssuesController]" << w << "failed:" << e.what();
         }
-    }(std::move(task));
+    }(std::move(task), what);
+}
+
+void reloadDetached(QCoro::Task<void> task) {
+    runDetached(std::move(task), "loading the sync issues");
+}
+
+void show(const QPointer<SyncIssuesContext>& context, const QString& message) {
+    if (context) context->showSnackBar(message);
 }
 
 }  // namespace
@@ -43,6 +61,7 @@ void SyncIssuesController::setLoading(bool loading) {
 
 QCoro::Task<void> SyncIssuesController::loadConflicts() {
     QPointer<SyncIssuesController> self(this);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
     setLoading(true);
     auto& database = registry().find<db::AppDatabase>();
     try {
@@ -51,14 +70,114 @@ QCoro::Task<void> SyncIssuesController::loadConflicts() {
         QCoro::Task<std::vector<db::LocalSyncQueue>> errorRead = database.getErrorSyncQueue();
         std::vector<db::LocalSyncQueue> errors = co_await errorRead;
         if (!self) co_return;
-        m_conflicts = std::move(conflicts);
-        m_errors = std::move(errors);
-        emit issuesChanged();
+        // Rows read for a session that has since ended belong to nobody on screen.
+        if (epoch == RefreshInterceptor::sessionEpoch()) {
+            m_conflicts = std::move(conflicts);
+            m_errors = std::move(errors);
+            emit issuesChanged();
+        }
     } catch (...) {
         if (self) setLoading(false);
         throw;
     }
     setLoading(false);
+}
+
+Json SyncIssuesController::parsePayload(const QString& payloadJson) {
+    std::optional<Json> parsed = json::tryParse(payloadJson.toStdString());
+    if (!parsed || !parsed->is_object()) return Json::object();
+    return std::move(*parsed);
+}
+
+bool SyncIssuesController::_ensureOnline(SyncIssuesContext* context) {
+    const auto* network = registry().maybeFind<NetworkService>();
+    if (network && network->isOnline()) return true;
+    if (context)
+        context->showSnackBar(
+            text(QStringLiteral("You're offline. Connect to the internet and try again."),
+                 QStringLiteral("Ba ku kan layi. Ku haɗa da intanet sannan ku sake gwadawa.")));
+    return false;
+}
+
+QCoro::Task<void> SyncIssuesController::refreshAfterChange() {
+    QPointer<SyncIssuesController> self(this);
+    if (auto* engine = registry().maybeFind<OfflineSyncService>()) {
+        QCoro::Task<> counts = engine->updateCounts();
+        co_await counts;
+    }
+    if (!self) co_return;
+    QCoro::Task<void> reload = loadConflicts();
+    co_await reload;
+}
+
+QCoro::Task<void> SyncIssuesController::retryOperation(QString operationId,
+                                                       QPointer<SyncIssuesContext> context) {
+    QPointer<SyncIssuesController> self(this);
+    if (!_ensureOnline(context)) co_return;
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    auto& database = registry().find<db::AppDatabase>();
+    QCoro::Task<void> reset = database.resetSyncQueueItemForRetry(operationId);
+    co_await reset;
+    if (!self || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    QCoro::Task<void> refresh = refreshAfterChange();
+    co_await refresh;
+    if (!self || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    show(context, text(QStringLiteral("Retrying. This runs in the background."),
+                       QStringLiteral("Ana sake gwadawa. Wannan yana gudana a bayan fage.")));
+    if (auto* engine = registry().maybeFind<OfflineSyncService>()) engine->startManualSync(true);
+}
+
+QCoro::Task<void> SyncIssuesController::retryAll(QPointer<SyncIssuesContext> context) {
+    QPointer<SyncIssuesController> self(this);
+    if (!_ensureOnline(context)) co_return;
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    auto* engine = registry().maybeFind<OfflineSyncService>();
+    if (!engine) {
+        show(context,
+             text(QStringLiteral("Sync isn't available right now. Restart the app and try again."),
+                  QStringLiteral("Daidaitawa ba ta samuwa yanzu. Sake buɗe manhajar sannan ku "
+                                 "sake gwadawa.")));
+        co_return;
+    }
+    QCoro::Task<int> resetAll = engine->retryAllFailed();
+    const int reset = co_await resetAll;
+    if (!self || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    QCoro::Task<void> reload = loadConflicts();
+    co_await reload;
+    if (!self || epoch != RefreshInterceptor::sessionEpoch() || reset <= 0) co_return;
+    const QString n = QString::number(reset);
+    show(context,
+         reset == 1 ? text(QStringLiteral("Retrying 1 item. This runs in the background."),
+                           QStringLiteral("Ana sake gwada abu 1. Wannan yana gudana a bayan fage."))
+                    : text(QStringLiteral("Retrying ") + n +
+                               QStringLiteral(" items. This runs in the background."),
+                           QStringLiteral("Ana sake gwada abubuwa ") + n +
+                               QStringLiteral(". Wannan yana gudana a bayan fage.")));
+}
+
+QCoro::Task<void> SyncIssuesController::discardOperation(QString operationId,
+                                                         QPointer<SyncIssuesContext> context) {
+    QPointer<SyncIssuesController> self(this);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    auto& database = registry().find<db::AppDatabase>();
+    QCoro::Task<QStringList> discard = database.discardSyncOperation(operationId);
+    const QStringList productIds = co_await discard;
+    if (!self || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+
+    // The local stock of a discarded sale stays changed until the server's copy is read:
+    // re-read each product now, all at once; a failed read (offline) keeps the local one.
+    if (auto* inventory = registry().maybeFind<inventory::InventoryController>()) {
+        for (const QString& id : productIds)
+            runDetached(inventory->refreshSingleProduct(id), "re-reading a product");
+    }
+    if (auto* sales = registry().maybeFind<SalesController>())
+        runDetached(sales->getSales(true), "reloading the sales");
+
+    QCoro::Task<void> refresh = refreshAfterChange();
+    co_await refresh;
+    if (!self || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    show(context, text(QStringLiteral("Removed from the sync queue."),
+                       QStringLiteral("An cire shi daga jerin daidaitawa.")));
 }
 
 }  // namespace pazuno

@@ -7,6 +7,9 @@
 #include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/screens/till_screen_state.h"
 #include "features/sales/screens/till_state.h"
+#include "features/sales/controllers/sale_detail_controller.h"
+#include "features/sales/screens/sale_display.h"
+#include "features/sales/screens/sync_issues_state.h"
 
 static void initSalesScreenResources() { Q_INIT_RESOURCE(pazuno_sales_screens); }
 
@@ -22,6 +25,11 @@ QStringList registerTypes() {
         qmlRegisterType<QuantityEditorController>(uri, major, minor, "QuantityEditorController");
         qmlRegisterType<TillScreenState>(uri, major, minor, "TillScreenState");
         qmlRegisterType<TillState>(uri, major, minor, "TillState");
+        qmlRegisterType<SaleDetailController>(uri, major, minor, "SaleDetailController");
+        qmlRegisterType<SyncIssuesState>(uri, major, minor, "SyncIssuesState");
+        qmlRegisterSingletonType<SaleDisplay>(
+            uri, major, minor, "SaleDisplay",
+            [](QQmlEngine*, QJSEngine*) -> QObject* { return new SaleDisplay; });
         const QStringList names =
             DesignModule::registerQmlFolder(uri, QString::fromLatin1(resourceFolder));
         qmlRegisterModule(uri, major, minor);

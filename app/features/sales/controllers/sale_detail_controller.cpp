@@ -1,0 +1,257 @@
+#include "features/sales/controllers/sale_detail_controller.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+
+#include "core/network/refresh_interceptor.h"
+#include "core/routing/app_router.h"
+#include "core/routing/auth_guard.h"
+#include "core/routing/main_app_slots.h"
+#include "core/services/locale_service.h"
+#include "core/services/service_registry.h"
+#include "core/services/session_watch.h"
+#include "core/utils/role_helper.h"
+#include "core/utils/ui_utils.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/sales/bindings/sales_binding.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/receipts/receipt_pdf_service.h"
+#include "features/sales/repo/sales_repo.h"
+#include "l10n/app_localizations.h"
+
+namespace pazuno {
+
+namespace {
+
+QString text(const QString& english, const QString& hausa) {
+    return appStrings()->text(english, hausa);
+}
+
+const Sale* loadedSale(const QString& id) {
+    auto* sales = registry().maybeFind<SalesController>();
+    if (!sales || id.isEmpty()) return nullptr;
+    for (const Sale& sale : sales->sales())
+        if (sale.id == id) return &sale;
+    return nullptr;
+}
+
+}  // namespace
+
+SaleDetailController::SaleDetailController(QObject* parent) : QObject(parent) {
+    if (auto* watch = registry().maybeFind<SessionWatch>())
+        connect(watch, &SessionWatch::currentUserChanged, this, &SaleDetailController::roleChanged);
+}
+
+SalesController& SaleDetailController::salesController() {
+    if (!registry().isRegistered<SalesController>()) SalesBinding::dependencies();
+    return registry().find<SalesController>();
+}
+
+QObject* SaleDetailController::salesControllerObject() const {
+    try {
+        return &salesController();
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "[SaleDetail] no sales controller:" << error.what();
+        return nullptr;
+    }
+}
+
+std::optional<Sale> SaleDetailController::saleFromVariant(const QVariant& value) {
+    if (!value.canConvert<QVariantMap>()) return std::nullopt;
+    const QVariantMap map = value.toMap();
+    if (map.isEmpty()) return std::nullopt;
+    try {
+        return Sale::fromJson(json::parse(QJsonDocument::fromVariant(map).toJson()));
+    } catch (const std::exception& error) {
+        qWarning().noquote() << "[SaleDetail] the handed-over sale is unreadable:" << error.what();
+        return std::nullopt;
+    }
+}
+
+void SaleDetailController::setSale(const Sale& sale) {
+    m_sale = sale;
+    emit saleChanged();
+    setState(QStringLiteral("showing"));
+}
+
+QVariantMap SaleDetailController::saleMap() const {
+    if (!m_sale) return {};
+    return QJsonDocument::fromJson(json::dumpBytes(m_sale->toJson())).toVariant().toMap();
+}
+
+QString SaleDetailController::title() const {
+    if (m_sale && m_sale->customerName) return *m_sale->customerName;
+    return text(QStringLiteral("Sale details"), QStringLiteral("Bayanan ciniki"));
+}
+
+bool SaleDetailController::canDelete() const {
+    const auto* auth = registry().maybeFind<AuthController>();
+    return auth && auth->currentUser() && RoleHelper::isManagerOrAdmin(auth->currentUser()->role);
+}
+
+void SaleDetailController::setState(const QString& state, const QString& error) {
+    if (state == m_state && error == m_loadError) return;
+    m_state = state;
+    m_loadError = error;
+    emit stateChanged();
+}
+
+void SaleDetailController::setDeleting(bool deleting, const QString& error) {
+    m_deleting = deleting;
+    m_deleteError = error;
+    emit deletingChanged();
+}
+
+void SaleDetailController::open(const QVariant& extra, const QString& id) {
+    std::optional<Sale> handed = saleFromVariant(extra);
+    // A map is the route's sale only when it carries the path id.
+    if (handed && !id.isEmpty() && handed->id != id) handed.reset();
+    if (handed) {
+        setSale(*handed);
+        return;
+    }
+    m_routeId = id;
+    if (id.isEmpty()) return;
+    salesController();  // the history's sales are what a route id is looked up in first
+    if (const Sale* loaded = loadedSale(id)) {
+        setSale(*loaded);
+        return;
+    }
+    retry();
+}
+
+void SaleDetailController::retry() {
+    if (m_sale || m_routeId.isEmpty()) return;
+    [](QPointer<SaleDetailController> self, QString saleId) -> QCoro::Task<> {
+        try {
+            QCoro::Task<> fetch = self->fetchSaleById(saleId);
+            co_await fetch;
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "Failed to fetch sale by id: " << error.what();
+        }
+    }(QPointer<SaleDetailController>(this), m_routeId);
+}
+
+void SaleDetailController::show(const QVariant& map) {
+    const std::optional<Sale> given = saleFromVariant(map);
+    if (!given) return;
+    if (m_sale && m_sale->id == given->id && *m_sale == *given) return;
+    setSale(*given);
+}
+
+QCoro::Task<void> SaleDetailController::fetchSaleById(QString id) {
+    if (id.isEmpty() || id == m_fetching) co_return;
+    if (const Sale* loaded = loadedSale(id)) {
+        setSale(*loaded);
+        co_return;
+    }
+    QPointer<SaleDetailController> self(this);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    m_fetching = id;
+    setState(QStringLiteral("loading"));
+    QCoro::Task<std::optional<Sale>> local = salesController().findLocalSale(id);
+    const std::optional<Sale> stored = co_await local;
+    if (!self) co_return;
+    if (RefreshInterceptor::sessionEpoch() != epoch || m_sale) {
+        m_fetching.clear();  // another session's data, or a sale handed over meanwhile
+        co_return;
+    }
+    if (stored) {
+        m_fetching.clear();
+        setSale(*stored);
+        co_return;
+    }
+    SalesRepo repo;
+    QCoro::Task<Result<Sale>> call = repo.getSaleDetail(id);
+    const Result<Sale> result = co_await call;
+    // The screen went, or another session took over, while the server answered.
+    if (!self) co_return;
+    m_fetching.clear();
+    if (RefreshInterceptor::sessionEpoch() != epoch || m_sale) co_return;
+    if (const Failure* failure = result.failureOrNull()) {
+        qWarning().noquote() << "Failed to load sale: " + failure->message();
+        if (failure->statusCode() == 404)
+            setState(QStringLiteral("notFound"));
+        else
+            setState(QStringLiteral("error"), failure->message());
+        co_return;
+    }
+    setSale(*result.valueOrNull());
+}
+
+void SaleDetailController::deleteConfirmed() {
+    if (!m_sale || !m_sale->id || m_sale->id->isEmpty() || m_deleting) return;
+    if (!canDelete()) return;
+    setDeleting(true, {});
+    [](QPointer<SaleDetailController> self, QString id) -> QCoro::Task<> {
+        QPointer<SalesController> sales(&salesController());
+        bool removed = false;
+        try {
+            QCoro::Task<bool> call = sales->deleteSale(id);
+            removed = co_await call;
+        } catch (const std::exception& error) {
+            qWarning().noquote() << "[SaleDetail] delete failed:" << error.what();
+        }
+        if (!self) co_return;  // the detail was closed while the server answered
+        if (removed) {
+            self->setDeleting(false, {});
+            emit self->deleted();
+            co_return;
+        }
+        QString message = sales ? sales->errorMessageText() : QString();
+        if (message.isEmpty())
+            message = text(QStringLiteral("Couldn't delete this sale. Try again."),
+                           QStringLiteral("Ba a iya goge wannan ciniki ba. Sake gwadawa."));
+        self->setDeleting(false, message);
+    }(QPointer<SaleDetailController>(this), *m_sale->id);
+}
+
+void SaleDetailController::printReceipt() {
+    if (!m_sale || m_printing) return;
+    m_printing = true;
+    MainAppSlots::instance().showLoading();
+    [](QPointer<SaleDetailController> self, Sale sale) -> QCoro::Task<> {
+        try {
+            QCoro::Task<> print = ReceiptPdfService::to().printReceipt(std::move(sale));
+            co_await print;
+        } catch (const ReceiptViewerUnavailable&) {
+            errorToast(text(QString::fromUtf8(ReceiptPdfService::viewerUnavailableText),
+                            QString::fromUtf8(ReceiptPdfService::viewerUnavailableHausa)));
+        } catch (...) {
+            errorToast(
+                friendlyError(std::current_exception(),
+                              text(QStringLiteral("Couldn't open the receipt. Try again."),
+                                   QStringLiteral("Ba a iya buɗe rasit ba. Ku sake gwadawa."))));
+        }
+        // The overlay belongs to the whole window: it goes even when the screen went.
+        MainAppSlots::instance().hideLoading();
+        if (self) self->m_printing = false;
+    }(QPointer<SaleDetailController>(this), *m_sale);
+}
+
+void SaleDetailController::saveReceipt() {
+    if (!m_sale) return;
+    [](Sale sale) -> QCoro::Task<> {
+        try {
+            QCoro::Task<std::optional<ReceiptFile>> save =
+                ReceiptPdfService::to().save(std::move(sale));
+            const std::optional<ReceiptFile> file = co_await save;
+            if (file)
+                successToast(
+                    text(QStringLiteral("Receipt saved."), QStringLiteral("An ajiye rasit.")));
+        } catch (...) {
+            errorToast(
+                friendlyError(std::current_exception(),
+                              text(QStringLiteral("Couldn't save the receipt. Try again."),
+                                   QStringLiteral("Ba a iya ajiye rasit ba. Ku sake gwadawa."))));
+        }
+    }(*m_sale);
+}
+
+void SaleDetailController::goHome() {
+    AppRouter* router = AppRouter::current();
+    if (!router) router = &AppRouter::router();
+    router->go(GoAuthGuard::homeLocation(AppRouter::sessionRole()));
+}
+
+}  // namespace pazuno

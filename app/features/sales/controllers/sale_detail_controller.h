@@ -1,0 +1,114 @@
+#pragma once
+// SaleDetailController: the one sale a detail screen or a receipt panel shows, and
+// the actions on it. Each screen form and each panel owns its own instance (never
+// registered); several may live at once and share only the registered
+// SalesController.
+//
+// Finding the sale (`open`): the sale handed over with the navigation as it is;
+// else the loaded sale with the path id; else `fetchSaleById`: the loaded sales once
+// more, then this device's database (a copied server sale, or one recorded offline),
+// then GET "/sales/{id}". Without a sale and without an id nothing is fetched and the
+// state stays "loading". A sale that cannot be found ends in "notFound" (the server
+// answered 404, or offline with no local copy) or "error" (any other failure, with
+// its message), so the user is never left waiting on a spinner for good.
+//
+// Deleting (`deleteConfirmed`, after the screen's confirmation): the registered
+// SalesController deletes it on the server (its overlay and toasts); on success
+// `deleted` is emitted and the owner closes the detail; on failure the detail stays
+// open with the failure in `deleteError`.
+//
+// Printing and saving go through the registered ReceiptPdfService.
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <optional>
+
+#include "features/sales/models/sales_record.h"
+
+namespace pazuno {
+
+class SalesController;
+
+class SaleDetailController : public QObject {
+    Q_OBJECT
+    // The shown sale in its JSON map form (empty while there is none).
+    Q_PROPERTY(QVariantMap sale READ saleMap NOTIFY saleChanged)
+    Q_PROPERTY(bool hasSale READ hasSale NOTIFY saleChanged)
+    // The top bar's title: the customer name as stored, else "Sale details".
+    Q_PROPERTY(QString title READ title NOTIFY saleChanged)
+    // "loading", "showing", "notFound" or "error".
+    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString loadError READ loadError NOTIFY stateChanged)
+    Q_PROPERTY(bool canDelete READ canDelete NOTIFY roleChanged)
+    Q_PROPERTY(bool deleting READ deleting NOTIFY deletingChanged)
+    Q_PROPERTY(QString deleteError READ deleteError NOTIFY deletingChanged)
+    // The registered SalesController, for the receipt card's "Sync now".
+    Q_PROPERTY(QObject* salesController READ salesControllerObject CONSTANT)
+
+public:
+    explicit SaleDetailController(QObject* parent = nullptr);
+
+    // The registered SalesController; one is created and registered when none is.
+    static SalesController& salesController();
+    [[nodiscard]] QObject* salesControllerObject() const;
+
+    [[nodiscard]] const std::optional<Sale>& sale() const { return m_sale; }
+    void setSale(const Sale& sale);
+    [[nodiscard]] QVariantMap saleMap() const;
+    [[nodiscard]] bool hasSale() const { return m_sale.has_value(); }
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] QString state() const { return m_state; }
+    [[nodiscard]] QString loadError() const { return m_loadError; }
+    [[nodiscard]] bool canDelete() const;
+    [[nodiscard]] bool deleting() const { return m_deleting; }
+    [[nodiscard]] QString deleteError() const { return m_deleteError; }
+
+    // A screen opening: extra is the route's extra (a Sale map is taken only when its
+    // "id" is the path id; without a path id any sale map is taken), id the path id.
+    Q_INVOKABLE void open(const QVariant& extra, const QString& id);
+    // "Try again" after a failed load: the route id is looked up afresh.
+    Q_INVOKABLE void retry();
+    // A panel given a sale by its owner: replaces the shown sale unless it is equal by
+    // value (same id, same fields but the notes).
+    Q_INVOKABLE void show(const QVariant& saleMap);
+    // Makes `sale` the sale with this id: the loaded sales, the local database, the server.
+    QCoro::Task<void> fetchSaleById(QString id);
+    // Deletes the shown sale (the screen asked first); emits `deleted` or sets deleteError.
+    Q_INVOKABLE void deleteConfirmed();
+    // Renders the thermal receipt and opens it in the desktop's PDF viewer behind the
+    // loading overlay; the outcome is told in a toast. Nothing without a sale.
+    Q_INVOKABLE void printReceipt();
+    // Asks where to save the card receipt (PDF or PNG); "Receipt saved." once written,
+    // nothing when the dialog was cancelled, the error toast on failure.
+    Q_INVOKABLE void saveReceipt();
+    // "Done": the role's home, replacing the navigation stack.
+    Q_INVOKABLE void goHome();
+
+    // A Sale from a route's extra or a panel's map; none when it is not one.
+    static std::optional<Sale> saleFromVariant(const QVariant& value);
+
+signals:
+    void saleChanged();
+    void stateChanged();
+    void roleChanged();
+    void deletingChanged();
+    void deleted();
+
+private:
+    void setState(const QString& state, const QString& error = {});
+    void setDeleting(bool deleting, const QString& error);
+
+    std::optional<Sale> m_sale;
+    QString m_state = QStringLiteral("loading");
+    QString m_loadError;
+    bool m_deleting = false;
+    bool m_printing = false;
+    QString m_deleteError;
+    QString m_fetching;
+    QString m_routeId;
+};
+
+}  // namespace pazuno

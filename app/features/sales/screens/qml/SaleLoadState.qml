@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+
+// What a sale form shows before it has its sale: the progress indicator while it is
+// looked up, "Sale not found" when nobody has it, the failure with "Try again".
+Item {
+    id: box
+    required property var detail
+    // The narrow form offers "Done" in every one of these states.
+    property bool offerDone: false
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(420, box.width - 32)
+        spacing: 16
+
+        BusyIndicator {
+            objectName: "saleLoading"
+            visible: box.detail.state === "loading"
+            running: visible
+            Layout.alignment: Qt.AlignHCenter
+        }
+        PazunoEmptyState {
+            objectName: box.detail.state === "notFound" ? "saleNotFound" : "saleLoadError"
+            visible: box.detail.state === "notFound" || box.detail.state === "error"
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            compact: true
+            error: box.detail.state === "error"
+            icon: box.detail.state === "notFound" ? "search_off" : "error"
+            title: box.detail.state === "notFound"
+                ? Kit.tr("Sale not found", "Ba a sami cinikin ba")
+                : Kit.tr("Couldn't load this sale", "Ba a iya loda wannan ciniki ba")
+            message: box.detail.state === "notFound"
+                ? Kit.tr("This sale is not on this device and the server doesn't have it. It may have been deleted.",
+                         "Cinikin baya kan wannan na'ura kuma sabar ba ta da shi. Wataƙila an goge shi.")
+                : box.detail.loadError
+            hasAction: box.detail.state === "error"
+            actionIcon: "refresh"
+            onAction: box.detail.retry()
+        }
+        KitTextButton {
+            objectName: "doneTextButton"
+            visible: box.offerDone
+            Layout.alignment: Qt.AlignHCenter
+            label: Kit.tr("Done", "An gama")
+            onTapped: box.detail.goHome()
+        }
+    }
+}

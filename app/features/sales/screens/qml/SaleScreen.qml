@@ -1,0 +1,25 @@
+import QtQuick
+import Pazuno.Design
+
+// The sale detail route ("/sales/:id" and "/receipts/:id"): the wide form from 720
+// logical pixels, the narrow one below. Each form owns its detail controller, so
+// crossing 720 starts the new form afresh and it obtains the sale again.
+Rectangle {
+    id: screen
+    objectName: "saleScreen"
+    property var route: ({})
+    readonly property bool wide: width >= 720
+    readonly property string saleId: route && route.params && route.params.id ? route.params.id : ""
+    readonly property var extra: route ? route.extra : undefined
+    color: Theme.colors.background
+
+    // Nothing is built before the screen has its width, or the narrow form would start
+    // (and look the sale up) only to be replaced at once.
+    Loader {
+        anchors.fill: parent
+        active: screen.width > 0
+        sourceComponent: screen.wide ? desktop : mobile
+    }
+    Component { id: desktop; DesktopSaleScreen { saleId: screen.saleId; extra: screen.extra } }
+    Component { id: mobile; MobileSaleScreen { saleId: screen.saleId; extra: screen.extra } }
+}

@@ -1,0 +1,518 @@
+// The sale detail on screen, signed in to the local API server's demo shop: the form
+// chosen by width, how the sale is found (handed over, loaded, this device's database,
+// the server) and the states when it is not, role gating, "Done", the receipt panel
+// keeping its sale in step, and deletion (asked first; success closes and the history
+// follows; a failure keeps the detail open with the reason).
+
+#include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/routing/main_app_slots.h"
+#include "core/routing/navigation_module.h"
+#include "core/services/theme_service.h"
+#include "core/theme/design_fonts.h"
+#include "core/widgets/kit_test_main.h"
+#include "features/inventory/inventory_screen_fixture.h"
+#include "features/sales/bindings/sales_binding.h"
+#include "features/sales/controllers/sale_detail_controller.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/receipts/receipt_pdf_service.h"
+#include "features/sales/screens/sale_display.h"
+#include "features/sales/screens/sales_screens_module.h"
+
+using namespace pazuno;
+using namespace pazuno::test;
+
+namespace {
+
+QVariant toVariant(const Json& value) {
+    return QJsonDocument::fromJson(json::dumpBytes(value)).toVariant();
+}
+
+}  // namespace
+
+class TestSaleDetailScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<InventoryScreenRig> rig;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem* m_root = nullptr;
+
+    void show(const QByteArray& qml, int width, const QVariantMap& initial = {}) {
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport Pazuno.Sales\n" + qml,
+                          QUrl(QStringLiteral("qrc:/sale_detail_test_page.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        const int height = 900;
+        m_window->resize(width, height);
+        m_root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(initial));
+        QVERIFY(m_root);
+        m_root->setParentItem(m_window->contentItem());
+        m_root->setWidth(width);
+        m_root->setHeight(height);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    // The sale screen as the router builds it: the path id and the extra.
+    void showSale(const QString& id, const QVariant& extra, int width) {
+        QVariantMap route{{QStringLiteral("params"), QVariantMap{{QStringLiteral("id"), id}}},
+                          {QStringLiteral("extra"), extra}};
+        show("SaleScreen {}", width, {{QStringLiteral("route"), route}});
+    }
+    static QQuickItem* findItem(QQuickItem* under, const QString& name) {
+        for (QQuickItem* child : under->childItems()) {
+            if (child->objectName() == name) return child;
+            if (QQuickItem* found = findItem(child, name)) return found;
+        }
+        return nullptr;
+    }
+    QQuickItem* find(const char* name) {
+        return findItem(m_window->contentItem(), QString::fromLatin1(name));
+    }
+    bool shown(const char* name) {
+        QQuickItem* item = find(name);
+        return item && item->isVisible();
+    }
+    static void collect(QQuickItem* item, QStringList& out) {
+        if (!item->isVisible()) return;
+        const QVariant text = item->property("text");
+        if (text.isValid() && item->inherits("QQuickText")) out << text.toString();
+        for (QQuickItem* child : item->childItems()) collect(child, out);
+    }
+    QStringList texts() {
+        QStringList out;
+        collect(m_window->contentItem(), out);
+        return out;
+    }
+    void click(const char* name) {
+        QTRY_VERIFY2(shown(name), name);
+        auto* item = find(name);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    // The controller whose actions the user reaches: the panel's on the wide form.
+    SaleDetailController* actor() {
+        if (QQuickItem* panel = find("saleDetailPanel"))
+            return panel->property("detail").value<SaleDetailController*>();
+        return detail();
+    }
+    // The form's own controller.
+    SaleDetailController* detail() {
+        QQuickItem* form = find("desktopSaleScreen");
+        if (!form) form = find("mobileSaleScreen");
+        return form ? form->property("detail").value<SaleDetailController*>() : nullptr;
+    }
+
+    SalesController& history() {
+        SalesBinding::dependencies();
+        auto& sales = registry().find<SalesController>();
+        [&] { QTRY_VERIFY(!sales.isLoading() && !sales.sales().empty()); }();
+        return sales;
+    }
+    // The demo shop's credit sale (the one with a customer name) and a walk-in sale.
+    Json serverSale(bool withCustomer) const {
+        for (const Json& sale : rig->api->sales(rig->shop.businessId))
+            if (sale.value("customerName", Json()).is_string() == withCustomer) return sale;
+        return Json();
+    }
+    static QString idOf(const Json& sale) {
+        return QString::fromStdString(sale.at("id").get<std::string>());
+    }
+    qsizetype detailRequests(const QString& id) const {
+        return rig->f.server->requests("GET", QStringLiteral("/sales/") + id).size();
+    }
+    bool listed(const QString& id) {
+        for (const Sale& sale : registry().find<SalesController>().sales())
+            if (sale.id == id) return true;
+        return false;
+    }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        SalesScreensModule::registerTypes();
+        NavigationModule::registerTypes();
+    }
+    void init() {
+        rig = std::make_unique<InventoryScreenRig>();
+        registry().put<ThemeService>(std::make_shared<ThemeService>());
+        m_engine = std::make_unique<QQmlEngine>();
+        m_window = std::make_unique<QQuickWindow>();
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        delete m_root;
+        m_root = nullptr;
+        m_window.reset();
+        m_engine.reset();
+        if (auto* sales = registry().maybeFind<SalesController>()) QTRY_VERIFY(!sales->isLoading());
+        registry().remove<SalesController>({}, true);
+        rig.reset();
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // ---- finding the sale, by width
+
+    void findsTheSaleOrSaysWhyNot_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("requests");  // GET "/sales/{id}"
+        for (const int width : {1280, 720, 719, 600}) {
+            const QByteArray w = QByteArray::number(width);
+            QTest::newRow(w + ", handed over") << width << "handed"
+                                               << "showing" << 0;
+            QTest::newRow(w + ", loaded") << width << "loaded"
+                                          << "showing" << 0;
+            QTest::newRow(w + ", from the server") << width << "server"
+                                                   << "showing" << 1;
+        }
+        QTest::newRow("1280, map with another id") << 1280 << "otherMap"
+                                                   << "showing" << 1;
+        QTest::newRow("1280, on this device only") << 1280 << "local"
+                                                   << "showing" << 0;
+        QTest::newRow("1280, unknown id") << 1280 << "unknown"
+                                          << "notFound" << 1;
+        QTest::newRow("600, unknown id") << 600 << "unknown"
+                                         << "notFound" << 1;
+        QTest::newRow("1280, server error") << 1280 << "error"
+                                            << "error" << 1;
+        QTest::newRow("600, server error") << 600 << "error"
+                                           << "error" << 1;
+        QTest::newRow("600, no id") << 600 << "none"
+                                    << "loading" << 0;
+    }
+    void findsTheSaleOrSaysWhyNot() {
+        QFETCH(int, width);
+        QFETCH(QString, how);
+        QFETCH(QString, state);
+        QFETCH(int, requests);
+        rig->signIn(QStringLiteral("manager"));
+        const Json credit = serverSale(true);
+        QString id = idOf(credit);
+        QVariant extra;
+        QString customer = QStringLiteral("Mrs. Ngozi Eze");
+        if (how == QLatin1String("handed")) {
+            Json edited = credit;
+            edited["customerName"] = "Handed Over";  // proves the extra is used as it came
+            extra = toVariant(edited);
+            customer = QStringLiteral("Handed Over");
+        } else if (how == QLatin1String("loaded")) {
+            history();
+        } else if (how == QLatin1String("otherMap")) {
+            Json other = serverSale(false);
+            other["customerName"] = "Not this one";
+            extra = toVariant(other);
+        } else if (how == QLatin1String("local")) {
+            // Recorded on this device and not uploaded: the server never heard of it.
+            db::SalesCompanion row;
+            row.id = id = QStringLiteral("op-local-1");
+            row.receiptNumber = id;
+            row.customerName = QStringLiteral("Offline Customer");
+            row.totalAmount = 4200.0;
+            row.amountPaid = 4200.0;
+            row.paymentMethod = QStringLiteral("cash");
+            row.paymentStatus = QStringLiteral("paid");
+            row.createdAt = QDateTime::currentDateTimeUtc();
+            row.synced = false;
+            await(rig->f.database->db->upsertSalesWithItems({row}, {}));
+            customer = QStringLiteral("Offline Customer");
+        } else if (how == QLatin1String("unknown")) {
+            id = QStringLiteral("sale_gone");
+        } else if (how == QLatin1String("error")) {
+            Fault fault;
+            fault.status = 500;
+            fault.body = R"({"success":false,"message":"The shop server is down."})";
+            rig->f.server->setFault(QStringLiteral("/sales/") + id, fault);
+        } else if (how == QLatin1String("none")) {
+            id.clear();
+        }
+        showSale(id, extra, width);
+        const bool wide = width >= 720;
+        QVERIFY(shown(wide ? "desktopSaleScreen" : "mobileSaleScreen"));
+        QVERIFY(!find(wide ? "mobileSaleScreen" : "desktopSaleScreen"));
+        QTRY_COMPARE(detail()->state(), state);
+        QTest::qWait(20);  // nothing else on its way
+        QCOMPARE(detailRequests(id), qsizetype(requests));
+        QCOMPARE(detail()->hasSale(), state == QLatin1String("showing"));
+        const QStringList onScreen = texts();
+        if (state == QLatin1String("showing")) {
+            QCOMPARE(detail()->sale()->id.value_or(QString()), id);
+            QVERIFY2(onScreen.contains(customer), qPrintable(onScreen.join('|')));
+            QVERIFY(!shown("saleLoading"));
+            // The receipt: its number and every line of the sale.
+            QVERIFY(shown("saleReceiptCard"));
+            QTRY_VERIFY(texts().contains(saleReceiptNumber(*detail()->sale())));
+            for (const Item& line : detail()->sale()->items)
+                QVERIFY2(texts().contains(line.productName.value_or(QStringLiteral("?"))),
+                         qPrintable(line.productName.value_or(QString())));
+        } else {
+            QVERIFY(onScreen.contains(QStringLiteral("Sale details")));
+        }
+        QCOMPARE(shown("saleLoading"), state == QLatin1String("loading"));
+        QCOMPARE(shown("saleNotFound"), state == QLatin1String("notFound"));
+        QCOMPARE(shown("saleLoadError"), state == QLatin1String("error"));
+        if (state == QLatin1String("error")) {
+            QVERIFY(!detail()->loadError().isEmpty());
+            QVERIFY(onScreen.contains(detail()->loadError()));
+            // "Try again" once the server is back.
+            rig->f.server->clearFaults();
+            detail()->retry();
+            QTRY_COMPARE(detail()->state(), QStringLiteral("showing"));
+        }
+        // The narrow form offers "Done" whatever the state.
+        QCOMPARE(shown("doneTextButton") || shown("doneButton"), !wide);
+    }
+
+    void titleIsTheStoredCustomerName_data() {
+        QTest::addColumn<QString>("customer");  // "-" = absent
+        QTest::addColumn<QString>("title");
+        QTest::newRow("named") << "Bola"
+                               << "Bola";
+        QTest::newRow("absent") << "-"
+                                << "Sale details";
+        QTest::newRow("stored empty") << ""
+                                      << "";
+    }
+    void titleIsTheStoredCustomerName() {
+        QFETCH(QString, customer);
+        QFETCH(QString, title);
+        Json sale = serverSale(false);
+        if (customer == QLatin1String("-"))
+            sale.erase("customerName");
+        else
+            sale["customerName"] = customer.toStdString();
+        SaleDetailController controller;
+        controller.open(toVariant(sale), idOf(sale));
+        QCOMPARE(controller.title(), title);
+    }
+
+    // ---- who may delete, and "Done"
+
+    void deleteOfferedToManagersAndAdministrators_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("home");
+        for (const int width : {1280, 600}) {
+            const QByteArray w = QByteArray::number(width) + ", ";
+            QTest::newRow(w + "admin") << "admin" << width << "/";
+            QTest::newRow(w + "manager") << "manager" << width << "/sales";
+            QTest::newRow(w + "salesperson") << "salesperson" << width << "/sales";
+        }
+    }
+    void deleteOfferedToManagersAndAdministrators() {
+        QFETCH(QString, role);
+        QFETCH(int, width);
+        QFETCH(QString, home);
+        rig->signIn(role);
+        const Json sale = serverSale(true);
+        showSale(idOf(sale), toVariant(sale), width);
+        QTRY_VERIFY(detail()->hasSale());
+        QTRY_VERIFY(find("deleteSaleButton"));
+        QCOMPARE(shown("deleteSaleButton"), role != QLatin1String("salesperson"));
+        if (width < 720) {
+            rig->router->go(QStringLiteral("/sales"), {});
+            rig->router->push(QStringLiteral("/sales/") + idOf(sale), {});
+            // Below the receipt: reached with the keyboard.
+            QTRY_VERIFY(shown("doneButton"));
+            find("doneButton")->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(m_window.get(), Qt::Key_Space);
+            QTRY_COMPARE(rig->router->location(), home);
+            QVERIFY(!rig->router->canPop());  // nothing to come back to
+        }
+    }
+
+    // ---- the panel
+
+    void panelFollowsItsSaleUnlessEqual() {
+        rig->signIn(QStringLiteral("admin"));
+        Json sale = serverSale(true);
+        show("SaleDetailPanel {}", 1280, {{QStringLiteral("sale"), toVariant(sale)}});
+        auto* panel = m_root->property("detail").value<SaleDetailController*>();
+        QVERIFY(panel);
+        QCOMPARE(panel->sale()->customerName.value_or(QString()), QStringLiteral("Mrs. Ngozi Eze"));
+        QSignalSpy changes(panel, &SaleDetailController::saleChanged);
+        // Equal by value (only the notes differ): kept.
+        sale["notes"] = "a note";
+        m_root->setProperty("sale", toVariant(sale));
+        QCOMPARE(changes.size(), 0);
+        QVERIFY(!panel->sale()->notes);
+        // Same id, a field changed (a sync marked it): taken.
+        sale["paymentStatus"] = "paid";
+        m_root->setProperty("sale", toVariant(sale));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(panel->sale()->paymentStatus.value_or(QString()), QStringLiteral("paid"));
+        // Another sale: taken.
+        m_root->setProperty("sale", toVariant(serverSale(false)));
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(panel->sale()->id.value_or(QString()), idOf(serverSale(false)));
+    }
+
+    // ---- the receipt: printing (Ctrl+P) and saving, each told in a toast
+
+    void printsAndSavesTheShownSale_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("toast");  // "" = none
+        const QString noViewer = QString::fromUtf8(ReceiptPdfService::viewerUnavailableText);
+        QTest::newRow("wide, Ctrl+P before the sale") << 1280 << "printEarly"
+                                                      << "";
+        QTest::newRow("narrow, Ctrl+P before the sale") << 600 << "printEarly"
+                                                        << "";
+        QTest::newRow("wide, Ctrl+P, no PDF viewer") << 1280 << "print" << noViewer;
+        QTest::newRow("narrow, Share receipt, no PDF viewer") << 600 << "share" << noViewer;
+        QTest::newRow("wide, save, cancelled") << 1280 << "saveCancelled"
+                                               << "";
+        QTest::newRow("wide, save as PDF") << 1280 << "save"
+                                           << "Receipt saved.";
+    }
+    void printsAndSavesTheShownSale() {
+        QFETCH(int, width);
+        QFETCH(QString, action);
+        QFETCH(QString, toast);
+        rig->signIn(QStringLiteral("manager"));
+        QTemporaryDir files;
+        engine::LocalMessenger messenger;
+        QString chosen;
+        messenger.setMethodHandler(
+            QString::fromLatin1(engine::channel::fileSelector),
+            [&](const engine::MethodCall&, engine::MethodResponder r) {
+                if (action == QLatin1String("saveCancelled"))
+                    r.success(QVariantMap{{"cancelled", true}});
+                else
+                    r.success(QVariantMap{{"path", chosen = files.filePath("r.pdf")},
+                                          {"selectedType", "application/pdf"}});
+            });
+        ReceiptPdfService::Options options;
+        options.assetFolder = QStringLiteral(PAZUNO_ASSET_DIR);
+        options.messenger = &messenger;
+        options.filesParent = files.path();
+        registry().put<ReceiptPdfService>(std::make_shared<ReceiptPdfService>(options));
+        const Json sale = serverSale(true);
+        if (action == QLatin1String("printEarly")) {
+            Fault hang;
+            hang.hang = true;
+            rig->f.server->setFault(QStringLiteral("/sales/") + idOf(sale), hang);
+            showSale(idOf(sale), {}, width);
+        } else {
+            showSale(idOf(sale), toVariant(sale), width);
+            QTRY_VERIFY(detail()->hasSale());
+        }
+        const int before = int(rig->f.toastTitles().size());
+        if (action.startsWith(QLatin1String("print"))) {
+            QTRY_VERIFY(m_window->activeFocusItem());
+            QTest::keyClick(m_window.get(), Qt::Key_P, Qt::ControlModifier);
+        } else if (action == QLatin1String("share")) {
+            click("shareReceiptButton");
+        } else {
+            click("saveReceiptButton");
+        }
+        if (toast.isEmpty()) {
+            QTest::qWait(100);
+            QCOMPARE(int(rig->f.toastTitles().size()), before);
+        } else {
+            QTRY_VERIFY2(rig->f.toastTitles().contains(toast),
+                         qPrintable(rig->f.toastTitles().join('|')));
+        }
+        QTRY_VERIFY(!MainAppSlots::instance().loading());
+        if (action == QLatin1String("save")) {
+            QFile written(chosen);
+            QVERIFY(written.open(QIODevice::ReadOnly));
+            QCOMPARE(written.read(4), QByteArray("%PDF"));
+        }
+        rig->f.server->clearFaults();
+        rig->f.server->releaseHeld(404, R"({"success":false,"message":"Sale not found"})");
+        registry().remove<ReceiptPdfService>({}, true);
+    }
+
+    // ---- deleting
+
+    void deleteAsksThenClosesOnSuccess_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 600;
+    }
+    void deleteAsksThenClosesOnSuccess() {
+        QFETCH(int, width);
+        rig->signIn(QStringLiteral("admin"));
+        const QString id = idOf(serverSale(true));
+        QVERIFY(!history().sales().empty());
+        QVERIFY(listed(id));
+        rig->router->go(QStringLiteral("/sales"), {});
+        rig->router->push(QStringLiteral("/sales/") + id, {});
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/sales/") + id);
+        showSale(id, {}, width);
+        QTRY_VERIFY(detail()->hasSale());
+        // Cancel changes nothing.
+        click("deleteSaleButton");
+        QTRY_VERIFY(shown("dialogCancel"));
+        QVERIFY(texts().contains(QStringLiteral("Delete this sale?")));
+        QVERIFY(texts().contains(QStringLiteral(
+            "The sale record will be removed from your shop. You can't undo this.")));
+        click("dialogCancel");
+        QTRY_VERIFY(!shown("dialogCancel"));
+        QTest::qWait(20);
+        QCOMPARE(rig->f.server->requests("DELETE", QStringLiteral("/sales/") + id).size(), 0);
+        // "Delete sale": the server deletes it, the detail closes, the history follows.
+        click("deleteSaleButton");
+        click("dialogConfirm");
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/sales"));
+        QCOMPARE(rig->f.server->requests("DELETE", QStringLiteral("/sales/") + id).size(), 1);
+        QVERIFY2(rig->f.toastTitles().contains(QStringLiteral("Sale deleted successfully.")),
+                 qPrintable(rig->f.toastTitles().join('|')));
+        QTRY_VERIFY(!listed(id));
+        QCOMPARE(rig->api->sales(rig->shop.businessId).size(), qsizetype(5));
+    }
+
+    void failedDeleteKeepsTheDetailOpen_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("wide, refused") << 1280 << false;
+        QTest::newRow("narrow, refused") << 600 << false;
+        QTest::newRow("narrow, no answer") << 600 << true;
+    }
+    void failedDeleteKeepsTheDetailOpen() {
+        QFETCH(int, width);
+        QFETCH(bool, offline);
+        rig->signIn(QStringLiteral("manager"));
+        const QString id = idOf(serverSale(true));
+        QVERIFY(!history().sales().empty());
+        rig->router->go(QStringLiteral("/sales"), {});
+        rig->router->push(QStringLiteral("/sales/") + id, {});
+        showSale(id, {}, width);
+        QTRY_VERIFY(detail()->hasSale());
+        Fault fault;
+        fault.method = "DELETE";
+        if (offline) {
+            fault.drop = true;
+        } else {
+            fault.status = 409;
+            fault.body = R"({"success":false,"message":"This sale is part of a closed day."})";
+        }
+        rig->f.server->setFault(QStringLiteral("/sales/") + id, fault);
+        click("deleteSaleButton");
+        click("dialogConfirm");
+        QTRY_VERIFY(shown("saleDeleteError"));
+        QVERIFY(!actor()->deleting());
+        const QString reason = actor()->deleteError();
+        QVERIFY(!reason.isEmpty());
+        if (!offline) QCOMPARE(reason, QStringLiteral("This sale is part of a closed day."));
+        QVERIFY(texts().contains(reason));
+        QVERIFY(rig->f.toastTitles().contains(reason));
+        // Still open on the same sale, still listed, still on the server.
+        QCOMPARE(rig->router->location(), QStringLiteral("/sales/") + id);
+        QVERIFY(detail()->hasSale());
+        QVERIFY(listed(id));
+        QCOMPARE(rig->api->sales(rig->shop.businessId).size(), qsizetype(6));
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestSaleDetailScreens)
+#include "tst_sale_detail_screens.moc"
