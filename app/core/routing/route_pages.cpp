@@ -38,6 +38,7 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::productCreate), qrc("Inventory/ProductFlowScreen.qml")},
         {QString::fromLatin1(R::productEdit), qrc("Inventory/ProductFlowScreen.qml")},
         {QString::fromLatin1(R::stockAdjust), qrc("Stock/AdjustStockScreen.qml")},
+        {QString::fromLatin1(R::salesHistory), qrc("Sales/SalesHistoryScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

@@ -6,6 +6,8 @@ add_library(pazuno_sales STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/pos_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/quantity_editor_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/quantity_editor_controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_history_controller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_history_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_screen_hooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_screen_hooks.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_controller.cpp
@@ -29,8 +31,23 @@ pazuno_app_layer(pazuno_sales)
 # The selling screens (import Pazuno.Sales): logic-free QML over the controllers above;
 # every QML file of screens/qml is registered under its file name.
 set(PAZUNO_SALES_SCREENS_QML
-    QuantityEditorContent.qml)
+    DateRangeDialog.qml
+    DesktopSalesHistoryScreen.qml
+    HistoryButton.qml
+    HistoryCustomerCell.qml
+    HistoryRowLayout.qml
+    HistoryTableRow.qml
+    MobileSaleCard.qml
+    MobileSalesHistoryScreen.qml
+    QuantityEditorContent.qml
+    SalesDashboardOverview.qml
+    SalesHistoryScreen.qml
+    SalesSearchBar.qml
+    SalesTelemetryCard.qml
+    SelectedSaleSummary.qml)
 add_library(pazuno_sales_screens STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sales_history_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sales_history_state.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.h)
 target_link_libraries(pazuno_sales_screens PUBLIC

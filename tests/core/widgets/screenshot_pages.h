@@ -106,6 +106,14 @@ inline constexpr std::array pages = {
          "Component.onCompleted: { controller.setCount('Carton', '1'); "
          "controller.setCount('Bottle', '3'); controller.reasonText = 'Restocked from "
          "supplier' } }"},
+    // The sales history of the demo shop's administrator: the table and overview (wide)
+    // or the cards (narrow); then a selected sale beside the table.
+    Page{"sales-history",
+         "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { implicitHeight: 800 }"},
+    Page{"sales-history-selected",
+         "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { id: s; implicitHeight: 800\n"
+         "Timer { interval: 60; running: true; onTriggered: "
+         "s.historyState.selectRow(0) } }"},
 };
 
 }  // namespace pazuno::screenshots

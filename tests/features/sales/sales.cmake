@@ -6,3 +6,6 @@ pazuno_add_test(tst_quantity_editor SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_quanti
 pazuno_add_test(tst_quantity_editor_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_quantity_editor_view.cpp
     LIBS pazuno_sales_screens pazuno_kit_test_main)
 target_compile_definitions(tst_quantity_editor_view PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
+pazuno_add_test(tst_sales_history_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sales_history_view.cpp
+    LIBS pazuno_sales_screens pazuno_kit_test_main pazuno_auth_screens pazuno_design)
+target_compile_definitions(tst_sales_history_view PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")

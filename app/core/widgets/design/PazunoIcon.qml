@@ -10,7 +10,7 @@ import Pazuno.Design
 // construction, keyboard, printer, cloud_off, verified_user, arrow_forward, person,
 // location, city, map, gift, campaign, search, push_pin, more_vert, check, search_off,
 // edit, delete, chevron_right, expand_more, filter, tune, copy, shopping_bag, add_box,
-// remove_cart, broken_image.
+// remove_cart, broken_image, calendar, arrow_downward, clear_all.
 Item {
     id: icon
     property string name: "info"
@@ -86,7 +86,10 @@ Item {
         "shopping_bag": "M5 8 H19 L18 20.5 H6 Z M9 10.5 V7 A3 3 0 0 1 15 7 V10.5",
         "add_box": "M4 4 H20 V20 H4 Z M12 8 V16 M8 12 H16",
         "remove_cart": "M3 4 H5.5 L8 15.5 H18 L20 8 H7 M9 19.5 H9.5 M17 19.5 H17.5 M11 9.5 L15.5 13.5 M15.5 9.5 L11 13.5",
-        "broken_image": "M4 4 H20 V20 H4 Z M4 15 L8.5 10.5 L11 13 M13 11 L15 9 L20 14 M4 4 L20 20"
+        "broken_image": "M4 4 H20 V20 H4 Z M4 15 L8.5 10.5 L11 13 M13 11 L15 9 L20 14 M4 4 L20 20",
+        "calendar": "M4 6 H20 V20 H4 Z M4 10 H20 M8 3.5 V7.5 M16 3.5 V7.5",
+        "arrow_downward": "M12 4 V19 M6 13 L12 19 L18 13",
+        "clear_all": "M5 7 H19 M7 12 H17 M9 17 H15"
     })
 
     Shape {
