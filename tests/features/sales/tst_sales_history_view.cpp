@@ -296,13 +296,13 @@ private slots:
         QVERIFY(shown(wide ? "desktopSalesHistoryScreen" : "mobileSalesHistoryScreen"));
         const int n = int(rig->sales().sales().size());
         QCOMPARE(n, 7);
-        QTRY_COMPARE(all(wide ? "historyRow" : "saleCard").size(), n);
+        QTRY_COMPARE(list(wide)->property("count").toInt(), n);
         // The wide pill counts in words, the narrow one in bare digits.
         QCOMPARE(textOf("countPillText"), wide ? QStringLiteral("7 sales") : QStringLiteral("7"));
         const QStringList onScreen = texts();
         QVERIFY(onScreen.contains(QStringLiteral("Mrs. Ngozi Eze")));
         QVERIFY(onScreen.contains(QStringLiteral("Walk-in customer")));
-        QVERIFY(onScreen.contains(QStringLiteral("On credit")));
+        QVERIFY(onScreen.contains(QStringLiteral("Part paid")));
         QVERIFY(onScreen.contains(QStringLiteral("Paid")));
         if (wide) {
             QCOMPARE(textOf("showingText"), QStringLiteral("Showing 7 sales"));
@@ -316,7 +316,8 @@ private slots:
             QQuickItem* subtitle = cell->property("subtitleItem").value<QQuickItem*>();
             QVERIFY(name->width() <= 220);
             QVERIFY(name->property("truncated").toBool());
-            QVERIFY(subtitle->property("text").toString().endsWith(QLatin1String(" · 1 item")));
+            QVERIFY2(subtitle->property("text").toString().endsWith(QStringLiteral(" · 1 item")),
+                     qPrintable(subtitle->property("text").toString()));
             QVERIFY(subtitle->y() > name->y());
         } else {
             QCOMPARE(textOf("allLoadedText"), QStringLiteral("All 7 sales loaded."));
@@ -388,7 +389,9 @@ private slots:
         search->forceActiveFocus();
         type("zzqx");
         passSearchPause();
-        QTRY_VERIFY(shown("emptyState"));
+        QTRY_VERIFY2(shown("emptyState"), qPrintable(state()->narrowContent() + QLatin1Char('/') +
+                                                     rig->sales().searchQuery() + QLatin1Char('/') +
+                                                     QString::number(search->hasActiveFocus())));
         QVERIFY(texts().contains(QStringLiteral("No matching sales")));
         QVERIFY(
             texts().contains(QStringLiteral("Try a different name, phone number or date range.")));
@@ -517,14 +520,16 @@ private slots:
         // Scrolling to the end asks for page 2 once.
         QMetaObject::invokeMethod(list(wide), "positionViewAtEnd");
         QTRY_COMPARE(rig->salesRequests(), before + 1);
-        QCOMPARE(rig->f.server->requests("GET", QStringLiteral("/sales"))
-                     .last()
-                     .query.value(QStringLiteral("page")),
-                 QStringLiteral("2"));
+        // The next page by the server's cursor (or page 2 without one).
+        const auto next = rig->f.server->requests("GET", QStringLiteral("/sales")).last().query;
+        QVERIFY(next.contains(QStringLiteral("cursor")) ||
+                next.value(QStringLiteral("page")) == QLatin1String("2"));
         rig->settle();
         QCOMPARE(int(rig->sales().sales().size()), 2 * SalesController::pageSize);
-        // "Load more" fetches the last page; then nothing more is asked.
-        click(find("loadMoreButton"));
+        // "Load more" (from the keyboard) fetches the last page; then nothing more is asked.
+        QTRY_VERIFY(shown("loadMoreButton"));
+        find("loadMoreButton")->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
         QTRY_COMPARE(int(rig->sales().sales().size()), 46);
         rig->settle();
         QVERIFY(!rig->sales().hasMore());

@@ -11,7 +11,6 @@ import Pazuno.Kit
 // both dates are set.
 Popup {
     id: dialog
-    objectName: "dateRangeDialog"
     required property var historyState
     property string start: ""
     property string end: ""
@@ -19,11 +18,10 @@ Popup {
     readonly property string firstDay: historyState.firstSelectableDay()
     property string lastDay: historyState.lastSelectableDay()
 
-    parent: Overlay.overlay
     modal: true
     focus: true
     anchors.centerIn: parent
-    width: Math.min(360, (parent ? parent.width : 360) - 24)
+    width: Math.min(360, (parent ? parent.width : 384) - 24)
     padding: 16
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
@@ -57,6 +55,7 @@ Popup {
     background: Rectangle { radius: 16; color: Theme.colors.surface; border.color: Theme.colors.border }
 
     contentItem: ColumnLayout {
+        objectName: "dateRangeDialog"
         spacing: 10
         KitText {
             text: Kit.tr("Filter by date", "Tace da kwanan wata")

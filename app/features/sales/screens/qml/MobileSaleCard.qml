@@ -21,7 +21,10 @@ PazunoCard {
 
     KitFocusRing { shown: card.activeFocus; inset: -card.padding - 3; z: 2 }
 
+    implicitHeight: content.implicitHeight + 2 * padding
+
     ColumnLayout {
+        id: content
         width: parent.width
         spacing: 6
         RowLayout {

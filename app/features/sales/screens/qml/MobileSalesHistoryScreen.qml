@@ -19,12 +19,12 @@ FocusScope {
 
     Shortcut {
         sequences: ["Ctrl+F", "Meta+F"]
-        onActivated: view.headerItem.searchBar.field.input.forceActiveFocus()
+        onActivated: searchBar.field.input.forceActiveFocus()
     }
     Shortcut {
         sequence: "Esc"
         enabled: screen.historyState.searchText !== ""
-        onActivated: view.headerItem.searchBar.clear()
+        onActivated: searchBar.clear()
     }
 
     PazunoAppBar {
@@ -119,10 +119,110 @@ FocusScope {
         ]
     }
 
+    // The search bar, the sync filter and the not-synced banner stay above the list.
+    Column {
+        id: top
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        topPadding: 8
+        bottomPadding: 12
+        spacing: 12
+        SalesSearchBar {
+            id: searchBar
+            x: 12
+            width: top.width - 24
+            historyState: screen.historyState
+        }
+        // The sync filter: stored values "All", "Synced", "Unsynced".
+        Row {
+            id: segments
+            objectName: "syncFilter"
+            x: 12
+            width: top.width - 24
+            height: 36
+            Repeater {
+                model: [
+                    { value: "All", label: Kit.tr("All", "Duka") },
+                    { value: "Synced", label: Kit.tr("Synced", "An daidaita") },
+                    { value: "Unsynced", label: Kit.tr("Not synced", "Ba a daidaita ba") }
+                ]
+                AbstractButton {
+                    id: segment
+                    required property var modelData
+                    required property int index
+                    objectName: "segment_" + modelData.value
+                    readonly property bool chosen: screen.historyState.syncFilter === modelData.value
+                    width: segments.width / 3
+                    height: segments.height
+                    focusPolicy: Qt.StrongFocus
+                    checkable: false
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.checked: chosen
+                    Accessible.name: modelData.label
+                    Keys.onReturnPressed: clicked()
+                    Keys.onSpacePressed: clicked()
+                    onClicked: screen.historyState.syncFilter = modelData.value
+                    background: Rectangle {
+                        radius: 8
+                        color: segment.chosen ? Kit.alpha(Theme.colors.brand, 0.16) : Theme.colors.surface
+                        border.width: segment.visualFocus ? 2 : 1
+                        border.color: segment.visualFocus || segment.chosen ? Theme.colors.brand : Theme.colors.border
+                    }
+                    contentItem: KitText {
+                        text: segment.modelData.label
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        textStyle: Theme.text.labelMedium
+                        weight: segment.chosen ? Font.DemiBold : Font.Normal
+                        color: segment.chosen ? Theme.colors.brand : Theme.colors.textSecondary
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                    }
+                }
+            }
+        }
+        // The not-synced banner: whatever the filter, when a loaded sale is not synced.
+        Column {
+            objectName: "syncBanner"
+            visible: screen.historyState.unsyncedCount > 0
+            x: 12
+            width: top.width - 24
+            spacing: 4
+            RowLayout {
+                width: parent.width
+                PazunoSyncChip {
+                    objectName: "bannerChip"
+                    syncState: screen.historyState.isSyncRunning ? 1 : 2
+                    label: screen.historyState.isSyncRunning
+                           ? Kit.tr("Syncing…", "Ana daidaitawa…")
+                           : screen.historyState.unsyncedCount + Kit.tr(" not synced yet", " ba a daidaita ba tukuna")
+                }
+                Item { Layout.fillWidth: true }
+                HistoryButton {
+                    objectName: "syncNowButton"
+                    kind: "text"
+                    iconName: "sync"
+                    enabled: !screen.historyState.isSyncRunning
+                    label: Kit.tr("Sync now", "Daidaita yanzu")
+                    onClicked: screen.historyState.syncNow()
+                }
+            }
+            KitText {
+                width: parent.width
+                wrapMode: Text.WordWrap
+                text: Kit.tr("Saved on this phone. They will sync when you're back online.",
+                             "An ajiye su a wannan wayar. Za a daidaita su idan intanet ta dawo.")
+                textStyle: Theme.text.bodySmall
+                color: Theme.colors.textMuted
+            }
+        }
+    }
+
     ListView {
         id: view
         objectName: "salesList"
-        anchors.top: bar.bottom
+        anchors.top: top.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -136,100 +236,9 @@ FocusScope {
 
         header: Column {
             id: head
-            property alias searchBar: searchBar
             width: view.width
             spacing: 12
-            topPadding: 8
             bottomPadding: 12
-            SalesSearchBar {
-                id: searchBar
-                x: 12
-                width: parent.width - 24
-                historyState: screen.historyState
-            }
-            // The sync filter: stored values "All", "Synced", "Unsynced".
-            Row {
-                id: segments
-                objectName: "syncFilter"
-                x: 12
-                width: parent.width - 24
-                height: 36
-                Repeater {
-                    model: [
-                        { value: "All", label: Kit.tr("All", "Duka") },
-                        { value: "Synced", label: Kit.tr("Synced", "An daidaita") },
-                        { value: "Unsynced", label: Kit.tr("Not synced", "Ba a daidaita ba") }
-                    ]
-                    AbstractButton {
-                        id: segment
-                        required property var modelData
-                        required property int index
-                        objectName: "segment_" + modelData.value
-                        readonly property bool chosen: screen.historyState.syncFilter === modelData.value
-                        width: segments.width / 3
-                        height: segments.height
-                        focusPolicy: Qt.StrongFocus
-                        checkable: false
-                        Accessible.role: Accessible.RadioButton
-                        Accessible.checked: chosen
-                        Accessible.name: modelData.label
-                        Keys.onReturnPressed: clicked()
-                        Keys.onSpacePressed: clicked()
-                        onClicked: screen.historyState.syncFilter = modelData.value
-                        background: Rectangle {
-                            radius: 8
-                            color: segment.chosen ? Kit.alpha(Theme.colors.brand, 0.16) : Theme.colors.surface
-                            border.width: segment.visualFocus ? 2 : 1
-                            border.color: segment.visualFocus || segment.chosen ? Theme.colors.brand : Theme.colors.border
-                        }
-                        contentItem: KitText {
-                            text: segment.modelData.label
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            textStyle: Theme.text.labelMedium
-                            weight: segment.chosen ? Font.DemiBold : Font.Normal
-                            color: segment.chosen ? Theme.colors.brand : Theme.colors.textSecondary
-                            maximumLineCount: 1
-                            elide: Text.ElideRight
-                        }
-                    }
-                }
-            }
-            // The not-synced banner: whatever the filter, when a loaded sale is not synced.
-            Column {
-                objectName: "syncBanner"
-                visible: screen.historyState.unsyncedCount > 0
-                x: 12
-                width: parent.width - 24
-                spacing: 4
-                RowLayout {
-                    width: parent.width
-                    PazunoSyncChip {
-                        objectName: "bannerChip"
-                        syncState: screen.historyState.isSyncRunning ? 1 : 2
-                        label: screen.historyState.isSyncRunning
-                               ? Kit.tr("Syncing…", "Ana daidaitawa…")
-                               : screen.historyState.unsyncedCount + Kit.tr(" not synced yet", " ba a daidaita ba tukuna")
-                    }
-                    Item { Layout.fillWidth: true }
-                    HistoryButton {
-                        objectName: "syncNowButton"
-                        kind: "text"
-                        iconName: "sync"
-                        enabled: !screen.historyState.isSyncRunning
-                        label: Kit.tr("Sync now", "Daidaita yanzu")
-                        onClicked: screen.historyState.syncNow()
-                    }
-                }
-                KitText {
-                    width: parent.width
-                    wrapMode: Text.WordWrap
-                    text: Kit.tr("Saved on this phone. They will sync when you're back online.",
-                                 "An ajiye su a wannan wayar. Za a daidaita su idan intanet ta dawo.")
-                    textStyle: Theme.text.bodySmall
-                    color: Theme.colors.textMuted
-                }
-            }
             // Waiting, empty and failure take the place of the list.
             Column {
                 objectName: "skeleton"
@@ -246,7 +255,7 @@ FocusScope {
                 objectName: "emptyState"
                 visible: screen.historyState.narrowContent === "empty"
                 width: parent.width
-                height: Math.max(320, view.height - head.y - 220)
+                height: Math.max(280, view.height - 24)
                 title: screen.historyState.emptyTitle
                 message: screen.historyState.emptyMessage
                 icon: screen.historyState.emptyIcon
@@ -255,7 +264,7 @@ FocusScope {
                 objectName: "errorState"
                 visible: screen.historyState.narrowContent === "error"
                 width: parent.width
-                height: 360
+                height: Math.max(280, view.height - 24)
                 error: true
                 title: Kit.tr("Couldn't load your sales", "Ba a iya loda cinikanku ba")
                 message: screen.historyState.errorMessage
