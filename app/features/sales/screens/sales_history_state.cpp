@@ -388,14 +388,14 @@ QVariantList SalesHistoryState::overviewCards() const {
     if (m_isAdmin) {
         cards << card(QStringLiteral("revenue"),
                       text(QStringLiteral("Revenue"), QStringLiteral("Kuɗin shiga")),
-                      QStringLiteral("payments"), sale_json::toDouble(d.totalRevenue));
+                      QStringLiteral("sales"), sale_json::toDouble(d.totalRevenue));
         cards << card(QStringLiteral("profit"),
                       text(QStringLiteral("Profit"), QStringLiteral("Riba")),
-                      QStringLiteral("trending_up"), sale_json::toDouble(d.totalProfit));
+                      QStringLiteral("chart"), sale_json::toDouble(d.totalProfit));
     }
     cards << card(QStringLiteral("average"),
                   text(QStringLiteral("Average sale"), QStringLiteral("Matsakaicin ciniki")),
-                  QStringLiteral("analytics"), sale_json::toDouble(d.averageOrderValue));
+                  QStringLiteral("shopping_bag"), sale_json::toDouble(d.averageOrderValue));
     return cards;
 }
 
