@@ -44,6 +44,7 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::saleDetail), qrc("Sales/SaleScreen.qml")},
         {QString::fromLatin1(R::receipt), qrc("Sales/SaleScreen.qml")},
         {QString::fromLatin1(R::syncIssues), qrc("Sales/SyncIssuesScreen.qml")},
+        {QString::fromLatin1(R::salesHistory), qrc("Sales/SalesHistoryScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

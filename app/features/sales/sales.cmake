@@ -8,6 +8,8 @@ add_library(pazuno_sales STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/pos_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/quantity_editor_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/quantity_editor_controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_history_controller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_history_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_screen_hooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_screen_hooks.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_controller.cpp
@@ -47,7 +49,7 @@ set(PAZUNO_SALES_SCREENS_QML
     DesktopRecordSalesScreen.qml
     DesktopProductListRow.qml
     DesktopPosCartPanel.qml
-    CartLineCard.qml)
+    CartLineCard.qml
     DesktopSaleScreen.qml
     MobileSaleScreen.qml
     SaleDeleteError.qml
@@ -59,12 +61,27 @@ set(PAZUNO_SALES_SCREENS_QML
     SaleScreen.qml
     SaleSyncChip.qml
     SyncIssueCard.qml
-    SyncIssuesScreen.qml)
+    SyncIssuesScreen.qml
+    DateRangeDialog.qml
+    DesktopSalesHistoryScreen.qml
+    HistoryButton.qml
+    HistoryCustomerCell.qml
+    HistoryRowLayout.qml
+    HistoryTableRow.qml
+    MobileSaleCard.qml
+    MobileSalesHistoryScreen.qml
+    SalesDashboardOverview.qml
+    SalesHistoryScreen.qml
+    SalesSearchBar.qml
+    SalesTelemetryCard.qml
+    SelectedSaleSummary.qml)
 add_library(pazuno_sales_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_detail_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_detail_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/sale_display.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/sale_display.h
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sales_history_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/screens/sales_history_state.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/till_screen_state.cpp

@@ -35,6 +35,8 @@
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "screenshot_pages.h"
@@ -215,6 +217,15 @@ int main(int argc, char** argv) {
             settle(100);
         }
         if (QByteArray(page.name).startsWith("sync-issues")) seedSyncIssues(issuesFolder.path());
+        // The sales pages read the shared sales controller after its first loads.
+        if (signedIn && QByteArray(page.name).startsWith("sales-history") &&
+            !registry().maybeFind<SalesController>()) {
+            auto& sales =
+                registry().put<SalesController>(std::make_unique<SalesController>(*session.clock));
+            for (int i = 0; i < 500 && (sales.isLoading() || sales.isFetchingMore()); ++i)
+                settle(10);
+            settle(100);
+        }
         for (const bool dark : {false, true}) {
             auto change =
                 themes.changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light);
@@ -257,6 +268,8 @@ int main(int argc, char** argv) {
         }
     }
     registry().remove<inventory::InventoryController>();
+    registry().remove<SalesHistoryController>();
+    registry().remove<SalesController>();
     AppRouter::setCurrent(nullptr);
     return failures == 0 ? 0 : 1;
 }

@@ -189,6 +189,14 @@ inline constexpr std::array pages = {
     // Two entries that stopped retrying and one the server refused.
     Page{"sync-issues",
          "import QtQuick\nimport Pazuno.Sales\nSyncIssuesScreen { implicitHeight: 1100 }"},
+    // The sales history of the demo shop's administrator: the table and overview (wide)
+    // or the cards (narrow); then a selected sale beside the table.
+    Page{"sales-history",
+         "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { implicitHeight: 800 }"},
+    Page{"sales-history-selected",
+         "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { id: s; implicitHeight: 800\n"
+         "Timer { interval: 60; running: true; onTriggered: "
+         "s.historyState.selectRow(0) } }"},
 };
 
 }  // namespace pazuno::screenshots

@@ -4,6 +4,7 @@
 #include "features/auth/controllers/auth_controller.h"
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/controllers/sync_issues_controller.h"
 
 namespace pazuno::SalesBinding {
@@ -16,6 +17,11 @@ void dependencies() {
     registry().lazyPut<PosController>([] { return std::make_unique<PosController>(); }, recreate);
     registry().lazyPut<SyncIssuesController>(
         [] { return std::make_unique<SyncIssuesController>(); }, recreate);
+    registry().lazyPut<SalesHistoryController>(
+        [] { return std::make_unique<SalesHistoryController>(); }, recreate);
+    AuthController::addFeatureControllerDisposer(QStringLiteral("SalesHistoryController"), [] {
+        registry().remove<SalesHistoryController>({}, true);
+    });
     AuthController::addFeatureControllerDisposer(
         QStringLiteral("SalesController"), [] { registry().remove<SalesController>({}, true); });
     AuthController::addFeatureControllerDisposer(

@@ -205,8 +205,10 @@ void SalesController::setProcessing(bool processing) {
 void SalesController::endLoad(qint64 load) {
     if (stale(load)) return;
     setLoading(false);
+    const bool wasFetchingMore = isFetchingMore();
     m_isFetching = false;
     m_isRefreshing = false;
+    if (wasFetchingMore) emit fetchingChanged();
 }
 
 bool SalesController::isOnline() const {
@@ -260,7 +262,9 @@ QCoro::Task<void> SalesController::getSales(bool refresh) {
     }
     const qint64 load = ++m_fetchGeneration;
     const bool firstPage = refresh || (!m_nextCursor && m_currentPage == 1);
+    const bool wasFetchingMore = isFetchingMore();
     m_isFetching = true;
+    if (wasFetchingMore != isFetchingMore()) emit fetchingChanged();
     if (firstPage) setLoading(true);
     setErrorMessage(std::nullopt);
     const bool online = isOnline();
@@ -621,8 +625,10 @@ void SalesController::setSearchQuery(const QString& query) {
 }
 
 void SalesController::setDateFilter(std::optional<QDateTime> start, std::optional<QDateTime> end) {
+    if (m_startDate == start && m_endDate == end) return;
     m_startDate = std::move(start);
     m_endDate = std::move(end);
+    emit dateFilterChanged();
 }
 
 void SalesController::setSalespersonId(std::optional<QString> id) {

@@ -84,6 +84,8 @@ public:
     void setSearchQuery(const QString& query);
     // The date and salesperson filters (the list is not reloaded by these setters).
     void setDateFilter(std::optional<QDateTime> start, std::optional<QDateTime> end);
+    [[nodiscard]] const std::optional<QDateTime>& startDate() const { return m_startDate; }
+    [[nodiscard]] const std::optional<QDateTime>& endDate() const { return m_endDate; }
     void setSalespersonId(std::optional<QString> id);
 
     // The sale with this id from the local database (a copied server sale or one recorded
@@ -143,6 +145,9 @@ signals:
     void pagingChanged();
     void isSyncRunningChanged();
     void analyticsChanged();
+    void dateFilterChanged();
+    // isFetchingMore changed (a next page started or ended).
+    void fetchingChanged();
 
 private:
     enum class Source { localReset, localAppend, continueLocal, offlineFiltered, server };

@@ -10,6 +10,7 @@
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/screens/sale_display.h"
 #include "features/sales/screens/sync_issues_state.h"
+#include "features/sales/screens/sales_history_state.h"
 
 static void initSalesScreenResources() { Q_INIT_RESOURCE(pazuno_sales_screens); }
 
@@ -30,6 +31,7 @@ QStringList registerTypes() {
         qmlRegisterSingletonType<SaleDisplay>(
             uri, major, minor, "SaleDisplay",
             [](QQmlEngine*, QJSEngine*) -> QObject* { return new SaleDisplay; });
+        qmlRegisterType<SalesHistoryState>(uri, major, minor, "SalesHistoryState");
         const QStringList names =
             DesignModule::registerQmlFolder(uri, QString::fromLatin1(resourceFolder));
         qmlRegisterModule(uri, major, minor);

@@ -1,0 +1,33 @@
+#include "features/sales/controllers/sales_history_controller.h"
+
+#include "features/sales/controllers/sales_controller.h"
+
+namespace pazuno {
+
+SalesHistoryController::SalesHistoryController(QObject* parent) : QObject(parent) {}
+
+SalesHistoryController& SalesHistoryController::ensureRegistered() {
+    if (auto* existing = registry().maybeFind<SalesHistoryController>()) return *existing;
+    return registry().put<SalesHistoryController>(std::make_unique<SalesHistoryController>());
+}
+
+void SalesHistoryController::selectSale(const Sale& sale) {
+    if (m_selected && *m_selected == sale) return;
+    m_selected = sale;
+    emit selectedSaleChanged();
+}
+
+void SalesHistoryController::clearSelectedSale() {
+    if (!m_selected) return;
+    m_selected.reset();
+    emit selectedSaleChanged();
+}
+
+SalesController& SalesHistoryController::salesController() {
+    if (auto* existing = registry().maybeFind<SalesController>()) return *existing;
+    return registry().put<SalesController>(std::make_unique<SalesController>());
+}
+
+void SalesHistoryController::onClose() { m_selected.reset(); }
+
+}  // namespace pazuno

@@ -1,0 +1,43 @@
+#pragma once
+// SalesHistoryController: the wide sales history's selection. The selected sale lives
+// here, outside the screen, so it survives a reload of the list, a filter change, the
+// sale dropping out of the filtered rows and a swap between the wide and the narrow
+// form; it changes only when a row is clicked, Esc is pressed or the detail panel
+// reports the sale deleted.
+
+#include <QObject>
+#include <optional>
+
+#include "core/services/service_registry.h"
+#include "features/sales/models/sales_record.h"
+
+namespace pazuno {
+
+class SalesController;
+
+class SalesHistoryController : public QObject, public RegistryLifecycle {
+    Q_OBJECT
+public:
+    explicit SalesHistoryController(QObject* parent = nullptr);
+
+    // The registered controller, or a new one registered on the spot.
+    static SalesHistoryController& ensureRegistered();
+
+    [[nodiscard]] const std::optional<Sale>& selectedSale() const { return m_selected; }
+    // Stores the sale as clicked. An equal sale (notes aside) changes nothing.
+    void selectSale(const Sale& sale);
+    void clearSelectedSale();
+
+    // The registered SalesController, created and registered when none is.
+    static SalesController& salesController();
+
+    void onClose() override;
+
+signals:
+    void selectedSaleChanged();
+
+private:
+    std::optional<Sale> m_selected;
+};
+
+}  // namespace pazuno

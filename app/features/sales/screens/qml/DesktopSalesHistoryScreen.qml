@@ -1,0 +1,305 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Navigation
+import Pazuno.Sales
+
+// The wide sales history: the table of the filtered sales on the left (6 parts), the
+// overview or the selected sale on the right (4 parts). Ctrl+F focuses the search; Esc
+// clears the search text first, then the selection. Up/Down move the selection through
+// the rows; Enter opens the selected sale's page.
+FocusScope {
+    id: screen
+    objectName: "desktopSalesHistoryScreen"
+    required property var historyState
+    readonly property alias table: table
+    focus: true
+    Component.onCompleted: forceActiveFocus()
+    // Keys the table passes up reach the screen: Up/Down select, Enter opens.
+    Keys.onUpPressed: moveSelection(-1)
+    Keys.onDownPressed: moveSelection(1)
+    Keys.onReturnPressed: if (table.currentIndex >= 0) historyState.openRow(table.currentIndex)
+    Keys.onEnterPressed: if (table.currentIndex >= 0) historyState.openRow(table.currentIndex)
+
+    Shortcut {
+        sequences: ["Ctrl+F", "Meta+F"]
+        onActivated: search.field.input.forceActiveFocus()
+    }
+    Shortcut {
+        sequence: "Esc"
+        onActivated: {
+            if (screen.historyState.searchText !== "" || search.field.text !== "")
+                search.clear()
+            else if (screen.historyState.hasSelection)
+                screen.historyState.clearSelection()
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // ---- left pane
+        ColumnLayout {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 6
+            Layout.fillWidth: true
+            spacing: 12
+
+            PazunoAppBar {
+                id: bar
+                Layout.fillWidth: true
+                centerTitle: false
+                canGoBack: AppRouter.canPop
+                onBackRequested: AppRouter.pop()
+                titleComponent: Component {
+                    RowLayout {
+                        spacing: 10
+                        KitText {
+                            text: Kit.tr("Sales history", "Tarihin cinikai")
+                            textStyle: Theme.text.titleLarge
+                            weight: Font.Bold
+                            color: Theme.colors.textPrimary
+                        }
+                        Rectangle {
+                            objectName: "countPill"
+                            implicitWidth: pillText.implicitWidth + 16
+                            implicitHeight: 24
+                            radius: 12
+                            color: Kit.alpha(Theme.colors.brand, 0.12)
+                            KitText {
+                                id: pillText
+                                objectName: "countPillText"
+                                anchors.centerIn: parent
+                                text: screen.historyState.countText
+                                textStyle: Theme.text.labelMedium
+                                weight: Font.DemiBold
+                                color: Theme.colors.brand
+                            }
+                        }
+                    }
+                }
+                actions: [
+                    Component {
+                        KitIconButton {
+                            objectName: "refreshButton"
+                            iconName: "refresh"
+                            tooltip: Kit.tr("Refresh", "Sabunta")
+                            focusPolicy: Qt.StrongFocus
+                            onTapped: screen.historyState.refresh()
+                        }
+                    },
+                    Component { Item { implicitWidth: 8 } },
+                    Component {
+                        HistoryButton {
+                            objectName: "recordSaleButton"
+                            iconName: "sales"
+                            label: Kit.tr("Record sale", "Rubuta ciniki")
+                            onClicked: screen.historyState.recordSale()
+                        }
+                    },
+                    Component { Item { implicitWidth: 8 } }
+                ]
+            }
+
+            SalesSearchBar {
+                id: search
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                historyState: screen.historyState
+            }
+
+            PazunoCard {
+                id: tableCard
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                Layout.bottomMargin: 16
+                padding: 0
+                clip_: true
+
+                // Waiting: placeholders only while the first load runs over an empty list.
+                Column {
+                    objectName: "skeleton"
+                    visible: screen.historyState.wideContent === "loading"
+                    width: tableCard.width - 32
+                    x: 16; y: 16
+                    spacing: 12
+                    Repeater {
+                        model: 8
+                        PazunoSkeletonBox { width: parent.width; boxHeight: 48; cornerRadius: 8 }
+                    }
+                }
+                PazunoEmptyState {
+                    objectName: "emptyState"
+                    width: tableCard.width
+                    height: tableCard.height
+                    visible: screen.historyState.wideContent === "empty"
+                    compact: true
+                    title: screen.historyState.emptyTitle
+                    message: screen.historyState.emptyMessage
+                    icon: screen.historyState.emptyIcon
+                }
+                PazunoEmptyState {
+                    objectName: "errorState"
+                    width: tableCard.width
+                    height: tableCard.height
+                    visible: screen.historyState.wideContent === "error"
+                    compact: true
+                    error: true
+                    title: Kit.tr("Couldn't load your sales", "Ba a iya loda cinikanku ba")
+                    message: screen.historyState.errorMessage
+                    icon: "cloud_off"
+                    actionLabel: Kit.tr("Try again", "Sake gwadawa")
+                    actionIcon: "refresh"
+                    hasAction: true
+                    onAction: screen.historyState.refresh()
+                }
+
+                ColumnLayout {
+                    visible: screen.historyState.wideContent === "list"
+                    width: tableCard.width
+                    height: tableCard.height
+                    spacing: 0
+
+                    // Column headings.
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: 40
+                        color: Theme.colors.surfaceMuted
+                        HistoryRowLayout {
+                            anchors.fill: parent
+                            columns: screen.columns
+                            cells: [
+                                Kit.tr("Customer", "Abokin ciniki"), Kit.tr("Amount", "Kuɗi"),
+                                Kit.tr("Payment", "Biya"), Kit.tr("Sync", "Daidaitawa")
+                            ]
+                        }
+                    }
+
+                    ListView {
+                        id: table
+                        objectName: "salesTable"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        clip: true
+                        model: screen.historyState.rowModel
+                        boundsBehavior: Flickable.StopAtBounds
+                        keyNavigationEnabled: false
+                        activeFocusOnTab: true
+                        ScrollBar.vertical: ScrollBar {}
+                        delegate: HistoryTableRow {
+                            required property int index
+                            width: table.width
+                            columns: screen.columns
+                            selected: row.id === screen.historyState.selectedId && screen.historyState.hasSelection
+                            keyboardCurrent: table.activeFocus && table.currentIndex === index
+                            onClicked: {
+                                table.currentIndex = index
+                                screen.historyState.selectRow(index)
+                            }
+                        }
+                        footer: Rectangle {
+                            width: table.width
+                            height: 56
+                            color: "transparent"
+                            Rectangle { width: parent.width; height: 1; color: Theme.colors.border }
+                            RowLayout {
+                                anchors.fill: parent
+                                anchors.leftMargin: 16
+                                anchors.rightMargin: 16
+                                KitText {
+                                    objectName: "showingText"
+                                    Layout.fillWidth: true
+                                    text: screen.historyState.showingText
+                                    textStyle: Theme.text.bodySmall
+                                    color: Theme.colors.textSecondary
+                                }
+                                ProgressArc {
+                                    objectName: "pagingIndicator"
+                                    visible: screen.historyState.isFetchingMore
+                                    width: 20; height: 20
+                                    strokeWidth: 2
+                                    color: Theme.colors.brand
+                                }
+                                HistoryButton {
+                                    objectName: "loadMoreButton"
+                                    visible: !screen.historyState.isFetchingMore && screen.historyState.hasMore
+                                    kind: "text"
+                                    iconName: "arrow_downward"
+                                    label: Kit.tr("Load more", "Ƙara lodawa")
+                                    onClicked: screen.historyState.loadMore()
+                                }
+                                KitText {
+                                    objectName: "allLoadedText"
+                                    visible: !screen.historyState.isFetchingMore && !screen.historyState.hasMore
+                                    text: Kit.tr("All sales loaded.", "An loda duk cinikai.")
+                                    textStyle: Theme.text.bodySmall
+                                    color: Theme.colors.textMuted
+                                }
+                            }
+                        }
+                        onContentYChanged: screen.historyState.scrolled(contentY - originY, Math.max(0, contentHeight - height), 150)
+                    }
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            color: Theme.colors.border
+        }
+
+        // ---- right pane
+        Rectangle {
+            objectName: "rightPane"
+            Layout.fillHeight: true
+            Layout.fillWidth: true
+            Layout.preferredWidth: 4
+            color: Kit.alpha(Theme.colors.brand, 0.04)
+
+            SalesDashboardOverview {
+                anchors.fill: parent
+                visible: !screen.historyState.hasSelection
+                historyState: screen.historyState
+            }
+            Loader {
+                id: panel
+                objectName: "detailPane"
+                anchors.fill: parent
+                active: screen.historyState.hasSelection
+                sourceComponent: selectedSummary
+            }
+        }
+    }
+
+    // The table's column widths: Amount, Payment and Sync at most 130, 130 and 150, the
+    // customer at most 220 (the cell's own limit) and whatever is left.
+    readonly property var columns: {
+        const avail = Math.max(0, tableCard.width - 32 - 60)
+        const amount = Math.min(130, avail * 0.24)
+        const payment = Math.min(130, avail * 0.22)
+        const sync = Math.min(150, avail * 0.26)
+        return [Math.max(0, avail - amount - payment - sync), amount, payment, sync]
+    }
+
+    // Moves the selection one row up or down (keyboard).
+    function moveSelection(step) {
+        const count = table.count
+        if (count === 0) return
+        const next = Math.max(0, Math.min(count - 1, (table.currentIndex < 0 ? -1 : table.currentIndex) + step))
+        table.currentIndex = next
+        table.positionViewAtIndex(next, ListView.Contain)
+        screen.historyState.selectRow(next)
+    }
+
+    Component {
+        id: selectedSummary
+        SelectedSaleSummary { historyState: screen.historyState }
+    }
+}

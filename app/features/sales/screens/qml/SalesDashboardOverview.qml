@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+
+// The wide history's right pane while no sale is selected: the last 30 days' figures
+// (revenue and profit for administrators only) or, with no summary, a receipt badge;
+// always ending with the hint to select a sale.
+Flickable {
+    id: overview
+    objectName: "salesOverview"
+    required property var historyState
+    contentHeight: column.implicitHeight + 48
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+
+    ColumnLayout {
+        id: column
+        width: overview.width - 48
+        x: 24
+        y: 24
+        spacing: 16
+        Rectangle {
+            objectName: "overviewBadge"
+            visible: !overview.historyState.hasSummary
+            Layout.alignment: Qt.AlignHCenter
+            Layout.topMargin: 48
+            width: 96; height: 96; radius: 48
+            color: Kit.alpha(Theme.colors.brand, 0.12)
+            PazunoIcon { anchors.centerIn: parent; name: "receipt"; size: 48; color: Theme.colors.brand }
+        }
+        KitText {
+            visible: overview.historyState.hasSummary
+            Layout.alignment: Qt.AlignHCenter
+            text: Kit.tr("Sales overview", "Bayanin cinikai")
+            textStyle: Theme.text.titleLarge
+            weight: Font.Bold
+            color: Theme.colors.textPrimary
+        }
+        KitText {
+            visible: overview.historyState.hasSummary
+            Layout.alignment: Qt.AlignHCenter
+            text: Kit.tr("Last 30 days", "Kwanaki 30 da suka wuce")
+            textStyle: Theme.text.bodySmall
+            color: Theme.colors.textMuted
+        }
+        Flow {
+            id: cards
+            objectName: "overviewCards"
+            visible: overview.historyState.hasSummary
+            Layout.alignment: Qt.AlignHCenter
+            readonly property int perRow: Math.max(1, Math.floor((column.width + spacing) / (180 + spacing)))
+            Layout.preferredWidth: Math.min(repeater.count, perRow) * (180 + spacing) - spacing
+            spacing: 16
+            Repeater {
+                id: repeater
+                model: overview.historyState.overviewCards
+                SalesTelemetryCard {
+                    required property var modelData
+                    objectName: "telemetry_" + modelData.key
+                    label: modelData.label
+                    value: modelData.value
+                    isMoney: modelData.isMoney
+                    amount: modelData.amount
+                    icon: modelData.icon
+                    accent: modelData.key === "profit" ? Theme.colors.success
+                          : modelData.key === "revenue" ? Theme.colors.info
+                          : modelData.key === "average" ? Theme.colors.warning : Theme.colors.brand
+                }
+            }
+        }
+        KitText {
+            objectName: "overviewHint"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: column.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: Kit.tr("Select a sale to see its receipt here.", "Zaɓi ciniki don ganin rasitinsa a nan.")
+            textStyle: Theme.text.bodyMedium
+            color: Theme.colors.textSecondary
+        }
+    }
+}

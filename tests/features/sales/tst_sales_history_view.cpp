@@ -1,0 +1,608 @@
+// The sales history on screen, wide (1280) and narrow (600), over the local API server
+// with a real database: the list states in their order (placeholders, failure, empty,
+// rows, no match), the counts and the two-line customer cell, the filters that change the
+// server request (date range) and the one that does not (sync filter), paging near the
+// end of the list, the overview cards by role (a salesperson never sees revenue or
+// profit), the selection and the keys of the wide form, and the narrow form's road to a
+// sale. No QML warning may appear.
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "core/routing/app_router.h"
+#include "core/routing/navigation_module.h"
+#include "core/services/theme_service.h"
+#include "core/theme/design_fonts.h"
+#include "core/widgets/kit_test_main.h"
+#include "features/auth/signed_out_fixture.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sales_history_controller.h"
+#include "features/sales/screens/sales_history_state.h"
+#include "features/sales/screens/sales_screens_module.h"
+#include "support/local_api/local_api.h"
+
+using namespace pazuno;
+using namespace pazuno::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kPassword = "Demo-pass-1";
+
+// The session signed in through the local API (the demo shop), the shared sales
+// controllers on the fixture's clock, and a router whose location the tests read.
+class HistoryRig {
+public:
+    HistoryRig() {
+        LocalApiOptions options;
+        options.passwordIterations = 1000;
+        api = std::make_unique<LocalApi>(*f.server, options);
+        shop = seedDemoShop(*api, QString::fromLatin1(kPassword));
+        AppRouter::Options routerOptions;
+        routerOptions.guard = std::make_shared<SessionRole>(*f.auth);
+        router = std::make_unique<AppRouter>(routerOptions);
+        AppRouter::setCurrent(router.get());
+    }
+    ~HistoryRig() {
+        settle();
+        registry().remove<SalesHistoryController>();
+        registry().remove<SalesController>();
+        AppRouter::setCurrent(nullptr);
+        router.reset();
+    }
+    void signIn(const QString& role) {
+        for (const auto& account : shop.accounts)
+            if (account.role == role) {
+                const auto result =
+                    await(f.auth->login(account.email, QString::fromLatin1(kPassword)));
+                QVERIFY2(result.isSuccess(), qPrintable(role));
+                return;
+            }
+        QFAIL("no account of that role");
+    }
+    // The shared controller (its first page and the summary start on registration).
+    SalesController& sales() {
+        if (auto* c = registry().maybeFind<SalesController>()) return *c;
+        return registry().put<SalesController>(std::make_unique<SalesController>(*f.clock));
+    }
+    void settle() {
+        auto* c = registry().maybeFind<SalesController>();
+        for (int i = 0; i < 3000; ++i) {
+            QTest::qWait(2);
+            if (!c || (!c->isLoading() && !c->isFetchingMore())) break;
+        }
+        QTest::qWait(5);
+    }
+    // n more sales, each a minute older than the last, of one line.
+    void addSales(int n, const QString& customer = {}) {
+        const Json first = api->sales(shop.businessId).front();
+        const QString product =
+            QString::fromStdString(first.at("items").front().at("productId").get<std::string>());
+        for (int i = 0; i < n; ++i) {
+            LocalApi::SaleSeed seed;
+            seed.businessId = shop.businessId;
+            seed.cashierId = QString::fromStdString(first.value("createdBy", std::string()));
+            seed.lines = {{product, 1, {}}};
+            seed.customerName = customer;
+            seed.createdAt = api->now().addDays(-3).addSecs(-60LL * i);
+            api->addSale(seed);
+        }
+    }
+    int salesRequests() const {
+        int n = 0;
+        for (const RecordedRequest& r : f.server->requests("GET", QStringLiteral("/sales"))) {
+            Q_UNUSED(r);
+            ++n;
+        }
+        return n;
+    }
+
+    SignedOutFixture f;
+    std::unique_ptr<LocalApi> api;
+    DemoShop shop;
+    std::unique_ptr<AppRouter> router;
+
+private:
+    class SessionRole final : public GuardState {
+    public:
+        explicit SessionRole(AuthController& auth) : m_auth(auth) {}
+        bool hasToken() const override { return m_auth.currentUser().has_value(); }
+        bool hasSeenOnboarding() const override { return true; }
+        std::optional<QString> role() const override {
+            if (!m_auth.currentUser()) return std::nullopt;
+            return m_auth.currentUser()->role;
+        }
+        bool isLocked() const override { return false; }
+
+    private:
+        AuthController& m_auth;
+    };
+};
+
+}  // namespace
+
+class TestSalesHistoryView : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<HistoryRig> rig;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem* m_root = nullptr;
+
+    void show(int width, int height = 800) {
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen {}",
+                          QUrl(QStringLiteral("qrc:/sales_history_test_page.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        m_window->resize(width, height);
+        m_root = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY(m_root);
+        m_root->setParentItem(m_window->contentItem());
+        m_root->setWidth(width);
+        m_root->setHeight(height);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    static QQuickItem* findItem(QQuickItem* under, const QString& name) {
+        for (QQuickItem* child : under->childItems()) {
+            if (child->objectName() == name && child->isVisible()) return child;
+            if (QQuickItem* found = findItem(child, name)) return found;
+        }
+        return nullptr;
+    }
+    static void findAll(QQuickItem* under, const QString& name, QList<QQuickItem*>& out) {
+        for (QQuickItem* child : under->childItems()) {
+            if (!child->isVisible()) continue;
+            if (child->objectName() == name) out << child;
+            findAll(child, name, out);
+        }
+    }
+    QQuickItem* find(const char* name) {
+        return findItem(m_window->contentItem(), QString::fromLatin1(name));
+    }
+    QList<QQuickItem*> all(const char* name) {
+        QList<QQuickItem*> out;
+        findAll(m_window->contentItem(), QString::fromLatin1(name), out);
+        return out;
+    }
+    bool shown(const char* name) { return find(name) != nullptr; }
+    static void collect(QQuickItem* item, QStringList& out) {
+        if (!item->isVisible()) return;
+        const QVariant text = item->property("text");
+        if (text.isValid() && item->inherits("QQuickText")) out << text.toString();
+        for (QQuickItem* child : item->childItems()) collect(child, out);
+    }
+    QStringList texts() {
+        QStringList out;
+        collect(m_window->contentItem(), out);
+        return out;
+    }
+    QString textOf(const char* name) {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString()
+                    : QStringLiteral("<%1 not shown>").arg(QLatin1String(name));
+    }
+    void click(QQuickItem* item) {
+        QVERIFY(item);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void type(const QString& text) {
+        for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
+    }
+    SalesHistoryState* state() { return m_root->findChild<SalesHistoryState*>(); }
+    QQuickItem* list(bool wide) { return find(wide ? "salesTable" : "salesList"); }
+    // Lets the search pause pass on the fake clock, then waits for the reload.
+    void passSearchPause() {
+        rig->f.clock->advance(SalesController::searchDebounce + 10ms);
+        rig->settle();
+    }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        SalesScreensModule::registerTypes();
+        NavigationModule::registerTypes();
+    }
+    void init() {
+        rig = std::make_unique<HistoryRig>();
+        registry().put<ThemeService>(std::make_shared<ThemeService>());
+        m_engine = std::make_unique<QQmlEngine>();
+        m_window = std::make_unique<QQuickWindow>();
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        delete m_root;
+        m_root = nullptr;
+        m_window.reset();
+        m_engine.reset();
+        rig.reset();
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // ---- rules without a screen
+
+    void countsPillsAndPagingRule_data() {
+        QTest::addColumn<QString>("got");
+        QTest::addColumn<QString>("expected");
+        using namespace sales_history;
+        auto pill = [](const char* status) {
+            const Pill p = paymentPill(status ? std::optional<QString>(QString::fromLatin1(status))
+                                              : std::nullopt);
+            return p.label + QLatin1Char('/') + p.tone;
+        };
+        QTest::newRow("0 sales") << saleCount(0) << "0 sales";
+        QTest::newRow("1 sale") << saleCount(1) << "1 sale";
+        QTest::newRow("1 item") << itemCount(1) << "1 item";
+        QTest::newRow("3 items") << itemCount(3) << "3 items";
+        QTest::newRow("paid, short") << pill(" Paid ") << "Paid/success";
+        QTest::newRow("partial") << pill("partial") << "Part paid/warning";
+        QTest::newRow("credit") << pill("credit") << "On credit/warning";
+        QTest::newRow("unpaid") << pill("unpaid") << "On credit/warning";
+        QTest::newRow("refunded") << pill("refunded") << "Refunded/info";
+        QTest::newRow("none") << pill(nullptr) << "Unknown/neutral";
+        QTest::newRow("blank") << pill("  ") << "Unknown/neutral";
+        Sale synced;
+        Sale pending;
+        pending.isSynced = false;
+        pending.syncStatus = QStringLiteral("pending");
+        Sale conflict = pending;
+        conflict.syncStatus = QStringLiteral("conflict");
+        auto chip = [](const Sale& s) {
+            const SyncChip c = syncChip(s);
+            return QString::number(c.state) + QLatin1Char('/') + c.label;
+        };
+        QTest::newRow("synced chip") << chip(synced) << "0/Synced";
+        QTest::newRow("pending chip") << chip(pending) << "2/Not synced yet";
+        QTest::newRow("conflict chip") << chip(conflict) << "3/Sync failed";
+        QTest::newRow("separators, 0") << QString::number(separatedChildCount(0)) << "0";
+        QTest::newRow("separators, 1") << QString::number(separatedChildCount(1)) << "1";
+        QTest::newRow("separators, 3") << QString::number(separatedChildCount(3)) << "5";
+        auto fetch = [](bool fetching, bool more, double offset) {
+            return QString::number(shouldFetchMore(fetching, more, offset, 1000, 150));
+        };
+        QTest::newRow("near the end") << fetch(false, true, 850) << "1";
+        QTest::newRow("not yet near") << fetch(false, true, 849) << "0";
+        QTest::newRow("already fetching") << fetch(true, true, 1000) << "0";
+        QTest::newRow("no more pages") << fetch(false, false, 1000) << "0";
+    }
+    void countsPillsAndPagingRule() {
+        QFETCH(QString, got);
+        QFETCH(QString, expected);
+        QCOMPARE(got, expected);
+    }
+
+    // ---- both forms
+
+    void rowsCountsAndTheRoadToASale_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide, exactly 720") << 720;
+        QTest::newRow("wide, 1280") << 1280;
+        QTest::newRow("narrow, 719") << 719;
+        QTest::newRow("narrow, 600") << 600;
+    }
+    void rowsCountsAndTheRoadToASale() {
+        QFETCH(int, width);
+        const bool wide = width >= 720;
+        rig->signIn(QStringLiteral("admin"));
+        rig->addSales(1, QStringLiteral("Alhaji Musa Danjuma of the Kantin Kwari Textile Market"));
+        rig->sales();
+        rig->settle();
+        show(width);
+        QVERIFY(shown(wide ? "desktopSalesHistoryScreen" : "mobileSalesHistoryScreen"));
+        const int n = int(rig->sales().sales().size());
+        QCOMPARE(n, 7);
+        QTRY_COMPARE(list(wide)->property("count").toInt(), n);
+        // The wide pill counts in words, the narrow one in bare digits.
+        QCOMPARE(textOf("countPillText"), wide ? QStringLiteral("7 sales") : QStringLiteral("7"));
+        const QStringList onScreen = texts();
+        QVERIFY(onScreen.contains(QStringLiteral("Mrs. Ngozi Eze")));
+        QVERIFY(onScreen.contains(QStringLiteral("Walk-in customer")));
+        QVERIFY(onScreen.contains(QStringLiteral("Part paid")));
+        QVERIFY(onScreen.contains(QStringLiteral("Paid")));
+        if (wide) {
+            QCOMPARE(textOf("showingText"), QStringLiteral("Showing 7 sales"));
+            QVERIFY(shown("allLoadedText"));
+            // The customer cell: two lines of at most 220, the long name cut.
+            QQuickItem* cell = nullptr;
+            for (QQuickItem* c : all("customerCell"))
+                if (c->property("name").toString().startsWith(QLatin1String("Alhaji"))) cell = c;
+            QVERIFY(cell);
+            QQuickItem* name = cell->property("nameItem").value<QQuickItem*>();
+            QQuickItem* subtitle = cell->property("subtitleItem").value<QQuickItem*>();
+            QVERIFY(name->width() <= 220);
+            QVERIFY(name->property("truncated").toBool());
+            QVERIFY2(subtitle->property("text").toString().endsWith(QStringLiteral(" · 1 item")),
+                     qPrintable(subtitle->property("text").toString()));
+            QVERIFY(subtitle->y() > name->y());
+        } else {
+            QCOMPARE(textOf("allLoadedText"), QStringLiteral("All 7 sales loaded."));
+            QVERIFY(!shown("syncBanner"));  // every loaded sale is synced
+        }
+
+        // The credit sale (the newest) is the first row.
+        QQuickItem* first = all(wide ? "historyRow" : "saleCard").front();
+        const QString id = rig->sales().filteredSales().front().id.value();
+        click(first);
+        if (wide) {
+            // Selected in place: the panel replaces the overview; a second click keeps it.
+            QTRY_VERIFY(shown("selectedSaleSummary"));
+            QVERIFY(!shown("salesOverview"));
+            QCOMPARE(state()->selectedId(), id);
+            QVERIFY(first->property("selected").toBool());
+            click(first);
+            QTest::qWait(20);
+            QCOMPARE(state()->selectedId(), id);
+            QCOMPARE(textOf("selectedCustomer"), QStringLiteral("Mrs. Ngozi Eze"));
+            // The selected sale's own page.
+            click(find("openSaleButton"));
+        }
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/sales/") + id);
+    }
+
+    void listStatesInTheirOrder_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 600;
+    }
+    void listStatesInTheirOrder() {
+        QFETCH(int, width);
+        const bool wide = width >= 720;
+        rig->signIn(QStringLiteral("manager"));
+        Fault hang;
+        hang.hang = true;
+        rig->f.server->setFault(QStringLiteral("/sales"), hang);
+        rig->sales();
+        show(width);
+        // Nothing listed while the first page loads: the placeholders only.
+        QTRY_VERIFY(shown("skeleton"));
+        QVERIFY(!shown("emptyState"));
+        QVERIFY(!shown("errorState"));
+        // A failure with nothing listed is shown as one, with "Try again"; never as
+        // "No sales yet".
+        rig->f.server->clearFaults();
+        rig->f.server->releaseHeld(500, R"({"success":false,"message":"Server error"})");
+        QTRY_VERIFY(shown("errorState"));
+        QVERIFY(!shown("skeleton"));
+        QVERIFY(!texts().contains(QStringLiteral("No sales yet")));
+        QVERIFY(texts().contains(QStringLiteral("Couldn't load your sales")));
+        // Try again: the rows.
+        state()->refresh();
+        QTRY_COMPARE(all(wide ? "historyRow" : "saleCard").size(), 6);
+        QVERIFY(!shown("errorState"));
+
+        // A reload that fails over a listed page keeps what is listed.
+        rig->f.server->setFault(QStringLiteral("/sales"), hang);
+        state()->refresh();
+        QTRY_COMPARE(rig->f.server->heldCount(), 1);
+        rig->f.server->clearFaults();
+        rig->f.server->releaseHeld(500, R"({"success":false,"message":"Server error"})");
+        rig->settle();
+        QTRY_COMPARE(all(wide ? "historyRow" : "saleCard").size(), 6);
+
+        // A search that matches nothing, then cleared.
+        auto* search = find("searchField")->property("input").value<QQuickItem*>();
+        search->forceActiveFocus();
+        type("zzqx");
+        passSearchPause();
+        QTRY_VERIFY2(shown("emptyState"), qPrintable(state()->narrowContent() + QLatin1Char('/') +
+                                                     rig->sales().searchQuery() + QLatin1Char('/') +
+                                                     QString::number(search->hasActiveFocus())));
+        QVERIFY(texts().contains(QStringLiteral("No matching sales")));
+        QVERIFY(
+            texts().contains(QStringLiteral("Try a different name, phone number or date range.")));
+        if (wide)
+            QCOMPARE(textOf("countPillText"), QStringLiteral("0 sales"));
+        else
+            QCOMPARE(textOf("countPillText"), QStringLiteral("0"));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_COMPARE(rig->sales().searchQuery(), QString());
+        passSearchPause();
+        QTRY_COMPARE(all(wide ? "historyRow" : "saleCard").size(), 6);
+        // One match: "1 sale" on the wide pill; the wide footer still counts every
+        // loaded sale.
+        search->forceActiveFocus();
+        type("ngozi");
+        passSearchPause();
+        QTRY_COMPARE(all(wide ? "historyRow" : "saleCard").size(), 1);
+        if (wide) {
+            QCOMPARE(textOf("countPillText"), QStringLiteral("1 sale"));
+            QCOMPARE(textOf("showingText"), QStringLiteral("Showing 6 sales"));
+        }
+    }
+
+    void emptyShopSaysNoSalesYet() {
+        rig->signIn(QStringLiteral("admin"));
+        rig->f.server->route("GET", QStringLiteral("/sales"),
+                             FakeResponse::ok(Json{{"items", Json::array()}, {"hasNext", false}}));
+        rig->sales();
+        rig->settle();
+        show(1280);
+        QTRY_VERIFY(shown("emptyState"));
+        QVERIFY(texts().contains(QStringLiteral("No sales yet")));
+        QVERIFY(texts().contains(QStringLiteral("Sales you record will show here.")));
+    }
+
+    void dateRangeChangesTheRequestAndTheChipClearsIt() {
+        rig->signIn(QStringLiteral("admin"));
+        rig->sales();
+        rig->settle();
+        show(600);
+        QTRY_COMPARE(all("saleCard").size(), 6);
+        QVERIFY(!shown("dateChip"));
+        QVERIFY(!shown("clearDatesButton"));
+        // Out of bounds or reversed ranges are refused and change nothing.
+        QVERIFY(!state()->setDateRange(QStringLiteral("2019-12-31"), QStringLiteral("2020-01-05")));
+        const QString tomorrow = QDate::currentDate().addDays(1).toString(Qt::ISODate);
+        const QString later = QDate::currentDate().addDays(3).toString(Qt::ISODate);
+        QVERIFY(!state()->setDateRange(tomorrow, later));
+        QVERIFY(!state()->setDateRange(tomorrow, QDate::currentDate().toString(Qt::ISODate)));
+        QCOMPARE(state()->firstSelectableDay(), QStringLiteral("2020-01-01"));
+        QVERIFY(state()->lastSelectableDay() >= tomorrow);
+
+        // A range long ago: the server is asked for it, nothing matches.
+        const int before = rig->salesRequests();
+        QVERIFY(state()->setDateRange(QStringLiteral("2021-03-01"), QStringLiteral("2021-03-31")));
+        QTRY_VERIFY(rig->salesRequests() > before);
+        const RecordedRequest asked =
+            rig->f.server->requests("GET", QStringLiteral("/sales")).last();
+        QCOMPARE(asked.query.value(QStringLiteral("startDate")), QStringLiteral("2021-03-01"));
+        QCOMPARE(asked.query.value(QStringLiteral("endDate")), QStringLiteral("2021-03-31"));
+        QCOMPARE(asked.query.value(QStringLiteral("page")), QStringLiteral("1"));
+        rig->settle();
+        QTRY_VERIFY(shown("emptyState"));
+        QVERIFY(texts().contains(QStringLiteral("No matching sales")));
+        QCOMPARE(textOf("dateChipText"), QStringLiteral("2021-03-01 – 2021-03-31"));
+        QVERIFY(shown("clearDatesButton"));
+        QVERIFY(shown("dateFilterDot"));
+
+        // The chip clears both dates and reloads once, without them.
+        const int beforeClear = rig->salesRequests();
+        click(find("dateChip"));
+        QTRY_COMPARE(rig->salesRequests(), beforeClear + 1);
+        const RecordedRequest cleared =
+            rig->f.server->requests("GET", QStringLiteral("/sales")).last();
+        QVERIFY(!cleared.query.contains(QStringLiteral("startDate")));
+        QVERIFY(!cleared.query.contains(QStringLiteral("endDate")));
+        rig->settle();
+        QTRY_COMPARE(all("saleCard").size(), 6);
+        QVERIFY(!shown("dateChip"));
+
+        // The picker: Cancel changes nothing.
+        click(find("dateFilterButton"));
+        QTRY_VERIFY(shown("dateRangeDialog"));
+        click(find("cancelDates"));
+        QTRY_VERIFY(!shown("dateRangeDialog"));
+        QVERIFY(!rig->sales().startDate());
+        QCOMPARE(rig->salesRequests(), beforeClear + 1);
+    }
+
+    void syncFilterFiltersWithoutAsking() {
+        rig->signIn(QStringLiteral("admin"));
+        rig->sales();
+        rig->settle();
+        show(600);
+        QTRY_COMPARE(all("saleCard").size(), 6);
+        const int before = rig->salesRequests();
+        click(find("segment_Unsynced"));
+        QTRY_COMPARE(rig->sales().syncFilter(), QStringLiteral("Unsynced"));
+        QTRY_VERIFY(shown("emptyState"));
+        // A filter is in force: the empty state says nothing matches, not that the shop
+        // has no sales.
+        QVERIFY(texts().contains(QStringLiteral("No matching sales")));
+        click(find("segment_All"));
+        QTRY_COMPARE(all("saleCard").size(), 6);
+        QCOMPARE(rig->salesRequests(), before);
+    }
+
+    void pagingAsksForTheNextPageNearTheEnd_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 600;
+    }
+    void pagingAsksForTheNextPageNearTheEnd() {
+        QFETCH(int, width);
+        const bool wide = width >= 720;
+        rig->signIn(QStringLiteral("admin"));
+        rig->addSales(40);
+        rig->sales();
+        rig->settle();
+        show(width, 600);
+        QTRY_COMPARE(all(wide ? "historyRow" : "saleCard").size() > 0, true);
+        QCOMPARE(int(rig->sales().sales().size()), SalesController::pageSize);
+        QVERIFY(rig->sales().hasMore());
+        QVERIFY(shown("loadMoreButton"));
+        const int before = rig->salesRequests();
+        // Scrolling to the end asks for page 2 once.
+        QMetaObject::invokeMethod(list(wide), "positionViewAtEnd");
+        QTRY_COMPARE(rig->salesRequests(), before + 1);
+        // The next page by the server's cursor (or page 2 without one).
+        const auto next = rig->f.server->requests("GET", QStringLiteral("/sales")).last().query;
+        QVERIFY(next.contains(QStringLiteral("cursor")) ||
+                next.value(QStringLiteral("page")) == QLatin1String("2"));
+        rig->settle();
+        QCOMPARE(int(rig->sales().sales().size()), 2 * SalesController::pageSize);
+        // "Load more" (from the keyboard) fetches the last page; then nothing more is asked.
+        QTRY_VERIFY(shown("loadMoreButton"));
+        find("loadMoreButton")->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_COMPARE(int(rig->sales().sales().size()), 46);
+        rig->settle();
+        QVERIFY(!rig->sales().hasMore());
+        QTRY_VERIFY(shown("allLoadedText"));
+        const int done = rig->salesRequests();
+        QMetaObject::invokeMethod(list(wide), "positionViewAtEnd");
+        QTest::qWait(50);
+        QCOMPARE(rig->salesRequests(), done);
+    }
+
+    // ---- the wide form's overview and keys
+
+    void overviewCardsByRole_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("cards");
+        QTest::newRow("administrator")
+            << "admin" << QStringList{"Sales", "Revenue", "Profit", "Average sale"};
+        QTest::newRow("manager") << "manager" << QStringList{"Sales", "Average sale"};
+        QTest::newRow("salesperson") << "salesperson" << QStringList{"Sales", "Average sale"};
+    }
+    void overviewCardsByRole() {
+        QFETCH(QString, role);
+        QFETCH(QStringList, cards);
+        rig->signIn(role);
+        rig->sales();
+        rig->settle();
+        show(1280);
+        QTRY_VERIFY(shown("overviewCards"));
+        QStringList labels;
+        for (QQuickItem* label : all("telemetryLabel"))
+            labels << label->property("text").toString();
+        QCOMPARE(labels, cards);
+        QCOMPARE(textOf("telemetryValue"), QStringLiteral("6"));
+        const QStringList onScreen = texts();
+        QCOMPARE(onScreen.contains(QStringLiteral("Revenue")), role == QLatin1String("admin"));
+        QCOMPARE(onScreen.contains(QStringLiteral("Profit")), role == QLatin1String("admin"));
+        QVERIFY(onScreen.contains(QStringLiteral("Select a sale to see its receipt here.")));
+        QVERIFY(onScreen.contains(QStringLiteral("Sales overview")));
+    }
+
+    void wideKeysSearchThenSelection() {
+        rig->signIn(QStringLiteral("admin"));
+        rig->sales();
+        rig->settle();
+        show(1280);
+        QTRY_COMPARE(all("historyRow").size(), 6);
+        // Down selects the first row from the table; Ctrl+F goes to the search.
+        find("salesTable")->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QTRY_VERIFY(state()->hasSelection());
+        const QString selected = state()->selectedId();
+        QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+        auto* search = find("searchField")->property("input").value<QQuickItem*>();
+        QTRY_VERIFY(search->hasActiveFocus());
+        type("walk");
+        // Esc: the text first, the selection kept; a second Esc clears the selection.
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_COMPARE(rig->sales().searchQuery(), QString());
+        QCOMPARE(state()->selectedId(), selected);
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!state()->hasSelection());
+        QVERIFY(shown("salesOverview"));
+        // The selection outlives a width change (it lives in its controller).
+        state()->selectRow(1);
+        m_window->resize(600, 800);
+        m_root->setWidth(600);
+        QTRY_VERIFY(shown("mobileSalesHistoryScreen"));
+        m_window->resize(1280, 800);
+        m_root->setWidth(1280);
+        QTRY_VERIFY(shown("selectedSaleSummary"));
+        QCOMPARE(state()->selectedId(), rig->sales().filteredSales().at(1).id.value());
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestSalesHistoryView)
+#include "tst_sales_history_view.moc"
