@@ -155,10 +155,10 @@ private slots:
         product = productAtServer(session, name);
         QCOMPARE(product["quantity"].get<qint64>(), qint64(20));
 
-        // Found again: the search still holds "zobo" and the keyboard is back on the
-        // row's adjust button; Shift+Tab to the row, Enter opens that product.
+        // Found again: the search still holds "zobo", and the keyboard is back in the list
+        // of what it found, on its one row; Enter opens that product.
         PAZUNO_E2E_VERIFY(session,
-                          pressTo(session, QStringLiteral("shift+Tab Return"),
+                          pressTo(session, QStringLiteral("Return"),
                                   QStringLiteral("/inventory/product/") + id),
                           QStringLiteral("the product was not found again by searching"));
     }
