@@ -34,6 +34,12 @@ void windowShown(platform::WindowHandle window) {
                        : QStringLiteral("default")));
 }
 
+void windowResized(platform::WindowHandle window) {
+    if (!enabled() || !platform::isWindow(window)) return;
+    const QWindow* w = platform::asQWindow(window);
+    note(QStringLiteral("window resized: client=%1x%2").arg(w->width()).arg(w->height()));
+}
+
 void broughtForward(bool raised) {
     note(raised ? QStringLiteral("brought to the front at the request of another instance")
                 : QStringLiteral("another instance asked for a window that does not exist"));

@@ -10,6 +10,8 @@ namespace pazuno::host::diagnostics {
 
 [[nodiscard]] bool enabled();
 void windowShown(platform::WindowHandle window);
+// The window's client size after each resize (the end-to-end tests narrow the window).
+void windowResized(platform::WindowHandle window);
 void broughtForward(bool raised);
 void secondInstance(platform::BringForwardResult result);
 void note(const QString& line);

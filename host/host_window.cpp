@@ -53,7 +53,9 @@ MessageResult HostWindow::HandleMessage(WindowHandle window, Message& message) {
     }
     if (message.kind == platform::MessageKind::fontChange && m_controller && m_controller->engine())
         m_controller->engine()->reloadSystemFonts();
-    return Win32Window::HandleMessage(window, message);
+    const MessageResult result = Win32Window::HandleMessage(window, message);
+    if (message.kind == platform::MessageKind::size) diagnostics::windowResized(window);
+    return result;
 }
 
 }  // namespace pazuno::host

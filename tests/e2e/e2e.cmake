@@ -1,7 +1,8 @@
 # End-to-end tests: the real bundle on a virtual X server of its own, driven by keys
 # typed through that server, against the local API (see support/desktop_session.h).
 if(NOT TARGET pazuno_e2e_support)
-    add_library(pazuno_e2e_support STATIC ${CMAKE_CURRENT_LIST_DIR}/support/desktop_session.cpp)
+    add_library(pazuno_e2e_support STATIC ${CMAKE_CURRENT_LIST_DIR}/support/desktop_session.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/support/keyboard_steps.h)
     target_include_directories(pazuno_e2e_support PUBLIC ${CMAKE_CURRENT_LIST_DIR}/support)
     target_link_libraries(pazuno_e2e_support PUBLIC pazuno_foundation Qt6::Gui)
     target_compile_definitions(pazuno_e2e_support PRIVATE
@@ -18,3 +19,10 @@ pazuno_add_test(tst_e2e_signin TIMEOUT 240
 pazuno_add_test(tst_e2e_sale TIMEOUT 240
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_sale.cpp
     LIBS pazuno_e2e_support Qt6::Network)
+pazuno_add_test(tst_e2e_inventory TIMEOUT 240
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_inventory.cpp
+    LIBS pazuno_e2e_support)
+
+pazuno_add_test(tst_e2e_workspaces TIMEOUT 240
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_workspaces.cpp
+    LIBS pazuno_e2e_support)

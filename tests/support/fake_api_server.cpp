@@ -134,6 +134,15 @@ bool matchPattern(const QString& pattern, const QString& path, QMap<QString, QSt
     return true;
 }
 
+// One letter per segment: 'a' for a fixed one, 'b' for a parameter. Of two patterns
+// matching the same path, the smaller shape is the more specific.
+QString patternShape(const QString& pattern) {
+    QString shape;
+    for (const QString& segment : pattern.split(u'/', Qt::SkipEmptyParts))
+        shape += segment.startsWith(u'{') && segment.endsWith(u'}') ? u'b' : u'a';
+    return shape;
+}
+
 struct Route {
     QByteArray method;
     QString pattern;
@@ -236,17 +245,29 @@ private:
     }
 
     FakeResponse answer(RecordedRequest& rec) {
-        // Newest routes first, so a test can override a feature's default.
+        // The most specific pattern answers: a fixed segment beats a parameter at the first
+        // place where two matching patterns differ, so "/inventory/low-stock" is never
+        // taken for the product "low-stock" whatever the order the routes were added in.
+        // Among equally specific patterns the newest wins, so a test can override a
+        // feature's default.
+        const Route* best = nullptr;
+        QString bestShape;
+        QMap<QString, QString> bestParams;
         for (qsizetype i = routes.size() - 1; i >= 0; --i) {
             const Route& r = routes[i];
             if (r.method != "*" && r.method != rec.method) continue;
             QMap<QString, QString> params;
             if (!matchPattern(r.pattern, rec.apiPath, &params)) continue;
-            rec.params = params;
-            if (recording) log.last().params = params;
-            return r.handler(rec);
+            const QString shape = patternShape(r.pattern);
+            if (best && shape >= bestShape) continue;
+            best = &r;
+            bestShape = shape;
+            bestParams = params;
         }
-        return FakeResponse::error(404, "Route not found", "NOT_FOUND");
+        if (!best) return FakeResponse::error(404, "Route not found", "NOT_FOUND");
+        rec.params = bestParams;
+        if (recording) log.last().params = bestParams;
+        return best->handler(rec);
     }
 
     FakeApiServer* m_owner;

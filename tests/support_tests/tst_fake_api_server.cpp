@@ -62,6 +62,50 @@ private slots:
         QCOMPARE(get.params.value("id"), QString("42"));
     }
 
+    // A fixed sub-path is never taken for a parameter, whichever route was added last;
+    // the same pattern added again replaces the first.
+    void theMostSpecificRouteAnswers_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("answeredBy");
+        QTest::newRow("fixed sub-path") << "/inventory/unit-suggestions"
+                                        << "suggestions";
+        QTest::newRow("fixed, added before the parameter") << "/inventory/low-stock"
+                                                           << "low";
+        QTest::newRow("parameter") << "/inventory/p-7"
+                                   << "product p-7";
+        QTest::newRow("fixed under a parameter") << "/inventory/p-7/units"
+                                                 << "units of p-7";
+        QTest::newRow("parameter after a fixed segment") << "/inventory/p-7/units/Crate"
+                                                         << "unit Crate";
+    }
+    void theMostSpecificRouteAnswers() {
+        QFETCH(QString, path);
+        QFETCH(QString, answeredBy);
+        FakeApiServer server;
+        const auto says = [](const QString& text) {
+            return [text](const RecordedRequest& r) {
+                QString answer = text;
+                for (auto it = r.params.begin(); it != r.params.end(); ++it)
+                    answer.replace(u'{' + it.key() + u'}', it.value());
+                return FakeResponse::ok(Json{{"by", answer.toStdString()}});
+            };
+        };
+        server.route("GET", "/inventory/low-stock", says("low"));
+        server.route("GET", "/inventory/{id}/{what}/{name}", says("wrong {id}"));
+        server.route("GET", "/inventory/{id}/units/{name}", says("unit {name}"));
+        server.route("GET", "/inventory/{id}", says("first {id}"));
+        server.route("GET", "/inventory/{id}", says("product {id}"));
+        server.route("GET", "/inventory/{id}/units", says("units of {id}"));
+        server.route("GET", "/inventory/unit-suggestions", says("suggestions"));
+        server.route("GET", "/inventory/{id}/{what}", says("wrong {id}"));
+        QNetworkAccessManager nam;
+        const auto got = send(nam, "GET", QUrl(server.baseUrl().toString() + path));
+        QCOMPARE(got.status, 200);
+        QCOMPARE(
+            QString::fromStdString(pazuno::json::parse(got.body)["data"]["by"].get<std::string>()),
+            answeredBy);
+    }
+
     void faultTable() {
         FakeApiServer server;
         server.route("GET", "/ping", FakeResponse::ok(Json::object()));

@@ -109,6 +109,47 @@ private slots:
         QCOMPARE(profile["data"]["profile"]["uid"], data["user"]["uid"]);
     }
 
+    // The owner and the manager also work in a second shop with its own catalogue; the
+    // salesperson only in the first. Sign-in opens the first.
+    void theDemoStaffSwitchToTheSecondShop_data() {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QStringList>("shops");
+        QTest::addColumn<QString>("role");  // in the second shop, as the switch reports it
+        QTest::newRow("administrator")
+            << kAdmin << QStringList{"Mama Tolu Provisions", "Tolu Pharmacy Yaba"} << "admin";
+        QTest::newRow("manager") << kManager
+                                 << QStringList{"Mama Tolu Provisions", "Tolu Pharmacy Yaba"}
+                                 << "manager";
+        QTest::newRow("salesperson") << kSales << QStringList{"Mama Tolu Provisions"} << "";
+    }
+    void theDemoStaffSwitchToTheSecondShop() {
+        QFETCH(QString, email);
+        QFETCH(QStringList, shops);
+        QFETCH(QString, role);
+        const QString token = signIn(email);
+        const Json list = ok(call("GET", "/auth/workspaces", {}, token))["data"]["workspaces"];
+        QStringList names;
+        for (const Json& w : list) names << QString::fromStdString(w["businessName"]);
+        QCOMPARE(names, shops);
+        QCOMPARE(list[0]["isDefault"], Json(true));
+
+        const RawReply switched =
+            call("POST", "/auth/switch-workspace",
+                 json::dumpBytes(Json{{"targetBusinessId", shop.secondBusinessId.toStdString()}}),
+                 token);
+        if (role.isEmpty()) {
+            QCOMPARE(switched.status, 403);
+            return;
+        }
+        const Json data = ok(switched)["data"];
+        QCOMPARE(QString::fromStdString(data["business"]["id"]), shop.secondBusinessId);
+        QCOMPARE(QString::fromStdString(data["user"]["role"]), role);
+        const Json items = ok(
+            call("GET", "/inventory", {}, QString::fromStdString(data["token"])))["data"]["items"];
+        QCOMPARE(items.size(), std::size_t(3));
+        QCOMPARE(items[0]["category"], Json("Pharmaceuticals"));
+    }
+
     void accessTokensExpireAndRefreshRotates() {
         QString refresh;
         const QString token = signIn(kManager, &refresh);

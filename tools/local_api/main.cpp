@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
     out << "Demo shop \"Mama Tolu Provisions\". Sign in with one of these accounts:" << Qt::endl;
     for (const auto& account : shop.accounts)
         out << "  " << account.role.leftJustified(12) << ' ' << account.email << Qt::endl;
+    out << "The administrator and the manager also work in \"Tolu Pharmacy Yaba\"." << Qt::endl;
     out << "  password     " << password << Qt::endl;
     out << "Data lives in memory and is gone when the server stops (Ctrl+C)." << Qt::endl;
 

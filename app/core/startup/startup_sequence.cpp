@@ -171,23 +171,6 @@ void reportRouteChanges(AppRouter& router) {
     report();
 }
 
-// With PAZUNO_HOST_DIAGNOSTICS=1, one console line per toast shown, with its title only
-// (descriptions may carry a customer's details), so a test sees what the user was told.
-void reportToasts(ToastCenter& toasts) {
-    if (qEnvironmentVariable("PAZUNO_HOST_DIAGNOSTICS") != QLatin1String("1")) return;
-    const auto report = [&toasts, lastId = std::make_shared<int>(-1)] {
-        for (const QVariant& entry : toasts.toasts()) {
-            const QVariantMap toast = entry.toMap();
-            const int id = toast.value(QStringLiteral("id")).toInt();
-            if (id <= *lastId) continue;
-            *lastId = id;
-            qInfo().noquote() << tag + QStringLiteral("toast: ") +
-                                     toast.value(QStringLiteral("title")).toString();
-        }
-    };
-    QObject::connect(&toasts, &ToastCenter::toastsChanged, &toasts, report);
-}
-
 }  // namespace
 
 StartupSequence::StartupSequence(StartupView& view, Options options)
@@ -376,7 +359,6 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // forced sign-out reaches the user.
     auto toasts = std::make_shared<ToastCenter>(clock);
     put<ToastCenter>(toasts, true);
-    reportToasts(*toasts);
     registry().put<ErrorNotifier>(std::shared_ptr<ErrorNotifier>(toasts, toasts.get()),
                                   {.permanent = true});
     // The dialogs C++ code opens in the window, and through them the session's questions

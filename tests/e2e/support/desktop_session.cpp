@@ -264,6 +264,13 @@ bool Keyboard::focusWindow(const QString& title, int timeoutMs) {
     }
 }
 
+bool Keyboard::resizeWindow(const QString& title, const QSize& size) {
+    return run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$'),
+                QStringLiteral("windowsize"), QStringLiteral("%@"), QString::number(size.width()),
+                QString::number(size.height())});
+}
+
 // ---------------------------------------------------------------- Application
 
 Application::Application(QString folder)
@@ -344,7 +351,8 @@ QString Application::currentRoute() const {
 
 // ---------------------------------------------------------------- DesktopSession
 
-DesktopSession::DesktopSession() : m_folder(QDir::tempPath() + QStringLiteral("/e2e-XXXXXX")) {
+DesktopSession::DesktopSession(SessionOptions options)
+    : m_options(options), m_folder(QDir::tempPath() + QStringLiteral("/e2e-XXXXXX")) {
     QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -380,7 +388,8 @@ bool DesktopSession::start() {
         m_why = QStringLiteral("cannot create ") + screen;
         return false;
     }
-    m_display = std::make_unique<VirtualDisplay>(screen, 1280, 800);
+    m_display = std::make_unique<VirtualDisplay>(screen, m_options.screen.width(),
+                                                 m_options.screen.height());
     if (!m_display->start(&m_why)) return false;
     m_keyboard = std::make_unique<Keyboard>(m_display->display());
     m_app = std::make_unique<Application>(m_folder.path() + QStringLiteral("/user"));
@@ -395,6 +404,19 @@ bool DesktopSession::start() {
                               scaled(15000))) {
         m_why = QStringLiteral("the first frame was not reported");
         return false;
+    }
+    if (m_options.window.isValid()) {
+        const qsizetype mark = m_app->mark();
+        if (!m_keyboard->resizeWindow(QStringLiteral("Pazuno"), m_options.window) ||
+            !m_app->process().waitFor(QStringLiteral("^\\[Host\\] window resized: client=%1x%2$")
+                                          .arg(m_options.window.width())
+                                          .arg(m_options.window.height()),
+                                      scaled(10000), mark)) {
+            m_why = QStringLiteral("the window did not take the size %1x%2")
+                        .arg(m_options.window.width())
+                        .arg(m_options.window.height());
+            return false;
+        }
     }
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -122,6 +123,10 @@ public:
     bool press(const QString& keys);
     // Waits until the keyboard focus is on the window with this title.
     bool focusWindow(const QString& title, int timeoutMs);
+    // Gives the shown windows with this title this size, as a user dragging the edges
+    // would (there is no window manager to keep it above its minimum). The program's
+    // window and the view inside it share its title; the program fits the view again.
+    bool resizeWindow(const QString& title, const QSize& size);
     [[nodiscard]] QString lastError() const { return m_lastError; }
 
 private:
@@ -153,10 +158,19 @@ private:
     QString m_folder;
 };
 
+// How a session's screen and window are laid out.
+struct SessionOptions {
+    // The virtual screen.
+    QSize screen{1280, 800};
+    // When valid, the program's window takes this client size once it is up (the narrow
+    // layout lies below 720 wide); otherwise it keeps the size it opens with.
+    QSize window;
+};
+
 // The whole set-up for one test: folders, the local API, the display, the program.
 class DesktopSession {
 public:
-    DesktopSession();
+    explicit DesktopSession(SessionOptions options = {});
     ~DesktopSession();
 
     // Whether the tools are on this machine (scripts/setup installs them).
@@ -176,6 +190,7 @@ public:
     [[nodiscard]] QString failure(const QString& what = {});
 
 private:
+    SessionOptions m_options;
     QTemporaryDir m_folder;
     LocalApi m_api;
     std::unique_ptr<VirtualDisplay> m_display;

@@ -102,6 +102,22 @@ private slots:
         QTRY_COMPARE(textOf("productName"), QStringLiteral("Malt drink"));
         QTRY_VERIFY(find("stock-box-Carton"));
         QCOMPARE(textOf("currentStock"), QStringLiteral("10 Bottles (10 Bottles)"));
+        // Each direction's sign is seen once: drawn by the circled icon, not again in the text.
+        const struct {
+            const char* chip;
+            QString text;
+            QString icon;
+        } chips[] = {
+            {"addChip", QStringLiteral("Add stock"), QStringLiteral("add_circle")},
+            {"removeChip", QStringLiteral("Remove stock"), QStringLiteral("remove_circle")}};
+        for (const auto& chip : chips) {
+            QQuickItem* item = find(QString::fromLatin1(chip.chip));
+            QVERIFY2(item, chip.chip);
+            QCOMPARE(findItem(item, QStringLiteral("chipText"))->property("text").toString(),
+                     chip.text);
+            QCOMPARE(findItem(item, QStringLiteral("chipIcon"))->property("name").toString(),
+                     chip.icon);
+        }
 
         focusField("stock-box-Carton");
         type("1x");  // the letter is not taken

@@ -405,8 +405,16 @@ private slots:
                  QStringList({"+₦50 profit per Bottle", "1 Pack = ₦900", "1 Carton = ₦3,600"}));
         flow->next();
         QCOMPARE(flow->question(), QStringLiteral("stock"));
-        flow->setCountText(QStringLiteral("Carton"), QStringLiteral("2"));
-        flow->setCountText(QStringLiteral("Bottle"), QStringLiteral("3"));
+        // Counted like the adjust screen: largest size first, the base unit last, whole
+        // counts only.
+        QStringList boxes;
+        for (const QVariant& size : flow->countingSizesList())
+            boxes << size.toMap().value("label").toString();
+        QCOMPARE(boxes, QStringList({"Cartons", "Packs", "Bottles"}));
+        flow->setCount(QStringLiteral("Pack"), QStringLiteral("x"));
+        QCOMPARE(flow->countText(QStringLiteral("pack")), QString());
+        flow->setCount(QStringLiteral("Carton"), QStringLiteral("2"));
+        flow->setCount(QStringLiteral("Bottle"), QStringLiteral("3"));
         QCOMPARE(flow->stockTotal(), qint64(51));
         QCOMPARE(flow->notes().at(0).toMap().value("text").toString(),
                  QStringLiteral("Pazuno will show 2 Cartons, 3 Bottles (51 Bottles)"));

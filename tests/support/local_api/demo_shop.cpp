@@ -67,6 +67,16 @@ DemoShop seedDemoShop(LocalApi& api, const QString& password) {
     business.city = QStringLiteral("Surulere");
     business.state = QStringLiteral("Lagos");
     shop.businessId = api.addBusiness(business);
+    // The owner's second shop, where the manager works too: an account with two
+    // businesses to switch between.
+    LocalApi::BusinessSeed second;
+    second.name = QStringLiteral("Tolu Pharmacy Yaba");
+    second.businessType = QStringLiteral("Pharmacy");
+    second.phone = QStringLiteral("+2348031234568");
+    second.address = QStringLiteral("3 Herbert Macaulay Way");
+    second.city = QStringLiteral("Yaba");
+    second.state = QStringLiteral("Lagos");
+    shop.secondBusinessId = api.addBusiness(second);
 
     struct Staff {
         const char* email;
@@ -91,7 +101,10 @@ DemoShop seedDemoShop(LocalApi& api, const QString& password) {
         account.lastName = QString::fromLatin1(person.last);
         account.phone = QString::fromLatin1(person.phone);
         const QString role = QString::fromLatin1(person.role);
-        account.memberships = {{shop.businessId, role, role == QLatin1String("admin")}};
+        const bool owner = role == QLatin1String("admin");
+        account.memberships = {{shop.businessId, role, owner}};
+        if (role != QLatin1String("salesperson"))
+            account.memberships.append(LocalApi::Membership{shop.secondBusinessId, role, owner});
         ids << api.addAccount(account);
         shop.accounts.append({account.email, role});
     }
@@ -109,6 +122,31 @@ DemoShop seedDemoShop(LocalApi& api, const QString& password) {
         if (p.packName) seed.units = {{QString::fromLatin1(p.packName), p.packFactor}};
         seed.lowStockThreshold = p.lowStock;
         products << api.addProduct(shop.businessId, seed);
+    }
+
+    const struct {
+        const char* name;
+        const char* sku;
+        const char* unit;
+        int quantity;
+        double cost;
+        double price;
+    } pharmacy[] = {
+        {"Paracetamol 500mg", "PHA-001", "Sachet", 120, 150, 250},
+        {"Vitamin C 100mg", "PHA-002", "Bottle", 30, 900, 1300},
+        {"Oral Rehydration Salt", "PHA-003", "Sachet", 60, 100, 200},
+    };
+    for (const auto& p : pharmacy) {
+        LocalApi::ProductSeed seed;
+        seed.name = QString::fromLatin1(p.name);
+        seed.category = QStringLiteral("Pharmaceuticals");
+        seed.sku = QString::fromLatin1(p.sku);
+        seed.baseUnit = QString::fromLatin1(p.unit);
+        seed.quantity = p.quantity;
+        seed.costPrice = p.cost;
+        seed.sellingPrice = p.price;
+        seed.lowStockThreshold = 10;
+        api.addProduct(shop.secondBusinessId, seed);
     }
 
     // A few days of trade, the last one on credit.

@@ -143,9 +143,11 @@ private:
 
 // The demo shop of pazuno-local-api: one business, an administrator, a manager and a
 // salesperson who share password, a few dozen products in several units, some sales
-// and a debt.
+// and a debt; and the owner's second shop with a few products, where the manager works
+// too (the salesperson does not).
 struct DemoShop {
     QString businessId;
+    QString secondBusinessId;
     struct Account {
         QString email;
         QString role;

@@ -11,7 +11,7 @@ import Pazuno.Design
 // location, city, map, gift, campaign, search, push_pin, more_vert, check, search_off,
 // edit, delete, chevron_right, expand_more, filter, tune, copy, shopping_bag, add_box,
 // remove_cart, broken_image, minus, cart, arrow_upward, history, sweep, block, payments,
-// notes, share, download, calendar, arrow_downward, clear_all.
+// notes, share, download, calendar, arrow_downward, clear_all, add_circle, remove_circle.
 Item {
     id: icon
     property string name: "info"
@@ -24,6 +24,8 @@ Item {
 
     readonly property var paths: ({
         "add": "M12 5 V19 M5 12 H19",
+        "add_circle": "M12 3 A9 9 0 1 0 12.01 3 M12 8 V16 M8 12 H16",
+        "remove_circle": "M12 3 A9 9 0 1 0 12.01 3 M8 12 H16",
         "arrow_back": "M20 12 H5 M11 6 L5 12 L11 18",
         "camera": "M4 8 H7.5 L9 5.5 H15 L16.5 8 H20 V19 H4 Z M12 10 A3.5 3.5 0 1 0 12.01 10",
         "category": "M4 4 H10 V10 H4 Z M14 4 H20 V10 H14 Z M4 14 H10 V20 H4 Z M17 14 A3 3 0 1 0 17.01 14",

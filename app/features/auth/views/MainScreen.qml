@@ -144,6 +144,15 @@ Item {
         }
     }
 
+    // Desktop windows offer no edge drag, and the narrow form has no Menu button: F10 (or
+    // the Menu key) opens the drawer from the keyboard in either form, so its entries (the
+    // business switch among them) stay reachable.
+    Shortcut {
+        sequences: ["F10", "Menu"]
+        enabled: !drawer.opened
+        onActivated: drawer.open()
+    }
+
     Drawer {
         id: drawer
         objectName: "shellDrawer"

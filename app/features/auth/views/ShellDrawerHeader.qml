@@ -4,7 +4,8 @@ import Pazuno.Kit
 import Pazuno.Navigation
 
 // The drawer's header: the lockup, then a plate with the user's name, role and initial
-// and the business chip (tappable only when a switch action is offered).
+// and the business chip (tappable only when a switch action is offered; then it is also a
+// Tab stop, pressed with Enter or Space).
 Column {
     id: header
     property var user: null      // {firstName, lastName, role}
@@ -56,6 +57,17 @@ Column {
             implicitHeight: chipRow.implicitHeight + 12
             radius: Theme.ext.radiusPill
             color: Kit.alpha(Theme.colors.onPlate, 0.12)
+            activeFocusOnTab: header.canSwitchBusiness
+            Accessible.role: header.canSwitchBusiness ? Accessible.Button : Accessible.StaticText
+            Accessible.name: header.businessName
+            Keys.onPressed: (event) => {
+                if (header.canSwitchBusiness && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+                                                 || event.key === Qt.Key_Space)) {
+                    header.switchBusiness()
+                    event.accepted = true
+                }
+            }
+            KitFocusRing { shown: parent.activeFocus; inset: -3; radius: Theme.ext.radiusPill }
             Row {
                 id: chipRow
                 anchors.centerIn: parent

@@ -7,6 +7,7 @@
 #include "features/inventory/controllers/product_form_controller.h"
 #include "features/inventory/screens/inventory_screen_states.h"
 #include "features/inventory/screens/product_flow_state.h"
+#include "features/inventory/views/stock_screens_module.h"
 
 static void initInventoryScreenResources() { Q_INIT_RESOURCE(pazuno_inventory_screens); }
 
@@ -16,6 +17,8 @@ QStringList registerTypes() {
     static const QStringList registered = [] {
         DesignModule::registerTypes();
         registerKitQmlTypes();
+        // The question flow counts the opening stock with the adjust screen's boxes.
+        inventory::StockScreensModule::registerTypes();
         initInventoryScreenResources();
         const int major = 1;
         const int minor = 0;

@@ -410,32 +410,24 @@ void ProductFlowState::pickLowStockUnit(const QString& label) {
         }
 }
 
+// The same counting as the adjust-stock screen: largest size first, the base unit last.
 std::vector<UnitDefinition> ProductFlowState::sizesForCounting() const {
-    std::vector<UnitDefinition> sizes =
-        m_form ? m_form->getEffectiveUnits() : std::vector<UnitDefinition>{};
-    sizes.emplace_back(m_form ? m_form->baseUnitText() : QStringLiteral("Unit"), 1);
-    return sizes;
+    if (!m_form) return countingSizes({}, QStringLiteral("Unit"));
+    return countingSizes(m_form->getEffectiveUnits(), m_form->baseUnitText());
 }
 
 QString ProductFlowState::countText(const QString& sizeName) const {
-    return m_counts.value(sizeName.toLower());
+    return m_stockCount.text(sizeName);
 }
 
-void ProductFlowState::setCountText(const QString& sizeName, const QString& value) {
-    if (m_counts.value(sizeName.toLower()) == value) return;
-    m_counts.insert(sizeName.toLower(), value);
+void ProductFlowState::setCount(const QString& sizeName, const QString& value) {
+    if (m_stockCount.text(sizeName) == value) return;
+    m_stockCount.setText(sizeName, value);
+    emit totalChanged();
     emit changed();
 }
 
-qint64 ProductFlowState::stockTotal() const {
-    qint64 total = 0;
-    for (const UnitDefinition& size : sizesForCounting()) {
-        bool ok = false;
-        const double count = countText(size.name).trimmed().toDouble(&ok);
-        if (ok && count > 0) total += toBaseUnits(count, size.conversionFactor);
-    }
-    return total;
-}
+qint64 ProductFlowState::stockTotal() const { return m_stockCount.total(sizesForCounting()); }
 
 void ProductFlowState::saveStock() {
     if (!m_form) return;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "features/inventory/controllers/product_form_controller.h"
+#include "features/inventory/models/stock_count.h"
 
 namespace pazuno::inventory {
 
@@ -138,8 +139,9 @@ public:
     Q_INVOKABLE void chooseBigger(bool bigger);
     Q_INVOKABLE void skipLowStock();
     Q_INVOKABLE void pickLowStockUnit(const QString& label);
+    // The opening stock's count boxes (StockCountBoxes draws them over countingSizes).
     Q_INVOKABLE QString countText(const QString& sizeName) const;
-    Q_INVOKABLE void setCountText(const QString& sizeName, const QString& text);
+    Q_INVOKABLE void setCount(const QString& sizeName, const QString& text);
     [[nodiscard]] qint64 stockTotal() const;
     // Saves through the form; leaves on success.
     Q_INVOKABLE void save();
@@ -152,6 +154,8 @@ signals:
     // Ask before leaving: title, message (confirm "Discard", cancel "Keep going").
     void discardRequested(const QString& title, const QString& message);
     void left();
+    // A count box changed (or was emptied).
+    void totalChanged();
 
 private:
     void normalise();
@@ -169,7 +173,8 @@ private:
     bool m_changed = false;
     bool m_opened = false;
     std::function<void()> m_afterLeave;
-    QMap<QString, QString> m_counts;  // opening-stock boxes by lower-cased size name
+    // The opening stock's boxes; asking for a box makes it, hence mutable.
+    mutable StockCount m_stockCount;
 };
 
 }  // namespace pazuno::inventory

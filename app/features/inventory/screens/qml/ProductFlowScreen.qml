@@ -5,6 +5,7 @@ import Pazuno.Design
 import Pazuno.Kit
 import Pazuno.Navigation
 import Pazuno.Inventory
+import Pazuno.Stock
 
 // The product question flow (add and edit): one question per page, the section progress
 // for a new product, the offline warning, the page and its bottom button, at most 640
@@ -129,6 +130,7 @@ Rectangle {
                 onTapped: flow.skipLowStock()
             }
             PazunoButton {
+                id: nextButton
                 objectName: "nextButton"
                 Layout.preferredWidth: 2
                 Layout.fillWidth: true
@@ -372,29 +374,12 @@ Rectangle {
     }
     Component {
         id: stockPage
-        ColumnLayout {
-            spacing: 10
-            Repeater {
-                model: flow.countingSizes
-                RowLayout {
-                    required property var modelData
-                    required property int index
-                    Layout.fillWidth: true
-                    spacing: 12
-                    KitText { Layout.preferredWidth: 120; text: modelData.label; weight: Font.DemiBold; color: Theme.colors.textPrimary }
-                    FlowBigField {
-                        objectName: "count-" + modelData.name
-                        Layout.fillWidth: true
-                        whole: true
-                        maxDigits: 9
-                        placeholderText: "0"
-                        text: flow.countText(modelData.name)
-                        onTextEdited: flow.setCountText(modelData.name, text)
-                        onSubmitted: nextItemInFocusChain().forceActiveFocus()
-                        Component.onCompleted: if (index === 0) forceActiveFocus()
-                    }
-                }
-            }
+        StockCountBoxes {
+            controller: flow
+            focusFirst: true
+            // Taken once: the sizes cannot change on this page, and a binding would make
+            // the boxes anew (and move the keyboard) at every count typed.
+            Component.onCompleted: sizes = flow.countingSizes
         }
     }
     Component {
@@ -424,6 +409,9 @@ Rectangle {
         id: reviewPage
         ColumnLayout {
             spacing: 0
+            // The review has no field: its save button takes the keyboard, so Space saves
+            // and Shift+Tab walks back through the rows' "Edit".
+            Component.onCompleted: nextButton.forceActiveFocus(Qt.TabFocusReason)
             Repeater {
                 model: flow.reviewRows
                 ColumnLayout {

@@ -125,7 +125,7 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         label: qsTr("+ Add stock")
-                        iconName: "add"
+                        iconName: "add_circle"
                         selected: screen.adding
                         fill: Theme.colors.successSoft
                         tone: Theme.colors.success
@@ -136,7 +136,7 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         label: qsTr("\u2212 Remove stock")
-                        iconName: "close"
+                        iconName: "remove_circle"
                         selected: !screen.adding
                         fill: Theme.colors.dangerSoft
                         tone: Theme.colors.danger
@@ -185,6 +185,8 @@ Rectangle {
                     Layout.fillWidth: true
                     controller: screen.controller
                     sizes: screen.controller.units
+                    // The count is what the screen is for: the keyboard starts there.
+                    focusFirst: true
                 }
 
                 PazunoTextField {

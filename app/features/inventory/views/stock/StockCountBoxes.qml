@@ -4,10 +4,14 @@ import Pazuno.Design
 
 // One count box per size, largest first and the base unit last: digits only, at most
 // nine. Each change goes to the controller, which adds the boxes up in base units.
+// The controller: countText(name), setCount(name, text) and a totalChanged signal.
+// focusFirst: the first box takes the keyboard when it is made (a page of its own).
+// Enter in a box moves to the next one (in the last, to what follows the boxes).
 ColumnLayout {
     id: boxes
     property var controller
     property var sizes: []
+    property bool focusFirst: false
     spacing: 12
 
     Repeater {
@@ -15,6 +19,7 @@ ColumnLayout {
         PazunoTextField {
             id: box
             required property var modelData
+            required property int index
             objectName: "stock-box-" + modelData.name
             Layout.fillWidth: true
             label: modelData.label
@@ -22,7 +27,11 @@ ColumnLayout {
             inputMethodHints: Qt.ImhDigitsOnly
             input.validator: RegularExpressionValidator { regularExpression: /[0-9]{0,9}/ }
             input.maximumLength: 9
-            Component.onCompleted: text = boxes.controller.countText(modelData.name)
+            Component.onCompleted: {
+                text = boxes.controller.countText(modelData.name)
+                if (boxes.focusFirst && index === 0) input.forceActiveFocus()
+            }
+            onSubmitted: input.nextItemInFocusChain().forceActiveFocus()
             onEdited: (value) => boxes.controller.setCount(modelData.name, value)
             Connections {
                 target: boxes.controller

@@ -17,6 +17,8 @@ PazunoCard {
     objectName: "workspaceTile_" + workspace.businessId
     tappable: !current && !busy
     activeFocusOnTab: tappable
+    // The keyboard's place: the card's edge in the brand colour while it has the focus.
+    borderColor: activeFocus ? Theme.colors.brand : Theme.colors.border
     semanticsLabel: workspace.businessName
     onTapped: confirmSwitch()
     Keys.onReturnPressed: if (tappable) confirmSwitch()

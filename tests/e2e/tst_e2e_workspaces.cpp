@@ -1,0 +1,84 @@
+// A manager at the keyboard, in the real bundle at a narrow window (the layout with the
+// bottom bar), against the local API's demo shop, where the manager works in two
+// businesses: signs in, opens the drawer with F10, presses the business chip of its
+// header, and on "My businesses" switches to the other business. The switch goes to the
+// server, the catalogue of the new business is loaded, and the manager lands on the
+// home of the role, told "Switched to <name>.".
+//
+// Keys go through the X server to the window; what happened is read from the program's
+// route and toast lines and the local API's request lines.
+
+#include <QtTest>
+
+#include "desktop_session.h"
+#include "keyboard_steps.h"
+#include "support/test_environment.h"
+
+using pazuno::test::e2e::DesktopSession;
+using pazuno::test::e2e::LocalApi;
+using pazuno::test::e2e::scaled;
+using pazuno::test::e2e::SessionOptions;
+
+namespace {
+
+int deadline() { return scaled(20000); }
+
+}  // namespace
+
+class TestE2eWorkspaces : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        DesktopSession probe;
+        if (!probe.available()) QSKIP(qPrintable(probe.unavailableReason()));
+    }
+
+    void aManagerSwitchesBusinessFromTheNarrowDrawer() {
+        SessionOptions options;
+        options.window = QSize(480, 720);
+        DesktopSession session(options);
+        QString why;
+        if (!openSignIn(session, deadline(), &why)) QFAIL(qPrintable(why));
+        if (!signIn(session, LocalApi::manager, QStringLiteral("/sales"), deadline(), &why))
+            QFAIL(qPrintable(why));
+        const int catalogueLoads = session.api().requestCount("GET", "/inventory");
+
+        // F10 opens the drawer; its first Tab stop is the business chip.
+        qsizetype mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session, session.keyboard().press(QStringLiteral("F10 Tab Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            session.app().waitForRoute(QStringLiteral("/business/workspaces"), deadline(), mark),
+            QStringLiteral("the business list was not reached"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.api().waitForRequest("GET", "/auth/workspaces", 1, deadline()),
+                          QStringLiteral("the business list was not asked for"));
+
+        // Past Back, the connection badge and Refresh to the other business's tile (the
+        // current one is no Tab stop), then "Switch" in the confirmation, past "Cancel".
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Return")) &&
+                              session.keyboard().press(QStringLiteral("Tab Tab space")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(
+            session, session.api().waitForRequest("POST", "/auth/switch-workspace", 1, deadline()),
+            QStringLiteral("the switch was not asked for"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            session.app().process().waitFor(
+                QStringLiteral("^\\[App\\] toast: Switched to Tolu Pharmacy Yaba\\.$"), deadline(),
+                mark),
+            QStringLiteral("no \"Switched to Tolu Pharmacy Yaba.\""));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForRoute(QStringLiteral("/sales"), deadline(), mark),
+                          QStringLiteral("not at the manager's home after the switch"));
+        // The new business's catalogue was loaded.
+        QVERIFY(session.api().requestCount("GET", "/inventory") > catalogueLoads);
+    }
+};
+
+PAZUNO_TEST_MAIN(TestE2eWorkspaces)
+#include "tst_e2e_workspaces.moc"
