@@ -247,10 +247,12 @@ private slots:
         QCOMPARE(reply->error.code, QStringLiteral("invalid-arguments"));
         reply.reset();
         registrar.m_messenger.invokeMethod(
-            QString::fromLatin1(pazuno::engine::channel::fileSelector), QStringLiteral("saveFile"),
-            QVariant(), [&reply](const ChannelReply& r) { reply = r; });
+            QString::fromLatin1(pazuno::engine::channel::fileSelector),
+            QStringLiteral("pickFolder"), QVariant(),
+            [&reply](const ChannelReply& r) { reply = r; });
         QTRY_VERIFY(reply.has_value());
         QCOMPARE(reply->kind, ChannelReply::Kind::notImplemented);
+
         QCOMPARE(shown, 0);
     }
 

@@ -13,6 +13,8 @@ Item {
     id: screen
     objectName: "syncIssuesScreen"
     property alias issues: issues
+    // The router hands every page its location; this screen reads nothing from it.
+    property var route: ({})
 
     SyncIssuesState {
         id: issues
