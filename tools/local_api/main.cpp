@@ -3,7 +3,7 @@
 // when the server stops. It listens on 127.0.0.1 only: the demo accounts and their
 // password must never be reachable from another machine.
 //
-//   pazuno-local-api [--port N]
+//   pazuno-local-api [--port N] [--products N]
 //
 // The first line printed is "Pazuno local API listening on <base URL>"; then the
 // demo accounts and their password. The password is PAZUNO_LOCAL_API_PASSWORD when
@@ -69,7 +69,11 @@ int main(int argc, char** argv) {
         QStringLiteral("address"), QStringLiteral("127.0.0.1"));
     QCommandLineOption quietOption(QStringLiteral("quiet"),
                                    QStringLiteral("Do not print a line per request."));
-    parser.addOptions({portOption, hostOption, quietOption});
+    QCommandLineOption productsOption(
+        QStringLiteral("products"),
+        QStringLiteral("Add this many generated products to the demo catalogue (a large shop)."),
+        QStringLiteral("count"), QStringLiteral("0"));
+    parser.addOptions({portOption, hostOption, quietOption, productsOption});
     parser.process(app);
 
     if (!isLoopbackName(parser.value(hostOption))) {
@@ -81,6 +85,13 @@ int main(int argc, char** argv) {
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535) {
         err << "pazuno-local-api: --port must be a number from 0 to 65535.\n";
+        return 2;
+    }
+
+    bool countOk = false;
+    const int extraProducts = parser.value(productsOption).toInt(&countOk);
+    if (!countOk || extraProducts < 0 || extraProducts > 1000000) {
+        err << "pazuno-local-api: --products must be a number from 0 to 1000000.\n";
         return 2;
     }
 
@@ -131,6 +142,7 @@ int main(int argc, char** argv) {
     pazuno::test::LocalApi api(server, options);
     const QString password = demoPassword();
     const pazuno::test::DemoShop shop = pazuno::test::seedDemoShop(api, password);
+    if (extraProducts > 0) pazuno::test::addGeneratedProducts(api, shop, extraProducts);
 
     if (!parser.isSet(quietOption)) {
         // Method and path only: bodies and headers carry passwords and tokens.

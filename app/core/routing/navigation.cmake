@@ -49,7 +49,7 @@ foreach(entry IN LISTS _pazuno_navigation_qml)
         PROPERTIES QT_RESOURCE_ALIAS ${alias})
     list(APPEND _pazuno_navigation_files ${PAZUNO_APP_SOURCE_DIR}/${source})
 endforeach()
-qt_add_resources(pazuno_navigation "pazuno_navigation"
+pazuno_add_qml_resources(pazuno_navigation "pazuno_navigation"
     PREFIX "/qml/Pazuno"
     FILES ${_pazuno_navigation_files})
 pazuno_app_layer(pazuno_navigation)

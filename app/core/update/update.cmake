@@ -7,7 +7,7 @@ add_library(pazuno_update STATIC
     ${CMAKE_CURRENT_LIST_DIR}/windows_update_service.h)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/qml/UpdateGate.qml
     PROPERTIES QT_RESOURCE_ALIAS UpdateGate.qml)
-qt_add_resources(pazuno_update "pazuno_update_qml"
+pazuno_add_qml_resources(pazuno_update "pazuno_update_qml"
     PREFIX "/qml/Pazuno/Update"
     FILES ${CMAKE_CURRENT_LIST_DIR}/qml/UpdateGate.qml)
 target_link_libraries(pazuno_update PUBLIC

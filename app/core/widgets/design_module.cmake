@@ -72,7 +72,7 @@ foreach(file IN LISTS PAZUNO_DESIGN_QML)
         PROPERTIES QT_RESOURCE_ALIAS ${file})
     list(APPEND _pazuno_design_files ${CMAKE_CURRENT_LIST_DIR}/design/${file})
 endforeach()
-qt_add_resources(pazuno_design "pazuno_design"
+pazuno_add_qml_resources(pazuno_design "pazuno_design"
     PREFIX "/qml/Pazuno/Design"
     FILES ${_pazuno_design_files})
 pazuno_app_layer(pazuno_design)

@@ -66,7 +66,7 @@ foreach(file IN LISTS PAZUNO_AUTH_SCREENS_QML)
         PROPERTIES QT_RESOURCE_ALIAS ${file})
     list(APPEND _pazuno_auth_screen_files ${CMAKE_CURRENT_LIST_DIR}/screens/qml/${file})
 endforeach()
-qt_add_resources(pazuno_auth_screens "pazuno_auth_screens"
+pazuno_add_qml_resources(pazuno_auth_screens "pazuno_auth_screens"
     PREFIX "/qml/Pazuno/Auth"
     FILES ${_pazuno_auth_screen_files})
 pazuno_app_layer(pazuno_auth_screens)

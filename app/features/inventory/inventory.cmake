@@ -50,7 +50,7 @@ foreach(file IN LISTS PAZUNO_STOCK_SCREENS_QML)
         PROPERTIES QT_RESOURCE_ALIAS ${file})
     list(APPEND _pazuno_stock_screen_files ${CMAKE_CURRENT_LIST_DIR}/views/stock/${file})
 endforeach()
-qt_add_resources(pazuno_stock_screens "pazuno_stock_screens"
+pazuno_add_qml_resources(pazuno_stock_screens "pazuno_stock_screens"
     PREFIX "/qml/Pazuno/Stock"
     FILES ${_pazuno_stock_screen_files})
 pazuno_app_layer(pazuno_stock_screens)

@@ -27,7 +27,7 @@ foreach(file IN LISTS _pazuno_inventory_screen_files)
     get_filename_component(_name ${file} NAME)
     set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${_name})
 endforeach()
-qt_add_resources(pazuno_inventory_screens "pazuno_inventory_screens"
+pazuno_add_qml_resources(pazuno_inventory_screens "pazuno_inventory_screens"
     PREFIX "/qml/Pazuno/Inventory"
     FILES ${_pazuno_inventory_screen_files})
 pazuno_app_layer(pazuno_inventory_screens)

@@ -98,7 +98,7 @@ foreach(file IN LISTS PAZUNO_SALES_SCREENS_QML)
         PROPERTIES QT_RESOURCE_ALIAS ${file})
     list(APPEND _pazuno_sales_screen_files ${CMAKE_CURRENT_LIST_DIR}/screens/qml/${file})
 endforeach()
-qt_add_resources(pazuno_sales_screens "pazuno_sales_screens"
+pazuno_add_qml_resources(pazuno_sales_screens "pazuno_sales_screens"
     PREFIX "/qml/Pazuno/Sales"
     FILES ${_pazuno_sales_screen_files})
 pazuno_app_layer(pazuno_sales_screens)

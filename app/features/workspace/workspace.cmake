@@ -32,7 +32,7 @@ foreach(file IN LISTS PAZUNO_WORKSPACE_SCREENS_QML)
         PROPERTIES QT_RESOURCE_ALIAS ${file})
     list(APPEND _pazuno_workspace_screen_files ${CMAKE_CURRENT_LIST_DIR}/views/qml/${file})
 endforeach()
-qt_add_resources(pazuno_workspace_screens "pazuno_workspace_screens"
+pazuno_add_qml_resources(pazuno_workspace_screens "pazuno_workspace_screens"
     PREFIX "/qml/Pazuno/Workspace"
     FILES ${_pazuno_workspace_screen_files})
 pazuno_app_layer(pazuno_workspace_screens)

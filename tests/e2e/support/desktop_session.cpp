@@ -104,12 +104,15 @@ bool LocalApi::start(QString* why) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PAZUNO_LOCAL_API_PASSWORD"), QString::fromLatin1(password));
     m_child.setEnvironment(env);
-    if (!m_child.start(kLocalApi, {QStringLiteral("--port"), QStringLiteral("0")})) {
+    if (!m_child.start(kLocalApi, QStringList{QStringLiteral("--port"), QStringLiteral("0")} +
+                                      m_extraArguments)) {
         *why = QStringLiteral("the local API could not be started: ") + kLocalApi;
         return false;
     }
     // It prints its address once it listens; the password line comes after the accounts.
-    if (!m_child.waitFor(QStringLiteral("^  password "), scaled(10000))) {
+    // A large generated catalogue takes a while to seed.
+    if (!m_child.waitFor(QStringLiteral("^  password "),
+                         scaled(m_extraArguments.isEmpty() ? 10000 : 120000))) {
         *why = QStringLiteral("the local API did not come up:\n") + m_child.output();
         return false;
     }

@@ -55,6 +55,7 @@ public:
     [[nodiscard]] QString outputSince(qsizetype from) const;
     [[nodiscard]] qsizetype outputSize() const { return m_output.size(); }
     [[nodiscard]] bool running() const { return m_process.state() != QProcess::NotRunning; }
+    [[nodiscard]] qint64 pid() const { return m_process.processId(); }
     // SIGTERM, then a bounded wait; SIGKILL when it did not end. The exit code, or -1.
     int stop(int timeoutMs);
     [[nodiscard]] const QString& name() const { return m_name; }
@@ -75,6 +76,9 @@ public:
     static constexpr auto salesperson = "sales@demo.pazuno.test";
 
     LocalApi();
+    // Further command-line options for the server (e.g. "--products", "100000"), set
+    // before start().
+    void setExtraArguments(QStringList arguments) { m_extraArguments = std::move(arguments); }
     [[nodiscard]] bool start(QString* why);
     // e.g. "http://127.0.0.1:41234/api/v2".
     [[nodiscard]] QString baseUrl() const { return m_baseUrl; }
@@ -93,6 +97,7 @@ public:
 private:
     Child m_child;
     QString m_baseUrl;
+    QStringList m_extraArguments;
 };
 
 // Xvfb on a display number it picks itself (-displayfd), so parallel tests never meet.

@@ -176,4 +176,23 @@ DemoShop seedDemoShop(LocalApi& api, const QString& password) {
     return shop;
 }
 
+void addGeneratedProducts(LocalApi& api, const DemoShop& shop, int count) {
+    static const char* const categories[] = {"Drinks",     "Dairy",  "Grains",
+                                             "Toiletries", "Snacks", "Household"};
+    for (int i = 1; i <= count; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+        LocalApi::ProductSeed seed;
+        seed.name = QStringLiteral("Catalogue item ") + number;
+        seed.category = QString::fromLatin1(categories[i % 6]);
+        seed.sku = QStringLiteral("GEN-") + number;
+        seed.baseUnit = QStringLiteral("Piece");
+        seed.quantity = i % 97;
+        seed.costPrice = 100 + i % 500;
+        seed.sellingPrice = seed.costPrice * 1.25;
+        if (i % 3 == 0) seed.units = {{QStringLiteral("Carton"), 12}};
+        seed.lowStockThreshold = 5;
+        api.addProduct(shop.businessId, seed);
+    }
+}
+
 }  // namespace pazuno::test

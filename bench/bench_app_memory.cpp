@@ -1,0 +1,112 @@
+// The whole application's memory with a large catalogue: the real bundle on a virtual X
+// server, against the local API seeded with extra products (100,000 by default). A person
+// signs in with the keyboard; the catalogue downloads into the local table; then the
+// inventory tab opens and a search runs over the local catalogue (which builds the
+// in-memory search index). The program's resident memory is sampled all along and its
+// peak (VmHWM) and current size reported at each stage. The goal is under 300 MiB.
+//
+//   bench_app_memory [products]
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+
+#include "desktop_session.h"
+
+using pazuno::test::e2e::DesktopSession;
+using pazuno::test::e2e::LocalApi;
+
+namespace {
+
+// "VmHWM" or "VmRSS" of a process, in MiB; -1 when unreadable.
+double statusMiB(qint64 pid, const char* field) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith(field)) continue;
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 2) return parts.at(1).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void report(const char* stage, qint64 pid, qint64 ms) {
+    std::printf("%-44s %8.1f s   resident %7.1f MiB   peak %7.1f MiB\n", stage, ms / 1000.0,
+                statusMiB(pid, "VmRSS:"), statusMiB(pid, "VmHWM:"));
+    std::fflush(stdout);
+}
+
+int fail(DesktopSession& session, const QString& what) {
+    std::fprintf(stderr, "bench_app_memory: %s\n", qPrintable(session.failure(what)));
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int products = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    DesktopSession session;
+    if (!session.available()) {
+        std::fprintf(stderr, "bench_app_memory: %s\n", qPrintable(session.unavailableReason()));
+        return 2;
+    }
+    session.api().setExtraArguments({QStringLiteral("--products"), QString::number(products)});
+    if (!session.start()) return fail(session, QStringLiteral("start"));
+    const qint64 pid = session.app().process().pid();
+    QElapsedTimer clock;
+    clock.start();
+    std::printf("catalogue: %d generated products + the demo shop's\n", products);
+    report("signed out, sign-in page shown", pid, clock.elapsed());
+
+    const QString first = session.app().waitForAnyRoute(
+        {QStringLiteral("/auth/login"), QStringLiteral("/onboarding")}, 60000);
+    if (first == QLatin1String("/onboarding"))
+        session.keyboard().press(QStringLiteral("Tab space"));
+    if (!session.app().waitForRoute(QStringLiteral("/auth/login"), 60000))
+        return fail(session, QStringLiteral("no sign-in page"));
+    qsizetype mark = session.app().mark();
+    session.keyboard().type(QString::fromLatin1(LocalApi::manager));
+    session.keyboard().press(QStringLiteral("Tab"));
+    session.keyboard().type(QString::fromLatin1(LocalApi::password));
+    session.keyboard().press(QStringLiteral("Return"));
+    if (!session.app().waitForRoute(QStringLiteral("/sales"), 60000, mark))
+        return fail(session, QStringLiteral("not signed in"));
+    report("signed in", pid, clock.elapsed());
+
+    // The download asks for pages of 100 until the catalogue is in; it is over when the
+    // page count has stopped growing for a few seconds past the last expected page.
+    const QString productsPath = QStringLiteral("/inventory");
+    const int expectedPages = products / 100;
+    int pages = -1;
+    QElapsedTimer still;
+    still.start();
+    while (clock.elapsed() < 600000) {
+        QThread::msleep(250);
+        const int now = session.api().requestCount(QStringLiteral("GET"), productsPath);
+        if (now != pages) {
+            pages = now;
+            still.restart();
+        } else if (pages >= expectedPages && still.elapsed() > 3000) {
+            break;
+        }
+    }
+    std::printf("catalogue pages downloaded: %d\n", pages);
+    if (pages < expectedPages) return fail(session, QStringLiteral("the catalogue did not arrive"));
+    report("catalogue downloaded into the local table", pid, clock.elapsed());
+
+    // The rail: Down from "/sales" to the inventory tab, Enter opens it, Tab into the
+    // page's search field; a search over the local catalogue.
+    mark = session.app().mark();
+    session.keyboard().press(QStringLiteral("Tab Tab Down Return"));
+    if (!session.app().waitForRoute(QStringLiteral("/inventory"), 60000, mark))
+        return fail(session, QStringLiteral("the inventory tab did not open"));
+    QThread::msleep(3000);
+    report("inventory list open", pid, clock.elapsed());
+    session.keyboard().press(QStringLiteral("Tab"));
+    session.keyboard().type(QStringLiteral("item 04"));
+    QThread::msleep(5000);
+    report("after a search of the local catalogue", pid, clock.elapsed());
+    return 0;
+}
