@@ -17,7 +17,6 @@
 using pazuno::test::e2e::DesktopSession;
 using pazuno::test::e2e::LocalApi;
 using pazuno::test::e2e::scaled;
-using pazuno::test::e2e::SessionOptions;
 
 namespace {
 
@@ -35,13 +34,17 @@ private slots:
     }
 
     void aManagerSwitchesBusinessFromTheNarrowDrawer() {
-        SessionOptions options;
-        options.window = QSize(480, 720);
-        DesktopSession session(options);
+        // Signed in at the usual size, then narrowed: keys typed while the sign-in page
+        // changes its layout could land in a field that is being replaced.
+        DesktopSession session;
         QString why;
         if (!openSignIn(session, deadline(), &why)) QFAIL(qPrintable(why));
         if (!signIn(session, LocalApi::manager, QStringLiteral("/sales"), deadline(), &why))
             QFAIL(qPrintable(why));
+        PAZUNO_E2E_VERIFY(session, session.resizeWindow(QSize(480, 720)),
+                          QStringLiteral("the window was not narrowed"));
+        // The shell swaps the rail for the bottom bar and its drawer on the next frames.
+        QTest::qWait(scaled(1500));
         const int catalogueLoads = session.api().requestCount("GET", "/inventory");
 
         // F10 opens the drawer; its first Tab stop is the business chip.

@@ -408,18 +408,21 @@ bool DesktopSession::start() {
         m_why = QStringLiteral("the first frame was not reported");
         return false;
     }
-    if (m_options.window.isValid()) {
-        const qsizetype mark = m_app->mark();
-        if (!m_keyboard->resizeWindow(QStringLiteral("Pazuno"), m_options.window) ||
-            !m_app->process().waitFor(QStringLiteral("^\\[Host\\] window resized: client=%1x%2$")
-                                          .arg(m_options.window.width())
-                                          .arg(m_options.window.height()),
-                                      scaled(10000), mark)) {
-            m_why = QStringLiteral("the window did not take the size %1x%2")
-                        .arg(m_options.window.width())
-                        .arg(m_options.window.height());
-            return false;
-        }
+    if (m_options.window.isValid() && !resizeWindow(m_options.window)) return false;
+    return true;
+}
+
+bool DesktopSession::resizeWindow(const QSize& size) {
+    const qsizetype mark = m_app->mark();
+    if (!m_keyboard->resizeWindow(QStringLiteral("Pazuno"), size) ||
+        !m_app->process().waitFor(QStringLiteral("^\\[Host\\] window resized: client=%1x%2$")
+                                      .arg(size.width())
+                                      .arg(size.height()),
+                                  scaled(10000), mark)) {
+        m_why = QStringLiteral("the window did not take the size %1x%2")
+                    .arg(size.width())
+                    .arg(size.height());
+        return false;
     }
     return true;
 }

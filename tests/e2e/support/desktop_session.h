@@ -185,6 +185,9 @@ public:
     // Starts the local API, the display and the program, and gives the program's window
     // the keyboard. False with failure() set when anything did not come up.
     [[nodiscard]] bool start();
+    // Gives the program's window this size (through the X server, which has no window
+    // manager to hold it to its minimum) and waits until the program reports it.
+    [[nodiscard]] bool resizeWindow(const QSize& size);
     [[nodiscard]] LocalApi& api() { return m_api; }
     [[nodiscard]] Application& app() { return *m_app; }
     [[nodiscard]] Keyboard& keyboard() { return *m_keyboard; }

@@ -202,8 +202,9 @@ private slots:
         QCOMPARE(shop.snacks, QStringList{"Retrying 3 items. This runs in the background."});
         QVERIFY(shop.screen->errorCards().isEmpty());
         QVERIFY(shop.screen->conflictCards().isEmpty());
-        QCOMPARE(shop.harness.queueValue(QStringLiteral("op-adj"), "conflict_message"),
-                 QStringLiteral("NULL"));
+        // The stock adjustment's reset is not checked here: the run that starts at once
+        // refuses it again while building its batch (it must be sent online), so what
+        // the row holds depends on how far that run has got.
         QCOMPARE(shop.harness.queueValue(QStringLiteral("op-sale"), "retry_count"),
                  QStringLiteral("0"));
         // While the run is going the button and the chip say so, and pressing does nothing.

@@ -63,11 +63,18 @@ QCoro::Task<void> SyncIssuesController::loadConflicts() {
     QPointer<SyncIssuesController> self(this);
     const qint64 epoch = RefreshInterceptor::sessionEpoch();
     setLoading(true);
-    auto& database = registry().find<db::AppDatabase>();
     try {
-        QCoro::Task<std::vector<db::LocalSyncQueue>> conflictRead = database.getConflictSyncQueue();
+        QCoro::Task<std::vector<db::LocalSyncQueue>> conflictRead =
+            registry().find<db::AppDatabase>().getConflictSyncQueue();
         std::vector<db::LocalSyncQueue> conflicts = co_await conflictRead;
-        QCoro::Task<std::vector<db::LocalSyncQueue>> errorRead = database.getErrorSyncQueue();
+        // The controller or the database may have gone while the first read ran.
+        auto* database = registry().maybeFind<db::AppDatabase>();
+        if (!self) co_return;
+        if (!database) {
+            setLoading(false);
+            co_return;
+        }
+        QCoro::Task<std::vector<db::LocalSyncQueue>> errorRead = database->getErrorSyncQueue();
         std::vector<db::LocalSyncQueue> errors = co_await errorRead;
         if (!self) co_return;
         // Rows read for a session that has since ended belong to nobody on screen.
