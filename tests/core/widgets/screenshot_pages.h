@@ -109,7 +109,7 @@ inline constexpr std::array pages = {
          "'partial', totalAmount: 38500, amountPaid: 10000, outstandingBalance: 28500, "
          "createdAt: '2026-12-14T15:20:00Z', syncStatus: 'synced', items: [{productId: 'p1', "
          "productName: 'Golden Penny Semovita 1kg', quantity: 40, unit: 'Carton', unitQuantity: "
-         "2, unitPrice: 850}, {productId: 'p2', productName: 'Peak Milk Tin 160g', quantity: 10, "
+         "2, unitPrice: 17000}, {productId: 'p2', productName: 'Peak Milk Tin 160g', quantity: 10, "
          "unitPrice: 450}]}}) }"},
     // The detail of a sale nobody has (the server answers 404).
     Page{"sale-detail-not-found",
