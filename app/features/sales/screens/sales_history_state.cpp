@@ -18,6 +18,7 @@
 #include "features/inventory/controllers/detached_task.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
+#include "features/sales/screens/sale_display.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {
@@ -30,31 +31,11 @@ QString text(const QString& english, const QString& hausa) {
 
 const QDate kFirstSelectableDay(2020, 1, 1);
 
-QString toneName(PazunoStatus tone) {
-    switch (tone) {
-        case PazunoStatus::success:
-            return QStringLiteral("success");
-        case PazunoStatus::warning:
-            return QStringLiteral("warning");
-        case PazunoStatus::danger:
-            return QStringLiteral("danger");
-        case PazunoStatus::info:
-            return QStringLiteral("info");
-        case PazunoStatus::neutral:
-            break;
-    }
-    return QStringLiteral("neutral");
-}
-
 QString customerOf(const Sale& sale) {
     return sale.customerName && !sale.customerName->isEmpty()
                ? *sale.customerName
                : text(QStringLiteral("Walk-in customer"),
                       QStringLiteral("Abokin ciniki na wucewa"));
-}
-
-QVariantMap saleToVariant(const Sale& sale) {
-    return QJsonDocument::fromJson(json::dumpBytes(sale.toJson())).toVariant().toMap();
 }
 
 QVariantMap rowOf(const Sale& sale) {
@@ -124,33 +105,16 @@ QString itemCount(int n) {
                 QStringLiteral("kaya ") + QString::number(n));
 }
 
+// The list form of the sale display's badge and chip, so the history and the receipt
+// card never word a status differently.
 Pill paymentPill(const std::optional<QString>& status) {
-    const QString word = status.value_or(QString()).trimmed().toLower();
-    if (word.isEmpty())
-        return {text(QStringLiteral("Unknown"), QStringLiteral("Ba a sani ba")),
-                QStringLiteral("neutral")};
-    if (word == QLatin1String("paid"))
-        return {text(QStringLiteral("Paid"), QStringLiteral("An biya")), QStringLiteral("success")};
-    if (word == QLatin1String("partial"))
-        return {text(QStringLiteral("Part paid"), QStringLiteral("An biya wani sashe")),
-                QStringLiteral("warning")};
-    if (word == QLatin1String("pending") || word == QLatin1String("credit") ||
-        word == QLatin1String("unpaid"))
-        return {text(QStringLiteral("On credit"), QStringLiteral("Bashi")),
-                QStringLiteral("warning")};
-    if (word == QLatin1String("refunded"))
-        return {text(QStringLiteral("Refunded"), QStringLiteral("An mayar da kuɗi")),
-                QStringLiteral("info")};
-    const PazunoStatusBadge badge = PazunoStatusBadge::fromString(status->trimmed());
-    return {badge.label, toneName(badge.tone)};
+    const SaleBadgeView badge = salePaymentBadge(status, std::nullopt, false);
+    return {badge.label, badge.tone};
 }
 
 SyncChip syncChip(const Sale& sale) {
-    if (sale.isSynced) return {0, text(QStringLiteral("Synced"), QStringLiteral("An daidaita"))};
-    const QString status = sale.syncStatus.trimmed().toLower();
-    if (status == QLatin1String("conflict") || status == QLatin1String("error"))
-        return {3, text(QStringLiteral("Sync failed"), QStringLiteral("Daidaitawa ta kasa"))};
-    return {2, text(QStringLiteral("Not synced yet"), QStringLiteral("Ba a daidaita ba tukuna"))};
+    const SaleChipView chip = saleSyncChip(sale);
+    return {chip.state, chip.label};
 }
 
 bool shouldFetchMore(bool fetchingMore, bool hasMore, double offset, double maxExtent,
