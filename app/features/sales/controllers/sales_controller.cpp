@@ -388,6 +388,19 @@ QHash<QString, db::LocalSyncQueue> unsyncedSaleEntries(db::Connection& c) {
     return out;
 }
 
+// A local sale's sync state: synced, else its queue entry's status and message, else
+// "pending" (recorded, not queued yet).
+void applyLocalSyncState(Sale& sale, const db::LocalSale& row,
+                         const QHash<QString, db::LocalSyncQueue>& entries) {
+    sale.isSynced = row.synced;
+    const auto entry = entries.constFind(row.id);
+    const bool queued = entry != entries.constEnd();
+    sale.syncStatus = row.synced ? QStringLiteral("synced")
+                      : queued   ? entry->syncStatus
+                                 : QStringLiteral("pending");
+    sale.syncError = queued ? entry->conflictMessage : std::nullopt;
+}
+
 }  // namespace
 
 QCoro::Task<int> SalesController::loadSalesFromLocalDb(qint64 load, bool reset, bool advance) {
@@ -410,13 +423,7 @@ QCoro::Task<int> SalesController::loadSalesFromLocalDb(qint64 load, bool reset, 
         for (std::size_t i = 0; i < page.rows.size(); ++i) {
             const db::LocalSale& row = page.rows[i];
             Sale sale = saleFromLocal(row, page.items[i]);
-            sale.isSynced = row.synced;
-            const auto entry = page.entries.constFind(row.id);
-            const bool queued = entry != page.entries.constEnd();
-            sale.syncStatus = row.synced ? QStringLiteral("synced")
-                              : queued   ? entry->syncStatus
-                                         : QStringLiteral("pending");
-            sale.syncError = queued ? entry->conflictMessage : std::nullopt;
+            applyLocalSyncState(sale, row, page.entries);
             sales.push_back(std::move(sale));
         }
         if (reset) {
@@ -509,13 +516,7 @@ QCoro::Task<std::optional<Sale>> SalesController::findLocalSale(QString saleId) 
         if (!self || page.rows.empty()) co_return std::nullopt;
         const db::LocalSale& row = page.rows.front();
         Sale sale = saleFromLocal(row, page.items.front());
-        sale.isSynced = row.synced;
-        const auto entry = page.entries.constFind(row.id);
-        const bool queued = entry != page.entries.constEnd();
-        sale.syncStatus = row.synced ? QStringLiteral("synced")
-                          : queued   ? entry->syncStatus
-                                     : QStringLiteral("pending");
-        sale.syncError = queued ? entry->conflictMessage : std::nullopt;
+        applyLocalSyncState(sale, row, page.entries);
         co_return sale;
     } catch (const std::exception& e) {
         qWarning().noquote() << "Local DB sale lookup error: " << e.what();
