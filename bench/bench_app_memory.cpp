@@ -1,11 +1,19 @@
-// The whole application's memory with a large catalogue: the real bundle on a virtual X
-// server, against the local API seeded with extra products (100,000 by default). A person
-// signs in with the keyboard; the catalogue downloads into the local table; then the
-// inventory tab opens and a search runs over the local catalogue (which builds the
-// in-memory search index). The program's resident memory is sampled all along and its
-// peak (VmHWM) and current size reported at each stage. The goal is under 300 MiB.
+// The whole application's memory with a large catalogue: the real bundle against the local
+// API seeded with extra products (100,000 by default). A person signs in with the keyboard
+// on a virtual X server; the catalogue downloads into the local table; then the inventory
+// tab opens and a search runs over the local catalogue (which builds the in-memory search
+// index). The program's resident memory is reported at each stage: its current size, its
+// peak (VmHWM), and the current size split into anonymous memory (the program's own heap
+// and stacks) and mapped files (libraries, fonts; under xcb much of it is Mesa's software
+// GL).
 //
-//   bench_app_memory [products]
+// With --platform offscreen (the default) the program is then ended and started again on
+// the same profile under Qt's offscreen platform: signed in, with the whole catalogue in
+// its local table, and without the X client and GL stack, which are not ours and weigh
+// about 100 MiB on their own. Keys cannot reach an offscreen program, so that run shows
+// the page the program opens on (the till). --platform xcb stops after the first run.
+//
+//   bench_app_memory [products] [--platform offscreen|xcb]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,7 +27,7 @@ using pazuno::test::e2e::LocalApi;
 
 namespace {
 
-// "VmHWM" or "VmRSS" of a process, in MiB; -1 when unreadable.
+// A field of /proc/<pid>/status ("VmHWM:", "VmRSS:", …) in MiB; -1 when unreadable.
 double statusMiB(qint64 pid, const char* field) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return -1;
@@ -32,8 +40,9 @@ double statusMiB(qint64 pid, const char* field) {
 }
 
 void report(const char* stage, qint64 pid, qint64 ms) {
-    std::printf("%-44s %8.1f s   resident %7.1f MiB   peak %7.1f MiB\n", stage, ms / 1000.0,
-                statusMiB(pid, "VmRSS:"), statusMiB(pid, "VmHWM:"));
+    std::printf("%-46s %7.1f s  resident %6.1f MiB (anon %6.1f, files %6.1f)  peak %6.1f MiB\n",
+                stage, ms / 1000.0, statusMiB(pid, "VmRSS:"), statusMiB(pid, "RssAnon:"),
+                statusMiB(pid, "RssFile:") + statusMiB(pid, "RssShmem:"), statusMiB(pid, "VmHWM:"));
     std::fflush(stdout);
 }
 
@@ -46,7 +55,20 @@ int fail(DesktopSession& session, const QString& what) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int products = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
+    int products = 100000;
+    QString platform = QStringLiteral("offscreen");
+    const QStringList arguments = app.arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments.at(i) == QLatin1String("--platform") && i + 1 < arguments.size())
+            platform = arguments.at(++i);
+        else
+            products = arguments.at(i).toInt();
+    }
+    if (products < 0 ||
+        (platform != QLatin1String("offscreen") && platform != QLatin1String("xcb"))) {
+        std::fprintf(stderr, "usage: bench_app_memory [products] [--platform offscreen|xcb]\n");
+        return 2;
+    }
     DesktopSession session;
     if (!session.available()) {
         std::fprintf(stderr, "bench_app_memory: %s\n", qPrintable(session.unavailableReason()));
@@ -73,7 +95,8 @@ int main(int argc, char** argv) {
     session.keyboard().press(QStringLiteral("Return"));
     if (!session.app().waitForRoute(QStringLiteral("/sales"), 60000, mark))
         return fail(session, QStringLiteral("not signed in"));
-    report("signed in", pid, clock.elapsed());
+    const qint64 signedIn = clock.elapsed();
+    report("signed in", pid, signedIn);
 
     // The download asks for pages of 100 until the catalogue is in; it is over when the
     // page count has stopped growing for a few seconds past the last expected page.
@@ -92,7 +115,9 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    std::printf("catalogue pages downloaded: %d\n", pages);
+    const qint64 downloaded = clock.elapsed() - still.elapsed();
+    std::printf("catalogue pages downloaded: %d in %.1f s\n", pages,
+                (downloaded - signedIn) / 1000.0);
     if (pages < expectedPages) return fail(session, QStringLiteral("the catalogue did not arrive"));
     report("catalogue downloaded into the local table", pid, clock.elapsed());
 
@@ -108,5 +133,20 @@ int main(int argc, char** argv) {
     session.keyboard().type(QStringLiteral("item 04"));
     QThread::msleep(5000);
     report("after a search of the local catalogue", pid, clock.elapsed());
+    if (platform == QLatin1String("xcb")) return 0;
+
+    std::printf("the same profile started again under the offscreen platform:\n");
+    if (!session.restartApp(platform))
+        return fail(session, QStringLiteral("the program did not start again"));
+    const qint64 offscreenPid = session.app().process().pid();
+    clock.restart();
+    const QString opened = session.app().waitForAnyRoute(
+        {QStringLiteral("/sales"), QStringLiteral("/auth/login"), QStringLiteral("/onboarding")},
+        60000);
+    if (opened != QLatin1String("/sales"))
+        return fail(session, QStringLiteral("the session was not restored"));
+    report("offscreen: till open", offscreenPid, clock.elapsed());
+    QThread::msleep(10000);
+    report("offscreen: 10 s later", offscreenPid, clock.elapsed());
     return 0;
 }

@@ -436,6 +436,34 @@ private slots:
         QCOMPARE(int(QSet<QString>(names.begin(), names.end()).size()), total);
     }
 
+    // The list is read again after every kind of catalogue change: a product created,
+    // renamed, seeded and deleted takes or leaves its place in name order at once.
+    void theListFollowsCatalogueChanges() {
+        const QString token = signIn(kManager);
+        const auto names = [&] {
+            QStringList all;
+            const Json page = ok(call("GET", "/inventory?limit=100", {}, token));
+            for (const Json& p : page["data"]["items"]) all << QString::fromStdString(p["name"]);
+            return all;
+        };
+        const QStringList before = names();
+        QVERIFY(before.size() > 2);
+
+        const QString id = QString::fromStdString(
+            ok(call("POST", "/inventory", R"({"name":"aaa first"})", token))["data"]["id"]);
+        QCOMPARE(names(), QStringList{"aaa first"} + before);
+        ok(call("PUT", "/inventory/" + id, R"({"name":"zzz last"})", token));
+        QCOMPARE(names(), before + QStringList{"zzz last"});
+
+        LocalApi::ProductSeed seed;
+        seed.name = QStringLiteral("AAA seeded");
+        api->addProduct(shop.businessId, seed);
+        QCOMPARE(names(), QStringList{"AAA seeded"} + before + QStringList{"zzz last"});
+
+        QCOMPARE(call("DELETE", "/inventory/" + id, {}, token).status, 200);
+        QCOMPARE(names(), QStringList{"AAA seeded"} + before);
+    }
+
     void pagesByNumberAndTheSideLists() {
         const QString token = signIn(kSales);
         const Json page2 = ok(call("GET", "/inventory?limit=10&page=2", {}, token))["data"];

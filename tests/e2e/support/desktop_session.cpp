@@ -299,8 +299,11 @@ bool Application::start(const QString& display, const QString& apiBaseUrl, QStri
         }
         env.insert(name, path);
     }
-    env.insert(QStringLiteral("DISPLAY"), display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (m_platform == QLatin1String("xcb"))
+        env.insert(QStringLiteral("DISPLAY"), display);
+    else
+        env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), m_platform);
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false"));
     env.insert(QStringLiteral("PAZUNO_HOST_DIAGNOSTICS"), QStringLiteral("1"));
     // Every outside address (remote configuration, updates, the web application, …) goes
@@ -409,6 +412,27 @@ bool DesktopSession::start() {
         return false;
     }
     if (m_options.window.isValid() && !resizeWindow(m_options.window)) return false;
+    return true;
+}
+
+bool DesktopSession::restartApp(const QString& platform) {
+    if (!m_app || !m_display) {
+        m_why = QStringLiteral("the session was not started");
+        return false;
+    }
+    if (m_app->process().stop(scaled(10000)) != 0) {
+        m_why = QStringLiteral("the program did not end cleanly:\n") +
+                m_app->process().output().right(3000);
+        return false;
+    }
+    m_app = std::make_unique<Application>(m_folder.path() + QStringLiteral("/user"));
+    m_app->setPlatform(platform);
+    if (!m_app->start(m_display->display(), m_api.baseUrl(), &m_why)) return false;
+    if (platform == QLatin1String("xcb") &&
+        !m_keyboard->focusWindow(QStringLiteral("Pazuno"), scaled(10000))) {
+        m_why = QStringLiteral("the window did not take the keyboard: ") + m_keyboard->lastError();
+        return false;
+    }
     return true;
 }
 

@@ -145,6 +145,9 @@ private:
 class Application {
 public:
     explicit Application(QString folder);
+    // The Qt platform plug-in it runs on: "xcb" (the default; keys reach it through the
+    // display) or "offscreen" (no window system; nothing can be typed into it).
+    void setPlatform(QString platform) { m_platform = std::move(platform); }
     [[nodiscard]] bool start(const QString& display, const QString& apiBaseUrl, QString* why);
     // Waits until the location's path (without its query, except on the lock page) is
     // exactly route, looking at the lines after the given mark (see mark()).
@@ -161,6 +164,7 @@ public:
 private:
     Child m_child;
     QString m_folder;
+    QString m_platform = QStringLiteral("xcb");
 };
 
 // How a session's screen and window are laid out.
@@ -188,6 +192,10 @@ public:
     // Gives the program's window this size (through the X server, which has no window
     // manager to hold it to its minimum) and waits until the program reports it.
     [[nodiscard]] bool resizeWindow(const QSize& size);
+    // Ends the program and starts it again on the same private folders (what it stored is
+    // kept: the session, the local database) and the given platform plug-in. Under "xcb"
+    // it waits until the window has the keyboard again.
+    [[nodiscard]] bool restartApp(const QString& platform);
     [[nodiscard]] LocalApi& api() { return m_api; }
     [[nodiscard]] Application& app() { return *m_app; }
     [[nodiscard]] Keyboard& keyboard() { return *m_keyboard; }

@@ -73,12 +73,36 @@ struct LocalApi::State {
     QHash<QString, ContactCode> contactCodes;
     QHash<QString, ContactProof> contactProofs;  // token -> proof
     std::vector<std::unique_ptr<Product>> products;
+    // Every product by name (case-insensitive; equal names in the order added), made on
+    // the first listing after a product is added, renamed or removed: the list's pages
+    // then filter it instead of sorting the whole catalogue per request.
+    std::vector<const Product*> productsByName;
+    bool productsByNameValid = false;
     std::vector<Json> sales;  // in the order recorded
     std::vector<std::unique_ptr<Debt>> debts;
 
     State(FakeApiServer& s, LocalApiOptions o) : server(s), options(std::move(o)) {}
 
     QDateTime now() const { return options.now ? options.now() : QDateTime::currentDateTimeUtc(); }
+
+    // After a product is added, removed or its name may have changed.
+    void catalogueChanged() {
+        productsByName.clear();
+        productsByNameValid = false;
+    }
+    const std::vector<const Product*>& sortedProducts() {
+        if (!productsByNameValid) {
+            productsByName.clear();
+            productsByName.reserve(products.size());
+            for (const auto& p : products) productsByName.push_back(p.get());
+            std::stable_sort(productsByName.begin(), productsByName.end(),
+                             [](const Product* a, const Product* b) {
+                                 return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
+                             });
+            productsByNameValid = true;
+        }
+        return productsByName;
+    }
 
     // --- lookups ---
     Business* business(const QString& id) {
@@ -721,7 +745,7 @@ void LocalApi::State::installCatalogue() {
         const QString search = r.query.value(QStringLiteral("search")).trimmed();
         const QString category = r.query.value(QStringLiteral("category")).trimmed();
         std::vector<const Product*> found;
-        for (const auto& p : products) {
+        for (const Product* p : sortedProducts()) {
             if (p->businessId != c.business->id) continue;
             if (!category.isEmpty() &&
                 category.compare(QLatin1String("All"), Qt::CaseInsensitive) != 0 &&
@@ -731,14 +755,12 @@ void LocalApi::State::installCatalogue() {
                 !p->sku.contains(search, Qt::CaseInsensitive) &&
                 !p->category.contains(search, Qt::CaseInsensitive))
                 continue;
-            found.push_back(p.get());
+            found.push_back(p);
         }
-        std::stable_sort(found.begin(), found.end(), [](const Product* a, const Product* b) {
-            return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
-        });
-        QList<Json> all;
-        for (const Product* p : found) all << productJson(*p);
-        return okAnswer(pageAnswer(page, all), QStringLiteral("Products"));
+        // Only the page's products are put into JSON.
+        const Json answer = pageAnswer(page, static_cast<int>(found.size()),
+                                       [&found](int i) { return productJson(*found[i]); });
+        return okAnswer(answer, QStringLiteral("Products"));
     });
 
     on("GET", QStringLiteral("/inventory/low-stock"), [this](const RecordedRequest& r) {
@@ -886,6 +908,7 @@ void LocalApi::State::installCatalogueWrites() {
         p->createdAt = p->updatedAt = now();
         const Json answer = productJson(*p);
         products.push_back(std::move(p));
+        catalogueChanged();
         return okAnswer(answer, QStringLiteral("Product created"), 201);
     });
 
@@ -899,6 +922,7 @@ void LocalApi::State::installCatalogueWrites() {
         readProductFields(changed, body, /*creating=*/false);
         changed.updatedAt = now();
         *p = changed;
+        catalogueChanged();
         return okAnswer(productJson(*p), QStringLiteral("Product updated"));
     });
 
@@ -908,6 +932,7 @@ void LocalApi::State::installCatalogueWrites() {
         const QString id = r.params.value(QStringLiteral("id"));
         Product* p = product(c.business->id, id);
         if (!p) notFound(QStringLiteral("Product"));
+        catalogueChanged();
         std::erase_if(products, [p](const std::unique_ptr<Product>& e) { return e.get() == p; });
         return okAnswer(Json{{"message", "Product deleted successfully"}},
                         QStringLiteral("Product deleted successfully"));
@@ -1487,6 +1512,7 @@ QString LocalApi::addProduct(const QString& businessId, const ProductSeed& seed)
     p->lowStockThreshold = seed.lowStockThreshold;
     p->createdAt = p->updatedAt = now();
     d->products.push_back(std::move(p));
+    d->catalogueChanged();
     return d->products.back()->id;
 }
 

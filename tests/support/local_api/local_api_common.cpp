@@ -134,11 +134,14 @@ Page pageOf(const RecordedRequest& request, int defaultLimit) {
 }
 
 Json pageAnswer(const Page& page, const QList<Json>& all) {
-    const int total = static_cast<int>(all.size());
+    return pageAnswer(page, static_cast<int>(all.size()), [&all](int i) { return all[i]; });
+}
+
+Json pageAnswer(const Page& page, int total, const std::function<Json(int)>& item) {
     Json items = Json::array();
-    for (int i = page.offset; i < total && i < page.offset + page.limit; ++i)
-        items.push_back(all[i]);
-    const bool hasNext = page.offset + page.limit < total;
+    for (qint64 i = page.offset; i < total && i < qint64(page.offset) + page.limit; ++i)
+        items.push_back(item(int(i)));
+    const bool hasNext = qint64(page.offset) + page.limit < total;
     Json data = Json::object();
     data["items"] = items;
     data["total"] = total;

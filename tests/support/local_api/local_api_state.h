@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <variant>
@@ -152,5 +153,7 @@ Page pageOf(const RecordedRequest& request, int defaultLimit = 20);
 // {"items", "total", "page", "limit", "totalPages", "hasNext", "hasPrev", "hasMore",
 //  "nextCursor" (when there is a next page), "paginationMode"}
 Json pageAnswer(const Page& page, const QList<Json>& all);
+// The same for a list of total entries of which only the page's are made, by item(i).
+Json pageAnswer(const Page& page, int total, const std::function<Json(int)>& item);
 
 }  // namespace pazuno::test::local_api
