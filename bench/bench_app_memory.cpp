@@ -1,8 +1,9 @@
 // The whole application's memory with a large catalogue: the real bundle against the local
 // API seeded with extra products (100,000 by default). A person signs in with the keyboard
 // on a virtual X server; the catalogue downloads into the local table; then the inventory
-// tab opens and a search runs over the local catalogue (which builds the in-memory search
-// index). The program's resident memory is reported at each stage: its current size, its
+// tab opens and a search is typed into it (online, the inventory list asks the server; the
+// till's in-memory search index is not built on this path: bench_product_search measures
+// it, about 33 MiB at 100,000 products). The program's resident memory is reported at each stage: its current size, its
 // peak (VmHWM), and the current size split into anonymous memory (the program's own heap
 // and stacks) and mapped files (libraries, fonts; under xcb much of it is Mesa's software
 // GL).
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
     session.keyboard().press(QStringLiteral("Tab"));
     session.keyboard().type(QStringLiteral("item 04"));
     QThread::msleep(5000);
-    report("after a search of the local catalogue", pid, clock.elapsed());
+    report("after a search in the inventory list", pid, clock.elapsed());
     if (platform == QLatin1String("xcb")) return 0;
 
     std::printf("the same profile started again under the offscreen platform:\n");
