@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QtEndian>
 #include <csignal>
+#include <functional>
 
 #include "core/config/settings.h"
 
@@ -243,64 +244,50 @@ bool Keyboard::press(const QString& keys) {
     return run(arguments);
 }
 
-bool Keyboard::focusWindow(const QString& title, int timeoutMs) {
-    // The program activates its window itself once it is shown (there is no window
-    // manager); moving the focus from here could pick one of Qt's helper windows, so this
-    // only waits until the X server's focus is on the window with that title.
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral("xdotool"),
-                      {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
-        if (process.waitForFinished(scaled(5000)) &&
-            QString::fromUtf8(process.readAllStandardOutput()).trimmed() == title)
-            return true;
-        if (timer.elapsed() > timeoutMs) {
-            m_lastError = QStringLiteral("the focus is not on the window \"%1\"").arg(title);
-            return false;
-        }
-        QThread::msleep(100);  // between polls, not an assertion
-    }
-}
-
-QString Keyboard::waitForWindow(const QString& title, int timeoutMs) {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        process.setProcessEnvironment(env);
-        process.start(
-            QStringLiteral("xdotool"),
-            {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-             QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
-        if (process.waitForFinished(scaled(5000)) && process.exitCode() == 0) {
-            const QString first =
-                QString::fromUtf8(process.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
-            if (!first.trimmed().isEmpty()) return first.trimmed();
-        }
-        if (timer.elapsed() > timeoutMs) {
-            m_lastError = QStringLiteral("no window \"%1\" was shown").arg(title);
-            return {};
-        }
-        QThread::msleep(100);  // between polls, not an assertion
-    }
-}
-
-QString Keyboard::focusedWindow() {
+QString Keyboard::answer(const QStringList& arguments) const {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    process.start(QStringLiteral("xdotool"), arguments);
     if (!process.waitForFinished(scaled(5000)) || process.exitCode() != 0) return {};
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
+
+bool Keyboard::poll(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QThread::msleep(100);  // between polls, not an assertion
+    }
+    return true;
+}
+
+bool Keyboard::focusWindow(const QString& title, int timeoutMs) {
+    // The program activates its window itself once it is shown (there is no window
+    // manager); moving the focus from here could pick one of Qt's helper windows, so this
+    // only waits until the X server's focus is on the window with that title.
+    const QStringList focusedName{QStringLiteral("getwindowfocus"),
+                                  QStringLiteral("getwindowname")};
+    if (poll([&] { return answer(focusedName) == title; }, timeoutMs)) return true;
+    m_lastError = QStringLiteral("the focus is not on the window \"%1\"").arg(title);
+    return false;
+}
+
+QString Keyboard::waitForWindow(const QString& title, int timeoutMs) {
+    const QStringList search{
+        QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+        QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')};
+    QString first;
+    if (poll([&] { return !(first = answer(search).section(QLatin1Char('\n'), 0, 0)).isEmpty(); },
+             timeoutMs))
+        return first;
+    m_lastError = QStringLiteral("no window \"%1\" was shown").arg(title);
+    return {};
+}
+
+QString Keyboard::focusedWindow() { return answer({QStringLiteral("getwindowfocus")}); }
 
 bool Keyboard::giveFocus(const QString& window) {
     return !window.isEmpty() &&

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -145,6 +146,10 @@ public:
 
 private:
     bool run(const QStringList& arguments, int timeoutMs = 5000);
+    // What xdotool printed (trimmed), or empty when it failed.
+    [[nodiscard]] QString answer(const QStringList& arguments) const;
+    // Asks done() every 100 ms until it holds (true) or the time is up (false).
+    static bool poll(const std::function<bool()>& done, int timeoutMs);
     QString m_display;
     QString m_lastError;
 };
