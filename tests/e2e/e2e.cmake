@@ -2,7 +2,8 @@
 # typed through that server, against the local API (see support/desktop_session.h).
 if(NOT TARGET pazuno_e2e_support)
     add_library(pazuno_e2e_support STATIC ${CMAKE_CURRENT_LIST_DIR}/support/desktop_session.cpp
-        ${CMAKE_CURRENT_LIST_DIR}/support/keyboard_steps.h)
+        ${CMAKE_CURRENT_LIST_DIR}/support/keyboard_steps.h
+        ${CMAKE_CURRENT_LIST_DIR}/support/server_view.h)
     target_include_directories(pazuno_e2e_support PUBLIC ${CMAKE_CURRENT_LIST_DIR}/support)
     target_link_libraries(pazuno_e2e_support PUBLIC pazuno_foundation Qt6::Gui)
     target_compile_definitions(pazuno_e2e_support PRIVATE
@@ -26,3 +27,7 @@ pazuno_add_test(tst_e2e_inventory TIMEOUT 240
 pazuno_add_test(tst_e2e_workspaces TIMEOUT 240
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_workspaces.cpp
     LIBS pazuno_e2e_support)
+
+pazuno_add_test(tst_e2e_receipt TIMEOUT 240
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_receipt.cpp
+    LIBS pazuno_e2e_support Qt6::Network)

@@ -11,95 +11,31 @@
 // server's request lines, and the server's sales list read over HTTP with a session of
 // the test's own (the administrator's, so the salesperson's session is left alone).
 
-#include <QEventLoop>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include "desktop_session.h"
+#include "keyboard_steps.h"
+#include "server_view.h"
 #include "support/test_environment.h"
 
 using pazuno::test::e2e::DesktopSession;
 using pazuno::test::e2e::LocalApi;
 using pazuno::test::e2e::scaled;
+using pazuno::test::e2e::ServerView;
 
 namespace {
 
 int deadline() { return scaled(20000); }
 
-// The server's side, read with a session of the test's own.
-class ServerView {
-public:
-    explicit ServerView(QString baseUrl) : m_base(std::move(baseUrl)) {}
-
-    bool signIn() {
-        const QJsonObject body{{"email", QString::fromLatin1(LocalApi::administrator)},
-                               {"password", QString::fromLatin1(LocalApi::password)}};
-        const QJsonObject answer = call("POST", "/auth/login", QJsonDocument(body).toJson());
-        m_token = answer.value("data").toObject().value("token").toString();
-        return !m_token.isEmpty();
-    }
-    // How many of the shop's sales carry this note.
-    int salesNoted(const QString& note) {
-        const QJsonObject answer = call("GET", "/sales?limit=100", {});
-        const QJsonValue data = answer.value("data");
-        const QJsonArray items =
-            data.isArray() ? data.toArray() : data.toObject().value("items").toArray();
-        int count = 0;
-        for (const QJsonValue& sale : items)
-            if (sale.toObject().value("notes").toString() == note) ++count;
-        return count;
-    }
-
-private:
-    QJsonObject call(const QByteArray& method, const QString& path, const QByteArray& body) {
-        QNetworkRequest request(QUrl(m_base + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        if (!m_token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
-        QNetworkReply* reply = m_network.sendCustomRequest(request, method, body);
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer::singleShot(scaled(10000), &loop, &QEventLoop::quit);
-        loop.exec();
-        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
-        reply->deleteLater();
-        return answer;
-    }
-
-    QString m_base;
-    QString m_token;
-    QNetworkAccessManager m_network;
-};
+bool waitForToast(DesktopSession& session, const QString& text, qsizetype from) {
+    return pazuno::test::e2e::waitForToast(session, text, from, deadline());
+}
 
 }  // namespace
 
 class TestE2eSale : public QObject {
     Q_OBJECT
-
-    // Waits for a toast whose title is exactly text, shown after the mark.
-    static bool waitForToast(DesktopSession& session, const QString& text, qsizetype from) {
-        return session.app().process().waitFor(QStringLiteral("^\\[App\\] toast: ") +
-                                                   QRegularExpression::escape(text) +
-                                                   QLatin1Char('$'),
-                                               deadline(), from);
-    }
-
-    // From the till with the cart filled: Tab from the search field to the current
-    // product row, on into the checkout panel ("Clear", name, phone, e-mail) to the
-    // "Paid in full" chip, Space chooses it; past the other status and method chips to
-    // the notes; the note; Ctrl+Enter completes the sale.
-    static bool payInFullWithNote(DesktopSession& session, const QString& note) {
-        auto& keys = session.keyboard();
-        return keys.press(QStringLiteral("ctrl+f Tab")) &&
-               keys.press(QStringLiteral("Tab Tab Tab Tab Tab space")) &&
-               keys.press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab")) && keys.type(note) &&
-               keys.press(QStringLiteral("ctrl+Return"));
-    }
 
 private slots:
     void initTestCase() {
@@ -109,44 +45,18 @@ private slots:
 
     void aKeyboardSaleOnlineThenOffline() {
         DesktopSession session;
-        PAZUNO_E2E_VERIFY(session, session.start(), QStringLiteral("the session did not start"));
-        const QString first = session.app().waitForAnyRoute(
-            {QStringLiteral("/auth/login"), QStringLiteral("/onboarding")}, deadline());
-        PAZUNO_E2E_VERIFY(session, !first.isEmpty(), QStringLiteral("no first page"));
+        QString why;
+        if (!pazuno::test::e2e::openTillAsSalesperson(session, deadline(), &why))
+            QFAIL(qPrintable(why));
         auto& keys = session.keyboard();
         qsizetype mark = session.app().mark();
-        if (first == QLatin1String("/onboarding")) {
-            PAZUNO_E2E_VERIFY(
-                session,
-                keys.press(QStringLiteral("Tab space")) &&
-                    session.app().waitForRoute(QStringLiteral("/auth/login"), deadline(), mark),
-                QStringLiteral("the introduction was not left"));
-        }
-
-        // Sign in as the salesperson, whose home is the till.
-        mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session,
-                          keys.type(QString::fromLatin1(LocalApi::salesperson)) &&
-                              keys.press(QStringLiteral("Tab")) &&
-                              keys.type(QString::fromLatin1(LocalApi::password)) &&
-                              keys.press(QStringLiteral("Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          session.app().waitForRoute(QStringLiteral("/sales"), deadline(), mark),
-                          QStringLiteral("not on the till"));
-        PAZUNO_E2E_VERIFY(session, session.api().waitForRequest("GET", "/inventory", 1, deadline()),
-                          QStringLiteral("the catalogue was not asked for"));
-        QTest::qWait(scaled(1500));  // the catalogue's first page reaches the local store
 
         ServerView server(session.api().baseUrl());
         PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
 
         // A SKU and Enter: the barcode path.
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session,
-                          keys.press(QStringLiteral("ctrl+f")) &&
-                              keys.type(QStringLiteral("DRK-001")) &&
-                              keys.press(QStringLiteral("Return")),
+        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
             session,
@@ -170,12 +80,13 @@ private slots:
 
         // Paid in full, a note, Ctrl+Enter: the server records the sale.
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, payInFullWithNote(session, QStringLiteral("e2e online")),
-                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(
+            session, pazuno::test::e2e::payInFullWithNote(session, QStringLiteral("e2e online")),
+            QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session, waitForToast(session, QStringLiteral("Sale recorded."), mark),
                           QStringLiteral("the sale was not recorded"));
         QCOMPARE(session.api().requestCount("POST", "/sales"), 1);
-        QCOMPARE(server.salesNoted(QStringLiteral("e2e online")), 1);
+        QCOMPARE(server.salesNoted(QStringLiteral("e2e online")).size(), 1);
 
         // The recorded sale opens over the till; the desktop's Back key (Alt+Left) returns.
         PAZUNO_E2E_VERIFY(session,
@@ -194,17 +105,15 @@ private slots:
         PAZUNO_E2E_VERIFY(session, session.api().suspend(deadline()),
                           QStringLiteral("the local API did not go away"));
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session,
-                          keys.press(QStringLiteral("ctrl+f")) &&
-                              keys.type(QStringLiteral("DRK-003")) &&
-                              keys.press(QStringLiteral("Return")),
+        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-003")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
             session, waitForToast(session, QStringLiteral("Sprite 50cl added to the cart."), mark),
             QStringLiteral("the SKU did not add its product offline"));
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, payInFullWithNote(session, QStringLiteral("e2e offline")),
-                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(
+            session, pazuno::test::e2e::payInFullWithNote(session, QStringLiteral("e2e offline")),
+            QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
             session,
             waitForToast(
@@ -218,13 +127,13 @@ private slots:
                           QStringLiteral("the local API did not come back"));
         QElapsedTimer waited;
         waited.start();
-        while (server.salesNoted(QStringLiteral("e2e offline")) == 0 &&
+        while (server.salesNoted(QStringLiteral("e2e offline")).isEmpty() &&
                waited.elapsed() < scaled(60000))
             QTest::qWait(500);
-        QCOMPARE(server.salesNoted(QStringLiteral("e2e offline")), 1);
+        QCOMPARE(server.salesNoted(QStringLiteral("e2e offline")).size(), 1);
         QTest::qWait(scaled(3000));  // a second upload would land by now
-        QCOMPARE(server.salesNoted(QStringLiteral("e2e offline")), 1);
-        QCOMPARE(server.salesNoted(QStringLiteral("e2e online")), 1);
+        QCOMPARE(server.salesNoted(QStringLiteral("e2e offline")).size(), 1);
+        QCOMPARE(server.salesNoted(QStringLiteral("e2e online")).size(), 1);
     }
 };
 

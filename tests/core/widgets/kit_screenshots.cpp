@@ -3,6 +3,8 @@
 // given as the first argument, so a reviewer can look at what was built. Each picture is
 // taken once the page has stopped moving: entrance animations finish first. The services the pages
 // read are stand-ins: the connection indicators show an offline shop with three sales waiting.
+// Beside the pages, the receipts themselves as a saved picture has them (receipt-thermal.png,
+// receipt-card.png).
 
 #include <QDir>
 #include <QGuiApplication>
@@ -37,6 +39,7 @@
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
+#include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "screenshot_pages.h"
@@ -98,6 +101,55 @@ void seedSyncIssues(const QString& folder) {
             QStringLiteral("This product was deleted on another device."), 600);
     });
     test::await(std::move(seed));
+}
+
+// The receipts of a part-paid transfer of three lines (one in packs) for a named customer,
+// served by a named salesperson, drawn by the receipt service with the bundled fonts and
+// turned into pictures as "Save as image" does (page 1 at 250 dpi: the 100 mm card is
+// about 984 pixels wide, the 80 mm thermal receipt about 787). Answers the failures.
+int writeReceipts(const QString& output) {
+    ReceiptPdfService::Options options;
+    options.assetFolder = QStringLiteral(PAZUNO_ASSET_DIR);
+    options.session = [] {
+        ReceiptSession shop;
+        shop.businessName = QStringLiteral("Ade Stores");
+        shop.businessAddress = QStringLiteral("14 Balogun Street, Lagos Island");
+        shop.businessState = QStringLiteral("Lagos");
+        shop.businessPhone = QStringLiteral("08031234567");
+        shop.userFirstName = QStringLiteral("Ade");
+        shop.userLastName = QStringLiteral("Bello");
+        return shop;
+    };
+    ReceiptPdfService service(options);
+    const Sale sale = Sale::fromJson(Json::parse(R"({
+        "id": "k7q2mz91xa", "customerName": "Amaka Obi", "customerPhone": "08029876543",
+        "createdByDetails": {"name": "Chinedu Okafor"}, "paymentMethod": "bank_transfer",
+        "paymentStatus": "partial", "subtotal": 14450, "totalAmount": 14450,
+        "amountPaid": 10000, "outstandingBalance": 4450,
+        "items": [
+            {"productName": "Peak Milk Tin 160g", "quantity": 24, "unitQuantity": 2,
+             "unit": "Pack", "unitPrice": 4800},
+            {"productName": "Golden Penny Semovita 1kg", "quantity": 2, "unitPrice": 1450},
+            {"productName": "Dangote Sugar 500g", "quantity": 3, "unitPrice": 650}],
+        "createdAt": "2026-12-14T10:45:00Z"})"));
+    int failures = 0;
+    for (const auto& [name, layout] : {std::pair{"receipt-thermal", ReceiptLayout::thermal},
+                                       std::pair{"receipt-card", ReceiptLayout::card}}) {
+        const QString file = QStringLiteral("%1/%2.png").arg(output, QString::fromLatin1(name));
+        try {
+            auto rendering = service.generate(sale, layout);
+            const QByteArray pdf = test::await(std::move(rendering));
+            QFile png(file);
+            const QByteArray bytes = ReceiptPdfService::pdfToPng(pdf, 250);
+            if (!png.open(QIODevice::WriteOnly) || png.write(bytes) != bytes.size())
+                throw std::runtime_error("cannot write the file");
+            std::printf("%s\n", qPrintable(file));
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "could not write %s: %s\n", qPrintable(file), e.what());
+            ++failures;
+        }
+    }
+    return failures;
 }
 
 }  // namespace
@@ -193,7 +245,7 @@ int main(int argc, char** argv) {
     sources.syncEngine = [&] { return &engine; };
     sources.leaseManager = [&] { return &lease; };
 
-    int failures = 0;
+    int failures = writeReceipts(output);
     bool signedIn = false;
     QTemporaryDir issuesFolder;
     for (const auto& page : screenshots::pages) {

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QtEndian>
 #include <csignal>
+#include <functional>
 
 #include "core/config/settings.h"
 
@@ -243,28 +244,54 @@ bool Keyboard::press(const QString& keys) {
     return run(arguments);
 }
 
+QString Keyboard::answer(const QStringList& arguments) const {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(scaled(5000)) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool Keyboard::poll(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) return false;
+        QThread::msleep(100);  // between polls, not an assertion
+    }
+    return true;
+}
+
 bool Keyboard::focusWindow(const QString& title, int timeoutMs) {
     // The program activates its window itself once it is shown (there is no window
     // manager); moving the focus from here could pick one of Qt's helper windows, so this
     // only waits until the X server's focus is on the window with that title.
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), m_display);
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral("xdotool"),
-                      {QStringLiteral("getwindowfocus"), QStringLiteral("getwindowname")});
-        if (process.waitForFinished(scaled(5000)) &&
-            QString::fromUtf8(process.readAllStandardOutput()).trimmed() == title)
-            return true;
-        if (timer.elapsed() > timeoutMs) {
-            m_lastError = QStringLiteral("the focus is not on the window \"%1\"").arg(title);
-            return false;
-        }
-        QThread::msleep(100);  // between polls, not an assertion
-    }
+    const QStringList focusedName{QStringLiteral("getwindowfocus"),
+                                  QStringLiteral("getwindowname")};
+    if (poll([&] { return answer(focusedName) == title; }, timeoutMs)) return true;
+    m_lastError = QStringLiteral("the focus is not on the window \"%1\"").arg(title);
+    return false;
+}
+
+QString Keyboard::waitForWindow(const QString& title, int timeoutMs) {
+    const QStringList search{
+        QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+        QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')};
+    QString first;
+    if (poll([&] { return !(first = answer(search).section(QLatin1Char('\n'), 0, 0)).isEmpty(); },
+             timeoutMs))
+        return first;
+    m_lastError = QStringLiteral("no window \"%1\" was shown").arg(title);
+    return {};
+}
+
+QString Keyboard::focusedWindow() { return answer({QStringLiteral("getwindowfocus")}); }
+
+bool Keyboard::giveFocus(const QString& window) {
+    return !window.isEmpty() &&
+           run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
 }
 
 bool Keyboard::resizeWindow(const QString& title, const QSize& size) {
@@ -274,12 +301,43 @@ bool Keyboard::resizeWindow(const QString& title, const QSize& size) {
                 QString::number(size.height())});
 }
 
+// ---------------------------------------------------------------- SessionBus
+
+SessionBus::SessionBus() : m_child(QStringLiteral("dbus-daemon")) {}
+
+bool SessionBus::start(const QProcessEnvironment& user, QString* why) {
+    QProcessEnvironment env = user;
+    // The services the bus starts: the portal picks its GTK back-end for this desktop;
+    // GTK stays off the accessibility bus and the desktop's virtual file systems, and
+    // keeps its settings in memory, so nothing else is started or written.
+    env.insert(QStringLiteral("XDG_CURRENT_DESKTOP"), QStringLiteral("GNOME"));
+    env.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("GTK_A11Y"), QStringLiteral("none"));
+    env.insert(QStringLiteral("GIO_USE_VFS"), QStringLiteral("local"));
+    env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    m_child.setEnvironment(env);
+    if (!m_child.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")})) {
+        *why = QStringLiteral("dbus-daemon could not be started");
+        return false;
+    }
+    const QString pattern = QStringLiteral("^(unix:\\S+)$");
+    if (!m_child.waitFor(pattern, scaled(10000))) {
+        *why = QStringLiteral("dbus-daemon did not report its address:\n") + m_child.output();
+        return false;
+    }
+    m_address = m_child.captured(pattern);
+    return true;
+}
+
 // ---------------------------------------------------------------- Application
 
 Application::Application(QString folder)
     : m_child(QStringLiteral("pazuno")), m_folder(std::move(folder)) {}
 
-bool Application::start(const QString& display, const QString& apiBaseUrl, QString* why) {
+std::optional<QProcessEnvironment> Application::userEnvironment(const QString& display,
+                                                                QString* why) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "QT_QPA_PLATFORM",
                              "QT_LOGGING_RULES", "SESSION_MANAGER"})
@@ -295,20 +353,27 @@ bool Application::start(const QString& display, const QString& apiBaseUrl, QStri
         const QString path = m_folder + QLatin1Char('/') + name.toLower();
         if (!makePrivateFolder(path)) {
             *why = QStringLiteral("cannot create ") + path;
-            return false;
+            return std::nullopt;
         }
         env.insert(name, path);
     }
-    if (m_platform == QLatin1String("xcb"))
-        env.insert(QStringLiteral("DISPLAY"), display);
-    else
-        env.remove(QStringLiteral("DISPLAY"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    return env;
+}
+
+bool Application::start(const QString& display, const QString& apiBaseUrl, QString* why,
+                        const QString& busAddress) {
+    std::optional<QProcessEnvironment> user = userEnvironment(display, why);
+    if (!user) return false;
+    QProcessEnvironment env = *user;
+    if (!busAddress.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    if (m_platform != QLatin1String("xcb")) env.remove(QStringLiteral("DISPLAY"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), m_platform);
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false"));
     env.insert(QStringLiteral("PAZUNO_HOST_DIAGNOSTICS"), QStringLiteral("1"));
     // Every outside address (remote configuration, updates, the web application, …) goes
-    // to the closed local port; the shop's API to the local one. The session bus is gone,
-    // so notifications and the keyring stay quietly off.
+    // to the closed local port; the shop's API to the local one. Without a session bus of
+    // the session's own, notifications and the keyring stay quietly off.
     for (const QString& name : settings::names()) {
         const QByteArray latin = name.toLatin1();
         if (settings::defaultValue(latin.constData()).startsWith(QLatin1String("http")))
@@ -366,6 +431,7 @@ DesktopSession::~DesktopSession() {
     // The program first, while its display and its server are still there.
     if (m_app) m_app->process().stop(scaled(5000));
     m_app.reset();
+    m_bus.reset();
     m_display.reset();
 }
 
@@ -380,6 +446,15 @@ QString DesktopSession::unavailableReason() const {
     if (!QFile::exists(kBundle + QStringLiteral("/pazuno")))
         return QStringLiteral("the bundle is not built");
     if (!QFile::exists(kLocalApi)) return QStringLiteral("pazuno-local-api is not built");
+    if (m_options.desktopPortal) {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            return QStringLiteral("dbus-daemon is not installed (scripts/setup installs it)");
+        for (const char* portal : {"xdg-desktop-portal", "xdg-desktop-portal-gtk"}) {
+            if (!QFile::exists(QStringLiteral("/usr/libexec/") + QString::fromLatin1(portal)))
+                return QStringLiteral("%1 is not installed (scripts/setup installs it)")
+                    .arg(QString::fromLatin1(portal));
+        }
+    }
     return {};
 }
 
@@ -399,7 +474,16 @@ bool DesktopSession::start() {
     if (!m_display->start(&m_why)) return false;
     m_keyboard = std::make_unique<Keyboard>(m_display->display());
     m_app = std::make_unique<Application>(m_folder.path() + QStringLiteral("/user"));
-    if (!m_app->start(m_display->display(), m_api.baseUrl(), &m_why)) return false;
+    QString busAddress;
+    if (m_options.desktopPortal) {
+        const std::optional<QProcessEnvironment> user =
+            m_app->userEnvironment(m_display->display(), &m_why);
+        if (!user) return false;
+        m_bus = std::make_unique<SessionBus>();
+        if (!m_bus->start(*user, &m_why)) return false;
+        busAddress = m_bus->address();
+    }
+    if (!m_app->start(m_display->display(), m_api.baseUrl(), &m_why, busAddress)) return false;
     if (!m_keyboard->focusWindow(QStringLiteral("Pazuno"), scaled(10000))) {
         m_why = QStringLiteral("the window did not take the keyboard: ") + m_keyboard->lastError();
         return false;
@@ -427,7 +511,9 @@ bool DesktopSession::restartApp(const QString& platform) {
     }
     m_app = std::make_unique<Application>(m_folder.path() + QStringLiteral("/user"));
     m_app->setPlatform(platform);
-    if (!m_app->start(m_display->display(), m_api.baseUrl(), &m_why)) return false;
+    if (!m_app->start(m_display->display(), m_api.baseUrl(), &m_why,
+                      m_bus ? m_bus->address() : QString()))
+        return false;
     if (platform == QLatin1String("xcb") &&
         !m_keyboard->focusWindow(QStringLiteral("Pazuno"), scaled(10000))) {
         m_why = QStringLiteral("the window did not take the keyboard: ") + m_keyboard->lastError();
@@ -468,6 +554,8 @@ QString DesktopSession::failure(const QString& what) {
     }
     if (m_app) text += QStringLiteral("\n--- program\n") + m_app->process().output().right(6000);
     text += QStringLiteral("\n--- local API\n") + m_api.process().output().right(3000);
+    if (m_bus)
+        text += QStringLiteral("\n--- session bus\n") + m_bus->process().output().right(3000);
     return text;
 }
 

@@ -19,7 +19,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+#include <optional>
 
 // Fails the test with what the session saw (its output, the route, a screenshot) when
 // condition is false. The description is only put together on failure.
@@ -128,6 +130,14 @@ public:
     bool press(const QString& keys);
     // Waits until the keyboard focus is on the window with this title.
     bool focusWindow(const QString& title, int timeoutMs);
+    // Waits until a window with this title is shown; its id, or empty.
+    [[nodiscard]] QString waitForWindow(const QString& title, int timeoutMs);
+    // The X window that has the keyboard now (its id), or empty.
+    [[nodiscard]] QString focusedWindow();
+    // Gives the keyboard to a window (an id), as a window manager does when another
+    // program's dialog opens or closes: there is none here, and the focus would stay
+    // where it was, or nowhere.
+    bool giveFocus(const QString& window);
     // Gives the shown windows with this title this size, as a user dragging the edges
     // would (there is no window manager to keep it above its minimum). The program's
     // window and the view inside it share its title; the program fits the view again.
@@ -136,8 +146,29 @@ public:
 
 private:
     bool run(const QStringList& arguments, int timeoutMs = 5000);
+    // What xdotool printed (trimmed), or empty when it failed.
+    [[nodiscard]] QString answer(const QStringList& arguments) const;
+    // Asks done() every 100 ms until it holds (true) or the time is up (false).
+    static bool poll(const std::function<bool()>& done, int timeoutMs);
     QString m_display;
     QString m_lastError;
+};
+
+// A D-Bus session bus of the session's own (dbus-daemon), with the user's private folders
+// and the display: the desktop portal and its GTK back-end start on it when first asked,
+// so the program's file dialogs are the desktop's real file chooser, shown on the display
+// and driven by keys like the rest. Everything started on the bus ends with it.
+class SessionBus {
+public:
+    SessionBus();
+    [[nodiscard]] bool start(const QProcessEnvironment& user, QString* why);
+    // e.g. "unix:path=/tmp/dbus-…,guid=…".
+    [[nodiscard]] QString address() const { return m_address; }
+    [[nodiscard]] Child& process() { return m_child; }
+
+private:
+    Child m_child;
+    QString m_address;
 };
 
 // The bundle's program on a display, with private folders and every outside address
@@ -148,7 +179,14 @@ public:
     // The Qt platform plug-in it runs on: "xcb" (the default; keys reach it through the
     // display) or "offscreen" (no window system; nothing can be typed into it).
     void setPlatform(QString platform) { m_platform = std::move(platform); }
-    [[nodiscard]] bool start(const QString& display, const QString& apiBaseUrl, QString* why);
+    // The user's private folders (HOME, XDG_*, TMPDIR, created 0700 under the folder) and
+    // the display, over this process's environment; empty with *why set when a folder
+    // cannot be made.
+    [[nodiscard]] std::optional<QProcessEnvironment> userEnvironment(const QString& display,
+                                                                     QString* why) const;
+    // busAddress: the session bus the program is on; empty: none (desktop services off).
+    [[nodiscard]] bool start(const QString& display, const QString& apiBaseUrl, QString* why,
+                             const QString& busAddress = {});
     // Waits until the location's path (without its query, except on the lock page) is
     // exactly route, looking at the lines after the given mark (see mark()).
     [[nodiscard]] bool waitForRoute(const QString& route, int timeoutMs, qsizetype from = 0);
@@ -174,6 +212,9 @@ struct SessionOptions {
     // When valid, the program's window takes this client size once it is up (the narrow
     // layout lies below 720 wide); otherwise it keeps the size it opens with.
     QSize window;
+    // A session bus with the desktop portal (see SessionBus): the program's save and open
+    // dialogs are the real file chooser. Without it the program has no session bus.
+    bool desktopPortal = false;
 };
 
 // The whole set-up for one test: folders, the local API, the display, the program.
@@ -210,6 +251,7 @@ private:
     QTemporaryDir m_folder;
     LocalApi m_api;
     std::unique_ptr<VirtualDisplay> m_display;
+    std::unique_ptr<SessionBus> m_bus;
     std::unique_ptr<Application> m_app;
     std::unique_ptr<Keyboard> m_keyboard;
     QString m_why;

@@ -1,7 +1,11 @@
 #pragma once
 // Steps several end-to-end tests take the same way, each exactly as a person at the
-// keyboard would: from a fresh start to the sign-in page, and signing in there. Each
-// returns false with the session's description of what went wrong in *why.
+// keyboard would: from a fresh start to the sign-in page, signing in there, and selling
+// at the wide till. Each returns false, the first two with the session's description of
+// what went wrong in *why.
+
+#include <QRegularExpression>
+#include <QTest>
 
 #include "desktop_session.h"
 
@@ -47,6 +51,49 @@ inline bool signIn(DesktopSession& session, const QString& email, const QString&
         return false;
     }
     return true;
+}
+
+// From a fresh start to the salesperson's till, its catalogue loaded.
+inline bool openTillAsSalesperson(DesktopSession& session, int timeoutMs, QString* why) {
+    if (!openSignIn(session, timeoutMs, why) ||
+        !signIn(session, QString::fromLatin1(LocalApi::salesperson), QStringLiteral("/sales"),
+                timeoutMs, why))
+        return false;
+    if (!session.api().waitForRequest(QStringLiteral("GET"), QStringLiteral("/inventory"), 1,
+                                      timeoutMs)) {
+        *why = session.failure(QStringLiteral("the catalogue was not asked for"));
+        return false;
+    }
+    QTest::qWait(scaled(1500));  // the catalogue's first page reaches the local store
+    return true;
+}
+
+// Waits for a toast whose title is exactly text, shown after the mark.
+inline bool waitForToast(DesktopSession& session, const QString& text, qsizetype from,
+                         int timeoutMs) {
+    return session.app().process().waitFor(
+        QStringLiteral("^\\[App\\] toast: ") + QRegularExpression::escape(text) + QLatin1Char('$'),
+        timeoutMs, from);
+}
+
+// At the wide till: Ctrl+F to the search, the SKU and Enter (the barcode path), which
+// puts one of the product in the cart.
+inline bool addBySku(DesktopSession& session, const QString& sku) {
+    auto& keys = session.keyboard();
+    return keys.press(QStringLiteral("ctrl+f")) && keys.type(sku) &&
+           keys.press(QStringLiteral("Return"));
+}
+
+// From the wide till with the cart filled: Tab from the search field to the current
+// product row, on into the checkout panel ("Clear", name, phone, e-mail) to the "Paid in
+// full" chip, Space chooses it; past the other status and method chips to the notes; the
+// note; Ctrl+Enter completes the sale.
+inline bool payInFullWithNote(DesktopSession& session, const QString& note) {
+    auto& keys = session.keyboard();
+    return keys.press(QStringLiteral("ctrl+f Tab")) &&
+           keys.press(QStringLiteral("Tab Tab Tab Tab Tab space")) &&
+           keys.press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab")) && keys.type(note) &&
+           keys.press(QStringLiteral("ctrl+Return"));
 }
 
 }  // namespace pazuno::test::e2e

@@ -553,6 +553,42 @@ private slots:
                                  ReceiptPdfService::pdfToPng(QByteArray("not a pdf")));
     }
 
+    // The card's monospaced cells are read as one piece: a date (either form) or a long
+    // phone number is never broken over two lines of its half of the card.
+    void cardCellsStayOnOneLine_data() {
+        QTest::addColumn<Sale>("sale");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("created date") << partPaidSale() << QStringLiteral("05 Mar, 26 | 03:30 PM");
+        Sale updated = partPaidSale();
+        updated.updatedAt =
+            UpdatedAt::fromDateTime(QDateTime(QDate(2026, 12, 14), QTime(10, 45), Qt::UTC));
+        QTest::newRow("updated date") << updated << QStringLiteral("14 Dec 2026, 11:45 AM");
+        Sale phone = partPaidSale();
+        phone.customerPhone = QStringLiteral("+234 (0) 803 123 4567");
+        QTest::newRow("long phone") << phone << QStringLiteral("+234 (0) 803 123 4567");
+    }
+    void cardCellsStayOnOneLine() {
+        QFETCH(Sale, sale);
+        QFETCH(QString, expected);
+        ReceiptPdfService::Options options;
+        options.assetFolder = kAssets;
+        options.session = [] { return shop(); };
+        ReceiptPdfService service(options);
+        QByteArray card = test::await(service.generate(sale));
+        QBuffer buffer(&card);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        QCOMPARE(document.pageCount(), 1);
+        const QString text = document.getAllText(0).text();
+        // Letters match any character but a line break: the PDF writer's text map gives
+        // some glyphs no letter (the page itself is right), and only the breaks matter here.
+        QString pattern;
+        for (const QChar ch : expected)
+            pattern += ch.isLetter() ? QStringLiteral(".") : QRegularExpression::escape(ch);
+        QVERIFY2(text.contains(QRegularExpression(pattern)), qPrintable(text));
+    }
+
     void privateFolders() {
         QTemporaryDir root;
         const QString folder = root.filePath(QStringLiteral("a/b/receipts"));

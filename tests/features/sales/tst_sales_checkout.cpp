@@ -38,9 +38,23 @@ class FakeScreen : public CheckoutScreen {
 public:
     std::optional<bool> answer = false;
     int asked = 0;
+    // As on the router: the recorded sale's screen replaces the till.
+    bool mounted = true;
+    int overlaysShown = 0;
+    bool overlay = false;
     QCoro::Task<std::optional<bool>> confirmDuplicateSale(const Sale&) override {
         ++asked;
         co_return answer;
+    }
+    bool isMounted() const override { return mounted; }
+    void showLoadingOverlay() override {
+        ++overlaysShown;
+        overlay = true;
+    }
+    void hideLoadingOverlay() override { overlay = false; }
+    void showRecordedSale(const Sale& sale) override {
+        CheckoutScreen::showRecordedSale(sale);
+        mounted = false;
     }
 };
 
@@ -392,6 +406,32 @@ private slots:
     }
 
     // A 503 (network class): saved on this device under the key that was sent.
+    // The loading overlay covers the whole window while the sale is recorded; it goes
+    // once the sale is recorded online, kept offline or refused, though the recorded
+    // sale's screen has replaced the till by then.
+    void theOverlayEndsWithTheCheckout_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("recorded");
+        QTest::newRow("online") << 201 << true;
+        QTest::newRow("kept offline") << 503 << true;
+        QTest::newRow("refused") << 422 << false;
+    }
+    void theOverlayEndsWithTheCheckout() {
+        QFETCH(int, status);
+        QFETCH(bool, recorded);
+        Till till;
+        till.harness.server->route(
+            "POST", QStringLiteral("/sales"), [status](const pazuno::test::RecordedRequest& r) {
+                return status == 201 ? createdSale(r, QStringLiteral("srv-1"))
+                                     : FakeResponse::error(status, "No");
+            });
+        till.add(line("p1", 2, 2500));
+        QCOMPARE(bool(till.checkout()), recorded);
+        QCOMPARE(till.screen->overlaysShown, 1);
+        QVERIFY(!till.screen->overlay);
+        QCOMPARE(till.screen->mounted, !recorded);
+    }
+
     void gatewayErrorSavesOfflineUnderTheSameId() {
         Till till;
         till.harness.server->route("POST", QStringLiteral("/sales"),

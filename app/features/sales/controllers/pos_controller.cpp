@@ -461,17 +461,27 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
         clearPendingCheckout();
     }
 
-    if (mounted()) registry().find<CheckoutScreen>().showLoadingOverlay();
+    // The overlay covers the whole window: the checkout that showed it hides it, also once
+    // the recorded sale's screen has replaced the till (or the till has gone).
+    const bool overlay = mounted();
+    const auto hideOverlay = [overlay] {
+        if (!overlay) return;
+        if (auto* shown = registry().maybeFind<CheckoutScreen>()) shown->hideLoadingOverlay();
+    };
+    if (overlay) registry().find<CheckoutScreen>().showLoadingOverlay();
     payload["operationId"] = operationIdForCheckout(payload).toStdString();
     std::optional<Sale> sale;
     try {
         QCoro::Task<std::optional<Sale>> record = sales.createSale(payload);
         sale = co_await record;
     } catch (...) {
-        if (mounted()) registry().find<CheckoutScreen>().hideLoadingOverlay();
+        hideOverlay();
         throw;
     }
-    if (!self) co_return sale;
+    if (!self) {
+        hideOverlay();
+        co_return sale;
+    }
     const std::optional<Failure> failure = salesAlive ? salesAlive->lastFailure() : std::nullopt;
     if (sale || (failure && failure->statusCode() && *failure->statusCode() >= 400 &&
                  *failure->statusCode() <= 499))
@@ -480,7 +490,7 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
         resetCheckoutFields();
         registry().find<CheckoutScreen>().showRecordedSale(*sale);
     }
-    if (mounted()) registry().find<CheckoutScreen>().hideLoadingOverlay();
+    hideOverlay();
     co_return sale;
 }
 

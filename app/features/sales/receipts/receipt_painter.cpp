@@ -76,6 +76,19 @@ private:
         m_p->drawLine(QPointF(x, mid), QPointF(x + width, mid));
     }
 
+    // A monospaced value (a receipt number, a date, a phone number) read as one piece:
+    // when it is a little wider than its cell it is set smaller, down to three quarters
+    // of its size, rather than broken over two lines ("11:45" above "AM").
+    ReceiptText oneLine(const ReceiptText& t, double width) const {
+        if (t.font != ReceiptFontRole::monoRegular && t.font != ReceiptFontRole::monoSemiBold)
+            return t;
+        const double wide = advance(t);
+        if (wide <= width) return t;
+        ReceiptText smaller = t;
+        smaller.size = std::max(t.size * 0.75, t.size * (width - 0.5) / wide);
+        return smaller;
+    }
+
     // A label taking the free width and a right-aligned value, tops aligned.
     double row(const ReceiptBlock& block, double x, double y, double width, double gap) {
         const double valueWidth = std::min(advance(block.texts[1]) + 0.5, width * 0.6);
@@ -132,11 +145,11 @@ private:
                 double h = 0;
                 for (int c = 0; c + 1 < b.texts.size(); c += 2) {
                     const double cx = x + c / 2 * (cell + 10);
+                    const ReceiptText value = oneLine(b.texts[c + 1], cell);
                     const double lh = height(b.texts[c], cell);
-                    const double vh = height(b.texts[c + 1], cell);
+                    const double vh = height(value, cell);
                     draw(b.texts[c], QRectF(cx, y, cell, lh), Qt::AlignLeft | Qt::AlignTop);
-                    draw(b.texts[c + 1], QRectF(cx, y + lh + 1, cell, vh),
-                         Qt::AlignLeft | Qt::AlignTop);
+                    draw(value, QRectF(cx, y + lh + 1, cell, vh), Qt::AlignLeft | Qt::AlignTop);
                     h = std::max(h, lh + 1 + vh);
                 }
                 return h;

@@ -1,0 +1,62 @@
+#pragma once
+// The local API's side of an end-to-end test, read over HTTP with a session of the
+// test's own (the administrator's, so the program's session is left alone). Link
+// Qt6::Network to use it.
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include "desktop_session.h"
+
+namespace pazuno::test::e2e {
+
+class ServerView {
+public:
+    explicit ServerView(QString baseUrl) : m_base(std::move(baseUrl)) {}
+
+    bool signIn() {
+        const QJsonObject body{{"email", QString::fromLatin1(LocalApi::administrator)},
+                               {"password", QString::fromLatin1(LocalApi::password)}};
+        const QJsonObject answer = call("POST", "/auth/login", QJsonDocument(body).toJson());
+        m_token = answer.value("data").toObject().value("token").toString();
+        return !m_token.isEmpty();
+    }
+    // The shop's sales that carry this note, as the server lists them.
+    QList<QJsonObject> salesNoted(const QString& note) {
+        const QJsonObject answer = call("GET", "/sales?limit=100", {});
+        const QJsonValue data = answer.value("data");
+        const QJsonArray items =
+            data.isArray() ? data.toArray() : data.toObject().value("items").toArray();
+        QList<QJsonObject> noted;
+        for (const QJsonValue& sale : items)
+            if (sale.toObject().value("notes").toString() == note) noted << sale.toObject();
+        return noted;
+    }
+
+private:
+    QJsonObject call(const QByteArray& method, const QString& path, const QByteArray& body) {
+        QNetworkRequest request(QUrl(m_base + path));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        if (!m_token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + m_token.toUtf8());
+        QNetworkReply* reply = m_network.sendCustomRequest(request, method, body);
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(scaled(10000), &loop, &QEventLoop::quit);
+        loop.exec();
+        const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
+        reply->deleteLater();
+        return answer;
+    }
+
+    QString m_base;
+    QString m_token;
+    QNetworkAccessManager m_network;
+};
+
+}  // namespace pazuno::test::e2e

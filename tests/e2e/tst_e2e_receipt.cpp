@@ -1,0 +1,175 @@
+// A salesperson at the keyboard records a sale at the wide till of the real bundle and
+// saves its receipt from the sale screen that follows: Tab to "Save receipt", Space, and
+// the desktop's own save dialog (the desktop portal's GTK file chooser, on a session bus
+// of the test's own) takes a typed path and Enter. The saved file is read from the
+// outside: a PDF at that path, owner-only, whose text holds the sale's receipt number
+// and total as the server recorded them; the program said "Receipt saved.". A path
+// ending in ".png" saves the picture of the same receipt, 984 pixels wide (100 mm at
+// 250 dpi).
+
+#include <sys/stat.h>
+
+#include <QFileInfo>
+#include <QImage>
+#include <QLocale>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "desktop_session.h"
+#include "keyboard_steps.h"
+#include "server_view.h"
+#include "support/test_environment.h"
+
+using namespace pazuno::test::e2e;
+
+namespace {
+
+int deadline() { return scaled(20000); }
+
+// The title the program gives its save dialog.
+const QString kSaveDialog = QStringLiteral("Save receipt");
+
+mode_t modeOf(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return 0;
+    return info.st_mode & 07777;
+}
+
+// The text of a PDF file, as pdftotext reads it; empty when it cannot be read.
+QString pdfText(const QString& path) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(scaled(10000)) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// "₦1,250.00", as the receipt writes money.
+QString naira(double amount) {
+    return QString(QChar(0x20A6)) + QLocale(QLocale::English).toString(amount, 'f', 2);
+}
+
+}  // namespace
+
+class TestE2eReceipt : public QObject {
+    Q_OBJECT
+
+    // On the sale screen, keys (e.g. Tab to "Save receipt", Space) open the save dialog;
+    // once it is shown it takes the keyboard, the name field's text is replaced by the
+    // whole path, Enter saves. Waits for the program's toast.
+    static bool saveReceiptAs(DesktopSession& session, const QString& keysToSave,
+                              const QString& path, QString* why) {
+        auto& keys = session.keyboard();
+        const qsizetype mark = session.app().mark();
+        if (!keys.press(keysToSave)) {
+            *why = session.failure(QStringLiteral("typing failed"));
+            return false;
+        }
+        const QString dialog = keys.waitForWindow(kSaveDialog, deadline());
+        if (!keys.giveFocus(dialog) || !keys.focusWindow(kSaveDialog, deadline())) {
+            *why = session.failure(QStringLiteral("the save dialog did not take the keyboard"));
+            return false;
+        }
+        if (!keys.press(QStringLiteral("ctrl+a")) || !keys.type(path) ||
+            !keys.press(QStringLiteral("Return"))) {
+            *why = session.failure(QStringLiteral("typing in the save dialog failed"));
+            return false;
+        }
+        if (!waitForToast(session, QStringLiteral("Receipt saved."), mark, deadline())) {
+            *why = session.failure(QStringLiteral("the receipt was not saved"));
+            return false;
+        }
+        return true;
+    }
+
+private slots:
+    void initTestCase() {
+        SessionOptions options;
+        options.desktopPortal = true;
+        DesktopSession probe(options);
+        if (!probe.available()) QSKIP(qPrintable(probe.unavailableReason()));
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext is not installed (scripts/setup installs poppler-utils)");
+    }
+
+    void aKeyboardSaleSavesItsReceipt() {
+        SessionOptions options;
+        options.desktopPortal = true;
+        DesktopSession session(options);
+        QString why;
+        if (!openTillAsSalesperson(session, deadline(), &why)) QFAIL(qPrintable(why));
+        ServerView server(session.api().baseUrl());
+        PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
+
+        // Two products by SKU, paid in full, a note to find the sale by on the server.
+        qsizetype mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session, addBySku(session, QStringLiteral("DRK-001")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          waitForToast(session, QStringLiteral("Coca-Cola 50cl added to the cart."),
+                                       mark, deadline()),
+                          QStringLiteral("the first SKU did not add its product"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session, addBySku(session, QStringLiteral("DRK-003")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          waitForToast(session, QStringLiteral("Sprite 50cl added to the cart."),
+                                       mark, deadline()),
+                          QStringLiteral("the second SKU did not add its product"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session, payInFullWithNote(session, QStringLiteral("e2e receipt")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          waitForToast(session, QStringLiteral("Sale recorded."), mark, deadline()),
+                          QStringLiteral("the sale was not recorded"));
+        const QList<QJsonObject> recorded = server.salesNoted(QStringLiteral("e2e receipt"));
+        QCOMPARE(recorded.size(), 1);
+        const QString saleId = recorded.first().value("id").toString();
+        const double total = recorded.first().value("totalAmount").toDouble();
+        QVERIFY2(saleId.size() >= 6 && total > 0, "the server's sale has no id or no total");
+
+        // The recorded sale's screen opens over the till, with its receipt.
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(
+                              QStringLiteral("^\\[App\\] route: /sales/\\S+$"), deadline(), mark),
+                          QStringLiteral("the recorded sale was not shown"));
+
+        // Save as PDF, into a folder of the user's: Tab past the back button, the network
+        // badge and the print button.
+        const QString folder = session.folder() + QStringLiteral("/saved");
+        QVERIFY(QDir().mkpath(folder));
+        const QString pdfPath = folder + QStringLiteral("/till receipt.pdf");
+        const QString programWindow = session.keyboard().focusedWindow();
+        if (!saveReceiptAs(session, QStringLiteral("Tab Tab Tab Tab space"), pdfPath, &why))
+            QFAIL(qPrintable(why));
+        QFile pdf(pdfPath);
+        QVERIFY2(pdf.open(QIODevice::ReadOnly), qPrintable(pdfPath));
+        QVERIFY(pdf.read(5) == "%PDF-");
+        QCOMPARE(modeOf(pdfPath), mode_t(0600));
+        const QString text = pdfText(pdfPath);
+        QVERIFY2(text.contains(saleId.left(6).toUpper()), qPrintable(text));
+        QVERIFY2(text.contains(naira(total)),
+                 qPrintable(naira(total) + QStringLiteral("\n") + text));
+        QVERIFY2(text.contains(QStringLiteral("Paid in full")), qPrintable(text));
+
+        // Save as image: a name ending in ".png" gives the picture of the same receipt.
+        // The dialog has gone; the program's window takes the keyboard back, with the
+        // focus on the screen again.
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().giveFocus(programWindow) &&
+                              session.keyboard().focusWindow(QStringLiteral("Pazuno"), deadline()),
+                          QStringLiteral("the program did not take the keyboard back"));
+        const QString pngPath = folder + QStringLiteral("/receipt.png");
+        if (!saveReceiptAs(session, QStringLiteral("Tab Tab Tab Tab space"), pngPath, &why))
+            QFAIL(qPrintable(why));
+        QCOMPARE(modeOf(pngPath), mode_t(0600));
+        const QImage picture(pngPath, "PNG");
+        QVERIFY2(!picture.isNull(), qPrintable(pngPath));
+        QVERIFY2(qAbs(picture.width() - 984) <= 1, qPrintable(QString::number(picture.width())));
+        QVERIFY(picture.height() > picture.width());
+    }
+};
+
+PAZUNO_TEST_MAIN(TestE2eReceipt)
+#include "tst_e2e_receipt.moc"
