@@ -39,6 +39,7 @@ struct Business {
     QString state;
     QString status;
     QString referralCode;
+    QString logoUrl;
     QDateTime createdAt;
     QDateTime updatedAt;
 };
