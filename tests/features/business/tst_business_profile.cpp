@@ -14,7 +14,7 @@
 
 using namespace pazuno;
 using namespace pazuno::business;
-using pazuno::test::await;
+using namespace pazuno::test;
 
 class TestBusinessProfile : public QObject {
     Q_OBJECT
@@ -104,7 +104,8 @@ private slots:
         owner.memberships = {{businessId, QStringLiteral("admin"), true}};
         api.addAccount(owner);
         const LocalApi::Tokens tokens = api.openSession(owner.email, businessId);
-        test::RegisteredStorage storage({{QStringLiteral("token"), tokens.token}});
+        test::RegisteredStorage storage(
+            QMap<QString, QString>{{QStringLiteral("token"), tokens.token}});
         AppConfig config = AppConfig::fromEnvironment(Environment::prod);
         config.baseUrl = server.baseUrl().toString();
         ApiClient client(config);

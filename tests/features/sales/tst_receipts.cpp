@@ -897,7 +897,8 @@ private slots:
         QTest::addColumn<int>("requests");
         QTest::addColumn<QString>("rememberedAfter");
         const QString both =
-            R"({"id":"b1","logoUrl":"https://cdn.test/new.png","logo":"https://cdn.test/old.png"})";
+            "{\"id\":\"b1\",\"logoUrl\":\"https://cdn.test/new.png\",\"logo\":\"https://cdn.test/"
+            "old.png\"}";
         QTest::newRow("held profile wins")
             << "https://cdn.test/held.png"
             << "https://cdn.test/cached.png" << 200 << both << "https://cdn.test/held.png" << 0
@@ -913,14 +914,14 @@ private slots:
             << "-" << 200 << both << "https://cdn.test/new.png" << 1 << "https://cdn.test/new.png";
         QTest::newRow("asked: empty logoUrl gives logo")
             << ""
-            << "-" << 200 << R"({"logoUrl":"","logo":"https://cdn.test/old.png"})"
+            << "-" << 200 << "{\"logoUrl\":\"\",\"logo\":\"https://cdn.test/old.png\"}"
             << "https://cdn.test/old.png" << 1 << "https://cdn.test/old.png";
         QTest::newRow("asked: null logoUrl gives logo")
             << ""
-            << "-" << 200 << R"({"logoUrl":null,"logo":"https://cdn.test/old.png"})"
+            << "-" << 200 << "{\"logoUrl\":null,\"logo\":\"https://cdn.test/old.png\"}"
             << "https://cdn.test/old.png" << 1 << "https://cdn.test/old.png";
         QTest::newRow("asked: no logo at all") << ""
-                                               << "-" << 200 << R"({"id":"b1"})"
+                                               << "-" << 200 << "{\"id\":\"b1\"}"
                                                << "-" << 1 << "";
         QTest::newRow("asked: no business") << ""
                                             << "-" << 200 << "null"
@@ -928,7 +929,7 @@ private slots:
         QTest::newRow("asked: refused") << ""
                                         << "-" << 500 << both << "-" << 1 << "";
         QTest::newRow("asked: unreadable") << ""
-                                           << "-" << 200 << R"({"logoUrl":42})"
+                                           << "-" << 200 << "{\"logoUrl\":42}"
                                            << "-" << 1 << "";
     }
     void businessLogoAddress() {
@@ -971,7 +972,8 @@ private slots:
         auto source = std::make_shared<HeldProfile>();
         source->profile = business::BusinessProfile{true, std::nullopt, std::nullopt};
         registry().put<BusinessProfileSource>(source);
-        rig.server.setFault(QStringLiteral("/business/profile"), test::Fault{.drop = true});
+        rig.server.setFault(QStringLiteral("/business/profile"),
+                            test::Fault{.status = 500, .body = "{\"success\":false}"});
         ReceiptPdfService::Options options;
         options.assetFolder = kAssets;
         options.session = [] { return shop(); };
@@ -1011,8 +1013,8 @@ private slots:
                 SessionIdentity::SignedInUser{QStringLiteral("u2"), QStringLiteral("b2"), {}};
         else
             RefreshInterceptor::advanceSessionEpoch();
-        rig.server.releaseHeld(200,
-                               R"({"success":true,"data":{"logoUrl":"https://cdn.test/b1.png"}})");
+        rig.server.releaseHeld(
+            200, "{\"success\":true,\"data\":{\"logoUrl\":\"https://cdn.test/b1.png\"}}");
         QCOMPARE(test::await(std::move(finding)), std::optional<QString>());
         QCOMPARE(rig.cache->getBusinessLogoUrl(), std::optional<QString>());
     }

@@ -200,6 +200,11 @@ class TestSalesHistoryView : public QObject {
         QQuickItem* panel = find("saleDetailPanel");
         return panel ? panel->property("detail").value<SaleDetailController*>() : nullptr;
     }
+    // The id of the sale the panel shows ("" without a panel or a sale).
+    QString panelSaleId() {
+        SaleDetailController* detail = panelDetail();
+        return detail && detail->sale() ? detail->sale()->id.value_or(QString()) : QString();
+    }
     QQuickItem* list(bool wide) { return find(wide ? "salesTable" : "salesList"); }
     // Lets the search pause pass on the fake clock, then waits for the reload.
     void passSearchPause() {
@@ -614,7 +619,7 @@ private slots:
         m_root->setWidth(1280);
         QTRY_VERIFY(shown("saleDetailPanel"));
         QCOMPARE(state()->selectedId(), rig->sales().filteredSales().at(1).id.value());
-        QCOMPARE(panelDetail()->sale()->id, state()->selectedId());
+        QCOMPARE(panelSaleId(), state()->selectedId());
     }
 
     // Up/Down walk the table and the panel follows, a new panel for each sale; deleting
@@ -638,13 +643,13 @@ private slots:
         find("salesTable")->forceActiveFocus();
         QTest::keyClick(m_window.get(), Qt::Key_Down);
         QTRY_VERIFY(shown("saleDetailPanel"));
-        QTRY_COMPARE(panelDetail()->sale()->id, idAt(0));
+        QTRY_COMPARE(panelSaleId(), idAt(0));
         QTest::keyClick(m_window.get(), Qt::Key_Down);
         QTest::keyClick(m_window.get(), Qt::Key_Down);
         QTRY_COMPARE(state()->selectedId(), idAt(2));
-        QTRY_COMPARE(panelDetail()->sale()->id, idAt(2));
+        QTRY_COMPARE(panelSaleId(), idAt(2));
         QTest::keyClick(m_window.get(), Qt::Key_Up);
-        QTRY_COMPARE(panelDetail()->sale()->id, idAt(1));
+        QTRY_COMPARE(panelSaleId(), idAt(1));
         const QString id = idAt(1);
         QPointer<SaleDetailController> detail = panelDetail();
 

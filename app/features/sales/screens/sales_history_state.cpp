@@ -412,6 +412,15 @@ void SalesHistoryState::selectRow(int row) {
     m_history->selectSale(m_shown[std::size_t(row)]);
 }
 
+int SalesHistoryState::selectedRowIndex() const {
+    if (!hasSelection()) return -1;
+    const auto& id = m_history->selectedSale()->id;
+    if (!id) return -1;
+    for (std::size_t i = 0; i < m_shown.size(); ++i)
+        if (m_shown[i].id == id) return int(i);
+    return -1;
+}
+
 void SalesHistoryState::clearSelection() {
     if (m_history) m_history->clearSelectedSale();
 }

@@ -153,6 +153,8 @@ public:
     Q_INVOKABLE QString lastSelectableDay() const;
     Q_INVOKABLE void syncNow();
     Q_INVOKABLE void selectRow(int row);
+    // The row of the selected sale among the rows shown, -1 when it is not shown.
+    Q_INVOKABLE int selectedRowIndex() const;
     Q_INVOKABLE void clearSelection();
     // The panel reported the selected sale deleted.
     Q_INVOKABLE void selectedSaleDeleted();

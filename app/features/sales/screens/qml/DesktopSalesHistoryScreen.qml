@@ -297,11 +297,13 @@ FocusScope {
         return [Math.max(0, avail - amount - payment - sync), amount, payment, sync]
     }
 
-    // Moves the selection one row up or down (keyboard).
+    // Moves the selection one row up or down (keyboard), from the selected sale's row;
+    // without a selected sale shown, the first row.
     function moveSelection(step) {
         const count = table.count
         if (count === 0) return
-        const next = Math.max(0, Math.min(count - 1, (table.currentIndex < 0 ? -1 : table.currentIndex) + step))
+        const from = screen.historyState.selectedRowIndex()
+        const next = from < 0 ? 0 : Math.max(0, Math.min(count - 1, from + step))
         table.currentIndex = next
         table.positionViewAtIndex(next, ListView.Contain)
         screen.historyState.selectRow(next)
