@@ -472,12 +472,15 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         receiptOptions.assetFolder = m_options.assetFolder;
         receiptOptions.messenger = messenger;
         receiptOptions.clock = &clock;
-        // The shop's logo: its remembered address, fetched like every server picture.
+        // The shop's logo: the profile's address (held, remembered or asked for),
+        // fetched like every server picture.
         receiptOptions.businessLogo = [&clock]() -> QCoro::Task<QImage> {
+            QCoro::Task<std::optional<QString>> finding = receiptBusinessLogoUrl();
+            const std::optional<QString> url = co_await finding;
             RemoteImageNetworkManager network(
                 QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
                 QStringLiteral("/images"));
-            auto fetching = fetchReceiptBusinessLogo(network, cachedBusinessLogoUrl(), clock);
+            auto fetching = fetchReceiptBusinessLogo(network, url, clock);
             co_return co_await fetching;
         };
         put<ReceiptPdfService>(std::make_shared<ReceiptPdfService>(std::move(receiptOptions)),

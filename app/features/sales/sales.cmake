@@ -73,8 +73,7 @@ set(PAZUNO_SALES_SCREENS_QML
     SalesDashboardOverview.qml
     SalesHistoryScreen.qml
     SalesSearchBar.qml
-    SalesTelemetryCard.qml
-    SelectedSaleSummary.qml)
+    SalesTelemetryCard.qml)
 add_library(pazuno_sales_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_detail_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_detail_controller.h

@@ -269,9 +269,11 @@ int main(int argc, char** argv) {
             settle(100);
         }
         if (QByteArray(page.name).startsWith("sync-issues")) seedSyncIssues(issuesFolder.path());
-        // The sales pages read the shared sales controller after its first loads.
-        if (signedIn && QByteArray(page.name).startsWith("sales-history") &&
-            !registry().maybeFind<SalesController>()) {
+        // The sales pages read the shared sales controller after its first loads: one of
+        // the demo shop's session (a controller an earlier page built before the sign-in
+        // holds the other server's answer).
+        if (signedIn && QByteArray(page.name) == "sales-history") {
+            registry().remove<SalesController>({}, true);
             auto& sales =
                 registry().put<SalesController>(std::make_unique<SalesController>(*session.clock));
             for (int i = 0; i < 500 && (sales.isLoading() || sales.isFetchingMore()); ++i)

@@ -12,6 +12,13 @@
 #include <QPdfDocument>
 #include <QtTest>
 
+#include "core/network/api_client.h"
+#include "core/network/network_fakes.h"
+#include "core/network/refresh_interceptor.h"
+#include "core/services/box_store.h"
+#include "core/services/cache_service.h"
+#include "core/services/session_identity.h"
+#include "features/business/business_profile_source.h"
 #include "features/sales/receipts/receipt_business_logo.h"
 #include "features/sales/receipts/receipt_data.h"
 #include "features/sales/receipts/receipt_files.h"
@@ -150,6 +157,56 @@ mode_t modeOf(const QString& path) {
     struct stat info {};
     ::lstat(QFile::encodeName(path).constData(), &info);
     return info.st_mode & 07777;
+}
+
+// The signed-in owner as the cache and the logo lookup read it.
+class FakeSession final : public SessionIdentity {
+public:
+    std::optional<SignedInUser> user = SignedInUser{QStringLiteral("u1"), QStringLiteral("b1"), {}};
+    std::optional<SignedInUser> signedInUser() const override { return user; }
+};
+
+// The profile the business controller would hold.
+class HeldProfile final : public BusinessProfileSource {
+public:
+    std::optional<business::BusinessProfile> profile;
+    std::optional<business::BusinessProfile> currentProfile() const override { return profile; }
+};
+
+// What the logo lookup talks to: the REST client on a fake server, a cache in a
+// private folder, and the session.
+struct LogoRig {
+    LogoRig()
+        : storage(QMap<QString, QString>{{QStringLiteral("token"), QStringLiteral("t1")}}),
+          store(test::privateRoot() + QStringLiteral("/data/logo-cache%1").arg(++runs)) {
+        RefreshInterceptor::resetProcessState();
+        AppConfig config = AppConfig::fromEnvironment(Environment::prod);
+        config.baseUrl = server.baseUrl().toString();
+        registry().put<ApiClient>(std::make_shared<ApiClient>(config));
+        registry().put<SessionIdentity>(session);
+        cache = std::make_shared<CacheService>(store);
+        test::await(cache->init());
+        registry().put<CacheService>(cache);
+    }
+    ~LogoRig() {
+        registry().remove<CacheService>();
+        registry().remove<SessionIdentity>();
+        registry().remove<ApiClient>();
+        registry().remove<BusinessProfileSource>();
+    }
+    int profileRequests() const { return server.count("GET", QStringLiteral("/business/profile")); }
+
+    static inline int runs = 0;
+    test::FakeApiServer server;
+    test::RegisteredStorage storage;
+    BoxStore store;
+    std::shared_ptr<FakeSession> session = std::make_shared<FakeSession>();
+    std::shared_ptr<CacheService> cache;
+};
+
+std::optional<QString> optionalText(const QString& text) {
+    if (text == QLatin1String("-")) return std::nullopt;
+    return text;
 }
 
 }  // namespace
@@ -862,6 +919,140 @@ private slots:
         options.messenger = &refusing.m_messenger;
         ReceiptPdfService failing(options);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, test::await(failing.share(partPaidSale())));
+    }
+
+    // Where the card's logo address comes from: the held profile, else the remembered
+    // address (an empty one too), else the profile asked of the server once, whose
+    // answer (or "" on failure) is remembered. "-" stands for none.
+    void businessLogoAddress_data() {
+        QTest::addColumn<QString>("held");        // held profile's logoUrl; "" = no profile
+        QTest::addColumn<QString>("remembered");  // cached before the lookup
+        QTest::addColumn<int>("status");          // of the profile request
+        QTest::addColumn<QString>("answer");      // its "data"
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("requests");
+        QTest::addColumn<QString>("rememberedAfter");
+        const QString both =
+            "{\"id\":\"b1\",\"logoUrl\":\"https://cdn.test/new.png\",\"logo\":\"https://cdn.test/"
+            "old.png\"}";
+        QTest::newRow("held profile wins")
+            << "https://cdn.test/held.png"
+            << "https://cdn.test/cached.png" << 200 << both << "https://cdn.test/held.png" << 0
+            << "https://cdn.test/cached.png";
+        QTest::newRow("remembered address")
+            << ""
+            << "https://cdn.test/cached.png" << 200 << both << "https://cdn.test/cached.png" << 0
+            << "https://cdn.test/cached.png";
+        QTest::newRow("remembered empty: no request") << ""
+                                                      << "" << 200 << both << "" << 0 << "";
+        QTest::newRow("asked: logoUrl before logo")
+            << ""
+            << "-" << 200 << both << "https://cdn.test/new.png" << 1 << "https://cdn.test/new.png";
+        QTest::newRow("asked: empty logoUrl gives logo")
+            << ""
+            << "-" << 200 << "{\"logoUrl\":\"\",\"logo\":\"https://cdn.test/old.png\"}"
+            << "https://cdn.test/old.png" << 1 << "https://cdn.test/old.png";
+        QTest::newRow("asked: null logoUrl gives logo")
+            << ""
+            << "-" << 200 << "{\"logoUrl\":null,\"logo\":\"https://cdn.test/old.png\"}"
+            << "https://cdn.test/old.png" << 1 << "https://cdn.test/old.png";
+        QTest::newRow("asked: no logo at all") << ""
+                                               << "-" << 200 << "{\"id\":\"b1\"}"
+                                               << "-" << 1 << "";
+        QTest::newRow("asked: no business") << ""
+                                            << "-" << 200 << "null"
+                                            << "-" << 1 << "";
+        QTest::newRow("asked: refused") << ""
+                                        << "-" << 500 << both << "-" << 1 << "";
+        QTest::newRow("asked: unreadable") << ""
+                                           << "-" << 200 << "{\"logoUrl\":42}"
+                                           << "-" << 1 << "";
+    }
+    void businessLogoAddress() {
+        QFETCH(QString, held);
+        QFETCH(QString, remembered);
+        QFETCH(int, status);
+        QFETCH(QString, answer);
+        QFETCH(QString, expected);
+        QFETCH(int, requests);
+        QFETCH(QString, rememberedAfter);
+        LogoRig rig;
+        const Json body{{"success", status == 200},
+                        {"data", json::parse(answer.toStdString())},
+                        {"timestamp", "2026-12-15T06:00:00.000Z"}};
+        rig.server.route("GET", QStringLiteral("/business/profile"),
+                         test::FakeResponse::json(status, body));
+        if (!held.isEmpty()) {
+            auto source = std::make_shared<HeldProfile>();
+            business::Business b;
+            b.logoUrl = held;
+            source->profile = business::BusinessProfile{true, b, std::nullopt};
+            registry().put<BusinessProfileSource>(source);
+        }
+        if (const auto before = optionalText(remembered))
+            test::await(rig.cache->saveBusinessLogoUrl(before));
+
+        QCOMPARE(test::await(receiptBusinessLogoUrl()), optionalText(expected));
+        QCOMPARE(rig.profileRequests(), requests);
+        QCOMPARE(rig.cache->getBusinessLogoUrl(), optionalText(rememberedAfter));
+        // The next receipt asks nobody.
+        registry().remove<BusinessProfileSource>();
+        test::await(receiptBusinessLogoUrl());
+        QCOMPARE(rig.profileRequests(), requests);
+    }
+
+    // A held profile without a business does not count; a render whose profile request
+    // fails still gives a card.
+    void businessLogoAddressNeverFailsTheCard() {
+        LogoRig rig;
+        auto source = std::make_shared<HeldProfile>();
+        source->profile = business::BusinessProfile{true, std::nullopt, std::nullopt};
+        registry().put<BusinessProfileSource>(source);
+        rig.server.setFault(QStringLiteral("/business/profile"),
+                            test::Fault{.status = 500, .body = "{\"success\":false}"});
+        ReceiptPdfService::Options options;
+        options.assetFolder = kAssets;
+        options.session = [] { return shop(); };
+        test::FakeClock clock;
+        options.businessLogo = [&clock]() -> QCoro::Task<QImage> {
+            QCoro::Task<std::optional<QString>> finding = receiptBusinessLogoUrl();
+            const std::optional<QString> url = co_await finding;
+            QNetworkAccessManager network;
+            auto fetching = fetchReceiptBusinessLogo(network, url, clock);
+            co_return co_await fetching;
+        };
+        ReceiptPdfService service(options);
+        QVERIFY(test::await(service.generate(partPaidSale())).startsWith("%PDF"));
+        QCOMPARE(rig.profileRequests(), 1);
+        QCOMPARE(rig.cache->getBusinessLogoUrl(), std::optional<QString>(QString()));
+    }
+
+    // An answer that arrives after the session changed is neither used nor remembered
+    // for the new owner.
+    void businessLogoAddressOfAnEndedSession_data() {
+        QTest::addColumn<bool>("otherUser");  // else the session epoch moved
+        QTest::newRow("another owner signed in") << true;
+        QTest::newRow("session changed") << false;
+    }
+    void businessLogoAddressOfAnEndedSession() {
+        QFETCH(bool, otherUser);
+        LogoRig rig;
+        rig.server.route("GET", QStringLiteral("/business/profile"),
+                         test::FakeResponse::ok(Json{{"logoUrl", "https://cdn.test/b1.png"}}));
+        rig.server.setFault(QStringLiteral("/business/profile"),
+                            test::Fault{.hang = true, .times = 1});
+        auto finding = receiptBusinessLogoUrl();
+        QVERIFY(rig.server.waitForRequests(1));
+        QTRY_COMPARE(rig.server.heldCount(), 1);
+        if (otherUser)
+            rig.session->user =
+                SessionIdentity::SignedInUser{QStringLiteral("u2"), QStringLiteral("b2"), {}};
+        else
+            RefreshInterceptor::advanceSessionEpoch();
+        rig.server.releaseHeld(
+            200, "{\"success\":true,\"data\":{\"logoUrl\":\"https://cdn.test/b1.png\"}}");
+        QCOMPARE(test::await(std::move(finding)), std::optional<QString>());
+        QCOMPARE(rig.cache->getBusinessLogoUrl(), std::optional<QString>());
     }
 
     // The shop's logo: a picture in time, or nothing (the card then shows the app's logo).

@@ -3,8 +3,8 @@
 // rows, no match), the counts and the two-line customer cell, the filters that change the
 // server request (date range) and the one that does not (sync filter), paging near the
 // end of the list, the overview cards by role (a salesperson never sees revenue or
-// profit), the selection and the keys of the wide form, and the narrow form's road to a
-// sale. No QML warning may appear.
+// profit), the selection, its receipt panel and the keys of the wide form, and the narrow
+// form's road to a sale. No QML warning may appear.
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -18,6 +18,7 @@
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
 #include "features/auth/signed_out_fixture.h"
+#include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/screens/sales_history_state.h"
@@ -194,6 +195,16 @@ class TestSalesHistoryView : public QObject {
         for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
     }
     SalesHistoryState* state() { return m_root->findChild<SalesHistoryState*>(); }
+    // The detail controller of the receipt panel on the right.
+    SaleDetailController* panelDetail() {
+        QQuickItem* panel = find("saleDetailPanel");
+        return panel ? panel->property("detail").value<SaleDetailController*>() : nullptr;
+    }
+    // The id of the sale the panel shows ("" without a panel or a sale).
+    QString panelSaleId() {
+        SaleDetailController* detail = panelDetail();
+        return detail && detail->sale() ? detail->sale()->id.value_or(QString()) : QString();
+    }
     QQuickItem* list(bool wide) { return find(wide ? "salesTable" : "salesList"); }
     // Lets the search pause pass on the fake clock, then waits for the reload.
     void passSearchPause() {
@@ -329,17 +340,24 @@ private slots:
         const QString id = rig->sales().filteredSales().front().id.value();
         click(first);
         if (wide) {
-            // Selected in place: the panel replaces the overview; a second click keeps it.
-            QTRY_VERIFY(shown("selectedSaleSummary"));
+            // Selected in place: the sale's receipt panel replaces the overview; a second
+            // click keeps it, and the same panel.
+            QTRY_VERIFY(shown("saleDetailPanel"));
             QVERIFY(!shown("salesOverview"));
             QCOMPARE(state()->selectedId(), id);
             QVERIFY(first->property("selected").toBool());
+            SaleDetailController* detail = panelDetail();
+            QCOMPARE(detail->sale()->id, id);
             click(first);
             QTest::qWait(20);
             QCOMPARE(state()->selectedId(), id);
-            QCOMPARE(textOf("selectedCustomer"), QStringLiteral("Mrs. Ngozi Eze"));
-            // The selected sale's own page.
-            click(find("openSaleButton"));
+            QCOMPARE(panelDetail(), detail);
+            QVERIFY(texts().contains(QStringLiteral("Receipt")));
+            QVERIFY(shown("saveReceiptButton"));
+            QVERIFY(shown("deleteSaleButton"));
+            // Enter: the selected sale's own page.
+            find("salesTable")->forceActiveFocus();
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
         }
         QTRY_COMPARE(rig->router->location(), QStringLiteral("/sales/") + id);
     }
@@ -599,8 +617,72 @@ private slots:
         QTRY_VERIFY(shown("mobileSalesHistoryScreen"));
         m_window->resize(1280, 800);
         m_root->setWidth(1280);
-        QTRY_VERIFY(shown("selectedSaleSummary"));
+        QTRY_VERIFY(shown("saleDetailPanel"));
         QCOMPARE(state()->selectedId(), rig->sales().filteredSales().at(1).id.value());
+        QCOMPARE(panelSaleId(), state()->selectedId());
+    }
+
+    // Up/Down walk the table and the panel follows, a new panel for each sale; deleting
+    // from the panel removes the row and clears the selection, a refused deletion keeps
+    // the panel with the server's reason.
+    void widePanelFollowsTheKeysAndDeletes_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("refused") << true;
+    }
+    void widePanelFollowsTheKeysAndDeletes() {
+        QFETCH(bool, refused);
+        rig->signIn(QStringLiteral("manager"));
+        rig->sales();
+        rig->settle();
+        show(1280);
+        QTRY_COMPARE(all("historyRow").size(), 6);
+        const auto idAt = [this](int row) {
+            return rig->sales().filteredSales().at(std::size_t(row)).id.value();
+        };
+        find("salesTable")->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QTRY_VERIFY(shown("saleDetailPanel"));
+        QTRY_COMPARE(panelSaleId(), idAt(0));
+        QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QTRY_COMPARE(state()->selectedId(), idAt(2));
+        QTRY_COMPARE(panelSaleId(), idAt(2));
+        QTest::keyClick(m_window.get(), Qt::Key_Up);
+        QTRY_COMPARE(panelSaleId(), idAt(1));
+        const QString id = idAt(1);
+        QPointer<SaleDetailController> detail = panelDetail();
+
+        if (refused) {
+            Fault fault;
+            fault.method = "DELETE";
+            fault.status = 409;
+            fault.body = R"({"success":false,"message":"This sale is part of a closed day."})";
+            rig->f.server->setFault(QStringLiteral("/sales/") + id, fault);
+        }
+        click(find("deleteSaleButton"));
+        QTRY_VERIFY(shown("dialogConfirm"));
+        QVERIFY(texts().contains(QStringLiteral("Delete this sale?")));
+        click(find("dialogConfirm"));
+        QTRY_COMPARE(rig->f.server->requests("DELETE", QStringLiteral("/sales/") + id).size(),
+                     qsizetype(1));
+        if (refused) {
+            QTRY_VERIFY(shown("saleDeleteError"));
+            QVERIFY(texts().contains(QStringLiteral("This sale is part of a closed day.")));
+            QCOMPARE(state()->selectedId(), id);
+            QCOMPARE(panelDetail(), detail.data());
+            QCOMPARE(all("historyRow").size(), 6);
+            QCOMPARE(rig->api->sales(rig->shop.businessId).size(), qsizetype(6));
+        } else {
+            QTRY_VERIFY(!state()->hasSelection());
+            QTRY_VERIFY(shown("salesOverview"));
+            QVERIFY(!shown("saleDetailPanel"));
+            QTRY_COMPARE(all("historyRow").size(), 5);
+            QVERIFY(!rig->sales().filteredSales().empty());
+            for (const Sale& sale : rig->sales().filteredSales()) QVERIFY(sale.id != id);
+            QCOMPARE(rig->api->sales(rig->shop.businessId).size(), qsizetype(5));
+            QTRY_VERIFY(!detail);  // the panel went with its controller
+        }
     }
 };
 

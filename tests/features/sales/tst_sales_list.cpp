@@ -154,6 +154,82 @@ private slots:
         QCOMPARE(h.sales->sales()[1].syncError, QStringLiteral("Not queued for sync"));
     }
 
+    // The offline page read and the single-sale lookup give one local sale the same
+    // sync state: synced; recorded but never queued; queued; parked after failed
+    // attempts; in conflict; and a queue row already synced while the sale is not.
+    void localSyncStateAlikeInPageAndLookup_data() {
+        QTest::addColumn<bool>("synced");
+        QTest::addColumn<QString>("queueStatus");  // "" = no queue row
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("expectedStatus");
+        QTest::addColumn<QString>("expectedError");  // "-" = none
+        QTest::newRow("synced") << true << ""
+                                << ""
+                                << "synced"
+                                << "-";
+        QTest::newRow("no queue entry") << false << ""
+                                        << ""
+                                        << "pending"
+                                        << "-";
+        QTest::newRow("queued") << false << "pending"
+                                << ""
+                                << "pending"
+                                << "-";
+        QTest::newRow("queued after a failed try") << false << "pending"
+                                                   << "Timed out"
+                                                   << "pending"
+                                                   << "Timed out";
+        QTest::newRow("failed") << false << "error"
+                                << "Server said no"
+                                << "error"
+                                << "Server said no";
+        QTest::newRow("conflict") << false << "conflict"
+                                  << "Out of stock"
+                                  << "conflict"
+                                  << "Out of stock";
+        QTest::newRow("queue row synced, sale not yet") << false << "synced"
+                                                        << ""
+                                                        << "pending"
+                                                        << "-";
+    }
+    void localSyncStateAlikeInPageAndLookup() {
+        QFETCH(bool, synced);
+        QFETCH(QString, queueStatus);
+        QFETCH(QString, message);
+        QFETCH(QString, expectedStatus);
+        QFETCH(QString, expectedError);
+        History h;
+        h.harness.network->markServerUnreachable(QStringLiteral("test"));
+        h.localSales(1, synced, QStringLiteral("x"));
+        const QString id = QStringLiteral("x00");
+        if (!queueStatus.isEmpty()) {
+            h.harness.queueRow(id, QStringLiteral("sale.create"), QStringLiteral("{}"),
+                               h.harness.clock.now());
+            await(h.harness.database->run([=](db::Connection& c) {
+                c.execute(
+                    R"(UPDATE "sync_queue" SET "sync_status" = ?, "conflict_message" = ? WHERE "operation_id" = ?)",
+                    queueStatus, message.isEmpty() ? std::nullopt : std::optional<QString>(message),
+                    id);
+            }));
+        }
+        const std::optional<QString> error =
+            expectedError == QLatin1String("-") ? std::nullopt : std::optional(expectedError);
+
+        await(h.sales->getSales(true));
+        QCOMPARE(h.ids(), QStringList({id}));
+        const Sale listed = h.sales->sales().front();
+        QCOMPARE(listed.isSynced, synced);
+        QCOMPARE(listed.syncStatus, expectedStatus);
+        QCOMPARE(listed.syncError, error);
+
+        const std::optional<Sale> found = await(h.sales->findLocalSale(id));
+        QVERIFY(found);
+        QCOMPARE(found->isSynced, synced);
+        QCOMPARE(found->syncStatus, expectedStatus);
+        QCOMPARE(found->syncError, error);
+        QCOMPARE(int(h.harness.server->requests().size()), 0);
+    }
+
     void serverErrorFallsBackToLocalRows() {
         History h;
         h.localSales(25, true, QStringLiteral("s"));

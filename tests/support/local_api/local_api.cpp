@@ -180,6 +180,29 @@ struct LocalApi::State {
         out["referralCode"] = s(b.referralCode);
         return out;
     }
+    // The business as its profile request answers it: every key, null when unknown.
+    static Json profileBusinessJson(const Business& b) {
+        Json out = Json::object();
+        out["id"] = s(b.id);
+        out["name"] = s(b.name);
+        out["ownerId"] = nullable(b.ownerId);
+        out["phone"] = nullable(b.phone);
+        out["address"] = nullable(b.address);
+        out["verified"] = true;
+        out["logo"] = nullable(b.logoUrl);
+        out["state"] = nullable(b.state);
+        out["logoUrl"] = nullable(b.logoUrl);
+        out["logoPath"] = nullptr;
+        out["referralCode"] = s(b.referralCode);
+        out["email"] = nullptr;
+        out["type"] = nullable(b.businessType);
+        out["description"] = nullptr;
+        out["city"] = nullable(b.city);
+        out["defaultLanguage"] = "en";
+        out["createdAt"] = timestampObject(b.createdAt);
+        out["updatedAt"] = timestampObject(b.updatedAt);
+        return out;
+    }
     // One product as its own request answers it: with its stock history.
     static Json productDetailJson(const Product& p) {
         Json out = productJson(p);
@@ -246,6 +269,7 @@ struct LocalApi::State {
         b->city = seed.city;
         b->state = seed.state;
         b->status = seed.status;
+        b->logoUrl = seed.logoUrl;
         b->referralCode = randomHex(4).toUpper();
         b->createdAt = b->updatedAt = now();
         businesses.push_back(std::move(b));
@@ -464,6 +488,15 @@ void LocalApi::State::installAccounts() {
         const Caller c = caller(r);
         return okAnswer(Json{{"profile", userJson(*c.account, c.session->businessId)}},
                         QStringLiteral("Profile"));
+    });
+
+    // The session's business profile: {"success", "data", "timestamp"}.
+    on("GET", QStringLiteral("/business/profile"), [this](const RecordedRequest& r) {
+        const Caller c = caller(r);
+        return FakeResponse::json(200, Json{{"success", true},
+                                            {"message", "Business profile"},
+                                            {"data", profileBusinessJson(*c.business)},
+                                            {"timestamp", s(isoText(now()))}});
     });
 
     on("GET", QStringLiteral("/auth/workspaces"), [this](const RecordedRequest& r) {

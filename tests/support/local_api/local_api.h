@@ -51,6 +51,7 @@ public:
         QString city;
         QString state;
         QString status = QStringLiteral("active");
+        QString logoUrl;  // the profile's logo address; none when empty
     };
     struct Membership {
         QString businessId;

@@ -40,6 +40,7 @@ struct Business {
     QString state;
     QString status;
     QString referralCode;
+    QString logoUrl;
     QDateTime createdAt;
     QDateTime updatedAt;
 };

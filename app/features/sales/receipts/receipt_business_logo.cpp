@@ -7,10 +7,15 @@
 #include <QNetworkReply>
 #include <QPointer>
 
+#include "core/network/api_client.h"
+#include "core/network/refresh_interceptor.h"
 #include "core/services/cache_service.h"
 #include "core/services/service_registry.h"
+#include "core/services/session_identity.h"
 #include "core/utils/clock.h"
 #include "core/widgets/remote_images.h"
+#include "features/business/business_profile_source.h"
+#include "features/business/repo/business_repo.h"
 
 namespace pazuno {
 
@@ -20,9 +25,43 @@ void skipped(const QString& why) {
 }
 }  // namespace
 
-std::optional<QString> cachedBusinessLogoUrl() {
-    if (auto* cache = registry().maybeFind<CacheService>()) return cache->getBusinessLogoUrl();
-    return std::nullopt;
+QCoro::Task<std::optional<QString>> receiptBusinessLogoUrl() {
+    if (const auto* source = registry().maybeFind<BusinessProfileSource>()) {
+        const auto profile = source->currentProfile();
+        if (profile && profile->data) co_return profile->data->resolvedLogoUrl();
+    }
+    if (const auto* cache = registry().maybeFind<CacheService>()) {
+        if (auto remembered = cache->getBusinessLogoUrl()) co_return remembered;
+    }
+    auto* api = registry().maybeFind<ApiClient>();
+    if (!api) co_return std::nullopt;
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const std::optional<QString> owner = signedInOwnerKey();
+    BusinessRepo repo(*api);
+    QCoro::Task<Result<business::BusinessProfile>> asking = repo.getBusinessProfile();
+    const Result<business::BusinessProfile> answer = co_await asking;
+    // Another session by now: this answer is of a business no longer shown.
+    if (RefreshInterceptor::sessionEpoch() != epoch || signedInOwnerKey() != owner)
+        co_return std::nullopt;
+    const std::optional<QString> url = answer.fold(
+        [](const business::BusinessProfile& profile) -> std::optional<QString> {
+            return profile.data ? profile.data->resolvedLogoUrl() : std::nullopt;
+        },
+        [](const Failure& failure) -> std::optional<QString> {
+            skipped(QStringLiteral("the business profile could not be read: ") + failure.message());
+            return std::nullopt;
+        });
+    if (auto* cache = registry().maybeFind<CacheService>()) {
+        try {
+            QCoro::Task<> saving = cache->saveBusinessLogoUrl(url);
+            co_await saving;
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "Receipt business logo address not remembered:" << e.what();
+        }
+    }
+    if (RefreshInterceptor::sessionEpoch() != epoch || signedInOwnerKey() != owner)
+        co_return std::nullopt;
+    co_return url;
 }
 
 QCoro::Task<QImage> fetchReceiptBusinessLogo(QNetworkAccessManager& network,

@@ -1,6 +1,6 @@
 #pragma once
-// The shop's logo for the card receipt's header: the logo address remembered with the
-// business profile in the cache, fetched over http or https (the remote-image network
+// The shop's logo for the card receipt's header: the business profile's logo address
+// (held, remembered or asked for), fetched over http or https (the remote-image network
 // rules: no other scheme, a private disk cache), within a time limit. Anything short of
 // a picture in time gives a null image and the card shows the application's logo.
 
@@ -24,8 +24,14 @@ QCoro::Task<QImage> fetchReceiptBusinessLogo(
     QNetworkAccessManager& network, std::optional<QString> url, Clock& clock,
     std::chrono::milliseconds limit = std::chrono::seconds(4));
 
-// The logo address remembered in the cache for the signed-in owner, when the cache
-// service is registered and holds one.
-std::optional<QString> cachedBusinessLogoUrl();
+// The shop's logo address for the card receipt, first found of: the profile a
+// registered BusinessProfileSource holds (its business's resolved logo address, even
+// when that is none or empty); the address remembered in the cache for the signed-in
+// owner (an empty text counts: it means "no logo", asked before); else the profile
+// asked of the server over the registered ApiClient, whose resolved address (or ""
+// when the request fails or names no business) is remembered for the next receipts.
+// Never fails. An answer that arrives after the session changed is neither remembered
+// nor used.
+QCoro::Task<std::optional<QString>> receiptBusinessLogoUrl();
 
 }  // namespace pazuno

@@ -17,5 +17,6 @@ add_library(pazuno_receipts STATIC
     ${CMAKE_CURRENT_LIST_DIR}/receipt_pdf_service.h)
 target_link_libraries(pazuno_receipts PUBLIC
     pazuno_sales pazuno_auth pazuno_formatting pazuno_file_selector_client
-    pazuno_printing_share_clients pazuno_cache pazuno_kit Qt6::Gui Qt6::Pdf Qt6::Svg)
+    pazuno_printing_share_clients pazuno_cache pazuno_business pazuno_kit Qt6::Gui Qt6::Pdf
+    Qt6::Svg)
 pazuno_app_layer(pazuno_receipts)

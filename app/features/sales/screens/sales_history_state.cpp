@@ -322,10 +322,6 @@ QVariantMap SalesHistoryState::selectedSale() const {
     return hasSelection() ? saleToVariant(*m_history->selectedSale()) : QVariantMap();
 }
 
-QVariantMap SalesHistoryState::selectedRow() const {
-    return hasSelection() ? rowOf(*m_history->selectedSale()) : QVariantMap();
-}
-
 bool SalesHistoryState::hasSummary() const {
     return m_controller && m_controller->analytics() && m_controller->analytics()->data;
 }
@@ -416,6 +412,15 @@ void SalesHistoryState::selectRow(int row) {
     m_history->selectSale(m_shown[std::size_t(row)]);
 }
 
+int SalesHistoryState::selectedRowIndex() const {
+    if (!hasSelection()) return -1;
+    const auto& id = m_history->selectedSale()->id;
+    if (!id) return -1;
+    for (std::size_t i = 0; i < m_shown.size(); ++i)
+        if (m_shown[i].id == id) return int(i);
+    return -1;
+}
+
 void SalesHistoryState::clearSelection() {
     if (m_history) m_history->clearSelectedSale();
 }
@@ -425,13 +430,6 @@ void SalesHistoryState::selectedSaleDeleted() { clearSelection(); }
 void SalesHistoryState::openRow(int row) {
     if (row < 0 || row >= int(m_shown.size())) return;
     const Sale& sale = m_shown[std::size_t(row)];
-    push(QString::fromLatin1(AppRoutes::saleDetail),
-         {{QStringLiteral("id"), sale.id.value_or(QString())}}, saleToVariant(sale));
-}
-
-void SalesHistoryState::openSelected() {
-    if (!hasSelection()) return;
-    const Sale sale = *m_history->selectedSale();
     push(QString::fromLatin1(AppRoutes::saleDetail),
          {{QStringLiteral("id"), sale.id.value_or(QString())}}, saleToVariant(sale));
 }

@@ -93,7 +93,6 @@ class SalesHistoryState : public QObject {
     Q_PROPERTY(bool hasSelection READ hasSelection NOTIFY selectionChanged)
     Q_PROPERTY(QString selectedId READ selectedId NOTIFY selectionChanged)
     Q_PROPERTY(QVariantMap selectedSale READ selectedSale NOTIFY selectionChanged)
-    Q_PROPERTY(QVariantMap selectedRow READ selectedRow NOTIFY selectionChanged)
     Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed)
     Q_PROPERTY(QVariantList overviewCards READ overviewCards NOTIFY changed)
     Q_PROPERTY(int pagingRequests READ pagingRequests NOTIFY changed)
@@ -132,8 +131,6 @@ public:
     [[nodiscard]] bool hasSelection() const;
     [[nodiscard]] QString selectedId() const;
     [[nodiscard]] QVariantMap selectedSale() const;
-    // The selected sale as a table row (texts, pill and chip).
-    [[nodiscard]] QVariantMap selectedRow() const;
     [[nodiscard]] bool hasSummary() const;
     // The overview's figure cards: {key, label, value, amount, isMoney, icon}.
     [[nodiscard]] QVariantList overviewCards() const;
@@ -156,12 +153,13 @@ public:
     Q_INVOKABLE QString lastSelectableDay() const;
     Q_INVOKABLE void syncNow();
     Q_INVOKABLE void selectRow(int row);
+    // The row of the selected sale among the rows shown, -1 when it is not shown.
+    Q_INVOKABLE int selectedRowIndex() const;
     Q_INVOKABLE void clearSelection();
     // The panel reported the selected sale deleted.
     Q_INVOKABLE void selectedSaleDeleted();
     // Pushes "/sales/:id" with the sale as the route's extra.
     Q_INVOKABLE void openRow(int row);
-    Q_INVOKABLE void openSelected();
     Q_INVOKABLE void recordSale();
     // Pops when the history was pushed, otherwise goes to the sales tab.
     Q_INVOKABLE void back();

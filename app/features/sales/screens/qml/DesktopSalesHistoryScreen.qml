@@ -7,9 +7,11 @@ import Pazuno.Navigation
 import Pazuno.Sales
 
 // The wide sales history: the table of the filtered sales on the left (6 parts), the
-// overview or the selected sale on the right (4 parts). Ctrl+F focuses the search; Esc
-// clears the search text first, then the selection. Up/Down move the selection through
-// the rows; Enter opens the selected sale's page.
+// overview or the selected sale's receipt panel (receipt, print, save, delete as the
+// role allows) on the right (4 parts). Ctrl+F focuses the search; Esc clears the search
+// text first, then the selection. Up/Down move the selection through the rows and the
+// panel follows; Enter opens the selected sale's page. A sale deleted from the panel
+// leaves the list and the selection; a refused deletion keeps the panel with the reason.
 FocusScope {
     id: screen
     objectName: "desktopSalesHistoryScreen"
@@ -268,15 +270,22 @@ FocusScope {
                 visible: !screen.historyState.hasSelection
                 historyState: screen.historyState
             }
-            Loader {
-                id: panel
-                objectName: "detailPane"
-                anchors.fill: parent
-                active: screen.historyState.hasSelection
-                sourceComponent: selectedSummary
+            // One panel per selected sale: another sale builds a new panel with its own
+            // detail controller; the same sale handed over again updates the panel.
+            Repeater {
+                model: screen.panelKey === "" ? [] : [screen.panelKey]
+                delegate: SaleDetailPanel {
+                    anchors.fill: parent
+                    sale: screen.historyState.selectedSale
+                    onCloseRequested: screen.historyState.selectedSaleDeleted()
+                }
             }
         }
     }
+
+    // The selected sale's id ("" without a selection); a string property notifies only
+    // when it changes, so an updated copy of the same sale keeps its panel.
+    readonly property string panelKey: screen.historyState.hasSelection ? "sale:" + screen.historyState.selectedId : ""
 
     // The table's column widths: Amount, Payment and Sync at most 130, 130 and 150, the
     // customer at most 220 (the cell's own limit) and whatever is left.
@@ -288,18 +297,15 @@ FocusScope {
         return [Math.max(0, avail - amount - payment - sync), amount, payment, sync]
     }
 
-    // Moves the selection one row up or down (keyboard).
+    // Moves the selection one row up or down (keyboard), from the selected sale's row;
+    // without a selected sale shown, the first row.
     function moveSelection(step) {
         const count = table.count
         if (count === 0) return
-        const next = Math.max(0, Math.min(count - 1, (table.currentIndex < 0 ? -1 : table.currentIndex) + step))
+        const from = screen.historyState.selectedRowIndex()
+        const next = from < 0 ? 0 : Math.max(0, Math.min(count - 1, from + step))
         table.currentIndex = next
         table.positionViewAtIndex(next, ListView.Contain)
         screen.historyState.selectRow(next)
-    }
-
-    Component {
-        id: selectedSummary
-        SelectedSaleSummary { historyState: screen.historyState }
     }
 }

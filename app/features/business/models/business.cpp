@@ -1,0 +1,117 @@
+#include "features/business/models/business.h"
+
+#include "core/utils/app_helper.h"
+
+namespace pazuno::business {
+
+namespace {
+
+[[noreturn]] void wrongKind(const std::string& path, const char* expected, const Json& found) {
+    throw JsonReadError(path,
+                        std::string("expected ") + expected + ", found " + json::kindName(found));
+}
+
+const Json* present(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+std::optional<QString> text(const Json& object, const char* key, const char* where) {
+    const Json* v = present(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) wrongKind(std::string(where) + "." + key, "string", *v);
+    return json::toQString(v->get<std::string>());
+}
+
+// The first of the two keys that is present and not null; it must be a number.
+Json number(const Json& object, const char* key, const char* fallbackKey) {
+    const Json* v = present(object, key);
+    const char* used = key;
+    if (!v) {
+        v = present(object, fallbackKey);
+        used = fallbackKey;
+    }
+    if (!v) return nullptr;
+    if (!v->is_number()) wrongKind(std::string("$.") + used, "number", *v);
+    return *v;
+}
+
+}  // namespace
+
+CreatedAt CreatedAt::fromJson(const Json& value) {
+    CreatedAt out;
+    if (value.is_string()) {
+        // A text that is no date-time stands for the moment it was read.
+        const qint64 ms =
+            Helper::parseDateTime(value).value_or(QDateTime::currentDateTime()).toMSecsSinceEpoch();
+        // Floor division: an instant before the epoch keeps its nanoseconds positive.
+        qint64 seconds = ms / 1000;
+        qint64 rest = ms % 1000;
+        if (rest < 0) {
+            rest += 1000;
+            seconds -= 1;
+        }
+        out.seconds = seconds;
+        out.nanoseconds = rest * 1'000'000;
+        return out;
+    }
+    if (value.is_object()) {
+        out.seconds = number(value, "_seconds", "seconds");
+        out.nanoseconds = number(value, "_nanoseconds", "nanoseconds");
+        return out;
+    }
+    out.seconds = 0;
+    out.nanoseconds = 0;
+    return out;
+}
+
+Business Business::fromJson(const Json& object) {
+    constexpr const char* at = "$.data";
+    if (!object.is_object()) wrongKind(at, "object", object);
+    Business b;
+    b.id = text(object, "id", at);
+    b.name = text(object, "name", at);
+    b.ownerId = text(object, "ownerId", at);
+    b.phone = text(object, "phone", at);
+    b.address = text(object, "address", at);
+    if (const Json* v = present(object, "verified")) {
+        if (!v->is_boolean()) wrongKind("$.data.verified", "boolean", *v);
+        b.verified = v->get<bool>();
+    }
+    if (const Json* v = present(object, "createdAt")) b.createdAt = CreatedAt::fromJson(*v);
+    if (const Json* v = present(object, "updatedAt")) b.updatedAt = CreatedAt::fromJson(*v);
+    b.logo = text(object, "logo", at);
+    b.state = text(object, "state", at);
+    b.logoUrl = text(object, "logoUrl", at);
+    b.logoPath = text(object, "logoPath", at);
+    b.referralCode = text(object, "referralCode", at);
+    b.email = text(object, "email", at);
+    b.type = text(object, "type", at);
+    b.description = text(object, "description", at);
+    b.city = text(object, "city", at);
+    b.defaultLanguage = text(object, "defaultLanguage", at);
+    return b;
+}
+
+std::optional<QString> Business::resolvedLogoUrl() const {
+    if (logoUrl && !logoUrl->isEmpty()) return logoUrl;
+    return logo;
+}
+
+BusinessProfile BusinessProfile::fromJson(const Json& body) {
+    if (!body.is_object()) wrongKind("$", "object", body);
+    BusinessProfile out;
+    if (const Json* v = present(body, "success")) {
+        if (!v->is_boolean()) wrongKind("$.success", "boolean", *v);
+        out.success = v->get<bool>();
+    }
+    if (const Json* v = present(body, "data")) out.data = Business::fromJson(*v);
+    if (const Json* v = present(body, "timestamp")) {
+        if (!v->is_string()) wrongKind("$.timestamp", "string", *v);
+        out.timestamp = Helper::parseDateTime(*v);
+    }
+    return out;
+}
+
+}  // namespace pazuno::business
