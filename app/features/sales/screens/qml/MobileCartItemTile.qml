@@ -58,8 +58,6 @@ Item {
         iconSize: 16
         color: Theme.colors.textSecondary
         focusPolicy: Qt.StrongFocus
-        Keys.onReturnPressed: tapped()
-        Keys.onEnterPressed: tapped()
     }
 
     PazunoCard {
