@@ -367,6 +367,49 @@ private slots:
         QTRY_VERIFY(rig->product(QStringLiteral("Zobo Drink")).has_value());
     }
 
+    // A product sold in packs: the unit questions offer their suggestion chips, the
+    // pack's name is typed, its size asked, and the low-stock question offers both
+    // units to count in. No QML warning on the way (the clean-up fails on any).
+    void aProductSoldInPacks() {
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        show("ProductFlowScreen {}", 1280);
+        QTRY_VERIFY(shown("page-name-0"));
+        QTRY_VERIFY(m_page->window()->activeFocusItem() &&
+                    m_page->window()->activeFocusItem()->objectName() == "bigField");
+        type("Malt Drink");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-category-0"));
+        type("Beverages");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-baseUnit-0"));
+        QTRY_VERIFY(shown("chip-Bottle"));
+        click("nextButton");
+        QTRY_VERIFY(shown("page-packs-0"));
+        key(Qt::Key_Return);  // "Yes, in packs too"
+        QTRY_VERIFY(shown("chip-Crate"));
+        QTRY_VERIFY(m_page->findAny(QStringLiteral("packNameField")) && shown("packNameField"));
+        QTRY_VERIFY(m_page->inputOf(QStringLiteral("packNameField"))->hasActiveFocus());
+        type("Crate");
+        click("nextButton");
+        QTRY_VERIFY(texts().contains(QStringLiteral("How many Bottles are in 1 Crate?")));
+        type("12");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-bigger-0"));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Return);  // "No, that's all"
+        QTRY_VERIFY(shown("page-cost-0"));
+        type("300");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-sell-0"));
+        type("450");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-stock-0"));
+        type("1");
+        click("nextButton");
+        QTRY_VERIFY(shown("page-lowStock-0"));
+        QVERIFY(shown("chip-Crates") && shown("chip-Bottles"));
+    }
 };
 
 PAZUNO_QUICK_TEST_MAIN(TestInventoryScreens)
