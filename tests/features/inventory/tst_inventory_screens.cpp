@@ -43,6 +43,23 @@ class TestInventoryScreens : public QObject {
         QVERIFY2(m_page->clickWhenShown(QString::fromLatin1(name)), name);
     }
     InventoryController& controller() { return *registry().maybeFind<InventoryController>(); }
+    // A manager opens the question flow and answers the name and the category (a
+    // drink) from the keyboard, up to the base unit's question.
+    void startNewProduct(const char* name) {
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        show("ProductFlowScreen {}", 1280);
+        QTRY_VERIFY(shown("page-name-0"));
+        QTRY_VERIFY(m_page->window()->activeFocusItem() &&
+                    m_page->window()->activeFocusItem()->objectName() == "bigField");
+        type(QString::fromLatin1(name));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-category-0"));
+        QTRY_VERIFY(m_page->inputOf(QStringLiteral("typedCategory"))->hasActiveFocus());
+        type("Beverages");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-baseUnit-0"));
+    }
 
 private slots:
     void initTestCase() {
@@ -315,20 +332,8 @@ private slots:
     // ---- adding a product
 
     void aKeyboardUserAddsAProduct() {
-        rig->signIn(QStringLiteral("manager"));
-        rig->inventory();
-        show("ProductFlowScreen {}", 1280);
-        QTRY_VERIFY(shown("page-name-0"));
-        QTRY_VERIFY(m_page->window()->activeFocusItem() &&
-                    m_page->window()->activeFocusItem()->objectName() == "bigField");
-        type("Zobo Drink");
-        key(Qt::Key_Return);
-        QTRY_VERIFY(shown("page-category-0"));
-        QTRY_VERIFY(
-            find("typedCategory")->property("input").value<QQuickItem*>()->hasActiveFocus());
-        type("Beverages");
-        key(Qt::Key_Return);
-        QTRY_VERIFY(shown("page-baseUnit-0"));
+        startNewProduct("Zobo Drink");
+        if (QTest::currentTestFailed()) return;
         QTRY_COMPARE(find("baseUnitField")->property("text").toString(), QStringLiteral("Bottle"));
         click("nextButton");
         QTRY_VERIFY(shown("page-packs-0"));
@@ -371,18 +376,8 @@ private slots:
     // pack's name is typed, its size asked, and the low-stock question offers both
     // units to count in. No QML warning on the way (the clean-up fails on any).
     void aProductSoldInPacks() {
-        rig->signIn(QStringLiteral("manager"));
-        rig->inventory();
-        show("ProductFlowScreen {}", 1280);
-        QTRY_VERIFY(shown("page-name-0"));
-        QTRY_VERIFY(m_page->window()->activeFocusItem() &&
-                    m_page->window()->activeFocusItem()->objectName() == "bigField");
-        type("Malt Drink");
-        key(Qt::Key_Return);
-        QTRY_VERIFY(shown("page-category-0"));
-        type("Beverages");
-        key(Qt::Key_Return);
-        QTRY_VERIFY(shown("page-baseUnit-0"));
+        startNewProduct("Malt Drink");
+        if (QTest::currentTestFailed()) return;
         QTRY_VERIFY(shown("chip-Bottle"));
         click("nextButton");
         QTRY_VERIFY(shown("page-packs-0"));
