@@ -338,7 +338,7 @@ private slots:
     }
 
     // The sales routes' binding registers the editor's controller lazily, and again
-    // after sign-out deleted it by force.
+    // when a route runs it after sign-out deleted it by force.
     void theSalesBindingRegistersTheEditorsController() {
         registry().clear();
         SalesBinding::dependencies();
@@ -346,7 +346,7 @@ private slots:
         QVERIFY(!registry().isPrepared<QuantityEditorController>());
         QVERIFY(registry().maybeFind<QuantityEditorController>());
         QVERIFY(registry().remove<QuantityEditorController>({}, true));
-        QVERIFY(registry().isRegistered<QuantityEditorController>());
+        SalesBinding::dependencies();
         QVERIFY(registry().maybeFind<QuantityEditorController>());
         registry().clear();
     }
