@@ -103,13 +103,15 @@ private slots:
                 answer({}, QStringLiteral("Return")) &&     // "Yes, in packs too"
                 answer(QStringLiteral("Crate"), QStringLiteral("Tab space")) &&
                 answer(QStringLiteral("12"), QStringLiteral("Return")) &&
-                answer({}, QStringLiteral("Tab Return")) &&                      // "No, that's all"
-                answer(QStringLiteral("300"), QStringLiteral("Return")) &&       // cost
-                answer(QStringLiteral("450"), QStringLiteral("Return")) &&       // selling price
-                answer(QStringLiteral("1"), QStringLiteral("Return")) &&         // crates, on to
-                answer(QStringLiteral("3"), QStringLiteral("Tab space")) &&      // bottles
-                answer(QStringLiteral("4"), QStringLiteral("Tab Tab space")) &&  // low stock
-                answer({}, QStringLiteral("space")),  // the review's "Save product"
+                answer({}, QStringLiteral("Tab Return")) &&                  // "No, that's all"
+                answer(QStringLiteral("300"), QStringLiteral("Return")) &&   // cost
+                answer(QStringLiteral("450"), QStringLiteral("Return")) &&   // selling price
+                answer(QStringLiteral("1"), QStringLiteral("Return")) &&     // crates, on to
+                answer(QStringLiteral("3"), QStringLiteral("Tab space")) &&  // bottles
+                answer(
+                    QStringLiteral("4"),
+                    QStringLiteral("Tab Tab Tab Tab space")) &&  // low stock, past its unit chips
+                answer({}, QStringLiteral("space")),             // the review's "Save product"
             QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session,
                           session.api().waitForRequest("POST", "/inventory", 1, deadline()),
@@ -157,10 +159,10 @@ private slots:
 
         // Found again: the search still holds "zobo", and the keyboard is back in the list
         // of what it found, on its one row; Enter opens that product.
-        PAZUNO_E2E_VERIFY(session,
-                          pressTo(session, QStringLiteral("Return"),
-                                  QStringLiteral("/inventory/product/") + id),
-                          QStringLiteral("the product was not found again by searching"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            pressTo(session, QStringLiteral("Return"), QStringLiteral("/inventory/product/") + id),
+            QStringLiteral("the product was not found again by searching"));
     }
 };
 

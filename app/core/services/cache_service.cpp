@@ -6,6 +6,7 @@
 #include "core/services/crash_reporter.h"
 #include "core/services/service_registry.h"
 #include "core/services/session_identity.h"
+#include "core/utils/error_text.h"
 
 namespace pazuno {
 
@@ -141,13 +142,7 @@ QCoro::Task<> CacheService::clearAll() {
 std::optional<QString> CacheService::signedInOwner() { return signedInOwnerKey(); }
 
 void CacheService::reportUncaught(std::exception_ptr error) {
-    QString text = QStringLiteral("unknown error");
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
+    const QString text = errorText(error);
     if (auto* reporter = registry().maybeFind<CrashReporter>()) {
         reporter->recordError(text, QString(), QString(), true);
         return;

@@ -10,6 +10,7 @@
 #include "core/services/session_identity.h"
 #include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/utils/error_text.h"
 #include "features/inventory/models/product_rows.h"
 #include "features/inventory/repo/inventory_repo.h"
 
@@ -198,8 +199,7 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
         }
     } catch (...) {
         if (!*alive) co_return;
-        log(QStringLiteral("Catalog hydration error: ") +
-            sync_debug::describe(std::current_exception()));
+        log(QStringLiteral("Catalog hydration error: ") + errorText(std::current_exception()));
         transient = false;
     }
 
@@ -388,7 +388,7 @@ QCoro::Task<> CatalogHydrationService::writeStamp(std::optional<QDateTime> value
         }
     } catch (...) {
         log(QStringLiteral("Failed to save hydration time: ") +
-            sync_debug::describe(std::current_exception()));
+            errorText(std::current_exception()));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/services/private_temp_dir.h"
 #include "core/services/web_error_reporter.h"
+#include "core/utils/error_text.h"
 
 namespace pazuno {
 
@@ -18,10 +19,6 @@ constexpr int earlyQueueLimit = 10;
 
 void info(const QString& line) { qInfo().noquote() << line; }
 void warn(const QString& line) { qWarning().noquote() << line; }
-
-QString errorText(const std::exception_ptr& error) {
-    return ReportedError::fromException(error).text;
-}
 
 // Waits for an operation and turns any failure into the given console line.
 QCoro::Task<> guarded(QCoro::Task<> operation, QString failureLine) {
@@ -90,16 +87,13 @@ ReportedError ReportedError::fromChannelError(const engine::ChannelError& error)
 }
 
 ReportedError ReportedError::fromException(const std::exception_ptr& error) {
-    if (!error) return fromText(QStringLiteral("unknown error"));
     try {
-        std::rethrow_exception(error);
+        if (error) std::rethrow_exception(error);
     } catch (const PlatformException& e) {
         return {QString::fromUtf8(e.what()), e.code(), e.plugin()};
-    } catch (const std::exception& e) {
-        return fromText(QString::fromUtf8(e.what()));
     } catch (...) {
-        return fromText(QStringLiteral("unknown error"));
     }
+    return fromText(errorText(error));
 }
 
 CrashlyticsService::CrashlyticsService() : CrashlyticsService(Options{}) {}

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#include "core/utils/error_text.h"
 #include "core/utils/private_files.h"
 
 namespace pazuno {
@@ -25,16 +26,6 @@ namespace {
 
 using files::ownerOnlyFile;
 using files::ownerOnlyFolder;
-
-QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 [[noreturn]] void fail(const QString& what) { throw std::runtime_error(what.toStdString()); }
 

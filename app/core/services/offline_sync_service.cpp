@@ -16,6 +16,7 @@
 #include "core/services/secure_storage_service.h"
 #include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/utils/error_text.h"
 
 namespace pazuno {
 
@@ -40,7 +41,6 @@ bool isSupportedType(const QString& type) {
 }
 
 void debugLine(const QString& line) { sync_debug::line("[OfflineSyncService] ", line); }
-QString describe(const std::exception_ptr& error) { return sync_debug::describe(error); }
 
 // A JSON value taken as text: none when absent or null.
 std::optional<QString> asText(const Json& object, const char* key) {
@@ -74,7 +74,7 @@ void recordCrash(const std::exception_ptr& error, const QString& reason) {
             co_await record;
         } catch (...) {
         }
-    }(reporter, describe(error), reason);
+    }(reporter, errorText(error), reason);
 }
 
 }  // namespace
@@ -326,7 +326,7 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
                 co_await renew;
             } catch (...) {
                 debugLine(QStringLiteral("Lease renewal after the offline session failed: ") +
-                          describe(std::current_exception()));
+                          errorText(std::current_exception()));
             }
         }
         co_return true;
@@ -358,7 +358,7 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
         }
         co_return false;
     }
-    debugLine(QStringLiteral("Failed to enable offline session: ") + describe(unexpected));
+    debugLine(QStringLiteral("Failed to enable offline session: ") + errorText(unexpected));
     m_lastTokenError = QStringLiteral("Couldn't start a sync session. Please try again.");
     co_return false;
 }
@@ -509,7 +509,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::syncPendingQueue(SyncRequest requ
     }
     if (alive.expired()) co_return result;
     if (failure) {
-        debugLine(QStringLiteral("Sync run failed: ") + describe(failure));
+        debugLine(QStringLiteral("Sync run failed: ") + errorText(failure));
         recordCrash(failure, QStringLiteral("Unexpected error in OfflineSyncService run"));
         auto counts = updateCountsQuietly();
         co_await counts;
@@ -535,7 +535,7 @@ void OfflineSyncService::report(const SyncRunResult& result, SyncTrigger trigger
             m_runCompletedListener(result, trigger);
         } catch (...) {
             debugLine(QStringLiteral("Run-completed listener failed: ") +
-                      describe(std::current_exception()));
+                      errorText(std::current_exception()));
         }
     }
     emit runCompleted(result, trigger);
@@ -778,10 +778,10 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState
 
     ensureAlive(alive);
     // Anything else: the chunk's unanswered operations are charged, the run goes on.
-    debugLine(QStringLiteral("Unexpected sync error: ") + describe(unexpected));
+    debugLine(QStringLiteral("Unexpected sync error: ") + errorText(unexpected));
     recordCrash(unexpected,
                 QStringLiteral("Unexpected error in OfflineSyncService batch processor"));
-    const QString message = QStringLiteral("Unexpected sync error: ") + describe(unexpected);
+    const QString message = QStringLiteral("Unexpected sync error: ") + errorText(unexpected);
     run.lastError = message;
     auto charge = chargeUnresolved(run, chunk, message);
     co_await charge;
@@ -1000,7 +1000,7 @@ QCoro::Task<> OfflineSyncService::reconcileAfterSync(const db::LocalSyncQueue& r
         }
     } catch (...) {
         debugLine(QStringLiteral("Post-sync reconciliation error for %1: %2")
-                      .arg(row.operationId, describe(std::current_exception())));
+                      .arg(row.operationId, errorText(std::current_exception())));
     }
 }
 
@@ -1164,7 +1164,7 @@ QCoro::Task<> OfflineSyncService::runManualSyncs() {
             if (alive.expired()) co_return;
         } while (m_manualRerunRequested);
     } catch (...) {
-        debugLine(QStringLiteral("Manual sync failed: ") + describe(std::current_exception()));
+        debugLine(QStringLiteral("Manual sync failed: ") + errorText(std::current_exception()));
     }
     if (alive.expired()) co_return;
     setManualSyncRunning(false);

@@ -8,6 +8,7 @@
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
 #include "core/utils/completer.h"
+#include "core/utils/error_text.h"
 
 namespace pazuno {
 
@@ -18,16 +19,6 @@ const QString splashLocation = QStringLiteral("/splash");
 
 void print(const QString& line) { qInfo().noquote() << line; }
 void printError(const QString& line) { qWarning().noquote() << line; }
-
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
 
 // The set-up steps of init, run together: how many are still running and whether one
 // failed.
@@ -46,7 +37,7 @@ QCoro::Task<> guarded([[maybe_unused]] std::shared_ptr<RemoteConfigClient> clien
     } catch (...) {
         setup->failed = true;
         print(QStringLiteral("Remote Config setup step failed: ") +
-              describe(std::current_exception()));
+              errorText(std::current_exception()));
     }
     if (--setup->remaining == 0) setup->finished.complete(true);
 }
@@ -118,7 +109,7 @@ QCoro::Task<RemoteConfigService*> RemoteConfigService::init() {
         } catch (...) {
             if (self)
                 printError(QStringLiteral("Error initializing Remote Config: ") +
-                           describe(std::current_exception()));
+                           errorText(std::current_exception()));
         }
         if (!self) co_return nullptr;
     }
@@ -142,7 +133,7 @@ QCoro::Task<> RemoteConfigService::fetchAndActivate() {
     } catch (...) {
         if (self)
             printError(QStringLiteral("Error fetching Remote Config: ") +
-                       describe(std::current_exception()));
+                       errorText(std::current_exception()));
     }
 }
 
@@ -179,7 +170,7 @@ QCoro::Task<> RemoteConfigService::subscribe() {
     } catch (...) {
         if (self)
             printError(QStringLiteral("Error subscribing to Remote Config updates: ") +
-                       describe(std::current_exception()));
+                       errorText(std::current_exception()));
     }
 }
 
@@ -197,7 +188,7 @@ QCoro::Task<> RemoteConfigService::onLiveUpdate(QStringList) {
     } catch (...) {
         if (self)
             printError(QStringLiteral("Error activating Remote Config update: ") +
-                       describe(std::current_exception()));
+                       errorText(std::current_exception()));
     }
 }
 
@@ -261,7 +252,7 @@ void RemoteConfigService::checkMaintenanceRedirect() {
         }
     } catch (...) {
         printError(QStringLiteral("Error checking maintenance redirect: ") +
-                   describe(std::current_exception()));
+                   errorText(std::current_exception()));
     }
 }
 

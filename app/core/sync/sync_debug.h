@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <QString>
-#include <exception>
 
 namespace pazuno::sync_debug {
 
@@ -15,18 +14,6 @@ inline void line(const char* prefix, const QString& text) {
     Q_UNUSED(prefix);
     Q_UNUSED(text);
 #endif
-}
-
-// The error's text for a debug line (a transport error names its kind, method,
-// path and status only).
-inline QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 }  // namespace pazuno::sync_debug

@@ -7,13 +7,13 @@
 #include "core/database/app_database.h"
 #include "core/services/network_service.h"
 #include "core/sync/sync_debug.h"
+#include "core/utils/error_text.h"
 
 namespace pazuno {
 
 namespace {
 
 void debugLine(const QString& line) { sync_debug::line("[SyncLeaseManager] ", line); }
-QString describe(const std::exception_ptr& error) { return sync_debug::describe(error); }
 
 // Thrown when the manager went away while an operation awaited the database.
 void ensureAlive(const QPointer<SyncLeaseManager>& self) {
@@ -203,7 +203,7 @@ void SyncLeaseManager::onLifecycleChanged(AppLifecycleState state) {
             co_await check;
         } catch (...) {
             debugLine(QStringLiteral("Lease re-check on resume failed: ") +
-                      describe(std::current_exception()));
+                      errorText(std::current_exception()));
         }
     }(this);
 }

@@ -9,6 +9,7 @@
 #include "core/services/network_service.h"
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
+#include "core/utils/error_text.h"
 #include "core/widgets/toast_center.h"
 
 namespace pazuno {
@@ -205,13 +206,7 @@ QString friendlyError(const Failure& failure, const QString& fallback, const QSt
 
 QString friendlyError(std::exception_ptr error, const QString& fallback, const QString& stack) {
     const Failure failure = Failure::fromException(error);
-    QString text = QStringLiteral("Unknown error");
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        text = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
+    const QString text = errorText(error, QStringLiteral("Unknown error"));
     const bool expected =
         FailureNetworkClassification::isNetworkError(failure) || failure.statusCode().has_value();
     logFriendlyError(text, stack, expected);

@@ -83,8 +83,6 @@ add_library(pazuno_sales_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_history_state.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/sales_screens_module.h
-    ${CMAKE_CURRENT_LIST_DIR}/screens/till_screen_state.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/screens/till_screen_state.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/till_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/till_state.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/sync_issues_state.cpp

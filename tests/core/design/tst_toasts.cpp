@@ -10,6 +10,7 @@
 #include "core/services/crash_reporter.h"
 #include "core/services/network_service.h"
 #include "core/services/service_registry.h"
+#include "core/utils/error_text.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"
 #include "support/fake_api_server.h"
@@ -22,6 +23,7 @@ using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::exception_ptr)
 
 namespace {
 
@@ -184,6 +186,24 @@ private slots:
             QCOMPARE(reporter->fatals, QList<bool>{false});
             QCOMPARE(reporter->stacks, QStringList{"frame 1"});
         }
+    }
+
+    // The one text every log line and message takes of a caught failure.
+    void errorTextOfACaughtFailure_data() {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("std exception")
+            << std::make_exception_ptr(std::runtime_error("disk full")) << "disk full";
+        QTest::newRow("anything else") << std::make_exception_ptr(42) << "unknown error";
+        QTest::newRow("none") << std::exception_ptr() << "unknown error";
+    }
+    void errorTextOfACaughtFailure() {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, expected);
+        QCOMPARE(pazuno::errorText(error), expected);
+        if (expected == QLatin1String("unknown error"))
+            QCOMPARE(pazuno::errorText(error, QStringLiteral("Unknown error")),
+                     QStringLiteral("Unknown error"));
     }
 
     void friendlyErrorOfAnException() {

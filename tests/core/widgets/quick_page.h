@@ -1,7 +1,8 @@
 #pragma once
 // A Qt Quick page under test: QML built in an engine of its own and shown filling a
 // window, with what a user does to it: find a visible item by its object name (popups
-// included: their items live under the window's overlay), click it, type, press keys.
+// included: their items live under the window's overlay), read the texts on screen,
+// click, type, press keys.
 
 #include <QByteArray>
 #include <QQmlComponent>
@@ -9,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
+#include <QStringList>
 #include <QTest>
 #include <memory>
 
@@ -53,24 +55,66 @@ public:
     [[nodiscard]] QQuickItem* find(const QString& name, QQuickItem* under = nullptr) const {
         return findIn(under ? under : m_window->contentItem(), name);
     }
+    // The first item of that name, shown or not (a form swapped out, a hidden
+    // message); then, for an item outside the item tree (a closed popup's content),
+    // the page's object tree.
+    [[nodiscard]] QQuickItem* findAny(const QString& name) const {
+        if (QQuickItem* found = findIn(m_window->contentItem(), name, false)) return found;
+        return object<QQuickItem>(name);
+    }
+    // An object of that name in the page's object tree, item or not (a Popup, a Timer).
+    template <class T = QObject>
+    [[nodiscard]] T* object(const QString& name) const {
+        if (!m_root) return nullptr;
+        if (m_root->objectName() == name)
+            if (T* root = qobject_cast<T*>(m_root)) return root;
+        return m_root->findChild<T*>(name);
+    }
+    // Whether a visible item of that name is on screen.
+    [[nodiscard]] bool shown(const QString& name) const { return find(name) != nullptr; }
+    // The text input inside a field (its "input" property); null without the field.
+    [[nodiscard]] QQuickItem* inputOf(const QString& field) const {
+        QQuickItem* item = findAny(field);
+        return item ? item->property("input").value<QQuickItem*>() : nullptr;
+    }
+    // Every visible text on screen (text items, in tree order).
+    [[nodiscard]] QStringList texts() const {
+        QStringList out;
+        collectTexts(m_window->contentItem(), out);
+        return out;
+    }
     // A click in the middle of the item.
     void click(QQuickItem* item) const {
         if (!item) return;
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
     }
+    // Waits for a visible item of that name, then clicks it; false when none showed.
+    [[nodiscard]] bool clickWhenShown(const QString& name, int timeoutMs = 5000) const {
+        if (!QTest::qWaitFor([&] { return shown(name); }, timeoutMs)) return false;
+        click(find(name));
+        return true;
+    }
     void type(const QString& text) const {
         for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
     }
-    void key(Qt::Key k) const { QTest::keyClick(m_window.get(), k); }
+    void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
+        QTest::keyClick(m_window.get(), k, modifiers);
+    }
 
 private:
-    static QQuickItem* findIn(QQuickItem* under, const QString& name) {
+    static QQuickItem* findIn(QQuickItem* under, const QString& name, bool visibleOnly = true) {
         for (QQuickItem* child : under->childItems()) {
-            if (child->objectName() == name && child->isVisible()) return child;
-            if (QQuickItem* found = findIn(child, name)) return found;
+            if (child->objectName() == name && (!visibleOnly || child->isVisible())) return child;
+            if (QQuickItem* found = findIn(child, name, visibleOnly)) return found;
         }
         return nullptr;
+    }
+    static void collectTexts(QQuickItem* item, QStringList& out) {
+        if (!item->isVisible()) return;
+        const QVariant text = item->property("text");
+        if (text.isValid() && item->inherits("QQuickText")) out << text.toString();
+        for (QQuickItem* child : item->childItems()) collectTexts(child, out);
     }
 
     std::unique_ptr<QQmlEngine> m_engine;

@@ -300,6 +300,30 @@ private slots:
         QCOMPARE(m_root->property("label").toString(), QStringLiteral("Phone number"));
     }
 
+    // A focused icon button is pressed by Space, Return and Enter alike, once, and the
+    // key does not reach the row around it.
+    void iconButtonKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("space") << int(Qt::Key_Space);
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("enter") << int(Qt::Key_Enter);
+    }
+    void iconButtonKeys() {
+        QFETCH(int, key);
+        show(
+            "import QtQuick\nimport Pazuno.Design\nFocusScope { property int taps: 0\n"
+            "property int rowKeys: 0\nfocus: true\nKeys.onPressed: rowKeys++\n"
+            "  KitIconButton { objectName: 'button'; focus: true; focusPolicy: Qt.StrongFocus; "
+            "iconName: 'edit'; onTapped: parent.taps++ } }",
+            719);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTRY_VERIFY(find("button")->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key(key));
+        QCOMPARE(m_root->property("taps").toInt(), 1);
+        QCOMPARE(m_root->property("rowKeys").toInt(), 0);
+    }
+
     void emptyTable() {
         show(
             "import QtQuick\nimport Pazuno.Design\nColumn { width: 600\n"

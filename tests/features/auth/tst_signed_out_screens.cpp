@@ -3,8 +3,6 @@
 // the second factor, the one-time-code dialog, forgot → reset → sign-in, the system
 // pages' keys and refused back navigation, and the introduction's keys, swipe and flag.
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -14,6 +12,7 @@
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/screens/onboarding_controller.h"
 #include "features/auth/screens/system_pages.h"
@@ -45,63 +44,23 @@ class TestSignedOutScreens : public QObject {
     Q_OBJECT
 
     std::unique_ptr<SignedOutFixture> f;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem* m_root = nullptr;
+    std::unique_ptr<QuickPage> m_page;
 
     void show(const QByteArray& qml, int width, int height = 800) {
-        QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Pazuno.Auth\n" + qml,
-                          QUrl(QStringLiteral("qrc:/signed_out_test_page.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_window->resize(width, height);
-        m_root = qobject_cast<QQuickItem*>(component.create());
-        QVERIFY(m_root);
-        m_root->setParentItem(m_window->contentItem());
-        m_root->setWidth(width);
-        m_root->setHeight(height);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_page = std::make_unique<QuickPage>();
+        const QString error =
+            m_page->show("import QtQuick\nimport Pazuno.Auth\n" + qml, QSize(width, height));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    // Repeater delegates are children of their parent item only: walk the item tree.
-    static QQuickItem* findItem(QQuickItem* under, const QString& name) {
-        for (QQuickItem* child : under->childItems()) {
-            if (child->objectName() == name) return child;
-            if (QQuickItem* found = findItem(child, name)) return found;
-        }
-        return nullptr;
+    QQuickItem* find(const char* name) const { return m_page->findAny(QString::fromLatin1(name)); }
+    QObject* object(const char* name) const { return m_page->object(QString::fromLatin1(name)); }
+    QQuickItem* inputOf(const char* field) const {
+        return m_page->inputOf(QString::fromLatin1(field));
     }
-    template <class T = QQuickItem>
-    T* find(const char* name) {
-        if constexpr (std::is_same_v<T, QQuickItem>) {
-            if (auto* found = findObject<T>(name)) return found;
-            return findItem(m_window->contentItem(), QString::fromLatin1(name));
-        } else {
-            return findObject<T>(name);
-        }
-    }
-    template <class T>
-    T* findObject(const char* name) {
-        const QString objectName = QString::fromLatin1(name);
-        if (m_root) {
-            if (m_root->objectName() == objectName) return qobject_cast<T*>(m_root);
-            if (auto* found = m_root->findChild<T*>(objectName)) return found;
-        }
-        return m_window->contentItem()->findChild<T*>(objectName);
-    }
-    QQuickItem* inputOf(const char* field) {
-        auto* item = find(field);
-        return item ? item->property("input").value<QQuickItem*>() : nullptr;
-    }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
-    }
-    void key(Qt::Key k) { QTest::keyClick(m_window.get(), k); }
-    void click(const char* name) {
-        QTRY_VERIFY2(find(name) && find(name)->isVisible(), name);
-        auto* item = find(name);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    void type(const QString& text) const { m_page->type(text); }
+    void key(Qt::Key k) const { m_page->key(k); }
+    void click(const char* name) const {
+        QVERIFY2(m_page->clickWhenShown(QString::fromLatin1(name)), name);
     }
 
 private slots:
@@ -112,15 +71,10 @@ private slots:
     void init() {
         f = std::make_unique<SignedOutFixture>();
         registry().put<ThemeService>(std::make_shared<ThemeService>());
-        m_engine = std::make_unique<QQmlEngine>();
-        m_window = std::make_unique<QQuickWindow>();
         takeQmlWarnings();
     }
     void cleanup() {
-        delete m_root;
-        m_root = nullptr;
-        m_window.reset();
-        m_engine.reset();
+        m_page.reset();
         f.reset();
         const QStringList warnings = takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
@@ -192,8 +146,7 @@ private slots:
         click("passwordEye");
         QTRY_COMPARE(inputOf("passwordField")->property("echoMode").toInt(), 0);  // normal
         QCOMPARE(inputOf("passwordField")->property("text").toString(), QStringLiteral("Secret12"));
-        m_window->resize(600, 800);
-        m_root->setWidth(600);
+        m_page->resize(QSize(600, 800));
         QTRY_VERIFY(find("mobileAuthWrapper"));
         QTRY_VERIFY(!find("desktopAuthLayout"));  // the wide form is gone
         QTRY_COMPARE(inputOf("passwordField")->property("text").toString(),
@@ -242,7 +195,7 @@ private slots:
             "Item { ContactVerificationDialog { Component.onCompleted: "
             "controller.configureEmail('ADE@shop.ng') } }",
             1280);
-        QMetaObject::invokeMethod(find<QObject>("contactVerificationDialog"), "open");
+        QMetaObject::invokeMethod(object("contactVerificationDialog"), "open");
         QTRY_COMPARE(f->requestsTo("/auth/email/send-otp").size(), 1);
         QTRY_COMPARE(find("resendButton")->property("label").toString(),
                      QStringLiteral("Send a new code in 30s"));
@@ -265,7 +218,7 @@ private slots:
                  QStringLiteral("Send a new code"));
         QTRY_VERIFY(find("resendButton")->isEnabled());
         click("closeButton");
-        QTRY_VERIFY(!find<QObject>("contactVerificationDialog")->property("visible").toBool());
+        QTRY_VERIFY(!object("contactVerificationDialog")->property("visible").toBool());
     }
 
     // ---- password recovery
@@ -286,8 +239,7 @@ private slots:
         QTRY_COMPARE(f->navigator->calls, QStringList{"push /auth/reset-password"});
         QCOMPARE(f->toastTitles(), QStringList{"Password recovery code sent."});
         const QVariantMap extra = f->navigator->extras.at(0);
-        delete m_root;
-        m_root = nullptr;
+        m_page.reset();
 
         show("ResetPasswordScreen { routeExtra: ({email: 'ade@shop.ng'}) }", 1280);
         QTRY_VERIFY(find("resetCode")->property("input").value<QQuickItem*>()->hasActiveFocus());
@@ -339,7 +291,7 @@ private slots:
         key(Qt::Key_Back);
         QTest::qWait(20);
         QVERIFY(f->navigator->calls.isEmpty());
-        QCOMPARE(m_root->property("allowsBack").toBool(), false);
+        QCOMPARE(m_page->root()->property("allowsBack").toBool(), false);
         key(Qt::Key_Return);
         QTRY_COMPARE(f->navigator->calls, onEnter);
         if (page == "MaintenanceScreen") QTRY_COMPARE(maintenance->fetches, 1);
@@ -418,7 +370,7 @@ private slots:
         show("ErrorScreen {}", 1280);
         QTRY_COMPARE(find("systemTitle")->property("text").toString(),
                      QStringLiteral("Something went wrong"));
-        QTest::keyClick(m_window.get(), Qt::Key(key));
+        QTest::keyClick(m_page->window(), Qt::Key(key));
         QTRY_COMPARE(f->navigator->calls, QStringList{call});
     }
 
@@ -454,7 +406,7 @@ private slots:
                      QStringLiteral("Sell without internet."));
         // A held key pages once: its repeats are ignored.
         QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier, QString(), true);
-        QCoreApplication::sendEvent(m_window.get(), &repeat);
+        QCoreApplication::sendEvent(m_page->window(), &repeat);
         QCOMPARE(intro->currentPage(), 1);
         key(Qt::Key_Right);
         key(Qt::Key_Right);
@@ -474,10 +426,10 @@ private slots:
         QTRY_VERIFY(area && area->isVisible());
         const QPoint start =
             area->mapToScene(QPointF(area->width() * 0.8, area->height() / 2)).toPoint();
-        QTest::mousePress(m_window.get(), Qt::LeftButton, {}, start);
+        QTest::mousePress(m_page->window(), Qt::LeftButton, {}, start);
         for (int step = 1; step <= 4; ++step)
-            QTest::mouseMove(m_window.get(), start - QPoint(40 * step, 0), 5);
-        QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, start - QPoint(160, 0), 5);
+            QTest::mouseMove(m_page->window(), start - QPoint(40 * step, 0), 5);
+        QTest::mouseRelease(m_page->window(), Qt::LeftButton, {}, start - QPoint(160, 0), 5);
         QTRY_COMPARE(intro->currentPage(), 1);
         intro->onPageChanged(3);
         QTRY_COMPARE(find("introPrimary")->property("label").toString(),

@@ -4,8 +4,6 @@
 // product detail's figures, role gating and delete; and adding a product through the
 // question flow.
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -14,6 +12,7 @@
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
 #include "features/inventory/screens/inventory_display.h"
 #include "features/inventory/screens/inventory_screen_states.h"
 #include "features/inventory/screens/inventory_screens_module.h"
@@ -27,61 +26,40 @@ class TestInventoryScreens : public QObject {
     Q_OBJECT
 
     std::unique_ptr<InventoryScreenRig> rig;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QQuickItem* m_root = nullptr;
+    std::unique_ptr<QuickPage> m_page;
 
     void show(const QByteArray& qml, int width, int height = 900) {
-        QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Pazuno.Inventory\n" + qml,
-                          QUrl(QStringLiteral("qrc:/inventory_test_page.qml")));
-        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        m_window->resize(width, height);
-        m_root = qobject_cast<QQuickItem*>(component.create());
-        QVERIFY(m_root);
-        m_root->setParentItem(m_window->contentItem());
-        m_root->setWidth(width);
-        m_root->setHeight(height);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_page = std::make_unique<QuickPage>();
+        const QString error =
+            m_page->show("import QtQuick\nimport Pazuno.Inventory\n" + qml, QSize(width, height));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    static QQuickItem* findItem(QQuickItem* under, const QString& name) {
-        for (QQuickItem* child : under->childItems()) {
-            if (child->objectName() == name) return child;
-            if (QQuickItem* found = findItem(child, name)) return found;
-        }
-        return nullptr;
-    }
-    QQuickItem* find(const char* name) {
-        return findItem(m_window->contentItem(), QString::fromLatin1(name));
-    }
-    bool shown(const char* name) {
-        QQuickItem* item = find(name);
-        return item && item->isVisible();
-    }
-    // Every visible text on screen.
-    static void collect(QQuickItem* item, QStringList& out) {
-        if (!item->isVisible()) return;
-        const QVariant text = item->property("text");
-        if (text.isValid() && item->inherits("QQuickText")) out << text.toString();
-        for (QQuickItem* child : item->childItems()) collect(child, out);
-    }
-    QStringList texts() {
-        QStringList out;
-        collect(m_window->contentItem(), out);
-        return out;
-    }
-    void type(const QString& text) {
-        for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
-    }
-    void key(Qt::Key k) { QTest::keyClick(m_window.get(), k); }
-    void click(const char* name) {
-        QTRY_VERIFY2(shown(name), name);
-        auto* item = find(name);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    QQuickItem* find(const char* name) const { return m_page->findAny(QString::fromLatin1(name)); }
+    bool shown(const char* name) const { return m_page->shown(QString::fromLatin1(name)); }
+    QStringList texts() const { return m_page->texts(); }
+    void type(const QString& text) const { m_page->type(text); }
+    void key(Qt::Key k) const { m_page->key(k); }
+    void click(const char* name) const {
+        QVERIFY2(m_page->clickWhenShown(QString::fromLatin1(name)), name);
     }
     InventoryController& controller() { return *registry().maybeFind<InventoryController>(); }
+    // A manager opens the question flow and answers the name and the category (a
+    // drink) from the keyboard, up to the base unit's question.
+    void startNewProduct(const char* name) {
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        show("ProductFlowScreen {}", 1280);
+        QTRY_VERIFY(shown("page-name-0"));
+        QTRY_VERIFY(m_page->window()->activeFocusItem() &&
+                    m_page->window()->activeFocusItem()->objectName() == "bigField");
+        type(QString::fromLatin1(name));
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-category-0"));
+        QTRY_VERIFY(m_page->inputOf(QStringLiteral("typedCategory"))->hasActiveFocus());
+        type("Beverages");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-baseUnit-0"));
+    }
 
 private slots:
     void initTestCase() {
@@ -92,15 +70,10 @@ private slots:
     void init() {
         rig = std::make_unique<InventoryScreenRig>();
         registry().put<ThemeService>(std::make_shared<ThemeService>());
-        m_engine = std::make_unique<QQmlEngine>();
-        m_window = std::make_unique<QQuickWindow>();
         takeQmlWarnings();
     }
     void cleanup() {
-        delete m_root;
-        m_root = nullptr;
-        m_window.reset();
-        m_engine.reset();
+        m_page.reset();
         rig.reset();
         const QStringList warnings = takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
@@ -160,10 +133,10 @@ private slots:
         QTRY_VERIFY(texts().contains(QStringLiteral("Malta Guinness Can")));
         for (int i = 0; i < 12; ++i) {
             key(Qt::Key_Tab);
-            auto* focused = m_window->activeFocusItem();
+            auto* focused = m_page->window()->activeFocusItem();
             if (focused && focused->property("product").isValid()) break;
         }
-        QVERIFY2(m_window->activeFocusItem()->property("product").isValid(),
+        QVERIFY2(m_page->window()->activeFocusItem()->property("product").isValid(),
                  "Tab never reached a product");
         key(Qt::Key_Return);
         QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory/product/") + id);
@@ -338,7 +311,7 @@ private slots:
         QTRY_VERIFY(rig->router->location().startsWith(QStringLiteral("/inventory/product/")));
         show("ProductScreen { route: ({params: {id: '" + candle->id->toUtf8() + "'}}) }", 1280);
         QTRY_VERIFY(shown("barDelete"));
-        auto* dialog = m_root->findChild<QObject*>(QStringLiteral("deleteProductDialog"));
+        auto* dialog = m_page->object(QStringLiteral("deleteProductDialog"));
         QVERIFY(dialog);
         click("barDelete");
         QTRY_VERIFY(dialog->property("opened").toBool());
@@ -359,25 +332,13 @@ private slots:
     // ---- adding a product
 
     void aKeyboardUserAddsAProduct() {
-        rig->signIn(QStringLiteral("manager"));
-        rig->inventory();
-        show("ProductFlowScreen {}", 1280);
-        QTRY_VERIFY(shown("page-name-0"));
-        QTRY_VERIFY(m_window->activeFocusItem() &&
-                    m_window->activeFocusItem()->objectName() == "bigField");
-        type("Zobo Drink");
-        key(Qt::Key_Return);
-        QTRY_VERIFY(shown("page-category-0"));
-        QTRY_VERIFY(
-            find("typedCategory")->property("input").value<QQuickItem*>()->hasActiveFocus());
-        type("Beverages");
-        key(Qt::Key_Return);
-        QTRY_VERIFY(shown("page-baseUnit-0"));
+        startNewProduct("Zobo Drink");
+        if (QTest::currentTestFailed()) return;
         QTRY_COMPARE(find("baseUnitField")->property("text").toString(), QStringLiteral("Bottle"));
         click("nextButton");
         QTRY_VERIFY(shown("page-packs-0"));
-        QTRY_VERIFY(m_window->activeFocusItem() &&
-                    m_window->activeFocusItem()->objectName() == QLatin1String("packsYes"));
+        QTRY_VERIFY(m_page->window()->activeFocusItem() &&
+                    m_page->window()->activeFocusItem()->objectName() == QLatin1String("packsYes"));
         key(Qt::Key_Tab);
         key(Qt::Key_Return);  // "No, only one at a time"
         QTRY_VERIFY(shown("page-cost-0"));
@@ -409,6 +370,40 @@ private slots:
         QCOMPARE(body.at("lowStockThreshold").get<qint64>(), qint64(3));
         // Found again in the list.
         QTRY_VERIFY(rig->product(QStringLiteral("Zobo Drink")).has_value());
+    }
+
+    // A product sold in packs: the unit questions offer their suggestion chips, the
+    // pack's name is typed, its size asked, and the low-stock question offers both
+    // units to count in. No QML warning on the way (the clean-up fails on any).
+    void aProductSoldInPacks() {
+        startNewProduct("Malt Drink");
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY(shown("chip-Bottle"));
+        click("nextButton");
+        QTRY_VERIFY(shown("page-packs-0"));
+        key(Qt::Key_Return);  // "Yes, in packs too"
+        QTRY_VERIFY(shown("chip-Crate"));
+        QTRY_VERIFY(m_page->findAny(QStringLiteral("packNameField")) && shown("packNameField"));
+        QTRY_VERIFY(m_page->inputOf(QStringLiteral("packNameField"))->hasActiveFocus());
+        type("Crate");
+        click("nextButton");
+        QTRY_VERIFY(texts().contains(QStringLiteral("How many Bottles are in 1 Crate?")));
+        type("12");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-bigger-0"));
+        key(Qt::Key_Tab);
+        key(Qt::Key_Return);  // "No, that's all"
+        QTRY_VERIFY(shown("page-cost-0"));
+        type("300");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-sell-0"));
+        type("450");
+        key(Qt::Key_Return);
+        QTRY_VERIFY(shown("page-stock-0"));
+        type("1");
+        click("nextButton");
+        QTRY_VERIFY(shown("page-lowStock-0"));
+        QVERIFY(shown("chip-Crates") && shown("chip-Bottles"));
     }
 };
 

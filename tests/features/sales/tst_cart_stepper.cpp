@@ -78,16 +78,21 @@ private slots:
 
     void cartLabel_data() {
         QTest::addColumn<double>("count");
+        QTest::addColumn<bool>("hausa");
         QTest::addColumn<QString>("label");
-        QTest::newRow("one") << 1.0 << "1 Pack";
-        QTest::newRow("one and a half") << 1.5 << "1.5 Packs";
-        QTest::newRow("two") << 2.0 << "2 Packs";
-        QTest::newRow("half") << 0.5 << "0.5 Packs";
+        QTest::newRow("one") << 1.0 << false << "1 Pack";
+        QTest::newRow("one and a half") << 1.5 << false << "1.5 Packs";
+        QTest::newRow("two") << 2.0 << false << "2 Packs";
+        QTest::newRow("half") << 0.5 << false << "0.5 Packs";
+        // Hausa never adds a plural ending.
+        QTest::newRow("hausa two") << 2.0 << true << "2 Pack";
+        QTest::newRow("hausa one") << 1.0 << true << "1 Pack";
     }
     void cartLabel() {
         QFETCH(double, count);
+        QFETCH(bool, hausa);
         QFETCH(QString, label);
-        QCOMPARE(CartStepper::cartLabel(count, QStringLiteral("Pack")), label);
+        QCOMPARE(CartStepper::cartLabel(count, QStringLiteral("Pack"), hausa), label);
     }
 
     // Each step down from the first line, until the line is gone.

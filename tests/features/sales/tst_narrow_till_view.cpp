@@ -25,7 +25,7 @@
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_hooks.h"
 #include "features/sales/screens/sales_screens_module.h"
-#include "features/sales/screens/till_screen_state.h"
+#include "features/sales/screens/till_state.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -218,7 +218,7 @@ private slots:
     // What a card shows, with and without a cart line (the card's own content).
     void cardContent() {
         inventory::Product p = inventory::Product::fromJson(malt(60));
-        QVariantMap card = TillScreenState::productCard(p, QStringLiteral("1.5 Cartons"));
+        QVariantMap card = TillState::productRow(p, QStringLiteral("1.5 Cartons"), false);
         QCOMPARE(card.value("stockText").toString(), QStringLiteral("2 Cartons, 12 Bottles"));
         QCOMPARE(card.value("baseUnit").toString(), QStringLiteral("Bottle"));
         QCOMPARE(card.value("inCartLabel").toString(), QStringLiteral("1.5 Cartons"));
@@ -227,8 +227,8 @@ private slots:
         QCOMPARE(chips[0].toMap().value("label").toString(), QStringLiteral("Bottle (base)"));
         QCOMPARE(chips[1].toMap().value("label").toString(), QStringLiteral("Carton (24 Bottle)"));
         // Sold out: the ordinary out-of-stock card, even with a cart line.
-        card = TillScreenState::productCard(inventory::Product::fromJson(zobo()),
-                                            QStringLiteral("1 Bottle"));
+        card = TillState::productRow(inventory::Product::fromJson(zobo()),
+                                     QStringLiteral("1 Bottle"), false);
         QCOMPARE(card.value("stockText").toString(), QStringLiteral("Out of stock"));
         QCOMPARE(card.value("inCartLabel").toString(), QString());
         QVERIFY(card.value("unitChips").toList().isEmpty());

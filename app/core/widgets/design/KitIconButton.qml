@@ -3,7 +3,9 @@ import QtQuick.Controls.Basic
 import Pazuno.Design
 import Pazuno.Kit
 
-// A compact icon button with a tooltip.
+// A compact icon button with a tooltip. Focused, it is pressed by Space (the
+// platform's button key) and by Enter or Return; the key stops here, so a row or card
+// around the button does not also act on it.
 AbstractButton {
     id: button
     property string iconName: "info"
@@ -18,6 +20,8 @@ AbstractButton {
     hoverEnabled: true
     Accessible.name: tooltip
     onClicked: tapped()
+    Keys.onReturnPressed: if (button.enabled) button.clicked()
+    Keys.onEnterPressed: if (button.enabled) button.clicked()
     ToolTip.visible: hovered && tooltip !== ""
     ToolTip.text: tooltip
     ToolTip.delay: 500

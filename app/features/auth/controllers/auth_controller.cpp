@@ -19,6 +19,7 @@
 #include "core/services/offline_sync_service.h"
 #include "core/services/secure_storage_service.h"
 #include "core/sync/session_sync_control.h"
+#include "core/utils/error_text.h"
 #include "features/auth/utils/offline_password.h"
 #include "features/auth/utils/session_prompts.h"
 
@@ -40,16 +41,6 @@ const char* const kNotReachedWords[] = {
     "timed out",  "network",  "failed host", "handshake", "something went wrong"};
 
 void log(const QString& line) { qInfo().noquote() << line; }
-
-QString errorText(const std::exception_ptr& error) {
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
-}
 
 // Runs a task to its end without anyone waiting; errors are only logged.
 void detach(std::function<QCoro::Task<>()> make, QString what) {

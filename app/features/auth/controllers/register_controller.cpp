@@ -11,6 +11,7 @@
 #include "core/services/app_lifecycle.h"
 #include "core/services/attribution_service.h"
 #include "core/sync/sync_debug.h"
+#include "core/utils/error_text.h"
 #include "core/utils/extensions.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -25,8 +26,6 @@ namespace {
 void putError(QVariantMap& errors, const char* field, const QString& message) {
     if (!message.isEmpty()) errors.insert(QString::fromLatin1(field), message);
 }
-
-using sync_debug::describe;
 
 }  // namespace
 
@@ -228,7 +227,7 @@ void RegisterController::nextStep() {
             co_await handling;
         } catch (...) {
             qWarning().noquote() << QStringLiteral("RegisterController: step failed: ") +
-                                        describe(std::current_exception());
+                                        errorText(std::current_exception());
         }
     }(this);
 }
@@ -422,7 +421,7 @@ QCoro::Task<> RegisterController::checkDeferredReferralCode() {
     } catch (...) {
         qInfo().noquote() << QStringLiteral(
                                  "RegisterController: deferred referral code check error: ") +
-                                 describe(std::current_exception());
+                                 errorText(std::current_exception());
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/services/catalog_hydration_service.h"
 #include "core/services/network_service.h"
 #include "core/sync/sync_debug.h"
+#include "core/utils/error_text.h"
 #include "core/utils/role_helper.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/inventory/models/product_rows.h"
@@ -20,8 +21,6 @@ namespace pazuno::inventory {
 namespace {
 
 void log(const QString& line) { qDebug().noquote() << line; }
-
-using sync_debug::describe;
 
 // Forwards the sync engine's refresh to the controller while one exists.
 class RegisteredControllerRefresher final : public ProductRefresher {
@@ -369,7 +368,7 @@ QCoro::Task<std::vector<Product>> InventoryController::storeServerProducts(
         }
     } catch (...) {
         log(QStringLiteral("Failed to upsert products to local DB: ") +
-            describe(std::current_exception()));
+            errorText(std::current_exception()));
     }
     co_return list;
 }
@@ -404,7 +403,8 @@ QCoro::Task<int> InventoryController::loadLocalPage(bool firstPage, bool advance
         }
         co_return static_cast<int>(rows.size());
     } catch (...) {
-        log(QStringLiteral("Local DB product search error: ") + describe(std::current_exception()));
+        log(QStringLiteral("Local DB product search error: ") +
+            errorText(std::current_exception()));
     }
     co_return 0;
 }
@@ -451,7 +451,7 @@ QCoro::Task<> InventoryController::fetchLowStock() {
         }
     } catch (...) {
         if (!*alive) co_return;
-        log(QStringLiteral("fetchLowStock exception: ") + describe(std::current_exception()));
+        log(QStringLiteral("fetchLowStock exception: ") + errorText(std::current_exception()));
     }
     setFlag(m_isLowStockLoading, false);
 }
@@ -493,7 +493,7 @@ QCoro::Task<std::vector<Product>> InventoryController::searchLocalCatalog(QStrin
         }
         co_return out;
     } catch (...) {
-        log(QStringLiteral("searchLocalCatalog error: ") + describe(std::current_exception()));
+        log(QStringLiteral("searchLocalCatalog error: ") + errorText(std::current_exception()));
     }
     co_return std::vector<Product>{};
 }

@@ -16,6 +16,7 @@
 #include "core/services/network_service.h"
 #include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/utils/error_text.h"
 #include "core/utils/ui_utils.h"
 #include "features/inventory/controllers/inventory_controller.h"
 
@@ -233,8 +234,7 @@ QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qin
         co_return true;
     } catch (...) {
         const auto error = std::current_exception();
-        qDebug().noquote() << "[inventory] adjustStockOffline error:"
-                           << sync_debug::describe(error);
+        qDebug().noquote() << "[inventory] adjustStockOffline error:" << errorText(error);
         if (!*alive) co_return false;
         errorToast(friendlyError(error, QStringLiteral("Couldn't update stock. Try again.")));
         endSaving();

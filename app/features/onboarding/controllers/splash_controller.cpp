@@ -11,6 +11,7 @@
 #include "core/services/secure_storage_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/completer.h"
+#include "core/utils/error_text.h"
 #include "features/auth/controllers/auth_controller.h"
 
 namespace pazuno {
@@ -42,16 +43,6 @@ QCoro::Task<> runRestore(std::function<QCoro::Task<>()> restore, const void* key
     auto& all = restoresInFlight();
     if (auto found = all.find(key); found != all.end() && found->second == flight) all.erase(found);
     flight->done.complete(failure);
-}
-
-QString errorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("unknown error");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/services/service_registry.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/controllers/sync_issues_controller.h"
@@ -15,10 +16,12 @@ void dependencies() {
     registry().lazyPut<SalesController>([] { return std::make_unique<SalesController>(); },
                                         recreate);
     registry().lazyPut<PosController>([] { return std::make_unique<PosController>(); }, recreate);
-    registry().lazyPut<SyncIssuesController>(
-        [] { return std::make_unique<SyncIssuesController>(); }, recreate);
+    registry().lazyPut<QuantityEditorController>(
+        [] { return std::make_unique<QuantityEditorController>(); }, recreate);
     registry().lazyPut<SalesHistoryController>(
         [] { return std::make_unique<SalesHistoryController>(); }, recreate);
+    registry().lazyPut<SyncIssuesController>(
+        [] { return std::make_unique<SyncIssuesController>(); }, recreate);
     AuthController::addFeatureControllerDisposer(QStringLiteral("SalesHistoryController"), [] {
         registry().remove<SalesHistoryController>({}, true);
     });
@@ -26,6 +29,9 @@ void dependencies() {
         QStringLiteral("SalesController"), [] { registry().remove<SalesController>({}, true); });
     AuthController::addFeatureControllerDisposer(
         QStringLiteral("PosController"), [] { registry().remove<PosController>({}, true); });
+    AuthController::addFeatureControllerDisposer(QStringLiteral("QuantityEditorController"), [] {
+        registry().remove<QuantityEditorController>({}, true);
+    });
     AuthController::addFeatureControllerDisposer(QStringLiteral("SyncIssuesController"), [] {
         registry().remove<SyncIssuesController>({}, true);
     });

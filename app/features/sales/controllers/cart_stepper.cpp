@@ -20,9 +20,9 @@ const SaleItem* lineOf(const SalesController& sales, const QString& productId) {
 
 }  // namespace
 
-QString cartLabel(double count, const QString& unit) {
+QString cartLabel(double count, const QString& unit, bool hausa) {
     return NumExtensions::toCleanQuantity(count) + QLatin1Char(' ') + unit +
-           (count == 1 ? QString() : QStringLiteral("s"));
+           (hausa || count == 1 ? QString() : QStringLiteral("s"));
 }
 
 double stockLimit(const SaleItem& line, const std::vector<inventory::Product>& products) {

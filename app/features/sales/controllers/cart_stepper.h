@@ -25,8 +25,9 @@ class SalesController;
 namespace CartStepper {
 
 // "1 Pack", "1.5 Packs", "2 Packs", "0.5 Packs": the clean count, a blank and the unit,
-// with an "s" unless the count is exactly 1.
-QString cartLabel(double count, const QString& unit);
+// with an "s" unless the count is exactly 1 (in Hausa, `hausa`, never: its plural has
+// no ending to add).
+QString cartLabel(double count, const QString& unit, bool hausa = false);
 
 // The stock the step up may reach: the loaded product's quantity, else the line's own.
 double stockLimit(const SaleItem& line, const std::vector<inventory::Product>& products);

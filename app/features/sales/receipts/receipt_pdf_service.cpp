@@ -11,6 +11,7 @@
 #include "core/plugins/share_client.h"
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
+#include "core/utils/error_text.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/sales/receipts/receipt_files.h"
 #include "features/sales/receipts/receipt_fonts.h"
@@ -23,16 +24,6 @@ namespace {
 QString& defaultAssetFolder() {
     static QString folder;
     return folder;
-}
-
-QString describe(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 // The two save types, in the dialog's order.
@@ -153,7 +144,7 @@ QCoro::Task<> ReceiptPdfService::printReceipt(Sale sale) {
         failure = std::current_exception();
     }
     if (failure) {
-        qWarning().noquote() << "Print failed:" << describe(failure);
+        qWarning().noquote() << "Print failed:" << errorText(failure);
         std::rethrow_exception(failure);
     }
 }

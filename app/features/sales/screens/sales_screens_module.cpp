@@ -5,12 +5,11 @@
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/sales/controllers/quantity_editor_controller.h"
-#include "features/sales/screens/till_screen_state.h"
-#include "features/sales/screens/till_state.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/screens/sale_display.h"
-#include "features/sales/screens/sync_issues_state.h"
 #include "features/sales/screens/sales_history_state.h"
+#include "features/sales/screens/sync_issues_state.h"
+#include "features/sales/screens/till_state.h"
 
 static void initSalesScreenResources() { Q_INIT_RESOURCE(pazuno_sales_screens); }
 
@@ -24,7 +23,6 @@ QStringList registerTypes() {
         const int major = 1;
         const int minor = 0;
         qmlRegisterType<QuantityEditorController>(uri, major, minor, "QuantityEditorController");
-        qmlRegisterType<TillScreenState>(uri, major, minor, "TillScreenState");
         qmlRegisterType<TillState>(uri, major, minor, "TillState");
         qmlRegisterType<SaleDetailController>(uri, major, minor, "SaleDetailController");
         qmlRegisterType<SyncIssuesState>(uri, major, minor, "SyncIssuesState");

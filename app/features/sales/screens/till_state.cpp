@@ -1,13 +1,19 @@
 #include "features/sales/screens/till_state.h"
 
 #include <QDebug>
+#include <QHash>
+#include <QJsonDocument>
+#include <exception>
 
+#include "core/routing/app_router.h"
+#include "core/routing/app_routes.h"
 #include "core/services/locale_service.h"
 #include "core/services/service_registry.h"
-#include "core/utils/extensions.h"
+#include "core/utils/numeric_input.h"
 #include "features/inventory/controllers/detached_task.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/models/unit_definition.h"
+#include "features/sales/controllers/cart_stepper.h"
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "l10n/app_localizations.h"
@@ -18,7 +24,7 @@ using inventory::Product;
 
 namespace {
 
-PosController* posOrNull() {
+PosController* registeredPos() {
     try {
         if (auto* found = registry().maybeFind<PosController>()) return found;
         return &registry().put<PosController>(std::make_unique<PosController>());
@@ -28,30 +34,25 @@ PosController* posOrNull() {
     }
 }
 
-// The loaded copy of a product when it carries units (or has none but a base unit):
-// it holds the newest stock and price.
-Product refreshed(const Product& product) {
-    auto* inventory = registry().maybeFind<inventory::InventoryController>();
-    if (!inventory || !product.id) return product;
-    for (const Product& loaded : inventory->products()) {
-        if (loaded.id != product.id) continue;
-        const bool hasUnits = loaded.units && !loaded.units->empty();
-        const bool baseOnly =
-            !loaded.units && loaded.baseUnit && !loaded.baseUnit->trimmed().isEmpty();
-        if (hasUnits || baseOnly) return loaded;
-    }
-    return product;
+const std::vector<Product>& noProducts() {
+    static const std::vector<Product> none;
+    return none;
+}
+
+AppRouter& router() {
+    AppRouter* current = AppRouter::current();
+    return current ? *current : AppRouter::router();
 }
 
 }  // namespace
 
-TillState::TillState(QObject* parent) : QObject(parent), m_pos(posOrNull()) {
+TillState::TillState(QObject* parent) : QObject(parent), m_pos(registeredPos()) {
     if (m_pos) {
         try {
             m_sales = &m_pos->salesController();
             m_inventory = &m_pos->inventoryController();
         } catch (const std::exception& error) {
-            qWarning().noquote() << "[Till] controllers missing:" << error.what();
+            qWarning().noquote() << "[Till] no cart or catalogue:" << error.what();
         }
         connect(m_pos, &PosController::searchTextChanged, this, &TillState::searchChanged);
         connect(m_pos, &PosController::searchQueryChanged, this, &TillState::searchChanged);
@@ -61,12 +62,18 @@ TillState::TillState(QObject* parent) : QObject(parent), m_pos(posOrNull()) {
         connect(m_pos, &PosController::formChanged, this, &TillState::formChanged);
     }
     if (m_sales) {
-        connect(m_sales, &SalesController::cartChanged, this, &TillState::rebuildCart);
-        connect(m_sales, &SalesController::isProcessingSaleChanged, this, &TillState::cartChanged);
+        connect(m_sales, &SalesController::cartChanged, this, [this] {
+            rebuildCart();
+            rebuildProducts();  // the in-cart pills
+        });
+        connect(m_sales, &SalesController::isProcessingSaleChanged, this,
+                &TillState::processingChanged);
     }
     if (m_inventory) {
-        connect(m_inventory, &inventory::InventoryController::productsChanged, this,
-                &TillState::rebuildProducts);
+        connect(m_inventory, &inventory::InventoryController::productsChanged, this, [this] {
+            rebuildProducts();
+            rebuildCart();  // a line's editability
+        });
         connect(m_inventory, &inventory::InventoryController::stateChanged, this,
                 &TillState::rebuildProducts);
     }
@@ -74,9 +81,13 @@ TillState::TillState(QObject* parent) : QObject(parent), m_pos(posOrNull()) {
     rebuildCart();
 }
 
-TillState::~TillState() { *m_alive = false; }
+TillState::~TillState() = default;
 
 bool TillState::hausa() { return appStrings()->isHausa(); }
+
+const std::vector<Product>& TillState::catalogue() const {
+    return m_inventory ? m_inventory->products() : noProducts();
+}
 
 // ---------------------------------------------------------------- search and list
 
@@ -85,16 +96,16 @@ void TillState::setSearchText(const QString& text) {
     if (m_pos) m_pos->setSearchText(text);
 }
 QString TillState::searchQuery() const { return m_pos ? m_pos->searchQuery() : QString(); }
+bool TillState::hasSearchQuery() const { return !searchQuery().trimmed().isEmpty(); }
 
 QString TillState::listContent() const {
     if (!m_pos) return QStringLiteral("noProducts");
-    if (!m_pos->searchQuery().isEmpty()) {
-        if (m_pos->isSearching()) return QStringLiteral("loading");
+    if (hasSearchQuery()) {
+        if (m_pos->isSearching()) return QStringLiteral("searching");
         return m_pos->searchResults().empty() ? QStringLiteral("noMatch")
                                               : QStringLiteral("products");
     }
-    return m_inventory && !m_inventory->products().empty() ? QStringLiteral("products")
-                                                           : QStringLiteral("noProducts");
+    return catalogue().empty() ? QStringLiteral("noProducts") : QStringLiteral("products");
 }
 
 QString TillState::noMatchTitle() const {
@@ -103,45 +114,67 @@ QString TillState::noMatchTitle() const {
                               QStringLiteral("Babu kayan da suka dace da \"%1\"").arg(query));
 }
 
-QVariantMap TillState::productRow(const Product& original, bool hausa) {
-    const Product p = refreshed(original);
+Product TillState::refreshed(const Product& product) const {
+    if (!product.id) return product;
+    for (const Product& loaded : catalogue()) {
+        if (loaded.id != product.id) continue;
+        const bool hasUnits = loaded.units && !loaded.units->empty();
+        const bool baseOnly =
+            !loaded.units && loaded.baseUnit && !loaded.baseUnit->trimmed().isEmpty();
+        if (hasUnits || baseOnly) return loaded;
+        break;
+    }
+    return product;
+}
+
+QVariantMap TillState::productRow(const Product& p, const QString& inCartLabel, bool hausa) {
     const double stock = p.quantity ? p.quantity->toDouble() : 0.0;
     const bool out = stock <= 0;
     const QString base = p.effectiveBaseUnit();
-    QVariantMap row;
-    row[QStringLiteral("id")] = p.id.value_or(QString());
-    row[QStringLiteral("name")] = p.name && !p.name->isEmpty() ? *p.name : QStringLiteral("-");
-    row[QStringLiteral("category")] = p.category.value_or(QString()).trimmed();
     QVariantList chips;
-    const auto packaging = p.packagingUnits();
+    const std::vector<inventory::UnitDefinition> packaging = p.packagingUnits();
     if (!packaging.empty()) {
         chips << QVariantMap{{QStringLiteral("label"), base + QStringLiteral(" (base)")},
                              {QStringLiteral("base"), true}};
-        for (const auto& unit : packaging)
+        for (const inventory::UnitDefinition& unit : packaging)
             chips << QVariantMap{
                 {QStringLiteral("label"),
                  QStringLiteral("%1 (%2 %3)").arg(unit.name).arg(unit.conversionFactor).arg(base)},
                 {QStringLiteral("base"), false}};
     }
+    QVariantMap row;
+    row[QStringLiteral("id")] = p.id.value_or(QString());
+    row[QStringLiteral("name")] = p.name && !p.name->isEmpty() ? *p.name : QStringLiteral("-");
+    row[QStringLiteral("category")] = p.category.value_or(QString()).trimmed();
     row[QStringLiteral("unitChips")] = chips;
     row[QStringLiteral("outOfStock")] = out;
     row[QStringLiteral("stockText")] =
         out ? (hausa ? QStringLiteral("Ya ƙare") : QStringLiteral("Out of stock"))
             : inventory::formatStock(stock, p.units, base);
     row[QStringLiteral("price")] = p.sellingPrice ? p.sellingPrice->toDouble() : 0.0;
-    row[QStringLiteral("perUnit")] = QStringLiteral("/ ") + base;
+    row[QStringLiteral("baseUnit")] = base;
     row[QStringLiteral("image")] = p.primaryImage().value_or(QString());
+    // A product in the cart that ran out of stock shows the ordinary out-of-stock row.
+    row[QStringLiteral("inCartLabel")] = out ? QString() : inCartLabel;
     return row;
 }
 
 void TillState::rebuildProducts() {
     QVariantList rows;
-    const bool ha = hausa();
-    if (m_pos && !m_pos->searchQuery().isEmpty()) {
-        if (!m_pos->isSearching())
-            for (const Product& p : m_pos->searchResults()) rows << productRow(p, ha);
-    } else if (m_inventory) {
-        for (const Product& p : m_inventory->products()) rows << productRow(p, ha);
+    if (listContent() == QLatin1String("products")) {
+        const bool ha = hausa();
+        QHash<QString, const SaleItem*> lines;
+        if (m_sales)
+            for (const SaleItem& line : m_sales->cartItems()) lines.insert(line.productId, &line);
+        const std::vector<Product>& source =
+            hasSearchQuery() ? m_pos->searchResults() : catalogue();
+        for (const Product& listed : source) {
+            const Product shown = refreshed(listed);
+            const SaleItem* line = lines.value(shown.id.value_or(QString()), nullptr);
+            rows << productRow(
+                shown, line ? CartStepper::cartLabel(line->unitQuantity, line->unit) : QString(),
+                ha);
+        }
     }
     m_products = rows;
     emit productsChanged();
@@ -149,22 +182,21 @@ void TillState::rebuildProducts() {
 
 // ---------------------------------------------------------------- cart
 
-QString TillState::lineCountText(const SaleItem& line, bool hausa) {
-    const QString count = NumExtensions::toCleanQuantity(line.unitQuantity);
-    const bool one = line.unitQuantity == 1.0;
-    return count + QLatin1Char(' ') + line.unit + (hausa || one ? QString() : QStringLiteral("s"));
-}
-
 void TillState::rebuildCart() {
     QVariantList lines;
     const bool ha = hausa();
     if (m_sales)
         for (const SaleItem& line : m_sales->cartItems())
-            lines << QVariantMap{{QStringLiteral("productId"), line.productId},
-                                 {QStringLiteral("name"), line.productName},
-                                 {QStringLiteral("unitPrice"), line.unitPrice},
-                                 {QStringLiteral("countText"), lineCountText(line, ha)},
-                                 {QStringLiteral("total"), line.totalRevenue()}};
+            lines << QVariantMap{
+                {QStringLiteral("productId"), line.productId},
+                {QStringLiteral("productName"), line.productName},
+                {QStringLiteral("unitPrice"), line.unitPrice},
+                {QStringLiteral("unit"), line.unit},
+                {QStringLiteral("lineTotal"), line.totalRevenue()},
+                {QStringLiteral("label"), CartStepper::cartLabel(line.unitQuantity, line.unit)},
+                {QStringLiteral("countText"),
+                 CartStepper::cartLabel(line.unitQuantity, line.unit, ha)},
+                {QStringLiteral("editable"), canEditLine(line.productId)}};
     m_cartLines = lines;
     emit cartChanged();
 }
@@ -172,18 +204,52 @@ void TillState::rebuildCart() {
 double TillState::cartTotal() const { return m_sales ? m_sales->cartTotal() : 0.0; }
 bool TillState::isProcessingSale() const { return m_sales && m_sales->isProcessingSale(); }
 
+void TillState::increment(const QString& productId) {
+    if (!m_sales) return;
+    for (const SaleItem& line : m_sales->cartItems()) {
+        if (line.productId == productId) {
+            CartStepper::increment(*m_sales, productId, CartStepper::stockLimit(line, catalogue()));
+            return;
+        }
+    }
+}
+
+void TillState::decrement(const QString& productId) {
+    if (m_sales) CartStepper::decrement(*m_sales, productId);
+}
+
 void TillState::removeLine(const QString& productId) {
     if (m_sales) m_sales->removeFromCart(productId);
 }
+
 void TillState::clearCart() {
     if (m_sales) m_sales->clearCart();
 }
 
 bool TillState::canEditLine(const QString& productId) const {
-    if (!m_inventory) return false;
-    for (const Product& p : m_inventory->products())
+    for (const Product& p : catalogue())
         if (p.id == productId) return true;
     return false;
+}
+
+QVariantMap TillState::productMap(const QString& productId) const {
+    auto wire = [](const Product& product) {
+        return QJsonDocument::fromJson(json::dumpBytes(product.toJson())).toVariant().toMap();
+    };
+    if (m_pos)
+        for (const Product& p : m_pos->searchResults())
+            if (p.id == productId) return wire(refreshed(p));
+    for (const Product& p : catalogue())
+        if (p.id == productId) return wire(p);
+    return {};
+}
+
+QString TillState::filterAmount(const QString& previous, const QString& typed) {
+    TextEditingValue value{typed, int(typed.size()), int(typed.size())};
+    const TextEditingValue old{previous, int(previous.size()), int(previous.size())};
+    for (const DecimalTextInputFormatter& formatter : NumericInput::moneyFormatters())
+        value = formatter.formatEditUpdate(old, value);
+    return value.text;
 }
 
 // ---------------------------------------------------------------- form
@@ -230,10 +296,9 @@ bool TillState::customerRequired() const {
 
 // ---------------------------------------------------------------- actions
 
-void TillState::submitSearch() {
+void TillState::submitSearch(const QString& text) {
     if (!m_pos) return;
     QPointer<PosController> pos = m_pos;
-    const QString text = m_pos->searchText();
     inventory::runDetached(
         [pos, text]() -> QCoro::Task<> {
             if (!pos) co_return;
@@ -265,5 +330,13 @@ void TillState::leave() {
     if (m_sales) m_sales->clearCart();
     if (m_pos) m_pos->resetCheckoutFields();
 }
+
+void TillState::openHistory() { router().push(QString::fromLatin1(AppRoutes::salesHistory)); }
+
+void TillState::openCheckoutDetails() {
+    router().push(QString::fromLatin1(AppRoutes::checkoutDetails));
+}
+
+void TillState::back() { router().pop(); }
 
 }  // namespace pazuno

@@ -1,22 +1,26 @@
 #pragma once
-// TillState: what the till's and the checkout's QML reads and does, over the
-// registered PosController (search, checkout form, complete-sale action), its
-// SalesController (the cart) and its InventoryController (the loaded catalogue).
-// A screen makes its own state object; the data stays in the controllers, so the
-// cart, the search and the form survive a swap between the wide and the narrow
-// layout, a tab switch and a resize. Only leave() (the till's route popped) empties
-// the cart and resets the form.
+// TillState: what both forms of the till (wide and narrow), the cart panel, the
+// narrow cart bar, cart sheet and checkout read and do, over the registered
+// PosController (search, checkout form, complete-sale action), its SalesController
+// (the cart) and its InventoryController (the loaded catalogue). A screen makes its
+// own state object; the data stays in the controllers, so the cart, the search and
+// the form survive a swap between the wide and the narrow layout, a tab switch and a
+// resize. Only leave() (the till's route popped) empties the cart and resets the form.
 //
-// Product rows and cart lines are handed to QML as maps, built here with every
-// text and rule the rows show (stock line, unit chips, out-of-stock state, the
-// "2.5 Cartons" count), so the QML only lays them out.
+// The controllers are taken on creation (the registered PosController, or a new one
+// registered then). They go away on sign-out or a business switch; from then on this
+// object shows nothing and does nothing.
+//
+// Product rows and cart lines are handed to QML as maps, built here with every text
+// and rule they show (stock line, unit chips, out-of-stock state, the in-cart pill,
+// the "2.5 Cartons" count), so the QML only lays them out.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
-#include <optional>
+#include <vector>
 
 #include "features/inventory/models/inventory_model.h"
 #include "features/sales/models/sale_item.h"
@@ -34,7 +38,8 @@ class TillState : public QObject {
     // ---- search and product list
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY searchChanged)
-    // "loading", "products", "noMatch" or "noProducts".
+    Q_PROPERTY(bool hasSearchQuery READ hasSearchQuery NOTIFY searchChanged)
+    // "searching", "products", "noMatch" or "noProducts".
     Q_PROPERTY(QString listContent READ listContent NOTIFY productsChanged)
     Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY productsChanged)
     Q_PROPERTY(QVariantList products READ products NOTIFY productsChanged)
@@ -42,7 +47,7 @@ class TillState : public QObject {
     Q_PROPERTY(QVariantList cartLines READ cartLines NOTIFY cartChanged)
     Q_PROPERTY(int cartCount READ cartCount NOTIFY cartChanged)
     Q_PROPERTY(double cartTotal READ cartTotal NOTIFY cartChanged)
-    Q_PROPERTY(bool isProcessingSale READ isProcessingSale NOTIFY cartChanged)
+    Q_PROPERTY(bool isProcessingSale READ isProcessingSale NOTIFY processingChanged)
     // ---- the checkout form (texts as typed)
     Q_PROPERTY(QString customerName READ customerName WRITE setCustomerName NOTIFY formChanged)
     Q_PROPERTY(QString customerPhone READ customerPhone WRITE setCustomerPhone NOTIFY formChanged)
@@ -65,10 +70,18 @@ public:
     [[nodiscard]] QString searchText() const;
     void setSearchText(const QString& text);
     [[nodiscard]] QString searchQuery() const;
+    [[nodiscard]] bool hasSearchQuery() const;
     [[nodiscard]] QString listContent() const;
+    // "No products match "{query}"" (the trimmed, lower-cased query).
     [[nodiscard]] QString noMatchTitle() const;
+    // The rows of the list in order (see productRow); empty unless listContent is
+    // "products".
     [[nodiscard]] QVariantList products() const { return m_products; }
 
+    // One map per cart line, in cart order: productId, productName, unitPrice, unit,
+    // lineTotal, label (the narrow cart label: "1.5 Packs"), countText (the same count
+    // in the app's language: Hausa adds no plural ending), editable (its product is
+    // loaded).
     [[nodiscard]] QVariantList cartLines() const { return m_cartLines; }
     [[nodiscard]] int cartCount() const { return int(m_cartLines.size()); }
     [[nodiscard]] double cartTotal() const;
@@ -92,31 +105,49 @@ public:
     [[nodiscard]] QString methodChoice() const;
     [[nodiscard]] bool customerRequired() const;
 
+    // ---- actions
     // Enter in the search field: the barcode entry (a SKU or barcode match goes into
     // the cart and empties the field), else the text stays as a search.
-    Q_INVOKABLE void submitSearch();
+    Q_INVOKABLE void submitSearch(const QString& text);
     // Empties the field, the query and the results (the field then drops the focus).
     Q_INVOKABLE void clearSearch();
+    // The narrow stepper of a cart line; a refused step up shows "Only {S} left in
+    // stock." (CartStepper).
+    Q_INVOKABLE void increment(const QString& productId);
+    Q_INVOKABLE void decrement(const QString& productId);
     Q_INVOKABLE void removeLine(const QString& productId);
     Q_INVOKABLE void clearCart();
     // Whether a cart line's product is among the loaded products (else the line
     // cannot be edited).
     Q_INVOKABLE bool canEditLine(const QString& productId) const;
+    // The product's wire form for the quantity editor's sheet (the search results
+    // first, then the loaded catalogue, each as the catalogue refreshes it); empty
+    // when unknown.
+    Q_INVOKABLE QVariantMap productMap(const QString& productId) const;
+    // What a money field keeps of an edit: at most 12 digits before the point and 2
+    // after; an edit that does not fit leaves the previous text.
+    Q_INVOKABLE static QString filterAmount(const QString& previous, const QString& typed);
     // The complete-sale action (not awaited: the cart and busy flag follow).
     Q_INVOKABLE void checkout();
     // The till's route was popped: the cart is emptied and the form reset.
     Q_INVOKABLE void leave();
+    // Routes of the narrow form: the sales history and the checkout details are
+    // pushed; back pops.
+    Q_INVOKABLE void openHistory();
+    Q_INVOKABLE void openCheckoutDetails();
+    Q_INVOKABLE void back();
 
-    // A cart line's count in its selling unit: "2.5 Cartons", "1 Carton" (Hausa never
-    // adds a plural ending).
-    static QString lineCountText(const SaleItem& line, bool hausa);
-    // One product of the till's list, refreshed from the loaded catalogue first.
-    static QVariantMap productRow(const inventory::Product& product, bool hausa);
+    // One product of the list, as given (the caller refreshes it from the catalogue):
+    // id, name, category, unitChips [{label, base}], outOfStock, stockText, price,
+    // baseUnit, image, inCartLabel ("" without a cart line or when out of stock).
+    static QVariantMap productRow(const inventory::Product& product, const QString& inCartLabel,
+                                  bool hausa);
 
 signals:
     void searchChanged();
     void productsChanged();
     void cartChanged();
+    void processingChanged();
     void formChanged();
     // The controller emptied the search: the field gives up the keyboard focus.
     void searchCleared();
@@ -125,6 +156,10 @@ private:
     void rebuildProducts();
     void rebuildCart();
     [[nodiscard]] static bool hausa();
+    [[nodiscard]] const std::vector<inventory::Product>& catalogue() const;
+    // The catalogue's copy of the product when it is fuller (it holds the newest stock
+    // and price).
+    [[nodiscard]] inventory::Product refreshed(const inventory::Product& product) const;
     [[nodiscard]] QString field(const char* name) const;
     void setField(const char* name, const QString& value);
 
@@ -133,7 +168,6 @@ private:
     QPointer<inventory::InventoryController> m_inventory;
     QVariantList m_products;
     QVariantList m_cartLines;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pazuno

@@ -8,6 +8,7 @@
 #include "core/services/network_service.h"
 #include "core/sync/session_sync_control.h"
 #include "core/sync/sync_debug.h"
+#include "core/utils/error_text.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/dialog_center.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -15,8 +16,6 @@
 namespace pazuno {
 
 namespace {
-
-using sync_debug::describe;
 
 QString counted(int n, const char* word) {
     return QString::number(n) + u' ' + QString::fromLatin1(word) +
@@ -353,7 +352,7 @@ void WorkspaceController::switchToBusiness(const QString& businessId) {
             switched = co_await switching;
         } catch (...) {
             qWarning().noquote() << QStringLiteral("WorkspaceController: switch failed: ") +
-                                        describe(std::current_exception());
+                                        errorText(std::current_exception());
         }
         if (self) emit self->switchFinished(target.businessId, switched);
     }(this, *workspace);
@@ -387,7 +386,7 @@ void WorkspaceController::createBusinessFromForm(const QVariantMap& values) {
             outcome = co_await creating;
         } catch (...) {
             qWarning().noquote() << QStringLiteral("WorkspaceController: creation failed: ") +
-                                        describe(std::current_exception());
+                                        errorText(std::current_exception());
             outcome = {CreateBusinessStatus::failed,
                        QStringLiteral("Could not create the business. Try again.")};
         }

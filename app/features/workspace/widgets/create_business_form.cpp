@@ -5,6 +5,7 @@
 
 #include "core/services/service_registry.h"
 #include "core/sync/sync_debug.h"
+#include "core/utils/error_text.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/utils/auth_validator.h"
 #include "features/auth/utils/contact_verification.h"
@@ -41,7 +42,7 @@ void CreateBusinessForm::submit() {
             co_await running;
         } catch (...) {
             qWarning().noquote() << QStringLiteral("[CreateBusinessForm] creation failed: ") +
-                                        sync_debug::describe(std::current_exception());
+                                        errorText(std::current_exception());
             if (self) self->setError(QStringLiteral("Could not create the business. Try again."));
         }
     }(this);

@@ -116,10 +116,6 @@ FocusScope {
                     tooltip: Kit.tr("Adjust stock", "Gyara yawan kaya")
                     focusPolicy: Qt.StrongFocus
                     onTapped: row.adjust()
-                    // Enter presses the focused button; unhandled it would reach the row
-                    // and open the product instead.
-                    Keys.onReturnPressed: row.adjust()
-                    Keys.onEnterPressed: row.adjust()
                 }
                 KitIconButton {
                     objectName: "editButton"
@@ -128,8 +124,6 @@ FocusScope {
                     tooltip: Kit.tr("Edit product", "Gyara kaya")
                     focusPolicy: Qt.StrongFocus
                     onTapped: row.edit()
-                    Keys.onReturnPressed: row.edit()
-                    Keys.onEnterPressed: row.edit()
                 }
                 PazunoIcon { name: "chevron_right"; size: 20; color: Theme.colors.textMuted }
             }

@@ -16,15 +16,15 @@ Rectangle {
     property var route: ({})
     color: Theme.colors.background
 
-    readonly property var form: flow.form
+    readonly property var form: flowState.form
 
-    Keys.onEscapePressed: flow.back()
+    Keys.onEscapePressed: flowState.back()
 
     PazunoAppBar {
         id: bar
         anchors.left: parent.left
         anchors.right: parent.right
-        title: flow.title
+        title: flowState.title
         automaticBack: false
         leading: Component {
             KitIconButton {
@@ -32,7 +32,7 @@ Rectangle {
                 iconName: "arrow_back"
                 tooltip: "Back"
                 focusPolicy: Qt.StrongFocus
-                onTapped: flow.back()
+                onTapped: flowState.back()
             }
         }
         actions: [
@@ -42,7 +42,7 @@ Rectangle {
                     iconName: "close"
                     tooltip: Kit.tr("Close", "Rufe")
                     focusPolicy: Qt.StrongFocus
-                    onTapped: flow.requestClose()
+                    onTapped: flowState.requestClose()
                 }
             }
         ]
@@ -71,18 +71,18 @@ Rectangle {
                     Layout.preferredWidth: 1
                     spacing: 4
                     Accessible.name: modelData
-                    Accessible.selected: index === flow.section
+                    Accessible.selected: index === flowState.section
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: 4
                         radius: 2
-                        color: index <= flow.section ? Theme.scheme.primary : Theme.colors.border
+                        color: index <= flowState.section ? Theme.scheme.primary : Theme.colors.border
                     }
                     KitText {
                         text: modelData
                         textStyle: Theme.text.labelMedium
-                        weight: index === flow.section ? Font.Bold : Font.Normal
-                        color: index === flow.section ? Theme.scheme.primary : Theme.colors.textSecondary
+                        weight: index === flowState.section ? Font.Bold : Font.Normal
+                        color: index === flowState.section ? Theme.scheme.primary : Theme.colors.textSecondary
                     }
                 }
             }
@@ -90,10 +90,10 @@ Rectangle {
 
         PazunoInfoCard {
             objectName: "offlineCard"
-            visible: !flow.online
+            visible: !flowState.online
             Layout.fillWidth: true
             title: Kit.tr("You're offline", "Babu intanet")
-            message: flow.offlineText
+            message: flowState.offlineText
             icon: "cloud_off"
         }
 
@@ -106,10 +106,10 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             Loader {
                 id: pageLoader
-                objectName: "page-" + flow.pageKey
+                objectName: "page-" + flowState.pageKey
                 width: pageFlick.width
                 // A new page object for every page, so each starts fresh and takes the focus.
-                property string key: flow.pageKey
+                property string key: flowState.pageKey
                 onKeyChanged: { active = false; active = true }
                 sourceComponent: ask
             }
@@ -117,28 +117,28 @@ Rectangle {
 
         RowLayout {
             objectName: "bottomRow"
-            visible: flow.hasBottomButton
+            visible: flowState.hasBottomButton
             Layout.fillWidth: true
             spacing: 12
             PazunoButton {
                 objectName: "skipButton"
-                visible: flow.question === "lowStock"
+                visible: flowState.question === "lowStock"
                 Layout.preferredWidth: 1
                 Layout.fillWidth: true
                 outlined: true
                 label: Kit.tr("Skip", "Tsallake")
-                onTapped: flow.skipLowStock()
+                onTapped: flowState.skipLowStock()
             }
             PazunoButton {
                 id: nextButton
                 objectName: "nextButton"
                 Layout.preferredWidth: 2
                 Layout.fillWidth: true
-                label: flow.buttonLabel
-                iconName: flow.question === "review" && !flow.online ? "cloud_off" : ""
-                loading: flow.question === "review" && flow.saving
-                enabled: flow.question === "review" || flow.valid
-                onTapped: flow.question === "review" ? flow.save() : flow.next()
+                label: flowState.buttonLabel
+                iconName: flowState.question === "review" && !flowState.online ? "cloud_off" : ""
+                loading: flowState.question === "review" && flowState.saving
+                enabled: flowState.question === "review" || flowState.valid
+                onTapped: flowState.question === "review" ? flowState.save() : flowState.next()
             }
         }
     }
@@ -150,7 +150,7 @@ Rectangle {
             KitText {
                 objectName: "pageTitle"
                 Layout.fillWidth: true
-                text: flow.pageTitle
+                text: flowState.pageTitle
                 textStyle: Theme.text.headlineSmall
                 font.family: "Plus Jakarta Sans"
                 weight: Font.Bold
@@ -158,29 +158,29 @@ Rectangle {
                 color: Theme.colors.textPrimary
             }
             KitText {
-                visible: flow.pageSubtitle !== ""
+                visible: flowState.pageSubtitle !== ""
                 Layout.fillWidth: true
-                text: flow.pageSubtitle
+                text: flowState.pageSubtitle
                 wrapMode: Text.Wrap
                 color: Theme.colors.textSecondary
             }
             Loader {
                 Layout.fillWidth: true
-                sourceComponent: flow.question === "name" ? namePage
-                               : flow.question === "category" ? categoryPage
-                               : flow.question === "baseUnit" ? baseUnitPage
-                               : flow.question === "packs" ? packsPage
-                               : flow.question === "packName" ? packNamePage
-                               : flow.question === "packQty" ? packQtyPage
-                               : flow.question === "bigger" ? biggerPage
-                               : flow.question === "cost" ? costPage
-                               : flow.question === "sell" ? sellPage
-                               : flow.question === "stock" ? stockPage
-                               : flow.question === "lowStock" ? lowStockPage
+                sourceComponent: flowState.question === "name" ? namePage
+                               : flowState.question === "category" ? categoryPage
+                               : flowState.question === "baseUnit" ? baseUnitPage
+                               : flowState.question === "packs" ? packsPage
+                               : flowState.question === "packName" ? packNamePage
+                               : flowState.question === "packQty" ? packQtyPage
+                               : flowState.question === "bigger" ? biggerPage
+                               : flowState.question === "cost" ? costPage
+                               : flowState.question === "sell" ? sellPage
+                               : flowState.question === "stock" ? stockPage
+                               : flowState.question === "lowStock" ? lowStockPage
                                : reviewPage
             }
             Repeater {
-                model: flow.notes
+                model: flowState.notes
                 FlowNote {
                     required property var modelData
                     Layout.fillWidth: true
@@ -197,8 +197,8 @@ Rectangle {
             placeholderText: Kit.tr("e.g. Paracetamol 500mg", "misali Paracetamol 500mg")
             text: screen.form.name
             onTextEdited: screen.form.name = text
-            canSubmit: flow.valid
-            onSubmitted: flow.next()
+            canSubmit: flowState.valid
+            onSubmitted: flowState.next()
         }
     }
     Component {
@@ -206,13 +206,13 @@ Rectangle {
         ColumnLayout {
             spacing: 10
             Repeater {
-                model: flow.categories
+                model: flowState.categories
                 FlowChoice {
                     required property string modelData
                     Layout.fillWidth: true
                     label: modelData
                     selected: screen.form.category === modelData
-                    onClicked: flow.pickCategory(modelData)
+                    onClicked: flowState.pickCategory(modelData)
                 }
             }
             PazunoTextField {
@@ -224,7 +224,7 @@ Rectangle {
                 validator: function (value) {
                     return value.trim().length === 1 ? Kit.tr("Enter at least 2 characters", "Saka aƙalla haruffa 2") : ""
                 }
-                onSubmitted: (value) => { if (value.trim().length >= 2) flow.pickCategory(value.trim()) }
+                onSubmitted: (value) => { if (value.trim().length >= 2) flowState.pickCategory(value.trim()) }
                 Component.onCompleted: input.forceActiveFocus()
             }
             PazunoButton {
@@ -233,7 +233,7 @@ Rectangle {
                 Layout.fillWidth: true
                 enabled: typed.text.trim().length >= 2
                 label: Kit.tr("Continue", "Ci gaba")
-                onTapped: flow.pickCategory(typed.text.trim())
+                onTapped: flowState.pickCategory(typed.text.trim())
             }
         }
     }
@@ -243,9 +243,9 @@ Rectangle {
             spacing: 12
             FlowChips {
                 Layout.fillWidth: true
-                options: flow.suggestions
+                options: flowState.suggestions
                 selected: screen.form.baseUnit.trim()
-                onPicked: (option) => flow.pickBaseUnit(option)
+                onPicked: (option) => flowState.pickBaseUnit(option)
             }
             PazunoTextField {
                 objectName: "baseUnitField"
@@ -269,7 +269,7 @@ Rectangle {
                 detail: Kit.tr("For example a crate of 12 or a carton of 24", "Misali kiret na 12 ko kwali na 24")
                 iconName: "inventory"
                 selected: screen.form.sellsInPacks
-                onClicked: flow.choosePacks(true)
+                onClicked: flowState.choosePacks(true)
                 Component.onCompleted: forceActiveFocus()
             }
             FlowChoice {
@@ -279,7 +279,7 @@ Rectangle {
                 detail: Kit.tr("Each " + screen.form.baseUnitText + " is sold on its own.",
                                "Ana sayar da kowane " + screen.form.baseUnitText + " shi kaɗai.")
                 iconName: "shopping_bag"
-                onClicked: flow.choosePacks(false)
+                onClicked: flowState.choosePacks(false)
             }
         }
     }
@@ -289,17 +289,17 @@ Rectangle {
             spacing: 12
             FlowChips {
                 Layout.fillWidth: true
-                options: flow.suggestions
-                selected: flow.sizeName
-                onPicked: (option) => flow.pickPackName(option)
+                options: flowState.suggestions
+                selected: flowState.sizeName
+                onPicked: (option) => flowState.pickPackName(option)
             }
             PazunoTextField {
                 objectName: "packNameField"
                 Layout.fillWidth: true
                 label: Kit.tr("Type your own", "Rubuta naku")
                 hint: Kit.tr("e.g. Crate", "misali Kiret")
-                text: screen.form.rowName(flow.size)
-                onEdited: (value) => screen.form.setRowName(flow.size, value)
+                text: screen.form.rowName(flowState.size)
+                onEdited: (value) => screen.form.setRowName(flowState.size, value)
                 Component.onCompleted: input.forceActiveFocus()
             }
         }
@@ -313,15 +313,15 @@ Rectangle {
                 maxDigits: 6
                 placeholderText: "12"
                 Layout.fillWidth: true
-                text: screen.form.rowFactorText(flow.size)
-                onTextEdited: screen.form.setRowFactorText(flow.size, text)
-                canSubmit: flow.valid
-                onSubmitted: flow.next()
+                text: screen.form.rowFactorText(flowState.size)
+                onTextEdited: screen.form.setRowFactorText(flowState.size, text)
+                canSubmit: flowState.valid
+                onSubmitted: flowState.next()
             }
             KitText {
                 objectName: "countError"
-                visible: screen.form.unitsRevision >= 0 && screen.form.rowFactorText(flow.size).trim() !== ""
-                         && screen.form.rowFactor(flow.size) < 2
+                visible: screen.form.unitsRevision >= 0 && screen.form.rowFactorText(flowState.size).trim() !== ""
+                         && screen.form.rowFactor(flowState.size) < 2
                 text: Kit.tr("Enter 2 or more", "Saka 2 ko fiye")
                 textStyle: Theme.text.bodySmall
                 color: Theme.colors.danger
@@ -337,8 +337,8 @@ Rectangle {
                 Layout.fillWidth: true
                 label: Kit.tr("Yes, add a bigger size", "Ee, ƙara babban ma'auni")
                 iconName: "add_box"
-                selected: flow.size + 1 < screen.form.rowCount
-                onClicked: flow.chooseBigger(true)
+                selected: flowState.size + 1 < screen.form.rowCount
+                onClicked: flowState.chooseBigger(true)
                 Component.onCompleted: forceActiveFocus()
             }
             FlowChoice {
@@ -346,7 +346,7 @@ Rectangle {
                 Layout.fillWidth: true
                 label: Kit.tr("No, that's all", "A'a, shi ke nan")
                 iconName: "check"
-                onClicked: flow.chooseBigger(false)
+                onClicked: flowState.chooseBigger(false)
             }
         }
     }
@@ -357,8 +357,8 @@ Rectangle {
             placeholderText: "0"
             text: screen.form.costPrice
             onTextEdited: screen.form.costPrice = text
-            canSubmit: flow.valid
-            onSubmitted: flow.next()
+            canSubmit: flowState.valid
+            onSubmitted: flowState.next()
         }
     }
     Component {
@@ -368,18 +368,18 @@ Rectangle {
             placeholderText: "0"
             text: screen.form.sellingPrice
             onTextEdited: screen.form.sellingPrice = text
-            canSubmit: flow.valid
-            onSubmitted: flow.next()
+            canSubmit: flowState.valid
+            onSubmitted: flowState.next()
         }
     }
     Component {
         id: stockPage
         StockCountBoxes {
-            controller: flow
+            controller: flowState
             focusFirst: true
             // Taken once: the sizes cannot change on this page, and a binding would make
             // the boxes anew (and move the keyboard) at every count typed.
-            Component.onCompleted: sizes = flow.countingSizes
+            Component.onCompleted: sizes = flowState.countingSizes
         }
     }
     Component {
@@ -397,11 +397,11 @@ Rectangle {
             }
             FlowChips {
                 // The state may already be gone while the screen is taken down.
-                visible: (flow.lowStockUnits || []).length > 1
+                visible: (flowState.lowStockUnits || []).length > 1
                 Layout.fillWidth: true
-                options: flow.lowStockUnits || []
-                selected: flow.lowStockUnitLabel || ""
-                onPicked: (option) => flow.pickLowStockUnit(option)
+                options: flowState.lowStockUnits || []
+                selected: flowState.lowStockUnitLabel || ""
+                onPicked: (option) => flowState.pickLowStockUnit(option)
             }
         }
     }
@@ -413,7 +413,7 @@ Rectangle {
             // and Shift+Tab walks back through the rows' "Edit".
             Component.onCompleted: nextButton.forceActiveFocus(Qt.TabFocusReason)
             Repeater {
-                model: flow.reviewRows
+                model: flowState.reviewRows
                 ColumnLayout {
                     required property var modelData
                     Layout.fillWidth: true
@@ -446,14 +446,14 @@ Rectangle {
                             visible: modelData.action === "" && modelData.edit !== ""
                             kind: "text"
                             label: Kit.tr("Edit", "Gyara")
-                            onClicked: flow.edit(modelData.edit)
+                            onClicked: flowState.edit(modelData.edit)
                         }
                         CompactButton {
                             objectName: "reviewAdjust"
                             visible: modelData.action !== ""
                             kind: "text"
                             label: modelData.action
-                            onClicked: flow.openAdjustStock()
+                            onClicked: flowState.openAdjustStock()
                         }
                     }
                     Rectangle { Layout.fillWidth: true; Layout.topMargin: 6; implicitHeight: 1; color: Theme.colors.border }
@@ -479,7 +479,7 @@ Rectangle {
 
     // Declared last, so it is destroyed after the pages that read it.
     ProductFlowState {
-        id: flow
+        id: flowState
         routeId: screen.route && screen.route.params && screen.route.params.id ? screen.route.params.id : ""
         routeExtra: screen.route ? screen.route.extra : undefined
         onDiscardRequested: (title, message) => PazunoSheets.showPazunoDialog(screen, {
@@ -489,7 +489,7 @@ Rectangle {
             isDestructive: true,
             confirmLabel: Kit.tr("Discard", "Watsar"),
             cancelText: Kit.tr("Keep going", "Ci gaba"),
-            onConfirm: function () { flow.leave() }
+            onConfirm: function () { flowState.leave() }
         })
     }
 }

@@ -16,7 +16,7 @@ FocusScope {
     implicitHeight: frame.implicitHeight
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: line.name
+    Accessible.name: line.productName
     Keys.onReturnPressed: card.edit()
     Keys.onEnterPressed: card.edit()
     Keys.onSpacePressed: card.edit()
@@ -34,7 +34,7 @@ FocusScope {
         anchors.right: parent.right
         padding: 12
         borderColor: card.activeFocus ? Theme.colors.brand : Theme.colors.border
-        semanticsLabel: card.line.name
+        semanticsLabel: card.line.productName
         implicitHeight: row.implicitHeight + 24
 
         RowLayout {
@@ -54,7 +54,7 @@ FocusScope {
                 spacing: 2
                 KitText {
                     Layout.fillWidth: true
-                    text: card.line.name
+                    text: card.line.productName
                     weight: Font.Bold
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -84,7 +84,7 @@ FocusScope {
                 PazunoMoney {
                     objectName: "lineTotal"
                     Layout.alignment: Qt.AlignRight
-                    amount: card.line.total
+                    amount: card.line.lineTotal
                     font.weight: Font.DemiBold
                 }
                 KitTextButton {

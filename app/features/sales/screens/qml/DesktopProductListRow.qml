@@ -153,7 +153,7 @@ FocusScope {
                 }
                 KitText {
                     Layout.alignment: Qt.AlignRight
-                    text: row.product.perUnit
+                    text: "/ " + row.product.baseUnit
                     textStyle: Theme.text.bodySmall
                     color: Theme.colors.textSecondary
                 }

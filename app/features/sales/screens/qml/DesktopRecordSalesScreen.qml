@@ -190,7 +190,7 @@ FocusScope {
                     }
                     onEdited: (value) => screen.till.searchText = value
                     // The focus stays in the field: a scanner's next code lands here.
-                    onSubmitted: screen.till.submitSearch()
+                    onSubmitted: screen.till.submitSearch(screen.till.searchText)
                     Component.onCompleted: text = screen.till.searchText
                     Keys.onDownPressed: products.focusRow(Math.max(0, products.currentIndex))
                 }
@@ -246,7 +246,7 @@ FocusScope {
                 }
                 ProgressArc {
                     objectName: "searching"
-                    visible: screen.till.listContent === "loading"
+                    visible: screen.till.listContent === "searching"
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.top: parent.top
                     anchors.topMargin: 40

@@ -49,7 +49,7 @@ Item {
     Keys.onPressed: function (event) {
         if (event.key === Qt.Key_Plus) { tile.step(true, "tile"); event.accepted = true }
         else if (event.key === Qt.Key_Minus) { tile.step(false, "tile"); event.accepted = true }
-        else if (event.key === Qt.Key_Delete) { tile.till.remove(tile.line.productId); event.accepted = true }
+        else if (event.key === Qt.Key_Delete) { tile.till.removeLine(tile.line.productId); event.accepted = true }
     }
 
     component StepButton: KitIconButton {
@@ -58,8 +58,6 @@ Item {
         iconSize: 16
         color: Theme.colors.textSecondary
         focusPolicy: Qt.StrongFocus
-        Keys.onReturnPressed: tapped()
-        Keys.onEnterPressed: tapped()
     }
 
     PazunoCard {
@@ -151,7 +149,7 @@ Item {
                     focusPolicy: Qt.StrongFocus
                     Keys.onReturnPressed: tapped()
                     Keys.onEnterPressed: tapped()
-                    onTapped: tile.till.remove(tile.line.productId)
+                    onTapped: tile.till.removeLine(tile.line.productId)
                 }
             }
         }

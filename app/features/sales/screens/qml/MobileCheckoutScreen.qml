@@ -15,20 +15,19 @@ FocusScope {
     id: screen
     objectName: "mobileCheckoutScreen"
     readonly property alias tillState: tillState
-    readonly property var pos: tillState.pos
-    readonly property string status: pos ? pos.selectedPaymentStatus : "paid"
-    readonly property bool customerRequired: status === "pending" || status === "partial"
+    readonly property string status: tillState.statusChoice
+    readonly property bool customerRequired: tillState.customerRequired
     readonly property bool showsForm: tillState.cartCount > 0 || tillState.isProcessingSale
 
     focus: true
     Component.onCompleted: screen.forceActiveFocus()
 
-    TillScreenState { id: tillState }
+    TillState { id: tillState }
     MobileQuantitySheet { id: quantitySheet }
     QtObject { id: tileFocus; property string productId: ""; property string control: "" }
 
     function openLine(productId) {
-        if (tillState.isLoaded(productId)) quantitySheet.show(screen, tillState.productMap(productId), true)
+        if (tillState.canEditLine(productId)) quantitySheet.show(screen, tillState.productMap(productId), true)
     }
 
     Rectangle { anchors.fill: parent; color: Theme.colors.background }
@@ -133,8 +132,8 @@ FocusScope {
             PazunoPlate {
                 objectName: "summaryPlate"
                 width: form.width
-                title: screen.pos && screen.pos.customerName.trim() !== ""
-                       ? screen.pos.customerName.trim() : Kit.tr("Walk-in customer", "Abokin ciniki na wucewa")
+                title: tillState.customerName.trim() !== ""
+                       ? tillState.customerName.trim() : Kit.tr("Walk-in customer", "Abokin ciniki na wucewa")
                 subtitle: tillState.cartCount === 1 ? Kit.tr("1 item", "kaya 1")
                                                 : Kit.tr("%1 items", "kaya %1").arg(tillState.cartCount)
                 trailing: Component { PazunoIcon { name: "receipt"; size: 28; color: Theme.colors.onPlate } }
@@ -209,8 +208,8 @@ FocusScope {
                                                        : Kit.tr("Full name (optional)", "Cikakken suna (ba dole ba)")
                         hint: screen.customerRequired ? Kit.tr("e.g. Amina Bello", "misali Amina Bello")
                                                       : Kit.tr("Walk-in customer", "Abokin ciniki na wucewa")
-                        text: screen.pos ? screen.pos.customerName : ""
-                        onEdited: (value) => screen.pos.customerName = value
+                        text: tillState.customerName
+                        onEdited: (value) => tillState.customerName = value
                     }
                     second: PazunoTextField {
                         objectName: "phoneField"
@@ -218,8 +217,8 @@ FocusScope {
                                                        : Kit.tr("Phone number (optional)", "Lambar waya (ba dole ba)")
                         hint: Kit.tr("e.g. 0803 123 4567", "misali 0803 123 4567")
                         inputMethodHints: Qt.ImhDialableCharactersOnly
-                        text: screen.pos ? screen.pos.customerPhone : ""
-                        onEdited: (value) => screen.pos.customerPhone = value
+                        text: tillState.customerPhone
+                        onEdited: (value) => tillState.customerPhone = value
                     }
                 }
                 PazunoTextField {
@@ -228,8 +227,8 @@ FocusScope {
                     label: Kit.tr("Email (optional)", "Imel (ba dole ba)")
                     hint: "customer@example.com"
                     inputMethodHints: Qt.ImhEmailCharactersOnly
-                    text: screen.pos ? screen.pos.customerEmail : ""
-                    onEdited: (value) => screen.pos.customerEmail = value
+                    text: tillState.customerEmail
+                    onEdited: (value) => tillState.customerEmail = value
                 }
             }
 
@@ -242,7 +241,7 @@ FocusScope {
                     Layout.fillWidth: true
                     kind: "status"
                     selected: screen.status
-                    onChosen: (value) => screen.pos.setPaymentStatus(value)
+                    onChosen: (value) => tillState.paymentStatus = value
                 }
                 PazunoTextField {
                     id: amountField
@@ -253,13 +252,13 @@ FocusScope {
                     hint: "0.00"
                     inputMethodHints: Qt.ImhFormattedNumbersOnly
                     prefix: Component { KitText { text: "₦ "; color: Theme.colors.textSecondary } }
-                    text: screen.pos ? screen.pos.amountPaid : ""
+                    text: tillState.amountPaid
                     property string kept: text
                     onEdited: function (typed) {
                         const next = tillState.filterAmount(amountField.kept, typed)
                         if (next !== typed) amountField.text = next
                         amountField.kept = next
-                        screen.pos.amountPaid = next
+                        tillState.amountPaid = next
                     }
                 }
                 KitText {
@@ -278,8 +277,8 @@ FocusScope {
                     kind: "method"
                     title: screen.status === "partial" ? Kit.tr("Deposit paid with", "An biya kuɗin gaba da")
                                                        : Kit.tr("Paid with", "An biya da")
-                    selected: screen.pos && screen.pos.paymentMethod !== "" ? screen.pos.paymentMethod.toLowerCase() : "cash"
-                    onChosen: (value) => screen.pos.setPaymentMethod(value)
+                    selected: tillState.methodChoice
+                    onChosen: (value) => tillState.paymentMethod = value
                 }
             }
 
@@ -292,8 +291,8 @@ FocusScope {
                     Layout.fillWidth: true
                     label: Kit.tr("Note", "Bayani")
                     hint: Kit.tr("e.g. Delivered to shop address", "misali An kai adireshin shago")
-                    text: screen.pos ? screen.pos.notes : ""
-                    onEdited: (value) => screen.pos.notes = value
+                    text: tillState.notes
+                    onEdited: (value) => tillState.notes = value
                 }
             }
         }

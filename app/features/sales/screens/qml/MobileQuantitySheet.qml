@@ -18,7 +18,7 @@ QtObject {
         }
     }
 
-    // product: the product's wire form (TillScreenState.productMap).
+    // product: the product's wire form (TillState.productMap).
     function show(context, product, editLine) {
         if (opener.isOpen || !product || product.id === undefined) return
         opener.isOpen = true

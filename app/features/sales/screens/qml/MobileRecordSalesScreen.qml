@@ -24,7 +24,7 @@ FocusScope {
     focus: true
     Component.onCompleted: screen.forceActiveFocus()
 
-    TillScreenState { id: till }
+    TillState { id: till }
     MobileQuantitySheet { id: quantitySheet }
 
     function openCard(card, clearSearchFirst) {
@@ -36,7 +36,7 @@ FocusScope {
         quantitySheet.show(screen, product, card.inCartLabel !== "")
     }
     function openLine(productId) {
-        if (till.isLoaded(productId)) quantitySheet.show(screen, till.productMap(productId), true)
+        if (till.canEditLine(productId)) quantitySheet.show(screen, till.productMap(productId), true)
     }
     function goToCheckout() { till.openCheckoutDetails() }
     function showCart() { cartSheet.open() }
@@ -54,7 +54,7 @@ FocusScope {
         onActivated: till.clearSearch()
     }
     Connections {
-        target: till.pos
+        target: till
         function onSearchCleared() { if (search.input.activeFocus) screen.forceActiveFocus() }
     }
     // From the screen itself, the arrows start the way through the list.

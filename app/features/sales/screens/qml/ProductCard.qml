@@ -11,7 +11,7 @@ import Pazuno.Kit
 // it from the keyboard, like a tap.
 FocusScope {
     id: card
-    // A card map of TillScreenState.products.
+    // A card map of TillState.products.
     required property var product
     property string inCartLabel: product.inCartLabel
     readonly property bool outOfStock: product.outOfStock
