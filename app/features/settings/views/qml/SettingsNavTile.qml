@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+
+// One navigation row of a settings card: the icon square, the title and subtitle, a
+// chevron. Always enabled; a tap, Enter or Space emits `activated` with the route.
+AbstractButton {
+    id: row
+    property string icon: "info"
+    property string title
+    property string subtitle
+    property string route
+    property bool danger: false
+    signal activated(string route)
+
+    implicitHeight: Math.max(64, content.implicitHeight + 8)
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: title
+    Accessible.description: subtitle
+    onClicked: activated(route)
+    Keys.onReturnPressed: activated(route)
+    Keys.onEnterPressed: activated(route)
+
+    background: Rectangle {
+        color: Kit.alpha(Theme.colors.textPrimary, row.down ? 0.06 : (row.hovered ? 0.03 : 0))
+        KitFocusRing { shown: row.visualFocus; inset: 2 }
+    }
+    contentItem: RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.topMargin: 4
+        anchors.bottomMargin: 4
+        spacing: 16
+        SettingsIconTile { icon: row.icon; danger: row.danger }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            KitText {
+                objectName: "navTileTitle"
+                Layout.fillWidth: true
+                text: row.title
+                textStyle: Theme.text.bodyLarge
+                weight: Font.DemiBold
+                color: row.danger ? Theme.colors.danger : Theme.colors.textPrimary
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            KitText {
+                Layout.fillWidth: true
+                text: row.subtitle
+                textStyle: Theme.text.bodySmall
+                color: Theme.colors.textMuted
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+        PazunoIcon { name: "chevron_right"; size: 20; color: Theme.colors.textMuted }
+    }
+}
