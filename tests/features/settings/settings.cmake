@@ -1,5 +1,5 @@
 pazuno_add_test(tst_settings_hub SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_settings_hub.cpp
-    LIBS pazuno_settings pazuno_routing)
+    LIBS pazuno_settings pazuno_navigation)
 pazuno_add_test(tst_settings_screens
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_settings_screens.cpp
     LIBS pazuno_settings_screens pazuno_kit_test_main pazuno_design)

@@ -289,5 +289,5 @@ private slots:
     }
 };
 
-PAZUNO_TEST_MAIN(TestSettingsScreens)
+PAZUNO_QUICK_TEST_MAIN(TestSettingsScreens)
 #include "tst_settings_screens.moc"

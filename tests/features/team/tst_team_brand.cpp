@@ -108,5 +108,5 @@ private slots:
     }
 };
 
-PAZUNO_TEST_MAIN(TestTeamBrand)
+PAZUNO_QUICK_TEST_MAIN(TestTeamBrand)
 #include "tst_team_brand.moc"

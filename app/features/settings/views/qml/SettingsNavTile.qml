@@ -8,7 +8,7 @@ import Pazuno.Kit
 // chevron. Always enabled; a tap, Enter or Space emits `activated` with the route.
 AbstractButton {
     id: row
-    property string icon: "info"
+    property string iconName: "info"
     property string title
     property string subtitle
     property string route
@@ -37,7 +37,7 @@ AbstractButton {
         anchors.topMargin: 4
         anchors.bottomMargin: 4
         spacing: 16
-        SettingsIconTile { icon: row.icon; danger: row.danger }
+        SettingsIconTile { icon: row.iconName; danger: row.danger }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2

@@ -48,7 +48,7 @@ ColumnLayout {
                     SettingsNavTile {
                         objectName: modelData.id
                         width: parent.width
-                        icon: modelData.icon
+                        iconName: modelData.icon
                         title: modelData.title
                         subtitle: modelData.subtitle
                         route: modelData.route
