@@ -7,6 +7,8 @@ Connections {
     property Flickable flickable
     target: flickable ? flickable.Window.window : null
     function onActiveFocusItemChanged() {
+        // The focus also moves while the page is being torn down.
+        if (typeof follower === "undefined" || !follower.flickable) return
         const window = follower.flickable.Window.window
         const item = window ? window.activeFocusItem : null
         let ancestor = item
