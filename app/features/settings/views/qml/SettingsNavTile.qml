@@ -15,7 +15,12 @@ AbstractButton {
     property bool danger: false
     signal activated(string route)
 
-    implicitHeight: Math.max(64, content.implicitHeight + 8)
+    leftPadding: 16
+    rightPadding: 16
+    topPadding: 4
+    bottomPadding: 4
+    implicitWidth: 320
+    implicitHeight: Math.max(64, content.implicitHeight + topPadding + bottomPadding)
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Button
@@ -31,11 +36,6 @@ AbstractButton {
     }
     contentItem: RowLayout {
         id: content
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
-        anchors.topMargin: 4
-        anchors.bottomMargin: 4
         spacing: 16
         SettingsIconTile { icon: row.iconName; danger: row.danger }
         ColumnLayout {
