@@ -1,9 +1,9 @@
-// A manager at the keyboard, in the real bundle at a narrow window (the layout with the
-// bottom bar), against the local API's demo shop, where the manager works in two
-// businesses: signs in, opens the drawer with F10, presses the business chip of its
-// header, and on "My businesses" switches to the other business. The switch goes to the
-// server, the catalogue of the new business is loaded, and the manager lands on the
-// home of the role, told "Switched to <name>.".
+// A manager at the keyboard, in the real bundle, against the local API's demo shop, where
+// the manager works in two businesses: signs in and reaches "My businesses" (at the
+// usual desktop size through the settings tab's "My businesses" row; at a narrow window
+// through the drawer's business chip), then switches to the other business. The switch
+// goes to the server, the catalogue of the new business is loaded, and the manager lands
+// on the home of the role, told "Switched to <name>.".
 //
 // Keys go through the X server to the window; what happened is read from the program's
 // route and toast lines and the local API's request lines.
@@ -27,10 +27,68 @@ int deadline() { return scaled(20000); }
 class TestE2eWorkspaces : public QObject {
     Q_OBJECT
 
+    // On "My businesses": past Back, the connection badge and Refresh to the other
+    // business's tile (the current one is no Tab stop), then "Switch" in the
+    // confirmation, past "Cancel"; the switch lands on the manager's home.
+    static void switchToTheOtherBusiness(DesktopSession& session, int catalogueLoads) {
+        const qsizetype mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Return")) &&
+                              session.keyboard().press(QStringLiteral("Tab Tab space")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(
+            session, session.api().waitForRequest("POST", "/auth/switch-workspace", 1, deadline()),
+            QStringLiteral("the switch was not asked for"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            session.app().process().waitFor(
+                QStringLiteral("^\\[App\\] toast: Switched to Tolu Pharmacy Yaba\\.$"), deadline(),
+                mark),
+            QStringLiteral("no \"Switched to Tolu Pharmacy Yaba.\""));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForRoute(QStringLiteral("/sales"), deadline(), mark),
+                          QStringLiteral("not at the manager's home after the switch"));
+        // The new business's catalogue was loaded.
+        QVERIFY(session.api().requestCount("GET", "/inventory") > catalogueLoads);
+    }
+
 private slots:
     void initTestCase() {
         DesktopSession probe;
         if (!probe.available()) QSKIP(qPrintable(probe.unavailableReason()));
+    }
+
+    void aManagerSwitchesBusinessFromSettings() {
+        DesktopSession session;
+        QString why;
+        if (!openSignIn(session, deadline(), &why)) QFAIL(qPrintable(why));
+        if (!signIn(session, LocalApi::manager, QStringLiteral("/sales"), deadline(), &why))
+            QFAIL(qPrintable(why));
+        const int catalogueLoads = session.api().requestCount("GET", "/inventory");
+
+        // The rail: past the connection badge to the chosen tab (Sales), Up to the last
+        // one, Settings.
+        qsizetype mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session, session.keyboard().press(QStringLiteral("Tab Tab Up Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForRoute(QStringLiteral("/settings"), deadline(), mark),
+                          QStringLiteral("the settings tab was not reached"));
+        // Past the rail's Menu button to the search box, "Log out" and the four
+        // categories, then the account card's rows down to "My businesses".
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab")) &&
+                              session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            session.app().waitForRoute(QStringLiteral("/business/workspaces"), deadline(), mark),
+            QStringLiteral("the business list was not reached"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.api().waitForRequest("GET", "/auth/workspaces", 1, deadline()),
+                          QStringLiteral("the business list was not asked for"));
+        switchToTheOtherBusiness(session, catalogueLoads);
     }
 
     void aManagerSwitchesBusinessFromTheNarrowDrawer() {
@@ -59,27 +117,7 @@ private slots:
                           session.api().waitForRequest("GET", "/auth/workspaces", 1, deadline()),
                           QStringLiteral("the business list was not asked for"));
 
-        // Past Back, the connection badge and Refresh to the other business's tile (the
-        // current one is no Tab stop), then "Switch" in the confirmation, past "Cancel".
-        mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session,
-                          session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Return")) &&
-                              session.keyboard().press(QStringLiteral("Tab Tab space")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(
-            session, session.api().waitForRequest("POST", "/auth/switch-workspace", 1, deadline()),
-            QStringLiteral("the switch was not asked for"));
-        PAZUNO_E2E_VERIFY(
-            session,
-            session.app().process().waitFor(
-                QStringLiteral("^\\[App\\] toast: Switched to Tolu Pharmacy Yaba\\.$"), deadline(),
-                mark),
-            QStringLiteral("no \"Switched to Tolu Pharmacy Yaba.\""));
-        PAZUNO_E2E_VERIFY(session,
-                          session.app().waitForRoute(QStringLiteral("/sales"), deadline(), mark),
-                          QStringLiteral("not at the manager's home after the switch"));
-        // The new business's catalogue was loaded.
-        QVERIFY(session.api().requestCount("GET", "/inventory") > catalogueLoads);
+        switchToTheOtherBusiness(session, catalogueLoads);
     }
 };
 

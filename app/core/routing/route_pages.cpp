@@ -45,6 +45,7 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::receipt), qrc("Sales/SaleScreen.qml")},
         {QString::fromLatin1(R::syncIssues), qrc("Sales/SyncIssuesScreen.qml")},
         {QString::fromLatin1(R::salesHistory), qrc("Sales/SalesHistoryScreen.qml")},
+        {QString::fromLatin1(R::settings), qrc("Settings/SettingsScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

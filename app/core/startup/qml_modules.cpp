@@ -8,6 +8,7 @@
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
+#include "features/settings/views/settings_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 
 namespace pazuno::startup {
@@ -19,6 +20,7 @@ void registerApplicationQml(const QString& assetFolder) {
     AuthScreensModule::registerTypes();
     SalesScreensModule::registerTypes();
     WorkspaceScreensModule::registerTypes();
+    SettingsScreensModule::registerTypes();
     InventoryScreensModule::registerTypes();
     inventory::StockScreensModule::registerTypes();
     NavigationModule::registerTypes();

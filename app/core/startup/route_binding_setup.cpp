@@ -6,6 +6,7 @@
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/onboarding/controllers/splash_controller.h"
 #include "features/sales/bindings/sales_binding.h"
+#include "features/settings/bindings/settings_binding.h"
 
 namespace pazuno {
 
@@ -34,6 +35,9 @@ void registerRouteBindings(RouteBindings& bindings) {
     bindings.addBinding(QStringLiteral("InventoryBinding"),
                         &inventory::InventoryBinding::dependencies);
     bindings.addBinding(QStringLiteral("SalesBinding"), &SalesBinding::dependencies);
+    // The dashboard's and the password page's controllers are not part of this build:
+    // the settings pages' binding registers the hub's controller only.
+    bindings.addBinding(QStringLiteral("SettingsBinding"), &SettingsBinding::dependencies);
 }
 
 }  // namespace pazuno

@@ -5,15 +5,18 @@ set(PAZUNO_BUILD_NUMBER "1" CACHE STRING "The build number the application repor
 add_library(pazuno_startup STATIC
     ${CMAKE_CURRENT_LIST_DIR}/global_error_hooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/global_error_hooks.h
-    ${CMAKE_CURRENT_LIST_DIR}/package_info.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/package_info.h
     ${CMAKE_CURRENT_LIST_DIR}/route_binding_setup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/route_binding_setup.h
     ${CMAKE_CURRENT_LIST_DIR}/qml_modules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/qml_modules.h
     ${CMAKE_CURRENT_LIST_DIR}/startup_sequence.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_sequence.h)
-target_compile_definitions(pazuno_startup PRIVATE
+# The package information is read by start-up and shown by screens of several features
+# (the settings hub's version line): it lives in the foundation every layer links.
+target_sources(pazuno_foundation PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/package_info.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/package_info.h)
+target_compile_definitions(pazuno_foundation PRIVATE
     PAZUNO_VERSION="${PROJECT_VERSION}"
     PAZUNO_BUILD_NUMBER="${PAZUNO_BUILD_NUMBER}")
 target_link_libraries(pazuno_startup PUBLIC
@@ -44,6 +47,7 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_navigation
     pazuno_auth_screens
     pazuno_workspace_screens
+    pazuno_settings_screens
     pazuno_sales_screens
     pazuno_inventory_screens
     pazuno_stock_screens

@@ -25,7 +25,8 @@ add_library(pazuno_workspace_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/widgets/create_business_form.cpp
     ${CMAKE_CURRENT_LIST_DIR}/widgets/create_business_form.h)
 target_link_libraries(pazuno_workspace_screens PUBLIC
-    pazuno_workspace pazuno_auth_screens pazuno_design pazuno_kit Qt6::Qml Qt6::Quick)
+    pazuno_workspace pazuno_auth_screens pazuno_team_brand pazuno_design pazuno_kit Qt6::Qml
+    Qt6::Quick)
 set(_pazuno_workspace_screen_files)
 foreach(file IN LISTS PAZUNO_WORKSPACE_SCREENS_QML)
     set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/views/qml/${file}

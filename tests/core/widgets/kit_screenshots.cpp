@@ -41,6 +41,7 @@
 #include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/screens/sales_screens_module.h"
+#include "features/settings/views/settings_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "screenshot_pages.h"
 #include "support/fake_api_server.h"
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
     AuthScreensModule::registerTypes();
     SalesScreensModule::registerTypes();
     WorkspaceScreensModule::registerTypes();
+    SettingsScreensModule::registerTypes();
     InventoryScreensModule::registerTypes();
 
     // The shell pages: an administrator signed in, on the dashboard tab.

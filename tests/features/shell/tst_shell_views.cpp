@@ -30,6 +30,7 @@
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
+#include "features/settings/views/settings_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "kit_test_main.h"
 
@@ -136,6 +137,7 @@ private slots:
         inventory::StockScreensModule::registerTypes();
         SalesScreensModule::registerTypes();
         WorkspaceScreensModule::registerTypes();
+        SettingsScreensModule::registerTypes();
         FrameScheduler::setInstance(&m_frames);
         // The test runner replaced the handler the test main installed: trap QML warnings
         // again, passing them on to the runner's log.

@@ -162,6 +162,10 @@ private slots:
         QVERIFY(find("optionsButton", other));
         QVERIFY(other->property("tappable").toBool());
         QVERIFY(find("workspaceIntro"));
+        // The user's role in each business, as the team's role pill words it.
+        QCOMPARE(find("rolePill", current)->property("label").toString(),
+                 QStringLiteral("Shop owner"));
+        QCOMPARE(find("rolePill", other)->property("label").toString(), QStringLiteral("Manager"));
     }
 
     void theNewBusinessButtonFollowsOwnership_data() {

@@ -11,7 +11,8 @@ import Pazuno.Design
 // location, city, map, gift, campaign, search, push_pin, more_vert, check, search_off,
 // edit, delete, chevron_right, expand_more, filter, tune, copy, shopping_bag, add_box,
 // remove_cart, broken_image, minus, cart, arrow_upward, history, sweep, block, payments,
-// notes, share, download, calendar, arrow_downward, clear_all, add_circle, remove_circle.
+// notes, share, download, calendar, arrow_downward, clear_all, add_circle, remove_circle,
+// dashboard, group, insights, bell, play.
 Item {
     id: icon
     property string name: "info"
@@ -102,7 +103,12 @@ Item {
         "notes": "M5 4 H19 V20 H5 Z M8.5 8.5 H15.5 M8.5 12 H15.5 M8.5 15.5 H12.5",
         "calendar": "M4 6 H20 V20 H4 Z M4 10 H20 M8 3.5 V7.5 M16 3.5 V7.5",
         "arrow_downward": "M12 4 V19 M6 13 L12 19 L18 13",
-        "clear_all": "M5 7 H19 M7 12 H17 M9 17 H15"
+        "clear_all": "M5 7 H19 M7 12 H17 M9 17 H15",
+        "dashboard": "M4 4 H10.5 V12 H4 Z M13.5 4 H20 V8.5 H13.5 Z M13.5 11.5 H20 V20 H13.5 Z M4 15 H10.5 V20 H4 Z",
+        "group": "M9 5 A3.5 3.5 0 1 0 9.01 5 M2.5 19.5 C3.3 16 5.8 14 9 14 C12.2 14 14.7 16 15.5 19.5 M16 5.2 A3 3 0 0 1 16 11.3 M17.5 14.3 C19.5 15 20.9 16.8 21.5 19.5",
+        "insights": "M3.5 17.5 L9 12 L13 15.5 L20.5 7.5 M15.5 7.5 H20.5 V12.5",
+        "bell": "M6 17 V11 A6 6 0 0 1 18 11 V17 L19.5 18.5 H4.5 Z M10 21 H14",
+        "play": "M12 3 A9 9 0 1 0 12.01 3 M10 8.5 L15.5 12 L10 15.5 Z"
     })
 
     Shape {

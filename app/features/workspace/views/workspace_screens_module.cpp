@@ -8,6 +8,7 @@
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/screens/system_pages.h"
+#include "features/team/widgets/common/team_brand.h"
 #include "features/workspace/bindings/workspace_binding.h"
 #include "features/workspace/controllers/workspace_controller.h"
 #include "features/workspace/widgets/create_business_form.h"
@@ -37,6 +38,7 @@ namespace WorkspaceScreensModule {
 QStringList registerTypes() {
     static const QStringList registered = [] {
         AuthScreensModule::registerTypes();
+        TeamBrandModule::registerTypes();
         initWorkspaceScreenResources();
         const int major = 1;
         const int minor = 0;

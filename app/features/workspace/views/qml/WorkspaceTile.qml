@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Team
 import Pazuno.Workspace
 
 // One business of the account: its badge, name, type, role and default mark, and the
@@ -70,14 +71,10 @@ PazunoCard {
             Flow {
                 Layout.fillWidth: true
                 spacing: 6
-                PazunoStatusBadge {
+                TeamRolePill {
                     objectName: "rolePill"
-                    label: {
-                        const role = String(tile.workspace.role || "").toLowerCase()
-                        return role === "owner" ? qsTr("Owner") : role === "admin" ? qsTr("Admin")
-                             : role === "manager" ? qsTr("Manager") : qsTr("Salesperson")
-                    }
-                    tone: "neutral"
+                    role: tile.workspace.role
+                    emphasis: false
                 }
                 PazunoStatusBadge {
                     objectName: "defaultBadge"

@@ -1,0 +1,43 @@
+# The settings hub: its binding and controller, what it lists, and its screens
+# (import Pazuno.Settings); every QML file of views/qml is registered under its name.
+add_library(pazuno_settings STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/settings_binding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/settings_binding.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/settings_controller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/settings_controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/models/settings_hub.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/models/settings_hub.h
+    ${CMAKE_CURRENT_LIST_DIR}/widgets/common/settings_business_profile_hero.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/widgets/common/settings_business_profile_hero.h)
+target_link_libraries(pazuno_settings PUBLIC pazuno_foundation pazuno_auth)
+pazuno_app_layer(pazuno_settings)
+
+set(PAZUNO_SETTINGS_SCREENS_QML
+    DesktopSettingsHeader.qml
+    DesktopSettingsScreen.qml
+    DesktopSettingsSidebar.qml
+    MobileSettingsScreen.qml
+    SettingsBusinessProfileHero.qml
+    SettingsFocusFollower.qml
+    SettingsIconTile.qml
+    SettingsLogoutButton.qml
+    SettingsNavTile.qml
+    SettingsPlatePill.qml
+    SettingsScreen.qml
+    SettingsSectionCard.qml
+)
+add_library(pazuno_settings_screens STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/views/settings_screens_module.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/views/settings_screens_module.h)
+target_link_libraries(pazuno_settings_screens PUBLIC
+    pazuno_settings pazuno_design pazuno_kit pazuno_l10n Qt6::Qml Qt6::Quick)
+set(_pazuno_settings_screen_files)
+foreach(file IN LISTS PAZUNO_SETTINGS_SCREENS_QML)
+    set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/views/qml/${file}
+        PROPERTIES QT_RESOURCE_ALIAS ${file})
+    list(APPEND _pazuno_settings_screen_files ${CMAKE_CURRENT_LIST_DIR}/views/qml/${file})
+endforeach()
+pazuno_add_qml_resources(pazuno_settings_screens "pazuno_settings_screens"
+    PREFIX "/qml/Pazuno/Settings"
+    FILES ${_pazuno_settings_screen_files})
+pazuno_app_layer(pazuno_settings_screens)

@@ -1,0 +1,293 @@
+// The settings hub on screen, signed in over the fake API server: the wide hub at 1280
+// (categories, cards, plate, "About this app", search), the narrow hub at 480 for each
+// role, the keyboard's way through the wide hub to "My businesses" and the plate's
+// "Switch shop", the "Log out?" confirmation, and the controller's life with the session.
+
+#include <QQuickItem>
+#include <QtTest>
+
+#include "auth_fakes.h"
+#include "core/database/database_test_support.h"
+#include "core/network/network_fakes.h"
+#include "core/network/refresh_interceptor.h"
+#include "core/services/theme_service.h"
+#include "core/startup/package_info.h"
+#include "core/theme/design_fonts.h"
+#include "core/utils/ui_utils.h"
+#include "core/widgets/dialog_center.h"
+#include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/settings/bindings/settings_binding.h"
+#include "features/settings/controllers/settings_controller.h"
+#include "features/settings/views/settings_screens_module.h"
+#include "support/fake_api_server.h"
+#include "support/fake_clock.h"
+#include "workspace_fixture.h"
+
+using namespace pazuno;
+using namespace pazuno::test;
+using namespace pazuno::test::workspaces;
+
+class TestSettingsScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<FakeApiServer> server;
+    std::unique_ptr<RegisteredStorage> storage;
+    std::unique_ptr<TestDatabase> database;
+    std::shared_ptr<FakeSessionSync> sync;
+    std::shared_ptr<WatchingNavigator> navigator;
+    std::unique_ptr<QuickPage> page;
+    AuthController* auth = nullptr;
+
+    // Signed in as u1 ("Ade") in "Ade Stores" with the role.
+    void start(const char* role) {
+        Json business = businessJson("b1", "Ade Stores");
+        business["phone"] = "08031234567";
+        business["verified"] = true;
+        storage = std::make_unique<RegisteredStorage>(
+            QMap<QString, QString>{{"currentUser", text(userJson("u1", "b1", role))},
+                                   {"currentBusiness", text(business)},
+                                   {"token", "access-old"},
+                                   {"refreshToken", "refresh-old"}});
+        registerServerAndDatabase(*server, *clock, *database->db);
+        registry().put<AppNavigator>(navigator);
+        registry().put<SessionSyncControl>(sync);
+        registry().put<DialogCenter>(std::make_shared<DialogCenter>());
+        registry().put<ThemeService>(std::make_shared<ThemeService>());
+        auth = &AuthController::registerService(std::make_shared<AuthController>(*clock));
+        QTRY_VERIFY(!auth->isRestoring());
+        SettingsBinding::dependencies();
+    }
+    void show(int width) {
+        const QString error = page->show(
+            "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Settings\nItem { "
+            "SettingsScreen { anchors.fill: parent }\n DialogHost {} }",
+            QSize(width, 800));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    QQuickItem* find(const QString& name, QQuickItem* under = nullptr) {
+        return page->find(name, under);
+    }
+    void click(QQuickItem* item) {
+        QVERIFY(item);
+        page->click(item);
+    }
+    QString textOf(const QString& name, QQuickItem* under = nullptr) {
+        auto* item = find(name, under);
+        return item ? item->property("text").toString() : QStringLiteral("<missing>");
+    }
+    // The object names of the cards shown, top to bottom.
+    QStringList cardsShown(const QStringList& names) {
+        QList<QPair<qreal, QString>> found;
+        for (const QString& name : names) {
+            if (auto* card = find(name)) found << qMakePair(card->mapToScene(QPointF()).y(), name);
+        }
+        std::sort(found.begin(), found.end());
+        QStringList shown;
+        for (const auto& [y, name] : found) shown << name;
+        return shown;
+    }
+    QStringList wideCards() {
+        return cardsShown({"accountCard", "operationsCard", "preferencesCard"});
+    }
+    QString focused() const {
+        auto* item = page->window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    // Tabs until the item of that name has the focus; false after `limit` presses.
+    bool tabTo(const QString& name, int limit = 30) {
+        for (int i = 0; i < limit; ++i) {
+            page->key(Qt::Key_Tab);
+            if (focused() == name) return true;
+        }
+        return false;
+    }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        SettingsScreensModule::registerTypes();
+    }
+    void init() {
+        registry().clear();
+        RefreshInterceptor::resetProcessState();
+        resetVisibleToasts();
+        setAppPackageInfo(std::nullopt);
+        clock = std::make_unique<FakeClock>();
+        server = std::make_unique<FakeApiServer>();
+        database = std::make_unique<TestDatabase>();
+        sync = std::make_shared<FakeSessionSync>();
+        navigator = std::make_shared<WatchingNavigator>();
+        page = std::make_unique<QuickPage>();
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        page.reset();
+        registry().clear();
+        AuthController::removeFeatureControllerDisposers();
+        RefreshInterceptor::resetProcessState();
+        setAppPackageInfo(std::nullopt);
+        auth = nullptr;
+        storage.reset();
+        database.reset();
+        server.reset();
+        clock.reset();
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void theWideHubOpensOnOverview() {
+        setAppPackageInfo(PackageInfo{QStringLiteral("2.3.4"), QStringLiteral("57")});
+        start("admin");
+        show(1280);
+        QTRY_VERIFY(find("settingsSidebar"));
+        QVERIFY(!find("versionLine"));
+        QCOMPARE(textOf("settingsTitle"), QStringLiteral("Settings"));
+        QStringList categories;
+        for (const char* id : {"overview", "account", "operations", "preferences"}) {
+            auto* row = find(QStringLiteral("category_") + id);
+            QVERIFY(row);
+            if (row->property("current").toBool()) categories << QString::fromLatin1(id);
+        }
+        QCOMPARE(categories, QStringList{"overview"});
+        QCOMPARE(wideCards(), (QStringList{"accountCard", "operationsCard", "preferencesCard"}));
+        QVERIFY(find("rowTeam"));
+        QVERIFY(find("rowAnalytics"));
+        QCOMPARE(textOf("navTileTitle", find("rowBusinesses")), QStringLiteral("My businesses"));
+        // The plate: the session's shop and user, the role wording, "Verified".
+        auto* plate = find("settingsPlate");
+        QVERIFY(plate);
+        QCOMPARE(plate->property("title").toString(), QStringLiteral("Ade Stores"));
+        QCOMPARE(plate->property("subtitle").toString(), QStringLiteral("Ade"));
+        QCOMPARE(find("plateRole")->property("label").toString(), QStringLiteral("Owner"));
+        QVERIFY(find("plateVerified"));
+        QCOMPARE(textOf("infoVersion"), QStringLiteral("2.3.4"));
+        QCOMPARE(textOf("infoBuild"), QStringLiteral("57"));
+        QCOMPARE(textOf("infoApp"), QStringLiteral("Pazuno desktop"));
+
+        // A search that matches nothing empties the cards column only.
+        click(find("settingsSearch"));
+        page->type(QStringLiteral("zzz"));
+        QTRY_COMPARE(wideCards(), QStringList{});
+        QVERIFY(find("settingsPlate"));
+        QVERIFY(find("aboutCard"));
+        QVERIFY(find("category_overview"));
+        QCOMPARE(registry().find<SettingsController>().searchQuery(), QStringLiteral("zzz"));
+    }
+
+    void aSalespersonSeesTheBusinessCategoryWithReferralsOnly() {
+        start("salesperson");
+        show(1280);
+        QTRY_VERIFY(find("category_operations"));
+        QVERIFY(!find("rowTeam"));
+        click(find("category_operations"));
+        QTRY_COMPARE(wideCards(), QStringList{"operationsCard"});
+        QVERIFY(find("category_operations")->property("current").toBool());
+        QVERIFY(find("rowReferrals"));
+        QVERIFY(!find("rowAnalytics"));
+        QCOMPARE(find("plateRole")->property("label").toString(), QStringLiteral("Salesperson"));
+    }
+
+    void theNarrowHubFollowsTheRole_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QStringList>("cards");
+        QTest::newRow("administrator")
+            << "admin" << QStringList{"accountCard", "operationsCard", "helpCard"};
+        QTest::newRow("salesperson") << "salesperson" << QStringList{"accountCard", "helpCard"};
+    }
+    void theNarrowHubFollowsTheRole() {
+        QFETCH(QString, role);
+        QFETCH(QStringList, cards);
+        start(role.toUtf8().constData());
+        show(480);
+        QTRY_VERIFY(find("settingsList"));
+        QVERIFY(!find("settingsSidebar"));
+        QVERIFY(!find("settingsSearch"));
+        QCOMPARE(cardsShown({"accountCard", "operationsCard", "helpCard"}), cards);
+        QVERIFY(find("settingsPlate"));
+        QVERIFY(find("settingsLogout"));
+        QCOMPARE(textOf("versionLine"), QStringLiteral("Pazuno v1.0.0 (1)"));
+        // Widened past 720 the same page turns into the wide hub.
+        page->resize(QSize(1024, 800));
+        QTRY_VERIFY(find("settingsSidebar"));
+        QVERIFY(!find("versionLine"));
+    }
+
+    // Tab reaches the search box, the categories (Up and Down move between them, Enter
+    // chooses), every row and the plate's buttons; Enter or Space opens a row's page.
+    void aKeyboardUserReachesMyBusinesses() {
+        start("manager");
+        show(1280);
+        QTRY_VERIFY(find("settingsSidebar"));
+        QVERIFY(tabTo("settingsSearch"));
+        QVERIFY(tabTo("settingsLogout", 2));
+        QVERIFY(tabTo("category_overview", 2));
+        page->key(Qt::Key_Down);
+        QCOMPARE(focused(), QStringLiteral("category_account"));
+        page->key(Qt::Key_Up);
+        page->key(Qt::Key_Up);
+        QCOMPARE(focused(), QStringLiteral("category_preferences"));
+        page->key(Qt::Key_Down);
+        page->key(Qt::Key_Down);
+        page->key(Qt::Key_Return);
+        QTRY_COMPARE(wideCards(), QStringList{"accountCard"});
+        QVERIFY(tabTo("rowEditProfile", 5));
+        QVERIFY(tabTo("rowBusinesses", 5));
+        page->key(Qt::Key_Return);
+        QCOMPARE(navigator->pushed, QStringList{"/business/workspaces"});
+        QVERIFY(tabTo("plateSwitchShop", 5));
+        page->key(Qt::Key_Space);
+        QCOMPARE(navigator->pushed, (QStringList{"/business/workspaces", "/business/workspaces"}));
+        QVERIFY(tabTo("plateEditShop", 2));
+        page->key(Qt::Key_Return);
+        QCOMPARE(navigator->pushed.last(), QStringLiteral("/business/profile"));
+    }
+
+    void logOutAsksFirst_data() {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("confirmed") << true;
+    }
+    void logOutAsksFirst() {
+        QFETCH(bool, confirm);
+        start("admin");
+        show(1280);
+        QTRY_VERIFY(find("settingsLogout"));
+        click(find("settingsLogout"));
+        QTRY_COMPARE(textOf("dialogTitle"), QStringLiteral("Log out?"));
+        QCOMPARE(textOf("dialogMessage"),
+                 QStringLiteral("You will need to sign in again to use Pazuno on this device."));
+        QCOMPARE(find("dialogConfirm")->property("label").toString(), QStringLiteral("Log out"));
+        click(find(confirm ? "dialogConfirm" : "dialogCancel"));
+        QTRY_VERIFY(!find("dialogTitle"));
+        if (confirm) {
+            QTRY_VERIFY(!auth->hasCurrentUser());
+            QVERIFY(!storage->service().getString("token").has_value());
+        } else {
+            QCOMPARE(sync->suspensions, 0);  // no session change began
+            QVERIFY(auth->hasCurrentUser());
+            QCOMPARE(storage->service().getString("token").value_or(QString()),
+                     QStringLiteral("access-old"));
+        }
+    }
+
+    // Sign-out and a business switch delete the controller: the next hub opens on
+    // "Overview" with no filter; leaving and coming back in between keeps both.
+    void theHubStateLastsUntilTheSessionChanges() {
+        start("admin");
+        auto& first = registry().find<SettingsController>();
+        first.setSelectedCategory(QStringLiteral("operations"));
+        first.setSearchQuery(QStringLiteral("team"));
+        QCOMPARE(&registry().find<SettingsController>(), &first);
+        auth->disposeFeatureControllers();
+        QVERIFY(!registry().isPrepared<SettingsController>());
+        auto& second = registry().find<SettingsController>();
+        QCOMPARE(second.effectiveCategory(), QStringLiteral("overview"));
+        QCOMPARE(second.searchQuery(), QString());
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestSettingsScreens)
+#include "tst_settings_screens.moc"
