@@ -84,9 +84,6 @@ inline constexpr std::array pages = {
          "Qt.callLater(openCreate) }"},
     Page{"switching-business",
          "import QtQuick\nimport Pazuno.Workspace\nSwitchingBusinessScreen {}"},
-    // The settings hub of the administrator: wide at 1280, narrow at 480.
-    Page{"settings",
-         "import QtQuick\nimport Pazuno.Settings\nSettingsScreen { implicitHeight: 800 }"},
     // The application root on an administrator's dashboard tab (the shell's rail or bar).
     Page{"shell", "import QtQuick\nimport Pazuno.Navigation\nMainApp { implicitHeight: 800 }"},
     // The quantity editor over the till: a dialog at 1280, a bottom sheet at 480 (opened
@@ -200,6 +197,9 @@ inline constexpr std::array pages = {
          "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { id: s; implicitHeight: 800\n"
          "Timer { interval: 60; running: true; onTriggered: "
          "s.historyState.selectRow(0) } }"},
+    // The settings hub of the demo shop's administrator: wide at 1280, narrow at 480.
+    Page{"settings",
+         "import QtQuick\nimport Pazuno.Settings\nSettingsScreen { implicitHeight: 800 }"},
 };
 
 }  // namespace pazuno::screenshots

@@ -156,6 +156,17 @@ private slots:
         QVERIFY(find("rowTeam"));
         QVERIFY(find("rowAnalytics"));
         QCOMPARE(textOf("navTileTitle", find("rowBusinesses")), QStringLiteral("My businesses"));
+        // The card holds its rows: the last row lies inside the card, below the title.
+        {
+            auto* card = find("accountCard");
+            auto* last = find("rowBusinesses");
+            const QRectF cardRect =
+                card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            const QRectF rowRect =
+                last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
+            QVERIFY2(last->height() >= 64, "a row keeps its height");
+            QVERIFY2(cardRect.contains(rowRect), "the last row lies inside its card");
+        }
         // The plate: the session's shop and user, the role wording, "Verified".
         auto* plate = find("settingsPlate");
         QVERIFY(plate);

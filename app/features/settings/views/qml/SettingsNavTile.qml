@@ -40,6 +40,8 @@ AbstractButton {
         SettingsIconTile { icon: row.iconName; danger: row.danger }
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.fillHeight: false
+            Layout.alignment: Qt.AlignVCenter
             spacing: 2
             KitText {
                 objectName: "navTileTitle"

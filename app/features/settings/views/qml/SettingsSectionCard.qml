@@ -6,7 +6,7 @@ import Pazuno.Kit
 // A titled card of settings rows: the title above, then the rows in one clipped card
 // with a divider between two rows, indented past the icon column. `rows` are
 // {id, title, subtitle, icon, route}; a row's activation emits `opened` with its route.
-ColumnLayout {
+Column {
     id: section
     property string title
     property var rows: []
@@ -16,16 +16,16 @@ ColumnLayout {
     spacing: 8
     KitText {
         objectName: "sectionCardTitle"
-        Layout.leftMargin: 4
-        Layout.rightMargin: 4
+        x: 4
+        width: section.width - 8
         text: section.title
         textStyle: Theme.text.titleSmall
         weight: Font.Bold
         color: section.danger ? Theme.colors.danger : Theme.colors.textPrimary
     }
     PazunoCard {
-        Layout.fillWidth: true
-        implicitHeight: column.implicitHeight
+        width: section.width
+        height: column.implicitHeight
         padding: 0
         clip_: true
         borderColor: section.danger ? Kit.alpha(Theme.colors.danger, 0.35) : Theme.colors.border
