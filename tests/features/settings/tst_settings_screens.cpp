@@ -276,6 +276,9 @@ private slots:
         if (confirm) {
             QTRY_VERIFY(!auth->hasCurrentUser());
             QVERIFY(!storage->service().getString("token").has_value());
+            // The sign-out runs on after the user is gone (the stored session is erased
+            // key by key); the next case must not start while it is still running.
+            QTRY_VERIFY(sync->suspensions > 0 && sync->depth == 0);
         } else {
             QCOMPARE(sync->suspensions, 0);  // no session change began
             QVERIFY(auth->hasCurrentUser());
