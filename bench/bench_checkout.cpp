@@ -6,7 +6,8 @@
 //
 // No reachability service is registered, so every sale takes the offline road; the
 // database is a real file in a temporary folder (WAL, synchronous FULL), so the
-// figure includes the commit's fsync.
+// figure includes the commit's fsync. The offline lease is registered as start-up
+// registers it, so every sale awaits its lease check first.
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -21,6 +22,7 @@
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
 #include "core/services/service_registry.h"
+#include "core/sync/sync_lease_manager.h"
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 
@@ -48,6 +50,9 @@ struct Fixture {
             products.push_back(std::move(p));
         }
         wait(database->upsertProducts(std::move(products)));
+        lease = std::make_shared<SyncLeaseManager>(*database);
+        registry().put<SyncLeaseManager>(lease);
+        wait(lease->init());
         // Never called: without a reachability service every sale takes the offline road.
         registry().put<ApiClient>(
             std::make_shared<ApiClient>(AppConfig::fromEnvironment(Environment::prod)));
@@ -58,6 +63,7 @@ struct Fixture {
     ~Fixture() {
         pos.reset();
         sales.reset();
+        lease->onClose();
         registry().clear();
     }
     void fillCart(int round) {
@@ -76,6 +82,7 @@ struct Fixture {
 
     QTemporaryDir folder;
     std::shared_ptr<db::AppDatabase> database;
+    std::shared_ptr<SyncLeaseManager> lease;
     std::shared_ptr<SalesController> sales;
     std::shared_ptr<PosController> pos;
 };

@@ -1,12 +1,16 @@
 // The sync engine's own cost per chunk of 50 operations, against the fake API
 // server over real HTTP on 127.0.0.1: read the due rows, build the batch body,
-// post it, and settle the 50 verdicts (each its own transaction, as the engine
-// does). One iteration is one whole run of one chunk.
+// post it, settle the 50 verdicts (each its own transaction, as the engine does),
+// recount the queue and renew the offline lease. One iteration is one whole run of
+// one chunk. The database is a real file in a temporary folder on disk (WAL), and
+// the offline lease is registered as the application registers it, so the run's
+// lease renewal is part of the figure.
 //
-// Counters: run_ms is the whole run as the caller sees it; server_ms is the time
-// the fake server spends inside its handler (parse, ledger, answer); client_ms is
-// run_ms - server_ms, the engine's share including the loopback transfer.
-// The goal: client_ms under 20 ms per chunk.
+// Counters, per run: run_ms is the whole run as the caller sees it; server_ms is the
+// time the fake server spends inside its handler (parse, ledger, answer); client_ms
+// is run_ms - server_ms, the engine's share including the loopback transfer. Each is
+// given as the median over the iterations (and client_ms also as its 90th percentile).
+// The goal: client_ms under 20 ms per chunk (median).
 //
 // Two mixes: 50 stock adjustments, and 50 offline sales of 3 lines each (every
 // applied sale is re-keyed to the server's id with its items).
@@ -17,7 +21,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "bench_wait.h"
 #include "core/config/app_config.h"
@@ -27,6 +33,7 @@
 #include "core/network/network_fakes.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/service_registry.h"
+#include "core/sync/sync_lease_manager.h"
 #include "support/fake_api_server.h"
 #include "support/fake_sync_api.h"
 
@@ -51,6 +58,11 @@ struct Fixture {
         AppConfig config = AppConfig::fromEnvironment(Environment::prod);
         config.baseUrl = server.baseUrl().toString();
         registry().put<ApiClient>(std::make_shared<ApiClient>(config));
+        // As start-up registers it: the end of every run that leaves nothing pending
+        // renews it (one write of the lease row).
+        lease = std::make_shared<SyncLeaseManager>(*database);
+        registry().put<SyncLeaseManager>(lease);
+        wait(lease->init());
         engine = std::make_shared<OfflineSyncService>();
         engine->autoRetryInterval = std::chrono::hours(24);
         registry().put<OfflineSyncService>(engine);
@@ -61,6 +73,7 @@ struct Fixture {
     ~Fixture() {
         engine->onClose();
         engine.reset();
+        lease->onClose();
         registry().clear();
     }
 
@@ -125,14 +138,23 @@ struct Fixture {
     std::unique_ptr<test::FakeSyncApi> api;
     std::shared_ptr<db::AppDatabase> database;
     std::unique_ptr<test::RegisteredStorage> storage;
+    std::shared_ptr<SyncLeaseManager> lease;
     std::shared_ptr<OfflineSyncService> engine;
     int next = 0;
 };
 
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = static_cast<std::size_t>(p * double(values.size() - 1) + 0.5);
+    return values[std::min(at, values.size() - 1)];
+}
+
 void runChunks(benchmark::State& state, bool sales) {
     Fixture f;
-    double serverNs = 0;
-    double runNs = 0;
+    std::vector<double> runMs;
+    std::vector<double> serverMs;
+    std::vector<double> clientMs;
     for (auto _ : state) {
         state.PauseTiming();
         f.queue(50, sales);
@@ -141,16 +163,19 @@ void runChunks(benchmark::State& state, bool sales) {
         QElapsedTimer run;
         run.start();
         const SyncRunResult result = wait(f.engine->syncPendingQueue());
-        runNs += double(run.nsecsElapsed());
-        serverNs += double(f.api->batchHandlerNanos() - handlerBefore);
+        const double runNs = double(run.nsecsElapsed());
+        const double serverNs = double(f.api->batchHandlerNanos() - handlerBefore);
         state.PauseTiming();
+        runMs.push_back(runNs / 1e6);
+        serverMs.push_back(serverNs / 1e6);
+        clientMs.push_back((runNs - serverNs) / 1e6);
         if (result.synced != 50) state.SkipWithError("the chunk was not synced");
         state.ResumeTiming();
     }
-    const double n = double(state.iterations());
-    state.counters["run_ms"] = runNs / n / 1e6;
-    state.counters["server_ms"] = serverNs / n / 1e6;
-    state.counters["client_ms"] = (runNs - serverNs) / n / 1e6;
+    state.counters["run_ms"] = percentile(runMs, 0.5);
+    state.counters["server_ms"] = percentile(serverMs, 0.5);
+    state.counters["client_ms"] = percentile(clientMs, 0.5);
+    state.counters["client_p90_ms"] = percentile(clientMs, 0.9);
 }
 
 void BM_ChunkOf50Adjustments(benchmark::State& state) { runChunks(state, false); }

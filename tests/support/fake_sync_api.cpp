@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <algorithm>
 
 namespace pazuno::test {
 
@@ -36,15 +37,51 @@ QList<int> FakeSyncApi::batchSizes() const {
 
 void FakeSyncApi::recordApplied(const QString& operationId, const QString& type,
                                 const Json& payload, const QString& serverId) {
-    Applied applied;
+    applyOnce(operationId, type, payload, serverId);
+}
+
+void FakeSyncApi::applyOnce(const QString& operationId, const QString& type, const Json& payload,
+                            const QString& serverId) {
+    Applied& applied = m_ledger[operationId];
     applied.operationId = operationId;
     applied.type = type;
     applied.payload = payload;
     applied.serverId = serverId;
-    applied.applications = 1;
-    applied.receipts = 1;
-    m_ledger.insert(operationId, applied);
+    ++applied.applications;
+    ++applied.receipts;
     m_order << operationId;
+    const QHash<QString, double> change = stockChange(type, payload);
+    for (auto it = change.cbegin(); it != change.cend(); ++it) {
+        const auto held = stock.find(it.key());
+        if (held == stock.end()) continue;
+        // A removal of stock never takes it below 0; a sale may (it was made already).
+        *held = type == QLatin1String("inventory.adjustStock") ? std::max(0.0, *held + *it)
+                                                               : *held + *it;
+    }
+}
+
+QHash<QString, double> FakeSyncApi::stockChange(const QString& type, const Json& payload) {
+    QHash<QString, double> change;
+    if (!payload.is_object()) return change;
+    const auto quantityOf = [](const Json& object) {
+        const auto q = object.find("quantity");
+        return q != object.end() && q->is_number() ? q->get<double>() : 0.0;
+    };
+    if (type == QLatin1String("inventory.adjustStock")) {
+        const QString kind = textOf(payload, "adjustmentType").isEmpty()
+                                 ? textOf(payload, "type")
+                                 : textOf(payload, "adjustmentType");
+        const double amount = quantityOf(payload);
+        change[textOf(payload, "productId")] +=
+            kind.isEmpty() || kind == QLatin1String("add") ? amount : -amount;
+    } else if (type == QLatin1String("sale.create")) {
+        const auto items = payload.find("items");
+        if (items == payload.end() || !items->is_array()) return change;
+        for (const Json& item : *items) {
+            if (item.is_object()) change[textOf(item, "productId")] -= quantityOf(item);
+        }
+    }
+    return change;
 }
 
 const FakeSyncApi::Applied* FakeSyncApi::find(const QString& operationId) const {
@@ -124,20 +161,12 @@ FakeResponse FakeSyncApi::batch(const RecordedRequest& request) {
                 }
             }
             if (!decided || decided->status == QLatin1String("applied")) {
-                Applied applied;
-                applied.operationId = id;
-                applied.type = textOf(operation, "type");
                 const auto payload =
                     operation.is_object() ? operation.find("payload") : operation.end();
-                applied.payload = payload != operation.end() ? *payload : Json(Json::object());
-                applied.serverId = serverId;
-                applied.applications = 1;
-                applied.receipts = 1;
-                m_ledger.insert(id, applied);
-                m_order << id;
+                applyOnce(id, textOf(operation, "type"),
+                          payload != operation.end() ? *payload : Json(Json::object()), serverId);
                 verdict["status"] = "applied";
-                if (!decided || decided->sendServerId)
-                    verdict["serverId"] = applied.serverId.toStdString();
+                if (!decided || decided->sendServerId) verdict["serverId"] = serverId.toStdString();
             } else {
                 verdict["status"] = decided->status.toStdString();
                 if (decided->serverId) verdict["serverId"] = decided->serverId->toStdString();

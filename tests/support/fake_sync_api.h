@@ -4,8 +4,11 @@
 // ledger keyed by operation id. An operation id seen before is answered "duplicate"
 // with the server id it got the first time, never applied again, so tests can prove
 // that every queued operation was applied exactly once whatever was lost on the way.
-// On its own it accepts any bearer token and applies nothing; the LocalApi binds the
-// offline tokens to a session and applies operations to its shop through the hooks.
+// Each application is counted where it happens (a batch that applies a new operation,
+// an online request recorded with recordApplied), and changes the server's stock of the
+// products a test seeded in `stock`.
+// On its own it accepts any bearer token; the LocalApi binds the offline tokens to a
+// session and applies operations to its shop through the hooks.
 
 #include <QHash>
 #include <QList>
@@ -34,8 +37,10 @@ public:
         QString type;
         Json payload;
         QString serverId;
-        int applications = 0;  // how many times the server applied it (must stay 1)
-        int receipts = 0;      // how many times it arrived
+        // How many times the server carried it out (a resend answered "duplicate" is not
+        // an application): anything but 1 means a change counted twice.
+        int applications = 0;
+        int receipts = 0;  // how many times it arrived
     };
 
     explicit FakeSyncApi(FakeApiServer& server);
@@ -63,9 +68,15 @@ public:
         apply;
     // Offline tokens are random instead of "offline-<n>".
     bool randomTokens = false;
+    // The server's stock by product id, in base units. An application changes the products
+    // listed here: "inventory.adjustStock" adds its "quantity" for "add" and removes it
+    // otherwise (not below 0), "sale.create" removes each item's "quantity". Products not
+    // listed are not followed.
+    QHash<QString, double> stock;
 
     // An operation applied outside the batch (an online request carrying the same
-    // id as its idempotency key): a later batch answers it "duplicate".
+    // id as its idempotency key): a later batch answers it "duplicate". Counts as an
+    // application (so recording one id twice shows as two).
     void recordApplied(const QString& operationId, const QString& type, const Json& payload,
                        const QString& serverId);
     [[nodiscard]] const Applied* find(const QString& operationId) const;
@@ -86,9 +97,16 @@ public:
     // Time spent inside the batch handler so far (benchmarks subtract it).
     [[nodiscard]] qint64 batchHandlerNanos() const { return m_batchNanos; }
 
+    // What an application of this operation does to `stock` (0 for products not listed).
+    [[nodiscard]] static QHash<QString, double> stockChange(const QString& type,
+                                                            const Json& payload);
+
 private:
     FakeResponse offlineSession(const RecordedRequest& request);
     FakeResponse batch(const RecordedRequest& request);
+    // Carries out an operation once more: ledger entry, count, order and stock.
+    void applyOnce(const QString& operationId, const QString& type, const Json& payload,
+                   const QString& serverId);
 
     QStringList m_issued;
     QHash<QString, QString> m_valid;  // token -> owner

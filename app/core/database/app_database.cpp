@@ -31,7 +31,47 @@ void makeDatabasePrivate(const DatabaseDirectory& location) {
     }
 }
 
+// synchronous=NORMAL for the life of one settlement job, then the level it found. SQLite
+// ignores the pragma inside a transaction, so it is set before the job's transaction
+// begins and put back after it ends, whether it committed or not.
+class RelaxedSync {
+public:
+    explicit RelaxedSync(Connection& c) : m_c(c) {
+        if (c.inTransaction()) return;
+        const auto level = c.scalar("PRAGMA synchronous");
+        if (!level || !std::holds_alternative<qint64>(*level)) return;
+        const qint64 found = std::get<qint64>(*level);
+        if (found <= normal) return;
+        c.execute("PRAGMA synchronous = NORMAL");
+        m_restore = found;
+    }
+    ~RelaxedSync() {
+        if (!m_restore) return;
+        try {
+            m_c.execute(*m_restore >= 3 ? "PRAGMA synchronous = EXTRA"
+                                        : "PRAGMA synchronous = FULL");
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "[AppDatabase] Could not restore synchronous:" << e.what();
+        }
+    }
+    RelaxedSync(const RelaxedSync&) = delete;
+    RelaxedSync& operator=(const RelaxedSync&) = delete;
+
+private:
+    static constexpr qint64 normal = 1;
+    Connection& m_c;
+    std::optional<qint64> m_restore;
+};
+
 }  // namespace
+
+template <class F>
+auto AppDatabase::settle(F f) -> QCoro::Task<std::invoke_result_t<F&, Connection&>> {
+    return run([f = std::move(f)](Connection& c) mutable {
+        RelaxedSync relaxed(c);
+        return c.transaction([&] { return f(c); });
+    });
+}
 
 std::unique_ptr<Connection> openAppDatabase(const AppDatabase::Options& options) {
     FileOps& files = options.fileOps ? *options.fileOps : FileOps::real();
@@ -131,18 +171,18 @@ QCoro::Task<std::vector<LocalSyncQueue>> AppDatabase::getAllSyncQueue() {
 }
 
 QCoro::Task<void> AppDatabase::markConflict(QString operationId, QString message) {
-    return run(
+    return settle(
         [operationId, message](Connection& c) { ops::markConflict(c, operationId, message); });
 }
 
 QCoro::Task<void> AppDatabase::incrementRetry(QString operationId, QString message) {
-    return run([operationId, message, now = now()](Connection& c) {
+    return settle([operationId, message, now = now()](Connection& c) {
         ops::incrementRetry(c, operationId, message, now, &AppDatabase::retryBackoff);
     });
 }
 
 QCoro::Task<void> AppDatabase::updateSyncConflictMessage(QString operationId, QString message) {
-    return run([operationId, message](Connection& c) {
+    return settle([operationId, message](Connection& c) {
         ops::updateSyncConflictMessage(c, operationId, message);
     });
 }
@@ -177,9 +217,10 @@ QCoro::Task<void> AppDatabase::upsertProducts(std::vector<ProductsCompanion> rec
 }
 
 QCoro::Task<QHash<QString, double>> AppDatabase::upsertServerProducts(
-    std::vector<ProductsCompanion> records) {
-    return run([records = std::move(records)](Connection& c) mutable {
-        return ops::upsertServerProducts(c, std::move(records));
+    std::vector<ProductsCompanion> records, SettlementLog::Mark requestedAt) {
+    return run([records = std::move(records), requestedAt,
+                settlements = m_settlements](Connection& c) mutable {
+        return ops::upsertServerProducts(c, std::move(records), *settlements, requestedAt);
     });
 }
 
@@ -331,11 +372,24 @@ QCoro::Task<std::optional<double>> AppDatabase::recordStockAdjustmentTransaction
         });
 }
 
+QCoro::Task<std::optional<double>> AppDatabase::applyServerStockChange(ServerStockChange change) {
+    return run([change = std::move(change), settlements = m_settlements](Connection& c) {
+        return ops::applyServerStockChange(c, change, *settlements);
+    });
+}
+
 // ---------------------------------------------------------------- settling
 
 QCoro::Task<void> AppDatabase::markSynced(QString operationId, std::optional<QString> serverId) {
-    return run(
-        [operationId, serverId](Connection& c) { ops::markSynced(c, operationId, serverId); });
+    return run([operationId, serverId, settlements = m_settlements](Connection& c) {
+        QSet<QString> touched;
+        {
+            RelaxedSync relaxed(c);
+            touched = ops::markSynced(c, operationId, serverId);
+        }
+        // Committed: a server figure asked for before now no longer stands for these products.
+        settlements->record(touched);
+    });
 }
 
 QCoro::Task<QStringList> AppDatabase::discardSyncOperation(QString operationId) {

@@ -120,6 +120,7 @@ public:
     QCoro::Task<std::vector<LocalSyncQueue>> getConflictSyncQueue();
     // Every row, in the order written.
     QCoro::Task<std::vector<LocalSyncQueue>> getAllSyncQueue();
+    // The three below settle a verdict of the sync engine (see markSynced).
     QCoro::Task<void> markConflict(QString operationId, QString message);
     // Charges one failed attempt: the third parks the row as "error"; before
     // that it stays pending and becomes due after the back-off.
@@ -140,10 +141,13 @@ public:
     // Ids of products that pending queue entries still change.
     QCoro::Task<QSet<QString>> productIdsWithPendingStockChanges();
     // Products from the server: rows that pending queue entries still change keep their
-    // local quantity and synced flag (read and written in one transaction). Gives the kept
-    // local quantities by id.
-    QCoro::Task<QHash<QString, double>> upsertServerProducts(
-        std::vector<ProductsCompanion> records);
+    // local quantity and synced flag (read and written in one transaction), and so do rows
+    // that an operation settled after requestedAt, the settlement mark taken before the
+    // products were asked for. Gives the kept local quantities by id.
+    QCoro::Task<QHash<QString, double>> upsertServerProducts(std::vector<ProductsCompanion> records,
+                                                             SettlementLog::Mark requestedAt);
+    // The mark a writer of server quantities takes before it sends its request. Any thread.
+    [[nodiscard]] SettlementLog::Mark settlementMark() const { return m_settlements->mark(); }
     // At most 100 rows by name; category "All" or blank means every category.
     QCoro::Task<std::vector<LocalProduct>> getProductsPaged(QString category, qint64 offset,
                                                             QString search);
@@ -206,8 +210,22 @@ public:
     // product is not in the table (the movement and the entry are written anyway).
     QCoro::Task<std::optional<double>> recordStockAdjustmentTransaction(
         StockMovementsCompanion movement, QString productId, SyncQueueCompanion queue);
+    // The stored quantity after an online stock adjustment the server accepted: the server's
+    // figure, or, for a product that queued changes still touch (or that a settlement touched
+    // since the request), the stored quantity plus or minus the amount. Synced only when
+    // nothing is queued for it. Returns the stored figure; none when the product has no row.
+    QCoro::Task<std::optional<double>> applyServerStockChange(ServerStockChange change);
 
     // ---- settling queued operations
+    // The settlements of the sync engine's verdicts. Each is its own transaction, run with
+    // PRAGMA synchronous=NORMAL (set before BEGIN and restored after COMMIT, in the same
+    // job, so no other write runs meanwhile): in WAL mode its commit skips the fsync and
+    // becomes durable with the next write of the shop's own data, which stays FULL. A
+    // settlement lost to a power cut only makes the next run send the operation again,
+    // which the server answers "duplicate"; no recorded sale is ever at risk.
+    //
+    // markSynced also removes an applied sale's placeholders in the same transaction, and
+    // records the products the operation touched in the settlement log.
     QCoro::Task<void> markSynced(QString operationId, std::optional<QString> serverId);
     // Deletes the entry and, for an unsynced offline sale, its local rows;
     // returns the ids of the products that sale touched (each once, in item order).
@@ -220,6 +238,9 @@ public:
 
 private:
     [[nodiscard]] QDateTime now() const { return m_clock->now(); }
+    // f(Connection&) on the worker as a settlement: synchronous=NORMAL around it.
+    template <class F>
+    auto settle(F f) -> QCoro::Task<std::invoke_result_t<F&, Connection&>>;
 
     Options m_options;
     Clock* m_clock;
@@ -227,6 +248,7 @@ private:
     std::shared_ptr<ProductSearchIndex> m_searchIndex;
     bool m_searchIndexRequested = false;
     std::shared_ptr<bool> m_searchIndexReady = std::make_shared<bool>(false);
+    std::shared_ptr<SettlementLog> m_settlements = std::make_shared<SettlementLog>();
     std::unique_ptr<DatabaseWorker> m_worker;
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/database/operations_common.h"
 #include "core/database/schema.h"
+#include "core/database/settlement_log.h"
 
 namespace pazuno::db::ops {
 
@@ -13,12 +14,6 @@ namespace {
 constexpr int pageSize = 100;
 constexpr int searchLimit = 50;
 
-void addId(QSet<QString>& ids, const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end()) return;
-    const auto id = jsonValueText(*it);
-    if (id && !id->isEmpty()) ids.insert(*id);
-}
 }  // namespace
 
 void upsertProducts(Connection& c, const std::vector<ProductsCompanion>& records) {
@@ -31,32 +26,58 @@ void upsertProducts(Connection& c, const std::vector<ProductsCompanion>& records
     });
 }
 
-QSet<QString> productIdsWithPendingStockChanges(Connection& c) {
-    QSet<QString> ids;
-    for (const LocalSyncQueue& entry : getPendingSyncQueue(c)) {
-        const QByteArray utf8 = entry.payloadJson.toUtf8();
-        const auto payload = json::tryParse(
-            std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
-        if (!payload || !payload->is_object()) continue;
-        if (entry.type == QLatin1String(operation_type::saleCreate)) {
-            const auto items = payload->find("items");
-            if (items == payload->end() || items->is_null()) continue;
-            if (!items->is_array()) {
-                throw DatabaseError(DatabaseError::Kind::InvalidData,
-                                    QStringLiteral("queued sale %1 has items that are not a list")
-                                        .arg(entry.operationId));
-            }
-            for (const Json& item : *items) {
-                if (item.is_object()) addId(ids, item, "productId");
-            }
-        } else if (entry.type == QLatin1String(operation_type::adjustStock)) {
-            addId(ids, *payload, "productId");
+QStringList stockProductIds(const QString& type, const QString& payloadJson) {
+    QStringList ids;
+    const auto add = [&ids](const Json& object) {
+        const auto it = object.find("productId");
+        if (it == object.end()) return;
+        const auto id = jsonValueText(*it);
+        if (id && !id->isEmpty() && !ids.contains(*id)) ids << *id;
+    };
+    const QByteArray utf8 = payloadJson.toUtf8();
+    const auto payload =
+        json::tryParse(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    if (!payload || !payload->is_object()) return ids;
+    if (type == QLatin1String(operation_type::saleCreate)) {
+        const auto items = payload->find("items");
+        if (items == payload->end() || items->is_null()) return ids;
+        if (!items->is_array()) {
+            throw DatabaseError(DatabaseError::Kind::InvalidData,
+                                QStringLiteral("a queued sale has items that are not a list"));
         }
+        for (const Json& item : *items) {
+            if (item.is_object()) add(item);
+        }
+    } else if (type == QLatin1String(operation_type::adjustStock)) {
+        add(*payload);
     }
     return ids;
 }
 
-QHash<QString, double> upsertServerProducts(Connection& c, std::vector<ProductsCompanion> records) {
+QSet<QString> productIdsWithPendingStockChanges(Connection& c) {
+    QSet<QString> ids;
+    for (const LocalSyncQueue& entry : getPendingSyncQueue(c)) {
+        for (const QString& id : stockProductIds(entry.type, entry.payloadJson)) ids.insert(id);
+    }
+    return ids;
+}
+
+namespace {
+// The products whose stored quantity a server figure requested at the mark must not
+// replace: those that pending entries still change, and those settled since the mark.
+bool keepsLocalQuantity(const QString& id, const QSet<QString>& pending,
+                        const SettlementLog& settlements, SettlementLog::Mark requestedAt) {
+    return pending.contains(id) || settlements.settledSince(id, requestedAt);
+}
+
+double realOf(const SqlValue& v) {
+    return std::holds_alternative<double>(v) ? std::get<double>(v) : double(std::get<qint64>(v));
+}
+}  // namespace
+
+QHash<QString, double> upsertServerProducts(Connection& c, std::vector<ProductsCompanion> records,
+                                            const SettlementLog& settlements,
+                                            SettlementLog::Mark requestedAt) {
     QHash<QString, double> kept;
     if (records.empty()) return kept;
     c.transaction([&] {
@@ -64,7 +85,8 @@ QHash<QString, double> upsertServerProducts(Connection& c, std::vector<ProductsC
         // no longer slip in between and then be overwritten by the server's quantity.
         const QSet<QString> pending = productIdsWithPendingStockChanges(c);
         for (auto& record : records) {
-            if (record.id.hasValue() && pending.contains(record.id.value())) {
+            if (record.id.hasValue() &&
+                keepsLocalQuantity(record.id.value(), pending, settlements, requestedAt)) {
                 record.quantity = Value<double>::absent();
                 record.synced = Value<bool>::absent();
                 kept.insert(record.id.value(), 0.0);
@@ -73,13 +95,32 @@ QHash<QString, double> upsertServerProducts(Connection& c, std::vector<ProductsC
         upsertProducts(c, records);
         for (auto it = kept.begin(); it != kept.end(); ++it) {
             if (const auto v =
-                    c.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = ?)", it.key())) {
-                it.value() = std::holds_alternative<double>(*v) ? std::get<double>(*v)
-                                                                : double(std::get<qint64>(*v));
-            }
+                    c.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = ?)", it.key()))
+                it.value() = realOf(*v);
         }
     });
     return kept;
+}
+
+std::optional<double> applyServerStockChange(Connection& c, const ServerStockChange& change,
+                                             const SettlementLog& settlements) {
+    return c.transaction([&]() -> std::optional<double> {
+        const auto stored =
+            c.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = ?)", change.productId);
+        if (!stored) return std::nullopt;
+        const QSet<QString> pending = productIdsWithPendingStockChanges(c);
+        double quantity = change.serverQuantity;
+        if (keepsLocalQuantity(change.productId, pending, settlements, change.requestedAt)) {
+            // The server's figure does not know this device's queued (or just settled)
+            // changes: the stored figure, which does, takes the adjustment instead.
+            const double local = realOf(*stored);
+            quantity =
+                change.addition ? local + change.amount : std::max(0.0, local - change.amount);
+        }
+        c.execute(R"(UPDATE "products" SET "quantity" = ?, "synced" = ? WHERE "id" = ?)", quantity,
+                  !pending.contains(change.productId), change.productId);
+        return quantity;
+    });
 }
 
 void deleteProduct(Connection& c, const QString& id) {
@@ -193,10 +234,8 @@ std::optional<double> recordStockAdjustmentTransaction(Connection& c,
         }
         std::optional<double> quantity;
         if (const auto v =
-                c.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = ?)", productId)) {
-            quantity = std::holds_alternative<double>(*v) ? std::get<double>(*v)
-                                                          : double(std::get<qint64>(*v));
-        }
+                c.scalar(R"(SELECT "quantity" FROM "products" WHERE "id" = ?)", productId))
+            quantity = realOf(*v);
         writeRecord<StockMovementsSchema>(c, movement, WriteMode::Insert);
         writeRecord<SyncQueueSchema>(c, queue, WriteMode::Insert);
         return quantity;

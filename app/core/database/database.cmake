@@ -12,6 +12,7 @@ add_library(pazuno_database STATIC
     ${CMAKE_CURRENT_LIST_DIR}/sales_operations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/schema.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settle_operations.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settlement_log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sqlite_connection.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sqlite_library.cpp
     ${CMAKE_CURRENT_LIST_DIR}/table_family.cpp

@@ -19,11 +19,23 @@
 #include <vector>
 
 #include "core/database/app_database_tables.h"
+#include "core/database/settlement_log.h"
 
 namespace pazuno::db {
 
 // Item records of sales, by sale id, in the caller's order.
 using SaleItemsBySale = std::vector<std::pair<QString, std::vector<SaleItemsCompanion>>>;
+
+// The server's answer to an online stock adjustment of one product.
+struct ServerStockChange {
+    QString productId;
+    double amount = 0;  // base units, above zero
+    bool addition = true;
+    // The quantity the answer gives (or implies when it gives none).
+    double serverQuantity = 0;
+    // The settlement mark taken before the request was sent.
+    SettlementLog::Mark requestedAt = 0;
+};
 
 namespace queue_status {
 inline constexpr auto pending = "pending";
@@ -60,10 +72,24 @@ int resetAllFailedForRetry(Connection& c);
 // ---- products
 void upsertProducts(Connection& c, const std::vector<ProductsCompanion>& records);
 QSet<QString> productIdsWithPendingStockChanges(Connection& c);
+// The products whose stock a queue entry of this type and payload changes, each once in
+// payload order ("sale.create": its items' "productId", "inventory.adjustStock": its
+// "productId"; numbers as their decimal text, empty ids left out). A payload that is not
+// a JSON object gives none; a sale whose "items" is not a list fails (DatabaseError).
+QStringList stockProductIds(const QString& type, const QString& payloadJson);
 // Server products written in one transaction with the read of the pending ids: a row
-// that queued changes still touch keeps its local quantity and synced flag. Gives the
-// local quantity of every row so kept, by id.
-QHash<QString, double> upsertServerProducts(Connection& c, std::vector<ProductsCompanion> records);
+// that queued changes still touch, or that a settlement touched after requestedAt (the
+// mark taken before the products were asked for), keeps its local quantity and synced
+// flag. Gives the local quantity of every row so kept, by id.
+QHash<QString, double> upsertServerProducts(Connection& c, std::vector<ProductsCompanion> records,
+                                            const SettlementLog& settlements,
+                                            SettlementLog::Mark requestedAt);
+// The stored quantity after an online stock adjustment, in one transaction: the server's
+// figure, unless queued changes still touch the product or a settlement touched it since
+// the request (then the stored quantity plus or minus the amount, not below 0). Synced only
+// when nothing is queued for it. None (and nothing written) when the product has no row.
+std::optional<double> applyServerStockChange(Connection& c, const ServerStockChange& change,
+                                             const SettlementLog& settlements);
 // Deletes the row of that id (nothing when there is none).
 void deleteProduct(Connection& c, const QString& id);
 // Sets only the sizes column of the row of that id (nothing when there is none).
@@ -116,7 +142,11 @@ std::optional<double> recordStockAdjustmentTransaction(Connection& c,
                                                        const SyncQueueCompanion& queue);
 
 // ---- settling
-void markSynced(Connection& c, const QString& operationId, const std::optional<QString>& serverId);
+// Marks the entry synced (re-keying an offline sale, refreshing a repayment's debt) and
+// gives the products whose stock the entry changed, for the settlement log; the caller
+// records them once the transaction has committed.
+QSet<QString> markSynced(Connection& c, const QString& operationId,
+                         const std::optional<QString>& serverId);
 void rekeySyncedSale(Connection& c, const QString& operationId, const QString& serverId);
 QStringList discardSyncOperation(Connection& c, const QString& operationId);
 void clearSyncQueue(Connection& c);

@@ -35,13 +35,21 @@ void rekeySyncedSale(Connection& c, const QString& operationId, const QString& s
     }
 }
 
-void markSynced(Connection& c, const QString& operationId, const std::optional<QString>& serverId) {
-    c.transaction([&] {
+QSet<QString> markSynced(Connection& c, const QString& operationId,
+                         const std::optional<QString>& serverId) {
+    return c.transaction([&] {
+        QSet<QString> touched;
         const auto entry = getSyncQueueEntry(c, operationId);
         c.execute(
             R"(UPDATE "sync_queue" SET "sync_status" = ?, "server_id" = ? WHERE "operation_id" = ?)",
             queue_status::synced, serverId, operationId);
-        if (!entry) return;
+        if (!entry) return touched;
+        try {
+            for (const QString& id : stockProductIds(entry->type, entry->payloadJson))
+                touched.insert(id);
+        } catch (const DatabaseError&) {
+            // Unreadable items touch no product; the entry is settled all the same.
+        }
         if (entry->type == QLatin1String(operation_type::saleCreate)) {
             const bool hasId = serverId && !serverId->isEmpty();
             if (hasId && *serverId == operationId) {
@@ -61,10 +69,14 @@ void markSynced(Connection& c, const QString& operationId, const std::optional<Q
                 if (hasId) rekeySyncedSale(c, operationId, *serverId);
                 deleteLocalSalePlaceholders(c, operationId);
             }
+            // The engine's reconcile of an applied sale, in the same transaction: whatever
+            // placeholder is still kept under the operation id goes.
+            deleteLocalSaleAfterSync(c, operationId);
         } else if (entry->type == QLatin1String(operation_type::recordPayment)) {
             if (const auto debtId = payloadDebtId(entry->payloadJson))
                 refreshDebtSyncedFlag(c, *debtId);
         }
+        return touched;
     });
 }
 

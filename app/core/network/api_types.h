@@ -130,6 +130,7 @@ struct ErrorDetail {
         socket,    // a socket failure of the network layer
         tls,       // a TLS failure (handshake or certificate)
         protocol,  // the HTTP protocol layer failed (e.g. connection closed while reading)
+        timeout,   // an operation beneath the request ran out of time
     };
     Type type = Type::none;
     QString text;
@@ -138,6 +139,7 @@ struct ErrorDetail {
     [[nodiscard]] bool isTls() const { return type == Type::tls; }
     [[nodiscard]] bool isSocket() const { return type == Type::socket; }
     [[nodiscard]] bool isProtocol() const { return type == Type::protocol; }
+    [[nodiscard]] bool isTimeout() const { return type == Type::timeout; }
 };
 
 // A failed request. Thrown by the HTTP client; carries the answer when the server gave one.

@@ -369,8 +369,8 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
                                     ? "sending the request"
                                     : "receiving the answer";
         throw fail(*timedOut,
-                   ErrorDetail::ofText(
-                       QStringLiteral("Timed out while %1.").arg(QLatin1String(phaseText))));
+                   {ErrorDetail::Type::timeout,
+                    QStringLiteral("Timed out while %1.").arg(QLatin1String(phaseText))});
     }
     if (cancelledByToken) {
         throw fail(TransportErrorKind::cancelled,
@@ -426,6 +426,9 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
                        ErrorDetail::ofText(QStringLiteral("The request was aborted.")));
         case QNetworkReply::ProtocolFailure:
             throw fail(TransportErrorKind::other, {ErrorDetail::Type::protocol, errorText});
+        case QNetworkReply::TimeoutError:
+            // The network stack's own transfer time-out, beneath our phase timers.
+            throw fail(TransportErrorKind::other, {ErrorDetail::Type::timeout, errorText});
         default:
             throw fail(TransportErrorKind::other, ErrorDetail::ofText(errorText));
     }

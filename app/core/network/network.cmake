@@ -8,6 +8,7 @@ add_library(pazuno_network STATIC
     ${CMAKE_CURRENT_LIST_DIR}/http_client.cpp
     ${CMAKE_CURRENT_LIST_DIR}/interceptors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network_reachability_interceptor.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/path_segment.cpp
     ${CMAKE_CURRENT_LIST_DIR}/refresh_interceptor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/session_keys.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/plugins/connectivity.cpp

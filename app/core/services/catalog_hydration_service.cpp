@@ -246,6 +246,9 @@ QCoro::Task<std::optional<Failure>> CatalogHydrationService::hydrateProducts(
         query.cursor = cursor;
         if (!cursor) query.page = n;
         query.cancelToken = token;
+        // Taken before the first request of the page: a product settled after it keeps
+        // its local quantity, the page may predate the sale the settlement confirmed.
+        const db::SettlementLog::Mark requestedAt = database.settlementMark();
         Request<inventory::ProductListModel> fetch = [&repo, query]() {
             return repo.fetchProducts(query);
         };
@@ -275,7 +278,7 @@ QCoro::Task<std::optional<Failure>> CatalogHydrationService::hydrateProducts(
         }
         const bool anyValid = !rows.empty();
         if (anyValid) {
-            auto write = database.upsertServerProducts(std::move(rows));
+            auto write = database.upsertServerProducts(std::move(rows), requestedAt);
             co_await write;
             if (isStale()) co_return std::nullopt;
             setCount(static_cast<int>(seen.size()));

@@ -395,7 +395,8 @@ bool OfflineSyncService::isTimeout(const TransportError& error) {
         case TransportErrorKind::receiveTimeout:
             return true;
         default:
-            return false;
+            // A time-out beneath the request, carried as the error's detail.
+            return error.detail().isTimeout();
     }
 }
 
@@ -728,8 +729,9 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState
     chunk.attemptAt = m_clock.now();
 
     Json body = Json::object();
-    body["offlineToken"] =
-        m_secureStorage->getString(session_key::offlineToken).value_or(QString()).toStdString();
+    // As the mirror holds it: null when no token is stored.
+    const auto offlineToken = m_secureStorage->getString(session_key::offlineToken);
+    body["offlineToken"] = offlineToken ? Json(offlineToken->toStdString()) : Json(nullptr);
     body["operations"] = chunk.operations;
 
     std::optional<ApiResponse> response;
@@ -917,9 +919,7 @@ QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, con
             co_await mark;
             ensureAlive(alive);
             ++run.synced;
-            auto reconcile = reconcileAfterSync(row, run);
-            co_await reconcile;
-            ensureAlive(alive);
+            reconcileAfterSync(row, run);
         } else if (status == QLatin1String("conflict")) {
             auto park = m_db->markConflict(*operationId,
                                            message.value_or(QStringLiteral("Conflict detected")));
@@ -977,26 +977,10 @@ QCoro::Task<> OfflineSyncService::chargeUnresolved(RunState& run, Chunk& chunk,
     chunk.unresolved.clear();
 }
 
-QCoro::Task<> OfflineSyncService::reconcileAfterSync(const db::LocalSyncQueue& row, RunState& run) {
-    const auto touch = [&run](const std::optional<QString>& id) {
-        if (id && !id->isEmpty() && !run.touched.contains(*id)) run.touched << *id;
-    };
+void OfflineSyncService::reconcileAfterSync(const db::LocalSyncQueue& row, RunState& run) {
     try {
-        const Json payload = json::parse(row.payloadJson.toUtf8());
-        if (!payload.is_object()) throw JsonReadError("$", "not an object");
-        if (row.type == QLatin1String(db::operation_type::saleCreate)) {
-            auto cleanUp = m_db->deleteLocalSaleAfterSync(row.operationId);
-            co_await cleanUp;
-            const auto items = payload.find("items");
-            if (items != payload.end() && items->is_array()) {
-                for (const Json& item : *items) {
-                    if (item.is_object()) touch(asText(item, "productId"));
-                }
-            } else if (items != payload.end() && !items->is_null()) {
-                throw JsonReadError("$.items", "not a list");
-            }
-        } else if (row.type == QLatin1String(db::operation_type::adjustStock)) {
-            touch(asText(payload, "productId"));
+        for (const QString& id : db::ops::stockProductIds(row.type, row.payloadJson)) {
+            if (!run.touched.contains(id)) run.touched << id;
         }
     } catch (...) {
         debugLine(QStringLiteral("Post-sync reconciliation error for %1: %2")
@@ -1046,24 +1030,30 @@ SyncRunResult OfflineSyncService::summarize(qint64 synced, qint64 conflicts, qin
     return SyncRunResult{synced, conflicts, failed, pending, review, false, message};
 }
 
+QCoro::Task<bool> OfflineSyncService::serverAnswersNow() {
+    try {
+        if (m_options.contactProbe) {
+            auto probe = m_options.contactProbe();
+            co_return co_await probe;
+        }
+        if (auto* network = registry().maybeFind<NetworkService>()) {
+            auto probe = network->checkReachability();
+            co_return co_await probe;
+        }
+    } catch (...) {
+        co_return false;
+    }
+    co_return false;
+}
+
 QCoro::Task<> OfflineSyncService::renewLeaseAfterContact(bool serverAnswered) {
     const std::weak_ptr<bool> alive = m_alive;
     auto* lease = registry().maybeFind<SyncLeaseManager>();
     if (!lease) co_return;
     if (!serverAnswered) {
         // Nothing was sent: only an answer of the server now counts as contact.
-        bool answered = false;
-        try {
-            if (m_options.contactProbe) {
-                auto probe = m_options.contactProbe();
-                answered = co_await probe;
-            } else if (auto* network = registry().maybeFind<NetworkService>()) {
-                auto probe = network->checkReachability();
-                answered = co_await probe;
-            }
-        } catch (...) {
-            answered = false;
-        }
+        auto probe = serverAnswersNow();
+        const bool answered = co_await probe;
         ensureAlive(alive);
         if (!answered) co_return;
         lease = registry().maybeFind<SyncLeaseManager>();
@@ -1071,6 +1061,51 @@ QCoro::Task<> OfflineSyncService::renewLeaseAfterContact(bool serverAnswered) {
     }
     auto renew = lease->renewLease();
     co_await renew;
+}
+
+void OfflineSyncService::syncWhenServerAnswers() {
+    if (m_waitingForServer) return;
+    m_waitingForServer = true;
+    [](OfflineSyncService* engine) -> QCoro::Task<> {
+        auto wait = engine->silentRunOnContact();
+        co_await wait;
+    }(this);
+}
+
+QCoro::Task<> OfflineSyncService::silentRunOnContact() {
+    const std::weak_ptr<bool> alive = m_alive;
+    const qint64 epoch = m_runEpoch;
+    const bool canProbe =
+        m_options.contactProbe || registry().maybeFind<NetworkService>() != nullptr;
+    std::chrono::milliseconds wait = firstContactWait;
+    try {
+        while (epoch == m_runEpoch) {
+            bool answered = true;
+            if (canProbe) {
+                auto probe = serverAnswersNow();
+                answered = co_await probe;
+                if (alive.expired()) co_return;
+                if (epoch != m_runEpoch) break;
+            }
+            if (answered) {
+                // Waits for a run in progress: it may have read the queue before this change.
+                auto run = syncPendingQueue(SyncRequest{
+                    .ignoreBackoff = false, .trigger = SyncTrigger::silent, .waitIfBusy = true});
+                co_await run;
+                if (alive.expired()) co_return;
+                break;
+            }
+            auto pause = interruptibleDelay(wait);
+            co_await pause;
+            if (alive.expired()) co_return;
+            wait = std::min(wait * 2, longestContactWait);
+        }
+    } catch (...) {
+        if (alive.expired()) co_return;
+        debugLine(QStringLiteral("Waiting for the server failed: ") +
+                  errorText(std::current_exception()));
+    }
+    m_waitingForServer = false;
 }
 
 // ---------------------------------------------------------------- waits

@@ -87,6 +87,8 @@ public:
     static constexpr std::chrono::milliseconds chunkPause{2'000};
     static constexpr std::chrono::milliseconds idleWaitLimit{120'000};
     static constexpr int maxChunkSize = 50;
+    static constexpr std::chrono::milliseconds firstContactWait{5'000};
+    static constexpr std::chrono::milliseconds longestContactWait{60'000};
 
     using RunCompletedListener = std::function<void(const SyncRunResult&, SyncTrigger)>;
 
@@ -125,6 +127,13 @@ public:
     QCoro::Task<OutstandingWork> outstandingWork();
     // Returns when no run is in progress, or after 120 seconds at most.
     QCoro::Task<> waitUntilIdle();
+    // For a change saved on this device after its online request may have reached the
+    // server (a time-out, a dropped reply): the server may then hold it under its own id
+    // while this device lists it under the operation id. Starts a silent run as soon as
+    // the server answers again (a probe now, then after 5 s doubling to 60 s), so the two
+    // become one. Calls while one is waiting join it; a session change ends the wait.
+    void syncWhenServerAnswers();
+    [[nodiscard]] bool isWaitingForServer() const { return m_waitingForServer; }
 
     // ---- session coordination
     // Raises the run epoch, cancels the run's requests, ends its waits and waits for it
@@ -199,7 +208,9 @@ private:
     QCoro::Task<> chargeRetry(const db::LocalSyncQueue& row, const QDateTime& attemptAt,
                               const QString& message);
     QCoro::Task<> chargeUnresolved(RunState& run, Chunk& chunk, const QString& message);
-    QCoro::Task<> reconcileAfterSync(const db::LocalSyncQueue& row, RunState& run);
+    // The products an applied operation touched, for the refresh after the run (the
+    // database work of an applied sale runs in markSynced's own job).
+    void reconcileAfterSync(const db::LocalSyncQueue& row, RunState& run);
     SyncRunResult summarize(qint64 synced, qint64 conflicts, qint64 failed,
                             const std::optional<QString>& lastError = std::nullopt,
                             const std::optional<QString>& stopReason = std::nullopt,
@@ -207,6 +218,11 @@ private:
     SyncRunResult unsentResult(const QString& message) const;
     void report(const SyncRunResult& result, SyncTrigger trigger);
     QCoro::Task<> renewLeaseAfterContact(bool serverAnswered);
+    // Whether the server answers right now: the contact probe of the options, else the
+    // reachability service's probe (the one under way, else a new one); without either,
+    // none is known to be out of reach.
+    QCoro::Task<bool> serverAnswersNow();
+    QCoro::Task<> silentRunOnContact();
     QCoro::Task<bool> interruptibleDelay(std::chrono::milliseconds duration);
     void wakeUp();
     [[nodiscard]] bool isOnline() const;
@@ -252,6 +268,7 @@ private:
     std::optional<SyncRunResult> m_lastResult;
     RunCompletedListener m_runCompletedListener;
     bool m_manualRerunRequested = false;
+    bool m_waitingForServer = false;
     // Lets coroutines that outlive an await notice that the engine is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

@@ -1,5 +1,6 @@
 // The local catalogue: upsert that keeps absent columns, the products that
-// queued operations still change, the paged list, the ranked search with its
+// queued operations still change, server figures that keep the local quantity of
+// queued or just settled products, the paged list, the ranked search with its
 // escaping, and the single-row lookups.
 
 #include "database_test_support.h"
@@ -23,6 +24,21 @@ ProductsCompanion item(const QString& id, const QString& name, const QString& ba
     if (!sku.isEmpty()) p.sku = sku;
     if (!category.isEmpty()) p.category = category;
     return p;
+}
+
+// Rice: 10 on the server and here, then 3 sold on this device ("s1" queued, 7 left).
+void riceSoldOffline(TestDatabase& t) {
+    test::await(t.db->upsertProducts(
+        {test::product("p1", "Rice", 10.0), test::product("p2", "Beans", 5.0)}));
+    const QDateTime at = t.clock.now();
+    test::await(t.db->recordSaleTransaction(
+        test::offlineSale("s1", 300, at), {test::saleItem("s1-a", "s1", "p1", 3)}, std::nullopt,
+        test::queueEntry("s1", "sale.create", R"({"items":[{"productId":"p1","quantity":3}]})",
+                         at)));
+}
+
+double quantityOf(TestDatabase& t, const QString& id) {
+    return test::await(t.db->getProductById(id))->quantity;
 }
 
 // A small catalogue for the list and the search.
@@ -106,6 +122,77 @@ private slots:
         add("s4", "sale.create", R"({"items":{"productId":"p7"}})", "pending");
         QVERIFY_THROWS_EXCEPTION(DatabaseError,
                                  test::await(t.db->productIdsWithPendingStockChanges()));
+    }
+
+    // A server figure never replaces the stock of a product that queued changes still touch,
+    // nor of one an operation settled after the figure was asked for: such a page may still
+    // carry the quantity from before the sale.
+    void serverPagesKeepQueuedAndJustSettledStock() {
+        TestDatabase t;
+        riceSoldOffline(t);
+        const auto page = [](double rice) {
+            return std::vector<ProductsCompanion>{
+                {.id = "p1", .name = "Rice", .quantity = rice, .synced = true},
+                {.id = "p2", .name = "Beans", .quantity = 6.0, .synced = true}};
+        };
+        const SettlementLog::Mark askedBefore = t.db->settlementMark();
+        const QHash<QString, double> kept{{"p1", 7.0}};
+        QCOMPARE(test::await(t.db->upsertServerProducts(page(10), askedBefore)), kept);
+        // The server applies the sale and this device settles it; a page asked for before
+        // the settlement and written after it still says 10.
+        test::await(t.db->markSynced("s1", QStringLiteral("srv-1")));
+        QVERIFY(t.db->settlementMark() > askedBefore);
+        QCOMPARE(test::await(t.db->upsertServerProducts(page(10), askedBefore)), kept);
+        QCOMPARE(quantityOf(t, "p1"), 7.0);
+        QVERIFY(!test::await(t.db->getProductById("p1"))->synced);
+        QCOMPARE(quantityOf(t, "p2"), 6.0);  // untouched by the sale: the server's figure
+        // Asked for after the settlement, the server's figure stands.
+        QVERIFY(test::await(t.db->upsertServerProducts(page(7), t.db->settlementMark())).isEmpty());
+        QCOMPARE(quantityOf(t, "p1"), 7.0);
+        QVERIFY(test::await(t.db->getProductById("p1"))->synced);
+    }
+
+    // The answer to an online adjustment (+5 or -5) does not know this device's queue.
+    void onlineAdjustmentAnswers_data() {
+        QTest::addColumn<QString>("queued");  // "", "pending" or "settled since the request"
+        QTest::addColumn<bool>("addition");
+        QTest::addColumn<double>("serverFigure");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<bool>("synced");
+        QTest::newRow("nothing queued: the server's figure") << "" << true << 15.0 << 15.0 << true;
+        QTest::newRow("a sale queued: 7 here, +5") << "pending" << true << 15.0 << 12.0 << false;
+        QTest::newRow("settled since the request") << "settled" << true << 15.0 << 12.0 << true;
+        QTest::newRow("a removal stops at 0") << "pending" << false << 1.0 << 0.0 << false;
+    }
+    void onlineAdjustmentAnswers() {
+        QFETCH(QString, queued);
+        QFETCH(bool, addition);
+        QFETCH(double, serverFigure);
+        QFETCH(double, stored);
+        QFETCH(bool, synced);
+        TestDatabase t;
+        riceSoldOffline(t);
+        if (queued.isEmpty()) {
+            test::await(t.db->markSynced("s1", QStringLiteral("srv-1")));
+            test::await(t.db->upsertProducts({test::product("p1", "Rice", 10.0)}));
+        }
+        const SettlementLog::Mark asked = t.db->settlementMark();
+        if (queued == QLatin1String("settled"))
+            test::await(t.db->markSynced("s1", QStringLiteral("srv-1")));
+        const double amount = addition ? 5 : 9;
+        ServerStockChange change{.productId = "p1",
+                                 .amount = amount,
+                                 .addition = addition,
+                                 .serverQuantity = serverFigure,
+                                 .requestedAt = asked};
+        QCOMPARE(test::await(t.db->applyServerStockChange(change)), std::optional<double>(stored));
+        QCOMPARE(quantityOf(t, "p1"), stored);
+        QCOMPARE(test::await(t.db->getProductById("p1"))->synced, synced);
+
+        ServerStockChange unknown = change;
+        unknown.productId = "not-here";
+        QCOMPARE(test::await(t.db->applyServerStockChange(unknown)), std::nullopt);
+        QCOMPARE(t.count("products"), 2);
     }
 
     void pagedList_data() {

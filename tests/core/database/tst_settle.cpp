@@ -1,6 +1,7 @@
 // The end of a queued operation: marked synced (the offline sale re-keyed to
 // the server's id, a debt's synced flag recomputed), discarded by the user, or
-// the whole queue cleared.
+// the whole queue cleared; and the relaxed durability of the sync engine's
+// settlements beside the shop's own writes, which stay FULL.
 
 #include "database_test_support.h"
 
@@ -94,6 +95,65 @@ private slots:
         // The engine's reconciliation deletes the placeholders again: nothing left to remove.
         test::await(t.db->deleteLocalSaleAfterSync("op-1"));
         QCOMPARE(t.count("sales"), 1);
+    }
+
+    // A settlement commits without waiting for the disk: synchronous=NORMAL is set before
+    // its BEGIN and the level it found put back after its COMMIT (or its failure), inside the
+    // same job. A sale, a repayment or an adjustment is never written under NORMAL.
+    void onlySettlementsRelaxDurability_data() {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<QStringList>("statements");
+        const QStringList relaxed{"PRAGMA synchronous", "PRAGMA synchronous = NORMAL",
+                                  "BEGIN IMMEDIATE", "COMMIT", "PRAGMA synchronous = FULL"};
+        QTest::newRow("applied") << "markSynced" << relaxed;
+        QTest::newRow("conflict") << "markConflict" << relaxed;
+        QTest::newRow("error") << "incrementRetry" << relaxed;
+        QTest::newRow("error inside the back-off") << "updateSyncConflictMessage" << relaxed;
+        QTest::newRow("a failed settlement")
+            << "markSynced failing"
+            << QStringList{"PRAGMA synchronous", "PRAGMA synchronous = NORMAL", "BEGIN IMMEDIATE",
+                           "PRAGMA synchronous = FULL"};
+        QTest::newRow("a sale recorded offline")
+            << "recordSaleTransaction" << QStringList{"BEGIN IMMEDIATE", "COMMIT"};
+        QTest::newRow("a stock adjustment recorded offline")
+            << "recordStockAdjustmentTransaction" << QStringList{"BEGIN IMMEDIATE", "COMMIT"};
+    }
+    void onlySettlementsRelaxDurability() {
+        QFETCH(QString, write);
+        QFETCH(QStringList, statements);
+        TestDatabase t;
+        recordCreditSale(t);
+        auto seen = std::make_shared<QStringList>();
+        const bool failing = write.endsWith(QLatin1String(" failing"));
+        test::await(t.db->setFaultHook([seen, failing](std::string_view sql) {
+            if (sql.starts_with("PRAGMA synchronous") || sql == "BEGIN IMMEDIATE" ||
+                sql == "COMMIT")
+                *seen << QString::fromUtf8(sql.data(), qsizetype(sql.size()));
+            if (failing && sql.starts_with("UPDATE \"sync_queue\""))
+                throw std::runtime_error("disk full");
+        }));
+        try {
+            if (write.startsWith(QLatin1String("markSynced")))
+                test::await(t.db->markSynced("op-1", QStringLiteral("srv-1")));
+            else if (write == QLatin1String("markConflict"))
+                test::await(t.db->markConflict("op-1", "Stock changed"));
+            else if (write == QLatin1String("incrementRetry"))
+                test::await(t.db->incrementRetry("op-1", "Rejected"));
+            else if (write == QLatin1String("updateSyncConflictMessage"))
+                test::await(t.db->updateSyncConflictMessage("op-1", "Rejected"));
+            else if (write == QLatin1String("recordSaleTransaction")) {
+                t.clock.advance(std::chrono::seconds(1));  // a receipt number of its own
+                recordCreditSale(t, "op-2");
+            } else
+                test::await(test::addRiceOffline(t, "m-1", "adj-1", 4));
+            QVERIFY(!failing);
+        } catch (const std::runtime_error& e) {
+            QVERIFY2(failing, e.what());
+        }
+        test::await(t.db->setFaultHook({}));
+        QCOMPARE(*seen, statements);
+        QCOMPARE(test::text(t.scalar("PRAGMA synchronous")), QStringLiteral("2"));
+        if (failing) QCOMPARE(entry(t, "op-1"), QStringLiteral("pending null"));
     }
 
     void aSaleAlreadyDownloadedIsNotOverwritten_data() {

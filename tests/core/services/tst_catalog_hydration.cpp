@@ -1,7 +1,7 @@
 // The catalogue download against the fake API over a real database: paging,
 // the skip rule, supersede and reset, the retry ladder, products with queued
-// offline changes keeping their local quantity, and the newest sales read and
-// stored by the sales side.
+// offline changes keeping their local quantity (also when the change settles while
+// a page is on its way), and the newest sales read and stored by the sales side.
 
 #include <QtTest>
 
@@ -210,6 +210,47 @@ private slots:
         await(rig.h.database->markSynced(QStringLiteral("op-1"), std::nullopt));
         rig.hydrate(true);
         QCOMPARE(rig.quantityOf(QStringLiteral("p0007")), 40.0);
+    }
+
+    // At start-up the first sync run and the download start together. The server holds a
+    // page computed before the offline sale was applied (10 in stock) while the run uploads
+    // the sale and settles it; written afterwards, the page must not put the 3 sold back.
+    void aPageAskedBeforeASettlementCannotUndoTheSale() {
+        Rig rig;
+        rig.api.fill(3, 10);
+        db::ProductsCompanion local;
+        local.id = QStringLiteral("p0002");
+        local.name = QStringLiteral("Item 0002");
+        local.quantity = 7.0;
+        local.synced = false;
+        await(rig.h.database->upsertProducts({local}));
+        rig.h.queueRow(QStringLiteral("op-1"), QStringLiteral("sale.create"),
+                       QStringLiteral(R"({"items":[{"productId":"p0002","quantity":3}]})"),
+                       rig.h.clock.now());
+        rig.h.server->setFault(QStringLiteral("/inventory"), Fault{.hang = true, .times = 1});
+        [](CatalogHydrationService* s) -> QCoro::Task<> {
+            auto run = s->hydrateCatalog(true);
+            co_await run;
+        }(rig.service.get());
+        QTRY_COMPARE(rig.h.server->heldCount(), 1);
+
+        OfflineSyncService& engine = rig.h.startEngine();  // its first run starts at once
+        await(engine.waitUntilIdle());
+        QCOMPARE(rig.h.queueValue(QStringLiteral("op-1"), "sync_status"), QStringLiteral("synced"));
+        rig.api.products[1]["quantity"] = 7;  // the server after the sale
+
+        Json page = Json::object();
+        page["items"] =
+            Json::array({FakeInventoryApi::product(1, 10), FakeInventoryApi::product(2, 10),
+                         FakeInventoryApi::product(3, 10)});
+        rig.h.server->releaseHeld(200, json::dumpBytes(Json{{"success", true}, {"data", page}}));
+        rig.settle();
+        QCOMPARE(rig.quantityOf(QStringLiteral("p0002")), 7.0);
+        QCOMPARE(rig.quantityOf(QStringLiteral("p0001")), 10.0);
+        // The next download asks after the settlement: the server's figure stands.
+        rig.hydrate(true);
+        QCOMPARE(rig.quantityOf(QStringLiteral("p0002")), 7.0);
+        QVERIFY(await(rig.h.database->getProductById(QStringLiteral("p0002")))->synced);
     }
 
     void followsCursorsAndStops_data() {

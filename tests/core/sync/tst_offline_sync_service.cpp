@@ -131,6 +131,99 @@ private slots:
                                 "— will retry automatically."));
     }
 
+    // A chunk of 2 answered 504 shrinks; the first single 504 is charged as a time-out, the
+    // second stops the run as the gateway's.
+    void aSecondSingleTimeoutAnswered504StopsTheRun() {
+        SyncHarness h;
+        h.queueAdjustments(2);
+        h.server->setFault("/sync/batch", Fault{.status = 504, .times = 3});
+        const SyncRunResult result = h.run();
+        QCOMPARE(h.postedBatchSizes(), (QList<int>{2, 1, 1}));
+        QCOMPARE(result.failed, 1);
+        QCOMPARE(h.queueValue("op-000", "retry_count"), QStringLiteral("1"));
+        QCOMPARE(h.queueValue("op-001", "retry_count"), QStringLiteral("0"));
+        QCOMPARE(result.message,
+                 QStringLiteral("1 operation failed: The server took too long to process this "
+                                "operation. 2 still pending (the server is temporarily "
+                                "unavailable) — will retry automatically."));
+    }
+
+    // The server stops answering between two chunks: the run ends before the next one and
+    // charges nothing for it.
+    void reachabilityLostBetweenChunks() {
+        SyncHarness h({.withNetwork = true});
+        await(h.engine->waitUntilIdle());  // the run that the reachable server started
+        h.queueAdjustments(60);
+        auto running = h.engine->syncPendingQueue();
+        // The first chunk answered, the run waits its 2 seconds before the next.
+        QTRY_VERIFY(h.syncApi->batches().size() == 1 && h.clock.nextDueInMs() == 2000);
+        h.network->markServerUnreachable(QStringLiteral("test"));
+        const SyncRunResult result = h.finish(std::move(running));
+        QCOMPARE(h.syncApi->batchSizes(), (QList<int>{50}));
+        QCOMPARE(result.synced, 50);
+        QCOMPARE(result.failed, 0);
+        QCOMPARE(h.count("sync_queue",
+                         "sync_status = 'pending' AND retry_count = 0 AND "
+                         "conflict_message IS NULL"),
+                 10);
+        QCOMPARE(result.message,
+                 QStringLiteral("Synced 50 operations. 10 still pending (connection "
+                                "lost) — will retry automatically."));
+    }
+
+    // Only the chunk's own operations take a verdict, each once: a verdict naming an
+    // operation of a later chunk, or a second verdict for one, changes nothing.
+    void verdictsOutsideTheChunkOrRepeatedChangeNothing() {
+        SyncHarness h;
+        h.queueAdjustments(51);
+        h.server->route("POST", QStringLiteral("/sync/batch"), [](const test::RecordedRequest& r) {
+            Json results = Json::array();
+            const Json operations = r.json().at("operations");
+            for (const Json& op : operations)
+                results.push_back({{"operationId", op.at("operationId")}, {"status", "applied"}});
+            if (operations.size() == 50) {
+                results.push_back({{"operationId", "op-050"}, {"status", "applied"}});
+                results.push_back({{"operationId", "op-000"}, {"status", "error"}});
+            }
+            return test::FakeResponse::ok(Json{{"results", results}});
+        });
+        const SyncRunResult result = h.run();
+        QCOMPARE(h.postedBatchSizes(), (QList<int>{50, 1}));  // op-050 went in its own chunk
+        QCOMPARE(result.synced, 51);
+        QCOMPARE(result.failed, 0);
+        QCOMPARE(h.queueValue("op-000", "retry_count"), QStringLiteral("0"));
+        QCOMPARE(h.queueValue("op-000", "conflict_message"), QStringLiteral("NULL"));
+        QCOMPARE(result.message, allSynced);
+    }
+
+    // The batch carries the token as the store holds it: null when none is stored (the
+    // server then refuses it and the session is renewed).
+    void aBatchWithoutATokenSendsNull() {
+        SyncHarness h;
+        h.queueAdjustments(60);
+        connect(
+            h.server.get(), &test::FakeApiServer::requestReceived, this,
+            [&](const test::RecordedRequest& r) {
+                if (r.apiPath != QLatin1String("/sync/batch") || !h.syncApi->batches().isEmpty())
+                    return;
+                // Gone from the store (its mirror at once) while the first chunk is
+                // answered.
+                [](SecureStorageService& store) -> QCoro::Task<> {
+                    auto removal = store.remove(QStringLiteral("offline_token"));
+                    co_await removal;
+                }(h.storage->service());
+            });
+        const SyncRunResult result = h.run();
+        const auto posts = h.server->requests("POST", QStringLiteral("/sync/batch"));
+        QVERIFY(posts.size() >= 3);
+        QCOMPARE(QString::fromStdString(posts[0].json().at("offlineToken").dump()),
+                 QStringLiteral(R"("offline-1")"));
+        QVERIFY(posts[1].json().at("offlineToken").is_null());
+        QCOMPARE(QString::fromStdString(posts.last().json().at("offlineToken").dump()),
+                 QStringLiteral(R"("offline-2")"));
+        QCOMPARE(result.synced, 60);
+    }
+
     void verdictsOnTheLocalTables() {
         SyncHarness h;
         recordCreditSale(h, "s1");
@@ -575,6 +668,17 @@ private slots:
         QCOMPARE(OfflineSyncService::serverErrorMessage(Json::parse(R"({"message":"m"})")),
                  QStringLiteral("m"));
         QCOMPARE(OfflineSyncService::serverErrorMessage(Json::parse(R"([1])")), QString());
+        // A time-out is one by its kind, or by the error it carries as its detail.
+        const auto error = [](TransportErrorKind kind, ErrorDetail detail) {
+            return TransportError(kind, ApiRequest{}, std::nullopt, std::move(detail));
+        };
+        QVERIFY(OfflineSyncService::isTimeout(error(TransportErrorKind::receiveTimeout, {})));
+        QVERIFY(OfflineSyncService::isTimeout(
+            error(TransportErrorKind::other, {ErrorDetail::Type::timeout, "timed out"})));
+        QVERIFY(!OfflineSyncService::isTimeout(
+            error(TransportErrorKind::other, ErrorDetail::ofText("timed out"))));
+        QVERIFY(!OfflineSyncService::isTimeout(
+            error(TransportErrorKind::connectionError, {ErrorDetail::Type::socket, "refused"})));
     }
 };
 

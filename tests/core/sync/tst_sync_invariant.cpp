@@ -1,6 +1,9 @@
 // The sync invariant under injected faults: every queued operation is applied by the
 // server exactly once (a resend under the same operation id is answered "duplicate"),
-// none is lost, and afterwards the server's record equals the local one.
+// none is lost, and afterwards the server's record equals the local one. Stock agrees
+// at every step: the local figure of each product is the server's plus the queued
+// changes the server has not applied yet, also when a page of server figures asked for
+// before a run is written after it.
 //
 // Faults: dropped connections (before and after the server acted), hanging replies,
 // rate limiting, and a child process running the engine on the database files that
@@ -113,6 +116,57 @@ Json sentPayload(const QueueRow& row) {
     return payload;
 }
 
+const QStringList products{"p0", "p1", "p2", "p3", "p4"};
+constexpr double seededStock = 1000;
+
+// Both sides start with the same stock.
+void seedProducts(db::AppDatabase& database, FakeSyncApi& server) {
+    std::vector<db::ProductsCompanion> rows;
+    for (const QString& id : products) {
+        rows.push_back(db::ProductsCompanion{.id = id, .name = id, .quantity = seededStock});
+        server.stock.insert(id, seededStock);
+    }
+    await(database.upsertProducts(std::move(rows)));
+}
+
+QHash<QString, double> localStock(db::AppDatabase& database) {
+    QHash<QString, double> stock;
+    for (const QString& id : products)
+        stock.insert(id, await(database.getProductById(id))->quantity);
+    return stock;
+}
+
+// Stock agrees: what this device shows is the server's figure plus the queued changes the
+// server has not applied yet, no change counted twice or lost on either side.
+void verifyStock(db::AppDatabase& database, const FakeSyncApi& server) {
+    QHash<QString, double> unapplied;
+    for (const auto& row : await(database.getAllSyncQueue())) {
+        if (server.find(row.operationId)) continue;
+        const auto change =
+            FakeSyncApi::stockChange(row.type, Json::parse(row.payloadJson.toStdString()));
+        for (auto it = change.cbegin(); it != change.cend(); ++it) unapplied[it.key()] += *it;
+    }
+    const QHash<QString, double> local = localStock(database);
+    for (const QString& id : products) {
+        QVERIFY2(local.value(id) - unapplied.value(id) == server.stock.value(id),
+                 qPrintable(QStringLiteral("%1: local %2, not yet applied %3, server %4")
+                                .arg(id)
+                                .arg(local.value(id))
+                                .arg(unapplied.value(id))
+                                .arg(server.stock.value(id))));
+    }
+}
+
+// Server figures asked for at the mark, written now as the catalogue download writes them.
+void writeServerPage(db::AppDatabase& database, const QHash<QString, double>& page,
+                     db::SettlementLog::Mark askedAt) {
+    std::vector<db::ProductsCompanion> rows;
+    for (const QString& id : products)
+        rows.push_back(db::ProductsCompanion{
+            .id = id, .remoteId = id, .name = id, .quantity = page.value(id), .synced = true});
+    await(database.upsertServerProducts(std::move(rows), askedAt));
+}
+
 // Every queued operation was applied once, with the payload that was queued, and every
 // local row is synced under the server's id.
 void verifyInvariant(db::AppDatabase& database, const FakeSyncApi& server, int expected) {
@@ -138,18 +192,26 @@ void verifyInvariant(db::AppDatabase& database, const FakeSyncApi& server, int e
     }
 }
 
+// Stock adjustments and sales recorded on this device as the application records them:
+// each changes the local stock together with its queue entry.
 void fillQueue(db::AppDatabase& database, const QDateTime& now, int adjustments, int sales) {
     await(database.run([=](db::Connection& c) {
         c.transaction([&] {
             for (int i = 0; i < adjustments; ++i) {
                 const QString id = QStringLiteral("adj-%1").arg(i, 3, 10, QLatin1Char('0'));
+                const QString product = QStringLiteral("p%1").arg(i % 5);
+                const int quantity = i % 4 + 1;
+                const bool add = i % 3 != 0;
                 c.execute(
                     R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", "client_timestamp", "payload_json", "sync_status") VALUES (?, ?, 'inventory.adjustStock', ?, ?, 'pending'))",
                     QStringLiteral("q-") + id, id, now.addSecs(-20'000 + i).toSecsSinceEpoch(),
-                    QStringLiteral(R"({"productId":"p%1","quantity":%2,"type":"%3"})")
-                        .arg(i % 5)
-                        .arg(i % 4 + 1)
-                        .arg(i % 3 ? "add" : "remove"));
+                    QStringLiteral(R"({"productId":"%1","quantity":%2,"type":"%3"})")
+                        .arg(product)
+                        .arg(quantity)
+                        .arg(add ? "add" : "remove"));
+                c.execute(
+                    R"(UPDATE "products" SET "quantity" = "quantity" + ?, "synced" = 0 WHERE "id" = ?)",
+                    double(add ? quantity : -quantity), product);
             }
         });
     }));
@@ -178,7 +240,9 @@ class TestSyncInvariant : public QObject {
 private slots:
     void droppedAndHangingRepliesInProcess() {
         SyncHarness h;
+        seedProducts(*h.database, *h.syncApi);
         fillQueue(*h.database, h.clock.now(), 240, 10);
+        verifyStock(*h.database, *h.syncApi);
         QRandomGenerator random(20261214);
         int faults = 0;
         // Each batch meets a fault chosen at random: the reply dropped or held after the
@@ -209,8 +273,14 @@ private slots:
         for (int pass = 0; pass < 60; ++pass) {
             // Operations charged three times are parked; the user's "Retry all" brings them back.
             await(h.database->resetAllFailedForRetry());
+            // A page of the catalogue asked for before the run and written after it.
+            const db::SettlementLog::Mark askedAt = h.database->settlementMark();
+            const QHash<QString, double> page = h.syncApi->stock;
             h.run({.ignoreBackoff = true});
             h.server->releaseHeld(599);
+            writeServerPage(*h.database, page, askedAt);
+            verifyStock(*h.database, *h.syncApi);
+            if (QTest::currentTestFailed()) return;
             if (h.engine->pendingCount() + h.engine->needsReviewCount() == 0) break;
         }
         qInfo() << "faults injected:" << faults
@@ -218,6 +288,7 @@ private slots:
         QVERIFY(faults > 10);
         QCOMPARE(h.engine->pendingCount(), 0);
         verifyInvariant(*h.database, *h.syncApi, 250);
+        QCOMPARE(localStock(*h.database), h.syncApi->stock);
         // Lost replies were resent and recognised.
         int resent = 0;
         for (const auto& applied : h.syncApi->ledger()) resent += applied.receipts > 1 ? 1 : 0;
@@ -229,11 +300,15 @@ private slots:
         test::FakeApiServer server;
         FakeSyncApi api(server);
         const int total = 150 + 6;
-        {
+        const auto openDatabase = [&folder] {
             db::AppDatabase::Options options;
             options.directory = db::DatabaseDirectory{folder.path(), true};
-            db::AppDatabase database(options);
-            fillQueue(database, QDateTime::currentDateTime(), 150, 6);
+            return std::make_unique<db::AppDatabase>(options);
+        };
+        {
+            auto database = openDatabase();
+            seedProducts(*database, api);
+            fillQueue(*database, QDateTime::currentDateTime(), 150, 6);
         }
 
         const auto startChild = [&](QProcess& child) {
@@ -270,15 +345,15 @@ private slots:
         }
         const int appliedAfterKill = static_cast<int>(api.ledger().size());
         {
-            db::AppDatabase::Options options;
-            options.directory = db::DatabaseDirectory{folder.path(), true};
-            db::AppDatabase database(options);
-            const auto rows = readQueue(database);
+            auto database = openDatabase();
+            const auto rows = readQueue(*database);
             int synced = 0;
             for (const auto& row : rows) synced += row.status == QLatin1String("synced") ? 1 : 0;
             // The server holds operations the local queue does not know as synced yet.
             QVERIFY2(appliedAfterKill > synced,
                      qPrintable(QStringLiteral("%1 vs %2").arg(appliedAfterKill).arg(synced)));
+            verifyStock(*database, api);
+            if (QTest::currentTestFailed()) return;
         }
 
         // Round 2: killed at a random moment while it settles an answer.
@@ -297,6 +372,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(child.state() == QProcess::NotRunning, 30'000);
             disconnect(connection);
         }
+        verifyStock(*openDatabase(), api);
+        if (QTest::currentTestFailed()) return;
 
         // Round 3: started again on the same files, it finishes the queue.
         {
@@ -308,10 +385,9 @@ private slots:
             QCOMPARE(child.exitCode(), 0);
         }
 
-        db::AppDatabase::Options options;
-        options.directory = db::DatabaseDirectory{folder.path(), true};
-        db::AppDatabase database(options);
-        verifyInvariant(database, api, total);
+        auto database = openDatabase();
+        verifyInvariant(*database, api, total);
+        QCOMPARE(localStock(*database), api.stock);
         int duplicates = 0;
         for (const auto& applied : api.ledger()) duplicates += applied.receipts > 1 ? 1 : 0;
         QVERIFY(duplicates > 0);

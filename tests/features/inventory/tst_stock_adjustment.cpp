@@ -1,10 +1,12 @@
 // Stock adjustment against the local API over real HTTP and a real database: the
-// online change, the offline record (one transaction, the queue payload, the operation
-// id shared with a failed online attempt), the refusals, and the adjust-stock form's
-// counting, reasons, preview and history lines.
+// online change (which keeps a queued offline sale's stock change), the offline record
+// (one transaction, the queue payload, the operation id shared with a failed online
+// attempt and reused by a retry after an unclear failure), the refusals, and the
+// adjust-stock form's counting, reasons, preview and history lines.
 
 #include <QtTest>
 
+#include "core/database/database_test_support.h"
 #include "core/network/refresh_interceptor.h"
 #include "features/inventory/models/stock_count.h"
 #include "features/inventory/stock_shop.h"
@@ -57,6 +59,94 @@ private slots:
         QVERIFY(shop.queue().empty());
         QVERIFY(!c.isSaving());
         QCOMPARE(shop.lastToast(), Shop::shown(QStringLiteral("Stock updated. +5 units added")));
+    }
+
+    // 10 in stock, 3 sold on this device and queued, then +5 online: the server answers 15,
+    // which does not know the queued sale. The table, the list and the cache show 12 and
+    // the row stays unsynced; once the sale is uploaded both sides agree.
+    void anOnlineAdjustmentKeepsAQueuedSale() {
+        Shop shop;
+        const QDateTime at = shop.h.clock.now();
+        await(shop.h.database->recordSaleTransaction(
+            offlineSale("s1", 750, at), {saleItem("s1-a", "s1", shop.productId, 3)}, std::nullopt,
+            queueEntry("s1", "sale.create",
+                       QStringLiteral(R"({"items":[{"productId":"%1","quantity":3}],)"
+                                      R"("paymentMethod":"cash"})")
+                           .arg(shop.productId),
+                       at)));
+        auto& c = shop.start();
+        QCOMPARE(shop.listed()->quantity->toWhole(), 7);
+        QVERIFY(await(c.adjustStock(shop.productId, 5, "Restocked", "add")));
+        QCOMPARE(shop.serverStock(), 15);
+        QCOMPARE(shop.localStock(), 12.0);
+        QVERIFY(!shop.localSynced());
+        QCOMPARE(shop.listed()->quantity->toWhole(), 12);
+        const auto cached = shop.cache->getProducts();
+        QVERIFY(cached);
+        const auto it = std::find_if(cached->begin(), cached->end(), [&](const Json& p) {
+            return p.value("id", "") == shop.productId.toStdString();
+        });
+        QVERIFY(it != cached->end());
+        QCOMPARE((*it)["quantity"].get<qint64>(), 12);
+        // The refresh started after the answer keeps the queued figure too.
+        shop.idle();
+        QCOMPARE(shop.listed()->quantity->toWhole(), 12);
+
+        shop.h.startEngine();
+        QTRY_VERIFY(shop.queue().empty());
+        QCOMPARE(shop.serverStock(), 12);
+        QCOMPARE(shop.localStock(), 12.0);
+    }
+
+    // The answer was lost after the server applied the change and the offline save was
+    // refused: the next press of the same adjustment sends the same key, and the server
+    // applies it once. A recorded change or a refusal (4xx) forgets the key, so a second
+    // identical adjustment is a new change; so does a retry more than 600 s later.
+    void aRetryAfterAnUnclearFailureReusesTheKey_data() {
+        QTest::addColumn<QString>("firstOutcome");
+        QTest::addColumn<int>("secondsLater");
+        QTest::addColumn<bool>("sameKey");
+        QTest::newRow("answer lost, offline save refused") << "lost" << 30 << true;
+        QTest::newRow("server error") << "500" << 599 << true;
+        QTest::newRow("too late for the same key") << "lost" << 601 << false;
+        QTest::newRow("refused by the server") << "409" << 30 << false;
+        QTest::newRow("recorded") << "recorded" << 30 << false;
+    }
+    void aRetryAfterAnUnclearFailureReusesTheKey() {
+        QFETCH(QString, firstOutcome);
+        QFETCH(int, secondsLater);
+        QFETCH(bool, sameKey);
+        Shop shop(/*withLease=*/true);
+        auto& c = shop.start();
+        const QString path = QStringLiteral("/inventory/{id}/adjust-stock");
+        const qint64 amount = 4;
+        if (firstOutcome == QLatin1String("lost")) {
+            // Applied, then the answer lost; the lease refuses the offline save.
+            shop.h.setServerAnswersProbe(false);
+            await(shop.h.database->updateSyncLease(shop.h.clock.now().addDays(-4), false, 3));
+            shop.shopServer.setFault(path, Fault{.drop = true, .afterRoute = true});
+        } else if (firstOutcome == QLatin1String("500")) {
+            shop.shopServer.setFault(path, Fault{.status = 500, .times = 1});
+        } else if (firstOutcome == QLatin1String("409")) {
+            shop.shopServer.setFault(path, Fault{.status = 409, .times = 1});
+        }
+        const bool recorded = await(c.adjustStock(shop.productId, amount, "Expired", "subtract"));
+        QCOMPARE(recorded, firstOutcome == QLatin1String("recorded"));
+        shop.shopServer.clearFaults();
+        shop.h.network->reportReachable();
+        const qint64 stockBefore = shop.serverStock();
+
+        shop.h.clock.advance(std::chrono::seconds(secondsLater));
+        QVERIFY(await(c.adjustStock(shop.productId, amount, "Expired", "subtract")));
+        const auto sent = shop.adjustRequests();
+        const QByteArray first = sent.first().header("X-Idempotency-Key");
+        const QByteArray second = sent.last().header("X-Idempotency-Key");
+        QCOMPARE(first == second, sameKey);
+        // The same key is one change for the server; a new key is a second change.
+        QCOMPARE(shop.serverStock(), sameKey && firstOutcome == QLatin1String("lost")
+                                         ? stockBefore
+                                         : stockBefore - amount);
+        QVERIFY(shop.queue().empty());
     }
 
     // Each call draws its own operation id: two equal calls are two changes.

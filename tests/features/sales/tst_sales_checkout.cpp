@@ -1,7 +1,8 @@
 // The checkout: validation in order, the payload byte for byte, the reuse of the
 // operation id, the duplicate rule, and recording a sale online, offline after a
 // network-class failure (same id as key, local sale and queue entry), with a credit
-// debt, then uploaded by the sync engine exactly once and listed once.
+// debt, then uploaded by the sync engine exactly once and listed once; a sale whose
+// answer was lost is settled by a silent run as soon as the server answers again.
 
 #include <QtTest>
 
@@ -16,6 +17,8 @@ using namespace pazuno;
 using namespace std::chrono_literals;
 using pazuno::test::await;
 using pazuno::test::FakeResponse;
+using pazuno::test::FakeSyncApi;
+using pazuno::test::Fault;
 using pazuno::test::SyncHarness;
 using pazuno::test::SyncHarnessOptions;
 
@@ -536,6 +539,57 @@ private slots:
         QCOMPARE(till.lastToast(), QStringLiteral("You're offline."));
         // Kept pending: the same unchanged checkout may be retried.
         QVERIFY(till.pos->pendingOperationId());
+    }
+
+    // The server recorded the sale, then its answer was lost: saved here under the same id,
+    // it is settled by a silent run as soon as the server answers again, so the history
+    // lists it once, under the server's id.
+    void aSaleWhoseAnswerWasLostIsListedOnce() {
+        Till till;
+        QString serverId;
+        Json recorded;
+        FakeSyncApi& ledger = *till.harness.syncApi;
+        till.harness.server->route(
+            "POST", QStringLiteral("/sales"), [&](const test::RecordedRequest& request) {
+                const QString key = QString::fromLatin1(request.header("X-Idempotency-Key"));
+                if (!ledger.find(key)) {
+                    serverId = QStringLiteral("srv-") + key;
+                    recorded = request.json();
+                    recorded["id"] = serverId.toStdString();
+                    ledger.recordApplied(key, QStringLiteral("sale.create"), request.json(),
+                                         serverId);
+                }
+                return createdSale(request, serverId);
+            });
+        till.harness.server->setFault(QStringLiteral("/sales"),
+                                      Fault{.drop = true, .afterRoute = true, .method = "POST"});
+        till.harness.server->route(
+            "GET", QStringLiteral("/sales"), [&](const test::RecordedRequest&) {
+                Json page = Json::object();
+                page["data"] = recorded.is_null() ? Json::array() : Json::array({recorded});
+                return FakeResponse::json(200, page);
+            });
+        QList<SyncTrigger> runs;
+        connect(till.harness.engine.get(), &OfflineSyncService::runCompleted, this,
+                [&runs](const SyncRunResult& result, SyncTrigger trigger) {
+                    if (result.synced > 0) runs << trigger;
+                });
+
+        till.add(line("p1", 2, 2500));
+        const auto sale = till.checkout();
+        QVERIFY(sale);
+        const QString operationId = *sale->id;
+        QVERIFY(!sale->isSynced);
+        QCOMPARE(serverId, QStringLiteral("srv-") + operationId);
+
+        QTRY_COMPARE(runs.size(), 1);
+        QVERIFY(runs.front() == SyncTrigger::silent);
+        QCOMPARE(till.harness.queueValue(operationId, "sync_status"), QStringLiteral("synced"));
+        QCOMPARE(ledger.find(operationId)->applications, 1);
+        QTRY_VERIFY(!till.harness.engine->isWaitingForServer() && !till.sales->isLoading());
+        await(till.sales->getSales(true));
+        QCOMPARE(int(till.sales->sales().size()), 1);
+        QCOMPARE(till.sales->sales().front().id, serverId);
     }
 
     // The whole road: saved offline after a 503, uploaded once, listed once under the

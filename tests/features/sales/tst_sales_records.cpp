@@ -7,6 +7,7 @@
 #include "core/config/app_config.h"
 #include "core/config/environment.h"
 #include "core/network/api_client.h"
+#include "core/network/path_segment.h"
 #include "core/services/service_registry.h"
 #include "features/sales/models/sale_analytics.h"
 #include "features/sales/models/sales_record.h"
@@ -319,6 +320,9 @@ private slots:
                                << "/api/v2/sales/x%3Fy%3D1";
         QTest::newRow("hash and space") << "a#b c"
                                         << "/api/v2/sales/a%23b%20c";
+        // One encoding for every record id the client sends (the catalogue's too).
+        QTest::newRow("marks a URI component keeps") << "it's(1)!*"
+                                                     << "/api/v2/sales/it's(1)!*";
         QTest::newRow("dot dot") << ".."
                                  << "";
         QTest::newRow("dot") << "."
@@ -345,6 +349,8 @@ private slots:
         QVERIFY(!log.isEmpty());
         QCOMPARE(log.last().method, QByteArray("DELETE"));
         QCOMPARE(log.last().encodedPath, encoded);
+        QCOMPARE(QStringLiteral("/api/v2") + SalesRepo::salePath(id), encoded);
+        QCOMPARE(SalesRepo::salePath(id), QStringLiteral("/sales/") + pathSegment(id, "sale id"));
     }
 
     void checkoutSendsTheKey() {

@@ -163,6 +163,7 @@ QCoro::Task<bool> InventoryController::updateProduct(QString id, Json body) {
         setFlag(m_isSaving, false);
         co_return false;
     }
+    const db::SettlementLog::Mark requestedAt = settlementMark();
     auto request = m_repo->updateProduct(id, body);
     const auto result = co_await request;
     if (!*alive) co_return false;
@@ -185,9 +186,18 @@ QCoro::Task<bool> InventoryController::updateProduct(QString id, Json body) {
         Product forRow = stored;
         forRow.id = id;
         try {
-            // A product that queued offline changes still touch keeps its local quantity.
-            auto write = storeServerProducts({forRow});
-            co_await write;
+            // A product that queued offline changes still touch keeps its local quantity,
+            // in the table and in the list.
+            auto write = storeServerProducts({forRow}, requestedAt);
+            const std::vector<Product> written = co_await write;
+            if (!*alive) co_return false;
+            auto listed = std::find_if(m_products.begin(), m_products.end(),
+                                       [&id](const Product& p) { return p.id == id; });
+            if (!written.empty() && listed != m_products.end() &&
+                listed->quantity != written.front().quantity) {
+                listed->quantity = written.front().quantity;
+                emit productsChanged();
+            }
         } catch (...) {
         }
         if (!*alive) co_return false;

@@ -300,6 +300,7 @@ QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, IsStale stale
     if (!m_nextCursor) query.page = m_currentPage;
     query.search = m_searchQuery;
     query.category = m_selectedCategory;
+    const db::SettlementLog::Mark requestedAt = settlementMark();
     // Started now: the local rows show while the server answers.
     auto request = m_repo->fetchProducts(query);
     if (firstPage) {
@@ -330,7 +331,7 @@ QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, IsStale stale
     std::vector<Product> products = page.products.value_or(std::vector<Product>{});
     const std::size_t received = products.size();
     if (!products.empty()) {
-        auto store = storeServerProducts(std::move(products));
+        auto store = storeServerProducts(std::move(products), requestedAt);
         products = co_await store;
         if (stale()) co_return;
     }
@@ -351,15 +352,21 @@ QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, IsStale stale
     }
 }
 
+db::SettlementLog::Mark InventoryController::settlementMark() {
+    const auto* database = registry().maybeFind<db::AppDatabase>();
+    return database ? database->settlementMark() : 0;
+}
+
 QCoro::Task<std::vector<Product>> InventoryController::storeServerProducts(
-    std::vector<Product> list, std::optional<QString> fallbackId) {
+    std::vector<Product> list, db::SettlementLog::Mark requestedAt,
+    std::optional<QString> fallbackId) {
     auto* database = registry().maybeFind<db::AppDatabase>();
     if (!database) co_return list;
     try {
         std::vector<db::ProductsCompanion> rows;
         rows.reserve(list.size());
         for (const auto& p : list) rows.push_back(productRow(p, fallbackId));
-        auto write = database->upsertServerProducts(std::move(rows));
+        auto write = database->upsertServerProducts(std::move(rows), requestedAt);
         const QHash<QString, double> kept = co_await write;
         for (auto& p : list) {
             const QString id = p.id ? *p.id : fallbackId.value_or(QString());
@@ -545,6 +552,7 @@ void InventoryController::refreshProductAfterSync(const QString& productId) {
 QCoro::Task<> InventoryController::refreshSingleProduct(QString id) {
     auto alive = m_alive;
     try {
+        const db::SettlementLog::Mark requestedAt = settlementMark();
         auto request = m_repo->getProduct(id);
         const auto result = co_await request;
         if (!*alive) co_return;
@@ -552,7 +560,7 @@ QCoro::Task<> InventoryController::refreshSingleProduct(QString id) {
         if (!fetched || !fetched->name || fetched->name->isEmpty()) co_return;
         // Stored first: a product still changed by queued work keeps its local quantity
         // in the table and in the list.
-        auto store = storeServerProducts({*fetched}, id);
+        auto store = storeServerProducts({*fetched}, requestedAt, id);
         const std::vector<Product> stored = co_await store;
         if (!*alive) co_return;
         const Product& product = stored.front();

@@ -16,6 +16,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/database/settlement_log.h"
 #include "core/network/failure.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/service_registry.h"
@@ -151,10 +153,16 @@ public:
     void lowerLoadedStock(const std::vector<std::pair<QString, double>>& sold);
 
     // ---- stock adjustment
+    // How long an unclear adjustment's operation id is kept for a retry of the same change.
+    static constexpr std::chrono::milliseconds adjustmentReuseWindow{600'000};
     // quantity: base units above zero; type "add" or anything else for a removal. Online
     // first; recorded through the sync queue when the server is out of reach or the request
-    // failed in the transport. One operation id per call: the online attempt's idempotency
-    // key and the queue entry's operation id. True when the change was recorded.
+    // failed in the transport. One operation id per adjustment: the online attempt's
+    // idempotency key and the queue entry's operation id. It is kept for a retry of the same
+    // adjustment within 600 s only when the outcome was unclear (a transport failure whose
+    // offline save was refused, a server error): a recorded change or a 4xx refusal forgets
+    // it, so a genuine second identical adjustment is never answered "duplicate". True when
+    // the change was recorded.
     QCoro::Task<bool> adjustStock(QString productId, qint64 quantity, QString reason, QString type);
 
 signals:
@@ -179,10 +187,14 @@ private:
     QCoro::Task<> fetchFromServer(bool firstPage, IsStale stale);
     QCoro::Task<int> loadLocalPage(bool firstPage, bool advance, IsStale stale);
     QCoro::Task<> continueFromLocal(IsStale stale);
-    // Writes server products into the table; products that queued changes still touch
+    // Writes server products into the table; products that queued changes still touch,
+    // or that a settlement touched after requestedAt (the mark taken before the request),
     // come back with their local quantity.
     QCoro::Task<std::vector<Product>> storeServerProducts(std::vector<Product> list,
+                                                          db::SettlementLog::Mark requestedAt,
                                                           std::optional<QString> fallbackId = {});
+    // The database's settlement mark (0 without a database).
+    [[nodiscard]] static db::SettlementLog::Mark settlementMark();
     [[nodiscard]] bool isOnline() const;
     // The stored product of an update: the answer, else the body, else the existing one.
     static Product mergeUpdate(const Product& existing, const Product& answer, const Json& body,
@@ -198,7 +210,12 @@ private:
     QCoro::Task<bool> adjustStockOffline(QString productId, qint64 quantity, QString reason,
                                          QString type, QString operationId);
     QCoro::Task<> applyAdjustmentAnswer(QString productId, qint64 quantity, QString type,
-                                        Product answer);
+                                        Product answer, db::SettlementLog::Mark requestedAt);
+    // The operation id of an adjustment: the pending one when the same adjustment (product,
+    // quantity, type, reason) was tried within the last 600 s in this session and its outcome
+    // was unclear, else a new UUID version 4. Every use restarts the 600 s.
+    QString adjustmentOperationId(const QString& productId, qint64 quantity, const QString& type,
+                                  const QString& reason);
     void endSaving();
     void setError(std::optional<QString> message);
     void runDetached(std::function<QCoro::Task<>()> start);
@@ -228,6 +245,13 @@ private:
     std::unique_ptr<ClockTimer> m_searchTimer;
     QMetaObject::Connection m_hydrationWatch;
     QMetaObject::Connection m_userWatch;
+    struct PendingAdjustment {
+        QString key;
+        QString operationId;
+        QDateTime lastUsed;
+        qint64 sessionEpoch = 0;
+    };
+    std::optional<PendingAdjustment> m_pendingAdjustment;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

@@ -1,7 +1,8 @@
 // Stock adjustment: online first, else recorded on this device through the sync
-// queue. One operation id per call serves as the online idempotency key and as the
-// queue entry's operation id, so a request whose answer was lost and the later
-// upload of the same change are one change for the server.
+// queue. One operation id per adjustment serves as the online idempotency key and as
+// the queue entry's operation id, so a request whose answer was lost and the later
+// upload of the same change are one change for the server. A retry of the same
+// adjustment after an unclear failure reuses the id (see adjustmentOperationId).
 
 #include <QDateTime>
 #include <QDebug>
@@ -55,20 +56,49 @@ void InventoryController::endSaving() {
     setFlag(m_isSaving, false);
 }
 
+QString InventoryController::adjustmentOperationId(const QString& productId, qint64 quantity,
+                                                   const QString& type, const QString& reason) {
+    const QString key =
+        QStringList{productId, QString::number(quantity), type, reason}.join(QChar(0x1f));
+    const QDateTime now = m_clock.now();
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    if (m_pendingAdjustment && m_pendingAdjustment->key == key &&
+        m_pendingAdjustment->sessionEpoch == epoch) {
+        // A clock set back counts as no time passed.
+        const qint64 elapsedMs = std::max<qint64>(0, m_pendingAdjustment->lastUsed.msecsTo(now));
+        if (elapsedMs <= adjustmentReuseWindow.count()) {
+            m_pendingAdjustment->lastUsed = now;
+            return m_pendingAdjustment->operationId;
+        }
+    }
+    m_pendingAdjustment = PendingAdjustment{key, generateUuidV4(), now, epoch};
+    return m_pendingAdjustment->operationId;
+}
+
 QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 quantity,
                                                    QString reason, QString type) {
     auto alive = m_alive;
     setFlag(m_isSaving, true);
     setError(std::nullopt);
     MainAppSlots::instance().setLoading(true);
-    const QString operationId = generateUuidV4();
+    const QString operationId = adjustmentOperationId(productId, quantity, type, reason);
+    // Recorded (online or on this device) or refused by the server: a later identical
+    // adjustment is a new change. After any other failure the server may hold it, so a
+    // retry keeps the id.
+    const auto settled = [this, alive, operationId] {
+        if (*alive && m_pendingAdjustment && m_pendingAdjustment->operationId == operationId)
+            m_pendingAdjustment.reset();
+    };
 
     if (!isOnline()) {
         auto offline = adjustStockOffline(productId, quantity, reason, type, operationId);
-        co_return co_await offline;
+        const bool saved = co_await offline;
+        if (saved) settled();
+        co_return saved;
     }
 
     const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const db::SettlementLog::Mark requestedAt = settlementMark();
     auto request = m_repo->adjustStock(productId, operationId, quantity, reason, type);
     const auto result = co_await request;
     if (!*alive) co_return false;
@@ -86,14 +116,20 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
             qDebug().noquote() << "[inventory] adjustStock: saving offline after"
                                << failure->message();
             auto offline = adjustStockOffline(productId, quantity, reason, type, operationId);
-            co_return co_await offline;
+            const bool saved = co_await offline;
+            if (saved) settled();
+            co_return saved;
         }
+        if (const auto status = failure->statusCode(); status && *status >= 400 && *status < 500)
+            settled();
         setError(failure->message());
         errorToast(failure->message());
         endSaving();
         co_return false;
     }
-    auto apply = applyAdjustmentAnswer(productId, quantity, type, *result.valueOrNull());
+    settled();
+    auto apply =
+        applyAdjustmentAnswer(productId, quantity, type, *result.valueOrNull(), requestedAt);
     co_await apply;
     if (!*alive) co_return true;
     endSaving();
@@ -101,21 +137,43 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
 }
 
 QCoro::Task<> InventoryController::applyAdjustmentAnswer(QString productId, qint64 quantity,
-                                                         QString type, Product answer) {
+                                                         QString type, Product answer,
+                                                         db::SettlementLog::Mark requestedAt) {
     auto alive = m_alive;
     const qint64 epoch = RefreshInterceptor::sessionEpoch();
-    auto it = std::find_if(m_products.begin(), m_products.end(),
-                           [&productId](const Product& p) { return p.id == productId; });
+    const auto listed = [this, &productId] {
+        return std::find_if(m_products.begin(), m_products.end(),
+                            [&productId](const Product& p) { return p.id == productId; });
+    };
     double newQuantity = 0;
     if (answer.quantity && answer.quantity->toDouble() > 0) {
         newQuantity = answer.quantity->toDouble();
-    } else if (it == m_products.end()) {
+    } else if (const auto it = listed(); it == m_products.end()) {
         newQuantity = double(quantity);
     } else {
         newQuantity = adjusted(quantityOf(*it), quantity, type);
     }
+
+    // The server's figure does not know this device's queue: for a product that queued
+    // (or just settled) changes touch, the stored quantity takes the adjustment instead,
+    // and the list and the cache show the same figure as the table.
+    if (auto* database = registry().maybeFind<db::AppDatabase>()) {
+        try {
+            db::ServerStockChange change{.productId = productId,
+                                         .amount = double(quantity),
+                                         .addition = isAddition(type),
+                                         .serverQuantity = newQuantity,
+                                         .requestedAt = requestedAt};
+            auto write = database->applyServerStockChange(std::move(change));
+            if (const std::optional<double> stored = co_await write) newQuantity = *stored;
+        } catch (...) {
+            // The server holds the change; the next download brings the row in line.
+        }
+        if (!*alive || RefreshInterceptor::sessionEpoch() != epoch) co_return;
+    }
+
     Product stored;
-    if (it != m_products.end()) {
+    if (const auto it = listed(); it != m_products.end()) {
         stored = *it;
         stored.quantity = asNumber(newQuantity);
         if (answer.stockAdjustments) stored.stockAdjustments = answer.stockAdjustments;
@@ -134,19 +192,6 @@ QCoro::Task<> InventoryController::applyAdjustmentAnswer(QString productId, qint
         m_products.insert(m_products.begin(), stored);
     }
     emit productsChanged();
-
-    if (auto* database = registry().maybeFind<db::AppDatabase>()) {
-        try {
-            auto write = database->run([productId, newQuantity](db::Connection& c) {
-                c.execute(R"(UPDATE "products" SET "quantity" = ?, "synced" = 1 WHERE "id" = ?)",
-                          newQuantity, productId);
-            });
-            co_await write;
-        } catch (...) {
-            // The server holds the change; the next download brings the row in line.
-        }
-        if (!*alive || RefreshInterceptor::sessionEpoch() != epoch) co_return;
-    }
     saveToCache();
     runDetached([this] { return fetchLowStock(); });
     AnalyticsService::tryLog(QStringLiteral("adjust_stock"));

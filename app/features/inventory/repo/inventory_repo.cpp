@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/network/api_client.h"
+#include "core/network/path_segment.h"
 
 namespace pazuno::inventory {
 
@@ -92,19 +93,10 @@ std::vector<UnitDefinition> unitsFromData(const ApiResponse& response) {
     return readObjects<UnitDefinition>(data && data->is_array() ? data : nullptr, "unit");
 }
 
-QString encodeSegment(const QString& segment, const char* what) {
-    if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-        throw std::invalid_argument(std::string("not a usable ") + what + ": \"" +
-                                    segment.toStdString() + "\"");
-    // As a URI component: the unreserved characters and !*'() stay, everything else is
-    // encoded (a "/" or "?" can no longer change the path).
-    return QString::fromLatin1(QUrl::toPercentEncoding(segment, "!*'()"));
-}
-
 }  // namespace
 
 QString InventoryRepo::productPath(const QString& id) {
-    return QStringLiteral("/inventory/") + encodeSegment(id, "product id");
+    return QStringLiteral("/inventory/") + pathSegment(id, "product id");
 }
 
 QueryParameters InventoryRepo::productQuery(const ProductQuery& query) {
@@ -199,7 +191,7 @@ QCoro::Task<Result<std::vector<UnitDefinition>>> InventoryRepo::removeProductUni
     return request<std::vector<UnitDefinition>>(
         [client, id, name]() {
             return client->deleteRequest(productPath(id) + QStringLiteral("/units/") +
-                                         encodeSegment(name, "unit name"));
+                                         pathSegment(name, "unit name"));
         },
         unitsFromData);
 }

@@ -880,8 +880,18 @@ QCoro::Task<std::optional<Sale>> SalesController::createSale(Json payload) {
 
     if (const Failure* failure = result.failureOrNull()) {
         if (isNetworkClass(*failure)) {
+            // No answer at all (a time-out, a dropped reply) or a gateway time-out: the
+            // server may have recorded the sale under its own id, and until a sync run
+            // settles it the list would show it twice. A silent run follows as soon as the
+            // server answers again.
+            const bool mayHaveLanded = !failure->statusCode() || *failure->statusCode() == 504;
             QCoro::Task<std::optional<Sale>> offline = saveOfflineSale(payload, operationId, epoch);
-            co_return co_await offline;
+            std::optional<Sale> saved = co_await offline;
+            if (saved && mayHaveLanded && self) {
+                if (auto* engine = registry().maybeFind<OfflineSyncService>())
+                    engine->syncWhenServerAnswers();
+            }
+            co_return saved;
         }
         m_lastFailure = *failure;
         setErrorMessage(failure->message());

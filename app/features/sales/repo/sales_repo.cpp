@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/network/path_segment.h"
 #include "core/services/service_registry.h"
 
 namespace pazuno {
@@ -28,11 +29,7 @@ const Json& dataObject(const Json& body) {
 SalesRepo::SalesRepo() : m_api(registry().find<ApiClient>()) {}
 
 QString SalesRepo::salePath(const QString& saleId) {
-    // An empty id would address the collection, and "." or ".." a path step (URLs
-    // decode "%2E" back to "."): none of them names a sale.
-    if (saleId.isEmpty() || saleId == QLatin1String(".") || saleId == QLatin1String(".."))
-        throw std::invalid_argument("not a sale id");
-    return QStringLiteral("/sales/") + QString::fromLatin1(QUrl::toPercentEncoding(saleId));
+    return QStringLiteral("/sales/") + pathSegment(saleId, "sale id");
 }
 
 QCoro::Task<Result<SalesRecordModel>> SalesRepo::getSalesHistory(SalesHistoryQuery query) {
