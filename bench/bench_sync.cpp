@@ -10,6 +10,9 @@
 // time the fake server spends inside its handler (parse, ledger, answer); client_ms
 // is run_ms - server_ms, the engine's share including the loopback transfer. Each is
 // given as the median over the iterations (and client_ms also as its 90th percentile).
+// client_cpu_ms is the CPU time all of the process's threads spent during the run, less
+// the server's handler: the run's own work, which on a busy machine is stretched by the
+// wait for a free core (client_ms) and on a quiet one is close to it.
 // The goal: client_ms under 20 ms per chunk (median).
 //
 // Two mixes: 50 stock adjustments, and 50 offline sales of 3 lines each (every
@@ -22,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -77,9 +81,12 @@ struct Fixture {
         registry().clear();
     }
 
+    // n operations recorded offline over the last minutes (rows of the day are not
+    // purged by the run; synced rows older than 14 days would be).
     void queue(int n, bool sales) {
         const int base = next;
         next += n;
+        const qint64 recorded = QDateTime::currentSecsSinceEpoch() - 3600;
         if (!sales) {
             wait(database->run([=](db::Connection& c) {
                 c.transaction([&] {
@@ -87,7 +94,7 @@ struct Fixture {
                         const QString id = QStringLiteral("adj-%1").arg(i);
                         c.execute(
                             R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", "client_timestamp", "payload_json", "sync_status") VALUES (?, ?, 'inventory.adjustStock', ?, ?, 'pending'))",
-                            QStringLiteral("q-") + id, id, qint64(1767600000 + i),
+                            QStringLiteral("q-") + id, id, recorded + i,
                             QStringLiteral(
                                 R"({"productId":"p%1","quantity":2,"type":"add","reason":"restock"})")
                                 .arg(i % 40));
@@ -99,7 +106,7 @@ struct Fixture {
         }
         for (int i = base; i < base + n; ++i) {
             const QString id = QStringLiteral("sale-%1").arg(i);
-            const QDateTime at = QDateTime::fromSecsSinceEpoch(1767600000 + i, Qt::UTC);
+            const QDateTime at = QDateTime::fromSecsSinceEpoch(recorded + i, Qt::UTC);
             db::SalesCompanion sale{.id = id,
                                     .receiptNumber = QStringLiteral("REC-%1").arg(i),
                                     .totalAmount = 600.0,
@@ -143,6 +150,12 @@ struct Fixture {
     int next = 0;
 };
 
+double processCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -155,20 +168,24 @@ void runChunks(benchmark::State& state, bool sales) {
     std::vector<double> runMs;
     std::vector<double> serverMs;
     std::vector<double> clientMs;
+    std::vector<double> clientCpuMs;
     for (auto _ : state) {
         state.PauseTiming();
         f.queue(50, sales);
         state.ResumeTiming();
         const qint64 handlerBefore = f.api->batchHandlerNanos();
+        const double cpuBefore = processCpuNs();
         QElapsedTimer run;
         run.start();
         const SyncRunResult result = wait(f.engine->syncPendingQueue());
         const double runNs = double(run.nsecsElapsed());
+        const double cpuNs = processCpuNs() - cpuBefore;
         const double serverNs = double(f.api->batchHandlerNanos() - handlerBefore);
         state.PauseTiming();
         runMs.push_back(runNs / 1e6);
         serverMs.push_back(serverNs / 1e6);
         clientMs.push_back((runNs - serverNs) / 1e6);
+        clientCpuMs.push_back((cpuNs - serverNs) / 1e6);
         if (result.synced != 50) state.SkipWithError("the chunk was not synced");
         state.ResumeTiming();
     }
@@ -176,6 +193,7 @@ void runChunks(benchmark::State& state, bool sales) {
     state.counters["server_ms"] = percentile(serverMs, 0.5);
     state.counters["client_ms"] = percentile(clientMs, 0.5);
     state.counters["client_p90_ms"] = percentile(clientMs, 0.9);
+    state.counters["client_cpu_ms"] = percentile(clientCpuMs, 0.5);
 }
 
 void BM_ChunkOf50Adjustments(benchmark::State& state) { runChunks(state, false); }

@@ -112,8 +112,11 @@ AppDatabase::AppDatabase(Options options)
     : m_options(std::move(options)),
       m_clock(m_options.clock ? m_options.clock : &Clock::system()),
       m_searchIndex(std::make_shared<ProductSearchIndex>()) {
+    // The log is copied into the database in a quiet moment, not inside a caller's commit.
     m_worker = std::make_unique<DatabaseWorker>(
-        [options = m_options] { return openAppDatabase(options); });
+        [options = m_options] { return openAppDatabase(options); },
+        DatabaseWorker::IdleWork{m_options.idleCheckpointDelay,
+                                 [](Connection& c) { c.checkpointIfDue(); }});
 }
 
 AppDatabase::~AppDatabase() = default;

@@ -57,6 +57,9 @@ public:
         FileOps* fileOps = nullptr;
         // A fixed folder instead of the resolution (and of the legacy move).
         std::optional<DatabaseDirectory> directory;
+        // How long the worker waits without a job before it checkpoints the write-ahead
+        // log (when it has grown past Connection::walCheckpointPages).
+        std::chrono::milliseconds idleCheckpointDelay{100};
     };
 
     AppDatabase();

@@ -14,6 +14,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 #include <condition_variable>
 #include <coroutine>
 #include <deque>
@@ -105,8 +106,15 @@ private:
 class DatabaseWorker {
 public:
     using Opener = std::function<std::unique_ptr<Connection>()>;
+    // Work done on the open connection once the worker has had no job for `after`
+    // following some work (housekeeping that no caller should wait for). Its errors are
+    // swallowed.
+    struct IdleWork {
+        std::chrono::milliseconds after{100};
+        std::function<void(Connection&)> work;
+    };
 
-    explicit DatabaseWorker(Opener opener);
+    explicit DatabaseWorker(Opener opener, std::optional<IdleWork> idle = std::nullopt);
     ~DatabaseWorker();
     DatabaseWorker(const DatabaseWorker&) = delete;
     DatabaseWorker& operator=(const DatabaseWorker&) = delete;
@@ -140,6 +148,7 @@ private:
     Connection& connection();
 
     Opener m_opener;
+    std::optional<IdleWork> m_idle;
     std::unique_ptr<Connection> m_connection;  // touched on the worker thread only
     std::mutex m_mutex;
     std::condition_variable m_wake;

@@ -1,6 +1,7 @@
 #include "core/database/sqlite_connection.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace pazuno::db {
 
@@ -157,6 +158,30 @@ Connection::Connection(std::shared_ptr<const SqliteApi> api, const QString& path
                             QStringLiteral("Could not open %1: %2").arg(path, message), rc);
     }
     m_api->sqlite3_extended_result_codes(m_db, 1);
+    // Replaces SQLite's own checkpoint after commits (see walBackstopPages).
+    m_api->sqlite3_wal_hook(m_db, &Connection::onWalCommit, this);
+}
+
+int Connection::onWalCommit(void* self, sqlite3*, const char* name, int pages) {
+    auto* connection = static_cast<Connection*>(self);
+    connection->m_walPages = pages;
+    if (pages >= walBackstopPages) connection->checkpoint(name);
+    return SQLITE_OK;
+}
+
+bool Connection::checkpoint(const char* name) {
+    int logged = 0;
+    int copied = 0;
+    const int rc =
+        m_api->sqlite3_wal_checkpoint_v2(m_db, name, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
+    if (rc != SQLITE_OK) return false;
+    m_walPages = std::max(0, logged - copied);
+    return true;
+}
+
+bool Connection::checkpointIfDue() {
+    if (m_walPages < walCheckpointPages || inTransaction()) return false;
+    return checkpoint("main");
 }
 
 Connection::~Connection() {

@@ -162,6 +162,18 @@ public:
     }
     [[nodiscard]] bool inTransaction() const { return m_depth > 0; }
 
+    // The write-ahead log's checkpoints. SQLite would copy the log into the database
+    // inside whichever commit first finds it over 1000 pages, with two fsyncs, so a
+    // checkout or a settlement would now and then wait for it. Here a commit checkpoints
+    // only past walBackstopPages; the database's worker checkpoints the rest when it has
+    // been idle for a moment (checkpointIfDue).
+    static constexpr int walCheckpointPages = 1000;
+    static constexpr int walBackstopPages = 10000;
+    // Pages in the log not yet copied into the database (0 outside WAL mode).
+    [[nodiscard]] int walPages() const { return m_walPages; }
+    // A passive checkpoint when the log holds walCheckpointPages or more. True when one ran.
+    bool checkpointIfDue();
+
     void setFaultHook(FaultHook hook) { m_faultHook = std::move(hook); }
 
     [[nodiscard]] std::size_t cachedStatementCount() const { return m_cache.size(); }
@@ -184,6 +196,8 @@ private:
     void begin(int depth);
     void commit(int depth);
     void rollback(int depth) noexcept;
+    static int onWalCommit(void* self, sqlite3* db, const char* name, int pages);
+    bool checkpoint(const char* name);
 
     struct StringHash {
         using is_transparent = void;
@@ -195,6 +209,7 @@ private:
     sqlite3* m_db = nullptr;
     QString m_path;
     int m_depth = 0;
+    int m_walPages = 0;
     FaultHook m_faultHook;
     std::unordered_map<std::string, StatementSlot, StringHash, std::equal_to<>> m_cache;
     // Generated statements by key, so their (long) SQL text is not hashed per row.

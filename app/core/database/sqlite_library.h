@@ -40,7 +40,9 @@ namespace pazuno::db {
     X(sqlite3_column_text)           \
     X(sqlite3_column_bytes)          \
     X(sqlite3_changes)               \
-    X(sqlite3_get_autocommit)
+    X(sqlite3_get_autocommit)        \
+    X(sqlite3_wal_hook)              \
+    X(sqlite3_wal_checkpoint_v2)
 
 struct SqliteApi {
 #define PAZUNO_SQLITE_MEMBER(name) decltype(&::name) name = nullptr;

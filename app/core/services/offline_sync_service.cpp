@@ -429,13 +429,14 @@ QVariantMap OfflineSyncService::lastResultMap() const {
 QCoro::Task<> OfflineSyncService::updateCounts() {
     const std::weak_ptr<bool> alive = m_alive;
     if (!m_db) co_return;
+    // Three reads, run by the worker one after the other.
     auto pendingRead = m_db->getPendingSyncQueue();
+    auto conflictRead = m_db->getConflictSyncQueue();
+    auto errorRead = m_db->getErrorSyncQueue();
     const auto pending = co_await pendingRead;
     ensureAlive(alive);
-    auto conflictRead = m_db->getConflictSyncQueue();
     const auto conflicts = co_await conflictRead;
     ensureAlive(alive);
-    auto errorRead = m_db->getErrorSyncQueue();
     const auto errors = co_await errorRead;
     setCounts(static_cast<qint64>(pending.size()), static_cast<qint64>(conflicts.size()),
               static_cast<qint64>(errors.size()));
@@ -905,46 +906,89 @@ QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, con
             if (list != data->end() && list->is_array()) results = &*list;
         }
     }
+
+    // Each verdict is settled in its own job and transaction on the database worker, in
+    // the answer's order. All of them are handed to the worker first and awaited in that
+    // order afterwards, so the worker settles one after the other without waiting for this
+    // thread in between; the counts follow as each settlement completes.
+    enum class Outcome { synced, conflict, failed };
+    struct Settlement {
+        QString operationId;
+        const db::LocalSyncQueue* row;
+        Outcome outcome;
+        QString message;  // the failure's text
+        QCoro::Task<> job;
+    };
+    std::vector<Settlement> settlements;
+    QSet<QString> taken;
     for (const Json& verdict : *results) {
         if (!verdict.is_object()) continue;
         const auto operationId = asText(verdict, "operationId");
-        if (!operationId || !chunk.unresolved.contains(*operationId)) continue;
+        // An id outside this chunk, or a second verdict for one: nothing changes for it.
+        if (!operationId || !chunk.unresolved.contains(*operationId) ||
+            taken.contains(*operationId))
+            continue;
+        taken.insert(*operationId);
         const db::LocalSyncQueue& row = chunk.entries[chunk.byId.value(*operationId)].row;
         const auto status = asText(verdict, "status");
         const auto serverId = asText(verdict, "serverId");
         const auto message = asText(verdict, "message");
 
         if (status == QLatin1String("applied") || status == QLatin1String("duplicate")) {
-            auto mark = m_db->markSynced(*operationId, serverId);
-            co_await mark;
-            ensureAlive(alive);
-            ++run.synced;
-            reconcileAfterSync(row, run);
+            settlements.push_back({*operationId,
+                                   &row,
+                                   Outcome::synced,
+                                   {},
+                                   m_db->markSynced(*operationId, serverId)});
         } else if (status == QLatin1String("conflict")) {
-            auto park = m_db->markConflict(*operationId,
-                                           message.value_or(QStringLiteral("Conflict detected")));
-            co_await park;
-            ensureAlive(alive);
-            ++run.conflicts;
-        } else if (status == QLatin1String("error")) {
-            const QString text = message.value_or(QStringLiteral("Server rejected the operation"));
-            auto charge = chargeRetry(row, chunk.attemptAt, text);
-            co_await charge;
-            ensureAlive(alive);
-            ++run.failed;
-            run.lastError = text;
+            settlements.push_back({*operationId,
+                                   &row,
+                                   Outcome::conflict,
+                                   {},
+                                   m_db->markConflict(*operationId, message.value_or(QStringLiteral(
+                                                                        "Conflict detected")))});
         } else {
-            QString text = QStringLiteral("Unexpected sync result \"%1\"")
-                               .arg(status.value_or(QStringLiteral("none")));
-            if (message) text += QStringLiteral(": ") + *message;
-            auto charge = chargeRetry(row, chunk.attemptAt, text);
-            co_await charge;
-            ensureAlive(alive);
-            ++run.failed;
-            run.lastError = text;
+            QString text;
+            if (status == QLatin1String("error")) {
+                text = message.value_or(QStringLiteral("Server rejected the operation"));
+            } else {
+                text = QStringLiteral("Unexpected sync result \"%1\"")
+                           .arg(status.value_or(QStringLiteral("none")));
+                if (message) text += QStringLiteral(": ") + *message;
+            }
+            settlements.push_back({*operationId, &row, Outcome::failed, text,
+                                   chargeRetry(row, chunk.attemptAt, text)});
         }
-        chunk.unresolved.removeOne(*operationId);
     }
+
+    // A settlement that fails leaves its operation unresolved (the caller charges it with
+    // the failure); those after it stand on their own.
+    std::exception_ptr failure;
+    for (Settlement& settlement : settlements) {
+        try {
+            co_await settlement.job;
+        } catch (...) {
+            if (alive.expired()) throw;
+            if (!failure) failure = std::current_exception();
+            continue;
+        }
+        ensureAlive(alive);
+        switch (settlement.outcome) {
+            case Outcome::synced:
+                ++run.synced;
+                reconcileAfterSync(*settlement.row, run);
+                break;
+            case Outcome::conflict:
+                ++run.conflicts;
+                break;
+            case Outcome::failed:
+                ++run.failed;
+                run.lastError = settlement.message;
+                break;
+        }
+        chunk.unresolved.removeOne(settlement.operationId);
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<> OfflineSyncService::chargeRetry(const db::LocalSyncQueue& row,

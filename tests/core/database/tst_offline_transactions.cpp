@@ -1,6 +1,7 @@
 // The three offline writes (sale, repayment, stock adjustment): what each
-// stores, how each fails, and that a failure at any statement inside one
-// leaves no partial rows.
+// stores, how each fails, that a failure at any statement inside one leaves no
+// partial rows, and that none of them waits for the write-ahead log to be
+// copied into the database.
 
 #include <atomic>
 
@@ -89,6 +90,28 @@ class TestOfflineTransactions : public QObject {
     Q_OBJECT
 
 private slots:
+    // A commit never copies the write-ahead log into the database (two fsyncs a shop's
+    // write would wait for): the worker does it once it has had no job for a moment.
+    void theLogIsCheckpointedWhenIdleNotInsideACommit() {
+        QTemporaryDir folder;
+        AppDatabase::Options options;
+        options.directory = DatabaseDirectory{folder.path(), true};
+        options.idleCheckpointDelay = std::chrono::milliseconds(0);
+        AppDatabase database(options);
+        const int pages = test::await(database.run([](Connection& c) {
+            c.transaction([&] {
+                for (int i = 0; i < 600; ++i) {
+                    c.execute(R"(INSERT INTO "products" ("id", "name") VALUES (?, ?))",
+                              QString::number(i), QString(8000, QLatin1Char('x')));
+                }
+            });
+            return c.walPages();
+        }));
+        QVERIFY2(pages >= Connection::walCheckpointPages, qPrintable(QString::number(pages)));
+        QTRY_COMPARE(test::await(database.run([](Connection& c) { return c.walPages(); })), 0);
+        QCOMPARE(test::await(database.getProductById("599"))->name.size(), 8000);
+    }
+
     void offlineSaleWritesEverythingTogether() {
         TestDatabase t;
         seed(t);
@@ -290,9 +313,8 @@ private slots:
         QCOMPARE(t.count("sync_queue"), 1);
 
         const QStringList after = t.snapshot();
-        QVERIFY_THROWS_EXCEPTION(
-            DatabaseError,
-            test::await(test::addRiceOffline(t, "m2", "adj-1", 1.0)));
+        QVERIFY_THROWS_EXCEPTION(DatabaseError,
+                                 test::await(test::addRiceOffline(t, "m2", "adj-1", 1.0)));
         QCOMPARE(t.snapshot(), after);
     }
 

@@ -2,6 +2,7 @@
 // rate limiting, the offline session token and queue ownership.
 
 #include <QtTest>
+#include <atomic>
 
 #include "core/database/database_test_support.h"
 #include "sync_test_support.h"
@@ -653,6 +654,28 @@ private slots:
         QCOMPARE(h.crash->records.first().reason,
                  QStringLiteral("Unexpected error in OfflineSyncService batch processor"));
         QCOMPARE(h.crash->records.first().fatal, false);
+    }
+
+    // Verdicts are settled one after the other, each in its own transaction: one that
+    // cannot be written is charged, the others stand.
+    void aFailedSettlementLeavesTheOthersApplied() {
+        SyncHarness h;
+        h.queueAdjustments(3);
+        auto settled = std::make_shared<std::atomic<int>>(0);
+        await(h.database->setFaultHook([settled](std::string_view sql) {
+            if (sql.find("UPDATE \"sync_queue\" SET \"sync_status\"") != std::string::npos &&
+                ++*settled == 2)
+                throw std::runtime_error("disk I/O error");
+        }));
+        const SyncRunResult result = h.run();
+        await(h.database->setFaultHook({}));
+        QCOMPARE(result.synced, 2);
+        QCOMPARE(result.failed, 1);
+        QCOMPARE(h.queueValue("op-000", "sync_status"), QStringLiteral("synced"));
+        QCOMPARE(h.queueValue("op-001", "sync_status"), QStringLiteral("pending"));
+        QCOMPARE(h.queueValue("op-001", "retry_count"), QStringLiteral("1"));
+        QVERIFY(h.queueValue("op-001", "conflict_message").startsWith("Unexpected sync error: "));
+        QCOMPARE(h.queueValue("op-002", "sync_status"), QStringLiteral("synced"));
     }
 
     void smallRules() {
