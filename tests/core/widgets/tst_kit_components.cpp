@@ -114,6 +114,20 @@ private slots:
         registry().clear();
     }
 
+    // The trap the "no QML warning" checks rely on stands in front of the test runner's
+    // own message handler: a deliberate warning is caught (and taken here, so the check
+    // after this test stays quiet).
+    void aDeliberateQmlWarningIsTrapped() {
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nItem { property int n: notDefinedAnywhere }",
+                          QUrl(QStringLiteral("qrc:/trap_probe.qml")));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(describe(component)));
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.join(QLatin1Char('\n')).contains(QLatin1String("notDefinedAnywhere")),
+                 "the QML warning was not trapped");
+    }
+
     void everyComponentInBothThemesAndWidths_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<int>("width");
