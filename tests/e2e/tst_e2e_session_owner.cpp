@@ -111,6 +111,9 @@ private slots:
 
         // The manager signs in over the salesperson's address.
         mark = session.app().mark();
+        // What the server printed so far (the salesperson's refused batch and refresh) is
+        // read first, so only what follows the manager's sign-in counts.
+        session.api().process().collect();
         qsizetype serverMark = session.api().process().outputSize();
         PAZUNO_E2E_VERIFY(session,
                           keys.press(QStringLiteral("ctrl+a")) &&

@@ -940,13 +940,13 @@ private slots:
                                           {"session", "offline_session_token_ade@shop.ng"},
                                           {"access", "offline_token_ade@shop.ng"},
                                           {"shared", "offline_token"}};
+        start(stored, false);
+        // Stored after the restore, which clears the session keys of a device without one.
         for (const QString& name : present) {
             const QString bare = name.section(u':', 0, 0);
-            stored.insert(keys.value(bare), name.endsWith(":empty") ? QString() : "v-" + bare);
+            await(storage->service().setString(keys.value(bare),
+                                               name.endsWith(":empty") ? QString() : "v-" + bare));
         }
-        // A stored session token needs its user, or the restore would clear it.
-        if (present.contains("token")) stored.insert("currentUser", text(userJson("u1")));
-        start(stored, false);
         const auto r = await(auth->login(QString::fromLatin1(kEmail), QStringLiteral("pw")));
         QVERIFY(r.isSuccess());
         QCOMPARE(auth->tokenText(), expected == QLatin1String("local")

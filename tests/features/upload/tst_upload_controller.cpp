@@ -129,7 +129,7 @@ private slots:
         await(storage->service().setString("token", "t2"));
         await(auth.initAuth());
         QCOMPARE(auth.currentUser()->uid, QStringLiteral("u2"));
-        server->releaseHeld(200, R"({"url":"https://cdn/a.png","path":"a.png"})");
+        server->releaseHeld(200, "{\"url\":\"https://cdn/a.png\",\"path\":\"a.png\"}");
         QVERIFY(await(std::move(upload)).isSuccess());
         // The signed-in user takes a new picture before the upload's answer returns.
         QCOMPARE(auth.currentUser()->uid, QStringLiteral("u2"));

@@ -120,6 +120,14 @@ public:
         co_return true;
     }
 
+    // True while the ticket holds; once overtaken, takes back what was set and stored.
+    QCoro::Task<bool> holds() {
+        if (current()) co_return true;
+        QCoro::Task<> abandoning = abandon();
+        co_await abandoning;
+        co_return false;
+    }
+
     // Takes back what this session set and stored, where it still holds this session's
     // values: a session change that began meanwhile owns whatever it set itself.
     QCoro::Task<> abandon() {
@@ -802,6 +810,8 @@ QCoro::Task<Result<AuthResponse>> AuthController::establishSession(SessionTicket
             }
             m_pendingMfa.reset();
         }
+        QCoro::Task<bool> holding = writes.holds();
+        if (!(co_await holding)) co_return notAdopted(Adoption::overtaken);
     } else if (!writes.setInMemory(answer.business)) {
         co_return notAdopted(Adoption::overtaken);
     }
@@ -815,11 +825,8 @@ QCoro::Task<Result<AuthResponse>> AuthController::establishSession(SessionTicket
         QCoro::Task<bool> offlineSession = enableOfflineSessionSilently(email);
         co_await offlineSession;
     }
-    if (!writes.current()) {
-        QCoro::Task<> abandoning = writes.abandon();
-        co_await abandoning;
-        co_return notAdopted(Adoption::overtaken);
-    }
+    QCoro::Task<bool> holding = writes.holds();
+    if (!(co_await holding)) co_return notAdopted(Adoption::overtaken);
     if (auto* catalogue = registry().maybeFind<CatalogueRefresh>()) catalogue->startHydration(true);
     setLoading(false);
     co_return Success<AuthResponse>{answer};
@@ -964,11 +971,8 @@ QCoro::Task<Result<AuthResponse>> AuthController::attemptOfflineLogin(SessionTic
             QCoro::Task<> upgrade = rememberOfflinePassword(email, password, change);
             co_await upgrade;
         }
-        if (!writes.current()) {
-            QCoro::Task<> abandoning = writes.abandon();
-            co_await abandoning;
-            co_return notAdopted(Adoption::overtaken);
-        }
+        QCoro::Task<bool> holding = writes.holds();
+        if (!(co_await holding)) co_return notAdopted(Adoption::overtaken);
         setLoading(false);
         log(QStringLiteral("[AuthController] Offline login successful."));
         AuthResponse session;
@@ -1167,11 +1171,8 @@ QCoro::Task<bool> AuthController::swapSession(SessionTicket change, AuthResponse
     if (!(co_await offlineSession))
         log(QStringLiteral("[AuthController] No offline session for business ") + businessId +
             QStringLiteral(" after switch; sync will request one before sending."));
-    if (!writes.current()) {
-        QCoro::Task<> abandoning = writes.abandon();
-        co_await abandoning;
-        co_return false;
-    }
+    QCoro::Task<bool> holding = writes.holds();
+    if (!(co_await holding)) co_return false;
     if (auto* hydration = registry().maybeFind<CatalogueRefresh>()) hydration->startHydration(true);
     AnalyticsService::tryLog(QStringLiteral("workspace_switch"),
                              Json{{"business_id", businessId.toStdString()}});
