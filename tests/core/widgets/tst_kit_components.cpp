@@ -274,6 +274,36 @@ private slots:
         QTRY_COMPARE(m_root->property("log").toString(), QStringLiteral("confirm;cancel;"));
     }
 
+    // Answered, a dialog hands the keys back to the item that had them; an item that
+    // went while the dialog was open is left alone.
+    void dialogGivesTheKeysBack() {
+        show(
+            "import QtQuick\nimport Pazuno.Design\nItem { id: page\n"
+            "  TextInput { id: field; objectName: 'field'; width: 200; height: 30 }\n"
+            "  Loader { objectName: 'goneLoader'; sourceComponent: TextInput { objectName: 'gone' } }\n"
+            "  function ask() { return PazunoSheets.showPazunoDialog(page, { icon: 'info', "
+            "title: 'Remove?', message: 'Sure?', confirmLabel: 'Remove' }) }\n"
+            "}",
+            1280);
+        auto* field = find("field");
+        field->forceActiveFocus();
+        QVERIFY(field->hasActiveFocus());
+        QMetaObject::invokeMethod(m_root, "ask");
+        QTRY_VERIFY(openPopup());
+        QVERIFY(!field->hasActiveFocus());
+        QMetaObject::invokeMethod(find("dialogCancel", openPopup()), "tapped");
+        QTRY_VERIFY(!openPopup());
+        QTRY_VERIFY(field->hasActiveFocus());
+
+        find("gone")->forceActiveFocus();
+        QMetaObject::invokeMethod(m_root, "ask");
+        QTRY_VERIFY(openPopup());
+        find<QObject>("goneLoader")->setProperty("active", false);
+        QMetaObject::invokeMethod(find("dialogConfirm", openPopup()), "tapped");
+        QTRY_VERIFY(!openPopup());
+        QVERIFY(!field->hasActiveFocus());
+    }
+
     void adaptiveSheetAt720_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("inDialog");
