@@ -11,7 +11,10 @@
 // stop it cleanly. SIGUSR1 takes it off the network (it stops listening and drops every
 // connection, as a server that went away; it prints "Pazuno local API suspended") and
 // SIGUSR2 brings it back on the same port with its data and sign-ins intact ("Pazuno
-// local API resumed"), so a client's offline work can be tried against it.
+// local API resumed"), so a client's offline work can be tried against it. SIGHUP ends
+// every session of the demo accounts and their offline session tokens, as a server whose
+// sessions were revoked ("Pazuno local API ended every session"): each client's next
+// request, its token refresh and its sync batch are refused.
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -23,6 +26,7 @@
 #include <QTextStream>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
 #include "support/fake_api_server.h"
 #include "support/local_api/local_api.h"
@@ -102,7 +106,10 @@ int main(int argc, char** argv) {
     QSocketNotifier signalNotifier(g_signalPipe[0], QSocketNotifier::Read);
     // The server exists below; the handler reaches it through this pointer.
     pazuno::test::FakeApiServer* listening = nullptr;
-    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&listening, &out] {
+    // Ends every session (SIGHUP); set once the demo shop exists.
+    std::function<void()> endSessions;
+    QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [&listening,
+                                                                          &endSessions, &out] {
         char byte = 0;
         [[maybe_unused]] const auto got = ::read(g_signalPipe[0], &byte, 1);
         if (byte == SIGUSR1 && listening) {
@@ -112,7 +119,10 @@ int main(int argc, char** argv) {
             const bool back = listening->resume();
             out << (back ? "Pazuno local API resumed" : "Pazuno local API could not resume")
                 << Qt::endl;
-        } else if (byte != SIGUSR1 && byte != SIGUSR2) {
+        } else if (byte == SIGHUP && endSessions) {
+            endSessions();
+            out << "Pazuno local API ended every session" << Qt::endl;
+        } else if (byte != SIGUSR1 && byte != SIGUSR2 && byte != SIGHUP) {
             QCoreApplication::quit();
         }
     });
@@ -124,6 +134,7 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGUSR1, &action, nullptr);
     sigaction(SIGUSR2, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 
     pazuno::test::FakeApiServer server(QStringLiteral("/api/v2"), nullptr,
                                        static_cast<quint16>(port));
@@ -143,6 +154,10 @@ int main(int argc, char** argv) {
     const QString password = demoPassword();
     const pazuno::test::DemoShop shop = pazuno::test::seedDemoShop(api, password);
     if (extraProducts > 0) pazuno::test::addGeneratedProducts(api, shop, extraProducts);
+    endSessions = [&api, &shop] {
+        for (const auto& account : shop.accounts) api.invalidateSessions(account.email);
+        api.sync().revokeOfflineTokens();
+    };
 
     if (!parser.isSet(quietOption)) {
         // Method and path only: bodies and headers carry passwords and tokens.

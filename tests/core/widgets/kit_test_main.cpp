@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTest>
 
 namespace pazuno::test {
 
@@ -35,6 +36,19 @@ QStringList takeQmlWarnings() {
     return taken;
 }
 
-void installQmlWarningTrap() { g_previous = qInstallMessageHandler(trap); }
+void installQmlWarningTrap() {
+    const QtMessageHandler previous = qInstallMessageHandler(trap);
+    // Installed twice in a row, the trap must not pass messages to itself.
+    if (previous != trap) g_previous = previous;
+}
+
+int execWithQmlWarningTrap(QObject* testObject, int argc, char** argv) {
+    // What qExec does, with the trap installed once the test log has put its handler in.
+    QTest::qInit(testObject, argc, argv);
+    installQmlWarningTrap();
+    const int failures = QTest::qRun();
+    QTest::qCleanup();
+    return failures;
+}
 
 }  // namespace pazuno::test

@@ -114,6 +114,20 @@ private slots:
         registry().clear();
     }
 
+    // The trap the "no QML warning" checks rely on stands in front of the test runner's
+    // own message handler: a deliberate warning is caught (and taken here, so the check
+    // after this test stays quiet).
+    void aDeliberateQmlWarningIsTrapped() {
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nItem { property int n: notDefinedAnywhere }",
+                          QUrl(QStringLiteral("qrc:/trap_probe.qml")));
+        std::unique_ptr<QObject> probe(component.create());
+        QVERIFY2(probe, qPrintable(describe(component)));
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.join(QLatin1Char('\n')).contains(QLatin1String("notDefinedAnywhere")),
+                 "the QML warning was not trapped");
+    }
+
     void everyComponentInBothThemesAndWidths_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<int>("width");
@@ -258,6 +272,36 @@ private slots:
         QMetaObject::invokeMethod(find("dialogCancel", dialog), "tapped");
         QTRY_VERIFY(!openPopup());
         QTRY_COMPARE(m_root->property("log").toString(), QStringLiteral("confirm;cancel;"));
+    }
+
+    // Answered, a dialog hands the keys back to the item that had them; an item that
+    // went while the dialog was open is left alone.
+    void dialogGivesTheKeysBack() {
+        show(
+            "import QtQuick\nimport Pazuno.Design\nItem { id: page\n"
+            "  TextInput { id: field; objectName: 'field'; width: 200; height: 30 }\n"
+            "  Loader { objectName: 'goneLoader'; sourceComponent: TextInput { objectName: 'gone' } }\n"
+            "  function ask() { return PazunoSheets.showPazunoDialog(page, { icon: 'info', "
+            "title: 'Remove?', message: 'Sure?', confirmLabel: 'Remove' }) }\n"
+            "}",
+            1280);
+        auto* field = find("field");
+        field->forceActiveFocus();
+        QVERIFY(field->hasActiveFocus());
+        QMetaObject::invokeMethod(m_root, "ask");
+        QTRY_VERIFY(openPopup());
+        QVERIFY(!field->hasActiveFocus());
+        QMetaObject::invokeMethod(find("dialogCancel", openPopup()), "tapped");
+        QTRY_VERIFY(!openPopup());
+        QTRY_VERIFY(field->hasActiveFocus());
+
+        find("gone")->forceActiveFocus();
+        QMetaObject::invokeMethod(m_root, "ask");
+        QTRY_VERIFY(openPopup());
+        find<QObject>("goneLoader")->setProperty("active", false);
+        QMetaObject::invokeMethod(find("dialogConfirm", openPopup()), "tapped");
+        QTRY_VERIFY(!openPopup());
+        QVERIFY(!field->hasActiveFocus());
     }
 
     void adaptiveSheetAt720_data() {

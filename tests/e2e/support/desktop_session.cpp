@@ -153,6 +153,13 @@ bool LocalApi::resume(int timeoutMs) {
     return m_child.waitFor(QStringLiteral("^Pazuno local API resumed$"), timeoutMs, from);
 }
 
+bool LocalApi::endSessions(int timeoutMs) {
+    const qsizetype from = m_child.outputSize();
+    if (!m_child.running() || ::kill(pid_t(m_child.processId()), SIGHUP) != 0) return false;
+    return m_child.waitFor(QStringLiteral("^Pazuno local API ended every session$"), timeoutMs,
+                           from);
+}
+
 // ---------------------------------------------------------------- VirtualDisplay
 
 VirtualDisplay::VirtualDisplay(QString folder, int width, int height)

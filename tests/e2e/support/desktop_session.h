@@ -94,6 +94,9 @@ public:
     // data and sign-ins kept. Each waits until the server says it is done.
     [[nodiscard]] bool suspend(int timeoutMs);
     [[nodiscard]] bool resume(int timeoutMs);
+    // Every session of the demo accounts ends, with its offline session token, as when the
+    // shop's sessions are revoked: the program's next request and its refresh are refused.
+    [[nodiscard]] bool endSessions(int timeoutMs);
     [[nodiscard]] Child& process() { return m_child; }
 
 private:

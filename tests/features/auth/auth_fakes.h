@@ -74,6 +74,7 @@ public:
     [[nodiscard]] bool canAsk() const override { return screen; }
     QCoro::Task<PromptChoice> ask(PromptDialog dialog) override {
         asked.push_back(dialog);
+        if (onAsk) onAsk();
         PromptChoice choice = PromptChoice::dismissed;
         if (!answers.empty()) {
             choice = answers.front();
@@ -85,6 +86,8 @@ public:
     bool screen = true;
     std::deque<PromptChoice> answers;
     QList<PromptDialog> asked;
+    // Runs while a question is on screen.
+    std::function<void()> onAsk;
 };
 
 }  // namespace pazuno::test

@@ -6,6 +6,7 @@
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/plugins/connectivity.h"
+#include "core/services/device_info_service.h"
 #include "core/services/network_service.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/utils/offline_password.h"
@@ -52,6 +53,27 @@ Json signInAnswer(const char* uid = "u1", const char* businessId = "b1",
 
 QString text(const Json& j) { return QString::fromStdString(json::dump(j)); }
 
+// Another account of another business.
+Json otherSignInAnswer() {
+    return Json{{"success", true},
+                {"data",
+                 {{"user", userJson("u2", "other@shop.ng", "b2")},
+                  {"business", businessJson("b2")},
+                  {"token", "access-2"},
+                  {"refreshToken", "refresh-2"}}}};
+}
+
+RegistrationRequest registration() {
+    RegistrationRequest r;
+    r.email = QString::fromLatin1(kEmail);
+    r.password = QStringLiteral("pw");
+    r.businessName = QStringLiteral("Ade Stores");
+    r.firstName = QStringLiteral("Ade");
+    r.lastName = QStringLiteral("Bola");
+    r.phone = QStringLiteral("08031234567");
+    return r;
+}
+
 // A verifier of few rounds, so that checks in tests are quick (a correct sign-in with it
 // stores a fresh one of the full count).
 QString quickVerifier(const QString& password) {
@@ -93,6 +115,38 @@ class TestAuthController : public QObject {
     QString key(const QString& k) { return storage->service().getString(k).value_or(QString()); }
     bool has(const QString& k) { return storage->service().getString(k).has_value(); }
 
+    // A sign-in by the named way: "sign-in" (online, or offline without the reachability
+    // service), "second factor" (the sign-in answer asks for one, then "123456"),
+    // "registration".
+    Result<AuthResponse> enter(const QString& entry) {
+        if (entry == QLatin1String("registration")) return await(auth->registerAccount(registration()));
+        if (entry == QLatin1String("second factor")) {
+            server->route("POST", "/auth/login",
+                          FakeResponse::ok(Json{{"mfaRequired", true}, {"challengeToken", "c1"}}));
+            const auto first = await(auth->login(QString::fromLatin1(kEmail), QStringLiteral("pw")));
+            if (!first.isSuccess() || !first.valueOrNull()->mfaRequired) return first;
+            return await(auth->verifyMfa(QStringLiteral("c1"), QStringLiteral("123456"),
+                                         QStringLiteral("email_otp")));
+        }
+        return await(auth->login(QString::fromLatin1(kEmail), QStringLiteral("pw")));
+    }
+    static QString pathOf(const QString& entry) {
+        return entry == QLatin1String("registration")    ? QStringLiteral("/auth/register")
+               : entry == QLatin1String("second factor") ? QStringLiteral("/auth/mfa/verify")
+                                                         : QStringLiteral("/auth/login");
+    }
+    // What is left of a session in memory and in the secure store.
+    QStringList sessionLeft() {
+        QStringList left;
+        if (auth->hasCurrentUser()) left << "user in memory";
+        if (!auth->tokenText().isEmpty()) left << "token in memory";
+        for (const char* k : {"token", "refreshToken", "currentUser", "currentBusiness"}) {
+            if (has(k)) left << k;
+            if (storage->persisted().contains(k)) left << QStringLiteral("%1 on disk").arg(k);
+        }
+        return left;
+    }
+
     void addQueueRow(const char* id, const char* status) {
         database->exec(R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", "payload_json", )"
                        R"("sync_status") VALUES (?, ?, 'sale.create', '{}', ?))",
@@ -107,6 +161,8 @@ private slots:
         clock = std::make_unique<pazuno::test::FakeClock>();
         server = std::make_unique<FakeApiServer>();
         server->route("POST", "/auth/login", FakeResponse::json(200, signInAnswer()));
+        server->route("POST", "/auth/register", FakeResponse::json(201, signInAnswer()));
+        server->route("POST", "/auth/mfa/verify", FakeResponse::json(200, signInAnswer()));
         sync = std::make_shared<pazuno::test::FakeSessionSync>();
         prompter = std::make_shared<pazuno::test::FakePrompter>();
         notifier = std::make_shared<pazuno::test::FakeNotifier>();
@@ -251,9 +307,8 @@ private slots:
         QVERIFY(RefreshInterceptor::sessionEpoch() > before);
         QCOMPARE(server->requests("POST", "/auth/login").first().body,
                  QByteArray(R"({"email":"Ade@Shop.ng","password":"pw"})"));
-        const QStringList expected{"token",
-                                   "refreshToken",
-                                   "offline_queue_owner",
+        // The owner of the offline queue first: nothing of the session is stored before.
+        const QStringList expected{"offline_queue_owner",
                                    "currentUser",
                                    "currentBusiness",
                                    "token",
@@ -424,6 +479,65 @@ private slots:
                      AuthController::otherOwnerDeclinedMessage());
             QVERIFY(!auth->hasCurrentUser() && !has("token") && !has("refreshToken") &&
                     !has("currentUser") && !has("last_logged_in_email"));
+        }
+        QCOMPARE(sync->depth, 0);
+    }
+
+    // The question about another account's unsynced changes is asked with nothing of the
+    // new session in memory, in the store or announced; declining (or nobody there to ask)
+    // leaves the device exactly as it was, whichever way the sign-in came.
+    void theQuestionComesBeforeAnythingOfTheNewSession_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("screen");
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("sign-in, declined") << "sign-in" << true << true << false;
+        QTest::newRow("sign-in, accepted") << "sign-in" << true << true << true;
+        QTest::newRow("second factor, declined") << "second factor" << true << true << false;
+        QTest::newRow("registration, declined") << "registration" << true << true << false;
+        QTest::newRow("offline sign-in, declined") << "sign-in" << false << true << false;
+        QTest::newRow("offline sign-in, nobody to ask") << "sign-in" << false << false << true;
+        QTest::newRow("offline sign-in, accepted") << "sign-in" << false << true << true;
+    }
+
+    void theQuestionComesBeforeAnythingOfTheNewSession() {
+        QFETCH(QString, entry);
+        QFETCH(bool, online);
+        QFETCH(bool, screen);
+        QFETCH(bool, accept);
+        QMap<QString, QString> stored{{"offline_queue_owner", "u9|b9"}};
+        if (!online) {
+            stored.insert("offline_user_ade@shop.ng", text(userJson("u1")));
+            stored.insert("offline_password_ade@shop.ng", quickVerifier(QStringLiteral("pw")));
+        }
+        start(stored, online);
+        addQueueRow("op-1", "pending");
+        const QMap<QString, QString> before = storage->persisted();
+        prompter->screen = screen;
+        prompter->answers.push_back(accept ? PromptChoice::primary : PromptChoice::secondary);
+        QSignalSpy announced(auth, &AuthController::tokenChanged);
+        QStringList seenWhileAsked;
+        prompter->onAsk = [&] {
+            seenWhileAsked = sessionLeft();
+            if (!announced.isEmpty()) seenWhileAsked << "token announced";
+        };
+        const auto result = enter(entry);
+        QCOMPARE(seenWhileAsked, QStringList());
+        QCOMPARE(prompter->asked.size(), screen ? 1 : 0);
+        const bool signedIn = screen && accept;
+        QCOMPARE(result.isSuccess(), signedIn);
+        QCOMPARE(database->count("sync_queue"), signedIn ? 0 : 1);
+        if (signedIn) {
+            QCOMPARE(auth->currentUser()->uid, QStringLiteral("u1"));
+            QCOMPARE(key("offline_queue_owner"), QStringLiteral("u1|b1"));
+        } else {
+            QCOMPARE(result.failureOrNull()->message(), AuthController::otherOwnerDeclinedMessage());
+            QCOMPARE(auth->errorMessageText(), AuthController::otherOwnerDeclinedMessage());
+            QCOMPARE(sessionLeft(), QStringList());
+            QCOMPARE(writes, QStringList());
+            QTRY_COMPARE(storage->persisted(), before);
+            QCOMPARE(announced.count(), 0);
+            QVERIFY(!auth->isLoading());
         }
         QCOMPARE(sync->depth, 0);
     }
@@ -641,6 +755,204 @@ private slots:
         QCOMPARE(stored.preferredLanguage, QStringLiteral("ha"));
         QCOMPARE(stored.role, QStringLiteral("admin"));
         QCOMPARE(*auth->currentUser(), stored);
+    }
+
+    // ---- writes that belong to one session
+
+    // A sign-out that begins while a session is being written ends those writes: the keys
+    // written before are removed by the sign-out and none comes back after it, in memory
+    // or on disk (the next start would restore the ended session).
+    void aSignOutDuringASessionWriteIsNotUndone_data() {
+        QTest::addColumn<QString>("write");
+        QTest::newRow("profile update") << "profile";
+        QTest::newRow("new picture") << "picture";
+        QTest::newRow("profile read again") << "refresh";
+    }
+
+    void aSignOutDuringASessionWriteIsNotUndone() {
+        QFETCH(QString, write);
+        server->route("PUT", "/auth/account/profile", FakeResponse::ok(Json::object(), "Saved"));
+        Json profile = userJson("u1");
+        profile["firstName"] = "Bola";
+        server->route("GET", "/auth/account/profile", FakeResponse::ok(Json{{"profile", profile}}));
+        start({{"currentUser", text(userJson("u1"))},
+               {"currentBusiness", text(businessJson("b1"))},
+               {"token", "t0"},
+               {"refreshToken", "r0"},
+               {"offline_queue_owner", "u1|b1"}},
+              false);
+        bool signedOut = false;
+        storage->onWrite([&](const QString& k, const QString&) {
+            // The server ends the session as the first session key is written.
+            if (k != QLatin1String("currentUser") || signedOut) return;
+            signedOut = true;
+            auth->logout(false);
+        });
+        if (write == QLatin1String("profile"))
+            await(auth->updateProfile(QStringLiteral("Bola"), QStringLiteral("Ola"),
+                                      QStringLiteral("0803")));
+        else if (write == QLatin1String("picture"))
+            await(auth->updateAvatarUrl(QStringLiteral("https://cdn/a.png")));
+        else
+            await(auth->refreshProfile());
+        QVERIFY(signedOut);
+        QTRY_COMPARE(navigator->locations, QStringList{"/auth/login"});
+        QTRY_COMPARE(sessionLeft(), QStringList());
+        QCOMPARE(sync->depth, 0);
+    }
+
+    // An answer to a request of one account that arrives after another account signed in
+    // changes nothing of the other account: not its offline password, its names or its
+    // picture.
+    void anAnswerForAnEndedSessionLeavesTheNextAccountAlone_data() {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("password change") << "password";
+        QTest::newRow("profile update") << "profile";
+        QTest::newRow("picture upload") << "picture";
+    }
+
+    void anAnswerForAnEndedSessionLeavesTheNextAccountAlone() {
+        QFETCH(QString, request);
+        server->route("PUT", "/auth/account/password",
+                      FakeResponse::ok(Json::object(), "Password changed"));
+        server->route("PUT", "/auth/account/profile", FakeResponse::ok(Json::object(), "Saved"));
+        server->route("POST", "/auth/login", FakeResponse::json(200, otherSignInAnswer()));
+        const QString adeVerifier = quickVerifier(QStringLiteral("ade-old"));
+        start({{"currentUser", text(userJson("u1"))},
+               {"currentBusiness", text(businessJson("b1"))},
+               {"token", "t0"},
+               {"offline_queue_owner", "u1|b1"},
+               {"offline_password_ade@shop.ng", adeVerifier}});
+        const AuthController::SessionTicket uploadedFor = auth->currentSession();
+        std::optional<QCoro::Task<Result<QString>>> pending;
+        if (request != QLatin1String("picture")) {
+            const QString path = request == QLatin1String("password")
+                                     ? QStringLiteral("/auth/account/password")
+                                     : QStringLiteral("/auth/account/profile");
+            server->setFault(path, {.hang = true});
+            pending.emplace(request == QLatin1String("password")
+                                ? auth->updatePassword(QStringLiteral("ade-old"),
+                                                       QStringLiteral("ade-new"))
+                                : auth->updateProfile(QStringLiteral("Bola"),
+                                                      QStringLiteral("Ola"), QString()));
+            QTRY_COMPARE(server->heldCount(), 1);
+        }
+        // Ade is signed out and another account signs in before the answer comes.
+        await(auth->logout(false));
+        QVERIFY(await(auth->login(QStringLiteral("other@shop.ng"), QStringLiteral("pw2")))
+                    .isSuccess());
+        const CurrentUser other = *auth->currentUser();
+        QTRY_VERIFY(has("offline_password_other@shop.ng"));
+        const QString otherVerifier = key("offline_password_other@shop.ng");
+        const QString storedOther = key("currentUser");
+        if (pending) {
+            server->releaseHeld(200, R"({"success":true,"message":"Done"})");
+            QVERIFY(await(std::move(*pending)).isSuccess());
+        } else {
+            await(auth->updateAvatarUrl(QStringLiteral("https://cdn/ade.png"), uploadedFor));
+        }
+        QCOMPARE(*auth->currentUser(), other);
+        QCOMPARE(key("currentUser"), storedOther);
+        QCOMPARE(key("offline_password_other@shop.ng"), otherVerifier);
+        QVERIFY(!OfflinePasswordVerifier::_verify(QStringLiteral("ade-new"), otherVerifier));
+        QCOMPARE(key("offline_password_ade@shop.ng"), adeVerifier);
+        QVERIFY(!auth->isLoading());
+    }
+
+    // A sign-in, second factor or registration overtaken by another session change (its
+    // answer arrives after it, or it begins while the session is being stored) leaves no
+    // token, in memory or in the store: the router would take the device for signed in.
+    void anOvertakenSignInLeavesNoTokens_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("whileStoring");
+        for (const char* entry : {"sign-in", "second factor", "registration"}) {
+            QTest::addRow("%s, answered late", entry) << QString::fromLatin1(entry) << false;
+            QTest::addRow("%s, while storing", entry) << QString::fromLatin1(entry) << true;
+        }
+    }
+
+    void anOvertakenSignInLeavesNoTokens() {
+        QFETCH(QString, entry);
+        QFETCH(bool, whileStoring);
+        start({});
+        if (whileStoring) {
+            storage->onWrite([](const QString& k, const QString&) {
+                if (k == QLatin1String("refreshToken")) RefreshInterceptor::advanceSessionEpoch();
+            });
+        } else {
+            // Another session change begins while the request is on its way.
+            connect(server.get(), &FakeApiServer::requestReceived, this,
+                    [path = pathOf(entry)](const RecordedRequest& r) {
+                        if (r.apiPath == path) RefreshInterceptor::advanceSessionEpoch();
+                    });
+        }
+        const auto result = enter(entry);
+        QVERIFY(result.isFailure());
+        QTRY_COMPARE(sessionLeft(), QStringList());
+        QVERIFY(!auth->isLoading());
+        QCOMPARE(sync->depth, 0);
+    }
+
+    // The sign-in request names the device as the device identity service knows it.
+    void signInSendsTheDeviceAsItIs() {
+        start({});
+        DeviceInfoService device(storage->service());
+        await(device.init());
+        registry().put<DeviceInfoService>(
+            std::shared_ptr<DeviceInfoService>(&device, [](DeviceInfoService*) {}));
+        QVERIFY(await(auth->login(QString::fromLatin1(kEmail), QStringLiteral("pw"))).isSuccess());
+        const Json body =
+            json::parse(server->requests("POST", "/auth/login").first().body.toStdString());
+        QVERIFY(!device.os().isEmpty());
+        QCOMPARE(QString::fromStdString(body.at("os").get<std::string>()), device.os());
+        QCOMPARE(QString::fromStdString(body.at("browser").get<std::string>()), device.browser());
+        QCOMPARE(QString::fromStdString(body.at("deviceId").get<std::string>()),
+                 device.deviceId());
+        QCOMPARE(QString::fromStdString(body.at("deviceName").get<std::string>()),
+                 device.deviceName());
+        registry().remove<DeviceInfoService>();
+    }
+
+    // Offline sign-in takes the first token found: the session's, the sync engine's offline
+    // session token of the address, the last access token of the address, the shared
+    // offline token; an empty one found first ends the search.
+    void offlineSignInTokenPrecedence_data() {
+        QTest::addColumn<QStringList>("present");  // of the four, in precedence order
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("all four") << QStringList{"token", "session", "access", "shared"}
+                                  << "v-token";
+        QTest::newRow("no session token")
+            << QStringList{"session", "access", "shared"} << "v-session";
+        QTest::newRow("the address's access token")
+            << QStringList{"access", "shared"} << "v-access";
+        QTest::newRow("the shared offline token") << QStringList{"shared"} << "v-shared";
+        QTest::newRow("an empty session token ends the search")
+            << QStringList{"session:empty", "access", "shared"} << "local";
+    }
+
+    void offlineSignInTokenPrecedence() {
+        QFETCH(QStringList, present);
+        QFETCH(QString, expected);
+        QMap<QString, QString> stored{
+            {"offline_user_ade@shop.ng", text(userJson("u1"))},
+            {"offline_password_ade@shop.ng", quickVerifier(QStringLiteral("pw"))}};
+        const QMap<QString, QString> keys{{"token", "token"},
+                                          {"session", "offline_session_token_ade@shop.ng"},
+                                          {"access", "offline_token_ade@shop.ng"},
+                                          {"shared", "offline_token"}};
+        start(stored, false);
+        // Stored after the restore, which clears the session keys of a device without one.
+        for (const QString& name : present) {
+            const QString bare = name.section(u':', 0, 0);
+            await(storage->service().setString(keys.value(bare),
+                                               name.endsWith(":empty") ? QString() : "v-" + bare));
+        }
+        const auto r = await(auth->login(QString::fromLatin1(kEmail), QStringLiteral("pw")));
+        QVERIFY(r.isSuccess());
+        QCOMPARE(auth->tokenText(), expected == QLatin1String("local")
+                                        ? QStringLiteral("offline_session_u1_") +
+                                              QString::number(clock->nowMs())
+                                        : expected);
     }
 };
 

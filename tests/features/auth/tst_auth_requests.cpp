@@ -63,8 +63,8 @@ private slots:
         const auto result = await(repo.login(request));
         QVERIFY(result.isSuccess());
         QCOMPARE(lastBody(), body);
-        QCOMPARE(storage->service().getString(QStringLiteral("token")),
-                 std::optional<QString>(QStringLiteral("t1")));
+        // The session controller stores the tokens once the answer is the session.
+        QVERIFY(!storage->service().getString(QStringLiteral("token")));
     }
 
     void secondFactorAnswerCachesNoToken() {
@@ -123,8 +123,7 @@ private slots:
         }
         QVERIFY(await(repo.registerAccount(r)).isSuccess());
         QCOMPARE(lastBody(), body);
-        QCOMPARE(storage->service().getString(QStringLiteral("token")),
-                 std::optional<QString>(QStringLiteral("t")));
+        QVERIFY(!storage->service().getString(QStringLiteral("token")));
     }
 
     void acquisitionSourcesHaveWireTextsAndLabels() {

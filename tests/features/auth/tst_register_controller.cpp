@@ -475,6 +475,18 @@ private slots:
         QVERIFY(navigator->locations.isEmpty());
     }
 
+    // The password typed on the registration screen goes when the screen goes; the other
+    // values stay for the next visit.
+    void closingTheScreenForgetsThePassword() {
+        start();
+        fillValidForm();
+        form->setMounted(true);
+        form->setMounted(false);
+        QCOMPARE(form->property("password").toString(), QString());
+        QCOMPARE(form->property("businessName").toString(), QStringLiteral(" Bola Mart "));
+        QVERIFY(!form->mounted());
+    }
+
     // ---- the referral code
 
     void referralPrecedence_data() {

@@ -213,6 +213,39 @@ private slots:
         QVERIFY(f->auth->pendingMfaCredentials().has_value());
     }
 
+    // What was typed for one screen goes with it: the password waiting for a second factor
+    // when that challenge's screen closes (another challenge's screen leaves it), and the
+    // reset form's e-mailed code with the new passwords.
+    void typedSecretsGoWithTheirScreen() {
+        f->server->route("POST", "/auth/login",
+                         FakeResponse::ok(Json{{"mfaRequired", true}, {"challengeToken", "ch-1"}}));
+        QVERIFY(await(f->auth->login("ade@shop.ng", "Secret12")).isSuccess());
+        QVERIFY(f->auth->pendingMfaCredentials().has_value());
+        {
+            MfaVerificationController earlier;
+            earlier.initParams("ch-0", "ade@shop.ng", "email_otp", {}, {});
+        }
+        QVERIFY(f->auth->pendingMfaCredentials().has_value());
+        {
+            MfaVerificationController screen;
+            screen.initParams("ch-1", "ade@shop.ng", "email_otp", {}, {});
+        }
+        QVERIFY(!f->auth->pendingMfaCredentials().has_value());
+
+        ResetPasswordController& reset = ResetPasswordController::to();
+        reset.screenOpened("ade@shop.ng");
+        reset.setCode("123456");
+        reset.setPassword("NewSecret1");
+        reset.setConfirmPassword("NewSecret1");
+        reset.screenClosed();
+        reset.screenOpened("ade@shop.ng");
+        QCOMPARE(reset.code(), QString());
+        QCOMPARE(reset.password(), QString());
+        QCOMPARE(reset.confirmPassword(), QString());
+        QCOMPARE(reset.email(), QStringLiteral("ade@shop.ng"));
+        reset.screenClosed();
+    }
+
     void signInPrefillsTheLastAddressAndSignOutClearsThePassword() {
         await(f->storage->service().setString("last_logged_in_email", "bola@shop.ng"));
         LoginController& login = LoginController::to();

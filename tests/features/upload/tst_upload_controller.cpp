@@ -105,6 +105,37 @@ private slots:
         QTRY_VERIFY(storage->service().getString("currentUser")->contains("https://cdn/a.png"));
     }
 
+    // A picture answered after its session ended is not put on the account signed in by
+    // then.
+    void aPictureAnsweredForAnEndedSessionChangesNothing() {
+        server->route("POST", "/upload/profile-picture",
+                      FakeResponse::ok(Json{{"url", "https://cdn/a.png"}, {"path", "a.png"}}));
+        server->setFault(QStringLiteral("/upload/profile-picture"), {.hang = true});
+        const auto userText = [](const char* uid, const char* email) {
+            return QString::fromStdString(json::dump(Json{
+                {"uid", uid}, {"email", email}, {"updatedAt", "2026-01-01T08:00:00.000"}}));
+        };
+        storage = std::make_unique<pazuno::test::RegisteredStorage>(QMap<QString, QString>{
+            {"currentUser", userText("u1", "ade@shop.ng")}, {"token", "t1"}});
+        auto& auth = AuthController::registerService(std::make_shared<AuthController>());
+        QTRY_VERIFY(auth.hasCurrentUser());
+        UploadController controller;
+        auto upload =
+            controller.uploadProfilePicture({QStringLiteral("me.jpg"), QByteArray("JPEG")});
+        QTRY_COMPARE(server->heldCount(), 1);
+        // Signed out; another account's session is restored before the answer comes.
+        await(auth.logout(false));
+        await(storage->service().setString("currentUser", userText("u2", "bola@shop.ng")));
+        await(storage->service().setString("token", "t2"));
+        await(auth.initAuth());
+        QCOMPARE(auth.currentUser()->uid, QStringLiteral("u2"));
+        server->releaseHeld(200, "{\"url\":\"https://cdn/a.png\",\"path\":\"a.png\"}");
+        QVERIFY(await(std::move(upload)).isSuccess());
+        // The signed-in user takes a new picture before the upload's answer returns.
+        QCOMPARE(auth.currentUser()->uid, QStringLiteral("u2"));
+        QCOMPARE(auth.currentUser()->avatarUrl, std::nullopt);
+    }
+
     void refusedUploadKeepsItsMessage() {
         server->route("POST", "/upload/profile-picture", FakeResponse::error(413, "Too large"));
         UploadController controller;

@@ -375,6 +375,49 @@ private slots:
         QCOMPARE(sync->depth, 0);
     }
 
+    // A switch or a creation answered after a sign-out does not bring the session back:
+    // nothing of the answer is set or stored, nothing is shown for it, and the user stays
+    // where the sign-out sent them.
+    void anAnswerAfterASignOutIsNotApplied_data() {
+        QTest::addColumn<bool>("creating");
+        QTest::newRow("switch") << false;
+        QTest::newRow("creation") << true;
+    }
+    void anAnswerAfterASignOutIsNotApplied() {
+        QFETCH(bool, creating);
+        const QString path = creating ? QStringLiteral("/auth/businesses")
+                                      : QStringLiteral("/auth/switch-workspace");
+        server->setFault(path, {.hang = true});
+        start();
+        WorkspaceController& c = controller();
+        NewBusiness form;
+        form.businessName = QStringLiteral("Ade Two");
+        std::optional<QCoro::Task<bool>> switching;
+        std::optional<QCoro::Task<CreateBusinessOutcome>> creation;
+        if (creating)
+            creation.emplace(c.createBusiness(form));
+        else
+            switching.emplace(c.switchTo(c.workspaces()[1]));
+        QTRY_COMPARE(server->heldCount(), 1);
+        await(auth->logout(false));
+        QTRY_COMPARE(navigator->locations, QStringList{"/auth/login"});
+        const QByteArray answer = QByteArray::fromStdString(
+            json::dump(sessionAnswer(creating ? "b3" : "b2", "Bola Mart", "manager")));
+        server->releaseHeld(creating ? 201 : 200, answer);
+        if (creating)
+            QCOMPARE(await(std::move(*creation)).status, CreateBusinessStatus::cancelled);
+        else
+            QVERIFY(!await(std::move(*switching)));
+        QVERIFY(!auth->hasCurrentUser());
+        QCOMPARE(auth->tokenText(), QString());
+        for (const char* gone : {"token", "refreshToken", "currentUser", "currentBusiness"})
+            QCOMPARE(key(gone), QStringLiteral("<none>"));
+        QCOMPARE(key("offline_queue_owner"), QStringLiteral("u1|b1"));
+        QCOMPARE(navigator->locations, QStringList{"/auth/login"});
+        QVERIFY(toastTitles().isEmpty());
+        QCOMPARE(sync->depth, 0);
+    }
+
     void aRefusedSwitchKeepsTheSession() {
         server->route("POST", "/auth/switch-workspace", FakeResponse::error(500, "boom"));
         start();

@@ -35,10 +35,16 @@ QtObject {
         if (options.alternateIcon) properties.alternateIcon = options.alternateIcon
         if (options.iconColor !== undefined) properties.iconColor = options.iconColor
         else properties.destructive = options.isDestructive === true
-        const dialog = component.createObject(hostOf(context), properties)
+        const host = hostOf(context)
+        // The keys go back where they were once the dialog is answered: a keyboard user
+        // who declined carries on from the same field (unless the item went meanwhile).
+        const focusBefore = host ? host.Window.activeFocusItem : null
+        const dialog = component.createObject(host, properties)
         return new Promise(function (resolve) {
             dialog.finished.connect(function (outcome) {
                 dialog.destroy()
+                if (focusBefore && focusBefore.visible && focusBefore.enabled)
+                    focusBefore.forceActiveFocus()
                 // The actions run after the dialog has left the screen.
                 if (outcome === "confirm" && options.onConfirm) options.onConfirm()
                 else if (outcome === "cancel" && options.onCancel) options.onCancel()

@@ -33,12 +33,14 @@ const QString& kOfflineUser = session_key::offlineUserPrefix;
 const QString& kOfflineBusiness = session_key::offlineBusinessPrefix;
 const QString& kOfflineToken = session_key::offlineTokenPrefix;
 const QString& kOfflineSessionToken = session_key::offlineSessionTokenPrefix;
-const QString kBrowser = QStringLiteral("Pazuno Desktop App");
 
 // Words in a failure's message that mean the server was not reached, in the order tested.
 const char* const kNotReachedWords[] = {
     "connection", "internet", "lookup",      "socket",    "timeout",
     "timed out",  "network",  "failed host", "handshake", "something went wrong"};
+
+// The code of the failure of a sign-in that kept another account's unsynced changes.
+const QString kDeclinedCode = QStringLiteral("QUEUE_OWNER_KEPT");
 
 void log(const QString& line) { qInfo().noquote() << line; }
 
@@ -53,17 +55,6 @@ void detach(std::function<QCoro::Task<>()> make, QString what) {
                 errorText(std::current_exception()));
         }
     }(std::move(make), std::move(what));
-}
-
-// The operating system this build runs on, as the sign-in request names it.
-QString platformName() {
-#if defined(Q_OS_WIN)
-    return QStringLiteral("Windows");
-#elif defined(Q_OS_MACOS)
-    return QStringLiteral("macOS");
-#else
-    return QStringLiteral("Linux");
-#endif
 }
 
 // The business's id, else the user's business id.
@@ -90,6 +81,88 @@ void goAfterNextFrame(const QString& location) {
 }
 
 }  // namespace
+
+// ---- the writes of one session
+
+// Everything one session writes, to memory and to the secure store, is made only while its
+// ticket holds. The session keys it stored are remembered, so an abandoned session can be
+// taken back where nothing newer has replaced it.
+class AuthController::SessionWrites {
+public:
+    SessionWrites(AuthController& auth, SessionTicket ticket, std::optional<CurrentUser> user,
+                  std::optional<QString> accessToken)
+        : m_auth(auth),
+          m_ticket(std::move(ticket)),
+          m_user(std::move(user)),
+          m_accessToken(std::move(accessToken)) {}
+
+    [[nodiscard]] bool current() const { return m_auth.isCurrent(m_ticket); }
+    [[nodiscard]] const SessionTicket& ticket() const { return m_ticket; }
+    [[nodiscard]] const std::optional<CurrentUser>& user() const { return m_user; }
+    [[nodiscard]] const std::optional<QString>& accessToken() const { return m_accessToken; }
+
+    // Makes this session the one in memory; false (nothing set) once overtaken.
+    bool setInMemory(std::optional<Business> business) {
+        if (!current()) return false;
+        m_auth.setCurrentUser(m_user);
+        m_auth.setCurrentBusiness(std::move(business));
+        m_auth.setToken(m_accessToken);
+        m_inMemory = true;
+        return true;
+    }
+
+    // Stores one key; false (nothing stored) once overtaken.
+    QCoro::Task<bool> store(SecureStorageService& s, QString key, QString value) {
+        if (!current()) co_return false;
+        if (isSessionKey(key)) m_stored.emplace_back(key, value);
+        QCoro::Task<> write = s.setString(std::move(key), std::move(value));
+        co_await write;
+        co_return true;
+    }
+
+    // True while the ticket holds; once overtaken, takes back what was set and stored.
+    QCoro::Task<bool> holds() {
+        if (current()) co_return true;
+        QCoro::Task<> abandoning = abandon();
+        co_await abandoning;
+        co_return false;
+    }
+
+    // Takes back what this session set and stored, where it still holds this session's
+    // values: a session change that began meanwhile owns whatever it set itself.
+    QCoro::Task<> abandon() {
+        if (m_inMemory && m_auth.m_token == m_accessToken &&
+            (m_auth.m_currentUser ? std::optional<QString>(m_auth.m_currentUser->uid)
+                                  : std::nullopt) ==
+                (m_user ? std::optional<QString>(m_user->uid) : std::nullopt)) {
+            m_auth.setCurrentUser(std::nullopt);
+            m_auth.setCurrentBusiness(std::nullopt);
+            m_auth.setToken(std::nullopt);
+        }
+        m_inMemory = false;
+        auto* s = m_auth.store();
+        if (!s) co_return;
+        const auto stored = std::exchange(m_stored, {});
+        for (const auto& [key, value] : stored) {
+            if (s->getString(key) != value) continue;
+            QCoro::Task<> removal = s->remove(key);
+            co_await removal;
+        }
+    }
+
+private:
+    static bool isSessionKey(const QString& key) {
+        return key == session_key::currentUser || key == session_key::currentBusiness ||
+               key == session_key::token || key == session_key::refreshToken;
+    }
+
+    AuthController& m_auth;
+    SessionTicket m_ticket;
+    std::optional<CurrentUser> m_user;
+    std::optional<QString> m_accessToken;
+    bool m_inMemory = false;
+    std::vector<std::pair<QString, QString>> m_stored;
+};
 
 // ---- texts
 
@@ -206,6 +279,20 @@ std::optional<SessionIdentity::SignedInUser> AuthController::signedInUser() cons
 SecureStorageService* AuthController::store() const {
     if (auto* registered = registry().maybeFind<SecureStorageService>()) return registered;
     return SecureStorageService::instance();
+}
+
+AuthController::SessionTicket AuthController::currentSession() const {
+    return {RefreshInterceptor::sessionEpoch(),
+            m_currentUser ? std::optional<QString>(m_currentUser->uid) : std::nullopt};
+}
+
+bool AuthController::isCurrent(const SessionTicket& ticket) const {
+    if (ticket.epoch != RefreshInterceptor::sessionEpoch()) return false;
+    return !ticket.userId || (m_currentUser && m_currentUser->uid == *ticket.userId);
+}
+
+void AuthController::clearPendingMfaCredentials(const QString& challengeToken) {
+    if (m_pendingMfa && m_pendingMfa->challengeToken == challengeToken) m_pendingMfa.reset();
 }
 
 void AuthController::updateTokenInMemory(const QString& token) {
@@ -325,11 +412,11 @@ QCoro::Task<> AuthController::runInitAuth() {
 }
 
 QCoro::Task<> AuthController::revalidateSessionOnline() {
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const SessionTicket session = currentSession();
     try {
         QCoro::Task<RefreshOutcome> refresh = RefreshInterceptor::refreshSession();
         const RefreshOutcome outcome = co_await refresh;
-        if (RefreshInterceptor::sessionEpoch() != epoch) co_return;
+        if (!isCurrent(session)) co_return;
         switch (outcome.kind) {
             case RefreshOutcomeKind::authFailure: {
                 log(QStringLiteral(
@@ -355,15 +442,14 @@ QCoro::Task<> AuthController::revalidateSessionOnline() {
             m_currentUser ? std::optional<QString>(m_currentUser->email) : std::nullopt;
         QCoro::Task<bool> offline = enableOfflineSessionSilently(email);
         co_await offline;
-        if (RefreshInterceptor::sessionEpoch() != epoch) co_return;
+        if (!isCurrent(session)) co_return;
         QCoro::Task<Result<CurrentUser>> fetch = m_repository.getProfile();
         const Result<CurrentUser> profile = co_await fetch;
         if (const Failure* failure = profile.failureOrNull()) {
             log(QStringLiteral("Profile re-fetch after refresh failed: ") + failure->message());
             co_return;
         }
-        if (RefreshInterceptor::sessionEpoch() != epoch) co_return;
-        QCoro::Task<> storing = storeUser(*profile.valueOrNull(), newToken, true);
+        QCoro::Task<> storing = storeUser(session, *profile.valueOrNull(), newToken, true);
         co_await storing;
     } catch (...) {
         log(QStringLiteral("[AuthController] Session revalidation error (session kept): ") +
@@ -371,25 +457,26 @@ QCoro::Task<> AuthController::revalidateSessionOnline() {
     }
 }
 
-QCoro::Task<> AuthController::storeUser(CurrentUser user, std::optional<QString> accessToken,
-                                        bool syncLanguage) {
+QCoro::Task<> AuthController::storeUser(SessionTicket session, CurrentUser user,
+                                        std::optional<QString> accessToken, bool syncLanguage) {
+    // The user of a session that ended meanwhile changes nothing.
+    if (!isCurrent(session)) co_return;
     setCurrentUser(user);
     if (syncLanguage)
         detach([this] { return syncPreferredLanguage(); }, QStringLiteral("Language sync"));
     auto* s = store();
-    QCoro::Task<bool> persist = persistOfflineCredentials(
-        std::move(user), m_currentBusiness,
+    QCoro::Task<Adoption> persist = persistOfflineCredentials(
+        session, std::move(user), m_currentBusiness,
         s ? s->getString(session_key::refreshToken) : std::nullopt, std::move(accessToken));
     co_await persist;
 }
 
 QCoro::Task<Result<CurrentUser>> AuthController::refreshProfile() {
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const SessionTicket session = currentSession();
     QCoro::Task<Result<CurrentUser>> fetch = m_repository.getProfile();
     Result<CurrentUser> result = co_await fetch;
-    // A profile of a session that ended meanwhile changes nothing.
-    if (result.isSuccess() && RefreshInterceptor::sessionEpoch() == epoch) {
-        QCoro::Task<> storing = storeUser(*result.valueOrNull(), m_token, true);
+    if (result.isSuccess()) {
+        QCoro::Task<> storing = storeUser(session, *result.valueOrNull(), m_token, true);
         co_await storing;
     }
     co_return result;
@@ -404,28 +491,31 @@ QCoro::Task<> AuthController::syncPreferredLanguage() {
 
 // ---- the steps every sign-in ends in
 
-QCoro::Task<bool> AuthController::enforceQueueOwnership(CurrentUser user,
-                                                        std::optional<Business> business) {
+QCoro::Task<AuthController::Adoption> AuthController::enforceQueueOwnership(
+    SessionTicket session, CurrentUser user, std::optional<Business> business) {
     try {
         auto* s = store();
-        if (!s) co_return true;
+        if (!s) co_return Adoption::adopted;
         const QString key = ownerKey(user, business);
         const std::optional<QString> stored = s->getString(kQueueOwner);
         auto* database = registry().maybeFind<db::AppDatabase>();
         if (stored && *stored != key && database) {
             QCoro::Task<std::vector<db::LocalSyncQueue>> reading = database->getAllSyncQueue();
             const std::vector<db::LocalSyncQueue> rows = co_await reading;
+            if (!isCurrent(session)) co_return Adoption::overtaken;
             const auto unsynced = std::count_if(rows.begin(), rows.end(), [](const auto& row) {
                 return row.syncStatus != QLatin1String("synced");
             });
             if (unsynced > 0) {
                 // Another account's unsynced changes are never removed without consent.
                 auto* prompter = registry().maybeFind<SessionPrompter>();
-                if (!prompter || !prompter->canAsk()) co_return false;
+                if (!prompter || !prompter->canAsk()) co_return Adoption::declined;
                 QCoro::Task<PromptChoice> asking =
                     prompter->ask(otherOwnerQueueDialog(static_cast<int>(unsynced)));
                 const PromptChoice choice = co_await asking;
-                if (choice != PromptChoice::primary) co_return false;
+                // An answer given for a session change that is over removes nothing.
+                if (!isCurrent(session)) co_return Adoption::overtaken;
+                if (choice != PromptChoice::primary) co_return Adoption::declined;
                 log(QStringLiteral("[AuthController] Signed-in account differs from the offline "
                                    "queue owner; discarding %1 unsynced operations.")
                         .arg(unsynced));
@@ -440,50 +530,77 @@ QCoro::Task<bool> AuthController::enforceQueueOwnership(CurrentUser user,
             QCoro::Task<> caches = clearCaches();
             co_await caches;
         }
+        if (!isCurrent(session)) co_return Adoption::overtaken;
         QCoro::Task<> owner = s->setString(kQueueOwner, key);
         co_await owner;
     } catch (...) {
         log(QStringLiteral("[AuthController] Offline queue ownership check failed: ") +
             errorText(std::current_exception()));
     }
-    co_return true;
+    co_return Adoption::adopted;
 }
 
-QCoro::Task<bool> AuthController::persistOfflineCredentials(CurrentUser user,
-                                                            std::optional<Business> business,
-                                                            std::optional<QString> refreshToken,
-                                                            std::optional<QString> accessToken) {
-    QCoro::Task<bool> ownership = enforceQueueOwnership(user, business);
-    if (!(co_await ownership)) co_return false;
+QCoro::Task<AuthController::Adoption> AuthController::persistOfflineCredentials(
+    SessionTicket session, CurrentUser user, std::optional<Business> business,
+    std::optional<QString> refreshToken, std::optional<QString> accessToken) {
+    QCoro::Task<Adoption> ownership = enforceQueueOwnership(session, user, business);
+    const Adoption decided = co_await ownership;
+    if (decided != Adoption::adopted) co_return decided;
+    SessionWrites writes(*this, session, user, accessToken);
+    QCoro::Task<Adoption> storing = storeSession(writes, business, refreshToken);
+    co_return co_await storing;
+}
+
+QCoro::Task<AuthController::Adoption> AuthController::storeSession(
+    SessionWrites& writes, std::optional<Business> business, std::optional<QString> refreshToken) {
     try {
         auto* s = store();
         if (!s) throw std::runtime_error("secure storage is not available");
+        const CurrentUser& user = *writes.user();
         const QString email = user.normalisedEmail();
         const QString userJson = QString::fromStdString(json::dump(user.toJson()));
         const QString businessJson =
             business ? QString::fromStdString(json::dump(business->toJson())) : QString();
-        const QString access = accessToken.value_or(QString());
+        const QString access = writes.accessToken().value_or(QString());
         const QString refresh = refreshToken.value_or(QString());
         // One after the other, so "last_logged_in_email" is the last key written.
-        std::vector<std::pair<QString, QString>> writes;
-        writes.emplace_back(session_key::currentUser, userJson);
-        if (business) writes.emplace_back(session_key::currentBusiness, businessJson);
-        if (!access.isEmpty()) writes.emplace_back(session_key::token, access);
-        if (!refresh.isEmpty()) writes.emplace_back(session_key::refreshToken, refresh);
-        writes.emplace_back(kOfflineUser + email, userJson);
-        if (business) writes.emplace_back(kOfflineBusiness + email, businessJson);
-        if (!access.isEmpty()) writes.emplace_back(kOfflineToken + email, access);
-        writes.emplace_back(kLastEmail, email);
-        for (const auto& [key, value] : writes) {
-            QCoro::Task<> write = s->setString(key, value);
-            co_await write;
+        std::vector<std::pair<QString, QString>> keys;
+        keys.emplace_back(session_key::currentUser, userJson);
+        if (business) keys.emplace_back(session_key::currentBusiness, businessJson);
+        if (!access.isEmpty()) keys.emplace_back(session_key::token, access);
+        if (!refresh.isEmpty()) keys.emplace_back(session_key::refreshToken, refresh);
+        keys.emplace_back(kOfflineUser + email, userJson);
+        if (business) keys.emplace_back(kOfflineBusiness + email, businessJson);
+        if (!access.isEmpty()) keys.emplace_back(kOfflineToken + email, access);
+        keys.emplace_back(kLastEmail, email);
+        for (const auto& [key, value] : keys) {
+            // A sign-out (or another sign-in) between two writes ends this session's writes.
+            QCoro::Task<bool> write = writes.store(*s, key, value);
+            if (!(co_await write)) co_return Adoption::overtaken;
         }
         log(QStringLiteral("[AuthController] Successfully persisted offline credentials."));
     } catch (...) {
         log(QStringLiteral("[AuthController] Failed to persist offline credentials: ") +
             errorText(std::current_exception()));
     }
-    co_return true;
+    co_return Adoption::adopted;
+}
+
+QCoro::Task<AuthController::Adoption> AuthController::adoptSession(
+    SessionWrites& writes, std::optional<Business> business, std::optional<QString> refreshToken) {
+    // Ownership first: while the question is open nothing of the new session exists.
+    QCoro::Task<Adoption> ownership =
+        enforceQueueOwnership(writes.ticket(), *writes.user(), business);
+    const Adoption decided = co_await ownership;
+    if (decided != Adoption::adopted) co_return decided;
+    if (!writes.setInMemory(business)) co_return Adoption::overtaken;
+    QCoro::Task<Adoption> storing = storeSession(writes, std::move(business), refreshToken);
+    const Adoption stored = co_await storing;
+    if (stored == Adoption::overtaken) {
+        QCoro::Task<> abandoning = writes.abandon();
+        co_await abandoning;
+    }
+    co_return stored;
 }
 
 QCoro::Task<> AuthController::discardOfflineQueue() {
@@ -529,13 +646,18 @@ QCoro::Task<bool> AuthController::enableOfflineSessionSilently(std::optional<QSt
     co_return false;
 }
 
-QCoro::Task<> AuthController::rememberOfflinePassword(QString email, QString password) {
+QCoro::Task<> AuthController::rememberOfflinePassword(QString email, QString password,
+                                                      std::optional<SessionTicket> session) {
     if (password.isEmpty()) co_return;
     try {
         auto* s = store();
         if (!s) throw std::runtime_error("secure storage is not available");
         QCoro::Task<QString> creating = OfflinePasswordVerifier::create(password);
         const QString verifier = co_await creating;
+        // The password of a session that ended meanwhile is no longer this device's to keep.
+        if (session && !isCurrent(*session)) co_return;
+        // The fresh verifier and its cleared count are one write: a count left behind would
+        // lock out the password just stored.
         QCoro::Task<> write = s->setString(OfflinePasswordVerifier::storageKey(email), verifier);
         co_await write;
         OfflineLoginThrottle throttle(*s, m_clock);
@@ -550,57 +672,39 @@ QCoro::Task<> AuthController::rememberOfflinePassword(QString email, QString pas
 // ---- sign-in
 
 QCoro::Task<Result<AuthResponse>> AuthController::login(QString email, QString password) {
-    std::function<QCoro::Task<Result<AuthResponse>>()> action = [this, email, password] {
-        return loginInsideChange(email, password);
-    };
+    std::function<QCoro::Task<Result<AuthResponse>>(SessionTicket)> action =
+        [this, email, password](SessionTicket change) {
+            return loginInsideChange(change, email, password);
+        };
     QCoro::Task<Result<AuthResponse>> change = whileChangingSession<Result<AuthResponse>>(action);
     Result<AuthResponse> result = co_await change;
     co_return result;
 }
 
-QCoro::Task<> AuthController::forgetRefusedSignIn() {
-    setCurrentUser(std::nullopt);
-    setCurrentBusiness(std::nullopt);
-    setToken(std::nullopt);
-    if (auto* s = store()) {
-        for (const QString& key : {session_key::token, session_key::refreshToken}) {
-            QCoro::Task<> removal = s->remove(key);
-            co_await removal;
-        }
-    }
-}
-
-QCoro::Task<Result<AuthResponse>> AuthController::refuseSuspendedSignIn() {
-    setErrorMessage(suspendedMessage());
+Result<AuthResponse> AuthController::notAdopted(Adoption outcome) {
     setLoading(false);
-    QCoro::Task<> forgetting = forgetRefusedSignIn();
-    co_await forgetting;
-    co_return Failure(suspendedMessage());
-}
-
-void AuthController::adoptSessionOf(AuthResponse& answer) {
-    // A user without a phone takes the business's.
-    if (answer.user && answer.user->phone.isEmpty() && answer.business &&
-        !answer.business->phone.value_or(QString()).isEmpty()) {
-        answer.user->phone = *answer.business->phone;
+    if (outcome == Adoption::declined) {
+        // Signed out exactly as before: the other account's changes and data stay.
+        setErrorMessage(otherOwnerDeclinedMessage());
+        return Failure(otherOwnerDeclinedMessage(), std::nullopt, kDeclinedCode);
     }
-    setCurrentUser(answer.user);
-    setCurrentBusiness(answer.business);
-    setToken(answer.token);
+    // Another session change overtook this one: its answer changes nothing.
+    return Failure(failure_text::generic());
 }
 
-QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(QString email,
+QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(SessionTicket change,
+                                                                    QString email,
                                                                     QString password) {
     setLoading(true);
     setErrorMessage(std::nullopt);
     const QString normalised = normaliseEmail(email);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
 
     auto* network = registry().maybeFind<NetworkService>();
     if (!network || !network->isOnline()) {
         log(QStringLiteral(
             "[AuthController] Device is offline. Proceeding directly to offline login..."));
-        QCoro::Task<Result<AuthResponse>> offline = attemptOfflineLogin(normalised, password);
+        QCoro::Task<Result<AuthResponse>> offline =
+            attemptOfflineLogin(change, normalised, password);
         Result<AuthResponse> result = co_await offline;
         co_return result;
     }
@@ -609,16 +713,12 @@ QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(QString emai
     if (auto* device = registry().maybeFind<DeviceInfoService>()) {
         request.deviceId = device->deviceId();
         request.deviceName = device->deviceName();
-        request.os = platformName();
-        request.browser = kBrowser;
+        request.os = device->os();
+        request.browser = device->browser();
     }
     QCoro::Task<Result<AuthResponse>> call = m_repository.login(request);
     const Result<AuthResponse> result = co_await call;
-    if (RefreshInterceptor::sessionEpoch() != epoch) {
-        // Another session change overtook this sign-in: its answer changes nothing.
-        setLoading(false);
-        co_return Failure(failure_text::generic());
-    }
+    if (!isCurrent(change)) co_return notAdopted(Adoption::overtaken);
 
     if (const Failure* failure = result.failureOrNull()) {
         const std::optional<int> status = failure->statusCode();
@@ -642,9 +742,14 @@ QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(QString emai
         log(
             QStringLiteral("[AuthController] Connection/network issue detected. Falling back to "
                            "offline login..."));
-        QCoro::Task<Result<AuthResponse>> offline = attemptOfflineLogin(normalised, password);
+        QCoro::Task<Result<AuthResponse>> offline =
+            attemptOfflineLogin(change, normalised, password);
         const Result<AuthResponse> offlineResult = co_await offline;
         if (offlineResult.isSuccess()) co_return offlineResult;
+        // A refusal of the other account's changes, or an overtaken attempt, is what
+        // happened; a plain offline failure gives way to the online one.
+        if (offlineResult.failureOrNull()->code() == kDeclinedCode || !isCurrent(change))
+            co_return offlineResult;
         setErrorMessage(failure->message());
         setLoading(false);
         co_return result;
@@ -652,44 +757,76 @@ QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(QString emai
 
     AuthResponse answer = *result.valueOrNull();
     if (answer.mfaRequired) {
-        m_pendingMfa = PendingMfaCredentials{normalised, password};
+        m_pendingMfa =
+            PendingMfaCredentials{normalised, password, answer.challengeToken.value_or(QString())};
         setLoading(false);
         co_return Success<AuthResponse>{answer};
     }
     // Any earlier sign-in that waited for its second factor is over now.
     m_pendingMfa.reset();
-    QCoro::Task<Result<AuthResponse>> establishing = establishSession(std::move(answer), password);
+    QCoro::Task<Result<AuthResponse>> establishing =
+        establishSession(change, std::move(answer), password, Entry::signIn);
     Result<AuthResponse> established = co_await establishing;
     co_return established;
 }
 
-QCoro::Task<Result<AuthResponse>> AuthController::establishSession(AuthResponse answer,
-                                                                   QString password) {
+QCoro::Task<Result<AuthResponse>> AuthController::establishSession(SessionTicket change,
+                                                                   AuthResponse answer,
+                                                                   QString password,
+                                                                   Entry entry) {
+    // A refused answer sets nothing: its tokens were never stored.
     if (answer.business && answer.business->status == QStringLiteral("suspended")) {
-        QCoro::Task<Result<AuthResponse>> refusal = refuseSuspendedSignIn();
-        co_return co_await refusal;
+        setErrorMessage(suspendedMessage());
+        setLoading(false);
+        co_return Failure(suspendedMessage());
     }
-    adoptSessionOf(answer);
+    // A user without a phone takes the business's.
+    if (answer.user && answer.user->phone.isEmpty() && answer.business &&
+        !answer.business->phone.value_or(QString()).isEmpty()) {
+        answer.user->phone = *answer.business->phone;
+    }
+    SessionWrites writes(*this, change, answer.user, answer.token);
     if (answer.user) {
-        QCoro::Task<bool> persist = persistOfflineCredentials(*answer.user, answer.business,
-                                                              answer.refreshToken, answer.token);
-        if (!(co_await persist)) {
-            // The other account's changes stay: this sign-in leaves nothing behind.
-            QCoro::Task<> forgetting = forgetRefusedSignIn();
-            co_await forgetting;
-            setErrorMessage(otherOwnerDeclinedMessage());
-            setLoading(false);
-            co_return Failure(otherOwnerDeclinedMessage());
+        // The second factor's answer may leave the refresh token out; the stored one then
+        // stays the session's.
+        std::optional<QString> refresh = answer.refreshToken;
+        if (entry == Entry::secondFactor && !refresh)
+            if (auto* s = store()) refresh = s->getString(session_key::refreshToken);
+        QCoro::Task<Adoption> adopting = adoptSession(writes, answer.business, refresh);
+        const Adoption adopted = co_await adopting;
+        if (adopted != Adoption::adopted) co_return notAdopted(adopted);
+        if (entry != Entry::secondFactor) {
+            QCoro::Task<> remember =
+                rememberOfflinePassword(answer.user->email, password, change);
+            co_await remember;
+        } else {
+            // The password typed at the first step only becomes this device's offline
+            // password when it is the verified user's.
+            const std::optional<PendingMfaCredentials> pending = m_pendingMfa;
+            if (pending && pending->email == normaliseEmail(answer.user->email)) {
+                QCoro::Task<> remember =
+                    rememberOfflinePassword(answer.user->email, pending->password, change);
+                co_await remember;
+            }
+            m_pendingMfa.reset();
         }
-        QCoro::Task<> remember = rememberOfflinePassword(answer.user->email, password);
-        co_await remember;
+        QCoro::Task<bool> holding = writes.holds();
+        if (!(co_await holding)) co_return notAdopted(Adoption::overtaken);
+    } else if (!writes.setInMemory(answer.business)) {
+        co_return notAdopted(Adoption::overtaken);
     }
-    if (auto* analytics = registry().maybeFind<AnalyticsService>())
-        detach([analytics] { return analytics->logLogin(); }, QStringLiteral("Login event"));
-    const std::optional<QString> email2 =
-        answer.user ? std::optional<QString>(answer.user->email) : std::nullopt;
-    QCoro::Task<bool> offlineSession = enableOfflineSessionSilently(email2);
-    co_await offlineSession;
+    if (entry != Entry::secondFactor)
+        if (auto* analytics = registry().maybeFind<AnalyticsService>())
+            detach([analytics] { return analytics->logLogin(); }, QStringLiteral("Login event"));
+    // Push messages do not exist on this platform: there is no push token to register.
+    if (answer.user || entry != Entry::secondFactor) {
+        const std::optional<QString> email =
+            answer.user ? std::optional<QString>(answer.user->email) : std::nullopt;
+        QCoro::Task<bool> offlineSession = enableOfflineSessionSilently(email);
+        co_await offlineSession;
+    }
+    QCoro::Task<bool> holding = writes.holds();
+    if (!(co_await holding)) co_return notAdopted(Adoption::overtaken);
     if (auto* catalogue = registry().maybeFind<CatalogueRefresh>()) catalogue->startHydration(true);
     setLoading(false);
     co_return Success<AuthResponse>{answer};
@@ -697,21 +834,21 @@ QCoro::Task<Result<AuthResponse>> AuthController::establishSession(AuthResponse 
 
 QCoro::Task<Result<AuthResponse>> AuthController::verifyMfa(QString challengeToken, QString code,
                                                             QString factor) {
-    std::function<QCoro::Task<Result<AuthResponse>>()> action = [this, challengeToken, code,
-                                                                 factor] {
-        return verifyMfaInsideChange(challengeToken, code, factor);
-    };
+    std::function<QCoro::Task<Result<AuthResponse>>(SessionTicket)> action =
+        [this, challengeToken, code, factor](SessionTicket change) {
+            return verifyMfaInsideChange(change, challengeToken, code, factor);
+        };
     QCoro::Task<Result<AuthResponse>> change = whileChangingSession<Result<AuthResponse>>(action);
     Result<AuthResponse> result = co_await change;
     co_return result;
 }
 
-QCoro::Task<Result<AuthResponse>> AuthController::verifyMfaInsideChange(QString challengeToken,
+QCoro::Task<Result<AuthResponse>> AuthController::verifyMfaInsideChange(SessionTicket change,
+                                                                        QString challengeToken,
                                                                         QString code,
                                                                         QString factor) {
     setLoading(true);
     setErrorMessage(std::nullopt);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
     std::optional<QString> deviceId;
     std::optional<QString> deviceName;
     if (auto* device = registry().maybeFind<DeviceInfoService>()) {
@@ -721,48 +858,16 @@ QCoro::Task<Result<AuthResponse>> AuthController::verifyMfaInsideChange(QString 
     QCoro::Task<Result<AuthResponse>> call =
         m_repository.verifyMfa(challengeToken, code, factor, deviceId, deviceName);
     const Result<AuthResponse> result = co_await call;
-    if (RefreshInterceptor::sessionEpoch() != epoch) {
-        setLoading(false);
-        co_return Failure(failure_text::generic());
-    }
+    if (!isCurrent(change)) co_return notAdopted(Adoption::overtaken);
     if (const Failure* failure = result.failureOrNull()) {
         setErrorMessage(failure->message());
         setLoading(false);
         co_return result;
     }
-    AuthResponse answer = *result.valueOrNull();
-    if (answer.business && answer.business->status == QStringLiteral("suspended")) {
-        QCoro::Task<Result<AuthResponse>> refusal = refuseSuspendedSignIn();
-        co_return co_await refusal;
-    }
-    adoptSessionOf(answer);
-    if (answer.user) {
-        std::optional<QString> storedRefresh;
-        if (auto* s = store()) storedRefresh = s->getString(session_key::refreshToken);
-        QCoro::Task<bool> persist =
-            persistOfflineCredentials(*answer.user, answer.business, storedRefresh, answer.token);
-        if (!(co_await persist)) {
-            QCoro::Task<> forgetting = forgetRefusedSignIn();
-            co_await forgetting;
-            setErrorMessage(otherOwnerDeclinedMessage());
-            setLoading(false);
-            co_return Failure(otherOwnerDeclinedMessage());
-        }
-        // The password typed at the first step only becomes this device's offline password
-        // when it is the verified user's.
-        const std::optional<PendingMfaCredentials> pending = m_pendingMfa;
-        if (pending && pending->email == normaliseEmail(answer.user->email)) {
-            QCoro::Task<> remember = rememberOfflinePassword(answer.user->email, pending->password);
-            co_await remember;
-        }
-        m_pendingMfa.reset();
-        QCoro::Task<bool> offlineSession =
-            enableOfflineSessionSilently(std::optional<QString>(answer.user->email));
-        co_await offlineSession;
-    }
-    if (auto* catalogue = registry().maybeFind<CatalogueRefresh>()) catalogue->startHydration(true);
-    setLoading(false);
-    co_return Success<AuthResponse>{answer};
+    QCoro::Task<Result<AuthResponse>> establishing =
+        establishSession(change, *result.valueOrNull(), QString(), Entry::secondFactor);
+    Result<AuthResponse> established = co_await establishing;
+    co_return established;
 }
 
 QCoro::Task<Result<QString>> AuthController::forgotPassword(QString email) {
@@ -801,7 +906,8 @@ Result<AuthResponse> AuthController::noSavedSignIn() {
     return offlineFailure(noSavedSignInMessage());
 }
 
-QCoro::Task<Result<AuthResponse>> AuthController::attemptOfflineLogin(QString email,
+QCoro::Task<Result<AuthResponse>> AuthController::attemptOfflineLogin(SessionTicket change,
+                                                                      QString email,
                                                                       QString password) {
     log(QStringLiteral("[AuthController] Attempting offline login."));
     try {
@@ -846,21 +952,27 @@ QCoro::Task<Result<AuthResponse>> AuthController::attemptOfflineLogin(QString em
         }
         QCoro::Task<> reset = throttle.reset(email);
         co_await reset;
-        if (OfflinePasswordVerifier::needsUpgrade(*verifier)) {
-            QCoro::Task<> upgrade = rememberOfflinePassword(email, password);
-            co_await upgrade;
-        }
-        setCurrentUser(user);
-        if (businessJson && !businessJson->isEmpty())
-            setCurrentBusiness(Business::fromJson(json::parse(businessJson->toUtf8())));
+        const std::optional<Business> business =
+            businessJson && !businessJson->isEmpty()
+                ? std::optional<Business>(Business::fromJson(json::parse(businessJson->toUtf8())))
+                : m_currentBusiness;
         QString token = storedToken.value_or(QString());
         if (token.isEmpty())
             token = QStringLiteral("offline_session_") + user.uid + u'_' +
                     QString::number(m_clock.nowMs());
-        setToken(token);
-        QCoro::Task<bool> persist = persistOfflineCredentials(
-            user, m_currentBusiness, s->getString(session_key::refreshToken), token);
-        co_await persist;
+        // Like an online sign-in: the other account's changes are asked about before
+        // anything of this session is set.
+        SessionWrites writes(*this, change, user, token);
+        QCoro::Task<Adoption> adopting =
+            adoptSession(writes, business, s->getString(session_key::refreshToken));
+        const Adoption adopted = co_await adopting;
+        if (adopted != Adoption::adopted) co_return notAdopted(adopted);
+        if (OfflinePasswordVerifier::needsUpgrade(*verifier)) {
+            QCoro::Task<> upgrade = rememberOfflinePassword(email, password, change);
+            co_await upgrade;
+        }
+        QCoro::Task<bool> holding = writes.holds();
+        if (!(co_await holding)) co_return notAdopted(Adoption::overtaken);
         setLoading(false);
         log(QStringLiteral("[AuthController] Offline login successful."));
         AuthResponse session;
@@ -950,18 +1062,17 @@ QCoro::Task<> AuthController::endSession() {
 // ---- registration
 
 QCoro::Task<Result<AuthResponse>> AuthController::registerAccount(RegistrationRequest values) {
-    std::function<QCoro::Task<Result<AuthResponse>>()> action = [this, values] {
-        return registerInsideChange(values);
-    };
+    std::function<QCoro::Task<Result<AuthResponse>>(SessionTicket)> action =
+        [this, values](SessionTicket change) { return registerInsideChange(change, values); };
     QCoro::Task<Result<AuthResponse>> change = whileChangingSession<Result<AuthResponse>>(action);
     Result<AuthResponse> result = co_await change;
     co_return result;
 }
 
-QCoro::Task<Result<AuthResponse>> AuthController::registerInsideChange(RegistrationRequest values) {
+QCoro::Task<Result<AuthResponse>> AuthController::registerInsideChange(SessionTicket change,
+                                                                       RegistrationRequest values) {
     setLoading(true);
     setErrorMessage(std::nullopt);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
     values.deviceId.reset();
     if (auto* device = registry().maybeFind<DeviceInfoService>())
         values.deviceId = device->deviceId();
@@ -969,11 +1080,7 @@ QCoro::Task<Result<AuthResponse>> AuthController::registerInsideChange(Registrat
     const QString password = values.password;
     QCoro::Task<Result<AuthResponse>> call = m_repository.registerAccount(std::move(values));
     const Result<AuthResponse> result = co_await call;
-    if (RefreshInterceptor::sessionEpoch() != epoch) {
-        // Another session change overtook this registration: its answer changes nothing.
-        setLoading(false);
-        co_return Failure(failure_text::generic());
-    }
+    if (!isCurrent(change)) co_return notAdopted(Adoption::overtaken);
     if (const Failure* failure = result.failureOrNull()) {
         setErrorMessage(failure->message());
         setLoading(false);
@@ -986,7 +1093,8 @@ QCoro::Task<Result<AuthResponse>> AuthController::registerInsideChange(Registrat
         co_return Success<AuthResponse>{answer};
     }
     AnalyticsService::tryLog(QStringLiteral("register_success"));
-    QCoro::Task<Result<AuthResponse>> establishing = establishSession(std::move(answer), password);
+    QCoro::Task<Result<AuthResponse>> establishing =
+        establishSession(change, std::move(answer), password, Entry::registration);
     Result<AuthResponse> established = co_await establishing;
     co_return established;
 }
@@ -995,33 +1103,39 @@ QCoro::Task<Result<AuthResponse>> AuthController::registerInsideChange(Registrat
 
 QString AuthController::switchingLocation() { return QStringLiteral("/business/switching"); }
 
-QCoro::Task<> AuthController::applyWorkspaceSession(AuthResponse answer) {
+QCoro::Task<bool> AuthController::applyWorkspaceSession(AuthResponse answer, SessionTicket change) {
     // Checked before anything changes: a bad answer leaves the session as it was.
     if (!answer.user || answer.token.value_or(QString()).isEmpty())
         throw std::logic_error("Workspace session is missing user or token");
+    // An answer that arrives after another session change (a sign-out) changes nothing.
+    if (!isCurrent(change)) co_return false;
     setSwitchingBusinessName(answer.business ? answer.business->name : std::nullopt);
     QPointer<AuthController> self(this);
+    bool swapped = false;
     std::exception_ptr error;
     try {
         QCoro::Task<> leaving = leaveTabShell();
         co_await leaving;
-        if (!self) co_return;
-        QCoro::Task<> swapping = swapSession(std::move(answer));
-        co_await swapping;
+        if (!self) co_return false;
+        QCoro::Task<bool> swapping = swapSession(change, std::move(answer));
+        swapped = co_await swapping;
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return;
+    if (!self) co_return false;
     setSwitchingBusinessName(std::nullopt);
-    if (auto* navigator = registry().maybeFind<AppNavigator>())
-        navigator->go(GoAuthGuard::homeLocation(
-            m_currentUser ? std::optional<QString>(m_currentUser->role) : std::nullopt));
+    // An overtaking change (a sign-out) decides where the user goes.
+    if (isCurrent(change))
+        if (auto* navigator = registry().maybeFind<AppNavigator>())
+            navigator->go(GoAuthGuard::homeLocation(
+                m_currentUser ? std::optional<QString>(m_currentUser->role) : std::nullopt));
     if (error) std::rethrow_exception(error);
+    co_return swapped;
 }
 
-QCoro::Task<> AuthController::swapSession(AuthResponse answer) {
+QCoro::Task<bool> AuthController::swapSession(SessionTicket change, AuthResponse answer) {
+    if (!isCurrent(change)) co_return false;
     const CurrentUser user = *answer.user;
-    const QString accessToken = *answer.token;
     // The shell has gone: nothing rebuilds against the controllers deleted here.
     disposeFeatureControllers();
     auto* catalogue = registry().maybeFind<CatalogueRefresh>();
@@ -1035,21 +1149,21 @@ QCoro::Task<> AuthController::swapSession(AuthResponse answer) {
                 errorText(std::current_exception()));
         }
     }
+    if (!isCurrent(change)) co_return false;
     QCoro::Task<> caches = clearCaches();
     co_await caches;
+    if (!isCurrent(change)) co_return false;
     QCoro::Task<> offlineToken = clearOfflineToken(user.email);
     co_await offlineToken;
-    setCurrentUser(user);
-    setCurrentBusiness(answer.business);
-    setToken(accessToken);
+    if (!isCurrent(change)) co_return false;
     setErrorMessage(std::nullopt);
     auto* s = store();
     std::optional<QString> refresh = answer.refreshToken;
     if (!refresh && s) refresh = s->getString(session_key::refreshToken);
     // The owner key changes; the database is already empty, so nothing is asked.
-    QCoro::Task<bool> persist =
-        persistOfflineCredentials(user, answer.business, refresh, accessToken);
-    co_await persist;
+    SessionWrites writes(*this, change, user, answer.token);
+    QCoro::Task<Adoption> adopting = adoptSession(writes, answer.business, refresh);
+    if ((co_await adopting) != Adoption::adopted) co_return false;
     // Push messages do not exist on this platform: there is no push token to register.
     const QString businessId =
         answer.business && answer.business->id ? *answer.business->id : user.businessId;
@@ -1057,9 +1171,12 @@ QCoro::Task<> AuthController::swapSession(AuthResponse answer) {
     if (!(co_await offlineSession))
         log(QStringLiteral("[AuthController] No offline session for business ") + businessId +
             QStringLiteral(" after switch; sync will request one before sending."));
+    QCoro::Task<bool> holding = writes.holds();
+    if (!(co_await holding)) co_return false;
     if (auto* hydration = registry().maybeFind<CatalogueRefresh>()) hydration->startHydration(true);
     AnalyticsService::tryLog(QStringLiteral("workspace_switch"),
                              Json{{"business_id", businessId.toStdString()}});
+    co_return true;
 }
 
 QCoro::Task<> AuthController::clearOfflineToken(QString email) {
@@ -1150,6 +1267,7 @@ void AuthController::disposeFeatureControllers() {
 QCoro::Task<Result<QString>> AuthController::updateProfile(
     QString firstName, QString lastName, QString phone,
     std::optional<QString> phoneVerificationToken) {
+    const SessionTicket session = currentSession();
     setLoading(true);
     setErrorMessage(std::nullopt);
     QCoro::Task<Result<QString>> call =
@@ -1157,13 +1275,14 @@ QCoro::Task<Result<QString>> AuthController::updateProfile(
     Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull()) {
         setErrorMessage(failure->message());
-    } else if (m_currentUser) {
+    } else if (m_currentUser && isCurrent(session)) {
+        // The names of a session that ended meanwhile never reach another account.
         CurrentUser updated = *m_currentUser;
         updated.firstName = firstName;
         updated.lastName = lastName;
         updated.phone = phone;
         updated.updatedAt = m_clock.now().toLocalTime();
-        QCoro::Task<> storing = storeUser(updated, m_token, false);
+        QCoro::Task<> storing = storeUser(session, updated, m_token, false);
         co_await storing;
     }
     setLoading(false);
@@ -1172,26 +1291,32 @@ QCoro::Task<Result<QString>> AuthController::updateProfile(
 
 QCoro::Task<Result<QString>> AuthController::updatePassword(QString currentPassword,
                                                             QString newPassword) {
+    const SessionTicket session = currentSession();
+    const QString email = m_currentUser ? m_currentUser->email : QString();
     setLoading(true);
     setErrorMessage(std::nullopt);
     QCoro::Task<Result<QString>> call = m_repository.updatePassword(currentPassword, newPassword);
     Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull()) {
         setErrorMessage(failure->message());
-    } else if (m_currentUser && !m_currentUser->email.isEmpty()) {
-        QCoro::Task<> remember = rememberOfflinePassword(m_currentUser->email, newPassword);
+    } else if (!email.isEmpty() && isCurrent(session)) {
+        // The new password is the offline password of the account that changed it, and
+        // only while that account is still signed in here.
+        QCoro::Task<> remember = rememberOfflinePassword(email, newPassword, session);
         co_await remember;
     }
     setLoading(false);
     co_return result;
 }
 
-QCoro::Task<> AuthController::updateAvatarUrl(QString url) {
+QCoro::Task<> AuthController::updateAvatarUrl(QString url, std::optional<SessionTicket> upload) {
     if (!m_currentUser) co_return;
+    const SessionTicket session = upload.value_or(currentSession());
+    if (!isCurrent(session)) co_return;
     try {
         CurrentUser updated = *m_currentUser;
         updated.avatarUrl = url;
-        QCoro::Task<> storing = storeUser(updated, m_token, false);
+        QCoro::Task<> storing = storeUser(session, updated, m_token, false);
         co_await storing;
     } catch (...) {
     }

@@ -11,6 +11,14 @@
 // under SessionControl (token refresh), SessionIdentity (owner-scoped storage)
 // and SessionWatch (services that react to sign-out). Its init hook restores
 // the stored session at once, without asking the server.
+//
+// A write that belongs to a session (the session in memory, its stored keys, its offline
+// password, a profile or picture it edited) is made only while that session is current:
+// the writer takes a SessionTicket before its first wait and checks it after every wait
+// and between the writes of one change (SessionWrites). A session change that finds itself
+// overtaken abandons its session: it takes back what it set and stored, where nothing
+// newer has replaced it. Ownership of the offline queue is decided before anything of a
+// new session is set, stored or shown.
 
 #include <qcoro/qcorotask.h>
 
@@ -57,6 +65,20 @@ public:
     struct PendingMfaCredentials {
         QString email;  // normalised
         QString password;
+        QString challengeToken;  // the challenge they wait for
+    };
+
+    // The session a write belongs to: the epoch it began under and, for a write to a
+    // signed-in session, its user (none for a session change, which sets its own).
+    struct SessionTicket {
+        qint64 epoch = 0;
+        std::optional<QString> userId;
+    };
+    // How a new session ended up.
+    enum class Adoption {
+        adopted,    // it is the session now
+        declined,   // another account's unsynced changes were kept: nothing was set
+        overtaken,  // another session change began: what it had set is taken back
     };
 
     explicit AuthController(Clock& clock = Clock::system());
@@ -85,6 +107,8 @@ public:
         return m_pendingMfa;
     }
     void clearPendingMfaCredentials() { m_pendingMfa.reset(); }
+    // Forgets the pending credentials when they wait for this challenge (its screen closed).
+    void clearPendingMfaCredentials(const QString& challengeToken);
     [[nodiscard]] AuthRepository& authRepository() { return m_repository; }
     [[nodiscard]] const std::optional<QString>& switchingBusinessName() const {
         return m_switchingBusinessName;
@@ -111,10 +135,19 @@ public:
     QCoro::Task<Result<CurrentUser>> refreshProfile();
     QCoro::Task<> syncPreferredLanguage();
 
+    // The session as it stands now, for a write made after a wait.
+    [[nodiscard]] SessionTicket currentSession() const;
+    // No session change began since the ticket was taken, and the signed-in user is still
+    // the ticket's (when it names one).
+    [[nodiscard]] bool isCurrent(const SessionTicket& ticket) const;
+
     // Runs the action as one session change (see the class comment). The sync engine
-    // resumes whether the action returns or throws.
+    // resumes whether the action returns or throws. The second form hands the action the
+    // change's ticket, taken as the change begins.
     template <class T>
     QCoro::Task<T> whileChangingSession(std::function<QCoro::Task<T>()> action);
+    template <class T>
+    QCoro::Task<T> whileChangingSession(std::function<QCoro::Task<T>(SessionTicket)> action);
 
     // ---- sign-in
     QCoro::Task<Result<AuthResponse>> login(QString email, QString password);
@@ -141,8 +174,9 @@ public:
     // offline session token are removed, the new session is stored and its catalogue
     // download starts; it ends on the home of the new role. An answer without a user or
     // an access token throws std::logic_error before anything changes. Runs inside the
-    // caller's session change.
-    QCoro::Task<> applyWorkspaceSession(AuthResponse answer);
+    // caller's session change, whose ticket it is given: false when another session change
+    // overtook it (what it had set is taken back; the other change decides the page).
+    QCoro::Task<bool> applyWorkspaceSession(AuthResponse answer, SessionTicket change);
     static QString switchingLocation();
 
     // ---- account and security
@@ -159,17 +193,22 @@ public:
     QCoro::Task<Result<QString>> disableMfa(QString password);
     QCoro::Task<Result<QStringList>> regenerateBackupCodes();
     // The signed-in user with the new picture; the stored session follows. Never throws.
-    QCoro::Task<> updateAvatarUrl(QString url);
+    // upload: the session the picture was uploaded for (taken before the upload); nothing
+    // changes when another session is current by now.
+    QCoro::Task<> updateAvatarUrl(QString url, std::optional<SessionTicket> upload = {});
 
     // ---- the steps every sign-in ends in
-    // Stores a fresh offline verifier for the address and resets its throttle.
-    QCoro::Task<> rememberOfflinePassword(QString email, QString password);
-    // The ownership check, then the session keys and the per-address copies. False only
-    // when the person signing in declined to remove another account's unsynced changes
-    // (nothing was written then).
-    QCoro::Task<bool> persistOfflineCredentials(CurrentUser user, std::optional<Business> business,
-                                                std::optional<QString> refreshToken,
-                                                std::optional<QString> accessToken);
+    // Stores a fresh offline verifier for the address and resets its throttle; with a
+    // ticket, only while that session is current.
+    QCoro::Task<> rememberOfflinePassword(QString email, QString password,
+                                          std::optional<SessionTicket> session = {});
+    // The ownership check, then the session keys and the per-address copies, each written
+    // only while the ticket holds. declined: the person signing in kept another account's
+    // unsynced changes (nothing was written); overtaken: the writes stopped.
+    QCoro::Task<Adoption> persistOfflineCredentials(SessionTicket session, CurrentUser user,
+                                                    std::optional<Business> business,
+                                                    std::optional<QString> refreshToken,
+                                                    std::optional<QString> accessToken);
     // Empties the offline queue with the sync engine suspended; errors reach the caller.
     QCoro::Task<> discardOfflineQueue();
     QCoro::Task<bool> enableOfflineSessionSilently(std::optional<QString> email);
@@ -198,6 +237,9 @@ signals:
     void switchingBusinessNameChanged();
 
 private:
+    class SessionWrites;
+    friend class SessionWrites;
+
     QCoro::Task<> runInitAuth();
     QCoro::Task<> revalidateSessionOnline();
     QCoro::Task<> beginSessionChange();
@@ -206,36 +248,48 @@ private:
     QCoro::Task<> clearCaches();
     QCoro::Task<> endSession();
     QCoro::Task<bool> resolveQueueBeforeLogout();
-    // Makes the user the session's and stores the session with the stored refresh token.
-    QCoro::Task<> storeUser(CurrentUser user, std::optional<QString> accessToken,
-                            bool syncLanguage);
-    // False when the person signing in declined.
-    QCoro::Task<bool> enforceQueueOwnership(CurrentUser user, std::optional<Business> business);
+    // Makes the user the session's and stores the session with the stored refresh token,
+    // while the ticket's session is current.
+    QCoro::Task<> storeUser(SessionTicket session, CurrentUser user,
+                            std::optional<QString> accessToken, bool syncLanguage);
+    // Asks before another account's unsynced changes are removed, then records the owner.
+    QCoro::Task<Adoption> enforceQueueOwnership(SessionTicket session, CurrentUser user,
+                                                std::optional<Business> business);
+    // The session keys and the per-address copies, each only while the writes' ticket holds.
+    QCoro::Task<Adoption> storeSession(SessionWrites& writes, std::optional<Business> business,
+                                       std::optional<QString> refreshToken);
+    // Decides the queue's ownership, then sets the session in memory and stores it; an
+    // overtaken adoption takes back what it had set.
+    QCoro::Task<Adoption> adoptSession(SessionWrites& writes, std::optional<Business> business,
+                                       std::optional<QString> refreshToken);
 
-    QCoro::Task<Result<AuthResponse>> loginInsideChange(QString email, QString password);
-    QCoro::Task<Result<AuthResponse>> registerInsideChange(RegistrationRequest values);
-    // The shared end of a sign-in and a registration: the suspended-business refusal, the
-    // phone completion, the session set and stored (after the ownership question), the
-    // offline verifier, the offline session token and the catalogue download.
-    QCoro::Task<Result<AuthResponse>> establishSession(AuthResponse answer, QString password);
-    QCoro::Task<> swapSession(AuthResponse answer);
+    QCoro::Task<Result<AuthResponse>> loginInsideChange(SessionTicket change, QString email,
+                                                        QString password);
+    QCoro::Task<Result<AuthResponse>> registerInsideChange(SessionTicket change,
+                                                           RegistrationRequest values);
+    // Which way into a session an answer came.
+    enum class Entry { signIn, secondFactor, registration };
+    // The shared end of a sign-in, a second factor and a registration: the
+    // suspended-business refusal, the phone completion, the ownership question, the session
+    // set and stored, the offline verifier, the offline session token and the catalogue
+    // download.
+    QCoro::Task<Result<AuthResponse>> establishSession(SessionTicket change, AuthResponse answer,
+                                                       QString password, Entry entry);
+    // The failure of a sign-in that did not become the session.
+    Result<AuthResponse> notAdopted(Adoption outcome);
+    QCoro::Task<bool> swapSession(SessionTicket change, AuthResponse answer);
     // Removes the offline session token of the business being left.
     QCoro::Task<> clearOfflineToken(QString email);
     // Shows the switching page and waits until the router stands on it.
     QCoro::Task<> leaveTabShell();
     void setSwitchingBusinessName(std::optional<QString> name);
-    QCoro::Task<Result<AuthResponse>> verifyMfaInsideChange(QString challengeToken, QString code,
+    QCoro::Task<Result<AuthResponse>> verifyMfaInsideChange(SessionTicket change,
+                                                            QString challengeToken, QString code,
                                                             QString factor);
-    QCoro::Task<Result<AuthResponse>> attemptOfflineLogin(QString email, QString password);
+    QCoro::Task<Result<AuthResponse>> attemptOfflineLogin(SessionTicket change, QString email,
+                                                          QString password);
     Result<AuthResponse> offlineFailure(const QString& text);
     Result<AuthResponse> noSavedSignIn();
-    // Refuses the answer of a suspended business, keeping nothing of it.
-    QCoro::Task<Result<AuthResponse>> refuseSuspendedSignIn();
-    // Makes the answer's user (phone completed from the business), business and token the
-    // session's.
-    void adoptSessionOf(AuthResponse& answer);
-    // Undoes what a refused sign-in stored: the session in memory and its two tokens.
-    QCoro::Task<> forgetRefusedSignIn();
 
     void setCurrentUser(std::optional<CurrentUser> user);
     void setCurrentBusiness(std::optional<Business> business);
@@ -260,12 +314,26 @@ private:
 
 template <class T>
 QCoro::Task<T> AuthController::whileChangingSession(std::function<QCoro::Task<T>()> action) {
+    std::function<QCoro::Task<T>(SessionTicket)> ignoringTicket =
+        [action = std::move(action)](SessionTicket) { return action(); };
+    QCoro::Task<T> change = whileChangingSession<T>(std::move(ignoringTicket));
+    if constexpr (std::is_void_v<T>)
+        co_await change;
+    else
+        co_return co_await change;
+}
+
+template <class T>
+QCoro::Task<T> AuthController::whileChangingSession(
+    std::function<QCoro::Task<T>(SessionTicket)> action) {
+    // The epoch is raised before the begin's first wait: the ticket is this change's.
     QCoro::Task<> begin = beginSessionChange();
+    const SessionTicket ticket{RefreshInterceptor::sessionEpoch(), std::nullopt};
     co_await begin;
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
         try {
-            QCoro::Task<> running = action();
+            QCoro::Task<> running = action(ticket);
             co_await running;
         } catch (...) {
             error = std::current_exception();
@@ -275,7 +343,7 @@ QCoro::Task<T> AuthController::whileChangingSession(std::function<QCoro::Task<T>
     } else {
         std::optional<T> result;
         try {
-            QCoro::Task<T> running = action();
+            QCoro::Task<T> running = action(ticket);
             result.emplace(co_await running);
         } catch (...) {
             error = std::current_exception();

@@ -77,6 +77,17 @@ void RegisterController::onClose() {
     m_mounted = false;
 }
 
+void RegisterController::setMounted(bool mounted) {
+    if (!mounted && !m_password.isEmpty()) {
+        // The password never outlives the screen it was typed on.
+        m_password.clear();
+        emit fieldsChanged();
+    }
+    if (m_mounted == mounted) return;
+    m_mounted = mounted;
+    emit mountedChanged();
+}
+
 AuthController* RegisterController::auth() { return registry().maybeFind<AuthController>(); }
 ContactVerifier* RegisterController::verifier() { return registry().maybeFind<ContactVerifier>(); }
 

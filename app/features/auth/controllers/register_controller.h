@@ -50,8 +50,9 @@ class RegisterController : public QObject, public RegistryLifecycle {
     Q_PROPERTY(QStringList stateNames READ stateNames CONSTANT)
     // The rule messages of the last validated step, by field name.
     Q_PROPERTY(QVariantMap fieldErrors READ fieldErrors NOTIFY fieldErrorsChanged)
-    // Whether the screen is still shown; the screen clears it when it goes.
-    Q_PROPERTY(bool mounted MEMBER m_mounted NOTIFY mountedChanged)
+    // Whether the screen is still shown; the screen clears it when it goes, which also
+    // forgets the typed password.
+    Q_PROPERTY(bool mounted READ mounted WRITE setMounted NOTIFY mountedChanged)
 
 public:
     static constexpr qint64 phoneProofLifetimeSeconds = 1500;  // 25 minutes
@@ -70,6 +71,8 @@ public:
 
     // ---- state
     [[nodiscard]] int step() const { return m_step; }
+    [[nodiscard]] bool mounted() const { return m_mounted; }
+    void setMounted(bool mounted);
     [[nodiscard]] bool passwordHidden() const { return m_passwordHidden; }
     [[nodiscard]] const QString& businessType() const { return m_businessType; }
     [[nodiscard]] const QString& stateOfOperation() const { return m_state; }

@@ -266,29 +266,11 @@ QString AuthRepository::pathSegment(const QString& id) {
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
-QCoro::Task<> AuthRepository::cacheTokens(std::optional<Json> data) {
-    if (!data || !data->is_object()) co_return;
-    auto* store = registry().maybeFind<SecureStorageService>();
-    if (!store) co_return;
-    for (const QString& key : {session_key::token, session_key::refreshToken}) {
-        auto it = data->find(key.toStdString());
-        if (it == data->end() || !it->is_string() || it->get<std::string>().empty()) continue;
-        QCoro::Task<> write = store->setString(key, QString::fromStdString(it->get<std::string>()));
-        co_await write;
-    }
-}
-
 QCoro::Task<Result<AuthResponse>> AuthRepository::login(LoginRequest request) {
     try {
         QCoro::Task<ApiResponse> call = api().post(QStringLiteral("/auth/login"), request.toJson());
         const ApiResponse response = co_await call;
-        const AuthResponse answer = AuthResponse::fromJson(objectBody(response));
-        if (!answer.mfaRequired) {
-            const Json* data = dataOf(response.data);
-            QCoro::Task<> caching = cacheTokens(data ? std::optional<Json>(*data) : std::nullopt);
-            co_await caching;
-        }
-        co_return Success<AuthResponse>{answer};
+        co_return Success<AuthResponse>{AuthResponse::fromJson(objectBody(response))};
     } catch (...) {
         co_return failed<AuthResponse>();
     }
@@ -299,11 +281,7 @@ QCoro::Task<Result<AuthResponse>> AuthRepository::registerAccount(RegistrationRe
         QCoro::Task<ApiResponse> call =
             api().post(QStringLiteral("/auth/register"), request.toJson());
         const ApiResponse response = co_await call;
-        const Json& body = objectBody(response);
-        const Json* data = dataOf(body);
-        QCoro::Task<> caching = cacheTokens(data ? std::optional<Json>(*data) : std::nullopt);
-        co_await caching;
-        co_return Success<AuthResponse>{AuthResponse::fromJson(body)};
+        co_return Success<AuthResponse>{AuthResponse::fromJson(objectBody(response))};
     } catch (...) {
         co_return failed<AuthResponse>();
     }
@@ -464,11 +442,7 @@ QCoro::Task<Result<AuthResponse>> AuthRepository::verifyMfa(QString challengeTok
         putIfNotEmpty(body, "deviceName", deviceName);
         QCoro::Task<ApiResponse> call = api().post(QStringLiteral("/auth/mfa/verify"), body);
         const ApiResponse response = co_await call;
-        const Json& answer = objectBody(response);
-        const Json* data = dataOf(answer);
-        QCoro::Task<> caching = cacheTokens(data ? std::optional<Json>(*data) : std::nullopt);
-        co_await caching;
-        co_return Success<AuthResponse>{AuthResponse::fromJson(answer)};
+        co_return Success<AuthResponse>{AuthResponse::fromJson(objectBody(response))};
     } catch (...) {
         co_return failed<AuthResponse>();
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The client of the "/auth" endpoint family. Holds no state: the REST client is
-// taken from the registry at each call. Every operation returns a Result and
+// taken from the registry at each call. It stores nothing: the tokens of a session
+// answer are stored by the session controller once the answer has become the session. Every operation returns a Result and
 // never throws; a transport error, a refused request or an answer that cannot
 // be read becomes a Failure through Failure::fromException.
 
@@ -105,7 +106,7 @@ public:
     QCoro::Task<Result<QString>> resetPassword(QString email, QString code, QString newPassword);
 
     // ---- second factor: the body is challengeToken, factor, code, then the device fields
-    // when given and not empty. The answer's tokens are stored like a sign-in's.
+    // when given and not empty.
     QCoro::Task<Result<AuthResponse>> verifyMfa(QString challengeToken, QString code,
                                                 QString factor,
                                                 std::optional<QString> deviceId = std::nullopt,
@@ -121,8 +122,6 @@ public:
     QCoro::Task<Result<QString>> verifyPhoneOtp(QString phone, QString code,
                                                 std::optional<QString> installId = std::nullopt);
 
-    // Stores a non-empty "token" and "refreshToken" of the object under the same keys.
-    static QCoro::Task<> cacheTokens(std::optional<Json> data);
     // The answer body, which must be an object (JsonReadError otherwise).
     static const Json& answerObject(const ApiResponse& response);
     // Its "data" object; nothing when absent or null (JsonReadError when not an object).

@@ -147,6 +147,12 @@ QCoro::Task<> LoginController::runLogin() {
 
 MfaVerificationController::MfaVerificationController(QObject* parent) : QObject(parent) {}
 
+MfaVerificationController::~MfaVerificationController() {
+    // The password typed at the first step waits for this screen's challenge only.
+    if (auto* session = registry().maybeFind<AuthController>())
+        session->clearPendingMfaCredentials(m_challengeToken);
+}
+
 void MfaVerificationController::setCode(const QString& code) {
     if (code == m_code) return;
     m_code = code;
@@ -414,7 +420,10 @@ void ResetPasswordController::screenOpened(const QString& routeEmail) {
 
 void ResetPasswordController::screenClosed() {
     m_presence.closed();
-    if (!m_presence.shown()) clearPasswords();
+    if (m_presence.shown()) return;
+    // The e-mailed code is good for one visit: the next one asks for the code again.
+    clearPasswords();
+    setCode(QString());
 }
 
 void ResetPasswordController::resetPassword() {

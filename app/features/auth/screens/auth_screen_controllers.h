@@ -91,6 +91,8 @@ class MfaVerificationController : public QObject {
     Q_PROPERTY(QVariantList options READ options NOTIFY factorChanged)
 public:
     explicit MfaVerificationController(QObject* parent = nullptr);
+    // Closing the screen forgets the credentials that waited for its challenge.
+    ~MfaVerificationController() override;
 
     [[nodiscard]] QString code() const { return m_code; }
     void setCode(const QString& code);

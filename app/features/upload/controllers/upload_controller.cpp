@@ -43,19 +43,25 @@ QCoro::Task<Result<UploadResult>> UploadController::uploadProfilePicture(PickedF
     if (refusal) co_return Failure(*refusal);
     setUploading(true);
     setErrorMessage(std::nullopt);
+    // The picture belongs to the session it was sent for; another session current by the
+    // time the answer comes keeps its own.
+    auto* signedIn = registry().maybeFind<AuthController>();
+    const std::optional<AuthController::SessionTicket> uploadedFor =
+        signedIn ? std::optional(signedIn->currentSession()) : std::nullopt;
     QCoro::Task<Result<UploadResult>> sending = m_repository.uploadProfilePicture(std::move(file));
     Result<UploadResult> result = co_await sending;
     if (const Failure* failure = result.failureOrNull()) {
         setErrorMessage(failure->message());
     } else if (auto* session = registry().maybeFind<AuthController>()) {
         // The user holds the new picture at once; storing the session goes on by itself.
-        [](AuthController* controller, QString url) -> QCoro::Task<> {
+        [](AuthController* controller, QString url,
+           std::optional<AuthController::SessionTicket> ticket) -> QCoro::Task<> {
             try {
-                QCoro::Task<> update = controller->updateAvatarUrl(std::move(url));
+                QCoro::Task<> update = controller->updateAvatarUrl(std::move(url), ticket);
                 co_await update;
             } catch (...) {
             }
-        }(session, result.valueOrNull()->url);
+        }(session, result.valueOrNull()->url, uploadedFor);
     }
     setUploading(false);
     co_return result;

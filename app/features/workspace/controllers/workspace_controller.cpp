@@ -162,19 +162,22 @@ QCoro::Task<std::optional<T>> WorkspaceController::changeBusiness(
     const bool clean = co_await checking;
     if (!clean || !self) co_return std::nullopt;
     AuthController& session = AuthController::to();
-    // Captured by value: the swap deletes this controller before the change ends.
-    std::function<QCoro::Task<T>()> change = [&session, request, refused,
-                                              applied]() -> QCoro::Task<T> {
+    // Captured by value: the swap deletes this controller before the change ends. An answer
+    // that comes after another session change (a sign-out) is not applied: nothing is
+    // shown for it.
+    std::function<QCoro::Task<std::optional<T>>(AuthController::SessionTicket)> change =
+        [&session, request, refused,
+         applied](AuthController::SessionTicket ticket) -> QCoro::Task<std::optional<T>> {
         QCoro::Task<Result<AuthResponse>> asking = request();
         const Result<AuthResponse> answer = co_await asking;
+        if (!session.isCurrent(ticket)) co_return std::nullopt;
         if (const Failure* failure = answer.failureOrNull()) co_return refused(*failure);
-        QCoro::Task<> applying = session.applyWorkspaceSession(*answer.valueOrNull());
-        co_await applying;
+        QCoro::Task<bool> applying = session.applyWorkspaceSession(*answer.valueOrNull(), ticket);
+        if (!(co_await applying)) co_return std::nullopt;
         co_return applied();
     };
-    QCoro::Task<T> changing = session.whileChangingSession<T>(change);
-    T result = co_await changing;
-    co_return std::optional<T>(std::move(result));
+    QCoro::Task<std::optional<T>> changing = session.whileChangingSession<std::optional<T>>(change);
+    co_return co_await changing;
 }
 
 QCoro::Task<bool> WorkspaceController::switchTo(Workspace workspace) {

@@ -102,7 +102,8 @@ signals:
 private:
     // Once nothing is left unsynced, runs the request as one session change: a refusal
     // gives the result through refused, an answer becomes the session (deleting this
-    // controller) and applied gives the result. Nothing when unsynced work stopped it.
+    // controller) and applied gives the result. Nothing when unsynced work stopped it or
+    // another session change (a sign-out) overtook it.
     template <class T>
     QCoro::Task<std::optional<T>> changeBusiness(
         std::function<QCoro::Task<Result<AuthResponse>>()> request,

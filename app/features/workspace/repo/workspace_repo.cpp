@@ -58,15 +58,9 @@ QCoro::Task<Result<AuthResponse>> WorkspaceRepo::sessionAnswer(QString path, Jso
     try {
         QCoro::Task<ApiResponse> call = registry().find<ApiClient>().post(path, body);
         const ApiResponse response = co_await call;
-        const Json& answerBody = AuthRepository::answerObject(response);
-        const Json* data = AuthRepository::answerData(answerBody);
-        AuthResponse answer = AuthResponse::fromJson(answerBody);
-        if (answer.user && !answer.token.value_or(QString()).isEmpty()) {
-            QCoro::Task<> caching =
-                AuthRepository::cacheTokens(data ? std::optional<Json>(*data) : std::nullopt);
-            co_await caching;
-        }
-        co_return Success<AuthResponse>{std::move(answer)};
+        // The tokens are stored by the session controller once the answer is the session.
+        co_return Success<AuthResponse>{
+            AuthResponse::fromJson(AuthRepository::answerObject(response))};
     } catch (...) {
         co_return failed<AuthResponse>();
     }
