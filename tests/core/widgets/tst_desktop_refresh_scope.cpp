@@ -232,18 +232,6 @@ private slots:
         settle("resolve");
     }
 
-    // A page kept in view but not shown (under a page entering over it) takes no keys.
-    void aPageNotShownDoesNotRefresh() {
-        auto* scope = find<DesktopRefreshScope>("scope");
-        scope->setShown(false);
-        press(Qt::Key_F5);
-        QCOMPARE(runs(), 0);
-        scope->setShown(true);
-        press(Qt::Key_F5);
-        QCOMPARE(runs(), 1);
-        settle("resolve");
-    }
-
     void aFailingRefreshIsReportedAndEnds_data() {
         QTest::addColumn<bool>("throws");
         QTest::newRow("thrown") << true;
@@ -276,6 +264,19 @@ private slots:
         QCOMPARE(cxxRuns, 1);
         QCOMPARE(runs(), 0);
         QVERIFY(!scope->refreshing());
+    }
+
+    // (Last: the early-error queue the failing refresh counts on holds ten.)
+    // A page kept in view but not shown (under a page entering over it) takes no keys.
+    void aPageNotShownDoesNotRefresh() {
+        auto* scope = find<DesktopRefreshScope>("scope");
+        scope->setShown(false);
+        press(Qt::Key_F5);
+        QCOMPARE(runs(), 0);
+        scope->setShown(true);
+        press(Qt::Key_F5);
+        QCOMPARE(runs(), 1);
+        settle("resolve");
     }
 };
 

@@ -312,6 +312,10 @@ private slots:
         QFETCH(QString, opens);
         useRole(role);
         auto& shell = registry().find<MainController>();
+        // The action button pushes through the navigator, which start-up makes the router.
+        registry().put<AppNavigator>(
+            std::shared_ptr<AppNavigator>(m_router.get(), [](AppNavigator*) {}));
+        const auto forget = qScopeGuard([] { registry().remove<AppNavigator>(); });
         m_router->go(QStringLiteral("/sales"));
         showApp(1280);
         m_window->requestActivate();
