@@ -35,3 +35,7 @@ pazuno_add_test(tst_e2e_receipt TIMEOUT 240
 pazuno_add_test(tst_e2e_session_owner TIMEOUT 300
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_session_owner.cpp
     LIBS pazuno_e2e_support Qt6::Network)
+
+pazuno_add_test(tst_e2e_page_keys TIMEOUT 240
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_page_keys.cpp
+    LIBS pazuno_e2e_support Qt6::Network)

@@ -364,13 +364,34 @@ bool AppRouter::canPop() const {
 
 bool AppRouter::pop(const QVariant& result) {
     if (!canPop()) return false;
-    if (m_root.pages().last().name != QLatin1String(shellName)) {
-        removePages({m_root.takeLast()}, result);
-    } else {
-        removePages({m_branches.at(m_currentBranch)->takeLast()}, result);
-    }
+    // Told while it still stands, so its screen can act on being left backwards.
+    const int leaving = top()->id;
+    emit pagePopped(leaving);
+    // Should that have moved the router already, the page is gone and nothing more is.
+    if (const RoutedPage* shown = top(); !shown || shown->id != leaving) return true;
+    RoutePageList& stack = m_root.pages().last().name != QLatin1String(shellName)
+                               ? m_root
+                               : *m_branches.at(m_currentBranch);
+    removePages({stack.takeLast()}, result);
     notify();
     return true;
+}
+
+bool AppRouter::back() {
+    const RoutedPage* shown = top();
+    if (!shown || !shown->allowsBack) return false;
+    if (shown->ownsBack) {
+        emit backRequested(shown->id);
+        return true;
+    }
+    return pop();
+}
+
+void AppRouter::setOwnsBack(int pageId, bool owns) {
+    RoutedPage* page = m_root.byId(pageId);
+    for (auto it = m_branches.begin(); !page && it != m_branches.end(); ++it)
+        page = (*it)->byId(pageId);
+    if (page) page->ownsBack = owns;
 }
 
 void AppRouter::setAllowsBack(int pageId, bool allows) {

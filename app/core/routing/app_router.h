@@ -20,6 +20,12 @@
 // while it is on top, pop, the system back key and Escape are refused; only a go (or
 // the guard) moves away from it. A navigation that the guard redirects is a go to the
 // guard's answer, never a push: a page pushed past the lock could be popped back to.
+//
+// The user's back navigations (Escape or the system back key that no page took,
+// Alt+Left) go through back(): a page that takes its own back step (its `goBack`, the
+// product question flow's) is asked to take it instead of being popped. A page is told
+// when it is popped (pagePopped), which a go, a tab switch or a redirect never does: the
+// pushed till empties its cart only then.
 
 #include <qcoro/qcorotask.h>
 
@@ -58,6 +64,7 @@ struct RoutedPage {
     QString error;           // set on the error page: why it shows
     bool animated = false;   // enters with the default page transition (else none)
     bool allowsBack = true;  // false: back, Escape and pop are refused while it is on top
+    bool ownsBack = false;   // true: a back navigation asks the page instead of popping it
     std::shared_ptr<Completer<QVariant>> popped;
 };
 
@@ -166,6 +173,14 @@ public:
     // The page's own say on leaving it backwards (its `allowsBack`, read by the page
     // host once the page is built). Unknown ids are ignored.
     Q_INVOKABLE void setAllowsBack(int pageId, bool allows);
+    // A back navigation of the user: the page on top is asked to take its own back step
+    // (backRequested) when it has one, else popped. False when nothing happened.
+    Q_INVOKABLE bool back();
+    // Whether the page takes its own back step (its `goBack`, seen by the page host once
+    // the page is built). Unknown ids are ignored.
+    Q_INVOKABLE void setOwnsBack(int pageId, bool owns);
+    // Asks the page hosts to give the keyboard back to the page shown (one beneath took it).
+    Q_INVOKABLE void focusShownPage() { emit shownPageFocusRequested(); }
 
     // The shell: shows branch (0..4) where it was left, or, with initialLocation (or
     // when it is the branch already shown), at its default location.
@@ -198,6 +213,11 @@ public:
 
 signals:
     void changed();
+    // The page on top takes its own back step now (see back()).
+    void backRequested(int pageId);
+    // The page is being popped (it is still on its stack while this is emitted).
+    void pagePopped(int pageId);
+    void shownPageFocusRequested();
 
 private:
     // The location a route name builds with these values; none (and a warning) when no

@@ -57,6 +57,12 @@ void DesktopRefreshScope::setOnRefreshHandler(const QJSValue& handler) {
     emit refreshActionChanged();
 }
 
+void DesktopRefreshScope::setShown(bool shown) {
+    if (m_shown == shown) return;
+    m_shown = shown;
+    emit shownChanged();
+}
+
 void DesktopRefreshScope::itemChange(ItemChange change, const ItemChangeData& data) {
     if (change == ItemSceneChange) watchWindow(data.window);
     QQuickItem::itemChange(change, data);
@@ -81,6 +87,7 @@ bool DesktopRefreshScope::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool DesktopRefreshScope::isFrontmost() const {
+    if (!m_shown) return false;  // its page is not the one shown
     if (!m_window || !isVisible()) return false;  // hidden here or in a hidden tab or page
     // Under a stack or a swipe view only the current page is in front.
     for (const QQuickItem* parent = parentItem(); parent; parent = parent->parentItem()) {

@@ -24,6 +24,9 @@ class DesktopRefreshScope : public QQuickItem {
     // The screen's reload: a function that returns nothing or a promise.
     Q_PROPERTY(QJSValue refreshAction READ onRefreshHandler WRITE setOnRefreshHandler NOTIFY
                    refreshActionChanged)
+    // Its page is the one shown (the page's `shown`, from the router's page host); a page
+    // kept alive under another, or still in view under one entering, takes no keys.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY shownChanged)
 public:
     using Callback = std::function<QCoro::Task<>()>;
 
@@ -36,6 +39,8 @@ public:
     [[nodiscard]] bool refreshing() const { return m_flight.inFlight(); }
     [[nodiscard]] QJSValue onRefreshHandler() const { return m_handler; }
     void setOnRefreshHandler(const QJSValue& handler);
+    [[nodiscard]] bool shown() const { return m_shown; }
+    void setShown(bool shown);
 
     // Starts a refresh, or joins the one in flight. Never fails: a failing reload is
     // reported as a non-fatal error.
@@ -43,8 +48,8 @@ public:
     // The same, for QML and buttons: started without waiting.
     Q_INVOKABLE void requestRefresh();
 
-    // Whether this scope's screen is the one in front: shown, not in a hidden tab or a
-    // page under the top of its stack, and not covered by a dialog or a sheet.
+    // Whether this scope's screen is the one in front: its page shown, visible (not in a
+    // hidden tab or a page under the top of its stack), not covered by a dialog or a sheet.
     [[nodiscard]] Q_INVOKABLE bool isFrontmost() const;
 
     // The nearest scope above item, or null.
@@ -59,6 +64,7 @@ public:
 signals:
     void refreshingChanged();
     void refreshActionChanged();
+    void shownChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +78,7 @@ private:
     QJSValue m_handler;
     SingleFlight<void> m_flight;
     QPointer<QQuickWindow> m_window;
+    bool m_shown = true;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

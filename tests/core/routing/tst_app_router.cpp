@@ -331,6 +331,73 @@ private slots:
         QVERIFY(!router.pop());
     }
 
+    // A back navigation asks a page that takes its own back step instead of popping it;
+    // other pages are popped; a page that refuses back holds its place either way.
+    void backAsksThePageThatOwnsIt_data() {
+        QTest::addColumn<bool>("ownsBack");
+        QTest::addColumn<bool>("allowsBack");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("popped");
+        QTest::newRow("own back step") << true << true << true << false;
+        QTest::newRow("plain page") << false << true << false << true;
+        QTest::newRow("page refuses back") << false << false << false << false;
+    }
+    void backAsksThePageThatOwnsIt() {
+        QFETCH(bool, ownsBack);
+        QFETCH(bool, allowsBack);
+        QFETCH(bool, asked);
+        QFETCH(bool, popped);
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/inventory"));
+        router.push(QStringLiteral("/inventory/create"));
+        const int flow = router.top()->id;
+        router.setOwnsBack(flow, ownsBack);
+        router.setAllowsBack(flow, allowsBack);
+        router.setOwnsBack(9999, true);  // an unknown page changes nothing
+        QSignalSpy requests(&router, &AppRouter::backRequested);
+        QSignalSpy pops(&router, &AppRouter::pagePopped);
+        QCOMPARE(router.back(), asked || popped);
+        QCOMPARE(requests.size(), asked ? 1 : 0);
+        if (asked) QCOMPARE(requests.first().first().toInt(), flow);
+        QCOMPARE(pops.size(), popped ? 1 : 0);
+        QCOMPARE(router.location(),
+                 popped ? QStringLiteral("/inventory") : QStringLiteral("/inventory/create"));
+        // The page's own step leaves by a plain pop, which is never turned back to it.
+        if (asked) {
+            QVERIFY(router.pop());
+            QCOMPARE(requests.size(), 1);
+            QCOMPARE(router.location(), QStringLiteral("/inventory"));
+        }
+    }
+
+    // A page hears that it is popped, from the root stack or a branch, while it still
+    // stands; a go, a tab switch or a redirect that takes it away says nothing.
+    void onlyAPopTellsThePage() {
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/dashboard"));
+        QSignalSpy pops(&router, &AppRouter::pagePopped);
+        QStringList standing;
+        connect(&router, &AppRouter::pagePopped, this,
+                [&] { standing << router.currentName(); });
+        router.push(QStringLiteral("/sales/checkout"));
+        const int till = router.top()->id;
+        QVERIFY(router.pop());
+        QCOMPARE(pops.size(), 1);
+        QCOMPARE(pops.first().first().toInt(), till);
+        QCOMPARE(standing, QStringList{"/sales/checkout"});
+
+        router.push(QStringLiteral("/sales/checkout"));
+        router.goBranch(3);  // the drawer's or the rail's jump
+        QCOMPARE(router.location(), QStringLiteral("/debts"));
+        router.push(QStringLiteral("/sales/checkout"));
+        router.go(QStringLiteral("/sales"));
+        router.push(QStringLiteral("/sales/checkout"));
+        m_session->locked = true;
+        router.refresh();  // the lock: a redirect nobody chose
+        QCOMPARE(router.currentName(), QStringLiteral("/locked"));
+        QCOMPARE(pops.size(), 1);
+    }
+
     void bindingPartsRunInOrder() {
         RouteBindings bindings;
         QStringList ran;

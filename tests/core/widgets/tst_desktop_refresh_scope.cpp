@@ -265,6 +265,19 @@ private slots:
         QCOMPARE(runs(), 0);
         QVERIFY(!scope->refreshing());
     }
+
+    // (Last: the early-error queue the failing refresh counts on holds ten.)
+    // A page kept in view but not shown (under a page entering over it) takes no keys.
+    void aPageNotShownDoesNotRefresh() {
+        auto* scope = find<DesktopRefreshScope>("scope");
+        scope->setShown(false);
+        press(Qt::Key_F5);
+        QCOMPARE(runs(), 0);
+        scope->setShown(true);
+        press(Qt::Key_F5);
+        QCOMPARE(runs(), 1);
+        settle("resolve");
+    }
 };
 
 PAZUNO_QUICK_TEST_MAIN(TestDesktopRefreshScope)

@@ -28,18 +28,24 @@ public:
         return !m_token.isEmpty();
     }
     // The shop's sales that carry this note, as the server lists them.
-    QList<QJsonObject> salesNoted(const QString& note) {
+    QList<QJsonObject> salesNoted(const QString& note) { return salesWhere("notes", note); }
+    // The shop's sales to this customer (by the name as stored).
+    QList<QJsonObject> salesTo(const QString& customerName) {
+        return salesWhere("customerName", customerName);
+    }
+
+private:
+    QList<QJsonObject> salesWhere(const char* key, const QString& value) {
         const QJsonObject answer = call("GET", "/sales?limit=100", {});
         const QJsonValue data = answer.value("data");
         const QJsonArray items =
             data.isArray() ? data.toArray() : data.toObject().value("items").toArray();
-        QList<QJsonObject> noted;
+        QList<QJsonObject> found;
         for (const QJsonValue& sale : items)
-            if (sale.toObject().value("notes").toString() == note) noted << sale.toObject();
-        return noted;
+            if (sale.toObject().value(QLatin1String(key)).toString() == value)
+                found << sale.toObject();
+        return found;
     }
-
-private:
     QJsonObject call(const QByteArray& method, const QString& path, const QByteArray& body) {
         QNetworkRequest request(QUrl(m_base + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");

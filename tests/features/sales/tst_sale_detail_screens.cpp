@@ -1,8 +1,9 @@
 // The sale detail on screen, signed in to the local API server's demo shop: the form
 // chosen by width, how the sale is found (handed over, loaded, this device's database,
 // the server) and the states when it is not, role gating, "Done", the receipt panel
-// keeping its sale in step, and deletion (asked first; success closes and the history
-// follows; a failure keeps the detail open with the reason).
+// keeping its sale in step, and deletion (asked first; the loading overlay while the
+// server deletes; success closes and the history follows; a failure keeps the detail
+// open with the reason).
 
 #include <QJsonDocument>
 #include <QQmlComponent>
@@ -460,10 +461,22 @@ private slots:
         QTRY_VERIFY(!shown("dialogCancel"));
         QTest::qWait(20);
         QCOMPARE(rig->f.server->requests("DELETE", QStringLiteral("/sales/") + id).size(), 0);
-        // "Delete sale": the server deletes it, the detail closes, the history follows.
+        // "Delete sale": the loading overlay covers the window while the server deletes
+        // it (its answer held here); then the detail closes and the history follows.
+        Fault held;
+        held.hang = true;
+        held.afterRoute = true;
+        held.method = "DELETE";
+        rig->f.server->setFault(QStringLiteral("/sales/") + id, held);
         click("deleteSaleButton");
         click("dialogConfirm");
+        QTRY_COMPARE(rig->f.server->heldCount(), 1);
+        QVERIFY(MainAppSlots::instance().loading());
+        QCOMPARE(rig->router->location(), QStringLiteral("/sales/") + id);
+        rig->f.server->clearFaults();
+        rig->f.server->releaseHeld(200, R"({"success":true,"message":"Sale deleted successfully"})");
         QTRY_COMPARE(rig->router->location(), QStringLiteral("/sales"));
+        QVERIFY(!MainAppSlots::instance().loading());
         QCOMPARE(rig->f.server->requests("DELETE", QStringLiteral("/sales/") + id).size(), 1);
         QVERIFY2(rig->f.toastTitles().contains(QStringLiteral("Sale deleted successfully.")),
                  qPrintable(rig->f.toastTitles().join('|')));
@@ -501,6 +514,7 @@ private slots:
         click("dialogConfirm");
         QTRY_VERIFY(shown("saleDeleteError"));
         QVERIFY(!actor()->deleting());
+        QVERIFY(!MainAppSlots::instance().loading());  // the overlay went with the failure
         const QString reason = actor()->deleteError();
         QVERIFY(!reason.isEmpty());
         if (!offline) QCOMPARE(reason, QStringLiteral("This sale is part of a closed day."));

@@ -1,8 +1,8 @@
 // The wide till on screen at 1280: the checkout panel's labels following the payment
 // status (the credit rules), its footer and "Complete sale" states, the search field's
 // keys (Ctrl+F, Enter keeps the focus, Escape), a product found by name added from the
-// keyboard alone, and the cart kept across a tab switch and a resize but emptied when
-// the pushed till is left. Real controllers and database; the catalogue comes from the
+// keyboard alone, and the cart kept across a tab switch and a resize but emptied when the
+// pushed till is popped. Real controllers and database; the catalogue comes from the
 // fake API over HTTP. No QML warning may appear.
 
 #include <QQuickItem>
@@ -415,16 +415,20 @@ private slots:
         QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
     }
 
-    // The cart survives a tab switch and a resize; leaving the pushed till empties it
-    // and resets the form; leaving the /sales tab's page does not.
+    // The cart survives a tab switch and a resize; a pop of the pushed till (the router
+    // tells the page) empties it and resets the form; the page torn down without a pop
+    // (a go, a redirect) or the /sales tab's page does not.
     void leavingTheTill_data() {
         QTest::addColumn<bool>("inShell");
+        QTest::addColumn<bool>("popped");
         QTest::addColumn<bool>("emptied");
-        QTest::newRow("pushed till popped") << false << true;
-        QTest::newRow("sales tab page torn down") << true << false;
+        QTest::newRow("pushed till popped") << false << true << true;
+        QTest::newRow("pushed till taken away by a go") << false << false << false;
+        QTest::newRow("sales tab page torn down") << true << false << false;
     }
     void leavingTheTill() {
         QFETCH(bool, inShell);
+        QFETCH(bool, popped);
         QFETCH(bool, emptied);
         showTill(inShell);
         addByEditor("productRow malt");
@@ -437,6 +441,7 @@ private slots:
         QCOMPARE(textOf("nameField"), QStringLiteral("Amina"));
         QVERIFY(find("choice pending")->property("isSelected").toBool());
 
+        if (popped) QMetaObject::invokeMethod(find("recordSalesScreen"), "popped");
         m_page->root()->setProperty("shown", false);
         QTRY_VERIFY(!find("desktopRecordSalesScreen"));
         QCOMPARE(m_sales->cartItems().empty(), emptied);

@@ -291,6 +291,47 @@ private slots:
         QTRY_COMPARE(m_router->location(), QStringLiteral("/settings"));
     }
 
+    // The chosen tab's action button is a Tab stop after the page's own; Enter and Space
+    // press it as a click does.
+    void actionButtonFromTheKeyboard_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("opens");
+        QTest::newRow("New sale, Enter")
+            << "admin" << 0 << int(Qt::Key_Return) << "New sale" << "/sales/checkout";
+        QTest::newRow("Add product, Space")
+            << "manager" << 1 << int(Qt::Key_Space) << "Add product" << "/inventory/create";
+    }
+    void actionButtonFromTheKeyboard() {
+        QFETCH(QString, role);
+        QFETCH(int, tab);
+        QFETCH(int, key);
+        QFETCH(QString, label);
+        QFETCH(QString, opens);
+        useRole(role);
+        auto& shell = registry().find<MainController>();
+        // The action button pushes through the navigator, which start-up makes the router.
+        registry().put<AppNavigator>(
+            std::shared_ptr<AppNavigator>(m_router.get(), [](AppNavigator*) {}));
+        const auto forget = qScopeGuard([] { registry().remove<AppNavigator>(); });
+        m_router->go(QStringLiteral("/sales"));
+        showApp(1280);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_router->goBranch(shell.chooseTab(tab));
+        QQuickItem* fab = find(QStringLiteral("shellFab"));
+        QTRY_VERIFY(fab->isVisible());
+        QCOMPARE(fab->property("text").toString(), label);
+        int presses = 0;
+        while (m_window->activeFocusItem() != fab && presses++ < 60)
+            QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QCOMPARE(m_window->activeFocusItem(), fab);
+        QTest::keyClick(m_window.get(), Qt::Key(key));
+        QTRY_COMPARE(m_router->location(), opens);
+    }
+
     void branchPagesSurviveTabSwitches() {
         useRole(QStringLiteral("admin"));
         m_router->go(QStringLiteral("/inventory"));

@@ -10,6 +10,16 @@ import Pazuno.Navigation
 // when it has none). A page whose route has the default transition enters by growing
 // from 85 % to full size while it fades in, and grows back from 105 % when the page
 // above it leaves (300 ms, fast-out-slow-in); with reduced motion it simply appears.
+//
+// What the host hands the page, each only when the page declares it:
+// - `shown`: the page is the one in front (on top of its stack, its stack in front, no
+//   loading overlay over it). Hidden pages stay alive under others, and a Shortcut fires
+//   whether its item is visible or not, so every Shortcut and key handler of a page is
+//   enabled by this flag.
+// - `goBack()`: the page's own back step, which the user's back navigations (Escape or
+//   the back key that nothing took, Alt+Left) run instead of popping it.
+// - `popped()`: called when the router pops the page (the user left it backwards), never
+//   when a go, a tab switch or a redirect removes it.
 Item {
     id: host
     property var pageRoute: ({})
@@ -19,6 +29,10 @@ Item {
     property bool pageAnimated: false
     // The page is on top of its stack (the stack decides what is shown).
     property bool isTop: false
+    // The page is the one in front: on top of its stack and its stack in front (set by
+    // the stack); the loading overlay covers every page.
+    property bool shown: false
+    readonly property bool pageShown: shown && !MainAppSlots.loading
     readonly property bool deferred: pageModule !== ""
     readonly property int moduleState: deferred ? moduleTracker.state : DeferredModules.Loaded
     readonly property Item page: loader.item
@@ -30,6 +44,15 @@ Item {
     function reportAllowsBack() {
         if (!loader.item || host.pageRoute.pageId === undefined) return
         AppRouter.setAllowsBack(host.pageRoute.pageId, loader.item.allowsBack !== false)
+    }
+    // Hands the built page what it declares of the host's contract (see above).
+    function connectPage() {
+        const page = loader.item
+        if (!page) return
+        if (page.hasOwnProperty("shown")) page.shown = Qt.binding(function () { return host.pageShown })
+        if (host.pageRoute.pageId !== undefined)
+            AppRouter.setOwnsBack(host.pageRoute.pageId, typeof page.goBack === "function")
+        reportAllowsBack()
     }
 
     QtObject {
@@ -93,12 +116,36 @@ Item {
         focus: host.isTop
         active: host.moduleState === DeferredModules.Loaded
         Component.onCompleted: setSource(host.pageComponent, { route: host.pageRoute })
-        onLoaded: host.reportAllowsBack()
+        onLoaded: host.connectPage()
+        // A page that is not shown took the keyboard (a form of a hidden page rebuilt by a
+        // resize focuses its field): it goes back to the page in front.
+        onActiveFocusChanged: if (activeFocus && !host.shown) Qt.callLater(host.returnKeyboard)
     }
+    function returnKeyboard() {
+        if (host.shown || !loader.activeFocus) return
+        loader.focus = Qt.binding(function () { return host.isTop })
+        AppRouter.focusShownPage()
+    }
+    // Shown again after the loading overlay (which took the keyboard while it was up): the
+    // page takes its place in the focus chain back. Only its place: a dialog that holds the
+    // keyboard keeps it.
+    onPageShownChanged: if (pageShown) loader.focus = Qt.binding(function () { return host.isTop })
     Connections {
         target: loader.item
         ignoreUnknownSignals: true
         function onAllowsBackChanged() { host.reportAllowsBack() }
+    }
+    Connections {
+        target: AppRouter
+        function onShownPageFocusRequested() { if (host.shown) loader.forceActiveFocus() }
+        function onBackRequested(pageId) {
+            if (pageId === host.pageRoute.pageId && loader.item) loader.item.goBack()
+        }
+        function onPagePopped(pageId) {
+            if (pageId === host.pageRoute.pageId && loader.item
+                    && typeof loader.item.popped === "function")
+                loader.item.popped()
+        }
     }
     DeferredScreen {
         anchors.fill: parent

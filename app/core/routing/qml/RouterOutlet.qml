@@ -19,13 +19,14 @@ Item {
         topHost = top >= 0 ? stack.itemAt(top) : null
     }
 
-    // Alt+Left, the desktop's Back, as the app bar's back button: pops the page on top, in
-    // the root stack or the shown branch; refused where the page does not allow it. (Escape
-    // and the system back key reach the router through MainApp, after the pages.)
+    // Alt+Left, the desktop's Back: leaves the page on top, in the root stack or the shown
+    // branch, through the page's own back step where it has one; refused where the page
+    // does not allow it, and under the loading overlay. (Escape and the system back key
+    // reach the router through MainApp, after the pages.)
     Shortcut {
         sequence: "Alt+Left"
-        enabled: AppRouter.canPop
-        onActivated: AppRouter.pop()
+        enabled: AppRouter.canPop && !MainAppSlots.loading
+        onActivated: AppRouter.back()
     }
 
     Repeater {
@@ -46,6 +47,7 @@ Item {
             pageModule: deferredModule
             pageAnimated: animated
             isTop: index === outlet.pages.count - 1
+            shown: isTop
             visible: isTop || (index === outlet.pages.count - 2 && outlet.topEntering)
         }
     }

@@ -3,16 +3,21 @@ import Pazuno.Design
 import Pazuno.Navigation
 
 // One branch of the shell: its own stack of pages, built the first time the branch
-// is shown and kept (with every page) while other branches are in front.
+// is current and kept (with every page) while other branches are in front. Only the
+// page on top of the current branch is visible; it is shown to the keyboard (its page
+// host's `shown`) only while the shell itself is shown, not covered by a pushed page.
 Item {
     id: view
     property int branch: 0
+    // The shell's active branch.
+    property bool current: false
+    // Current, and the shell in front.
     property bool shown: false
     property bool built: false
     readonly property var pages: AppRouter.branchPages(branch)
-    visible: shown
-    onShownChanged: if (shown) built = true
-    Component.onCompleted: if (shown) built = true
+    visible: current
+    onCurrentChanged: if (current) built = true
+    Component.onCompleted: if (current) built = true
 
     Repeater {
         model: view.built ? view.pages : null
@@ -27,7 +32,8 @@ Item {
             pageComponent: component
             pageModule: deferredModule
             // Tab pages switch without a transition.
-            isTop: index === view.pages.count - 1 && view.shown
+            isTop: index === view.pages.count - 1 && view.current
+            shown: isTop && view.shown
             visible: index === view.pages.count - 1
         }
     }

@@ -8,9 +8,12 @@ import Pazuno.Navigation
 // the narrow form (a floating bottom bar) below. The five branches live here, each
 // built the first time it is shown and kept with its stack afterwards, so resizing
 // across 720 or switching tabs loses no place. The shell itself cannot be popped.
+// Its keys (F10 for the drawer) and its branches' pages act only while the shell is the
+// page in front (`shown`, from its page host), never under a page pushed over it.
 Item {
     id: shellScreen
     property var route: ({})
+    property bool shown: true
     readonly property bool wide: width >= 720
     readonly property bool extended: width >= 1200
     readonly property var shell: ShellState.mainController()
@@ -83,7 +86,8 @@ Item {
                     required property int index
                     anchors.fill: parent
                     branch: index
-                    shown: shellScreen.activeBranch === index
+                    current: shellScreen.activeBranch === index
+                    shown: current && shellScreen.shown
                 }
             }
         }
@@ -105,7 +109,9 @@ Item {
         }
     }
 
-    Rectangle {
+    // The action button of the chosen tab: a Tab stop (after the page's own), pressed
+    // with Enter or Space as with a click. A click leaves the keyboard where it was.
+    AbstractButton {
         id: fabButton
         objectName: "shellFab"
         visible: shellScreen.fab && shellScreen.fab.label !== undefined
@@ -113,35 +119,50 @@ Item {
         anchors.rightMargin: 16
         anchors.bottom: bottomBar.active ? bottomBar.top : parent.bottom
         anchors.bottomMargin: 16
-        height: 56
-        width: fabRow.implicitWidth + 40
-        radius: Theme.ext.radiusLg
-        color: Theme.colors.brand
-        border.width: 1
-        border.color: Kit.alpha(Theme.colors.textPrimary, 0.06)
-        Row {
-            id: fabRow
-            anchors.centerIn: parent
-            spacing: 10
-            PazunoIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: shellScreen.fab && shellScreen.fab.icon ? shellScreen.fab.icon : "add"
-                size: 22
-                color: Theme.colors.onBrand
-            }
-            KitText {
-                anchors.verticalCenter: parent.verticalCenter
-                text: shellScreen.fab && shellScreen.fab.label ? shellScreen.fab.label : ""
-                textStyle: Theme.text.labelLarge
-                weight: Font.DemiBold
-                color: Theme.colors.onBrand
+        implicitHeight: 56
+        implicitWidth: fabRow.implicitWidth + 40
+        focusPolicy: Qt.TabFocus
+        hoverEnabled: true
+        Accessible.name: text
+        text: shellScreen.fab && shellScreen.fab.label ? shellScreen.fab.label : ""
+        onClicked: if (shellScreen.shell) shellScreen.shell.pressFab()
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
+        background: Rectangle {
+            radius: Theme.ext.radiusLg
+            color: Theme.colors.brand
+            opacity: fabButton.down ? 0.85 : 1.0
+            border.width: 1
+            border.color: Kit.alpha(Theme.colors.textPrimary, 0.06)
+            KitFocusRing {
+                shown: fabButton.visualFocus
+                inset: -3
+                radius: Theme.ext.radiusLg + 3
             }
         }
-        MouseArea {
-            anchors.fill: parent
-            cursorShape: Qt.PointingHandCursor
-            onClicked: if (shellScreen.shell) shellScreen.shell.pressFab()
+        contentItem: Item {
+            implicitWidth: fabRow.implicitWidth
+            implicitHeight: fabRow.implicitHeight
+            Row {
+                id: fabRow
+                anchors.centerIn: parent
+                spacing: 10
+                PazunoIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: shellScreen.fab && shellScreen.fab.icon ? shellScreen.fab.icon : "add"
+                    size: 22
+                    color: Theme.colors.onBrand
+                }
+                KitText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: fabButton.text
+                    textStyle: Theme.text.labelLarge
+                    weight: Font.DemiBold
+                    color: Theme.colors.onBrand
+                }
+            }
         }
+        HoverHandler { cursorShape: Qt.PointingHandCursor }
     }
 
     // Desktop windows offer no edge drag, and the narrow form has no Menu button: F10 (or
@@ -149,7 +170,7 @@ Item {
     // business switch among them) stay reachable.
     Shortcut {
         sequences: ["F10", "Menu"]
-        enabled: !drawer.opened
+        enabled: shellScreen.shown && !drawer.opened
         onActivated: drawer.open()
     }
 
@@ -164,6 +185,12 @@ Item {
         // Opened from the keyboard, Tab moves through its entries.
         focus: true
         background: Rectangle { color: Theme.colors.background }
+        // Not interactive, the drawer ignores its close policy: Escape closes it here.
+        Shortcut {
+            sequence: "Esc"
+            enabled: drawer.opened
+            onActivated: drawer.close()
+        }
         ShellDrawer {
             anchors.fill: parent
             switchBusiness: !shellScreen.wide

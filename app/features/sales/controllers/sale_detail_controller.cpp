@@ -183,6 +183,9 @@ void SaleDetailController::deleteConfirmed() {
     if (!m_sale || !m_sale->id || m_sale->id->isEmpty() || m_deleting) return;
     if (!canDelete()) return;
     setDeleting(true, {});
+    // The application's overlay covers the window while the server deletes, whoever else
+    // shows it too, and goes in every case: left up, it would take every key and tap.
+    MainAppSlots::instance().showLoading();
     [](QPointer<SaleDetailController> self, QString id) -> QCoro::Task<> {
         QPointer<SalesController> sales(&salesController());
         bool removed = false;
@@ -191,7 +194,10 @@ void SaleDetailController::deleteConfirmed() {
             removed = co_await call;
         } catch (const std::exception& error) {
             qWarning().noquote() << "[SaleDetail] delete failed:" << error.what();
+        } catch (...) {
+            qWarning().noquote() << "[SaleDetail] delete failed";
         }
+        MainAppSlots::instance().hideLoading();
         if (!self) co_return;  // the detail was closed while the server answered
         if (removed) {
             self->setDeleting(false, {});

@@ -12,10 +12,11 @@
 // answered 404, or offline with no local copy) or "error" (any other failure, with
 // its message), so the user is never left waiting on a spinner for good.
 //
-// Deleting (`deleteConfirmed`, after the screen's confirmation): the registered
-// SalesController deletes it on the server (its overlay and toasts); on success
-// `deleted` is emitted and the owner closes the detail; on failure the detail stays
-// open with the failure in `deleteError`.
+// Deleting (`deleteConfirmed`, after the screen's confirmation): the application's
+// loading overlay shows while the registered SalesController deletes it on the server
+// (with its toasts) and goes whatever the outcome; on success `deleted` is emitted and
+// the owner closes the detail; on failure the detail stays open with the failure in
+// `deleteError`.
 //
 // Printing and saving go through the registered ReceiptPdfService.
 

@@ -8,8 +8,9 @@ import Pazuno.Navigation
 // update gate's slot (left empty while no gate is registered).
 //
 // The system back key and Escape that no page took go back through the router, which
-// refuses them on a page that cannot be left backwards and at the shell's root. While
-// the loading overlay shows, they are swallowed.
+// refuses them on a page that cannot be left backwards and at the shell's root, and runs
+// a page's own back step where it has one. While the loading overlay shows, they are
+// swallowed.
 FocusScope {
     id: app
     objectName: "mainApp"
@@ -18,7 +19,17 @@ FocusScope {
         if (event.modifiers !== Qt.NoModifier) return
         if (event.key !== Qt.Key_Escape && event.key !== Qt.Key_Back) return
         event.accepted = true
-        if (!MainAppSlots.loading) AppRouter.pop()
+        if (!MainAppSlots.loading) AppRouter.back()
+    }
+
+    // A dialog or sheet that closes leaves the keyboard with the window itself: it goes
+    // back to the page shown, to the field or control that had it before.
+    Connections {
+        target: app.Window.window
+        function onActiveFocusItemChanged() {
+            const window = app.Window.window
+            if (window && window.activeFocusItem === window.contentItem) app.forceActiveFocus()
+        }
     }
 
     EdgeToEdgeInset {

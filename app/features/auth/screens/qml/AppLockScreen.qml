@@ -9,9 +9,12 @@ FocusScope {
     objectName: "appLockScreen"
     // The route shown, as the router hands it to every page.
     property var route: ({})
+    // The page is the one in front (from the router's page host): its keys act only then.
+    property bool shown: true
     readonly property bool allowsBack: false
     property alias controller: lock
     focus: true
+    Keys.enabled: screen.shown
     Keys.onPressed: (event) => { if (event.key === Qt.Key_Back || event.key === Qt.Key_Escape) event.accepted = true }
 
     AppLockPageController { id: lock }

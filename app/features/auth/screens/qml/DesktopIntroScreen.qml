@@ -11,10 +11,13 @@ Rectangle {
     id: screen
     objectName: "desktopIntro"
     required property OnboardingController controller
+    // The page is the one in front (handed down from the router's page host).
+    property bool shown: true
     readonly property var page: controller.pages[controller.currentPage]
     color: Theme.colors.background
     focus: true
     Component.onCompleted: forceActiveFocus()
+    Keys.enabled: screen.shown
     Keys.onPressed: (event) => {
         if (event.isAutoRepeat) { event.accepted = true; return }
         if (event.key === Qt.Key_Right) { controller.next(); event.accepted = true }

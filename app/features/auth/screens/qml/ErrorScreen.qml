@@ -9,11 +9,14 @@ FocusScope {
     objectName: "errorScreen"
     // The route shown, as the router hands it to every page.
     property var route: ({})
+    // The page is the one in front (from the router's page host): its keys act only then.
+    property bool shown: true
     readonly property bool allowsBack: true
     focus: true
     opacity: 0
     Component.onCompleted: { opacity = 1; forceActiveFocus() }
     Behavior on opacity { NumberAnimation { duration: 250 } }
+    Keys.enabled: screen.shown
     Keys.onPressed: (event) => {
         if (event.modifiers !== Qt.NoModifier) return
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Escape) {

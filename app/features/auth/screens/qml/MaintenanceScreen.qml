@@ -9,10 +9,13 @@ FocusScope {
     objectName: "maintenanceScreen"
     // The route shown, as the router hands it to every page.
     property var route: ({})
+    // The page is the one in front (from the router's page host): its keys act only then.
+    property bool shown: true
     readonly property bool allowsBack: false
     property alias controller: maintenance
     focus: true
     Component.onCompleted: forceActiveFocus()
+    Keys.enabled: screen.shown
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Back || event.key === Qt.Key_Escape) { event.accepted = true; return }
         if (event.modifiers === Qt.NoModifier && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)) {

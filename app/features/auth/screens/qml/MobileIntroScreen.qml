@@ -11,10 +11,13 @@ Rectangle {
     id: screen
     objectName: "mobileIntro"
     required property OnboardingController controller
+    // The page is the one in front (handed down from the router's page host).
+    property bool shown: true
     readonly property var page: controller.pages[controller.currentPage]
     readonly property bool compact: height < 700
     color: Theme.colors.background
     focus: true
+    Keys.enabled: screen.shown
     Keys.onPressed: (event) => { if (event.key === Qt.Key_Back || event.key === Qt.Key_Escape) event.accepted = true }
 
     ColumnLayout {

@@ -9,6 +9,8 @@ Item {
     objectName: "onboardingScreen"
     // The route shown, as the router hands it to every page.
     property var route: ({})
+    // The page is the one in front (from the router's page host): its keys act only then.
+    property bool shown: true
     readonly property bool allowsBack: false
     readonly property OnboardingController controller: AuthScreens.onboardingController()
     Component.onCompleted: controller.screenOpened()
@@ -19,6 +21,12 @@ Item {
         focus: true
         sourceComponent: screen.width >= 720 ? desktop : mobile
     }
-    Component { id: desktop; DesktopIntroScreen { controller: screen.controller } }
-    Component { id: mobile; MobileIntroScreen { controller: screen.controller } }
+    Component {
+        id: desktop
+        DesktopIntroScreen { controller: screen.controller; shown: screen.shown }
+    }
+    Component {
+        id: mobile
+        MobileIntroScreen { controller: screen.controller; shown: screen.shown }
+    }
 }

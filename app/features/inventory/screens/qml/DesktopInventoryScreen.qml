@@ -12,6 +12,8 @@ Item {
     id: screen
     objectName: "desktopInventoryScreen"
     required property var listState
+    // The page is the one in front (handed down from the router's page host).
+    property bool shown: true
 
     PazunoAppBar {
         id: bar
@@ -89,7 +91,7 @@ Item {
                 // Esc first clears a search that holds text.
                 Shortcut {
                     sequence: "Esc"
-                    enabled: search.input.activeFocus && search.text !== ""
+                    enabled: screen.shown && search.input.activeFocus && search.text !== ""
                     onActivated: { search.text = ""; screen.listState.searchText = "" }
                 }
                 Component.onCompleted: input.forceActiveFocus()

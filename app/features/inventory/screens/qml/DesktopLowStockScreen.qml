@@ -11,6 +11,8 @@ import Pazuno.Inventory
 Item {
     id: screen
     objectName: "desktopLowStockScreen"
+    // The page is the one in front (handed down from the router's page host).
+    property bool shown: true
     LowStockState { id: lowStockState }
 
     PazunoAppBar {
@@ -71,6 +73,7 @@ Item {
                 }
                 LowStockSearchField {
                     id: search
+                shown: screen.shown
                     Layout.fillWidth: false
                     Layout.preferredWidth: 320
                     lowState: lowStockState

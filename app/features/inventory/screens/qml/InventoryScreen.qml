@@ -9,6 +9,8 @@ Rectangle {
     id: screen
     objectName: "inventoryScreen"
     property var route: ({})
+    // The page is the one in front (from the router's page host): its keys act only then.
+    property bool shown: true
     readonly property bool wide: width >= 720
     color: Theme.colors.background
 
@@ -18,6 +20,12 @@ Rectangle {
         anchors.fill: parent
         sourceComponent: screen.wide ? desktop : mobile
     }
-    Component { id: desktop; DesktopInventoryScreen { listState: inventoryState } }
-    Component { id: mobile; MobileInventoryScreen { listState: inventoryState } }
+    Component {
+        id: desktop
+        DesktopInventoryScreen { listState: inventoryState; shown: screen.shown }
+    }
+    Component {
+        id: mobile
+        MobileInventoryScreen { listState: inventoryState; shown: screen.shown }
+    }
 }

@@ -8,6 +8,8 @@ Rectangle {
     id: screen
     objectName: "lowStockScreen"
     property var route: ({})
+    // The page is the one in front (from the router's page host): its keys act only then.
+    property bool shown: true
     readonly property bool wide: width >= 720
     color: Theme.colors.background
 
@@ -15,6 +17,6 @@ Rectangle {
         anchors.fill: parent
         sourceComponent: screen.wide ? desktop : mobile
     }
-    Component { id: desktop; DesktopLowStockScreen {} }
-    Component { id: mobile; MobileLowStockScreen {} }
+    Component { id: desktop; DesktopLowStockScreen { shown: screen.shown } }
+    Component { id: mobile; MobileLowStockScreen { shown: screen.shown } }
 }

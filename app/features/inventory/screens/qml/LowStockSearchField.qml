@@ -7,6 +7,8 @@ PazunoTextField {
     id: search
     objectName: "lowStockSearch"
     required property var lowState
+    // Its page is the one in front: Esc acts only then.
+    property bool shown: true
     hint: Kit.tr("Search by name, SKU or category", "Nemi da suna, SKU ko rukuni")
     prefix: Component { PazunoIcon { name: "search"; size: 20; color: Theme.colors.textMuted } }
     suffix: Component {
@@ -22,7 +24,7 @@ PazunoTextField {
     // Esc first clears a search that holds text.
     Shortcut {
         sequence: "Esc"
-        enabled: search.input.activeFocus && search.text !== ""
+        enabled: search.shown && search.input.activeFocus && search.text !== ""
         onActivated: search.text = ""
     }
 }

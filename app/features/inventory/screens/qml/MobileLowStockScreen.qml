@@ -11,6 +11,8 @@ import Pazuno.Inventory
 Item {
     id: screen
     objectName: "mobileLowStockScreen"
+    // The page is the one in front (handed down from the router's page host).
+    property bool shown: true
     LowStockState { id: lowStockState }
 
     PazunoAppBar {
@@ -53,6 +55,7 @@ Item {
             spacing: 12
             LowStockSearchField {
                 id: search
+                shown: screen.shown
                 Layout.fillWidth: true
                 lowState: lowStockState
                 label: Kit.tr("Search", "Nema")

@@ -9,15 +9,23 @@ import Pazuno.Stock
 
 // The product question flow (add and edit): one question per page, the section progress
 // for a new product, the offline warning, the page and its bottom button, at most 640
-// wide. Leaving with answers asks first.
+// wide. Leaving with answers asks first. The screen is never popped directly: every back
+// navigation (the back button, Escape, Alt+Left, the system back key) takes the flow's
+// own back step.
 Rectangle {
     id: screen
     objectName: "productFlowScreen"
     property var route: ({})
+    // The page is the one in front (from the router's page host): its keys act only then.
+    property bool shown: true
     color: Theme.colors.background
 
     readonly property var form: flowState.form
 
+    // The router's back navigations run this instead of popping the screen.
+    function goBack() { flowState.back() }
+
+    Keys.enabled: screen.shown
     Keys.onEscapePressed: flowState.back()
 
     PazunoAppBar {

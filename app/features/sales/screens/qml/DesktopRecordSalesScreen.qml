@@ -13,11 +13,15 @@ import Pazuno.Sales
 // the list; Up and Down move in it). Keys: Ctrl+F or Meta+F selects the search text
 // and puts the focus in the field; Escape clears a search that holds text; Ctrl+Enter
 // completes the sale. Enter in the search field is the barcode entry and leaves the
-// focus in the field for the next scan.
+// focus in the field for the next scan. Escape never leaves the till (a scan empties the
+// field, and the next Escape must not throw the cart away); the back button and Alt+Left
+// do. The keys act only while the page is shown.
 FocusScope {
     id: screen
     objectName: "desktopRecordSalesScreen"
     required property var till
+    // The page is the one in front (handed down from the router's page host).
+    property bool shown: true
     focus: true
 
     readonly property alias searchField: search
@@ -56,17 +60,22 @@ FocusScope {
 
     Shortcut {
         sequences: ["Ctrl+F", "Meta+F"]
+        enabled: screen.shown
         autoRepeat: true
         onActivated: screen.focusSearch()
     }
+    // Escape clears a search that holds text; with an empty one it does nothing: the key
+    // stops here rather than reach the router (a dialog over the till keeps its own).
     Shortcut {
         sequence: "Esc"
-        enabled: screen.till.searchText !== ""
+        enabled: screen.shown && screen.till.searchText !== ""
         onActivated: screen.till.clearSearch()
     }
+    Keys.enabled: screen.shown
+    Keys.onEscapePressed: {}
     Shortcut {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
-        enabled: screen.till.cartCount > 0 && !screen.till.isProcessingSale
+        enabled: screen.shown && screen.till.cartCount > 0 && !screen.till.isProcessingSale
         onActivated: screen.completeSale()
     }
     Connections {

@@ -12,14 +12,18 @@ import Pazuno.Sales
 // text first, then the selection. Up/Down move the selection through the rows and the
 // panel follows; Enter opens the selected sale's page. A sale deleted from the panel
 // leaves the list and the selection; a refused deletion keeps the panel with the reason.
+// The keys act only while the page is shown.
 FocusScope {
     id: screen
     objectName: "desktopSalesHistoryScreen"
     required property var historyState
+    // The page is the one in front (handed down from the router's page host).
+    property bool shown: true
     readonly property alias table: table
     focus: true
     Component.onCompleted: forceActiveFocus()
     // Keys the table passes up reach the screen: Up/Down select, Enter opens.
+    Keys.enabled: screen.shown
     Keys.onUpPressed: moveSelection(-1)
     Keys.onDownPressed: moveSelection(1)
     Keys.onReturnPressed: if (table.currentIndex >= 0) historyState.openRow(table.currentIndex)
@@ -27,10 +31,12 @@ FocusScope {
 
     Shortcut {
         sequences: ["Ctrl+F", "Meta+F"]
+        enabled: screen.shown
         onActivated: search.field.input.forceActiveFocus()
     }
     Shortcut {
         sequence: "Esc"
+        enabled: screen.shown
         onActivated: {
             if (screen.historyState.searchText !== "" || search.field.text !== "")
                 search.clear()

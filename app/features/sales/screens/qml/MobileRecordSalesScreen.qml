@@ -10,13 +10,16 @@ import Pazuno.Sales
 // bar stays at the bottom. A card opens the quantity editor (a search result clears
 // the search first); the bar opens the cart sheet or goes on to the checkout details.
 // Keys: Ctrl+F or Meta+F selects the search text (the focus stays where it is);
-// Escape clears a search that holds text; Tab and the arrow keys move between the
-// search field, the cards and the bar; Enter or Space opens a card.
+// Escape clears a search that holds text and otherwise does nothing (it never leaves
+// the till); Tab and the arrow keys move between the search field, the cards and the
+// bar; Enter or Space opens a card. The keys act only while the page is shown.
 FocusScope {
     id: screen
     objectName: "mobileRecordSalesScreen"
     // Shown as the /sales tab (true) or pushed as the till route (false).
     property bool inShell: true
+    // The page is the one in front (handed down from the router's page host).
+    property bool shown: true
     readonly property alias narrowState: till
     readonly property alias cartSheet: cartSheet
     readonly property alias searchField: search
@@ -45,19 +48,20 @@ FocusScope {
     readonly property bool overlayOpen: quantitySheet.isOpen || cartSheet.visible
     Shortcut {
         sequences: ["Ctrl+F", "Meta+F"]
-        enabled: !screen.overlayOpen
+        enabled: screen.shown && !screen.overlayOpen
         onActivated: search.input.selectAll()
     }
     Shortcut {
         sequence: "Esc"
-        enabled: !screen.overlayOpen && search.text !== ""
-        onActivated: till.clearSearch()
+        enabled: screen.shown && !screen.overlayOpen
+        onActivated: if (search.text !== "") till.clearSearch()
     }
     Connections {
         target: till
         function onSearchCleared() { if (search.input.activeFocus) screen.forceActiveFocus() }
     }
     // From the screen itself, the arrows start the way through the list.
+    Keys.enabled: screen.shown
     Keys.onDownPressed: search.input.forceActiveFocus()
 
     Rectangle { anchors.fill: parent; color: Theme.colors.background }

@@ -14,9 +14,12 @@ FocusScope {
     objectName: "mobileSaleScreen"
     property string saleId: ""
     property var extra
+    // The page is the one in front (handed down from the router's page host).
+    property bool shown: true
     readonly property alias detail: controller
     focus: true
-    // Ctrl+P (Cmd+P on a Mac) prints once the sale is known.
+    // Ctrl+P (Cmd+P on a Mac) prints once the sale is known; only while shown.
+    Keys.enabled: screen.shown
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_P && (event.modifiers & Qt.ControlModifier)) {
             controller.printReceipt()

@@ -8,22 +8,25 @@ import Pazuno.Sales
 // The narrow sales history: the bar (back to the till, refresh, the date buttons), the
 // search bar, the sync filter and the not-synced banner above one list of sale cards;
 // pull down at the top to reload from the first page. Ctrl+F focuses the search; Esc
-// clears it.
+// clears it. The keys act only while the page is shown.
 FocusScope {
     id: screen
     objectName: "mobileSalesHistoryScreen"
     required property var historyState
+    // The page is the one in front (handed down from the router's page host).
+    property bool shown: true
     readonly property alias list: view
     focus: true
     Component.onCompleted: forceActiveFocus()
 
     Shortcut {
         sequences: ["Ctrl+F", "Meta+F"]
+        enabled: screen.shown
         onActivated: searchBar.field.input.forceActiveFocus()
     }
     Shortcut {
         sequence: "Esc"
-        enabled: screen.historyState.searchText !== ""
+        enabled: screen.shown && screen.historyState.searchText !== ""
         onActivated: searchBar.clear()
     }
 

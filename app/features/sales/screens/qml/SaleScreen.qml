@@ -8,6 +8,8 @@ Rectangle {
     id: screen
     objectName: "saleScreen"
     property var route: ({})
+    // The page is the one in front (from the router's page host): its keys act only then.
+    property bool shown: true
     readonly property bool wide: width >= 720
     readonly property string saleId: route && route.params && route.params.id ? route.params.id : ""
     readonly property var extra: route ? route.extra : undefined
@@ -20,6 +22,12 @@ Rectangle {
         active: screen.width > 0
         sourceComponent: screen.wide ? desktop : mobile
     }
-    Component { id: desktop; DesktopSaleScreen { saleId: screen.saleId; extra: screen.extra } }
-    Component { id: mobile; MobileSaleScreen { saleId: screen.saleId; extra: screen.extra } }
+    Component {
+        id: desktop
+        DesktopSaleScreen { saleId: screen.saleId; extra: screen.extra; shown: screen.shown }
+    }
+    Component {
+        id: mobile
+        MobileSaleScreen { saleId: screen.saleId; extra: screen.extra; shown: screen.shown }
+    }
 }

@@ -9,6 +9,8 @@ Rectangle {
     id: screen
     objectName: "salesHistoryScreen"
     property var route: ({})
+    // The page is the one in front (from the router's page host): its keys act only then.
+    property bool shown: true
     readonly property bool wide: width >= 720
     color: Theme.colors.background
 
@@ -20,6 +22,12 @@ Rectangle {
         focus: true
         sourceComponent: screen.wide ? desktop : mobile
     }
-    Component { id: desktop; DesktopSalesHistoryScreen { historyState: stateObject } }
-    Component { id: mobile; MobileSalesHistoryScreen { historyState: stateObject } }
+    Component {
+        id: desktop
+        DesktopSalesHistoryScreen { historyState: stateObject; shown: screen.shown }
+    }
+    Component {
+        id: mobile
+        MobileSalesHistoryScreen { historyState: stateObject; shown: screen.shown }
+    }
 }

@@ -11,9 +11,12 @@ FocusScope {
     id: screen
     objectName: "switchingBusinessScreen"
     property var route: ({})
+    // The page is the one in front (from the router's page host): its keys act only then.
+    property bool shown: true
     readonly property bool allowsBack: false
     readonly property string name: Workspaces.session ? Workspaces.session.switchingBusinessName : ""
     focus: true
+    Keys.enabled: screen.shown
     Keys.onEscapePressed: (event) => event.accepted = true
     Keys.onBackPressed: (event) => event.accepted = true
 
