@@ -71,8 +71,8 @@ private slots:
         });
         server.route("GET", "/boom", [](const RecordedRequest&) -> FakeResponse { throw 42; });
         QNetworkAccessManager nam;
-        const auto typed = send(nam, "POST", QUrl(server.baseUrl().toString() + "/sync/batch"),
-                                R"({"type":5})");
+        const auto typed =
+            send(nam, "POST", QUrl(server.baseUrl().toString() + "/sync/batch"), R"({"type":5})");
         QCOMPARE(typed.status, 500);
         QCOMPARE(pazuno::json::parse(typed.body)["error"]["code"], Json("INTERNAL_ERROR"));
         QCOMPARE(send(nam, "GET", QUrl(server.baseUrl().toString() + "/boom")).status, 500);

@@ -57,8 +57,8 @@ class TestLocalApi : public QObject {
     // A batch as the client sends it: under the offline token, with the session's bearer.
     RawReply postBatch(const QString& token, const QString& offline, const Json& operations) {
         return call("POST", "/sync/batch",
-                    json::dumpBytes(Json{{"offlineToken", offline.toStdString()},
-                                         {"operations", operations}}),
+                    json::dumpBytes(
+                        Json{{"offlineToken", offline.toStdString()}, {"operations", operations}}),
                     token);
     }
     Json batch(const QString& token, const QString& offline, const Json& operations) {
@@ -706,10 +706,10 @@ private slots:
         QCOMPARE(int(api->debts(shop.businessId).size()), 2);
         // The online attempt's answer was lost; it is sent again and then synced offline.
         QCOMPARE(call("POST", "/sales", body, token, "key-1").json()["data"]["id"], sale["id"]);
-        const Json verdict =
-            batch(token, offlineToken(token), Json::array({Json{{"operationId", "key-1"},
-                                                         {"type", "sale.create"},
-                                                         {"payload", json::parse(body)}}}))[0];
+        const Json verdict = batch(token, offlineToken(token),
+                                   Json::array({Json{{"operationId", "key-1"},
+                                                     {"type", "sale.create"},
+                                                     {"payload", json::parse(body)}}}))[0];
         QCOMPARE(verdict["status"], Json("duplicate"));
         QCOMPARE(verdict["serverId"], sale["id"]);
         QCOMPARE(stockOf(rice), 12 - 1 - 2);  // one sold in the demo, two here, once
@@ -769,9 +769,9 @@ private slots:
         const QList<Misuse> misuses = {
             {"/inventory/@soap/adjust-stock", add},
             {"/debts/@debt/transactions", R"({"amount":500})"},
-            {"/sales", json::dumpBytes(Json{
-                           {"items", Json::array({Json{{"productId", cola.toStdString()},
-                                                       {"quantity", 1}}})}})},
+            {"/sales",
+             json::dumpBytes(Json{{"items", Json::array({Json{{"productId", cola.toStdString()},
+                                                              {"quantity", 1}}})}})},
         };
         for (const Misuse& misuse : misuses) {
             QString path = QString::fromLatin1(misuse.path);
@@ -783,23 +783,23 @@ private slots:
         // In the batch too: the same change is a duplicate, another one a conflict.
         const Json verdicts = batch(
             token, offlineToken(token),
-            Json::array({Json{{"operationId", "key-adj"},
-                              {"type", "inventory.adjustStock"},
-                              {"payload", Json{{"productId", cola.toStdString()},
-                                               {"quantity", 5},
-                                               {"type", "add"}}}},
-                         Json{{"operationId", "key-adj"},
-                              {"type", "inventory.adjustStock"},
-                              {"payload", Json{{"productId", soap.toStdString()},
-                                               {"quantity", 5},
-                                               {"type", "add"}}}},
-                         Json{{"operationId", "key-adj"},
-                              {"type", "debt.recordPayment"},
-                              {"payload", Json{{"debtId", debtId.toStdString()}, {"amount", 500}}}}}));
+            Json::array(
+                {Json{{"operationId", "key-adj"},
+                      {"type", "inventory.adjustStock"},
+                      {"payload",
+                       Json{{"productId", cola.toStdString()}, {"quantity", 5}, {"type", "add"}}}},
+                 Json{{"operationId", "key-adj"},
+                      {"type", "inventory.adjustStock"},
+                      {"payload",
+                       Json{{"productId", soap.toStdString()}, {"quantity", 5}, {"type", "add"}}}},
+                 Json{{"operationId", "key-adj"},
+                      {"type", "debt.recordPayment"},
+                      {"payload", Json{{"debtId", debtId.toStdString()}, {"amount", 500}}}}}));
         QCOMPARE(verdicts[0]["status"], Json("duplicate"));
         QCOMPARE(verdicts[1]["status"], Json("conflict"));
         QCOMPARE(verdicts[2]["status"], Json("conflict"));
-        QCOMPARE(verdicts[2]["message"], Json("This operation id was already used for another change"));
+        QCOMPARE(verdicts[2]["message"],
+                 Json("This operation id was already used for another change"));
 
         QCOMPARE(stockOf(cola), colaBefore + 5);
         QCOMPARE(stockOf(soap), soapBefore);
@@ -817,11 +817,11 @@ private slots:
         const QString offline = offlineToken(sales);
         const QString cola = productId(QStringLiteral("Coca-Cola"));
         const qint64 stock = stockOf(cola);
-        const Json sale = Json::array({Json{
-            {"operationId", "op-sale"},
-            {"type", "sale.create"},
-            {"payload",
-             Json{{"items", Json::array({Json{{"productId", cola.toStdString()}, {"quantity", 1}}})}}}}});
+        const Json sale = Json::array(
+            {Json{{"operationId", "op-sale"},
+                  {"type", "sale.create"},
+                  {"payload", Json{{"items", Json::array({Json{{"productId", cola.toStdString()},
+                                                               {"quantity", 1}}})}}}}});
 
         auto refused = [&](const QString& bearer, const char* code) {
             const RawReply reply = postBatch(bearer, offline, sale);
@@ -854,8 +854,8 @@ private slots:
         };
         auto signsIn = [&](const char* password) {
             return call("POST", "/auth/login",
-                        json::dumpBytes(Json{{"email", kManager.toStdString()},
-                                             {"password", password}}))
+                        json::dumpBytes(
+                            Json{{"email", kManager.toStdString()}, {"password", password}}))
                        .status == 200;
         };
         // The same answer for an address nobody uses, and no code goes out.
@@ -1059,8 +1059,8 @@ private slots:
             R"({"email":"manager@demo.pazuno.test","code":"123456","newPassword":"Secret123"})",
             false, 400, "OTP_EXPIRED");
         row("reset, short password", "POST", "/auth/reset-password-with-code",
-            R"({"email":"manager@demo.pazuno.test","code":"123456","newPassword":"Short1"})",
-            false, 400, "VALIDATION_ERROR");
+            R"({"email":"manager@demo.pazuno.test","code":"123456","newPassword":"Short1"})", false,
+            400, "VALIDATION_ERROR");
         row("reset, no code", "POST", "/auth/reset-password-with-code",
             R"({"email":"manager@demo.pazuno.test","newPassword":"Secret123"})", false, 400,
             "VALIDATION_ERROR");
@@ -1069,8 +1069,8 @@ private slots:
         row("first open, id not a UUID", "POST", "/attribution/install",
             R"({"installId":"install-1"})", false, 400, "VALIDATION_ERROR");
         row("first open, time stamp text", "POST", "/attribution/install",
-            R"({"installId":"6f1c1f9e-4a39-4c0e-9d6a-2b7f0f0a8c11","installBeginTs":"now"})",
-            false, 400, "VALIDATION_ERROR");
+            R"({"installId":"6f1c1f9e-4a39-4c0e-9d6a-2b7f0f0a8c11","installBeginTs":"now"})", false,
+            400, "VALIDATION_ERROR");
         row("code, malformed number", "POST", "/auth/phone/send-otp", R"({"phone":"0803"})", false,
             400, "VALIDATION_ERROR");
         row("code check, nothing sent", "POST", "/auth/phone/verify-otp",

@@ -1580,14 +1580,11 @@ void LocalApi::State::install() {
     installDebts();
     installPasswordRecovery(
         server,
-        AccountDesk{[this] { return now(); }, options.challengeSeconds,
-                    [this](const QString& email) { return accountByEmail(email); },
-                    [this](Account& account, const QString& password) {
-                        setPassword(account, password);
-                    },
-                    [this](const QString& contact, const QString& code) {
-                        deliverCode(contact, code);
-                    }});
+        AccountDesk{
+            [this] { return now(); }, options.challengeSeconds,
+            [this](const QString& email) { return accountByEmail(email); },
+            [this](Account& account, const QString& password) { setPassword(account, password); },
+            [this](const QString& contact, const QString& code) { deliverCode(contact, code); }});
     installAttribution(server);
 }
 

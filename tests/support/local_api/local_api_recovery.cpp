@@ -39,20 +39,20 @@ void installPasswordRecovery(FakeApiServer& server, AccountDesk desk) {
 
     // The same answer whether or not an account uses the address: the request must not
     // tell who has an account.
-    guardedRoute(server, "POST", QStringLiteral("/auth/forgot-password"),
-                 [desk, codes](const RecordedRequest& r) {
-                     const QString email = normalEmail(requiredAddress(bodyObject(r)));
-                     const Account* account = desk.find(email);
-                     if (account && account->active) {
-                         const QString code = QString::number(
-                             QRandomGenerator::system()->bounded(100000, 1000000));
-                         codes->insert(email,
-                                       ResetCode{code, desk.now().addSecs(desk.codeSeconds)});
-                         desk.send(email, code);
-                     }
-                     return answer(QStringLiteral(
-                         "If an account uses this address, we sent a 6-digit code to it."));
-                 });
+    guardedRoute(
+        server, "POST", QStringLiteral("/auth/forgot-password"),
+        [desk, codes](const RecordedRequest& r) {
+            const QString email = normalEmail(requiredAddress(bodyObject(r)));
+            const Account* account = desk.find(email);
+            if (account && account->active) {
+                const QString code =
+                    QString::number(QRandomGenerator::system()->bounded(100000, 1000000));
+                codes->insert(email, ResetCode{code, desk.now().addSecs(desk.codeSeconds)});
+                desk.send(email, code);
+            }
+            return answer(
+                QStringLiteral("If an account uses this address, we sent a 6-digit code to it."));
+        });
 
     guardedRoute(
         server, "POST", QStringLiteral("/auth/reset-password-with-code"),
