@@ -13,6 +13,8 @@
 #include "core/plugins/platform_channel.h"
 #include "core/routing/app_router.h"
 #include "core/services/app_lifecycle.h"
+#include "core/services/offline_sync_service.h"
+#include "core/services/service_registry.h"
 #include "core/startup/qml_modules.h"
 #include "core/startup/startup_sequence.h"
 #include "core/utils/clock.h"
@@ -94,6 +96,21 @@ void reportPageFrames() {
     });
 }
 
+// With diagnostics on, says how each published sync run ended and what it left pending, so
+// a test driving the window knows when the queue is idle ("pending=0") instead of waiting
+// for an upload that should not come.
+void reportSyncRuns() {
+    auto* engine = pazuno::registry().maybeFind<pazuno::OfflineSyncService>();
+    if (!engine) return;
+    QObject::connect(engine, &pazuno::OfflineSyncService::lastResultChanged, engine, [engine] {
+        if (const auto& result = engine->lastResult())
+            qInfo().noquote() << QStringLiteral("[App] sync run: pending=%1 synced=%2 %3")
+                                     .arg(result->pending)
+                                     .arg(result->synced)
+                                     .arg(result->message);
+    });
+}
+
 // Fire and forget: the sequence never throws, and this catches what it might still let out.
 QCoro::Task<> runStartup(pazuno::StartupSequence& sequence) {
     try {
@@ -103,7 +120,10 @@ QCoro::Task<> runStartup(pazuno::StartupSequence& sequence) {
             qInfo().noquote() << "[App] start-up registered:"
                               << sequence.registered().join(QStringLiteral(", "));
             qInfo().noquote() << "[App] start-up finished:" << outcomeText(outcome);
-            if (outcome == pazuno::StartupSequence::Outcome::application) reportPageFrames();
+            if (outcome == pazuno::StartupSequence::Outcome::application) {
+                reportPageFrames();
+                reportSyncRuns();
+            }
         }
     } catch (const std::exception& e) {
         qWarning().noquote() << "[App] start-up failed:" << e.what();

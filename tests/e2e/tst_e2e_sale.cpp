@@ -11,7 +11,6 @@
 // server's request lines, and the server's sales list read over HTTP with a session of
 // the test's own (the administrator's, so the salesperson's session is left alone).
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include "desktop_session.h"
@@ -122,16 +121,17 @@ private slots:
                 mark),
             QStringLiteral("the sale was not saved offline"));
 
-        // The server is back: the sale arrives once, however often the app retries.
+        // The server is back: the sale arrives once, however often the app retries. Once a
+        // sync run has ended with nothing pending, the queue is idle and the app has nothing
+        // left to send: what the server holds then is final.
+        mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session, session.api().resume(deadline()),
                           QStringLiteral("the local API did not come back"));
-        QElapsedTimer waited;
-        waited.start();
-        while (server.salesNoted(QStringLiteral("e2e offline")).isEmpty() &&
-               waited.elapsed() < scaled(60000))
-            QTest::qWait(500);
-        QCOMPARE(server.salesNoted(QStringLiteral("e2e offline")).size(), 1);
-        QTest::qWait(scaled(3000));  // a second upload would land by now
+        PAZUNO_E2E_VERIFY(
+            session,
+            session.app().process().waitFor(QStringLiteral(R"(\[App\] sync run: pending=0 )"),
+                                            scaled(60000), mark),
+            QStringLiteral("the offline sale did not leave the queue"));
         QCOMPARE(server.salesNoted(QStringLiteral("e2e offline")).size(), 1);
         QCOMPARE(server.salesNoted(QStringLiteral("e2e online")).size(), 1);
     }

@@ -267,7 +267,13 @@ private:
         if (!best) return FakeResponse::error(404, "Route not found", "NOT_FOUND");
         rec.params = bestParams;
         if (recording) log.last().params = bestParams;
-        return best->handler(rec);
+        // A handler that throws answers 500: an exception must never leave the server's
+        // event handling (it would end the process, and every test or demo with it).
+        try {
+            return best->handler(rec);
+        } catch (...) {
+            return FakeResponse::error(500, "Internal server error", "INTERNAL_ERROR");
+        }
     }
 
     FakeApiServer* m_owner;

@@ -89,7 +89,8 @@ public:
     void route(const QByteArray& method, const QString& pattern, Handler handler);
     // Convenience: a fixed answer.
     void route(const QByteArray& method, const QString& pattern, FakeResponse fixed);
-    // Routes that match nothing answer 404 with an error body.
+    // Routes that match nothing answer 404 with an error body; a handler that throws
+    // answers 500.
 
     // Faults by path below the API prefix (exact path, or a route pattern with {names}).
     void setFault(const QString& path, Fault fault);

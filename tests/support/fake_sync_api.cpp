@@ -134,6 +134,9 @@ FakeResponse FakeSyncApi::batch(const RecordedRequest& request) {
     const auto owner = m_valid.constFind(textOf(body, "offlineToken"));
     if (owner == m_valid.constEnd())
         return FakeResponse::error(401, "Offline session expired", "OFFLINE_SESSION_EXPIRED");
+    if (admitBatch) {
+        if (auto refusal = admitBatch(request, *owner)) return *refusal;
+    }
     if (!body.contains("operations") || !body.at("operations").is_array())
         return FakeResponse::error(400, "operations must be a list", "BAD_REQUEST");
 
@@ -145,7 +148,12 @@ FakeResponse FakeSyncApi::batch(const RecordedRequest& request) {
         Json verdict = Json::object();
         verdict["operationId"] = id.toStdString();
         auto known = m_ledger.find(id);
-        if (known != m_ledger.end()) {
+        const std::optional<Verdict> replayRefused =
+            known != m_ledger.end() && checkReplay ? checkReplay(*known, operation) : std::nullopt;
+        if (replayRefused) {
+            verdict["status"] = replayRefused->status.toStdString();
+            if (replayRefused->message) verdict["message"] = replayRefused->message->toStdString();
+        } else if (known != m_ledger.end()) {
             ++known->receipts;
             verdict["status"] = "duplicate";
             verdict["serverId"] = known->serverId.toStdString();

@@ -66,6 +66,15 @@ public:
     std::function<std::optional<Verdict>(const QString& owner, const Json& operation,
                                          const QString& serverId)>
         apply;
+    // Who sends a batch, against the owner of its offline token: none admits the batch, an
+    // answer refuses it whole before anything is applied. By default every batch that
+    // carries a known offline token is admitted.
+    std::function<std::optional<FakeResponse>(const RecordedRequest&, const QString& owner)>
+        admitBatch;
+    // An operation id the ledger already holds, against what it was first used for: none
+    // answers "duplicate"; a verdict answers in its place and nothing is applied.
+    std::function<std::optional<Verdict>(const Applied& first, const Json& operation)>
+        checkReplay;
     // Offline tokens are random instead of "offline-<n>".
     bool randomTokens = false;
     // The server's stock by product id, in base units. An application changes the products

@@ -62,6 +62,26 @@ private slots:
         QCOMPARE(get.params.value("id"), QString("42"));
     }
 
+    // A handler that throws answers 500, and the server goes on answering.
+    void aThrowingHandlerAnswers500() {
+        FakeApiServer server;
+        server.route("POST", "/sync/batch", [](const RecordedRequest& r) {
+            // What reading a malformed body carelessly does: a JSON type error.
+            return FakeResponse::ok(Json{{"type", r.json().value("type", std::string())}});
+        });
+        server.route("GET", "/boom", [](const RecordedRequest&) -> FakeResponse { throw 42; });
+        QNetworkAccessManager nam;
+        const auto typed =
+            send(nam, "POST", QUrl(server.baseUrl().toString() + "/sync/batch"), R"({"type":5})");
+        QCOMPARE(typed.status, 500);
+        QCOMPARE(pazuno::json::parse(typed.body)["error"]["code"], Json("INTERNAL_ERROR"));
+        QCOMPARE(send(nam, "GET", QUrl(server.baseUrl().toString() + "/boom")).status, 500);
+        QCOMPARE(send(nam, "POST", QUrl(server.baseUrl().toString() + "/sync/batch"),
+                      R"({"type":"sale.create"})")
+                     .status,
+                 200);
+    }
+
     // A fixed sub-path is never taken for a parameter, whichever route was added last;
     // the same pattern added again replaces the first.
     void theMostSpecificRouteAnswers_data() {

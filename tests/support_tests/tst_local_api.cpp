@@ -54,10 +54,15 @@ class TestLocalApi : public QObject {
         return QString::fromStdString(
             ok(call("POST", "/auth/offline-session", {}, token))["data"]["offlineToken"]);
     }
-    Json batch(const QString& offline, const Json& operations) {
-        return ok(call("POST", "/sync/batch",
-                       json::dumpBytes(Json{{"offlineToken", offline.toStdString()},
-                                            {"operations", operations}})))["data"]["results"];
+    // A batch as the client sends it: under the offline token, with the session's bearer.
+    RawReply postBatch(const QString& token, const QString& offline, const Json& operations) {
+        return call("POST", "/sync/batch",
+                    json::dumpBytes(
+                        Json{{"offlineToken", offline.toStdString()}, {"operations", operations}}),
+                    token);
+    }
+    Json batch(const QString& token, const QString& offline, const Json& operations) {
+        return ok(postBatch(token, offline, operations))["data"]["results"];
     }
     QString productId(const QString& name) {
         const QString token = signIn(kAdmin);
@@ -335,6 +340,12 @@ private slots:
 
     void registrationNeedsTheProvenNumberAndOpensASession() {
         const QString token = phoneProof(QStringLiteral("08031234567"));
+        // A field refused after the proof was checked leaves the proof unspent.
+        Json misspelt = registration("new@shop.ng", "08031234567", token);
+        misspelt["city"] = 5;
+        const RawReply refused = call("POST", "/auth/register", json::dumpBytes(misspelt));
+        QCOMPARE(refused.status, 400);
+        QCOMPARE(QString::fromStdString(refused.json()["error"]["code"]), "VALIDATION_ERROR");
         // A proof of another number is refused and stays usable for its own.
         const RawReply mismatch =
             call("POST", "/auth/register",
@@ -528,8 +539,9 @@ private slots:
         QCOMPARE(summary["pendingSales"], Json(1));
     }
 
+    // A manager's offline work (a salesperson may not adjust stock, in the batch either).
     void syncBatchChangesTheShopOnceEach() {
-        const QString token = signIn(kSales);
+        const QString token = signIn(kManager);
         const QString offline = offlineToken(token);
         const QString cola = productId(QStringLiteral("Coca-Cola"));
         const QString soap = productId(QStringLiteral("Dettol"));
@@ -561,7 +573,7 @@ private slots:
                               {"type", "debt.recordPayment"},
                               {"clientTimestamp", "2026-03-02T09:32:00.000Z"},
                               {"payload", {{"debtId", debtId.toStdString()}, {"amount", 5000}}}}});
-        const Json first = batch(offline, operations);
+        const Json first = batch(token, offline, operations);
         QCOMPARE(first.size(), std::size_t(3));
         for (const Json& verdict : first) QCOMPARE(verdict["status"], Json("applied"));
         const QString saleId = QString::fromStdString(first[0]["serverId"]);
@@ -581,10 +593,10 @@ private slots:
         const Json sale = *api->sale(saleId);
         QCOMPARE(sale["totalAmount"], Json(5800));
         QCOMPARE(sale["createdAt"], Json("2026-03-02T09:30:00.000Z"));
-        QCOMPARE(sale["createdByDetails"]["role"], Json("salesperson"));
+        QCOMPARE(sale["createdByDetails"]["role"], Json("manager"));
 
         // The same operations again: answered "duplicate" with the same ids, applied never twice.
-        const Json again = batch(offline, operations);
+        const Json again = batch(token, offline, operations);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(again[i]["status"], Json("duplicate"));
             QCOMPARE(again[i]["serverId"], first[i]["serverId"]);
@@ -593,48 +605,70 @@ private slots:
         QCOMPARE(api->sync().ledger().value(QStringLiteral("op-sale")).receipts, 2);
     }
 
+    // Each refused operation changes nothing: no stock, sale, debt or ledger entry, however
+    // far its reading got before the field that refused it.
     void syncBatchRefusesWhatCannotApply_data() {
+        QTest::addColumn<QString>("user");
         QTest::addColumn<QByteArray>("operation");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("message");
-        QTest::newRow("more than the stock")
-            << QByteArray(R"({"operationId":"x","type":"sale.create","payload":{"items":)"
-                          R"([{"productId":"@candle","quantity":6}]}})")
-            << "conflict"
-            << "Only 5 Piece of Candle (Big) left in stock";
-        QTest::newRow("unknown product")
-            << QByteArray(R"({"operationId":"x","type":"sale.create","payload":{"items":)"
-                          R"([{"productId":"nope","quantity":1}]}})")
-            << "conflict"
-            << "Product nope not found";
-        QTest::newRow("credit without a customer")
-            << QByteArray(R"({"operationId":"x","type":"sale.create","payload":{"items":)"
-                          R"([{"productId":"@candle","quantity":1}],"amountPaid":0}})")
-            << "error"
-            << "customerName is required for a sale on credit";
-        QTest::newRow("unknown type")
-            << QByteArray(R"({"operationId":"x","type":"sale.teleport","payload":{}})") << "error"
-            << "Unsupported operation type sale.teleport";
-        QTest::newRow("payload not an object")
-            << QByteArray(R"({"operationId":"x","type":"sale.create","payload":[1]})") << "error"
-            << "payload must be an object";
-        QTest::newRow("no operation id")
-            << QByteArray(R"({"type":"sale.create","payload":{}})") << "error"
-            << "operationId is required";
-        QTest::newRow("not an object") << QByteArray("42") << "error"
-                                       << "An operation must be an object";
-        QTest::newRow("wrong adjustment kind")
-            << QByteArray(R"({"operationId":"x","type":"inventory.adjustStock","payload":)"
-                          R"({"productId":"@candle","quantity":1,"type":"steal"}})")
-            << "error"
-            << R"(type must be "add" or "subtract")";
-        QTest::newRow("overpaying a debt")
-            << QByteArray(R"({"operationId":"x","type":"debt.recordPayment","payload":)"
-                          R"({"debtId":"@debt","amount":999999}})")
-            << "error"
-            << "The amount is more than the outstanding balance";
+        auto row = [](const char* name, const char* operation, const char* status,
+                      const char* message, const QString& user = kManager) {
+            QTest::newRow(name) << user << QByteArray(operation) << QString::fromLatin1(status)
+                                << QString::fromUtf8(message);
+        };
+        row("more than the stock",
+            R"({"operationId":"x","type":"sale.create","payload":{"items":)"
+            R"([{"productId":"@candle","quantity":6}]}})",
+            "conflict", "Only 5 Piece of Candle (Big) left in stock");
+        row("unknown product",
+            R"({"operationId":"x","type":"sale.create","payload":{"items":)"
+            R"([{"productId":"nope","quantity":1}]}})",
+            "conflict", "Product nope not found");
+        row("credit without a customer",
+            R"({"operationId":"x","type":"sale.create","payload":{"items":)"
+            R"([{"productId":"@candle","quantity":1}],"amountPaid":0}})",
+            "error", "customerName is required for a sale on credit");
+        row("sale notes a number",
+            R"({"operationId":"x","type":"sale.create","payload":{"items":)"
+            R"([{"productId":"@candle","quantity":1}],"notes":9}})",
+            "error", "notes must be text");
+        row("customer phone a number",
+            R"({"operationId":"x","type":"sale.create","payload":{"items":)"
+            R"([{"productId":"@candle","quantity":1}],"amountPaid":0,)"
+            R"("customerName":"Ada","customerPhone":8031234567}})",
+            "error", "customerPhone must be text");
+        row("unknown type", R"({"operationId":"x","type":"sale.teleport","payload":{}})", "error",
+            "Unsupported operation type sale.teleport");
+        row("type a number", R"({"operationId":"op-x","type":5})", "error", "type must be text");
+        row("payload not an object", R"({"operationId":"x","type":"sale.create","payload":[1]})",
+            "error", "payload must be an object");
+        row("no operation id", R"({"type":"sale.create","payload":{}})", "error",
+            "operationId is required");
+        row("not an object", "42", "error", "An operation must be an object");
+        row("wrong adjustment kind",
+            R"({"operationId":"x","type":"inventory.adjustStock","payload":)"
+            R"({"productId":"@candle","quantity":1,"type":"steal"}})",
+            "error", R"(type must be "add" or "subtract")");
+        row("adjustment reason a number",
+            R"({"operationId":"x","type":"inventory.adjustStock","payload":)"
+            R"({"productId":"@candle","quantity":5,"type":"add","reason":9}})",
+            "error", "reason must be text");
+        row("a salesperson adjusting stock",
+            R"({"operationId":"x","type":"inventory.adjustStock","payload":)"
+            R"({"productId":"@candle","quantity":5,"type":"add","reason":"Delivery"}})",
+            "conflict", "You do not have permission to adjust stock", kSales);
+        row("overpaying a debt",
+            R"({"operationId":"x","type":"debt.recordPayment","payload":)"
+            R"({"debtId":"@debt","amount":999999}})",
+            "error", "The amount is more than the outstanding balance");
+        row("repayment notes a number",
+            R"({"operationId":"x","type":"debt.recordPayment","payload":)"
+            R"({"debtId":"@debt","amount":500,"notes":9}})",
+            "error", "notes must be text");
     }
     void syncBatchRefusesWhatCannotApply() {
+        QFETCH(QString, user);
         QFETCH(QByteArray, operation);
         QFETCH(QString, status);
         QFETCH(QString, message);
@@ -642,13 +676,19 @@ private slots:
         const QString debtId = QString::fromStdString(api->debts(shop.businessId).at(0)["id"]);
         operation.replace("@candle", candle.toLatin1()).replace("@debt", debtId.toLatin1());
         const qint64 stock = stockOf(candle);
-        const QString offline = offlineToken(signIn(kSales));
-        const Json verdict = batch(offline, Json::array({json::parse(operation)}))[0];
-        QCOMPARE(QString::fromStdString(verdict["status"]), status);
-        QCOMPARE(QString::fromStdString(verdict["message"]), message);
+        const Json debtBefore = *api->debt(debtId);
+        const QString token = signIn(user);
+        const QString offline = offlineToken(token);
+        // Sent three times: refused three times, and still nothing changed.
+        for (int i = 0; i < 3; ++i) {
+            const Json verdict = batch(token, offline, Json::array({json::parse(operation)}))[0];
+            QCOMPARE(QString::fromStdString(verdict["status"]), status);
+            QCOMPARE(QString::fromStdString(verdict["message"]), message);
+        }
         QVERIFY(api->sync().ledger().isEmpty());
         QCOMPARE(stockOf(candle), stock);
         QCOMPARE(int(api->sales(shop.businessId).size()), 6);
+        QCOMPARE(*api->debt(debtId), debtBefore);
     }
 
     void onlineWritesShareTheLedgerWithTheBatch() {
@@ -666,10 +706,10 @@ private slots:
         QCOMPARE(int(api->debts(shop.businessId).size()), 2);
         // The online attempt's answer was lost; it is sent again and then synced offline.
         QCOMPARE(call("POST", "/sales", body, token, "key-1").json()["data"]["id"], sale["id"]);
-        const Json verdict =
-            batch(offlineToken(token), Json::array({Json{{"operationId", "key-1"},
-                                                         {"type", "sale.create"},
-                                                         {"payload", json::parse(body)}}}))[0];
+        const Json verdict = batch(token, offlineToken(token),
+                                   Json::array({Json{{"operationId", "key-1"},
+                                                     {"type", "sale.create"},
+                                                     {"payload", json::parse(body)}}}))[0];
         QCOMPARE(verdict["status"], Json("duplicate"));
         QCOMPARE(verdict["serverId"], sale["id"]);
         QCOMPARE(stockOf(rice), 12 - 1 - 2);  // one sold in the demo, two here, once
@@ -702,6 +742,168 @@ private slots:
                       R"({"quantity":1,"type":"add"})", token)
                      .status,
                  403);
+    }
+
+    // An idempotency key answers again only for the change it made: the same kind of
+    // change on the same record. Used for anything else it is refused and changes nothing.
+    void aKeyIsReplayedOnlyForItsOwnChange() {
+        const QString token = signIn(kManager);
+        const QString cola = productId(QStringLiteral("Coca-Cola"));
+        const QString soap = productId(QStringLiteral("Dettol"));
+        const QString debtId = QString::fromStdString(api->debts(shop.businessId).at(0)["id"]);
+        const QByteArray add = R"({"quantity":5,"reason":"Delivery","type":"add"})";
+        const qint64 colaBefore = stockOf(cola);
+        const qint64 soapBefore = stockOf(soap);
+        const Json debtBefore = *api->debt(debtId);
+
+        QCOMPARE(call("POST", "/inventory/" + cola + "/adjust-stock", add, token, "key-adj").status,
+                 200);
+        QCOMPARE(call("POST", "/inventory/" + cola + "/adjust-stock", add, token, "key-adj").status,
+                 200);
+        QCOMPARE(stockOf(cola), colaBefore + 5);
+
+        struct Misuse {
+            const char* path;
+            QByteArray body;
+        };
+        const QList<Misuse> misuses = {
+            {"/inventory/@soap/adjust-stock", add},
+            {"/debts/@debt/transactions", R"({"amount":500})"},
+            {"/sales",
+             json::dumpBytes(Json{{"items", Json::array({Json{{"productId", cola.toStdString()},
+                                                              {"quantity", 1}}})}})},
+        };
+        for (const Misuse& misuse : misuses) {
+            QString path = QString::fromLatin1(misuse.path);
+            path.replace(QStringLiteral("@soap"), soap).replace(QStringLiteral("@debt"), debtId);
+            const RawReply reply = call("POST", path, misuse.body, token, "key-adj");
+            QCOMPARE(reply.status, 409);
+            QCOMPARE(reply.json()["error"]["code"], Json("IDEMPOTENCY_CONFLICT"));
+        }
+        // In the batch too: the same change is a duplicate, another one a conflict.
+        const Json verdicts = batch(
+            token, offlineToken(token),
+            Json::array(
+                {Json{{"operationId", "key-adj"},
+                      {"type", "inventory.adjustStock"},
+                      {"payload",
+                       Json{{"productId", cola.toStdString()}, {"quantity", 5}, {"type", "add"}}}},
+                 Json{{"operationId", "key-adj"},
+                      {"type", "inventory.adjustStock"},
+                      {"payload",
+                       Json{{"productId", soap.toStdString()}, {"quantity", 5}, {"type", "add"}}}},
+                 Json{{"operationId", "key-adj"},
+                      {"type", "debt.recordPayment"},
+                      {"payload", Json{{"debtId", debtId.toStdString()}, {"amount", 500}}}}}));
+        QCOMPARE(verdicts[0]["status"], Json("duplicate"));
+        QCOMPARE(verdicts[1]["status"], Json("conflict"));
+        QCOMPARE(verdicts[2]["status"], Json("conflict"));
+        QCOMPARE(verdicts[2]["message"],
+                 Json("This operation id was already used for another change"));
+
+        QCOMPARE(stockOf(cola), colaBefore + 5);
+        QCOMPARE(stockOf(soap), soapBefore);
+        QCOMPARE(*api->debt(debtId), debtBefore);
+        QCOMPARE(int(api->sales(shop.businessId).size()), 6);
+        QCOMPARE(int(api->sync().ledger().size()), 1);
+    }
+
+    // The batch is applied for the offline token's own user, signed in: a token kept after
+    // sign-out, or sent under someone else's session, applies nothing (401, so the client
+    // renews its sessions).
+    void theBatchNeedsItsUsersBearer() {
+        const QString manager = signIn(kManager);
+        const QString sales = signIn(kSales);
+        const QString offline = offlineToken(sales);
+        const QString cola = productId(QStringLiteral("Coca-Cola"));
+        const qint64 stock = stockOf(cola);
+        const Json sale = Json::array(
+            {Json{{"operationId", "op-sale"},
+                  {"type", "sale.create"},
+                  {"payload", Json{{"items", Json::array({Json{{"productId", cola.toStdString()},
+                                                               {"quantity", 1}}})}}}}});
+
+        auto refused = [&](const QString& bearer, const char* code) {
+            const RawReply reply = postBatch(bearer, offline, sale);
+            QCOMPARE(reply.status, 401);
+            QCOMPARE(reply.json()["error"]["code"], Json(code));
+        };
+        refused({}, "AUTHENTICATION_ERROR");
+        refused(manager, "OFFLINE_SESSION_MISMATCH");
+        QCOMPARE(stockOf(cola), stock);
+        QVERIFY(api->sync().ledger().isEmpty());
+
+        QCOMPARE(batch(sales, offline, sale)[0]["status"], Json("applied"));
+        QCOMPARE(stockOf(cola), stock - 1);
+        ok(call("POST", "/auth/logout", {}, sales));
+        refused(sales, "AUTHENTICATION_ERROR");
+        QCOMPARE(api->sync().ledger().value(QStringLiteral("op-sale")).receipts, 1);
+    }
+
+    // A forgotten password: a code e-mailed to the address, then a new password with it.
+    void aForgottenPasswordIsResetWithAnEmailedCode() {
+        auto forgot = [&](const char* email) {
+            return ok(call("POST", "/auth/forgot-password",
+                           json::dumpBytes(Json{{"email", email}})))["data"]["message"];
+        };
+        auto reset = [&](const QString& code, const char* password) {
+            return call("POST", "/auth/reset-password-with-code",
+                        json::dumpBytes(Json{{"email", kManager.toStdString()},
+                                             {"code", code.toStdString()},
+                                             {"newPassword", password}}));
+        };
+        auto signsIn = [&](const char* password) {
+            return call("POST", "/auth/login",
+                        json::dumpBytes(
+                            Json{{"email", kManager.toStdString()}, {"password", password}}))
+                       .status == 200;
+        };
+        // The same answer for an address nobody uses, and no code goes out.
+        QCOMPARE(forgot("ghost@demo.pazuno.test"), forgot(" Manager@Demo.Pazuno.Test "));
+        QVERIFY(api->lastCodeSentTo(QStringLiteral("ghost@demo.pazuno.test")).isEmpty());
+        const QString code = api->lastCodeSentTo(kManager);
+        QCOMPARE(code.size(), 6);
+        const QString wrong = code == QLatin1String("111111") ? "222222" : "111111";
+
+        QCOMPARE(reset(wrong, "NewSecret1").json()["error"]["code"], Json("OTP_INVALID"));
+        const RawReply done = reset(code, "NewSecret1");
+        QCOMPARE(done.status, 200);
+        QCOMPARE(done.json()["data"]["message"], Json("Password reset successfully."));
+        QVERIFY(signsIn("NewSecret1"));
+        QVERIFY(!signsIn(kPassword.toUtf8().constData()));
+        QCOMPARE(reset(code, "Another1").json()["error"]["code"], Json("OTP_EXPIRED"));  // spent
+
+        // A code sent to verify the address does not reset its password.
+        ok(call("POST", "/auth/email/send-otp",
+                json::dumpBytes(Json{{"email", kManager.toStdString()}})));
+        QCOMPARE(reset(api->lastCodeSentTo(kManager), "Another1").json()["error"]["code"],
+                 Json("OTP_EXPIRED"));
+        // Five wrong codes end a code; an old one expires.
+        forgot("manager@demo.pazuno.test");
+        const QString second = api->lastCodeSentTo(kManager);
+        const QString miss = second == QLatin1String("111111") ? "222222" : "111111";
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(reset(miss, "Another1").json()["error"]["code"], Json("OTP_INVALID"));
+        QCOMPARE(reset(miss, "Another1").json()["error"]["code"], Json("OTP_TOO_MANY_ATTEMPTS"));
+        QCOMPARE(reset(second, "Another1").json()["error"]["code"], Json("OTP_EXPIRED"));
+        forgot("manager@demo.pazuno.test");
+        now = now.addSecs(11 * 60);
+        QCOMPARE(reset(api->lastCodeSentTo(kManager), "Another1").json()["error"]["code"],
+                 Json("OTP_EXPIRED"));
+        QVERIFY(signsIn("NewSecret1"));
+    }
+
+    void theFirstOpenIsRecordedOncePerInstall() {
+        const QByteArray report =
+            R"({"installId":"6F1C1F9E-4A39-4C0E-9D6A-2B7F0F0A8C11","appVersion":"2.12.0"})";
+        const RawReply first = call("POST", "/attribution/install", report);
+        QCOMPARE(first.status, 201);
+        QCOMPARE(first.json()["data"]["firstOpen"], Json(true));
+        // Sent again (an answer lost on the way): accepted, and nothing new.
+        const RawReply again = call("POST", "/attribution/install", report);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.json()["data"]["firstOpen"], Json(false));
+        QCOMPARE(again.json()["data"]["installId"], first.json()["data"]["installId"]);
     }
 
     void badInputGetsTheErrorEnvelope_data() {
@@ -762,6 +964,16 @@ private slots:
             R"({"quantity":1.5,"type":"add"})", true, 400, "VALIDATION_ERROR");
         row("adjust, below zero", "POST", "/inventory/@cola/adjust-stock",
             R"({"quantity":100000,"type":"subtract"})", true, 409, "INSUFFICIENT_STOCK");
+        row("adjust, past the largest stock", "POST", "/inventory/@cola/adjust-stock",
+            R"({"quantity":8999999999999999,"type":"add"})", true, 400, "VALIDATION_ERROR");
+        row("adjust, reason a number", "POST", "/inventory/@cola/adjust-stock",
+            R"({"quantity":5,"type":"add","reason":9})", true, 400, "VALIDATION_ERROR");
+        row("adjust, unit name a number", "POST", "/inventory/@cola/adjust-stock",
+            R"({"quantity":12,"type":"add","unitName":12,"unitQuantity":1})", true, 400,
+            "VALIDATION_ERROR");
+        row("adjust, unit quantity text", "POST", "/inventory/@cola/adjust-stock",
+            R"({"quantity":12,"type":"add","unitName":"Carton","unitQuantity":"1"})", true, 400,
+            "VALIDATION_ERROR");
         row("create, no name", "POST", "/inventory", R"({"category":"Drinks"})", true, 400,
             "VALIDATION_ERROR");
         row("create, negative price", "POST", "/inventory", R"({"name":"X","sellingPrice":-1})",
@@ -779,6 +991,8 @@ private slots:
             R"({"name":"Single","conversionFactor":1})", true, 400, "VALIDATION_ERROR");
         row("unit, no name", "POST", "/inventory/@cola/units", R"({"conversionFactor":6})", true,
             400, "VALIDATION_ERROR");
+        row("unit, factor too large", "POST", "/inventory/@cola/units",
+            R"({"name":"Lorry","conversionFactor":5000000000})", true, 400, "VALIDATION_ERROR");
         row("unit, unknown to remove", "DELETE", "/inventory/@cola/units/Crate", "", true, 404,
             "NOT_FOUND");
         row("sale, no items", "POST", "/sales", R"({"items":[]})", true, 400, "VALIDATION_ERROR");
@@ -795,6 +1009,19 @@ private slots:
         row("sale, unit it is not sold by", "POST", "/sales",
             R"({"items":[{"productId":"@cola","quantity":1,"unit":"Crate"}]})", true, 400,
             "VALIDATION_ERROR");
+        row("sale, notes a number", "POST", "/sales",
+            R"({"items":[{"productId":"@cola","quantity":1}],"notes":9})", true, 400,
+            "VALIDATION_ERROR");
+        row("sale, customer e-mail a list", "POST", "/sales",
+            R"({"items":[{"productId":"@cola","quantity":1}],"customerEmail":[]})", true, 400,
+            "VALIDATION_ERROR");
+        row("sale, cost below zero", "POST", "/sales",
+            R"({"items":[{"productId":"@cola","quantity":1,"costPrice":-1}]})", true, 400,
+            "VALIDATION_ERROR");
+        // 1,025 lines of 8,999,999,999,999,998 (filled in below): their sum wraps a 64-bit
+        // integer round to a small figure.
+        row("sale, lines summing past a 64-bit integer", "POST", "/sales", "", true, 409,
+            "INSUFFICIENT_STOCK");
         row("sale, unknown id", "GET", "/sales/sale_nope", "", true, 404, "NOT_FOUND");
         row("sales, bad date", "GET", "/sales?startDate=yesterday", "", true, 400,
             "VALIDATION_ERROR");
@@ -805,6 +1032,8 @@ private slots:
             true, 400, "VALIDATION_ERROR");
         row("payment, amount missing", "POST", "/debts/@debt/transactions", R"({"type":"payment"})",
             true, 400, "VALIDATION_ERROR");
+        row("payment, notes a number", "POST", "/debts/@debt/transactions",
+            R"({"amount":500,"notes":9})", true, 400, "VALIDATION_ERROR");
         row("switch, unknown business", "POST", "/auth/switch-workspace",
             R"({"targetBusinessId":"biz_nope"})", true, 404, "NOT_FOUND");
         row("switch, no id", "POST", "/auth/switch-workspace", "{}", true, 400, "VALIDATION_ERROR");
@@ -816,7 +1045,32 @@ private slots:
             R"({"offlineToken":"offline-1","operations":[]})", false, 401,
             "OFFLINE_SESSION_EXPIRED");
         row("batch, operations not a list", "POST", "/sync/batch",
-            R"({"offlineToken":"@offline","operations":{}})", false, 400, "BAD_REQUEST");
+            R"({"offlineToken":"@offline","operations":{}})", true, 400, "BAD_REQUEST");
+        row("batch, no bearer", "POST", "/sync/batch",
+            R"({"offlineToken":"@offline","operations":[{"operationId":"op-1",)"
+            R"("type":"inventory.adjustStock","payload":{"productId":"@cola","quantity":5,)"
+            R"("type":"add"}}]})",
+            false, 401, "AUTHENTICATION_ERROR");
+        row("forgot password, no e-mail", "POST", "/auth/forgot-password", "{}", false, 400,
+            "VALIDATION_ERROR");
+        row("forgot password, e-mail a number", "POST", "/auth/forgot-password", R"({"email":5})",
+            false, 400, "VALIDATION_ERROR");
+        row("reset, nothing sent", "POST", "/auth/reset-password-with-code",
+            R"({"email":"manager@demo.pazuno.test","code":"123456","newPassword":"Secret123"})",
+            false, 400, "OTP_EXPIRED");
+        row("reset, short password", "POST", "/auth/reset-password-with-code",
+            R"({"email":"manager@demo.pazuno.test","code":"123456","newPassword":"Short1"})", false,
+            400, "VALIDATION_ERROR");
+        row("reset, no code", "POST", "/auth/reset-password-with-code",
+            R"({"email":"manager@demo.pazuno.test","newPassword":"Secret123"})", false, 400,
+            "VALIDATION_ERROR");
+        row("first open, no install id", "POST", "/attribution/install",
+            R"({"appVersion":"2.12.0"})", false, 400, "VALIDATION_ERROR");
+        row("first open, id not a UUID", "POST", "/attribution/install",
+            R"({"installId":"install-1"})", false, 400, "VALIDATION_ERROR");
+        row("first open, time stamp text", "POST", "/attribution/install",
+            R"({"installId":"6f1c1f9e-4a39-4c0e-9d6a-2b7f0f0a8c11","installBeginTs":"now"})", false,
+            400, "VALIDATION_ERROR");
         row("code, malformed number", "POST", "/auth/phone/send-otp", R"({"phone":"0803"})", false,
             400, "VALIDATION_ERROR");
         row("code check, nothing sent", "POST", "/auth/phone/verify-otp",
@@ -847,8 +1101,16 @@ private slots:
         if (body.contains("@offline")) body.replace("@offline", offlineToken(token).toLatin1());
         if (QByteArray(QTest::currentDataTag()) == "login, deep nesting")
             body = QByteArray(100000, '[') + QByteArray(100000, ']');
+        if (QByteArray(QTest::currentDataTag()) == "sale, lines summing past a 64-bit integer") {
+            Json items = Json::array();
+            for (int i = 0; i < 1025; ++i)
+                items.push_back(Json{{"productId", cola.toStdString()},
+                                     {"quantity", qint64(8'999'999'999'999'998)}});
+            body = json::dumpBytes(Json{{"items", items}});
+        }
         const qint64 stock = stockOf(cola);
         const Json colaBefore = ok(call("GET", "/inventory/" + cola, {}, token))["data"];
+        const Json debtBefore = *api->debt(debtId);
 
         const RawReply reply = call(method, path, body, signedIn ? token : QString());
         QCOMPARE(reply.status, status);
@@ -862,6 +1124,8 @@ private slots:
         QCOMPARE(int(api->sales(shop.businessId).size()), 6);
         QCOMPARE(call("GET", "/inventory?limit=1", {}, token).status, 200);
         QCOMPARE(ok(call("GET", "/inventory/" + cola, {}, token))["data"], colaBefore);
+        QCOMPARE(*api->debt(debtId), debtBefore);
+        QVERIFY(api->sync().ledger().isEmpty());
     }
 
     // A product's whole life through the catalogue writes, as the client's requests make it.

@@ -1,8 +1,9 @@
 // pazuno-local-api as a user runs it: started as its own process, its printed address
 // and accounts read back, then the application's own REST client and sign-in request
-// talk to it: every demo account signs in, lists the catalogue and the sales, and a
-// sale uploaded through the sync batch appears in the sales list once, under its
-// server id, however often it is sent.
+// talk to it: every demo account signs in, lists the catalogue and the sales, a sale
+// uploaded through the sync batch appears in the sales list once, under its server id,
+// however often it is sent, the first open is accepted, and a forgotten password is
+// reset with the code the server prints.
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,6 +12,7 @@
 #include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/services/attribution_repository.h"
 #include "features/auth/repo/auth_repo.h"
 #include "support/test_environment.h"
 
@@ -184,6 +186,52 @@ private slots:
         const ApiResponse after =
             await(api.get(QStringLiteral("/inventory/") + QString::fromStdString(product["id"])));
         QCOMPARE(after.data["data"]["quantity"].get<qint64>(), stock - 40);
+        registry().clear();
+    }
+
+    void theFirstOpenIsAccepted() {
+        pazuno::test::RegisteredStorage* storage = nullptr;
+        startClient(storage);
+        std::unique_ptr<pazuno::test::RegisteredStorage> owned(storage);
+        InstallReport report;
+        report.installId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        report.appVersion = QStringLiteral("2.12.0");
+        const Result<> recorded = await(AttributionRepository().recordInstall(report));
+        QVERIFY2(recorded.isSuccess(), qPrintable(recorded.failureOrNull()->message));
+        registry().clear();
+    }
+
+    // The codes a real server would e-mail are printed, one line each, as they are sent.
+    void aForgottenPasswordIsResetWithThePrintedCode() {
+        pazuno::test::RegisteredStorage* storage = nullptr;
+        startClient(storage);
+        std::unique_ptr<pazuno::test::RegisteredStorage> owned(storage);
+        const QString email = server.accounts.value(QStringLiteral("manager"));
+        AuthRepository repo;
+        process.readAllStandardOutput();
+        const Result<QString> sent = await(repo.forgotPassword(email));
+        QVERIFY(sent.isSuccess());
+
+        const QRegularExpression printed(
+            QStringLiteral(R"(^\[code\] verification code for (\S+): (\d{6})$)"));
+        QString code;
+        QElapsedTimer timer;
+        timer.start();
+        while (code.isEmpty() && timer.elapsed() < 5000) {
+            if (!process.canReadLine() && !process.waitForReadyRead(200)) continue;
+            while (process.canReadLine()) {
+                const auto m = printed.match(QString::fromUtf8(process.readLine()).chopped(1));
+                if (m.hasMatch() && m.captured(1) == email.toLower()) code = m.captured(2);
+            }
+        }
+        QVERIFY2(!code.isEmpty(), "no code was printed");
+
+        const QString password = QStringLiteral("Fresh-Start-9");
+        const Result<QString> reset = await(repo.resetPassword(email, code, password));
+        QVERIFY(reset.isSuccess());
+        QCOMPARE(*reset.valueOrNull(), QStringLiteral("Password reset successfully."));
+        QVERIFY(await(repo.login({email, password, {}, {}, {}, {}})).isSuccess());
+        QVERIFY(!await(repo.login({email, server.password, {}, {}, {}, {}})).isSuccess());
         registry().clear();
     }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <memory>
 
 #include "core/utils/completer.h"
 
@@ -39,8 +40,23 @@ FrameScheduler& FrameScheduler::instance() {
 void FrameScheduler::setInstance(FrameScheduler* scheduler) { g_scheduler = scheduler; }
 
 QCoro::Task<> FrameScheduler::nextFrame() {
+    // The callback ends the wait whatever becomes of it: run after the frame, or dropped
+    // unrun by a scheduler that goes away (the engine stopped) or draws nothing. Its
+    // guard completes the wait as it is destroyed, so no waiter is left suspended for a
+    // frame that will never come.
+    struct Guard {
+        Completer<bool> drawn;
+        Guard() = default;
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+        ~Guard() { drawn.complete(false); }  // nothing when the frame came first
+    };
     Completer<bool> drawn;
-    instance().addPostFrameCallback([drawn]() mutable { drawn.complete(true); });
+    {
+        auto guard = std::make_shared<Guard>();
+        guard->drawn = drawn;
+        instance().addPostFrameCallback([guard] { guard->drawn.complete(true); });
+    }
     QCoro::Task<bool> waiting = drawn.wait();
     co_await waiting;
 }

@@ -9,6 +9,7 @@
 #include "core/services/private_temp_dir.h"
 #include "core/services/web_error_reporter.h"
 #include "core/utils/error_text.h"
+#include "core/utils/platform_name.h"
 
 namespace pazuno {
 
@@ -120,8 +121,9 @@ void CrashlyticsService::onInit() {
     writerOptions.directory = m_options.logDirectory;
     writerOptions.clock = m_options.clock;
     m_writer = std::make_unique<ErrorLogWriter>(std::move(writerOptions));
-    info(QStringLiteral("CrashlyticsService (Windows): errors written to the log file."));
-    setCustomKey(QStringLiteral("platform"), QStringLiteral("windows"));
+    info(QStringLiteral("CrashlyticsService (%1): errors written to the log file.")
+             .arg(platformDisplayName()));
+    setCustomKey(QStringLiteral("platform"), platformKey());
 
     std::vector<PendingError> pending;
     {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/services/secure_storage_service.h"
+#include "core/utils/platform_name.h"
 
 namespace pazuno {
 
@@ -35,7 +36,8 @@ QCoro::Task<DeviceInfoService*> DeviceInfoService::init() {
 DeviceInfoService::PlatformInfo DeviceInfoService::platformInfoFor() const {
     const QString host = m_hostName().trimmed();
     return {QStringLiteral("Pazuno Desktop App"),
-            host.isEmpty() ? QStringLiteral("Windows PC") : host, QStringLiteral("Windows")};
+            host.isEmpty() ? platformDisplayName() + QStringLiteral(" PC") : host,
+            platformDisplayName()};
 }
 
 const QString& DeviceInfoService::field(const std::optional<QString>& value, const char* name) {

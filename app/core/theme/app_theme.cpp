@@ -142,6 +142,9 @@ ThemeData AppTheme::build(QColor barBackground, QColor barForeground, const Colo
     d.bottomSheet.radius = extension.radiusXl;  // top corners only
     d.bottomSheet.dragHandle = true;
 
+    // Grey at 40 % in both themes: the page behind stays in view, plainly out of reach.
+    d.loadingBarrier = withOpacity(QColor(0x9E, 0x9E, 0x9E), 0.4);
+
     d.addOns.push_back(std::make_shared<PazunoThemeExtension>(extension));
     d.addOns.push_back(std::make_shared<PazunoColors>(t));
     return d;

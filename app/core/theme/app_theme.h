@@ -215,6 +215,7 @@ class ThemeData {
     Q_PROPERTY(pazuno::SurfaceTheme snackBar MEMBER snackBar CONSTANT)
     Q_PROPERTY(pazuno::SurfaceTheme dialog MEMBER dialog CONSTANT)
     Q_PROPERTY(pazuno::SurfaceTheme bottomSheet MEMBER bottomSheet CONSTANT)
+    Q_PROPERTY(QColor loadingBarrier MEMBER loadingBarrier CONSTANT)
 public:
     [[nodiscard]] bool dark() const { return colorScheme.dark; }
 
@@ -241,6 +242,8 @@ public:
     QColor badgeBackground, badgeText;
     ChipTheme chip;
     SurfaceTheme snackBar, dialog, bottomSheet;
+    // The cover of the application's full-screen loading overlay.
+    QColor loadingBarrier;
     // PazunoThemeExtension, then PazunoColors (for the themes AppTheme builds).
     std::vector<std::shared_ptr<const ThemeAddOn>> addOns;
 };

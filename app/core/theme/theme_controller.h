@@ -22,6 +22,9 @@ class ThemeController : public QObject {
     Q_PROPERTY(pazuno::PazunoThemeExtension ext READ ext NOTIFY changed)
     Q_PROPERTY(pazuno::TextTheme text READ text NOTIFY changed)
     Q_PROPERTY(pazuno::ColorScheme scheme READ scheme NOTIFY changed)
+    // The light theme's tokens whatever the mode (the storage-unavailable page is always
+    // light).
+    Q_PROPERTY(pazuno::PazunoColors lightColors READ lightColors CONSTANT)
     Q_PROPERTY(QString bodyFamily READ bodyFamily CONSTANT)
     Q_PROPERTY(QString headingFamily READ headingFamily CONSTANT)
     Q_PROPERTY(QString moneyFamily READ moneyFamily CONSTANT)
@@ -43,6 +46,7 @@ public:
     }
     [[nodiscard]] const TextTheme& text() const { return m_data.textTheme; }
     [[nodiscard]] const ColorScheme& scheme() const { return m_data.colorScheme; }
+    [[nodiscard]] const PazunoColors& lightColors() const { return PazunoColors::light(); }
     [[nodiscard]] QString bodyFamily() const { return font_family::body; }
     [[nodiscard]] QString headingFamily() const { return font_family::heading; }
     [[nodiscard]] QString moneyFamily() const { return font_family::money; }

@@ -9,6 +9,7 @@
 #include "core/services/crashlytics_service.h"
 #include "core/services/locale_service.h"
 #include "core/utils/clock.h"
+#include "core/utils/platform_name.h"
 
 namespace pazuno {
 

@@ -19,6 +19,7 @@
 #include "core/services/crashlytics_service.h"
 #include "core/utils/completer.h"
 #include "core/utils/json.h"
+#include "core/utils/platform_name.h"
 
 namespace pazuno {
 
@@ -105,16 +106,6 @@ bool parseInteger(const QString& text, qint64& value) {
 }
 
 }  // namespace
-
-QString platformDisplayName() {
-#if defined(Q_OS_WIN)
-    return QStringLiteral("Windows");
-#elif defined(Q_OS_MACOS)
-    return QStringLiteral("macOS");
-#else
-    return QStringLiteral("Linux");
-#endif
-}
 
 const QStringList& WindowsUpdateService::installerFlags() {
     static const QStringList flags = {QStringLiteral("/SILENT"),

@@ -106,7 +106,4 @@ private:
     PrivateTempDir m_folder;
 };
 
-// The name of the platform the application runs on, for texts that name it.
-QString platformDisplayName();
-
 }  // namespace pazuno

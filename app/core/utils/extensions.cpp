@@ -83,7 +83,9 @@ QString toFormattedDate(const QString& isoDateTime) {
 namespace NumExtensions {
 
 QString toCleanQuantity(double quantity) {
-    if (quantity == std::trunc(quantity) && std::isfinite(quantity))
+    // Whole values print as integers; past the range of one (about 2^63) the cast would
+    // give a wrong number, so those print as decimals like any other value.
+    if (std::isfinite(quantity) && quantity == std::trunc(quantity) && std::fabs(quantity) < 9.0e18)
         return QString::number(static_cast<qlonglong>(quantity));
     QString text = QString::number(quantity, 'f', 2);
     if (text.endsWith(QLatin1String(".00"))) return text.chopped(3);

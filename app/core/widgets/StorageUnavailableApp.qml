@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import Pazuno.Design
 
 // Shown instead of the application when its local data cannot be opened. It
 // reaches no service and offers no action: the user closes the application
@@ -10,10 +11,10 @@ Rectangle {
 
     // The light theme's tokens: page background, the colour scheme's primary
     // colour (brand), primary and secondary text.
-    readonly property color backgroundColor: "#F8FAF8"
-    readonly property color primaryColor: "#1B7A32"
-    readonly property color textPrimaryColor: "#041107"
-    readonly property color textSecondaryColor: "#3F4B44"
+    readonly property color backgroundColor: Theme.lightColors.background
+    readonly property color primaryColor: Theme.lightColors.brand
+    readonly property color textPrimaryColor: Theme.lightColors.textPrimary
+    readonly property color textSecondaryColor: Theme.lightColors.textSecondary
 
     function tr(english, hausa) {
         return typeof l10n !== "undefined" && l10n ? l10n.text(english, hausa) : english

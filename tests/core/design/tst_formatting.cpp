@@ -119,6 +119,8 @@ private slots:
         QTest::newRow("tenth") << 0.1 << "0.1";
         QTest::newRow("negative") << -1.5 << "-1.5";
         QTest::newRow("1.005 is 1.00") << 1.005 << "1";
+        QTest::newRow("past a 64-bit integer") << 1e19 << "10000000000000000000";
+        QTest::newRow("below a 64-bit integer") << -2e19 << "-20000000000000000000";
     }
     void quantities() {
         QFETCH(double, number);

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "core/config/settings.h"
+#include "core/services/app_lifecycle.h"
 #include "core/utils/clock.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
@@ -8,6 +9,18 @@
 using namespace std::chrono_literals;
 namespace settings = pazuno::settings;
 using pazuno::test::FakeClock;
+
+namespace {
+// Keeps the callbacks it is given until the test draws or drops them.
+class HeldFrames final : public pazuno::FrameScheduler {
+public:
+    std::vector<std::function<void()>> held;
+    void addPostFrameCallback(std::function<void()> callback) override {
+        held.push_back(std::move(callback));
+    }
+    void scheduleFrame() override {}
+};
+}  // namespace
 
 class TestSettingsClock : public QObject {
     Q_OBJECT
@@ -128,6 +141,29 @@ private slots:
         auto again = waiter("again");
         clock.advance(1h);
         QCOMPARE(steps.last(), QString("again waited"));
+    }
+
+    // A wait for the next frame ends when the frame is drawn, and also when the scheduler
+    // drops the callback unrun (the engine went away): it never waits for good.
+    void aWaitForTheNextFrameAlwaysEnds_data() {
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("the frame is drawn") << true;
+        QTest::newRow("the callback is dropped") << false;
+    }
+    void aWaitForTheNextFrameAlwaysEnds() {
+        QFETCH(bool, drawn);
+        HeldFrames frames;
+        pazuno::FrameScheduler::setInstance(&frames);
+        const auto restore = qScopeGuard([] { pazuno::FrameScheduler::setInstance(nullptr); });
+        auto waiting = pazuno::FrameScheduler::nextFrame();
+        QCOMPARE(frames.held.size(), std::size_t(1));
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!waiting.isReady());
+        if (drawn) {
+            for (auto& callback : frames.held) callback();
+        }
+        frames.held.clear();
+        pazuno::test::await(std::move(waiting), 2s);
     }
 
     void systemClockDelayWaitsForReal() {

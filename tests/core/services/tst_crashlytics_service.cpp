@@ -34,7 +34,7 @@ class TestCrashlyticsService : public QObject {
     }
     CrashlyticsService& registerService() {
         QTest::ignoreMessage(QtInfoMsg,
-                             "CrashlyticsService (Windows): errors written to the log file.");
+                             "CrashlyticsService (Linux): errors written to the log file.");
         return CrashlyticsService::registerService(makeService());
     }
     // Everything queued so far is on file.
@@ -46,7 +46,7 @@ class TestCrashlyticsService : public QObject {
         if (!f.open(QIODevice::ReadOnly)) return "<missing>";
         return QString::fromUtf8(f.readAll());
     }
-    QString platformEntry() const { return T + " [KEY] platform=windows\n"; }
+    QString platformEntry() const { return T + " [KEY] platform=linux\n"; }
 
 private slots:
     void init() {

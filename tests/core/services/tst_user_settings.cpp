@@ -153,7 +153,7 @@ private slots:
             QCOMPARE(storage.plain("app_device_id"),
                      std::optional<pazuno::PlainPreferences::Value>(id));
             QCOMPARE(device.deviceName(), QString("till-2"));
-            QCOMPARE(device.os(), QString("Windows"));
+            QCOMPARE(device.os(), QString("Linux"));
             QCOMPARE(device.browser(), QString("Pazuno Desktop App"));
         }
         SecureStorageHarness restarted(stores);
@@ -166,7 +166,7 @@ private slots:
         auto stores = freshStores();
         SecureStorageHarness storage(stores);
         DeviceInfoService device(storage.service(), [] { return QString("  "); });
-        QCOMPARE(device.platformInfoFor().deviceName, QString("Windows PC"));
+        QCOMPARE(device.platformInfoFor().deviceName, QString("Linux PC"));
     }
 
     // Rating is offered exactly when the platform has a store to review in; without

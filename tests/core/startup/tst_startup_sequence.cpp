@@ -47,6 +47,8 @@
 #include "core/startup/qml_modules.h"
 #include "core/startup/startup_sequence.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/theme/pazuno_colors.h"
+#include "core/widgets/design_module.h"
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/storage_unavailable_app.h"
 #include "core/widgets/toast_center.h"
@@ -310,6 +312,10 @@ class TestStartupSequence : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // As the entry point does before the sequence starts: every page may use the kit.
+        DesignModule::registerTypes();
+    }
     void init() {
         QCOMPARE(CrashlyticsService::pendingEarlyErrors(), 0);
         m_harness = std::make_unique<Harness>();
@@ -500,6 +506,13 @@ private slots:
         QVERIFY(h.view.text(QStringLiteral("explanation"))
                     .startsWith(QStringLiteral("The app keeps your business data on this device")));
         QVERIFY(h.view.root->findChild<QObject*>(QStringLiteral("storageIcon")));
+        // In the light theme's colours, whatever the theme mode.
+        const PazunoColors& light = PazunoColors::light();
+        QCOMPARE(h.view.root->property("color").value<QColor>(), light.background);
+        QCOMPARE(h.view.root->findChild<QObject*>(QStringLiteral("title"))
+                     ->property("color")
+                     .value<QColor>(),
+                 light.textPrimary);
 
         const QString log = h.log();
         QVERIFY2(log.contains(QStringLiteral("[FATAL] ") + reason + QLatin1Char('\n')),

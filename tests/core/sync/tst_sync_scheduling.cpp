@@ -24,6 +24,11 @@ void setRows(SyncHarness& h, const QString& status, int n, const QString& prefix
     }));
 }
 
+// Every database job asked for so far has answered and its waiter has resumed (the
+// worker answers in order): what the engine decided on its reads is decided. A run it
+// started would be under way now (isSyncing), so a test can tell that none started.
+void settle(SyncHarness& h) { h.count("sync_queue"); }
+
 void goOffline(NetworkService& network) {
     network.reportTransportFailure(std::nullopt);
     network.reportTransportFailure(std::nullopt);
@@ -74,7 +79,8 @@ private slots:
         QCOMPARE(h.server->count("POST", "/sync/batch"), 0);
 
         h.clock.advance(60s);
-        QTest::qWait(20);
+        settle(h);
+        QVERIFY(!h.engine->isSyncing());
         QCOMPARE(h.server->count("POST", "/sync/batch"), 0);
         QCOMPARE(h.engine->lastAutoRetryAt(), std::optional<QDateTime>(h.clock.now()));
 
@@ -110,9 +116,12 @@ private slots:
         auto& lifecycle = AppLifecycle::instance();
 
         h.clock.setNow(h.clock.now().addSecs(30));
+        const auto tickBefore = h.engine->lastAutoRetryAt();
         lifecycle.setState(AppLifecycleState::hidden);
         lifecycle.setState(AppLifecycleState::resumed);
-        QTest::qWait(20);
+        settle(h);
+        QVERIFY(!h.engine->isSyncing());
+        QCOMPARE(h.engine->lastAutoRetryAt(), tickBefore);  // no catch-up tick at all
         QCOMPARE(h.server->count("POST", "/sync/batch"), 0);
 
         h.clock.setNow(h.clock.now().addSecs(120));
@@ -237,7 +246,9 @@ private slots:
         };
         auto wait = waitBody();
         h.clock.advance(119s);
-        QTest::qWait(10);
+        // Waiters resume through posted events: once every event posted so far has been
+        // delivered, a wait that had ended would have set the flag.
+        QCoreApplication::sendPostedEvents();
         QVERIFY(!idle);
         h.clock.advance(1s);
         QTRY_VERIFY(idle);

@@ -200,6 +200,15 @@ inline constexpr std::array pages = {
     // The settings hub of the demo shop's administrator: wide at 1280, narrow at 480.
     Page{"settings",
          "import QtQuick\nimport Pazuno.Settings\nSettingsScreen { implicitHeight: 800 }"},
+    // The stand-alone page shown when local storage cannot open: light in both themes.
+    Page{"storage-unavailable",
+         "import QtQuick\nItem { Loader { anchors.fill: parent; source: "
+         "'qrc:/qml/Pazuno/Core/StorageUnavailableApp.qml' } }"},
+    // The application root's loading overlay (the theme's grey at 40 %) over the sign-in.
+    Page{"loading-overlay",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Auth\nItem { LoginScreen { "
+         "anchors.fill: parent }\nLoadingOverlay { color: Theme.data.loadingBarrier; "
+         "reduceMotion: true } }"},
 };
 
 }  // namespace pazuno::screenshots

@@ -401,6 +401,13 @@ private slots:
         // The page host has told the router what the page declares.
         QCOMPARE(m_router->canPop(), allowsBack);
         MainAppSlots::instance().setLoading(loading);
+        if (loading) {
+            // The overlay covers the window in the theme's grey at 40 %.
+            QQuickItem* overlay = find(QStringLiteral("loadingOverlay"));
+            QVERIFY(overlay);
+            QCOMPARE(overlay->property("color").value<QColor>(),
+                     QColor::fromRgbF(0x9E / 255.0, 0x9E / 255.0, 0x9E / 255.0, 0.4));
+        }
         QTest::keyClick(m_window.get(), Qt::Key(key));
         QCOMPARE(m_router->location(),
                  leaves ? QStringLiteral("/sales") : QStringLiteral("/connection-error"));

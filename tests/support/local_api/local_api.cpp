@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -45,7 +46,41 @@ FakeResponse okAnswer(const Json& data, const QString& message, int status = 200
     return response;
 }
 
-bool isWhole(double value) { return std::floor(value) == value && std::fabs(value) < 9e15; }
+// The most base units a stock, a line or a packaging size may count: whole numbers stay
+// exact in JSON below it, and sums of two stay far inside a 64-bit integer.
+constexpr qint64 kMaxQuantity = 9'000'000'000'000'000;
+
+bool isWhole(double value) {
+    return std::floor(value) == value && std::fabs(value) < double(kMaxQuantity);
+}
+
+// A member's text, or empty when it is missing or not text (for reading what may be
+// malformed without refusing it).
+QString textOr(const Json& object, const char* key) {
+    if (!object.is_object()) return {};
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                 : QString();
+}
+
+// The record an operation of that type changes besides the one it creates: the product
+// of a stock adjustment, the debt of a repayment; empty for the others.
+QString targetOf(const QString& type, const Json& payload) {
+    if (type == QLatin1String("inventory.adjustStock")) return textOr(payload, "productId");
+    if (type == QLatin1String("debt.recordPayment")) return textOr(payload, "debtId");
+    return {};
+}
+
+// Whether an idempotency key already spent on first is being used again for the same
+// change: the same type on the same record.
+bool sameUse(const FakeSyncApi::Applied& first, const QString& type, const QString& target) {
+    return first.type == type && targetOf(first.type, first.payload) == target;
+}
+
+[[noreturn]] void keyUsedElsewhere() {
+    fail(409, "IDEMPOTENCY_CONFLICT",
+         QStringLiteral("This request was already used for another change"));
+}
 
 }  // namespace
 
@@ -144,6 +179,12 @@ struct LocalApi::State {
     QByteArray hash(const QString& password, const QByteArray& salt) const {
         return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(),
                                                   salt, options.passwordIterations, 32);
+    }
+    // A new password under a fresh salt.
+    void setPassword(Account& account, const QString& password) const {
+        account.salt = QByteArray(16, Qt::Uninitialized);
+        QRandomGenerator::system()->generate(account.salt.begin(), account.salt.end());
+        account.passwordHash = hash(password, account.salt);
     }
 
     // --- records as the client reads them ---
@@ -341,6 +382,8 @@ struct LocalApi::State {
     Json recordSale(const Caller& c, const Json& payload, const QString& saleId,
                     const QDateTime& at);
     Json adjustStock(const Caller& c, const QString& productId, const Json& body);
+    // Stock adjustments (managers and administrators only, online and in the batch).
+    static void requireStockAdjuster(const Caller& c);
     // Catalogue writes (managers and administrators only).
     static void requireManager(const Caller& c);
     void readProductFields(Product& p, const Json& body, bool creating);
@@ -354,6 +397,8 @@ struct LocalApi::State {
     void installAccounts();
     void installRegistration();
     QString sendContactCode(const QString& contact);
+    // Hands a one-time code to the outbox and keeps it as the last one sent there.
+    void deliverCode(const QString& contact, const QString& code);
     // The token of a right code; the refusals of a wrong, spent or missing one.
     QString checkContactCode(const QString& contact, const QString& code);
     // The contact a verification token proves, refused when unknown or expired.
@@ -369,17 +414,7 @@ struct LocalApi::State {
 
 void LocalApi::State::on(const QByteArray& method, const QString& pattern,
                          std::function<FakeResponse(const RecordedRequest&)> handler) {
-    server.route(method, pattern, [handler = std::move(handler)](const RecordedRequest& request) {
-        try {
-            return handler(request);
-        } catch (const ApiError& e) {
-            return FakeResponse::error(e.status, e.what(), e.code);
-        } catch (const JsonReadError&) {
-            return FakeResponse::error(400, "The request is not valid", "VALIDATION_ERROR");
-        } catch (const std::exception&) {
-            return FakeResponse::error(500, "Internal server error", "INTERNAL_ERROR");
-        }
-    });
+    guardedRoute(server, method, pattern, std::move(handler));
 }
 
 // ---------------------------------------------------------------- accounts
@@ -406,8 +441,7 @@ void LocalApi::State::installAccounts() {
                 QString::number(QRandomGenerator::system()->bounded(100000, 1000000));
             challenges.insert(
                 challenge, Challenge{account->uid, code, now().addSecs(options.challengeSeconds)});
-            lastCode.insert(normalEmail(account->email), code);
-            if (options.outbox) options.outbox(account->email, code);
+            deliverCode(normalEmail(account->email), code);
             Json data = Json::object();
             data["mfaRequired"] = true;
             data["challengeToken"] = s(challenge);
@@ -584,9 +618,13 @@ QString requiredEmail(const Json& body) {
 QString LocalApi::State::sendContactCode(const QString& contact) {
     const QString code = QString::number(QRandomGenerator::system()->bounded(100000, 1000000));
     contactCodes.insert(contact, ContactCode{code, now().addSecs(options.challengeSeconds)});
+    deliverCode(contact, code);
+    return code;
+}
+
+void LocalApi::State::deliverCode(const QString& contact, const QString& code) {
     lastCode.insert(contact, code);
     if (options.outbox) options.outbox(contact, code);
-    return code;
 }
 
 QString LocalApi::State::checkContactCode(const QString& contact, const QString& code) {
@@ -659,6 +697,14 @@ void LocalApi::State::installRegistration() {
         if (firstName.isEmpty() || lastName.isEmpty())
             invalid(QStringLiteral("Enter both your first and last name"));
         const QString phone = requiredPhone(body);
+        BusinessSeed seed;
+        seed.name = businessName;
+        seed.businessType = optionalText(body, "businessType").trimmed();
+        seed.phone = phone;
+        seed.address = optionalText(body, "address").trimmed();
+        seed.city = optionalText(body, "city").trimmed();
+        seed.state = optionalText(body, "state").trimmed();
+        const QString otp = optionalText(body, "emailOtp");
         const QString tokenText = optionalText(body, "phoneVerificationToken");
         if (provenContact(tokenText, "PHONE_VERIFICATION_REQUIRED") != phone)
             fail(400, "VERIFICATION_MISMATCH",
@@ -668,13 +714,14 @@ void LocalApi::State::installRegistration() {
         if (existing && existing->active)
             fail(409, "CONFLICT", QStringLiteral("An account with this email already exists."));
         if (existing) {
-            const QString otp = optionalText(body, "emailOtp");
             if (otp.isEmpty()) {
                 sendContactCode(normalEmail(existing->email));
                 return okAnswer(Json{{"otpRequired", true}},
                                 QStringLiteral("Enter the code we sent to your email to restore "
                                                "your account."));
             }
+            const QString businessId = defaultBusinessOf(*existing);
+            if (businessId.isEmpty()) notFound(QStringLiteral("Business"));
             try {
                 checkContactCode(normalEmail(existing->email), otp);
             } catch (const ApiError& e) {
@@ -682,24 +729,13 @@ void LocalApi::State::installRegistration() {
             }
             contactProofs.remove(tokenText);
             existing->active = true;
-            existing->salt = QByteArray(16, Qt::Uninitialized);
-            QRandomGenerator::system()->generate(existing->salt.begin(), existing->salt.end());
-            existing->passwordHash = hash(password, existing->salt);
+            setPassword(*existing, password);
             existing->updatedAt = now();
-            const QString businessId = defaultBusinessOf(*existing);
-            if (businessId.isEmpty()) notFound(QStringLiteral("Business"));
             return sessionAnswer(openSession(*existing, businessId),
                                  QStringLiteral("Account restored"), 200, true);
         }
 
         contactProofs.remove(tokenText);
-        BusinessSeed seed;
-        seed.name = businessName;
-        seed.businessType = optionalText(body, "businessType").trimmed();
-        seed.phone = phone;
-        seed.address = optionalText(body, "address").trimmed();
-        seed.city = optionalText(body, "city").trimmed();
-        seed.state = optionalText(body, "state").trimmed();
         Business& b = createBusiness(seed);
         auto a = std::make_unique<Account>();
         a->uid = newId("usr");
@@ -707,9 +743,7 @@ void LocalApi::State::installRegistration() {
         a->firstName = firstName;
         a->lastName = lastName;
         a->phone = phone;
-        a->salt = QByteArray(16, Qt::Uninitialized);
-        QRandomGenerator::system()->generate(a->salt.begin(), a->salt.end());
-        a->passwordHash = hash(password, a->salt);
+        setPassword(*a, password);
         a->memberships = {Membership{b.id, QStringLiteral("admin"), true}};
         a->createdAt = a->updatedAt = now();
         b.ownerId = a->uid;
@@ -721,22 +755,38 @@ void LocalApi::State::installRegistration() {
 
 // ---------------------------------------------------------------- catalogue
 
+void LocalApi::State::requireStockAdjuster(const Caller& c) {
+    if (c.role == QLatin1String("salesperson"))
+        fail(403, "FORBIDDEN", QStringLiteral("You do not have permission to adjust stock"));
+}
+
 Json LocalApi::State::adjustStock(const Caller& c, const QString& productId, const Json& body) {
     Product* p = product(c.business->id, productId);
     if (!p) notFound(QStringLiteral("Product"));
     const double quantity = requiredNumber(body, "quantity");
     if (quantity <= 0 || !isWhole(quantity))
         invalid(QStringLiteral("quantity must be a whole number above 0"));
-    QString type = optionalText(body, "type");
-    if (type.isEmpty()) type = optionalText(body, "adjustmentType");
+    const QString typeField = optionalText(body, "type");
+    const QString adjustmentType = optionalText(body, "adjustmentType");
+    const QString type = typeField.isEmpty() ? adjustmentType : typeField;
     if (type != QLatin1String("add") && type != QLatin1String("subtract"))
         invalid(QStringLiteral("type must be \"add\" or \"subtract\""));
+    const QString reason = optionalText(body, "reason");
+    const QString unitName = optionalText(body, "unitName");
+    const double unitQuantity = optionalNumber(body, "unitQuantity").value_or(0);
     const auto delta = static_cast<qint64>(quantity);
     if (type == QLatin1String("subtract") && delta > p->quantity)
         fail(409, "INSUFFICIENT_STOCK",
              QStringLiteral("Only %1 %2 of %3 left in stock")
                  .arg(p->quantity)
                  .arg(p->baseUnit, p->name));
+    if (type == QLatin1String("add") && delta > kMaxQuantity - p->quantity)
+        invalid(QStringLiteral("The stock of %1 cannot go above %2 %3")
+                    .arg(p->name)
+                    .arg(kMaxQuantity)
+                    .arg(p->baseUnit));
+
+    // Every field is read and checked: now the stock changes.
     const qint64 previous = p->quantity;
     p->quantity += type == QLatin1String("add") ? delta : -delta;
     p->updatedAt = now();
@@ -751,13 +801,12 @@ Json LocalApi::State::adjustStock(const Caller& c, const QString& productId, con
     entry["quantity"] = delta;
     entry["previousQuantity"] = previous;
     entry["newQuantity"] = p->quantity;
-    entry["reason"] = s(optionalText(body, "reason"));
+    entry["reason"] = s(reason);
     entry["adjustedBy"] = s(c.account->uid);
     entry["adjustedByName"] = s((c.account->firstName + u' ' + c.account->lastName).trimmed());
-    const QString unitName = optionalText(body, "unitName");
     if (!unitName.isEmpty()) {
         entry["unitName"] = s(unitName);
-        entry["unitQuantity"] = amount(optionalNumber(body, "unitQuantity").value_or(0));
+        entry["unitQuantity"] = amount(unitQuantity);
     }
     entry["createdAt"] = s(isoText(now()));
     p->adjustments.insert(p->adjustments.begin(), entry);
@@ -822,18 +871,16 @@ void LocalApi::State::installCatalogue() {
 
     on("POST", QStringLiteral("/inventory/{id}/adjust-stock"), [this](const RecordedRequest& r) {
         const Caller c = caller(r);
-        if (c.role == QLatin1String("salesperson"))
-            fail(403, "FORBIDDEN", QStringLiteral("You do not have permission to adjust stock"));
+        requireStockAdjuster(c);
         const QString id = r.params.value(QStringLiteral("id"));
         const Json body = bodyObject(r);
         const QString key = QString::fromLatin1(r.header("X-Idempotency-Key"));
         if (!key.isEmpty()) {
             if (const auto* done = sync->find(key)) {
-                sync->noteReceipt(key);
                 Product* p = product(c.business->id, id);
-                if (!p || done->type != QLatin1String("inventory.adjustStock"))
-                    fail(409, "IDEMPOTENCY_CONFLICT",
-                         QStringLiteral("This request was already used for another change"));
+                if (!p || !sameUse(*done, QStringLiteral("inventory.adjustStock"), id))
+                    keyUsedElsewhere();
+                sync->noteReceipt(key);
                 return okAnswer(productDetailJson(*p), QStringLiteral("Stock adjusted"));
             }
         }
@@ -858,16 +905,21 @@ void LocalApi::State::requireManager(const Caller& c) {
 
 namespace {
 
-// A whole number of at least minimum, or a 400 naming the field.
-std::optional<qint64> wholeField(const Json& body, const char* key, qint64 minimum) {
+// A whole number from minimum to maximum, or a 400 naming the field.
+std::optional<qint64> wholeField(const Json& body, const char* key, qint64 minimum,
+                                 qint64 maximum = kMaxQuantity - 1) {
     const auto value = optionalNumber(body, key);
     if (!value) return std::nullopt;
-    if (!isWhole(*value) || *value < double(minimum))
-        invalid(QStringLiteral("%1 must be a whole number of at least %2")
+    if (!isWhole(*value) || *value < double(minimum) || *value > double(maximum))
+        invalid(QStringLiteral("%1 must be a whole number from %2 to %3")
                     .arg(QLatin1String(key))
-                    .arg(minimum));
+                    .arg(minimum)
+                    .arg(maximum));
     return qint64(*value);
 }
+
+// A packaging size is kept as an int.
+constexpr qint64 kMaxConversionFactor = std::numeric_limits<int>::max();
 
 QList<LocalApi::UnitSeed> unitsField(const Json& body, const QString& baseUnit) {
     QList<LocalApi::UnitSeed> units;
@@ -877,7 +929,8 @@ QList<LocalApi::UnitSeed> unitsField(const Json& body, const QString& baseUnit) 
     for (const Json& entry : *list) {
         if (!entry.is_object()) invalid(QStringLiteral("every unit must be an object"));
         const QString name = requiredText(entry, "name").trimmed();
-        const auto factor = wholeField(entry, "conversionFactor", 1).value_or(1);
+        const auto factor =
+            wholeField(entry, "conversionFactor", 1, kMaxConversionFactor).value_or(1);
         if (name.compare(baseUnit, Qt::CaseInsensitive) == 0 || factor < 2) continue;
         for (const auto& u : units)
             if (u.name.compare(name, Qt::CaseInsensitive) == 0)
@@ -986,7 +1039,7 @@ void LocalApi::State::installCatalogueWrites() {
         const Json body = bodyObject(r);
         const QString name = requiredText(body, "name").trimmed();
         if (name.isEmpty()) invalid(QStringLiteral("name must not be empty"));
-        const auto factor = wholeField(body, "conversionFactor", 2);
+        const auto factor = wholeField(body, "conversionFactor", 2, kMaxConversionFactor);
         if (!factor) invalid(QStringLiteral("conversionFactor is required"));
         if (name.compare(p->baseUnit, Qt::CaseInsensitive) == 0 ||
             std::any_of(p->units.begin(), p->units.end(), [&](const UnitSeed& u) {
@@ -1071,12 +1124,15 @@ Json LocalApi::State::recordSale(const Caller& c, const Json& payload, const QSt
             optionalNumber(item, "unitQuantity").value_or(quantity / static_cast<double>(*factor));
         const double unitPrice = optionalNumber(item, "unitPrice")
                                      .value_or(p->sellingPrice * static_cast<double>(*factor));
-        if (unitPrice < 0 || unitQuantity <= 0)
-            invalid(QStringLiteral("prices and quantities cannot be negative"));
         const double costPrice = optionalNumber(item, "costPrice").value_or(p->costPrice);
+        if (unitPrice < 0 || unitQuantity <= 0 || costPrice < 0)
+            invalid(QStringLiteral("prices and quantities cannot be negative"));
         read.push_back(
             {p, static_cast<qint64>(quantity), unit, unitQuantity, unitPrice, costPrice});
-        wanted[p] += static_cast<qint64>(quantity);
+        // Counted up to one past the bound: a thousand lines of near-bound quantities must
+        // not wrap around into a figure the stock check passes.
+        qint64& sum = wanted[p];
+        sum = std::min(sum + static_cast<qint64>(quantity), kMaxQuantity + 1);
     }
     for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
         if (it.value() > it.key()->quantity)
@@ -1101,6 +1157,8 @@ Json LocalApi::State::recordSale(const Caller& c, const Json& payload, const QSt
     }
     const QString status = optionalText(payload, "paymentStatus");
     const bool unpaid = status == QLatin1String("pending") || status == QLatin1String("partial");
+    if (!std::isfinite(total) || !std::isfinite(cost))
+        invalid(QStringLiteral("The sale's total is too large"));
     double paid = optionalNumber(payload, "amountPaid").value_or(unpaid ? 0.0 : total);
     if (paid < 0) invalid(QStringLiteral("amountPaid cannot be negative"));
     paid = std::min(paid, total);
@@ -1108,10 +1166,13 @@ Json LocalApi::State::recordSale(const Caller& c, const Json& payload, const QSt
     const QString customerName = optionalText(payload, "customerName").trimmed();
     if (outstanding > 0.004 && customerName.isEmpty())
         invalid(QStringLiteral("customerName is required for a sale on credit"));
+    const QString customerPhone = optionalText(payload, "customerPhone").trimmed();
+    const QString customerEmail = optionalText(payload, "customerEmail").trimmed();
+    const QString notes = optionalText(payload, "notes");
     QString method = optionalText(payload, "paymentMethod").trimmed();
     if (method.isEmpty()) method = QStringLiteral("cash");
 
-    // Everything is checked: now the sale takes effect.
+    // Every field is read and checked: now the sale takes effect.
     for (const Line& line : read) {
         line.product->quantity -= line.quantity;
         line.product->updatedAt = now();
@@ -1122,8 +1183,8 @@ Json LocalApi::State::recordSale(const Caller& c, const Json& payload, const QSt
         d->id = newId("debt");
         d->businessId = c.business->id;
         d->customerName = customerName;
-        d->customerPhone = optionalText(payload, "customerPhone").trimmed();
-        d->customerEmail = optionalText(payload, "customerEmail").trimmed();
+        d->customerPhone = customerPhone;
+        d->customerEmail = customerEmail;
         d->totalAmount = outstanding;
         d->description = QStringLiteral("Balance of sale %1").arg(saleId);
         d->source = QStringLiteral("sale");
@@ -1149,11 +1210,11 @@ Json LocalApi::State::recordSale(const Caller& c, const Json& payload, const QSt
     sale["outstandingBalance"] = amount(outstanding);
     sale["debtId"] = nullable(debtId);
     sale["customerName"] = nullable(customerName);
-    sale["customerPhone"] = nullable(optionalText(payload, "customerPhone").trimmed());
-    sale["customerEmail"] = nullable(optionalText(payload, "customerEmail").trimmed());
+    sale["customerPhone"] = nullable(customerPhone);
+    sale["customerEmail"] = nullable(customerEmail);
     sale["paymentStatus"] = outstanding <= 0.004 ? "paid" : paid > 0 ? "partial" : "pending";
     sale["paymentMethod"] = s(method);
-    sale["notes"] = nullable(optionalText(payload, "notes"));
+    sale["notes"] = nullable(notes);
     sale["createdAt"] = s(isoText(at));
     sale["updatedAt"] = timestampObject(now());
     sales.push_back(sale);
@@ -1201,11 +1262,9 @@ void LocalApi::State::installSales() {
         const QString key = QString::fromLatin1(r.header("X-Idempotency-Key"));
         if (!key.isEmpty()) {
             if (const auto* done = sync->find(key)) {
-                sync->noteReceipt(key);
                 Json* sale = saleRecord(c.business->id, done->serverId);
-                if (!sale)
-                    fail(409, "IDEMPOTENCY_CONFLICT",
-                         QStringLiteral("This request was already used for another change"));
+                if (!sale || !sameUse(*done, QStringLiteral("sale.create"), {})) keyUsedElsewhere();
+                sync->noteReceipt(key);
                 return okAnswer(*sale, QStringLiteral("Sale recorded"));
             }
         }
@@ -1292,6 +1351,9 @@ Json LocalApi::State::recordPayment(const Caller& c, const QString& debtId, cons
         invalid(QStringLiteral("The amount is more than the outstanding balance"));
     QString method = optionalText(body, "paymentMethod").trimmed();
     if (method.isEmpty()) method = QStringLiteral("cash");
+    const QString notes = optionalText(body, "notes");
+
+    // Every field is read and checked: now the debt changes.
     d->paidAmount += paid;
     d->updatedAt = now();
     Json transaction = Json::object();
@@ -1300,7 +1362,7 @@ Json LocalApi::State::recordPayment(const Caller& c, const QString& debtId, cons
     transaction["type"] = "payment";
     transaction["amount"] = amount(paid);
     transaction["paymentMethod"] = s(method);
-    transaction["notes"] = nullable(optionalText(body, "notes"));
+    transaction["notes"] = nullable(notes);
     transaction["recordedBy"] = s(c.account->uid);
     transaction["createdAt"] = s(isoText(now()));
     d->transactions.insert(d->transactions.begin(), transaction);
@@ -1396,10 +1458,11 @@ void LocalApi::State::installDebts() {
         const QString id = r.params.value(QStringLiteral("id"));
         const Json body = bodyObject(r);
         const QString key = QString::fromLatin1(r.header("X-Idempotency-Key"));
-        if (!key.isEmpty() && sync->find(key)) {
-            sync->noteReceipt(key);
+        if (const auto* done = key.isEmpty() ? nullptr : sync->find(key)) {
             Debt* d = debt(c.business->id, id);
             if (!d) notFound(QStringLiteral("Debt"));
+            if (!sameUse(*done, QStringLiteral("debt.recordPayment"), id)) keyUsedElsewhere();
+            sync->noteReceipt(key);
             return okAnswer(debtJson(*d, true), QStringLiteral("Payment recorded"));
         }
         Json answer = recordPayment(c, id, body);
@@ -1441,6 +1504,7 @@ std::optional<FakeSyncApi::Verdict> LocalApi::State::applyOperation(const QStrin
         if (type == QLatin1String("sale.create")) {
             recordSale(c, *payload, serverId, at);
         } else if (type == QLatin1String("inventory.adjustStock")) {
+            requireStockAdjuster(c);
             adjustStock(c, requiredText(*payload, "productId"), *payload);
         } else if (type == QLatin1String("debt.recordPayment")) {
             recordPayment(c, requiredText(*payload, "debtId"), *payload);
@@ -1470,12 +1534,36 @@ void LocalApi::State::installSync() {
             return FakeResponse::error(e.status, e.what(), e.code);
         }
     };
+    // Called on whatever the operation holds, before it is read: it must not throw.
     sync->serverIdFor = [](const Json& op) {
-        const std::string type = op.is_object() ? op.value("type", std::string()) : std::string();
-        return newId(type == "sale.create"             ? "sale"
-                     : type == "inventory.adjustStock" ? "adj"
-                     : type == "debt.create"           ? "debt"
-                                                       : "txn");
+        const QString type = textOr(op, "type");
+        return newId(type == QLatin1String("sale.create")             ? "sale"
+                     : type == QLatin1String("inventory.adjustStock") ? "adj"
+                     : type == QLatin1String("debt.create")           ? "debt"
+                                                                      : "txn");
+    };
+    // A batch comes from the offline token's own user, signed in: an offline token alone
+    // (kept after sign-out, or copied) applies nothing.
+    sync->admitBatch = [this](const RecordedRequest& r,
+                              const QString& owner) -> std::optional<FakeResponse> {
+        try {
+            const Caller c = caller(r);
+            if (c.account->uid != owner.section(u'|', 0, 0))
+                fail(401, "OFFLINE_SESSION_MISMATCH",
+                     QStringLiteral("This offline session belongs to another account"));
+            return std::nullopt;
+        } catch (const ApiError& e) {
+            return FakeResponse::error(e.status, e.what(), e.code);
+        }
+    };
+    sync->checkReplay = [](const FakeSyncApi::Applied& first,
+                           const Json& op) -> std::optional<FakeSyncApi::Verdict> {
+        const QString type = textOr(op, "type");
+        const Json payload = op.is_object() ? op.value("payload", Json()) : Json();
+        if (sameUse(first, type, targetOf(type, payload))) return std::nullopt;
+        return FakeSyncApi::Verdict{
+            QStringLiteral("conflict"), std::nullopt,
+            QStringLiteral("This operation id was already used for another change")};
     };
     sync->apply = [this](const QString& owner, const Json& op, const QString& serverId) {
         return applyOperation(owner, op, serverId);
@@ -1490,6 +1578,14 @@ void LocalApi::State::install() {
     installCatalogueWrites();
     installSales();
     installDebts();
+    installPasswordRecovery(
+        server,
+        AccountDesk{
+            [this] { return now(); }, options.challengeSeconds,
+            [this](const QString& email) { return accountByEmail(email); },
+            [this](Account& account, const QString& password) { setPassword(account, password); },
+            [this](const QString& contact, const QString& code) { deliverCode(contact, code); }});
+    installAttribution(server);
 }
 
 // ---------------------------------------------------------------- public face
@@ -1515,9 +1611,7 @@ QString LocalApi::addAccount(const AccountSeed& seed) {
     a->firstName = seed.firstName;
     a->lastName = seed.lastName;
     a->phone = seed.phone;
-    a->salt = QByteArray(16, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(a->salt.begin(), a->salt.end());
-    a->passwordHash = d->hash(seed.password, a->salt);
+    d->setPassword(*a, seed.password);
     a->secondFactor = seed.secondFactor;
     for (const auto& code : seed.backupCodes) a->backupCodes << code.toUpper();
     a->active = seed.active;

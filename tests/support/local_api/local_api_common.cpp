@@ -91,6 +91,21 @@ double requiredNumber(const Json& object, const char* key) {
     return *value;
 }
 
+void guardedRoute(FakeApiServer& server, const QByteArray& method, const QString& pattern,
+                  std::function<FakeResponse(const RecordedRequest&)> handler) {
+    server.route(method, pattern, [handler = std::move(handler)](const RecordedRequest& request) {
+        try {
+            return handler(request);
+        } catch (const ApiError& e) {
+            return FakeResponse::error(e.status, e.what(), e.code);
+        } catch (const JsonReadError&) {
+            return FakeResponse::error(400, "The request is not valid", "VALIDATION_ERROR");
+        } catch (...) {
+            return FakeResponse::error(500, "Internal server error", "INTERNAL_ERROR");
+        }
+    });
+}
+
 namespace {
 
 int positiveQuery(const RecordedRequest& request, const char* key, int fallback) {

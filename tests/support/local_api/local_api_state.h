@@ -157,4 +157,27 @@ Json pageAnswer(const Page& page, const QList<Json>& all);
 // The same for a list of total entries of which only the page's are made, by item(i).
 Json pageAnswer(const Page& page, int total, const std::function<Json(int)>& item);
 
+// Adds a route whose handler cannot take the server down: a refusal it raises (fail,
+// invalid, notFound) becomes the error envelope, unreadable JSON a 400, anything else
+// a 500. Every handler reads and checks the whole request before it changes anything,
+// so a refused request leaves the model as it was.
+void guardedRoute(FakeApiServer& server, const QByteArray& method, const QString& pattern,
+                  std::function<FakeResponse(const RecordedRequest&)> handler);
+
+// What the password-recovery routes need of the accounts (local_api_recovery.cpp).
+struct AccountDesk {
+    std::function<QDateTime()> now;
+    int codeSeconds = 10 * 60;
+    // The account of an e-mail address, typed loosely; null when there is none.
+    std::function<Account*(const QString& email)> find;
+    // Stores a new password (a fresh salt and hash).
+    std::function<void(Account& account, const QString& password)> setPassword;
+    // Hands a one-time code to the outbox, as sent to that contact.
+    std::function<void(const QString& contact, const QString& code)> send;
+};
+// POST "/auth/forgot-password" and POST "/auth/reset-password-with-code".
+void installPasswordRecovery(FakeApiServer& server, AccountDesk desk);
+// POST "/attribution/install": the first open of an installation, once per install id.
+void installAttribution(FakeApiServer& server);
+
 }  // namespace pazuno::test::local_api

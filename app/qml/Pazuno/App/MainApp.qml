@@ -60,7 +60,7 @@ FocusScope {
         z: 2000
         opacity: MainAppSlots.loading ? 1 : 0
         visible: opacity > 0
-        color: Kit.alpha("#000000", 0.4)
+        color: Theme.data.loadingBarrier
         Behavior on opacity { NumberAnimation { duration: 400; easing.type: Easing.Linear } }
         LayoutMirroring.enabled: false
         reduceMotion: MainAppSlots.reduceMotion
