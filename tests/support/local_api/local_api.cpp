@@ -1490,6 +1490,12 @@ void LocalApi::State::install() {
     installCatalogueWrites();
     installSales();
     installDebts();
+    installNotifications({[this](const QByteArray& method, const QString& pattern,
+                                 std::function<FakeResponse(const RecordedRequest&)> handler) {
+                              on(method, pattern, std::move(handler));
+                          },
+                          [this](const RecordedRequest& r) { return caller(r); },
+                          [this] { return now(); }});
 }
 
 // ---------------------------------------------------------------- public face

@@ -157,4 +157,18 @@ Json pageAnswer(const Page& page, const QList<Json>& all);
 // The same for a list of total entries of which only the page's are made, by item(i).
 Json pageAnswer(const Page& page, int total, const std::function<Json(int)>& item);
 
+// What an endpoint family kept in a file of its own needs of the model: the router
+// (refusals become the error envelope), the signed-in caller of a request and the clock.
+struct Endpoints {
+    std::function<void(const QByteArray& method, const QString& pattern,
+                       std::function<FakeResponse(const RecordedRequest&)> handler)>
+        on;
+    std::function<Caller(const RecordedRequest&)> caller;
+    std::function<QDateTime()> now;
+};
+
+// The "/notifications" family: each user's inbox (seeded at its first request) and the
+// topics with the user's subscriptions.
+void installNotifications(const Endpoints& endpoints);
+
 }  // namespace pazuno::test::local_api

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+
+// A titled group of topics: the heading, then one card with the rows divided by lines.
+ColumnLayout {
+    id: group
+    property string title: ""
+    // The rows' topics.
+    property var topics: []
+    signal toggleRequested(string topicId)
+
+    spacing: 8
+    KitText {
+        text: group.title
+        textStyle: Theme.text.titleSmall
+        weight: Font.Bold
+        color: Theme.colors.textPrimary
+        Accessible.role: Accessible.Heading
+    }
+    PazunoCard {
+        Layout.fillWidth: true
+        padding: 0
+        clip_: true
+        Column {
+            id: rows
+            width: parent.width
+            Repeater {
+                model: group.topics
+                Column {
+                    required property var modelData
+                    required property int index
+                    width: rows.width
+                    Rectangle {
+                        visible: index > 0
+                        width: parent.width
+                        height: 1
+                        color: Theme.colors.border
+                    }
+                    TopicRow {
+                        objectName: "topic_" + modelData.id
+                        width: parent.width
+                        topic: modelData
+                        onToggleRequested: group.toggleRequested(modelData.id)
+                    }
+                }
+            }
+        }
+    }
+}
