@@ -22,28 +22,19 @@ namespace pazuno::test::help {
 
 // Tutorials of the sales category for every role, one for managers only, one for the
 // phone only, an inactive one; "a" and "b" on the path (and "m", for managers).
-inline const char* const kCatalog = R"({
-  "categories": [{"id": "sales", "title": "Selling", "icon": "sales", "order": 1},
-                 {"id": "stock", "title": "Stock", "icon": "inventory", "order": 2},
-                 {"id": "empty", "title": "Nobody's", "icon": "team", "order": 3}],
-  "learningPath": ["a", "m", "b", "a", "gone"],
-  "tutorials": [
-    {"id": "a", "title": "Record a sale", "description": "The till step by step",
-     "category": "sales", "roles": ["admin", "manager", "salesperson"], "featured": true,
-     "order": 1, "durationSeconds": 90, "route": "/sales", "steps": ["Search", "Pay with cash"]},
-    {"id": "b", "title": "Sell on credit", "description": "Pay later",
-     "category": "sales", "roles": ["admin", "manager", "salesperson"], "order": 2,
-     "youtubeId": "abcdefghijk", "prerequisites": ["a", "m", "zzz", "a"],
-     "requiresOnline": true, "note": "Needs a phone number.", "difficulty": "medium",
-     "route": "/inventory/low-stock", "ctaLabel": "See low stock"},
-    {"id": "m", "title": "Count stock", "description": "Managers count",
-     "category": "stock", "roles": ["manager", "admin"], "order": 3, "durationSeconds": 125},
-    {"id": "p", "title": "Phone only", "category": "sales", "roles": ["admin", "salesperson"],
-     "platform": "mobile", "order": 4},
-    {"id": "x", "title": "Withdrawn", "category": "sales", "roles": ["admin"], "isActive": false},
-    {"id": "z", "title": "Elsewhere", "category": "unknown", "roles": ["admin", "salesperson"],
-     "order": 6}
-  ]})";
+inline const char* const kCatalog =
+    "{\"categories\": ["
+    "{\"id\": \"sales\", \"title\": \"Selling\", \"icon\": \"sales\", \"order\": 1},"
+    "{\"id\": \"stock\", \"title\": \"Stock\", \"icon\": \"inventory\", \"order\": 2},"
+    "{\"id\": \"empty\", \"title\": \"Nobody's\", \"icon\": \"team\", \"order\": 3}"
+    "], \"learningPath\": [\"a\", \"m\", \"b\", \"a\", \"gone\"], \"tutorials\": ["
+    "{\"id\": \"a\", \"title\": \"Record a sale\", \"description\": \"The till step by step\", \"category\": \"sales\", \"roles\": [\"admin\", \"manager\", \"salesperson\"], \"featured\": true, \"order\": 1, \"durationSeconds\": 90, \"route\": \"/sales\", \"steps\": [\"Search\", \"Pay with cash\"]},"
+    "{\"id\": \"b\", \"title\": \"Sell on credit\", \"description\": \"Pay later\", \"category\": \"sales\", \"roles\": [\"admin\", \"manager\", \"salesperson\"], \"order\": 2, \"youtubeId\": \"abcdefghijk\", \"prerequisites\": [\"a\", \"m\", \"zzz\", \"a\"], \"requiresOnline\": true, \"note\": \"Needs a phone number.\", \"difficulty\": \"medium\", \"route\": \"/inventory/low-stock\", \"ctaLabel\": \"See low stock\"},"
+    "{\"id\": \"m\", \"title\": \"Count stock\", \"description\": \"Managers count\", \"category\": \"stock\", \"roles\": [\"manager\", \"admin\"], \"order\": 3, \"durationSeconds\": 125},"
+    "{\"id\": \"p\", \"title\": \"Phone only\", \"category\": \"sales\", \"roles\": [\"admin\", \"salesperson\"], \"platform\": \"mobile\", \"order\": 4},"
+    "{\"id\": \"x\", \"title\": \"Withdrawn\", \"category\": \"sales\", \"roles\": [\"admin\"], \"isActive\": false},"
+    "{\"id\": \"z\", \"title\": \"Elsewhere\", \"category\": \"unknown\", \"roles\": [\"admin\", \"salesperson\"], \"order\": 6}"
+    "]}";
 
 // A user signed in with the role, restored from the secure store as at start-up; the
 // store may hold more (the stored tutorial progress).

@@ -99,6 +99,8 @@ class TestHelpScreens : public QObject {
 
 private slots:
     void initTestCase() {
+        // Thumbnails come from a closed local port: no test reaches the video service.
+        qputenv("PAZUNO_VIDEO_IMAGE_HOST", "https://127.0.0.1:9/vi/");
         DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
         HelpScreensModule::registerTypes();
     }

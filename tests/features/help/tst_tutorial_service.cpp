@@ -3,9 +3,11 @@
 // cannot be read, the first start and the last completion, the analytics events, and
 // the tutorial page's controller (one launch at a time, the start recorded once).
 
+#include <qcoro/qcorotask.h>
+
 #include <QtTest>
 
-#include "core/services/session_store_keys.h"
+#include "core/utils/completer.h"
 #include "features/help/controllers/tutorial_player_controller.h"
 #include "features/help/views/help_screens_module.h"
 #include "help_fixture.h"

@@ -111,6 +111,8 @@ private slots:
         page->resize(QSize(1200, 800));
         QTRY_COMPARE(find("listPane")->width(), 460.0);
         // One controller for both forms: the inbox was asked for once.
+        QTRY_COMPARE(server->count("GET", QStringLiteral("/notifications/user")), 1);
+        QTRY_VERIFY(!controller().isLoading());
         QCOMPARE(server->count("GET", QStringLiteral("/notifications/user")), 1);
     }
 
@@ -151,7 +153,7 @@ private slots:
     void theFilteredEmptyInboxOffersEverythingAgain() {
         for (auto& item : inbox->items) item.read = true;
         show("NotificationScreen", 1280);
-        QTRY_VERIFY(find("unreadOnlyChip"));
+        QTRY_COMPARE(controller().selectedId(), QStringLiteral("n0"));
         page->click(find("unreadOnlyChip"));
         QTRY_VERIFY(find("notificationsEmpty"));
         QVERIFY(page->texts().contains(QStringLiteral("You have no unread notifications.")));
@@ -176,7 +178,9 @@ private slots:
         QVERIFY(!find("topicSwitch", find("topic_t1"))->property("on").toBool());
         QVERIFY2(tabTo(QStringLiteral("topic_t1")), qPrintable(focused()));
         page->key(Qt::Key_Space);
-        QTRY_VERIFY(find("topicSwitch", find("topic_t1"))->property("on").toBool());
+        QTRY_VERIFY(find("topicSwitch", find("topic_t1")) &&
+                    find("topicSwitch", find("topic_t1"))->property("on").toBool());
+        QCOMPARE(focused(), QStringLiteral("topic_t1"));
         QTRY_COMPARE(server->count("POST", QStringLiteral("/notifications/topics/t1/subscribe")), 1);
         QVERIFY(page->texts().contains(
             QStringLiteral("On this device, notifications show in the app. For push alerts, use "

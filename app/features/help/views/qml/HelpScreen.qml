@@ -97,6 +97,7 @@ FocusScope {
                 delegate: AbstractButton {
                     id: chip
                     required property var modelData
+                    required property int index
                     objectName: "chip_" + modelData.id
                     readonly property bool selected: modelData.selected
                     height: 36

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pazuno.Design
+import Pazuno.Help
 
 // A titled block of tutorial cards; nothing when it has none.
 ColumnLayout {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Help
 
 // A tutorial in the help centre's lists: its thumbnail, title, summary, and a line with
 // the duration, the label (the category, or "Step N" on the path) and "Watched" once

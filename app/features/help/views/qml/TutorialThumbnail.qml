@@ -1,6 +1,7 @@
 import QtQuick
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Help
 
 // A tutorial's picture at 16:9 with rounded corners: the thumbnail link's image, covering
 // the box (decoded 600 wide), over a tinted fallback with a play icon (a valid video) or

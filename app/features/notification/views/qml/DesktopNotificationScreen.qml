@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
 import Pazuno.Navigation
+import Pazuno.Notification
 
 // The wide inbox: the list pane (header with the unread badge, refresh, mark-all and
 // settings; the unread-only chip; the day-grouped list) beside the selected

@@ -2,6 +2,7 @@ import QtQuick
 import Pazuno.Design
 import Pazuno.Kit
 import Pazuno.Navigation
+import Pazuno.Notification
 
 // The wide frame: the settings centred in a column at most 640 logical pixels wide.
 FocusScope {

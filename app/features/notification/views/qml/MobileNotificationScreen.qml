@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Pazuno.Design
 import Pazuno.Kit
 import Pazuno.Navigation
+import Pazuno.Notification
 
 // The narrow inbox: one list under the collapsing bar (a bell with the unread count,
 // mark all read, settings), the unread-only chip and the day groups. A tap marks the

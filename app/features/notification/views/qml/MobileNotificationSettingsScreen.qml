@@ -2,6 +2,7 @@ import QtQuick
 import Pazuno.Design
 import Pazuno.Kit
 import Pazuno.Navigation
+import Pazuno.Notification
 
 // The narrow frame: the settings over the full width.
 FocusScope {

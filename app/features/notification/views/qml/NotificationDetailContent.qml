@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Notification
 
 // One notification in full, the same in the wide detail pane and the narrow sheet: the
 // kind's icon and badges, the title, the full date, the amount (always in full), the

@@ -1,5 +1,6 @@
 import QtQuick
 import Pazuno.Design
+import Pazuno.Notification
 
 // A notification kind's icon square: `side` long, corners of 10, filled with the tone's
 // soft colour and the icon centred at half the side in the tone's strong colour.

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Notification
 
 // What the notification settings page shows: skeleton rows while it reads; "No
 // notification types yet" (with "Try again") when there is no topic; else the

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Notification
 
 // One inbox row: the kind's icon square, the title (bold while unread) with its age and
 // the unread dot, two lines of the message, and the kind's badge with the amount (always

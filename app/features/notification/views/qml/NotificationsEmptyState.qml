@@ -1,5 +1,6 @@
 import QtQuick
 import Pazuno.Design
+import Pazuno.Notification
 
 // The empty inbox. With the unread-only filter on it offers to show everything again.
 PazunoEmptyState {

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Notification
 
 // A titled group of topics: the heading, then one card with the rows divided by lines.
 ColumnLayout {
@@ -26,11 +27,13 @@ ColumnLayout {
         Column {
             id: rows
             width: parent.width
+            // One row per place: a change of a topic's state updates its row in place, so
+            // the keyboard focus stays on it.
             Repeater {
-                model: group.topics
+                model: group.topics.length
                 Column {
-                    required property var modelData
                     required property int index
+                    readonly property var modelData: group.topics[index]
                     width: rows.width
                     Rectangle {
                         visible: index > 0

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Notification
 
 // One topic: its icon badge (highlighted while on), name and description, and a spinner
 // while its change is under way, a lock for an always-on topic, else the switch. The
@@ -15,7 +16,7 @@ FocusScope {
 
     readonly property bool actionable: !topic.locked && !topic.pending
     implicitHeight: content.implicitHeight + 28
-    activeFocusOnTab: actionable
+    activeFocusOnTab: topic.locked !== true
     Accessible.role: Accessible.CheckBox
     Accessible.checked: topic.on === true
     Accessible.name: topic.name || ""

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Notification
 
 // The on/off switch of a topic row, drawn with the theme's colours. Space, Enter or a
 // click flips it through `toggled`; the owner decides the new state.

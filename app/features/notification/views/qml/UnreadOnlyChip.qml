@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Notification
 
 // The "Unread only" filter chip: selected exactly while the filter is on; choosing it in
 // either state switches the filter (and reloads the first page).
