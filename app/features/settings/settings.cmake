@@ -18,7 +18,6 @@ set(PAZUNO_SETTINGS_SCREENS_QML
     DesktopSettingsSidebar.qml
     MobileSettingsScreen.qml
     SettingsBusinessProfileHero.qml
-    SettingsFocusFollower.qml
     SettingsIconTile.qml
     SettingsLogoutButton.qml
     SettingsNavTile.qml

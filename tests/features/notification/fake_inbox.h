@@ -14,6 +14,9 @@
 
 namespace pazuno::test {
 
+// Saturday 7 March 2026, 14:05 in Lagos (the tests' time zone): the inbox tests' now.
+inline const QDateTime kNow(QDate(2026, 3, 7), QTime(14, 5), Qt::LocalTime);
+
 class FakeInbox {
 public:
     struct Item {

@@ -17,10 +17,6 @@
 using namespace pazuno;
 using namespace pazuno::test;
 
-namespace {
-const QDateTime kNow(QDate(2026, 3, 7), QTime(14, 5), Qt::LocalTime);
-}  // namespace
-
 class TestNotificationInbox : public QObject {
     Q_OBJECT
 

@@ -31,8 +31,6 @@ public:
     bool isLocked() const override { return false; }
 };
 
-const QDateTime kNow(QDate(2026, 3, 7), QTime(14, 5), Qt::LocalTime);
-
 }  // namespace
 
 class TestNotificationScreens : public QObject {
@@ -55,17 +53,6 @@ class TestNotificationScreens : public QObject {
         return page->find(name, under);
     }
     NotificationController& controller() { return registry().find<NotificationController>(); }
-    QString focused() const {
-        auto* item = page->window()->activeFocusItem();
-        return item ? item->objectName() : QString();
-    }
-    bool tabTo(const QString& name, int limit = 20) {
-        for (int i = 0; i < limit; ++i) {
-            page->key(Qt::Key_Tab);
-            if (focused() == name) return true;
-        }
-        return false;
-    }
 
 private slots:
     void initTestCase() {
@@ -123,11 +110,20 @@ private slots:
         QTRY_COMPARE(server->count("PATCH", QStringLiteral("/notifications/n0/read")), 1);
         QCOMPARE(find("detailTitle")->property("text").toString(), QStringLiteral("Notification n0"));
         QCOMPARE(find("readBadge")->property("label").toString(), QStringLiteral("Read"));
+        // Marking the shown notification read changed the view in place; another selection
+        // gets a view of its own.
+        QPointer<QQuickItem> detail = find("selectedDetail");
+        await(controller().markAsRead(QStringLiteral("n0")));
+        QCOMPARE(find("selectedDetail"), detail.data());
+        controller().selectNotification(2);
+        QTRY_COMPARE(find("detailTitle")->property("text").toString(), QStringLiteral("Notification n2"));
+        QTRY_VERIFY(detail.isNull());
+        QTRY_COMPARE(controller().unreadCount(), 3);
         QTRY_VERIFY(find("notificationTile"));
         QVERIFY(find("notificationTile")->property("selected").toBool());
         QVERIFY(find("pagingSpinner"));
 
-        QVERIFY2(tabTo(QStringLiteral("markAllButton")), qPrintable(focused()));
+        QVERIFY2(page->tabTo(QStringLiteral("markAllButton")), qPrintable(page->focusedName()));
         page->key(Qt::Key_Space);
         QTRY_COMPARE(controller().unreadCount(), 0);
         QTRY_VERIFY(!find("markAllButton"));
@@ -176,11 +172,11 @@ private slots:
         QVERIFY(find("topicLock", find("topic_t9")));
         QVERIFY(!find("topicSwitch", find("topic_t9")));
         QVERIFY(!find("topicSwitch", find("topic_t1"))->property("on").toBool());
-        QVERIFY2(tabTo(QStringLiteral("topic_t1")), qPrintable(focused()));
+        QVERIFY2(page->tabTo(QStringLiteral("topic_t1")), qPrintable(page->focusedName()));
         page->key(Qt::Key_Space);
         QTRY_VERIFY(find("topicSwitch", find("topic_t1")) &&
                     find("topicSwitch", find("topic_t1"))->property("on").toBool());
-        QCOMPARE(focused(), QStringLiteral("topic_t1"));
+        QCOMPARE(page->focusedName(), QStringLiteral("topic_t1"));
         QTRY_COMPARE(server->count("POST", QStringLiteral("/notifications/topics/t1/subscribe")), 1);
         QVERIFY(page->texts().contains(
             QStringLiteral("On this device, notifications show in the app. For push alerts, use "

@@ -95,6 +95,7 @@ bool NotificationSettingsController::isSubscribed(const QString& topicId) const 
 QCoro::Task<> NotificationSettingsController::toggleSubscription(QString topicId) {
     if (m_pending.contains(topicId)) co_return;
     QPointer<NotificationSettingsController> self(this);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
     m_pending.insert(topicId);
     const bool wasSubscribed = isSubscribed(topicId);
     if (wasSubscribed) {
@@ -108,6 +109,12 @@ QCoro::Task<> NotificationSettingsController::toggleSubscription(QString topicId
                                                       : m_repo.subscribeToTopic(topicId);
     const Result<QString> result = co_await call;
     if (!self) co_return;
+    if (epoch != RefreshInterceptor::sessionEpoch()) {
+        // Another session's answer: no toast for it, and the row is free again.
+        m_pending.remove(topicId);
+        emit changed();
+        co_return;
+    }
 
     QString name = QStringLiteral("these");
     for (const NotificationTopic& topic : m_topics) {

@@ -40,6 +40,9 @@ FocusScope {
         icon: "play"
     }
 
+    // Tab through the page keeps the focused control in view.
+    KitFocusFollower { flickable: scroller }
+
     Flickable {
         id: scroller
         objectName: "helpList"

@@ -59,6 +59,9 @@ FocusScope {
         icon: "play_off"
     }
 
+    // Tab through the page keeps the focused control in view.
+    KitFocusFollower { flickable: scroller }
+
     Flickable {
         id: scroller
         objectName: "tutorialPage"

@@ -25,11 +25,24 @@ DesktopRefreshScope {
         })
     }
 
+    // The key of the detail view: it changes only when another notification is selected.
+    readonly property string selectionKey: controller && controller.hasSelection
+                                           ? "#" + controller.selectedId : ""
+    onSelectionKeyChanged: showSelection()
+    function showSelection() {
+        shownSelection.clear()
+        if (selectionKey !== "") shownSelection.append({ key: selectionKey })
+    }
+    ListModel { id: shownSelection }
+
     function selectFirstLater() {
         if (controller && !controller.hasSelection && !controller.isEmpty)
             Qt.callLater(function () { if (screen.controller) screen.controller.selectFirstIfNone() })
     }
-    Component.onCompleted: selectFirstLater()
+    Component.onCompleted: {
+        showSelection()
+        selectFirstLater()
+    }
     Connections {
         target: screen.controller
         function onNotificationsChanged() { screen.selectFirstLater() }
@@ -153,6 +166,7 @@ DesktopRefreshScope {
                 delegate: Loader {
                     id: rowLoader
                     required property var row
+                    required property int index
                     width: list.width
                     sourceComponent: row.type === "header" ? headerRow : notificationRow
                     Component {
@@ -180,6 +194,7 @@ DesktopRefreshScope {
                                       && screen.controller.selectedId !== ""
                                       && screen.controller.selectedId === rowLoader.row.id
                             onTapped: if (screen.controller) screen.controller.selectNotification(rowLoader.row.index)
+                            onFocusArrived: list.positionViewAtIndex(rowLoader.index, ListView.Contain)
                         }
                     }
                 }
@@ -227,8 +242,9 @@ DesktopRefreshScope {
         // One detail view per selected id: another selection starts at the top, a change
         // of the same notification (marked read) updates it in place.
         Repeater {
-            model: screen.controller && screen.controller.hasSelection ? [screen.controller.selectedId] : []
+            model: shownSelection
             NotificationDetailContent {
+                objectName: "selectedDetail"
                 width: detailPane.width
                 height: detailPane.height
                 notification: screen.controller ? screen.controller.selectedView : ({})

@@ -148,6 +148,7 @@ FocusScope {
         delegate: Loader {
             id: rowLoader
             required property var row
+            required property int index
             width: list.width
             sourceComponent: row.type === "header" ? headerRow : notificationRow
             Component {
@@ -172,6 +173,7 @@ FocusScope {
                     objectName: "notificationTile"
                     notification: rowLoader.row
                     onTapped: screen.open(rowLoader.row)
+                    onFocusArrived: list.positionViewAtIndex(rowLoader.index, ListView.Contain)
                 }
             }
         }

@@ -39,6 +39,9 @@ Item {
         onAction: if (content.controller) content.controller.reload()
     }
 
+    // Tab through the page keeps the focused control in view.
+    KitFocusFollower { flickable: scroller }
+
     Flickable {
         id: scroller
         objectName: "topicsList"

@@ -13,12 +13,15 @@ FocusScope {
     property var notification: ({})
     property bool selected: false
     signal tapped()
+    // The keyboard moved here: the list brings the row into view.
+    signal focusArrived()
 
     readonly property bool unread: !notification.read
     implicitHeight: frame.height + 8
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: notification.accessibleLabel || ""
+    onActiveFocusChanged: if (activeFocus) focusArrived()
     Keys.onPressed: (event) => {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space) {
             tile.tapped()

@@ -133,5 +133,5 @@ Rectangle {
         }
     }
 
-    SettingsFocusFollower { flickable: content }
+    KitFocusFollower { flickable: content }
 }

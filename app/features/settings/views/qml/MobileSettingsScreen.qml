@@ -78,5 +78,5 @@ Rectangle {
         }
     }
 
-    SettingsFocusFollower { flickable: list }
+    KitFocusFollower { flickable: list }
 }

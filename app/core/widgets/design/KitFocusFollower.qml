@@ -1,7 +1,7 @@
 import QtQuick
 
 // Scrolls the flickable so that the item given the keyboard focus inside it is in view
-// (Tab through a long list of rows would otherwise leave the focus off screen).
+// (Tab through a long list of rows or cards would otherwise leave the focus off screen).
 Connections {
     id: follower
     property Flickable flickable
