@@ -18,6 +18,7 @@ set(PAZUNO_SETTINGS_SCREENS_QML
     DesktopSettingsSidebar.qml
     MobileSettingsScreen.qml
     SettingsBusinessProfileHero.qml
+    SettingsFocusFollower.qml
     SettingsIconTile.qml
     SettingsLogoutButton.qml
     SettingsNavTile.qml

@@ -110,6 +110,9 @@ private slots:
         QTRY_COMPARE(server->count("PATCH", QStringLiteral("/notifications/n0/read")), 1);
         QCOMPARE(find("detailTitle")->property("text").toString(), QStringLiteral("Notification n0"));
         QCOMPARE(find("readBadge")->property("label").toString(), QStringLiteral("Read"));
+        QTRY_VERIFY(find("notificationTile"));
+        QVERIFY(find("notificationTile")->property("selected").toBool());
+        QVERIFY(find("pagingSpinner"));
         // Marking the shown notification read changed the view in place; another selection
         // gets a view of its own.
         QPointer<QQuickItem> detail = find("selectedDetail");
@@ -119,9 +122,8 @@ private slots:
         QTRY_COMPARE(find("detailTitle")->property("text").toString(), QStringLiteral("Notification n2"));
         QTRY_VERIFY(detail.isNull());
         QTRY_COMPARE(controller().unreadCount(), 3);
-        QTRY_VERIFY(find("notificationTile"));
-        QVERIFY(find("notificationTile")->property("selected").toBool());
-        QVERIFY(find("pagingSpinner"));
+        // The first row lost the selection to the third.
+        QTRY_VERIFY(!find("notificationTile")->property("selected").toBool());
 
         QVERIFY2(page->tabTo(QStringLiteral("markAllButton")), qPrintable(page->focusedName()));
         page->key(Qt::Key_Space);

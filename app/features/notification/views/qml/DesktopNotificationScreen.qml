@@ -142,6 +142,8 @@ DesktopRefreshScope {
                 contentHeight: Math.max(height + 1, emptyState.implicitHeight + 48)
                 boundsBehavior: Flickable.DragOverBounds
                 onDragEnded: if (contentY < -64) screen.requestRefresh()
+                // A short window keeps the empty state's action in view.
+                KitFocusFollower { flickable: emptyView }
                 NotificationsEmptyState {
                     id: emptyState
                     y: 48

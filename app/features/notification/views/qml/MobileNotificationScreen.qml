@@ -124,6 +124,8 @@ FocusScope {
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
                     controller: screen.controller
+                    // Shift+Tab back from the first rows brings the top of the list back.
+                    onActiveFocusChanged: if (activeFocus) list.positionViewAtBeginning()
                 }
             }
             Column {

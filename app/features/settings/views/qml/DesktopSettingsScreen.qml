@@ -133,5 +133,5 @@ Rectangle {
         }
     }
 
-    KitFocusFollower { flickable: content }
+    SettingsFocusFollower { flickable: content }
 }

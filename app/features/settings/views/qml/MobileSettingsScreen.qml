@@ -78,5 +78,5 @@ Rectangle {
         }
     }
 
-    KitFocusFollower { flickable: list }
+    SettingsFocusFollower { flickable: list }
 }
