@@ -39,3 +39,7 @@ pazuno_add_test(tst_e2e_session_owner TIMEOUT 300
 pazuno_add_test(tst_e2e_page_keys TIMEOUT 240
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_page_keys.cpp
     LIBS pazuno_e2e_support Qt6::Network)
+
+pazuno_add_test(tst_e2e_notifications TIMEOUT 240
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_notifications.cpp
+    LIBS pazuno_e2e_support)

@@ -1,5 +1,7 @@
 pazuno_add_test(tst_fake_api_server SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_fake_api_server.cpp)
 pazuno_add_test(tst_local_api SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_local_api.cpp)
+pazuno_add_test(tst_local_api_notifications
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_local_api_notifications.cpp)
 pazuno_add_test(tst_local_api_process SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_local_api_process.cpp
     LIBS pazuno_auth pazuno_network pazuno_telemetry)
 target_compile_definitions(tst_local_api_process PRIVATE

@@ -46,6 +46,11 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::syncIssues), qrc("Sales/SyncIssuesScreen.qml")},
         {QString::fromLatin1(R::salesHistory), qrc("Sales/SalesHistoryScreen.qml")},
         {QString::fromLatin1(R::settings), qrc("Settings/SettingsScreen.qml")},
+        {QString::fromLatin1(R::notifications), qrc("Notification/NotificationScreen.qml")},
+        {QString::fromLatin1(R::notificationSettings),
+         qrc("Notification/NotificationSettingsScreen.qml")},
+        {QString::fromLatin1(R::help), qrc("Help/HelpScreen.qml")},
+        {QString::fromLatin1(R::tutorial), qrc("Help/TutorialPlayerScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

@@ -5,8 +5,10 @@
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/auth/screens/auth_screens_module.h"
+#include "features/help/views/help_screens_module.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
+#include "features/notification/views/notification_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/settings/views/settings_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
@@ -23,6 +25,8 @@ void registerApplicationQml(const QString& assetFolder) {
     SettingsScreensModule::registerTypes();
     InventoryScreensModule::registerTypes();
     inventory::StockScreensModule::registerTypes();
+    NotificationScreensModule::registerTypes();
+    HelpScreensModule::registerTypes();
     NavigationModule::registerTypes();
 }
 

@@ -3,7 +3,11 @@
 #include "core/services/service_registry.h"
 #include "features/auth/screens/auth_screen_controllers.h"
 #include "features/auth/screens/onboarding_controller.h"
+#include "features/help/bindings/help_binding.h"
 #include "features/inventory/controllers/inventory_controller.h"
+#include "features/notification/bindings/notification_binding.h"
+#include "features/notification/controllers/notification_controller.h"
+#include "features/notification/controllers/notification_settings_controller.h"
 #include "features/onboarding/controllers/splash_controller.h"
 #include "features/sales/bindings/sales_binding.h"
 #include "features/settings/bindings/settings_binding.h"
@@ -38,6 +42,11 @@ void registerRouteBindings(RouteBindings& bindings) {
     // The dashboard's and the password page's controllers are not part of this build:
     // the settings pages' binding registers the hub's controller only.
     bindings.addBinding(QStringLiteral("SettingsBinding"), &SettingsBinding::dependencies);
+    bindings.addBinding(QStringLiteral("NotificationBinding"), &NotificationBinding::dependencies);
+    bindings.addHeldController<NotificationController>(QStringLiteral("NotificationController"));
+    bindings.addHeldController<NotificationSettingsController>(
+        QStringLiteral("NotificationSettingsController"));
+    bindings.addBinding(QStringLiteral("HelpBinding"), &HelpBinding::dependencies);
 }
 
 }  // namespace pazuno

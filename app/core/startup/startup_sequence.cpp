@@ -53,6 +53,8 @@
 #include "features/auth/screens/screen_navigator.h"
 #include "features/auth/screens/system_pages.h"
 #include "features/auth/utils/dialog_session_prompter.h"
+#include "features/help/repo/tutorial_repository.h"
+#include "features/help/services/tutorial_service.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
@@ -464,7 +466,18 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     appLock->init();
     put<AppLockService>(appLock, false);
 
-    // The tutorial service and its repository are added with the help and tutorials.
+    // The help catalogue (shipped, overlaid by remote configuration's) and the device's
+    // tutorial progress; its first load runs on without being waited for.
+    {
+        auto tutorials = std::make_shared<TutorialRepository>(
+            m_options.assetFolder, []() -> std::optional<QString> {
+                return registry().find<RemoteConfigService>().tutorialsCatalogJson();
+            });
+        auto tutorialService = std::make_shared<TutorialService>(tutorials, *secureStorage, clock);
+        put<TutorialService>(tutorialService, true);
+        auto loading = tutorialService->init();
+        Q_UNUSED(loading);
+    }
 
     // Receipts: rendered, printed, saved and shared on request; nothing runs before then.
     {

@@ -11,6 +11,7 @@ set(PAZUNO_DESIGN_QML
     DialogHost.qml
     EdgeToEdgeInset.qml
     ImagePickerTile.qml
+    KitFocusFollower.qml
     KitFocusRing.qml
     KitGallery.qml
     KitIconButton.qml

@@ -19,6 +19,6 @@ add_library(pazuno_auth STATIC
 target_link_libraries(pazuno_auth PUBLIC
     pazuno_foundation pazuno_network pazuno_secure_storage pazuno_database pazuno_cache
     pazuno_telemetry pazuno_crash pazuno_user_settings pazuno_sync pazuno_formatting
-    pazuno_toasts pazuno_routing pazuno_auth_validator
+    pazuno_toasts pazuno_routing pazuno_auth_validator pazuno_notification_repo
     Qt6::Concurrent Qt6::Gui)
 pazuno_app_layer(pazuno_auth)

@@ -19,6 +19,7 @@ add_library(pazuno_inventory_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/screens/product_flow_state.h)
 target_link_libraries(pazuno_inventory_screens PUBLIC
     pazuno_product_form pazuno_stock_screens pazuno_navigation pazuno_design pazuno_kit pazuno_toasts pazuno_formatting
+    pazuno_help_screens
     Qt6::Gui Qt6::Qml Qt6::Quick)
 
 file(GLOB _pazuno_inventory_screen_files CONFIGURE_DEPENDS

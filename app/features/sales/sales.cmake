@@ -88,7 +88,7 @@ add_library(pazuno_sales_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/screens/sync_issues_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/sync_issues_state.h)
 target_link_libraries(pazuno_sales_screens PUBLIC
-    pazuno_sales pazuno_receipts pazuno_design pazuno_kit Qt6::Qml Qt6::Quick)
+    pazuno_sales pazuno_receipts pazuno_design pazuno_kit pazuno_help_screens Qt6::Qml Qt6::Quick)
 set(_pazuno_sales_screen_files)
 foreach(file IN LISTS PAZUNO_SALES_SCREENS_QML)
     set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/screens/qml/${file}

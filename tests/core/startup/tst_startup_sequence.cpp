@@ -56,6 +56,7 @@
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/auth/utils/contact_verification.h"
 #include "features/auth/utils/dialog_session_prompter.h"
+#include "features/help/services/tutorial_service.h"
 #include "features/upload/controllers/upload_controller.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/channels.h"
@@ -193,6 +194,7 @@ const QList<Entry>& table() {
         entry<RatingService>("RatingService", false),
         entry<AmountVisibilityService>("AmountVisibilityService", false),
         entry<AppLockService>("AppLockService", false),
+        entry<TutorialService>("TutorialService", true),
         entry<ReceiptPdfService>("ReceiptPdfService", true),
     };
     return entries;
@@ -268,6 +270,7 @@ struct Harness {
             co_return PackageInfo{QStringLiteral("2.12.0"), QStringLiteral("77")};
         };
         o.rootPage = QUrl::fromLocalFile(path("Root.qml"));
+        o.assetFolder = QStringLiteral(PAZUNO_ASSET_DIR);
         return o;
     }
 
@@ -340,6 +343,9 @@ private slots:
         QCOMPARE(registryOrder(), all);
         QVERIFY(registry().isRegistered<CrashReporter>());
         QCOMPARE(SecureStorageService::instance(), &registry().find<SecureStorageService>());
+        // The tutorial service's first load was not waited for; it reads the shipped
+        // catalogue on its own.
+        QTRY_VERIFY(!registry().find<TutorialService>().catalog().tutorials.empty());
         // The device identity came through the real secure-storage plug-in.
         QVERIFY(!DeviceInfoService::to().deviceId().isEmpty());
 

@@ -34,9 +34,12 @@
 #include "features/auth/controllers/main_controller.h"
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/signed_out_fixture.h"
+#include "features/help/services/tutorial_service.h"
+#include "features/help/views/help_screens_module.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
+#include "features/notification/views/notification_screens_module.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
@@ -213,11 +216,20 @@ int main(int argc, char** argv) {
         {"currentBusiness", R"({"id":"b1","name":"Ade Stores","status":"active"})"},
         {"token", "screenshot-token"}});
     AuthController::registerService(std::make_shared<AuthController>());
+    // The shipped help catalogue, for the help pages and the prompts of the narrow lists.
+    {
+        auto tutorials = std::make_shared<TutorialService>(
+            std::make_shared<TutorialRepository>(QStringLiteral(PAZUNO_ASSET_DIR)), storage.service());
+        registry().put<TutorialService>(tutorials);
+        test::await(tutorials->init());
+    }
     AuthScreensModule::registerTypes();
     SalesScreensModule::registerTypes();
     WorkspaceScreensModule::registerTypes();
     SettingsScreensModule::registerTypes();
     InventoryScreensModule::registerTypes();
+    NotificationScreensModule::registerTypes();
+    HelpScreensModule::registerTypes();
 
     // The shell pages: an administrator signed in, on the dashboard tab.
     NavigationModule::registerTypes();
@@ -323,6 +335,11 @@ int main(int argc, char** argv) {
             }
         }
     }
+    registry().remove<NotificationController>();
+    registry().remove<NotificationSettingsController>();
+    registry().remove<TutorialPlayerController>("sell-on-credit");
+    registry().remove<HelpController>();
+    registry().remove<TutorialService>();
     registry().remove<inventory::InventoryController>();
     registry().remove<SalesHistoryController>();
     registry().remove<SalesController>();

@@ -101,6 +101,19 @@ public:
     void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const {
         QTest::keyClick(m_window.get(), k, modifiers);
     }
+    // The object name of the item holding the keyboard focus ("" when none has it).
+    [[nodiscard]] QString focusedName() const {
+        const QQuickItem* item = m_window->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    // Presses Tab until the item of that name holds the focus; false after `limit` presses.
+    bool tabTo(const QString& name, int limit = 30) const {
+        for (int i = 0; i < limit; ++i) {
+            key(Qt::Key_Tab);
+            if (focusedName() == name) return true;
+        }
+        return false;
+    }
 
 private:
     static QQuickItem* findIn(QQuickItem* under, const QString& name, bool visibleOnly = true) {

@@ -209,6 +209,24 @@ inline constexpr std::array pages = {
          "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Auth\nItem { LoginScreen { "
          "anchors.fill: parent }\nLoadingOverlay { color: Theme.data.loadingBarrier; "
          "reduceMotion: true } }"},
+    // The demo shop administrator's inbox (the wide form selects the newest), the same
+    // inbox filtered to unread once everything is read, and the topic settings.
+    Page{"notifications",
+         "import QtQuick\nimport Pazuno.Notification\nNotificationScreen { implicitHeight: 800 }"},
+    Page{"notification-topics", "import QtQuick\nimport Pazuno.Notification\n"
+                                "NotificationSettingsScreen { implicitHeight: 800 }"},
+    Page{"notifications-all-read",
+         "import QtQuick\nimport Pazuno.Notification\nNotificationScreen { implicitHeight: 800\n"
+         "Component.onCompleted: { controller.markAllRead(); "
+         "if (!controller.unreadOnly) controller.toggleUnreadFilter() } }"},
+    // The help centre over the shipped catalogue, a tutorial page (its video is still to
+    // come) and one the user cannot see.
+    Page{"help", "import QtQuick\nimport Pazuno.Help\nHelpScreen { implicitHeight: 800 }"},
+    Page{"tutorial", "import QtQuick\nimport Pazuno.Help\nTutorialPlayerScreen { implicitHeight: "
+                     "800; route: ({params: {id: 'sell-on-credit'}}) }"},
+    Page{"tutorial-unavailable",
+         "import QtQuick\nimport Pazuno.Help\nTutorialPlayerScreen { implicitHeight: 800; "
+         "route: ({params: {id: 'no-such-tutorial'}}) }"},
 };
 
 }  // namespace pazuno::screenshots

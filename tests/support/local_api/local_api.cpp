@@ -1586,6 +1586,12 @@ void LocalApi::State::install() {
             [this](Account& account, const QString& password) { setPassword(account, password); },
             [this](const QString& contact, const QString& code) { deliverCode(contact, code); }});
     installAttribution(server);
+    installNotifications({[this](const QByteArray& method, const QString& pattern,
+                                 std::function<FakeResponse(const RecordedRequest&)> handler) {
+                              on(method, pattern, std::move(handler));
+                          },
+                          [this](const RecordedRequest& r) { return caller(r); },
+                          [this] { return now(); }});
 }
 
 // ---------------------------------------------------------------- public face

@@ -179,5 +179,18 @@ struct AccountDesk {
 void installPasswordRecovery(FakeApiServer& server, AccountDesk desk);
 // POST "/attribution/install": the first open of an installation, once per install id.
 void installAttribution(FakeApiServer& server);
+// What an endpoint family kept in a file of its own needs of the model: the router
+// (refusals become the error envelope), the signed-in caller of a request and the clock.
+struct Endpoints {
+    std::function<void(const QByteArray& method, const QString& pattern,
+                       std::function<FakeResponse(const RecordedRequest&)> handler)>
+        on;
+    std::function<Caller(const RecordedRequest&)> caller;
+    std::function<QDateTime()> now;
+};
+
+// The "/notifications" family: each user's inbox (seeded at its first request) and the
+// topics with the user's subscriptions.
+void installNotifications(const Endpoints& endpoints);
 
 }  // namespace pazuno::test::local_api

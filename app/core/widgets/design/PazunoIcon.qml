@@ -12,7 +12,8 @@ import Pazuno.Design
 // edit, delete, chevron_right, expand_more, filter, tune, copy, shopping_bag, add_box,
 // remove_cart, broken_image, minus, cart, arrow_upward, history, sweep, block, payments,
 // notes, share, download, calendar, arrow_downward, clear_all, add_circle, remove_circle,
-// dashboard, group, insights, bell, play.
+// dashboard, group, insights, bell, play, point_of_sale, wallet, group_add, globe, tag,
+// done_all, mail_check, schedule, list, help, open_in_new, checklist, play_off, play_arrow.
 Item {
     id: icon
     property string name: "info"
@@ -48,6 +49,20 @@ Item {
         "sync_problem": "M4.5 12 A7 7 0 0 1 17 7.5 M17 3.5 V7.5 H13 M7 16.5 A7 7 0 0 0 12 19 M7 20.5 V16.5 H11 M19 10.5 V15 M19 18 V18.5",
         "warning": "M12 3.5 L21.5 20 H2.5 Z M12 9.5 V14 M12 16.8 V17.2",
         "inbox": "M4 13 L6.5 5 H17.5 L20 13 V19 H4 Z M4 13 H8.5 L10 15.5 H14 L15.5 13 H20",
+        "point_of_sale": "M5 10 H19 V20 H5 Z M8 10 V4 H16 V10 M10 7 H14 M8 14 H9 M11.5 14 H12.5 M15 14 H16 M8 17 H16",
+        "wallet": "M4 7 H18 A2 2 0 0 1 20 9 V18 A2 2 0 0 1 18 20 H4 Z M4 7 L15 4 V7 M15 12 H20 V15.5 H15 A1.75 1.75 0 0 1 15 12 Z",
+        "group_add": "M9 5 A3.5 3.5 0 1 0 9.01 5 M2.5 19.5 C3.3 16 5.8 14 9 14 C12.2 14 14.7 16 15.5 19.5 M19 8 V14 M16 11 H22",
+        "globe": "M12 3 A9 9 0 1 0 12.01 3 M3 12 H21 M12 3 C9 6 9 18 12 21 M12 3 C15 6 15 18 12 21",
+        "tag": "M3.5 12.5 V4 H12 L20.5 12.5 L12.5 20.5 Z M8 7.5 A0.8 0.8 0 1 0 8.01 7.5",
+        "done_all": "M2.5 12.5 L7 17 L16 7.5 M11 16 L12 17 L21.5 7.5",
+        "mail_check": "M20.5 12 V6 H3.5 V18 H12 M3.5 6.5 L12 13 L20.5 6.5 M14.5 17 L17 19.5 L21.5 15",
+        "schedule": "M12 3 A9 9 0 1 0 12.01 3 M12 7 V12 L15.5 14",
+        "list": "M9 6 H20 M9 12 H20 M9 18 H20 M4.5 6 H5 M4.5 12 H5 M4.5 18 H5",
+        "help": "M12 3 A9 9 0 1 0 12.01 3 M9.5 9.5 A2.5 2.5 0 1 1 12 12 V13.5 M12 16.5 V17",
+        "open_in_new": "M13 4 H20 V11 M20 4 L11 13 M18 14 V20 H4 V6 H10",
+        "checklist": "M4 6.5 L5.5 8 L8 5 M4 12.5 L5.5 14 L8 11 M4 18.5 L5.5 20 L8 17 M11 6.5 H20 M11 12.5 H20 M11 18.5 H20",
+        "play_off": "M12 3 A9 9 0 1 0 12.01 3 M10 8.5 L15.5 12 L10 15.5 Z M4 4 L20 20",
+        "play_arrow": "M8 5 L19 12 L8 19 Z",
         "wifi_off": "M3 3 L21 21 M2.5 8.5 C5 6.3 8.3 5 12 5 C13.5 5 14.9 5.2 16.2 5.6 M5.5 12 C7 10.7 8.9 9.8 11 9.6 M8.5 15.5 C9.5 14.6 10.7 14.1 12 14.1 M12 19 V19.01 M21.5 8.5 C20.6 7.7 19.6 7 18.5 6.5",
         "chart": "M4 20 H20 M7 16 V11 M12 16 V6 M17 16 V9",
         "home": "M3.5 11 L12 4 L20.5 11 M6 9 V20 H18 V9 M10 20 V14 H14 V20",

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/database/app_database.h"
+#include "core/network/api_client.h"
 #include "core/network/failure.h"
 #include "core/routing/auth_guard.h"
 #include "core/services/analytics_service.h"
@@ -18,10 +19,12 @@
 #include "core/services/network_service.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/secure_storage_service.h"
+#include "core/services/session_store_keys.h"
 #include "core/sync/session_sync_control.h"
 #include "core/utils/error_text.h"
 #include "features/auth/utils/offline_password.h"
 #include "features/auth/utils/session_prompts.h"
+#include "features/notification/repo/notification_repo.h"
 
 namespace pazuno {
 
@@ -1051,7 +1054,21 @@ QCoro::Task<bool> AuthController::resolveQueueBeforeLogout() {
 }
 
 QCoro::Task<> AuthController::endSession() {
-    // Push messages do not exist on this platform: there is no push token to deregister.
+    // The push-token hook of the notification requests, while a session token exists (it
+    // sends nothing on this platform); its answer changes nothing.
+    std::optional<QString> sessionToken = m_token;
+    if ((!sessionToken || sessionToken->isEmpty()) && store())
+        sessionToken = store()->getString(session_key::token);
+    if (sessionToken && !sessionToken->isEmpty()) {
+        try {
+            NotificationRepo notifications(registry().find<ApiClient>());
+            QCoro::Task<Result<QString>> deregistering = notifications.deregisterFcmToken();
+            co_await deregistering;
+        } catch (...) {
+            log(QStringLiteral("AuthController.logout: FCM deregister error: ") +
+                errorText(std::current_exception()));
+        }
+    }
     disposeFeatureControllers();
     QCoro::Task<> clearing = clearSession();
     co_await clearing;

@@ -195,6 +195,10 @@ Item {
             anchors.fill: parent
             switchBusiness: !shellScreen.wide
             onSettingsChosen: shellScreen.openSettings()
+            onNotificationsChosen: {
+                drawer.close()
+                AppRouter.pushNamed("/notifications")
+            }
             onLogoutChosen: shellScreen.confirmLogout()
             onSwitchBusinessChosen: {
                 drawer.close()

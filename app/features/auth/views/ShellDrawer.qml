@@ -4,12 +4,13 @@ import Pazuno.Kit
 import Pazuno.Navigation
 
 // The shell's end drawer: the user's header, "Settings" (the Settings branch where it
-// was left, without changing the chosen tab) and "Log out" at the bottom. Both are Tab
-// stops, opened with Enter or Space.
+// was left, without changing the chosen tab), "Notifications" (the inbox, on top of the
+// shell) and "Log out" at the bottom. All are Tab stops, opened with Enter or Space.
 Item {
     id: drawer
     property bool switchBusiness: false
     signal settingsChosen()
+    signal notificationsChosen()
     signal logoutChosen()
     signal switchBusinessChosen()
 
@@ -29,6 +30,7 @@ Item {
         onSwitchBusiness: drawer.switchBusinessChosen()
     }
     Rectangle {
+        id: settingsEntry
         objectName: "drawerSettings"
         anchors.top: header.bottom
         anchors.topMargin: 16
@@ -59,6 +61,40 @@ Item {
             anchors.fill: parent
             hoverEnabled: true
             onClicked: drawer.settingsChosen()
+        }
+    }
+    Rectangle {
+        id: notificationsEntry
+        objectName: "drawerNotifications"
+        anchors.top: settingsEntry.bottom
+        anchors.topMargin: 4
+        x: 12
+        width: parent.width - 24
+        height: 48
+        radius: Theme.ext.radiusMd
+        color: notificationsArea.containsMouse ? Kit.alpha(Theme.colors.textPrimary, 0.05) : "transparent"
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: Kit.tr("Notifications", "Sanarwa")
+        Keys.onPressed: (event) => drawer.activate(event, drawer.notificationsChosen)
+        KitFocusRing { shown: parent.activeFocus; radius: Theme.ext.radiusMd }
+        Row {
+            anchors.verticalCenter: parent.verticalCenter
+            x: 12
+            spacing: 16
+            PazunoIcon { name: "bell"; size: 22; color: Theme.colors.textSecondary }
+            KitText {
+                anchors.verticalCenter: parent.verticalCenter
+                text: Kit.tr("Notifications", "Sanarwa")
+                weight: Font.DemiBold
+                color: Theme.colors.textPrimary
+            }
+        }
+        MouseArea {
+            id: notificationsArea
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: drawer.notificationsChosen()
         }
     }
     Rectangle {

@@ -4,6 +4,7 @@
 
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
+#include "features/help/views/help_screens_module.h"
 #include "features/inventory/controllers/product_form_controller.h"
 #include "features/inventory/screens/inventory_screen_states.h"
 #include "features/inventory/screens/product_flow_state.h"
@@ -19,6 +20,8 @@ QStringList registerTypes() {
         registerKitQmlTypes();
         // The question flow counts the opening stock with the adjust screen's boxes.
         inventory::StockScreensModule::registerTypes();
+        // The narrow list offers the "add-product" tutorial.
+        HelpScreensModule::registerTypes();
         initInventoryScreenResources();
         const int major = 1;
         const int minor = 0;

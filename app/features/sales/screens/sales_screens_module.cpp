@@ -4,6 +4,7 @@
 
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
+#include "features/help/views/help_screens_module.h"
 #include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/screens/sale_display.h"
@@ -19,6 +20,8 @@ QStringList registerTypes() {
     static const QStringList registered = [] {
         DesignModule::registerTypes();
         registerKitQmlTypes();
+        // The narrow till offers the "make-sale" tutorial.
+        HelpScreensModule::registerTypes();
         initSalesScreenResources();
         const int major = 1;
         const int minor = 0;

@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Help
 import Pazuno.Inventory
 
 // The narrow inventory list: app bar with the low-stock button and refresh; the search
@@ -175,8 +176,9 @@ Item {
                 model: screen.listState.rows
                 boundsBehavior: Flickable.DragOverBounds
                 header: TutorialPromptCard {
+                    width: view.width - 24
                     tutorialId: "add-product"
-                    title: Kit.tr("New to inventory?", "Ba ku saba da kayayyaki ba?")
+                    headline: Kit.tr("New to inventory?", "Ba ku saba da kayayyaki ba?")
                 }
                 delegate: ProductCard {
                     required property var modelData

@@ -3,12 +3,14 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Help
 import Pazuno.Sales
 
 // The narrow till, step 1 of a two-step sale: the app bar ("Record sale", "Step 1 of
-// 2", "History"), the search field and the product cards scroll together; the cart
-// bar stays at the bottom. A card opens the quantity editor (a search result clears
-// the search first); the bar opens the cart sheet or goes on to the checkout details.
+// 2", "History"), the "make-sale" tutorial prompt (while it is offered), the search field
+// and the product cards scroll together; the cart bar stays at the bottom. A card opens
+// the quantity editor (a search result clears the search first); the bar opens the cart
+// sheet or goes on to the checkout details.
 // Keys: Ctrl+F or Meta+F selects the search text (the focus stays where it is);
 // Escape clears a search that holds text and otherwise does nothing (it never leaves
 // the till); Tab and the arrow keys move between the search field, the cards and the
@@ -84,6 +86,16 @@ FocusScope {
             width: list.width
             spacing: 12
             topPadding: 8
+
+            // Shows itself only while the tutorial is offered.
+            TutorialPromptCard {
+                objectName: "makeSalePrompt"
+                x: 16
+                width: parent.width - 32
+                bottomMargin: 0
+                tutorialId: "make-sale"
+                headline: Kit.tr("New to selling with Pazuno?", "Sabon shiga ciniki da Pazuno?")
+            }
 
             PazunoTextField {
                 id: search

@@ -1,0 +1,25 @@
+import QtQuick
+
+// Scrolls the flickable so that the item given the keyboard focus inside it is in view
+// (Tab through a long list of rows or cards would otherwise leave the focus off screen).
+Connections {
+    id: follower
+    property Flickable flickable
+    target: flickable ? flickable.Window.window : null
+    function onActiveFocusItemChanged() {
+        // The focus also moves while the page is being torn down.
+        if (typeof follower === "undefined" || !follower.flickable) return
+        const window = follower.flickable.Window.window
+        const item = window ? window.activeFocusItem : null
+        let ancestor = item
+        while (ancestor && ancestor !== follower.flickable.contentItem) ancestor = ancestor.parent
+        if (!ancestor) return
+        const view = follower.flickable
+        const top = item.mapToItem(view.contentItem, 0, 0).y
+        const bottom = top + item.height
+        const limit = Math.max(0, view.contentHeight - view.height)
+        if (top < view.contentY) view.contentY = Math.max(0, top - 16)
+        else if (bottom > view.contentY + view.height)
+            view.contentY = Math.min(limit, bottom - view.height + 16)
+    }
+}

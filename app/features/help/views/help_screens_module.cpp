@@ -1,0 +1,132 @@
+#include "features/help/views/help_screens_module.h"
+
+#include <QQmlEngine>
+#include <QUrl>
+
+#include "core/config/settings.h"
+#include "core/network/session_hooks.h"
+#include "core/plugins/url_launcher.h"
+#include "core/routing/navigation_module.h"
+#include "core/services/service_registry.h"
+#include "core/widgets/design_module.h"
+#include "core/widgets/kit_types.h"
+#include "features/help/bindings/help_binding.h"
+#include "features/help/services/tutorial_service.h"
+
+static void initHelpScreenResources() { Q_INIT_RESOURCE(pazuno_help_screens); }
+
+namespace pazuno {
+
+HelpBridge::HelpBridge(QObject* parent) : QObject(parent), m_service(TutorialService::maybe()) {
+    if (m_service) connect(m_service, &TutorialService::changed, this, &HelpBridge::changed);
+}
+
+int HelpBridge::revision() const { return m_service ? m_service->revision() : 0; }
+
+bool HelpBridge::available() const { return m_service != nullptr; }
+
+QString HelpBridge::supportEmail() { return settings::value(settings::supportEmail); }
+
+HelpController* HelpBridge::controller() const {
+    if (!registry().isRegistered<HelpController>()) HelpBinding::dependencies();
+    auto* found = &registry().find<HelpController>();
+    QQmlEngine::setObjectOwnership(found, QQmlEngine::CppOwnership);
+    return found;
+}
+
+bool HelpBridge::shouldOffer(const QString& id) const {
+    return m_service && m_service->shouldOffer(id);
+}
+
+QVariantMap HelpBridge::tutorial(const QString& id) const {
+    if (!m_service) return {};
+    const auto found = m_service->find(id);
+    if (!found) return {};
+    return tutorialCard(*found, QString(),
+                        m_service->progressOf(id).completedAt.has_value());
+}
+
+void HelpBridge::watchFromPrompt(const QString& id) const {
+    if (!m_service) return;
+    auto dismissing = m_service->dismiss(id);
+    Q_UNUSED(dismissing);
+    openTutorial(id);
+}
+
+void HelpBridge::skip(const QString& id) const {
+    if (!m_service) return;
+    auto dismissing = m_service->dismiss(id);
+    Q_UNUSED(dismissing);
+    if (const auto found = m_service->find(id)) {
+        auto tracking = m_service->track(QStringLiteral("tutorial_skipped"), *found);
+        Q_UNUSED(tracking);
+    }
+}
+
+void HelpBridge::openTutorial(const QString& id) {
+    if (id.isEmpty()) return;
+    if (auto* navigator = registry().maybeFind<AppNavigator>())
+        navigator->push(QStringLiteral("/help/") + QString::fromLatin1(QUrl::toPercentEncoding(id)));
+}
+
+void HelpBridge::emailSupport() {
+    QUrl mail;
+    mail.setScheme(QStringLiteral("mailto"));
+    mail.setPath(supportEmail());
+    [](QUrl url) -> QCoro::Task<> {
+        const UrlLauncher launcher;
+        QCoro::Task<UrlLaunchResult> launching = launcher.launch(url);
+        co_await launching;
+    }(mail);
+}
+
+QString HelpBridge::formatDuration(int seconds) { return formatTutorialDuration(seconds); }
+
+TutorialPlayerController* HelpBridge::openPlayer(const QString& id) const {
+    if (!m_service) return nullptr;
+    const auto found = m_service->find(id);
+    if (!found) return nullptr;
+    auto& controller = registry().put<TutorialPlayerController>(
+        std::make_shared<TutorialPlayerController>(*found, *m_service),
+        {.tag = id.toStdString()});
+    QQmlEngine::setObjectOwnership(&controller, QQmlEngine::CppOwnership);
+    return &controller;
+}
+
+void HelpBridge::closePlayer(TutorialPlayerController* controller) {
+    if (!controller) return;
+    const std::string tag = controller->tutorial().id.toStdString();
+    if (registry().maybeFind<TutorialPlayerController>(tag) == controller)
+        registry().remove<TutorialPlayerController>(tag);
+}
+
+namespace HelpScreensModule {
+
+QStringList registerTypes() {
+    static const QStringList registered = [] {
+        DesignModule::registerTypes();
+        registerKitQmlTypes();
+        NavigationModule::registerTypes();
+        initHelpScreenResources();
+        const int major = 1;
+        const int minor = 0;
+        qmlRegisterUncreatableType<HelpController>(uri, major, minor, "HelpController",
+                                                   QStringLiteral("read from the Help singleton"));
+        qmlRegisterUncreatableType<TutorialPlayerController>(
+            uri, major, minor, "TutorialPlayerController",
+            QStringLiteral("read from the Help singleton"));
+        qmlRegisterSingletonType<HelpBridge>(uri, major, minor, "Help",
+                                             [](QQmlEngine* engine, QJSEngine*) -> QObject* {
+                                                 return new HelpBridge(engine);
+                                             });
+        const QStringList names =
+            DesignModule::registerQmlFolder(uri, QString::fromLatin1(resourceFolder));
+        qmlRegisterModule(uri, major, minor);
+        return names;
+    }();
+    return registered;
+}
+
+}  // namespace HelpScreensModule
+
+}  // namespace pazuno

@@ -1,0 +1,175 @@
+#include "features/notification/models/notification_data.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace pazuno {
+
+namespace {
+
+// A JSON number truncated toward zero, held within the range of a whole number.
+std::optional<qint64> optWhole(const json::Reader& reader, const char* key) {
+    const auto value = reader.optReal(key);
+    if (!value) return std::nullopt;
+    const double truncated = std::trunc(*value);
+    if (truncated >= 9.2e18) return std::numeric_limits<qint64>::max();
+    if (truncated <= -9.2e18) return std::numeric_limits<qint64>::min();
+    return qint64(truncated);
+}
+
+Json textOrNull(const std::optional<QString>& text) {
+    return text ? Json(text->toStdString()) : Json(nullptr);
+}
+
+// The value under key, or null when the key is missing or holds null.
+const Json* presentValue(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+}  // namespace
+
+NotificationData NotificationData::fromJson(const Json& object) {
+    const json::Reader r(object, "$.notification");
+    NotificationData n;
+    n.id = r.optQString("id");
+    n.userId = r.optQString("userId");
+    n.businessId = r.optQString("businessId");
+    n.title = r.optQString("title");
+    n.body = r.optQString("body");
+    n.category = r.optQString("category");
+    n.eventId = r.optQString("eventId");
+    if (const auto payload = object.find("data"); payload != object.end() && payload->is_object())
+        n.data = *payload;
+    n.read = r.optBoolean("read");
+    n.sentAt = r.optQString("sentAt");
+    n.successCount = optWhole(r, "successCount");
+    n.failureCount = optWhole(r, "failureCount");
+    return n;
+}
+
+Json NotificationData::toJson() const {
+    Json out = Json::object();
+    out["id"] = textOrNull(id);
+    out["userId"] = textOrNull(userId);
+    out["businessId"] = textOrNull(businessId);
+    out["title"] = textOrNull(title);
+    out["body"] = textOrNull(body);
+    out["category"] = textOrNull(category);
+    out["eventId"] = textOrNull(eventId);
+    out["read"] = read ? Json(*read) : Json(nullptr);
+    out["sentAt"] = textOrNull(sentAt);
+    if (data) out["data"] = *data;
+    if (successCount) out["successCount"] = *successCount;
+    if (failureCount) out["failureCount"] = *failureCount;
+    return out;
+}
+
+NotificationData NotificationData::copyWith() const {
+    NotificationData copy = *this;
+    copy.read = true;
+    return copy;
+}
+
+std::optional<QDateTime> NotificationData::sentAtDateTime() const {
+    if (!sentAt) return std::nullopt;
+    const QString text = *sentAt;
+    QDateTime parsed;
+    if (text.size() == 10) {
+        // A date alone: its start, local time.
+        const QDate date = QDate::fromString(text, Qt::ISODate);
+        if (date.isValid()) parsed = date.startOfDay();
+    } else {
+        parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
+    }
+    if (!parsed.isValid()) return std::nullopt;
+    return parsed.toLocalTime();
+}
+
+QString NotificationData::relativeTime(const QDateTime& now) const {
+    const auto sent = sentAtDateTime();
+    if (!sent) return {};
+    const qint64 seconds = sent->msecsTo(now) / 1000;  // truncated toward zero
+    if (seconds < 60) return QStringLiteral("Just now");
+    const qint64 minutes = seconds / 60;
+    if (minutes < 60) return QStringLiteral("%1 min ago").arg(minutes);
+    const qint64 hours = minutes / 60;
+    if (hours < 24) return QStringLiteral("%1 hr ago").arg(hours);
+    const qint64 days = seconds / 86400;
+    if (days == 1) return QStringLiteral("Yesterday");
+    if (days < 7) return QStringLiteral("%1 days ago").arg(days);
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(sent->toLocalTime().date(), QStringLiteral("dd MMM"));
+}
+
+std::optional<QString> NotificationData::type() const {
+    if (data && data->is_object()) {
+        const auto it = data->find("type");
+        if (it != data->end() && it->is_string())
+            return QString::fromStdString(it->get<std::string>());
+    }
+    // A payload type that is not text is no type at all: the event reference decides.
+    return eventId;
+}
+
+CursorMeta CursorMeta::fromJson(const Json& object) {
+    const json::Reader r(object, "$.meta");
+    CursorMeta meta;
+    const auto more = r.optBoolean("hasMore");
+    const auto next = r.optBoolean("hasNext");
+    meta.hasMore = more.value_or(next.value_or(false));
+    meta.hasNext = next.value_or(more.value_or(false));
+    meta.hasPrev = r.optBoolean("hasPrev").value_or(false);
+    meta.limit = optWhole(r, "limit").value_or(20);
+    meta.cursor = r.optQString("cursor");
+    meta.nextCursor = r.optQString("nextCursor");
+    meta.paginationMode = r.optQString("paginationMode");
+    return meta;
+}
+
+UserNotificationListResponse UserNotificationListResponse::fromJson(const Json& body) {
+    if (!body.is_object())
+        throw JsonReadError("$", std::string("expected object, found ") + json::kindName(body));
+    const Json* data = presentValue(body, "data");
+    const Json* list = nullptr;
+    if (data && data->is_object()) {
+        for (const char* key : {"items", "notifications"}) {
+            if (const Json* entries = presentValue(*data, key)) {
+                if (!entries->is_array())
+                    throw JsonReadError(std::string("$.data.") + key,
+                                        std::string("expected array, found ") +
+                                            json::kindName(*entries));
+                list = entries;
+                break;
+            }
+        }
+    } else if (data && data->is_array()) {
+        list = data;
+    }
+
+    UserNotificationListResponse page;
+    const Json* metaSource = presentValue(body, "meta");
+    if (!metaSource && data && data->is_object()) metaSource = data;
+    if (metaSource && metaSource->is_object()) page.meta = CursorMeta::fromJson(*metaSource);
+
+    if (list) {
+        for (const Json& entry : *list) {
+            if (entry.is_object()) page.data.push_back(NotificationData::fromJson(entry));
+        }
+    }
+    return page;
+}
+
+QString notificationDayLabel(const QDateTime& sent, const QDateTime& now) {
+    const QDateTime localNow = now.toLocalTime();
+    const QDate today = localNow.date();
+    const QDate day = sent.toLocalTime().date();
+    if (day == today) return QStringLiteral("Today");
+    if (day == today.addDays(-1)) return QStringLiteral("Yesterday");
+    const qint64 days = day.startOfDay().msecsTo(localNow) / 86'400'000;
+    return days >= 7 ? QStringLiteral("Earlier") : QStringLiteral("This week");
+}
+
+}  // namespace pazuno

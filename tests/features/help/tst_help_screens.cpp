@@ -1,0 +1,248 @@
+// The help centre, the tutorial page and the prompts on screen, for a signed-in user: the
+// centre's sections, search and chips; a prompt that a remote catalogue withdraws goes away
+// live (remote configuration's live update reloads the catalogue); "Skip" hides a prompt;
+// the help link stays after completion; the tutorial page and its unavailable state.
+
+#include <QQuickItem>
+#include <QtTest>
+
+#include "core/routing/app_router.h"
+#include "core/services/remote_config_service.h"
+#include "core/theme/design_fonts.h"
+#include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
+#include "features/help/views/help_screens_module.h"
+#include "help_fixture.h"
+#include "pazuno/engine/channels.h"
+
+using namespace pazuno;
+using namespace pazuno::test;
+using namespace pazuno::test::help;
+
+namespace {
+
+class SignedInGuard final : public GuardState {
+public:
+    bool hasToken() const override { return true; }
+    bool hasSeenOnboarding() const override { return true; }
+    std::optional<QString> role() const override { return QStringLiteral("admin"); }
+    bool isLocked() const override { return false; }
+};
+
+// Remote configuration over a channel whose "tutorials_catalog" the test sets; pushUpdate
+// announces a new template as the live stream does.
+struct ScriptedRemoteConfig {
+    ScriptedRemoteConfig() {
+        messenger.setMethodHandler(
+            channel, [this](const engine::MethodCall& call, engine::MethodResponder responder) {
+                if (call.method == QLatin1String("getAll")) {
+                    return responder.success(QVariantMap{
+                        {"tutorials_catalog", QVariantMap{{"value", catalog}, {"source", "remote"}}}});
+                }
+                responder.success(true);
+            });
+    }
+    ~ScriptedRemoteConfig() { messenger.setMethodHandler(channel, nullptr); }
+    RemoteConfigService& registerService(Clock& clock) {
+        RemoteConfigService::Options options;
+        options.messenger = &messenger;
+        options.clock = &clock;
+        auto& service =
+            registry().put<RemoteConfigService>(std::make_shared<RemoteConfigService>(options));
+        await(service.init());
+        return service;
+    }
+    void pushUpdate() {
+        messenger.sendEvent(channel, QVariantMap{{"type", "update"},
+                                                 {"changedKeys", QStringList{"tutorials_catalog"}}});
+    }
+
+    const QString channel = QString::fromLatin1(engine::channel::remoteConfig);
+    engine::LocalMessenger messenger;
+    QString catalog;
+};
+
+}  // namespace
+
+class TestHelpScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppRouter> router;
+    std::unique_ptr<QuickPage> page;
+    std::unique_ptr<SignedIn> signedIn;
+    // Outlives the registry's remote configuration service, which listens on it.
+    std::unique_ptr<ScriptedRemoteConfig> remote;
+
+    SignedIn& signIn(const QString& role) {
+        signedIn = std::make_unique<SignedIn>(role);
+        return *signedIn;
+    }
+
+    void show(const QByteArray& body, int width = 1280) {
+        const QString error = page->show(
+            "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Help\nItem { " + body +
+                "\n DialogHost {} }",
+            QSize(width, 900));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    QQuickItem* find(const QString& name, QQuickItem* under = nullptr) {
+        return page->find(name, under);
+    }
+    void startRouter() {
+        AppRouter::Options options;
+        options.guard = std::make_shared<SignedInGuard>();
+        router = std::make_unique<AppRouter>(options);
+        AppRouter::setCurrent(router.get());
+        registry().put<AppNavigator>(
+            std::shared_ptr<AppNavigator>(router.get(), [](AppNavigator*) {}));
+    }
+
+private slots:
+    void initTestCase() {
+        // Thumbnails come from a closed local port: no test reaches the video service.
+        qputenv("PAZUNO_VIDEO_IMAGE_HOST", "https://127.0.0.1:9/vi/");
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        HelpScreensModule::registerTypes();
+    }
+    void init() {
+        registry().clear();
+        page = std::make_unique<QuickPage>();
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        page.reset();
+        signedIn.reset();
+        registry().clear();
+        remote.reset();
+        AppRouter::setCurrent(nullptr);
+        router.reset();
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void theHelpCentre() {
+        signIn(QStringLiteral("admin")).service();
+        startRouter();
+        show("HelpScreen { anchors.fill: parent }");
+        QTRY_VERIFY(find("helpList"));
+        QVERIFY(find("popularSection"));
+        QVERIFY(find("tutorialCard_a", find("popularSection")));
+        QVERIFY(find("learningPath"));
+        QCOMPARE(find("pathProgress")->property("text").toString(),
+                 QStringLiteral("0 of 4 watched. Go in any order."));
+        QVERIFY(find("section_sales"));
+        QVERIFY(find("section_stock"));
+        QVERIFY2(!find("section_empty"), "a category nobody sees has no section");
+        QVERIFY(find("chip_sales"));
+        QVERIFY(!find("chip_empty"));
+        QVERIFY(find("supportCard"));
+
+        // A search of the steps alone finds its tutorial; nothing found offers a way back.
+        HelpController& help = registry().find<HelpController>();
+        page->click(find("helpSearch"));
+        page->type(QStringLiteral(" CASH "));
+        QTRY_VERIFY(find("results"));
+        QVERIFY(find("tutorialCard_a", find("results")));
+        QVERIFY(!find("tutorialCard_b", find("results")));
+        QVERIFY(!find("popularSection"));
+        page->type(QStringLiteral("zzz"));
+        QTRY_VERIFY(find("noResults"));
+        page->click(find("emptyAction", find("noResults")));
+        QTRY_VERIFY(find("popularSection"));
+        QCOMPARE(help.query(), QString());
+
+        // A chip, then the same chip again.
+        page->click(find("chip_stock"));
+        QTRY_VERIFY(find("tutorialCard_m", find("results")));
+        QVERIFY(!find("tutorialCard_a", find("results")));
+        page->click(find("chip_stock"));
+        QTRY_VERIFY(find("popularSection"));
+
+        // A card opens its tutorial page.
+        page->click(find("tutorialCard_m"));
+        QTRY_COMPARE(router->location(), QStringLiteral("/help/m"));
+    }
+
+    void nothingForARoleWithoutTutorials() {
+        signIn(QString()).service();
+        show("HelpScreen { anchors.fill: parent }");
+        QTRY_VERIFY(find("noTutorials"));
+        QVERIFY(!find("helpList"));
+    }
+
+    // The prompt follows the catalogue: a remote document that withdraws the tutorial
+    // takes the prompt away as soon as remote configuration updates.
+    void aWithdrawnTutorialTakesItsPromptAwayLive() {
+        SignedIn& session = signIn(QStringLiteral("admin"));
+        remote = std::make_unique<ScriptedRemoteConfig>();
+        remote->registerService(session.clock);
+        TutorialService& service = session.service(QString::fromUtf8(kCatalog), [] {
+            return std::optional<QString>(registry().find<RemoteConfigService>().tutorialsCatalogJson());
+        });
+        show(R"(Column { anchors.fill: parent
+                TutorialPromptCard { objectName: "promptA"; width: 400; tutorialId: "a"; headline: "New to selling?" }
+                TutorialHelpLink { objectName: "linkA"; tutorialId: "a"; label: "How sales work" } })");
+        QTRY_VERIFY(find("tutorialPrompt"));
+        QCOMPARE(find("promptLine")->property("text").toString(), QStringLiteral("Record a sale (1 min 30 sec)"));
+        QVERIFY(find("tutorialHelpLink"));
+
+        remote->catalog = QStringLiteral(
+            R"({"tutorials":[{"id":"a","title":"Record a sale","category":"sales","isActive":false}]})");
+        remote->pushUpdate();
+        QTRY_VERIFY(!find("tutorialPrompt"));
+        QVERIFY(!find("tutorialHelpLink"));
+        QVERIFY(!service.find(QStringLiteral("a")));
+    }
+
+    void skippingAPromptAndAHelpLinkAfterCompletion() {
+        SignedIn& session = signIn(QStringLiteral("admin"));
+        TutorialService& service = session.service();
+        startRouter();
+        show(R"(Column { anchors.fill: parent
+                TutorialPromptCard { width: 400; tutorialId: "b"; headline: "Selling on credit?" }
+                TutorialHelpLink { tutorialId: "b"; label: "How credit works" } })");
+        QTRY_VERIFY(find("promptSkip"));
+        page->click(find("promptSkip"));
+        QTRY_VERIFY(!find("tutorialPrompt"));
+        QVERIFY(service.progressOf(QStringLiteral("b")).dismissedAt);
+        await(service.markCompleted(QStringLiteral("b")));
+        QVERIFY(find("tutorialHelpLink"));
+        page->click(find("tutorialHelpLink"));
+        QTRY_COMPARE(router->location(), QStringLiteral("/help/b"));
+    }
+
+    void theTutorialPage() {
+        SignedIn& session = signIn(QStringLiteral("admin"));
+        TutorialService& service = session.service();
+        startRouter();
+        show(R"(TutorialPlayerScreen { anchors.fill: parent; route: ({params: {id: "a"}}) })");
+        QTRY_VERIFY(find("tutorialPage"));
+        QVERIFY(find("comingSoon"));
+        QVERIFY(!find("watchButton"));
+        QCOMPARE(find("tutorialMeta")->property("text").toString(), QStringLiteral("1 min 30 sec \u00B7 Easy"));
+        auto* done = find("markDoneButton");
+        QCOMPARE(done->property("label").toString(), QStringLiteral("Mark as done"));
+        page->click(done);
+        QTRY_COMPARE(done->property("label").toString(), QStringLiteral("Marked as done"));
+        QVERIFY(!done->isEnabled());
+        QVERIFY(service.progressOf(QStringLiteral("a")).completedAt);
+        QVERIFY(registry().isPrepared<TutorialPlayerController>("a"));
+        page.reset();
+        QVERIFY2(!registry().isPrepared<TutorialPlayerController>("a"), "the page's controller goes with it");
+
+        page = std::make_unique<QuickPage>();
+        show(R"(TutorialPlayerScreen { anchors.fill: parent; route: ({params: {id: "b"}}) })");
+        QTRY_VERIFY(find("watchButton"));
+        QVERIFY(find("noteBox"));
+        QVERIFY(find("prerequisite_m"));
+        QVERIFY(find("ctaButton"));
+
+        page = std::make_unique<QuickPage>();
+        show(R"(TutorialPlayerScreen { anchors.fill: parent; route: ({params: {id: "p"}}) })");
+        QTRY_VERIFY(find("tutorialUnavailable"));
+        QVERIFY(!registry().isPrepared<TutorialPlayerController>("p"));
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestHelpScreens)
+#include "tst_help_screens.moc"
