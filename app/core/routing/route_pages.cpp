@@ -46,6 +46,11 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::syncIssues), qrc("Sales/SyncIssuesScreen.qml")},
         {QString::fromLatin1(R::salesHistory), qrc("Sales/SalesHistoryScreen.qml")},
         {QString::fromLatin1(R::settings), qrc("Settings/SettingsScreen.qml")},
+        {QString::fromLatin1(R::dashboard), qrc("Dashboard/DashboardScreen.qml")},
+        {QString::fromLatin1(R::root), qrc("Dashboard/DashboardScreen.qml")},
+        {QString::fromLatin1(R::businessProfile), qrc("Business/BusinessProfileScreen.qml")},
+        {QString::fromLatin1(R::analytics), qrc("Business/AnalyticsScreen.qml")},
+        {QString::fromLatin1(R::referrals), qrc("Business/ReferralScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

@@ -3,6 +3,9 @@
 #include "core/services/service_registry.h"
 #include "features/auth/screens/auth_screen_controllers.h"
 #include "features/auth/screens/onboarding_controller.h"
+#include "features/business/bindings/business_binding.h"
+#include "features/business/controllers/business_controller.h"
+#include "features/dashboard/bindings/dashboard_binding.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/onboarding/controllers/splash_controller.h"
 #include "features/sales/bindings/sales_binding.h"
@@ -38,6 +41,11 @@ void registerRouteBindings(RouteBindings& bindings) {
     // The dashboard's and the password page's controllers are not part of this build:
     // the settings pages' binding registers the hub's controller only.
     bindings.addBinding(QStringLiteral("SettingsBinding"), &SettingsBinding::dependencies);
+    // The settings pages also prepare the dashboard's controller (for the dashboard tab).
+    bindings.addBinding(QStringLiteral("SettingsBinding"), &DashboardBinding::dependencies);
+    bindings.addBinding(QStringLiteral("DashboardBinding"), &DashboardBinding::dependencies);
+    bindings.addBinding(QStringLiteral("BusinessBinding"), &BusinessBinding::dependencies);
+    bindings.addHeldController<BusinessController>(QStringLiteral("BusinessController"));
 }
 
 }  // namespace pazuno

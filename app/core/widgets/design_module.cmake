@@ -36,6 +36,7 @@ set(PAZUNO_DESIGN_QML
     PazunoMoney.qml
     PazunoPinnedHeader.qml
     PazunoPlate.qml
+    PazunoRoundImage.qml
     PazunoSheets.qml
     PazunoSkeletonBox.qml
     PazunoSkeletonCard.qml
