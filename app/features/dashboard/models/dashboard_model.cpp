@@ -1,5 +1,7 @@
 #include "features/dashboard/models/dashboard_model.h"
 
+#include <tuple>
+
 #include "core/utils/extensions.h"
 #include "features/dashboard/models/record_json.h"
 

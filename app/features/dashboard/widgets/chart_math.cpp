@@ -40,8 +40,8 @@ QString formatCompact(double value) {
 QList<double> axisValues(double top) {
     QList<double> values;
     if (!(top > 0) || !std::isfinite(top)) return values;
-    // About five steps of 1, 2, 2.5 or 5 times a power of ten.
-    const double raw = top / 5;
+    // About six steps of 1, 2, 2.5 or 5 times a power of ten.
+    const double raw = top / 6;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double step = magnitude * 10;
     for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {

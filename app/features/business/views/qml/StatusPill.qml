@@ -8,14 +8,14 @@ Rectangle {
     id: pill
     property string label
     property color tone: Theme.colors.warning
-    implicitWidth: text.implicitWidth + 16
-    implicitHeight: text.implicitHeight + 8
+    implicitWidth: caption.implicitWidth + 16
+    implicitHeight: caption.implicitHeight + 8
     radius: 6
     color: Kit.alpha(tone, 0.12)
     border.width: 1
     border.color: Kit.alpha(tone, 0.25)
     KitText {
-        id: text
+        id: caption
         anchors.centerIn: parent
         text: pill.label
         textStyle: Theme.text.labelSmall
