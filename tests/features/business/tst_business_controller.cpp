@@ -146,14 +146,17 @@ class TestBusinessController : public QObject {
     BusinessController& controller() {
         auto& made = registry().put<BusinessController>(
             std::make_unique<BusinessController>(BusinessRepo(), *clock));
-        QTRY_VERIFY(!made.isLoading() && !made.isReferralsLoading() && !made.isAnalyticsLoading());
+        const bool settled = QTest::qWaitFor([&made] {
+            return !made.isLoading() && !made.isReferralsLoading() && !made.isAnalyticsLoading();
+        });
+        if (!settled) QTest::qFail("the controller's first loads never finished", __FILE__, __LINE__);
         return made;
     }
     int count(const char* method, const char* path) const {
         return server->count(method, QString::fromLatin1(path));
     }
-    const RecordedRequest& lastPut() const {
-        return server->requests(QStringLiteral("/business/profile")).last();
+    RecordedRequest lastPut() const {
+        return server->requests("PUT", QStringLiteral("/business/profile")).last();
     }
 
 private slots:
@@ -346,7 +349,8 @@ private slots:
         QCOMPARE(done.first().first().toBool(), true);
         QVERIFY(verifier->opened.isEmpty());
         QStringList keys;
-        for (const auto& [key, value] : lastPut().json().items())
+        const Json sent = lastPut().json();
+        for (const auto& [key, value] : sent.items())
             keys << QString::fromStdString(key);
         QCOMPARE(keys, (QStringList{"name", "address", "type", "description", "defaultLanguage"}));
         QCOMPARE(lastPut().json()["name"], Json("Mama Tolu Superstore"));
@@ -391,7 +395,7 @@ private slots:
             return;
         }
         const RecordedRequest& asked =
-            server->requests(QStringLiteral("/business/analytics")).last();
+            server->requests("GET", QStringLiteral("/business/analytics")).last();
         QCOMPARE(asked.query.value("endDate"), BusinessController::formatDate(business.endDate()));
         QCOMPARE(asked.query.value("startDate"),
                  BusinessController::formatDate(business.endDate().addDays(-30)));

@@ -181,7 +181,7 @@ private slots:
 
     void weekSlots_data() {
         QTest::addColumn<QString>("chart");
-        QTest::addColumn<QString>("slots");
+        QTest::addColumn<QString>("weekdays");
         QTest::newRow("two Mondays: the later wins")
             << R"([{"date":"2025-03-03","sales":100},{"date":"2025-03-10","sales":250}])"
             << "250,0,0,0,0,0,0";
@@ -194,11 +194,11 @@ private slots:
     }
     void weekSlots() {
         QFETCH(QString, chart);
-        QFETCH(QString, slots);
+        QFETCH(QString, weekdays);
         const Dashboard d = figures(qPrintable(QStringLiteral(R"({"salesChart":%1})").arg(chart)));
         QStringList got;
         for (const double v : charts::normalizeWeekData(d.salesChart)) got << QString::number(v);
-        QCOMPARE(got.join(u','), slots);
+        QCOMPARE(got.join(u','), weekdays);
     }
 
     void compactAmounts_data() {
