@@ -135,6 +135,7 @@ class TestBusinessController : public QObject {
         verifier = std::make_shared<TypingVerifier>(*api);
         registry().put<ContactVerifier>(verifier);
         toasts = std::make_shared<ToastCenter>(toastClock);
+        toasts->attachHost();
         registry().put<ToastCenter>(toasts);
     }
     QStringList toastTitles() const {

@@ -53,6 +53,7 @@ class TestBusinessScreens : public QObject {
         registerServerAndDatabase(*server, *clock, *database->db);
         registry().put<SessionSyncControl>(std::make_shared<FakeSessionSync>());
         toasts = std::make_shared<ToastCenter>(*clock);
+        toasts->attachHost();
         registry().put<ToastCenter>(toasts);
         auto& auth = AuthController::registerService(std::make_shared<AuthController>(*clock));
         QTRY_VERIFY(!auth.isRestoring());
@@ -177,6 +178,7 @@ private slots:
         page->key(Qt::Key_Return);
         QCOMPARE(QGuiApplication::clipboard()->text(), settings::value(settings::webAppBaseUrl) +
                                                            QStringLiteral("/register?ref=") + code);
+        QVERIFY(!toasts->toasts().isEmpty());
         QCOMPARE(toasts->toasts().last().toMap().value("title").toString(),
                  QStringLiteral("Referral link copied."));
     }
@@ -208,6 +210,7 @@ private slots:
         page->key(Qt::Key_Space);
         QTRY_COMPARE(server->count("PUT", QStringLiteral("/business/profile")), 1);
         QTRY_VERIFY(toasts->toasts().size() >= 1);
+        QVERIFY(!toasts->toasts().isEmpty());
         QCOMPARE(toasts->toasts().last().toMap().value("title").toString(),
                  QStringLiteral("Business profile saved."));
         const Json sent =

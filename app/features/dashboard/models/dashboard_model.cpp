@@ -116,7 +116,7 @@ Json TopProduct::toJson() const {
 SalesChart SalesChart::fromJson(const Json& object) {
     const Reader r = readerOf(object, "$.data.salesChart[]");
     SalesChart out;
-    out.date = record_json::dateText(r, "date");
+    out.date = record_json::calendarDateText(r, "date");
     out.sales = number(r, "sales");
     out.count = number(r, "count");
     return out;

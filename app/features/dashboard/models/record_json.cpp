@@ -33,6 +33,13 @@ std::optional<QDateTime> dateText(const json::Reader& r, const char* key) {
     return parsed;
 }
 
+std::optional<QDateTime> calendarDateText(const json::Reader& r, const char* key) {
+    const std::optional<QDateTime> instant = dateText(r, key);
+    if (!instant) return std::nullopt;
+    const QDateTime asWritten = QDateTime::fromString(*r.optQString(key), Qt::ISODateWithMs);
+    return asWritten.isValid() ? asWritten : *instant;
+}
+
 Json orNull(const std::optional<Json>& value) { return value ? *value : Json(nullptr); }
 
 Json orNull(const std::optional<QString>& text) {

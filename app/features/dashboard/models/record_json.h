@@ -25,6 +25,9 @@ namespace pazuno::record_json {
 // A date-time from ISO-8601 text, or none (also for text that does not parse); a value
 // that is not text throws.
 [[nodiscard]] std::optional<QDateTime> dateText(const json::Reader& r, const char* key);
+// The same, keeping the zone the text was written in, so that date() is the calendar day
+// the text names (a chart's day), not that day moved to another zone.
+[[nodiscard]] std::optional<QDateTime> calendarDateText(const json::Reader& r, const char* key);
 // Every element of the list under key read by read(element reader); each must be an
 // object. Absent or null: an empty list.
 template <class T, class Read>

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Pazuno.Design
 import Pazuno.Kit
 
@@ -32,7 +33,7 @@ RowLayout {
 
     AnalyticsDatePicker {
         id: picker
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         firstDay: selector.view.firstSelectableDay()
         // Today, read again each time the picker opens.
         onAboutToShow: lastDay = selector.view.lastSelectableDay()

@@ -19,7 +19,7 @@ ColumnLayout {
             Layout.preferredWidth: 1
             Layout.preferredHeight: metrics.tileHeight
             label: "Total revenue"
-            icon: "payments"
+            iconName: "payments"
             tone: "accent"
             isAmount: true
             amount: section.view.totalRevenue
@@ -30,7 +30,7 @@ ColumnLayout {
             Layout.preferredWidth: 1
             Layout.preferredHeight: metrics.tileHeight
             label: "Number of sales"
-            icon: "receipt_long"
+            iconName: "receipt_long"
             tone: "info"
             countText: section.view.salesCountText
         }
@@ -40,7 +40,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: metrics.tileHeight
         label: "Total profit"
-        icon: "trending_up"
+        iconName: "trending_up"
         tone: "ok"
         isAmount: true
         amount: section.view.totalProfit

@@ -21,8 +21,8 @@ Item {
         for (let i = 0; i < days.length; ++i) { all.push(days[i].revenue); all.push(days[i].profit) }
         return all
     }
-    readonly property real top: DashboardCharts.scaleTop(values)
-    readonly property var axis: DashboardCharts.axisLabels(top, Money.hidden)
+    readonly property real ceiling: DashboardCharts.scaleTop(values)
+    readonly property var axis: DashboardCharts.axisLabels(ceiling, Money.hidden)
     readonly property var labelled: DashboardCharts.dayLabelPositions(count)
     property int pointed: -1
 
@@ -41,7 +41,7 @@ Item {
     readonly property real plotWidth: width - axisWidth - 8
     readonly property real plotHeight: height - bottomHeight
     function xOf(i) { return axisWidth + (count <= 1 ? plotWidth / 2 : i * plotWidth / (count - 1)) }
-    function yOf(v) { return plotHeight * (1 - v / top) }
+    function yOf(v) { return plotHeight * (1 - v / ceiling) }
     function points(key) {
         const list = []
         for (let i = 0; i < count; ++i) list.push(Qt.point(xOf(i), yOf(days[i][key])))

@@ -11,7 +11,7 @@ import Pazuno.Kit
 AbstractButton {
     id: tile
     property string label
-    property string icon: "chart"
+    property string iconName: "chart"
     property bool isAmount: false
     property real amount: 0
     property string countText: ""
@@ -65,7 +65,7 @@ AbstractButton {
             implicitHeight: 36
             radius: 10
             color: tile.toneBackground
-            PazunoIcon { anchors.centerIn: parent; name: tile.icon; size: 20; color: tile.toneColor }
+            PazunoIcon { anchors.centerIn: parent; name: tile.iconName; size: 20; color: tile.toneColor }
         }
         Item { implicitHeight: 12 }
         KitText {

@@ -19,8 +19,8 @@ Item {
     readonly property var dayLabels: [Kit.tr("Mon", "Lit"), Kit.tr("Tue", "Tal"), Kit.tr("Wed", "Lar"),
                                       Kit.tr("Thu", "Alh"), Kit.tr("Fri", "Jum"), Kit.tr("Sat", "Asa"),
                                       Kit.tr("Sun", "Lah")]
-    readonly property real top: DashboardCharts.scaleTop(weekData)
-    readonly property var axis: DashboardCharts.axisLabels(top, Money.hidden)
+    readonly property real ceiling: DashboardCharts.scaleTop(weekData)
+    readonly property var axis: DashboardCharts.axisLabels(ceiling, Money.hidden)
     // The bar whose tooltip shows, or -1.
     property int pointed: -1
 
@@ -86,7 +86,7 @@ Item {
         readonly property real plotHeight: height - dayAxisHeight
         readonly property real slotWidth: plotWidth / 7
 
-        function yOf(value) { return plotHeight * (1 - Math.max(0, value) / chart.top) }
+        function yOf(value) { return plotHeight * (1 - Math.max(0, value) / chart.ceiling) }
 
         Rectangle {
             anchors.fill: parent

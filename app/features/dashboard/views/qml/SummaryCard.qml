@@ -37,7 +37,7 @@ ColumnLayout {
                 width: grid.tileWidth
                 height: metrics.tileHeight
                 label: modelData.label
-                icon: modelData.icon
+                iconName: modelData.icon
                 tone: modelData.tone
                 isAmount: modelData.isAmount
                 amount: modelData.amount
