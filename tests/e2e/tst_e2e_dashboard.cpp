@@ -60,10 +60,11 @@ private slots:
         QVERIFY(server.signIn());
         const double total = server.takingsOn(QDate::currentDate()).first;
 
-        // Past the connection badge and the rail's tab to today's plate, then its eye.
+        // Past the connection badge, the rail's tab and its Menu button to today's plate
+        // (Space there would open Sales), then its eye.
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
-                          session.keyboard().press(QStringLiteral("Tab Tab Tab Tab space")),
+                          session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Tab space")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session,
                           session.app().process().waitFor(

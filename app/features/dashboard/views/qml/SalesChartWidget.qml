@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Dashboard
 
 // "Sales by day": seven bars, Monday to Sunday, today's in the full brand colour, the
 // others at 35 %; compact amounts on the value axis (masked while amounts are hidden,
