@@ -51,6 +51,11 @@ RoutePages::RoutePages() {
          qrc("Notification/NotificationSettingsScreen.qml")},
         {QString::fromLatin1(R::help), qrc("Help/HelpScreen.qml")},
         {QString::fromLatin1(R::tutorial), qrc("Help/TutorialPlayerScreen.qml")},
+        {QString::fromLatin1(R::dashboard), qrc("Dashboard/DashboardScreen.qml")},
+        {QString::fromLatin1(R::root), qrc("Dashboard/DashboardScreen.qml")},
+        {QString::fromLatin1(R::businessProfile), qrc("Business/BusinessProfileScreen.qml")},
+        {QString::fromLatin1(R::analytics), qrc("Business/AnalyticsScreen.qml")},
+        {QString::fromLatin1(R::referrals), qrc("Business/ReferralScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

@@ -6,6 +6,8 @@
 #include "core/widgets/kit_types.h"
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/help/views/help_screens_module.h"
+#include "features/business/views/business_screens_module.h"
+#include "features/dashboard/views/dashboard_screens_module.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/notification/views/notification_screens_module.h"
@@ -27,6 +29,8 @@ void registerApplicationQml(const QString& assetFolder) {
     inventory::StockScreensModule::registerTypes();
     NotificationScreensModule::registerTypes();
     HelpScreensModule::registerTypes();
+    DashboardScreensModule::registerTypes();
+    BusinessScreensModule::registerTypes();
     NavigationModule::registerTypes();
 }
 

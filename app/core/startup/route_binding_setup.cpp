@@ -4,6 +4,9 @@
 #include "features/auth/screens/auth_screen_controllers.h"
 #include "features/auth/screens/onboarding_controller.h"
 #include "features/help/bindings/help_binding.h"
+#include "features/business/bindings/business_binding.h"
+#include "features/business/controllers/business_controller.h"
+#include "features/dashboard/bindings/dashboard_binding.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/notification/bindings/notification_binding.h"
 #include "features/notification/controllers/notification_controller.h"
@@ -47,6 +50,11 @@ void registerRouteBindings(RouteBindings& bindings) {
     bindings.addHeldController<NotificationSettingsController>(
         QStringLiteral("NotificationSettingsController"));
     bindings.addBinding(QStringLiteral("HelpBinding"), &HelpBinding::dependencies);
+    // The settings pages also prepare the dashboard's controller (for the dashboard tab).
+    bindings.addBinding(QStringLiteral("SettingsBinding"), &DashboardBinding::dependencies);
+    bindings.addBinding(QStringLiteral("DashboardBinding"), &DashboardBinding::dependencies);
+    bindings.addBinding(QStringLiteral("BusinessBinding"), &BusinessBinding::dependencies);
+    bindings.addHeldController<BusinessController>(QStringLiteral("BusinessController"));
 }
 
 }  // namespace pazuno

@@ -53,5 +53,7 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_stock_screens
     pazuno_notification_screens
     pazuno_help_screens
+    pazuno_dashboard_screens
+    pazuno_business_screens
     pazuno_design)
 pazuno_app_layer(pazuno_startup)

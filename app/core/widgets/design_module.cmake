@@ -37,6 +37,7 @@ set(PAZUNO_DESIGN_QML
     PazunoMoney.qml
     PazunoPinnedHeader.qml
     PazunoPlate.qml
+    PazunoRoundImage.qml
     PazunoSheets.qml
     PazunoSkeletonBox.qml
     PazunoSkeletonCard.qml

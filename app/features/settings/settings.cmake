@@ -1,3 +1,10 @@
+# Whether an entered phone number must be proven (the profile and the business profile).
+add_library(pazuno_profile_save STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/utils/profile_save.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/profile_save.h)
+target_link_libraries(pazuno_profile_save PUBLIC pazuno_foundation pazuno_formatting)
+pazuno_app_layer(pazuno_profile_save)
+
 # The settings hub: its binding and controller, what it lists, and its screens
 # (import Pazuno.Settings); every QML file of views/qml is registered under its name.
 add_library(pazuno_settings STATIC
@@ -28,9 +35,11 @@ set(PAZUNO_SETTINGS_SCREENS_QML
 )
 add_library(pazuno_settings_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/views/settings_screens_module.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/views/settings_screens_module.h)
+    ${CMAKE_CURRENT_LIST_DIR}/views/settings_screens_module.h
+    ${CMAKE_CURRENT_LIST_DIR}/widgets/common/settings_business_plate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/widgets/common/settings_business_plate.h)
 target_link_libraries(pazuno_settings_screens PUBLIC
-    pazuno_settings pazuno_design pazuno_kit pazuno_l10n Qt6::Qml Qt6::Quick)
+    pazuno_settings pazuno_business pazuno_design pazuno_kit pazuno_l10n Qt6::Qml Qt6::Quick)
 set(_pazuno_settings_screen_files)
 foreach(file IN LISTS PAZUNO_SETTINGS_SCREENS_QML)
     set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/views/qml/${file}

@@ -36,6 +36,10 @@
 #include "features/auth/signed_out_fixture.h"
 #include "features/help/services/tutorial_service.h"
 #include "features/help/views/help_screens_module.h"
+#include "features/business/controllers/business_controller.h"
+#include "features/business/views/business_screens_module.h"
+#include "features/dashboard/controllers/dashboard_controller.h"
+#include "features/dashboard/views/dashboard_screens_module.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
@@ -156,6 +160,35 @@ int writeReceipts(const QString& output) {
     return failures;
 }
 
+// The dashboard and business pages start from fresh controllers, with the server answering
+// as the page's name asks: "-loading" never answers, "-locked" refuses (403), "-error"
+// fails (500), "-empty" answers with nothing to show. Faults of the page before are gone.
+void prepareBusinessPage(const QByteArray& name, test::FakeApiServer& server) {
+    server.clearFaults();
+    registry().remove<DashboardController>();
+    registry().remove<BusinessController>();
+    const bool dashboard = name.startsWith("dashboard");
+    const QString path = dashboard                      ? QStringLiteral("/business/dashboard")
+                         : name.startsWith("analytics") ? QStringLiteral("/business/analytics")
+                         : name.startsWith("referrals") ? QStringLiteral("/business/referrals")
+                                                        : QStringLiteral("/business/profile");
+    if (name.endsWith("-loading")) server.setFault(path, test::Fault{.hang = true});
+    if (name.endsWith("-locked"))
+        server.setFault(
+            path, test::Fault{.status = 403, .body = R"({"success":false,"message":"Forbidden"})"});
+    if (name.endsWith("-error"))
+        server.setFault(path, test::Fault{.status = 500, .body = R"({"success":false})"});
+    if (name.endsWith("-empty"))
+        server.setFault(
+            path,
+            test::Fault{
+                .status = 200,
+                .body =
+                    dashboard
+                        ? R"({"success":true})"
+                        : R"({"success":true,"data":{"totalRevenue":0,"totalProfit":0,"totalSales":0,"salesByDate":[]}})"});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,6 +264,8 @@ int main(int argc, char** argv) {
     NotificationScreensModule::registerTypes();
     HelpScreensModule::registerTypes();
 
+    DashboardScreensModule::registerTypes();
+    BusinessScreensModule::registerTypes();
     // The shell pages: an administrator signed in, on the dashboard tab.
     NavigationModule::registerTypes();
     inventory::StockScreensModule::registerTypes();
@@ -283,6 +318,9 @@ int main(int argc, char** argv) {
             settle(100);
         }
         if (QByteArray(page.name).startsWith("sync-issues")) seedSyncIssues(issuesFolder.path());
+        for (const char* prefix : {"dashboard", "business", "analytics", "referrals"})
+            if (signedIn && QByteArray(page.name).startsWith(prefix))
+                prepareBusinessPage(page.name, *session.server);
         // The sales pages read the shared sales controller after its first loads: one of
         // the demo shop's session (a controller an earlier page built before the sign-in
         // holds the other server's answer).

@@ -227,6 +227,49 @@ inline constexpr std::array pages = {
     Page{"tutorial-unavailable",
          "import QtQuick\nimport Pazuno.Help\nTutorialPlayerScreen { implicitHeight: 800; "
          "route: ({params: {id: 'no-such-tutorial'}}) }"},
+    // The demo shop's dashboard for its administrator, then a reply with no figures, the
+    // first load, and a refused load.
+    Page{"dashboard",
+         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 1500 }"},
+    Page{"dashboard-empty",
+         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 900 }"},
+    Page{"dashboard-loading",
+         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 900 }"},
+    Page{"dashboard-locked",
+         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 800 }"},
+    // The business profile of the demo shop (editable for its administrator), and while
+    // the profile is still on its way.
+    Page{"business-profile",
+         "import QtQuick\nimport Pazuno.Business\nBusinessProfileScreen { implicitHeight: 1300 }"},
+    Page{"business-profile-loading",
+         "import QtQuick\nimport Pazuno.Business\nBusinessProfileScreen { implicitHeight: 1300 }"},
+    // Sales analytics: the last 30 days, a range without sales, a failed and a running
+    // load, and the overlay that stands for everything to anyone but an administrator.
+    Page{"analytics",
+         "import QtQuick\nimport Pazuno.Business\nAnalyticsScreen { implicitHeight: 1300 }"},
+    Page{"analytics-empty",
+         "import QtQuick\nimport Pazuno.Business\nAnalyticsScreen { implicitHeight: 900 }"},
+    Page{"analytics-error",
+         "import QtQuick\nimport Pazuno.Business\nAnalyticsScreen { implicitHeight: 800 }"},
+    Page{"analytics-loading",
+         "import QtQuick\nimport Pazuno.Business\nAnalyticsScreen { implicitHeight: 800 }"},
+    Page{"analytics-lock-overlay",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Business\nRectangle { "
+         "implicitHeight: 600; color: Theme.colors.background\n AnalyticsAdminLockOverlay { "
+         "anchors.fill: parent } }"},
+    // Referrals: a failed first load, a running one, then the shop's code and referred
+    // businesses.
+    Page{"referrals-error",
+         "import QtQuick\nimport Pazuno.Business\nReferralScreen { implicitHeight: 800 }"},
+    Page{"referrals-loading",
+         "import QtQuick\nimport Pazuno.Business\nReferralScreen { implicitHeight: 800 }"},
+    Page{"referrals",
+         "import QtQuick\nimport Pazuno.Business\nReferralScreen { implicitHeight: 1000 }"},
+    // The analytics date picker, opened on 5 March 2026 for the start of the range.
+    Page{"analytics-date-picker",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Business\nRectangle { "
+         "implicitHeight: 800; color: Theme.colors.background\n AnalyticsDatePicker { "
+         "lastDay: '2026-03-20'; Component.onCompleted: openFor('start', '2026-03-05') } }"},
 };
 
 }  // namespace pazuno::screenshots

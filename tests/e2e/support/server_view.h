@@ -3,6 +3,7 @@
 // test's own (the administrator's, so the program's session is left alone). Link
 // Qt6::Network to use it.
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +12,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <utility>
 
 #include "desktop_session.h"
 
@@ -46,6 +48,26 @@ private:
                 found << sale.toObject();
         return found;
     }
+
+    // The total of the shop's sales recorded on that local calendar day, and their number.
+    std::pair<double, int> takingsOn(const QDate& day) {
+        const QJsonObject answer = call("GET", "/sales?limit=100", {});
+        const QJsonValue data = answer.value("data");
+        const QJsonArray items =
+            data.isArray() ? data.toArray() : data.toObject().value("items").toArray();
+        double total = 0;
+        int count = 0;
+        for (const QJsonValue& sale : items) {
+            const QDateTime at = QDateTime::fromString(
+                sale.toObject().value("createdAt").toString(), Qt::ISODateWithMs);
+            if (at.toLocalTime().date() != day) continue;
+            total += sale.toObject().value("totalAmount").toDouble();
+            ++count;
+        }
+        return {total, count};
+    }
+
+private:
     QJsonObject call(const QByteArray& method, const QString& path, const QByteArray& body) {
         QNetworkRequest request(QUrl(m_base + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");

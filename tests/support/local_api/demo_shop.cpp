@@ -76,7 +76,22 @@ DemoShop seedDemoShop(LocalApi& api, const QString& password) {
     second.address = QStringLiteral("3 Herbert Macaulay Way");
     second.city = QStringLiteral("Yaba");
     second.state = QStringLiteral("Lagos");
+    second.referredBy = shop.businessId;
     shop.secondBusinessId = api.addBusiness(second);
+    // Merchants who joined with the shop's referral code: one still to trade, one held
+    // for review (the owner's own second shop earns nothing).
+    LocalApi::BusinessSeed referred;
+    referred.name = QStringLiteral("Iya Bisi Foods");
+    referred.businessType = QStringLiteral("Restaurant");
+    referred.city = QStringLiteral("Ikeja");
+    referred.state = QStringLiteral("Lagos");
+    referred.referredBy = shop.businessId;
+    api.addBusiness(referred);
+    referred.name = QStringLiteral("Mallam Sani Store");
+    referred.city = QStringLiteral("Kano");
+    referred.state = QStringLiteral("Kano");
+    referred.status = QStringLiteral("suspended");
+    api.addBusiness(referred);
 
     struct Staff {
         const char* email;

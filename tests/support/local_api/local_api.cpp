@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "support/local_api/local_api_business.h"
 #include "support/local_api/local_api_state.h"
 
 namespace pazuno::test {
@@ -145,6 +146,14 @@ struct LocalApi::State {
             if (b->id == id) return b.get();
         return nullptr;
     }
+    // The id of the business whose referral code this is (any letter case); empty when none.
+    QString businessWithReferralCode(const QString& code) {
+        const QString wanted = code.trimmed();
+        if (wanted.isEmpty()) return {};
+        for (auto& b : businesses)
+            if (b->referralCode.compare(wanted, Qt::CaseInsensitive) == 0) return b->id;
+        return {};
+    }
     Account* accountById(const QString& uid) {
         for (auto& a : accounts)
             if (a->uid == uid) return a.get();
@@ -235,11 +244,11 @@ struct LocalApi::State {
         out["logoUrl"] = nullable(b.logoUrl);
         out["logoPath"] = nullptr;
         out["referralCode"] = s(b.referralCode);
-        out["email"] = nullptr;
+        out["email"] = nullable(b.email);
         out["type"] = nullable(b.businessType);
-        out["description"] = nullptr;
+        out["description"] = nullable(b.description);
         out["city"] = nullable(b.city);
-        out["defaultLanguage"] = "en";
+        out["defaultLanguage"] = s(b.defaultLanguage);
         out["createdAt"] = timestampObject(b.createdAt);
         out["updatedAt"] = timestampObject(b.updatedAt);
         return out;
@@ -311,6 +320,7 @@ struct LocalApi::State {
         b->state = seed.state;
         b->status = seed.status;
         b->logoUrl = seed.logoUrl;
+        b->referredBy = seed.referredBy;
         b->referralCode = randomHex(4).toUpper();
         b->createdAt = b->updatedAt = now();
         businesses.push_back(std::move(b));
@@ -407,6 +417,8 @@ struct LocalApi::State {
     void installSales();
     void installDebts();
     void installSync();
+    // What the business endpoints (local_api_business.cpp) read and change.
+    BusinessModel businessModel();
     // Registers a handler whose refusals become the error envelope.
     void on(const QByteArray& method, const QString& pattern,
             std::function<FakeResponse(const RecordedRequest&)> handler);
@@ -704,6 +716,7 @@ void LocalApi::State::installRegistration() {
         seed.address = optionalText(body, "address").trimmed();
         seed.city = optionalText(body, "city").trimmed();
         seed.state = optionalText(body, "state").trimmed();
+        seed.referredBy = businessWithReferralCode(optionalText(body, "referralCode"));
         const QString otp = optionalText(body, "emailOtp");
         const QString tokenText = optionalText(body, "phoneVerificationToken");
         if (provenContact(tokenText, "PHONE_VERIFICATION_REQUIRED") != phone)
@@ -850,9 +863,7 @@ void LocalApi::State::installCatalogue() {
         Json items = Json::array();
         for (const auto& p : products) {
             if (p->businessId != c.business->id) continue;
-            const bool low =
-                p->lowStockThreshold ? p->quantity <= *p->lowStockThreshold : p->quantity <= 0;
-            if (low) items.push_back(productJson(*p));
+            if (p->isLowStock()) items.push_back(productJson(*p));
         }
         return okAnswer(Json{{"items", items}}, QStringLiteral("Low stock"));
     });
@@ -1592,6 +1603,58 @@ void LocalApi::State::install() {
                           },
                           [this](const RecordedRequest& r) { return caller(r); },
                           [this] { return now(); }});
+    installBusinessEndpoints(businessModel());
+}
+
+BusinessModel LocalApi::State::businessModel() {
+    BusinessModel m;
+    m.on = [this](const QByteArray& method, const QString& pattern, BusinessModel::Handler h) {
+        on(method, pattern, std::move(h));
+    };
+    m.caller = [this](const RecordedRequest& r) { return caller(r); };
+    m.now = [this] { return now(); };
+    m.baseUrl = [this] { return server.baseUrl().toString(); };
+    m.businesses = [this] {
+        std::vector<Business*> all;
+        for (auto& b : businesses) all.push_back(b.get());
+        return all;
+    };
+    m.products = [this](const QString& id) {
+        std::vector<const Product*> found;
+        for (const auto& p : products)
+            if (p->businessId == id) found.push_back(p.get());
+        return found;
+    };
+    m.sales = [this](const QString& id) {
+        std::vector<const Json*> found;
+        for (const Json& sale : sales)
+            if (sale.value("businessId", std::string()) == s(id)) found.push_back(&sale);
+        return found;
+    };
+    m.debts = [this](const QString& id) {
+        std::vector<const Debt*> found;
+        for (const auto& d : debts)
+            if (d->businessId == id) found.push_back(d.get());
+        return found;
+    };
+    m.memberCount = [this](const QString& id) {
+        int count = 0;
+        for (const auto& a : accounts) count += a->membership(id) ? 1 : 0;
+        return count;
+    };
+    m.owns = [this](const QString& accountId, const QString& businessId) {
+        const Account* a = accountById(accountId);
+        const auto* membership = a ? a->membership(businessId) : nullptr;
+        return membership && membership->owner;
+    };
+    m.profileJson = [](const Business& b) { return profileBusinessJson(b); };
+    m.provenContact = [this](const QString& token) -> std::optional<QString> {
+        const auto it = contactProofs.constFind(token);
+        if (it == contactProofs.cend() || it->expires <= now()) return std::nullopt;
+        return it->contact;
+    };
+    m.spendProof = [this](const QString& token) { contactProofs.remove(token); };
+    return m;
 }
 
 // ---------------------------------------------------------------- public face

@@ -52,6 +52,7 @@ public:
         QString state;
         QString status = QStringLiteral("active");
         QString logoUrl;  // the profile's logo address; none when empty
+        QString referredBy;  // the business whose referral code brought this one, by id
     };
     struct Membership {
         QString businessId;

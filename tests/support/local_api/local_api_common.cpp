@@ -29,6 +29,10 @@ std::optional<qint64> Product::factorOf(const QString& unit) const {
     return std::nullopt;
 }
 
+bool Product::isLowStock() const {
+    return lowStockThreshold ? quantity <= *lowStockThreshold : quantity <= 0;
+}
+
 double Debt::outstanding() const { return std::max(0.0, totalAmount - paidAmount); }
 
 QString Debt::status() const {

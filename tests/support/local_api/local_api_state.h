@@ -43,6 +43,14 @@ struct Business {
     QString logoUrl;
     QDateTime createdAt;
     QDateTime updatedAt;
+    // The profile's other fields, and the business whose referral code brought it.
+    QString email;
+    QString description;
+    QString defaultLanguage = QStringLiteral("en");
+    QString referredBy;  // a business id
+    // A logo uploaded to this server: its bytes and type, served at logoUrl.
+    QByteArray logoBytes;
+    QByteArray logoType;
 };
 
 struct Account {
@@ -102,6 +110,8 @@ struct Product {
 
     // Base units per one of that unit; none when the product has no such unit.
     [[nodiscard]] std::optional<qint64> factorOf(const QString& unit) const;
+    // At or below its low-stock threshold; without one, out of stock.
+    [[nodiscard]] bool isLowStock() const;
 };
 
 struct Debt {

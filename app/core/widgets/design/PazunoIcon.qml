@@ -13,7 +13,8 @@ import Pazuno.Design
 // remove_cart, broken_image, minus, cart, arrow_upward, history, sweep, block, payments,
 // notes, share, download, calendar, arrow_downward, clear_all, add_circle, remove_circle,
 // dashboard, group, insights, bell, play, point_of_sale, wallet, group_add, globe, tag,
-// done_all, mail_check, schedule, list, help, open_in_new, checklist, play_off, play_arrow.
+// done_all, mail_check, schedule, list, help, open_in_new, checklist, play_off, play_arrow,
+// trending_up, shield_alert, admin_panel, receipt_long, person_add.
 Item {
     id: icon
     property string name: "info"
@@ -123,7 +124,14 @@ Item {
         "group": "M9 5 A3.5 3.5 0 1 0 9.01 5 M2.5 19.5 C3.3 16 5.8 14 9 14 C12.2 14 14.7 16 15.5 19.5 M16 5.2 A3 3 0 0 1 16 11.3 M17.5 14.3 C19.5 15 20.9 16.8 21.5 19.5",
         "insights": "M3.5 17.5 L9 12 L13 15.5 L20.5 7.5 M15.5 7.5 H20.5 V12.5",
         "bell": "M6 17 V11 A6 6 0 0 1 18 11 V17 L19.5 18.5 H4.5 Z M10 21 H14",
-        "play": "M12 3 A9 9 0 1 0 12.01 3 M10 8.5 L15.5 12 L10 15.5 Z"
+        "play": "M12 3 A9 9 0 1 0 12.01 3 M10 8.5 L15.5 12 L10 15.5 Z",
+        "trending_up": "M3 17 L9.5 10.5 L13.5 14.5 L21 7 M15 7 H21 V13",
+        "wallet": "M4 7 H18.5 V19.5 H4 Z M4 7 L15.5 3.5 V7 M14 11.5 H20.5 V15.5 H14 Z M16.5 13.5 H16.51",
+        "shield_alert": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.5 12 21 C7.7 19.5 4.5 16 4.5 11.5 V6 Z M12 8 V12.5 M12 15.5 V16",
+        "admin_panel": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.5 12 21 C7.7 19.5 4.5 16 4.5 11.5 V6 Z M12 8.5 A2 2 0 1 0 12.01 8.5 M8.5 16 C9 14 10.3 13 12 13 C13.7 13 15 14 15.5 16",
+        "receipt_long": "M6 3 H18 V21 L16 19.5 L14 21 L12 19.5 L10 21 L8 19.5 L6 21 Z M9 7.5 H15 M9 11 H15 M9 14.5 H13",
+        "person_add": "M10 4.5 A3.5 3.5 0 1 0 10.01 4.5 M3.5 19.5 C4.3 16 6.8 14 10 14 C12 14 13.7 14.8 14.8 16.2 M19 13 V19 M16 16 H22",
+        "tag": "M3.5 12.5 V4 H12 L20.5 12.5 L12.5 20.5 Z M8 8 H8.01"
     })
 
     Shape {

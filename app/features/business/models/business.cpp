@@ -1,6 +1,9 @@
 #include "features/business/models/business.h"
 
+#include <QLocale>
+
 #include "core/utils/app_helper.h"
+#include "features/dashboard/models/record_json.h"
 
 namespace pazuno::business {
 
@@ -66,6 +69,10 @@ CreatedAt CreatedAt::fromJson(const Json& value) {
     return out;
 }
 
+Json CreatedAt::toJson() const {
+    return Json{{"_seconds", seconds}, {"_nanoseconds", nanoseconds}};
+}
+
 Business Business::fromJson(const Json& object) {
     constexpr const char* at = "$.data";
     if (!object.is_object()) wrongKind(at, "object", object);
@@ -94,6 +101,30 @@ Business Business::fromJson(const Json& object) {
     return b;
 }
 
+Json Business::toJson() const {
+    using record_json::orNull;
+    Json out = Json::object();
+    out["id"] = orNull(id);
+    out["name"] = orNull(name);
+    out["ownerId"] = orNull(ownerId);
+    out["phone"] = orNull(phone);
+    out["address"] = orNull(address);
+    out["verified"] = verified ? Json(*verified) : Json(nullptr);
+    out["logo"] = orNull(logo);
+    out["state"] = orNull(state);
+    out["logoUrl"] = orNull(logoUrl);
+    out["logoPath"] = orNull(logoPath);
+    out["referralCode"] = orNull(referralCode);
+    out["email"] = orNull(email);
+    out["type"] = orNull(type);
+    out["description"] = orNull(description);
+    out["city"] = orNull(city);
+    out["defaultLanguage"] = orNull(defaultLanguage);
+    out["createdAt"] = record_json::objectOrNull(createdAt);
+    out["updatedAt"] = record_json::objectOrNull(updatedAt);
+    return out;
+}
+
 std::optional<QString> Business::resolvedLogoUrl() const {
     if (logoUrl && !logoUrl->isEmpty()) return logoUrl;
     return logo;
@@ -112,6 +143,19 @@ BusinessProfile BusinessProfile::fromJson(const Json& body) {
         out.timestamp = Helper::parseDateTime(*v);
     }
     return out;
+}
+
+QString shortDate(const QDate& day) {
+    return QStringLiteral("%1 %2 %3")
+        .arg(day.day())
+        .arg(QLocale(QLocale::English).monthName(day.month(), QLocale::ShortFormat))
+        .arg(day.year());
+}
+
+Json BusinessProfile::toJson() const {
+    return Json{{"success", success ? Json(*success) : Json(nullptr)},
+                {"data", record_json::objectOrNull(data)},
+                {"timestamp", record_json::orNull(timestamp)}};
 }
 
 }  // namespace pazuno::business

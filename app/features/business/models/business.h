@@ -25,6 +25,8 @@ struct CreatedAt {
     // "seconds") and "_nanoseconds" (else "nanoseconds"), each a number or null. Any
     // other value: 0 and 0.
     static CreatedAt fromJson(const Json& value);
+    // {"_seconds", "_nanoseconds"}.
+    [[nodiscard]] Json toJson() const;
     friend bool operator==(const CreatedAt&, const CreatedAt&) = default;
 };
 
@@ -49,6 +51,10 @@ struct Business {
     std::optional<QString> defaultLanguage;
 
     static Business fromJson(const Json& object);
+    // Every key, null ones too, in the order: id, name, ownerId, phone, address, verified,
+    // logo, state, logoUrl, logoPath, referralCode, email, type, description, city,
+    // defaultLanguage, createdAt, updatedAt.
+    [[nodiscard]] Json toJson() const;
     // The one logo address every reader uses: logoUrl when present and not empty,
     // otherwise logo (which may itself be none or empty).
     [[nodiscard]] std::optional<QString> resolvedLogoUrl() const;
@@ -62,7 +68,12 @@ struct BusinessProfile {
 
     // The whole answer body.
     static BusinessProfile fromJson(const Json& body);
+    // "success", "data" (or null) and "timestamp" (ISO-8601 text or null), in this order.
+    [[nodiscard]] Json toJson() const;
     friend bool operator==(const BusinessProfile&, const BusinessProfile&) = default;
 };
+
+// "5 Mar 2024": the day without a leading zero, the English month abbreviation, the year.
+[[nodiscard]] QString shortDate(const QDate& day);
 
 }  // namespace pazuno::business

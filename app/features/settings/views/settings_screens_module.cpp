@@ -11,6 +11,7 @@
 #include "features/auth/controllers/auth_controller.h"
 #include "features/settings/bindings/settings_binding.h"
 #include "features/settings/models/settings_hub.h"
+#include "features/settings/widgets/common/settings_business_plate.h"
 #include "features/settings/widgets/common/settings_business_profile_hero.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
@@ -82,27 +83,6 @@ QVariantList SettingsHubBridge::narrowCards(bool administrator) const {
     return cardsOf(settings::visibleNarrowCards(administrator), hausa);
 }
 
-QVariantMap SettingsHubBridge::plate() {
-    auto* auth = registry().maybeFind<AuthController>();
-    std::optional<CurrentUser> user;
-    std::optional<Business> business;
-    if (auth) {
-        user = auth->currentUser();
-        business = auth->currentBusiness();
-    }
-    // The business profile is not loaded here: the session's business stands in for it.
-    const QString name =
-        settings::plateName(std::nullopt, business ? business->name : std::nullopt);
-    const auto secondLine = settings::plateSecondLine(settings::plateOwnerName(user),
-                                                      business ? business->phone : std::nullopt);
-    return QVariantMap{
-        {QStringLiteral("name"), name},
-        {QStringLiteral("secondLine"), secondLine.value_or(QString())},
-        {QStringLiteral("role"),
-         settings::settingsRoleLabel(user ? std::optional<QString>(user->role) : std::nullopt)},
-        {QStringLiteral("verified"), business && business->verified.value_or(false)}};
-}
-
 QString SettingsHubBridge::versionText() {
     const auto& info = appPackageInfo();
     return info ? info->version : QStringLiteral("1.0.0");
@@ -136,6 +116,7 @@ QStringList registerTypes() {
         qmlRegisterUncreatableType<SettingsController>(
             uri, major, minor, "SettingsController",
             QStringLiteral("read from the SettingsHub singleton"));
+        qmlRegisterType<SettingsBusinessPlate>(uri, major, minor, "SettingsBusinessPlate");
         qmlRegisterSingletonType<SettingsHubBridge>(uri, major, minor, "SettingsHub",
                                                     [](QQmlEngine* engine, QJSEngine*) -> QObject* {
                                                         return new SettingsHubBridge(engine);

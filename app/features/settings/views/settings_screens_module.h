@@ -2,7 +2,7 @@
 // The settings hub's QML module, `import Pazuno.Settings`. The `SettingsHub` singleton
 // hands the screens the registered SettingsController (running the route's binding
 // first when nothing did), the lists they show for the signed-in user's role, the
-// business plate's texts, the running application's version, navigation to a row's
+// running application's version, navigation to a row's
 // page and the user's own sign-out.
 
 #include <QObject>
@@ -32,9 +32,6 @@ public:
     // column, for the controller's category and search.
     Q_INVOKABLE QVariantList wideCards(bool administrator) const;
     Q_INVOKABLE QVariantList narrowCards(bool administrator) const;
-
-    // {name, secondLine, role, verified} of the session's business and user.
-    Q_INVOKABLE static QVariantMap plate();
 
     // "1.0.0" and "1" when the package information is absent.
     [[nodiscard]] static QString versionText();

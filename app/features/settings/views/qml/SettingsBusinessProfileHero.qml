@@ -6,13 +6,14 @@ import Pazuno.Kit
 import Pazuno.Settings
 
 // The business plate of the settings hub: the shop's name, the owner's name (else the
-// shop's phone), the storefront in a faint circle, the role and "Verified" pills, and
-// the "Switch shop" and "Edit shop" buttons. Read from the session when built; until
-// the shop's profile is loaded the session's business stands in for it.
+// shop's phone), the shop's logo (else the storefront) in a faint circle, the role and
+// "Verified" pills, and the "Switch shop" and "Edit shop" buttons. Read from the business
+// profile (its loading starts with the plate); until it has loaded the session's business
+// stands in for it.
 PazunoPlate {
     id: hero
     objectName: "settingsPlate"
-    readonly property var info: SettingsHub.plate()
+    readonly property SettingsBusinessPlate info: SettingsBusinessPlate {}
     signal opened(string route)
 
     title: info.name
@@ -21,10 +22,21 @@ PazunoPlate {
     border.width: Theme.dark ? 1 : 0
     border.color: Theme.colors.border
     trailing: Component {
-        Rectangle {
-            width: 48; height: 48; radius: 24
-            color: Kit.alpha(Theme.colors.onPlate, 0.12)
-            PazunoIcon { anchors.centerIn: parent; name: "store"; size: 24; color: Theme.colors.onPlate }
+        Item {
+            objectName: "plateAvatar"
+            width: 48; height: 48
+            PazunoRoundImage {
+                objectName: "plateLogo"
+                anchors.fill: parent
+                source: hero.info.logoUrl
+                discColor: Kit.alpha(Theme.colors.onPlate, 0.12)
+                backgroundColor: hero.color
+            }
+            PazunoIcon {
+                visible: hero.info.logoUrl === ""
+                anchors.centerIn: parent
+                name: "store"; size: 24; color: Theme.colors.onPlate
+            }
         }
     }
     body: Component {

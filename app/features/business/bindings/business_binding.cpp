@@ -1,0 +1,24 @@
+#include "features/business/bindings/business_binding.h"
+
+#include "core/services/service_registry.h"
+#include "core/utils/clock.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/business/controllers/business_controller.h"
+
+namespace pazuno {
+
+void BusinessBinding::dependencies() {
+    registry().lazyPut<BusinessController>(
+        [] { return std::make_unique<BusinessController>(BusinessRepo(), Clock::system()); },
+        {.recreate = true});
+    AuthController::addFeatureControllerDisposer(QStringLiteral("BusinessController"), [] {
+        if (registry().isPrepared<BusinessController>()) registry().remove<BusinessController>();
+    });
+}
+
+BusinessController& BusinessBinding::controller() {
+    if (!registry().isRegistered<BusinessController>()) dependencies();
+    return registry().find<BusinessController>();
+}
+
+}  // namespace pazuno

@@ -1,0 +1,59 @@
+#include "features/business/models/analytics_model.h"
+
+#include "features/dashboard/models/record_json.h"
+
+namespace pazuno::business {
+
+using json::Reader;
+using record_json::numberOr;
+
+DateRange DateRange::fromJson(const Json& object) {
+    const Reader r = record_json::objectAt(object, "$.dateRange");
+    return {r.optQString("start"), r.optQString("end")};
+}
+
+Json DateRange::toJson() const {
+    return Json{{"start", record_json::orNull(start)}, {"end", record_json::orNull(end)}};
+}
+
+SalesByDate SalesByDate::fromJson(const Json& object) {
+    const Reader r = record_json::objectAt(object, "$.salesByDate[]");
+    SalesByDate day;
+    day.date = record_json::dateText(r, "date");
+    day.revenue = numberOr(r, "revenue");
+    day.profit = numberOr(r, "profit");
+    day.count = numberOr(r, "count");
+    return day;
+}
+
+Json SalesByDate::toJson() const {
+    return Json{{"date", record_json::orNull(date)},
+                {"revenue", revenue},
+                {"profit", profit},
+                {"count", count}};
+}
+
+AnalyticsModel AnalyticsModel::fromJson(const Json& reply) {
+    const Reader r = record_json::dataOrTop(reply);
+    AnalyticsModel out;
+    out.salesByDate = record_json::objects<SalesByDate>(
+        r, "salesByDate", [](const Reader& e) { return SalesByDate::fromJson(e.value()); });
+    out.totalRevenue = numberOr(r, "totalRevenue");
+    out.totalProfit = numberOr(r, "totalProfit");
+    out.totalSales = numberOr(r, "totalSales");
+    if (const auto range = r.optObject("dateRange"))
+        out.dateRange = DateRange::fromJson(range->value());
+    return out;
+}
+
+Json AnalyticsModel::toJson() const {
+    Json out = Json::object();
+    out["salesByDate"] = record_json::objectList(salesByDate);
+    out["totalRevenue"] = totalRevenue;
+    out["totalProfit"] = totalProfit;
+    out["totalSales"] = totalSales;
+    if (dateRange) out["dateRange"] = dateRange->toJson();
+    return out;
+}
+
+}  // namespace pazuno::business

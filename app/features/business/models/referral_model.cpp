@@ -1,0 +1,75 @@
+#include "features/business/models/referral_model.h"
+
+#include "features/dashboard/models/record_json.h"
+
+namespace pazuno::business {
+
+using json::Reader;
+using record_json::numberOr;
+
+ReferralStats ReferralStats::fromJson(const Json& object) {
+    const Reader r = record_json::objectAt(object, "$.stats");
+    return {numberOr(r, "totalReferred"), numberOr(r, "pending"), numberOr(r, "converted"),
+            numberOr(r, "completed"),     numberOr(r, "flagged"), numberOr(r, "noReward")};
+}
+
+Json ReferralStats::toJson() const {
+    return Json{{"totalReferred", totalReferred}, {"pending", pending}, {"converted", converted},
+                {"completed", completed},         {"flagged", flagged}, {"noReward", noReward}};
+}
+
+ReferralItem ReferralItem::fromJson(const Json& object) {
+    const Reader r = record_json::objectAt(object, "$.referrals[]");
+    ReferralItem item;
+    item.referredBusinessId = r.optQString("referredBusinessId").value_or(QString());
+    item.referredBusinessName = r.optQString("referredBusinessName").value_or(QString());
+    item.status = r.optQString("status").value_or(QStringLiteral("pending"));
+    item.joinedAt = record_json::dateText(r, "joinedAt");
+    item.convertedAt = record_json::dateText(r, "convertedAt");
+    return item;
+}
+
+Json ReferralItem::toJson() const {
+    return Json{{"referredBusinessId", json::fromQString(referredBusinessId)},
+                {"referredBusinessName", json::fromQString(referredBusinessName)},
+                {"status", json::fromQString(status)},
+                {"joinedAt", record_json::orNull(joinedAt)},
+                {"convertedAt", record_json::orNull(convertedAt)}};
+}
+
+ReferralStatusResponse ReferralStatusResponse::fromJson(const Json& reply) {
+    const Reader r = record_json::dataOrTop(reply);
+    ReferralStatusResponse out;
+    out.referralCode = r.optQString("referralCode").value_or(QString());
+    if (const auto stats = r.optObject("stats"))
+        out.stats = ReferralStats::fromJson(stats->value());
+    out.referrals = record_json::objects<ReferralItem>(
+        r, "referrals", [](const Reader& e) { return ReferralItem::fromJson(e.value()); });
+    return out;
+}
+
+Json ReferralStatusResponse::toJson() const {
+    return Json{{"referralCode", json::fromQString(referralCode)},
+                {"stats", stats.toJson()},
+                {"referrals", record_json::objectList(referrals)}};
+}
+
+QString referralStatusLabel(const QString& status) {
+    if (status == u"pending") return QStringLiteral("Pending");
+    if (status == u"partially_converted") return QStringLiteral("1 payment made");
+    if (status == u"converted") return QStringLiteral("Converted");
+    if (status == u"completed") return QStringLiteral("Completed");
+    if (status == u"flagged") return QStringLiteral("Flagged");
+    if (status == u"no_reward") return QStringLiteral("No reward");
+    return status;
+}
+
+QString referralStatusTone(const QString& status) {
+    if (status == u"partially_converted" || status == u"converted") return QStringLiteral("info");
+    if (status == u"completed") return QStringLiteral("success");
+    if (status == u"flagged") return QStringLiteral("danger");
+    if (status == u"no_reward") return QStringLiteral("textMuted");
+    return QStringLiteral("warning");
+}
+
+}  // namespace pazuno::business

@@ -1,0 +1,23 @@
+import QtQuick
+import Pazuno.Design
+import Pazuno.Business
+
+// "/business/analytics": the wide form from 720 logical pixels of this page's width, the
+// narrow one below, both over one AnalyticsView.
+Rectangle {
+    id: screen
+    objectName: "analyticsScreen"
+    property var route: ({})
+    readonly property bool wide: width >= 720
+    readonly property alias view: analyticsView
+    color: Theme.colors.background
+
+    AnalyticsView { id: analyticsView }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: screen.wide ? desktop : mobile
+    }
+    Component { id: desktop; DesktopAnalyticsScreen { view: analyticsView } }
+    Component { id: mobile; MobileAnalyticsScreen { view: analyticsView } }
+}

@@ -1,0 +1,23 @@
+import QtQuick
+import Pazuno.Design
+import Pazuno.Business
+
+// "/business/referrals": the wide form from 720 logical pixels of this page's width, the
+// narrow one below, both over one ReferralView.
+Rectangle {
+    id: screen
+    objectName: "referralScreen"
+    property var route: ({})
+    readonly property bool wide: width >= 720
+    readonly property alias view: referralView
+    color: Theme.colors.background
+
+    ReferralView { id: referralView }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: screen.wide ? desktop : mobile
+    }
+    Component { id: desktop; DesktopReferralScreen { view: referralView } }
+    Component { id: mobile; MobileReferralScreen { view: referralView } }
+}

@@ -1,0 +1,174 @@
+#include "features/dashboard/controllers/dashboard_controller.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include "core/network/api_client.h"
+#include "core/network/refresh_interceptor.h"
+#include "core/services/cache_service.h"
+#include "core/services/offline_sync_service.h"
+#include "core/utils/clock.h"
+#include "features/auth/controllers/main_controller.h"
+#include "features/inventory/controllers/detached_task.h"
+
+namespace pazuno {
+
+using dashboard::DashboardModel;
+
+namespace {
+Clock* g_clock = nullptr;
+}  // namespace
+
+Clock& DashboardController::clock() { return g_clock ? *g_clock : Clock::system(); }
+void DashboardController::setClock(Clock* clock) { g_clock = clock; }
+
+DashboardController::DashboardController(DashboardRepo repo, QObject* parent)
+    : QObject(parent), m_repo(std::move(repo)) {}
+
+DashboardController::~DashboardController() = default;
+
+void DashboardController::onInit() {
+    inventory::runDetached([this] { return getDashboard(); }, QStringLiteral("[Dashboard]"));
+    subscribeToTabs();
+    subscribeToSyncResults();
+}
+
+void DashboardController::onClose() {
+    QObject::disconnect(m_syncResultWorker);
+    QObject::disconnect(m_tabWorker);
+}
+
+void DashboardController::subscribeToTabs() {
+    auto* shell = registry().maybeFind<MainController>();
+    if (!shell) return;
+    QPointer<MainController> watched(shell);
+    m_tabWorker = connect(shell, &MainController::selectedIndexChanged, this, [this, watched] {
+        if (!watched) return;
+        const int index = watched->selectedIndex();
+        const auto& menu = watched->menu();
+        if (index < 0 || index >= menu.size()) return;
+        if (menu.at(index).labelKey != QLatin1String("Dashboard")) return;
+        inventory::runDetached([this] { return getDashboard(); }, QStringLiteral("[Dashboard]"));
+    });
+}
+
+void DashboardController::subscribeToSyncResults() {
+    auto* engine = registry().maybeFind<OfflineSyncService>();
+    if (!engine) return;
+    QPointer<OfflineSyncService> watched(engine);
+    m_syncResultWorker =
+        connect(engine, &OfflineSyncService::lastResultChanged, this, [this, watched] {
+            if (!watched) return;
+            const auto& result = watched->lastResult();
+            if (!result || result->synced <= 0) return;
+            inventory::runDetached([this] { return getDashboard(true); },
+                                   QStringLiteral("[Dashboard]"));
+        });
+}
+
+bool DashboardController::isFresh() const {
+    if (!m_lastFetchedAt) return false;
+    if (m_mutationCountAtFetch != ApiClient::mutationCount()) return false;
+    return m_lastFetchedAt->msecsTo(clock().now()) < freshSeconds * 1000;
+}
+
+void DashboardController::refresh() {
+    inventory::runDetached([this] { return getDashboard(true); }, QStringLiteral("[Dashboard]"));
+}
+
+QCoro::Task<> DashboardController::getDashboard(bool refresh) {
+    if (!refresh && (m_isLoading || isFresh())) co_return;
+    QPointer<DashboardController> self(this);
+    const qint64 mutations = ApiClient::mutationCount();
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    setLoading(true);
+    setErrorMessage(std::nullopt);
+    try {
+        showCachedDashboard();
+        QCoro::Task<Result<DashboardModel>> loading = m_repo.getDashboard();
+        const Result<DashboardModel> result = co_await loading;
+        if (!self) co_return;
+        // An answer for a session that has ended is nobody's to show.
+        if (RefreshInterceptor::sessionEpoch() != epoch) {
+            setLoading(false);
+            co_return;
+        }
+        if (const auto model = result.valueOrNull()) {
+            setDashboard(*model);
+            m_lastFetchedAt = clock().now();
+            m_mutationCountAtFetch = mutations;
+            saveDashboard(*model);
+            const bool lowStock =
+                model->data && dashboard::valueOf(model->data->lowStockProducts) > 0;
+            if (lowStock) {
+                QCoro::Task<> fetching = fetchLowStockProducts(epoch);
+                co_await fetching;
+                if (!self) co_return;
+            } else if (!m_lowStockProducts.empty()) {
+                m_lowStockProducts.clear();
+                emit lowStockProductsChanged();
+            }
+        } else {
+            setErrorMessage(result.failureOrNull()->message());
+        }
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        setErrorMessage(QString::fromUtf8(e.what()));
+    }
+    if (self) setLoading(false);
+}
+
+QCoro::Task<> DashboardController::fetchLowStockProducts(qint64 epoch) {
+    QPointer<DashboardController> self(this);
+    QCoro::Task<Result<std::vector<Json>>> fetching = m_repo.getLowStockProducts();
+    const Result<std::vector<Json>> result = co_await fetching;
+    if (!self || RefreshInterceptor::sessionEpoch() != epoch) co_return;
+    if (auto list = result.valueOrNull()) {
+        m_lowStockProducts = std::move(*list);
+        emit lowStockProductsChanged();
+    } else {
+        qInfo().noquote() << QStringLiteral("Failed to fetch low-stock list details: ") +
+                                 result.failureOrNull()->message();
+    }
+}
+
+void DashboardController::showCachedDashboard() {
+    if (m_dashboard) return;
+    auto* cache = registry().maybeFind<CacheService>();
+    if (!cache) return;
+    try {
+        if (const auto cached = cache->getDashboard())
+            setDashboard(DashboardModel::fromJson(*cached));
+    } catch (const std::exception& e) {
+        qInfo().noquote() << QStringLiteral("Ignoring unreadable cached dashboard: ") +
+                                 QString::fromUtf8(e.what());
+    }
+}
+
+void DashboardController::saveDashboard(const DashboardModel& model) {
+    auto* cache = registry().maybeFind<CacheService>();
+    if (!cache) return;
+    // Stored for the owner signed in now (read as the write starts); the write runs on by
+    // itself and its failure is of no concern to the screen.
+    inventory::runDetached([cache, json = model.toJson()] { return cache->saveDashboard(json); },
+                           QStringLiteral("[Dashboard] cache"));
+}
+
+void DashboardController::setLoading(bool loading) {
+    if (m_isLoading == loading) return;
+    m_isLoading = loading;
+    emit isLoadingChanged();
+}
+
+void DashboardController::setErrorMessage(std::optional<QString> message) {
+    if (m_errorMessage == message) return;
+    m_errorMessage = std::move(message);
+    emit errorMessageChanged();
+}
+
+void DashboardController::setDashboard(DashboardModel model) {
+    m_dashboard = std::move(model);
+    emit dashboardChanged();
+}
+
+}  // namespace pazuno

@@ -1,0 +1,28 @@
+import QtQuick
+import Pazuno.Design
+import Pazuno.Dashboard
+
+// "/" and "/dashboard": the wide form from 720 logical pixels of the width this page
+// has, the narrow one below; both read one DashboardView.
+Rectangle {
+    id: screen
+    objectName: "dashboardScreen"
+    property var route: ({})
+    readonly property bool wide: width >= 720
+    readonly property alias view: dashboardView
+    // The notification inbox's unread count, for the narrow form's bell.
+    property int notificationCount: 0
+    color: Theme.colors.background
+
+    DashboardView { id: dashboardView }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: screen.wide ? desktop : mobile
+    }
+    Component { id: desktop; DesktopDashboardScreen { view: dashboardView } }
+    Component {
+        id: mobile
+        MobileDashboardScreen { view: dashboardView; notificationCount: screen.notificationCount }
+    }
+}

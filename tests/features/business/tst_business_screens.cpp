@@ -1,0 +1,225 @@
+// The business pages on screen over the local API's demo shop: the analytics page of a
+// manager (only the lock overlay, and no analytics request) and of an administrator (the
+// figures; a day picked with the keyboard refetches that range), the referral page (the
+// counts, the list, the copied sign-up link) and the profile page (read-only for staff;
+// an administrator saves with the keyboard).
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QtTest>
+
+#include "auth_fakes.h"
+#include "core/config/settings.h"
+#include "core/database/database_test_support.h"
+#include "core/network/network_fakes.h"
+#include "core/network/refresh_interceptor.h"
+#include "core/theme/design_fonts.h"
+#include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
+#include "core/widgets/toast_center.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/business/views/business_screens_module.h"
+#include "support/fake_api_server.h"
+#include "support/fake_clock.h"
+#include "support/local_api/local_api.h"
+#include "workspace_fixture.h"
+
+using namespace pazuno;
+using namespace pazuno::test;
+using namespace pazuno::test::workspaces;
+
+class TestBusinessScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeClock> clock;
+    std::unique_ptr<FakeApiServer> server;
+    std::unique_ptr<LocalApi> api;
+    std::unique_ptr<RegisteredStorage> storage;
+    std::unique_ptr<TestDatabase> database;
+    std::shared_ptr<ToastCenter> toasts;
+    std::unique_ptr<QuickPage> page;
+    DemoShop shop;
+
+    void signIn(const char* email, const char* role) {
+        const LocalApi::Tokens tokens = api->openSession(QString::fromLatin1(email));
+        Json user = userJson("u1", shop.businessId.toUtf8().constData(), role);
+        user["uid"] = api->accountId(QString::fromLatin1(email)).toStdString();
+        storage = std::make_unique<RegisteredStorage>(QMap<QString, QString>{
+            {"currentUser", text(user)},
+            {"currentBusiness",
+             text(businessJson(shop.businessId.toUtf8().constData(), "Mama Tolu Provisions"))},
+            {"token", tokens.token}});
+        registerServerAndDatabase(*server, *clock, *database->db);
+        registry().put<SessionSyncControl>(std::make_shared<FakeSessionSync>());
+        toasts = std::make_shared<ToastCenter>(*clock);
+        toasts->attachHost();
+        registry().put<ToastCenter>(toasts);
+        auto& auth = AuthController::registerService(std::make_shared<AuthController>(*clock));
+        QTRY_VERIFY(!auth.isRestoring());
+    }
+    void show(const char* screen, int width = 1280) {
+        const QString error =
+            page->show(QByteArray("import QtQuick\nimport Pazuno.Business\n") + screen + " {}",
+                       QSize(width, 900));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    QQuickItem* find(const QString& name) { return page->find(name); }
+    QString focused() const {
+        auto* item = page->window()->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
+    bool tabTo(const QString& name, int limit = 40) {
+        for (int i = 0; i < limit; ++i) {
+            page->key(Qt::Key_Tab);
+            if (focused() == name) return true;
+        }
+        return false;
+    }
+    int analyticsRequests() const {
+        return server->count("GET", QStringLiteral("/business/analytics"));
+    }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        BusinessScreensModule::registerTypes();
+    }
+    void init() {
+        registry().clear();
+        RefreshInterceptor::resetProcessState();
+        clock = std::make_unique<FakeClock>(QDateTime::currentDateTimeUtc());
+        server = std::make_unique<FakeApiServer>();
+        LocalApiOptions options;
+        options.passwordIterations = 1000;
+        api = std::make_unique<LocalApi>(*server, options);
+        shop = seedDemoShop(*api, QStringLiteral("Demo-pass-1"));
+        database = std::make_unique<TestDatabase>();
+        page = std::make_unique<QuickPage>();
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        page.reset();
+        registry().clear();
+        AuthController::removeFeatureControllerDisposers();
+        RefreshInterceptor::resetProcessState();
+        toasts.reset();
+        storage.reset();
+        database.reset();
+        api.reset();
+        server.reset();
+        clock.reset();
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // A manager who reaches the analytics page sees only the lock overlay; nothing asks
+    // for the figures, also not a refresh.
+    void theAnalyticsPageOfAManagerIsLocked_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void theAnalyticsPageOfAManagerIsLocked() {
+        QFETCH(int, width);
+        signIn("manager@demo.pazuno.test", "manager");
+        show("AnalyticsScreen", width);
+        QTRY_VERIFY(find("analyticsAdminLock"));
+        QVERIFY(page->texts().contains(QStringLiteral("For admins only")));
+        QVERIFY(!find("analyticsDateSelector"));
+        QVERIFY(!find("analyticsKpis"));
+        page->key(Qt::Key_F5);
+        QTRY_COMPARE(server->count("GET", QStringLiteral("/business/profile")), 1);
+        QCOMPARE(analyticsRequests(), 0);
+    }
+
+    // An administrator sees the three figures, the chart and the breakdown; the "From"
+    // chip opens the picker, the arrows move the day and Enter picks it: the range is
+    // asked for again from that day.
+    void anAdministratorPicksTheStartWithTheKeyboard() {
+        signIn("admin@demo.pazuno.test", "admin");
+        show("AnalyticsScreen");
+        QTRY_VERIFY(find("analyticsKpis"));
+        QCOMPARE(analyticsRequests(), 1);
+        QCOMPARE(find("kpiSales")->property("countText").toString(), QStringLiteral("6"));
+        QVERIFY(find("analyticsLineChart"));
+        QVERIFY(find("analyticsBreakdownTable"));
+        const QString before = server->requests("GET", QStringLiteral("/business/analytics"))
+                                   .last()
+                                   .query.value("startDate");
+        QVERIFY(tabTo("fromChip"));
+        page->key(Qt::Key_Space);
+        QTRY_VERIFY(find("monthGrid"));
+        QTRY_COMPARE(focused(), QStringLiteral("monthGrid"));
+        page->key(Qt::Key_Right);
+        page->key(Qt::Key_Return);
+        QTRY_COMPARE(analyticsRequests(), 2);
+        const QString after = server->requests("GET", QStringLiteral("/business/analytics"))
+                                  .last()
+                                  .query.value("startDate");
+        QCOMPARE(QDate::fromString(after, Qt::ISODate),
+                 QDate::fromString(before, Qt::ISODate).addDays(1));
+    }
+
+    // The referral page: the counts by status, the heading, the list as a table, and
+    // "Copy link" puts the sign-up link (never the code alone) on the clipboard.
+    void theReferralPageCopiesTheLink() {
+        signIn("admin@demo.pazuno.test", "admin");
+        show("ReferralScreen");
+        QTRY_VERIFY(find("referralCodeCard"));
+        QCOMPARE(find("referralHeading")->property("text").toString(),
+                 QStringLiteral("Your referrals (3)"));
+        QVERIFY(find("referralTable"));
+        QCOMPARE(find("chipPending")->property("count").toString(), QStringLiteral("1"));
+        QCOMPARE(find("chipNoReward")->property("count").toString(), QStringLiteral("1"));
+        const QString code = find("referralCode")->property("text").toString();
+        QVERIFY(!code.isEmpty());
+        QVERIFY(tabTo("copyLinkButton"));
+        page->key(Qt::Key_Return);
+        QCOMPARE(QGuiApplication::clipboard()->text(), settings::value(settings::webAppBaseUrl) +
+                                                           QStringLiteral("/register?ref=") + code);
+        QVERIFY(!toasts->toasts().isEmpty());
+        QCOMPARE(toasts->toasts().last().toMap().value("title").toString(),
+                 QStringLiteral("Referral link copied."));
+    }
+
+    // Staff see every field disabled, no save controls and a plain logo picture.
+    void theProfileIsReadOnlyForStaff() {
+        signIn("sales@demo.pazuno.test", "salesperson");
+        show("BusinessProfileScreen");
+        QTRY_VERIFY(find("businessFormCard"));
+        QVERIFY(!find("saveChangesButton"));
+        QVERIFY(!find("saveAction"));
+        QVERIFY(find("logoPicture"));
+        QVERIFY(!find("logoPicker"));
+        QVERIFY(!page->inputOf("nameField")->isEnabled());
+        QVERIFY(page->texts().contains(QStringLiteral("Business information")));
+    }
+
+    // An administrator types a new description and saves with the keyboard; the form
+    // stays, the toast says so, and only the changed profile goes to the server.
+    void anAdministratorSavesTheProfile() {
+        signIn("admin@demo.pazuno.test", "admin");
+        show("BusinessProfileScreen");
+        QTRY_VERIFY(find("saveChangesButton"));
+        QTRY_COMPARE(page->inputOf("typeField")->property("text").toString(),
+                     QStringLiteral("Supermarket / Provisions"));
+        QVERIFY(tabTo("descriptionField"));
+        page->type(QStringLiteral("Provisions and drinks"));
+        QVERIFY(tabTo("saveChangesButton"));
+        page->key(Qt::Key_Space);
+        QTRY_COMPARE(server->count("PUT", QStringLiteral("/business/profile")), 1);
+        QTRY_VERIFY(toasts->toasts().size() >= 1);
+        QVERIFY(!toasts->toasts().isEmpty());
+        QCOMPARE(toasts->toasts().last().toMap().value("title").toString(),
+                 QStringLiteral("Business profile saved."));
+        const Json sent =
+            server->requests("PUT", QStringLiteral("/business/profile")).last().json();
+        QCOMPARE(sent["description"], Json("Provisions and drinks"));
+        QVERIFY(!sent.contains("phone"));
+        QVERIFY(find("businessProfileScreen"));
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestBusinessScreens)
+#include "tst_business_screens.moc"
