@@ -48,7 +48,8 @@ add_library(pazuno_dashboard_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/views/dashboard_view.cpp
     ${CMAKE_CURRENT_LIST_DIR}/views/dashboard_view.h)
 target_link_libraries(pazuno_dashboard_screens PUBLIC
-    pazuno_dashboard pazuno_design pazuno_kit pazuno_figures pazuno_user_settings Qt6::Qml
+    pazuno_dashboard pazuno_design pazuno_kit pazuno_figures pazuno_user_settings
+    pazuno_notification_screens Qt6::Qml
     Qt6::Quick)
 set(_pazuno_dashboard_screen_files)
 foreach(file IN LISTS PAZUNO_DASHBOARD_SCREENS_QML)

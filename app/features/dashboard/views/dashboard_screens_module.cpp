@@ -6,6 +6,7 @@
 #include "core/widgets/kit_types.h"
 #include "features/dashboard/views/dashboard_view.h"
 #include "features/dashboard/widgets/chart_math.h"
+#include "features/notification/views/notification_screens_module.h"
 
 static void initDashboardScreenResources() { Q_INIT_RESOURCE(pazuno_dashboard_screens); }
 
@@ -41,6 +42,7 @@ namespace DashboardScreensModule {
 QStringList registerTypes() {
     static const QStringList registered = [] {
         DesignModule::registerTypes();
+        NotificationScreensModule::registerTypes();
         registerKitQmlTypes();
         initDashboardScreenResources();
         const int major = 1;

@@ -1,6 +1,7 @@
 import QtQuick
 import Pazuno.Design
 import Pazuno.Dashboard
+import Pazuno.Notification
 
 // "/" and "/dashboard": the wide form from 720 logical pixels of the width this page
 // has, the narrow one below; both read one DashboardView.
@@ -10,8 +11,9 @@ Rectangle {
     property var route: ({})
     readonly property bool wide: width >= 720
     readonly property alias view: dashboardView
-    // The notification inbox's unread count, for the narrow form's bell.
-    property int notificationCount: 0
+    // The notification inbox's unread count, for the narrow form's bell (0 while no inbox
+    // controller has counted yet).
+    property int notificationCount: Notifications.badge ? Notifications.badge.unreadCount : 0
     color: Theme.colors.background
 
     DashboardView { id: dashboardView }
