@@ -197,7 +197,9 @@ private slots:
         report.installId = QUuid::createUuid().toString(QUuid::WithoutBraces);
         report.appVersion = QStringLiteral("2.12.0");
         const Result<> recorded = await(AttributionRepository().recordInstall(report));
-        QVERIFY2(recorded.isSuccess(), qPrintable(recorded.failureOrNull()->message));
+        // QVERIFY2 reads its message even on success: only a failure has one.
+        const QString why = recorded.isSuccess() ? QString() : recorded.failureOrNull()->message();
+        QVERIFY2(recorded.isSuccess(), qPrintable(why));
         registry().clear();
     }
 
