@@ -31,3 +31,7 @@ pazuno_add_test(tst_e2e_workspaces TIMEOUT 240
 pazuno_add_test(tst_e2e_receipt TIMEOUT 240
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_receipt.cpp
     LIBS pazuno_e2e_support Qt6::Network)
+
+pazuno_add_test(tst_e2e_team TIMEOUT 240
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_team.cpp
+    LIBS pazuno_e2e_support)

@@ -5,3 +5,4 @@ pazuno_add_test(tst_local_api_process SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_loca
 target_compile_definitions(tst_local_api_process PRIVATE
     PAZUNO_LOCAL_API_EXE="$<TARGET_FILE:pazuno-local-api>")
 add_dependencies(tst_local_api_process pazuno-local-api)
+pazuno_add_test(tst_local_api_team SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_local_api_team.cpp)

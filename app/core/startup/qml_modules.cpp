@@ -9,6 +9,7 @@
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/settings/views/settings_screens_module.h"
+#include "features/team/views/team_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 
 namespace pazuno::startup {
@@ -23,6 +24,7 @@ void registerApplicationQml(const QString& assetFolder) {
     SettingsScreensModule::registerTypes();
     InventoryScreensModule::registerTypes();
     inventory::StockScreensModule::registerTypes();
+    TeamScreensModule::registerTypes();
     NavigationModule::registerTypes();
 }
 

@@ -7,6 +7,8 @@
 #include "features/onboarding/controllers/splash_controller.h"
 #include "features/sales/bindings/sales_binding.h"
 #include "features/settings/bindings/settings_binding.h"
+#include "features/team/bindings/team_binding.h"
+#include "features/team/controllers/team_controller.h"
 
 namespace pazuno {
 
@@ -38,6 +40,10 @@ void registerRouteBindings(RouteBindings& bindings) {
     // The dashboard's and the password page's controllers are not part of this build:
     // the settings pages' binding registers the hub's controller only.
     bindings.addBinding(QStringLiteral("SettingsBinding"), &SettingsBinding::dependencies);
+    // Team management: "/team" holds its controller; "/team/:id", the account settings
+    // page and the shell only register it.
+    bindings.addBinding(QStringLiteral("TeamBinding"), &TeamBinding::dependencies);
+    bindings.addHeldController<TeamController>(QStringLiteral("TeamController"));
 }
 
 }  // namespace pazuno

@@ -51,5 +51,6 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_sales_screens
     pazuno_inventory_screens
     pazuno_stock_screens
+    pazuno_team_screens
     pazuno_design)
 pazuno_app_layer(pazuno_startup)

@@ -42,6 +42,8 @@
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/settings/views/settings_screens_module.h"
+#include "features/team/controllers/team_controller.h"
+#include "features/team/views/team_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "screenshot_pages.h"
 #include "support/fake_api_server.h"
@@ -218,6 +220,7 @@ int main(int argc, char** argv) {
     WorkspaceScreensModule::registerTypes();
     SettingsScreensModule::registerTypes();
     InventoryScreensModule::registerTypes();
+    TeamScreensModule::registerTypes();
 
     // The shell pages: an administrator signed in, on the dashboard tab.
     NavigationModule::registerTypes();
@@ -271,6 +274,25 @@ int main(int argc, char** argv) {
             settle(100);
         }
         if (QByteArray(page.name).startsWith("sync-issues")) seedSyncIssues(issuesFolder.path());
+        // Each team page loads the team afresh; the empty, failed and loading pages get the
+        // local API's answer made so.
+        if (QByteArray(page.name).startsWith("team")) {
+            if (registry().isPrepared<TeamController>()) registry().remove<TeamController>();
+            session.server->releaseHeld(503);
+            session.server->clearFault(QStringLiteral("/team"));
+            const QByteArray name(page.name);
+            if (name == "team-empty")
+                session.server->setFault(QStringLiteral("/team"),
+                                         test::Fault{.status = 200,
+                                                     .body = R"({"success":true,"data":[]})"});
+            else if (name == "team-error")
+                session.server->setFault(
+                    QStringLiteral("/team"),
+                    test::Fault{.status = 500,
+                                .body = R"({"success":false,"message":"Internal server error"})"});
+            else if (name == "team-loading")
+                session.server->setFault(QStringLiteral("/team"), test::Fault{.hang = true});
+        }
         // The sales pages read the shared sales controller after its first loads: one of
         // the demo shop's session (a controller an earlier page built before the sign-in
         // holds the other server's answer).
@@ -326,6 +348,8 @@ int main(int argc, char** argv) {
     registry().remove<inventory::InventoryController>();
     registry().remove<SalesHistoryController>();
     registry().remove<SalesController>();
+    session.server->releaseHeld(503);
+    registry().remove<TeamController>();
     AppRouter::setCurrent(nullptr);
     return failures == 0 ? 0 : 1;
 }

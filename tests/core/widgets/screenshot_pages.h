@@ -200,6 +200,26 @@ inline constexpr std::array pages = {
     // The settings hub of the demo shop's administrator: wide at 1280, narrow at 480.
     Page{"settings",
          "import QtQuick\nimport Pazuno.Settings\nSettingsScreen { implicitHeight: 800 }"},
+    // The demo shop's team to its owner: the table beside the selected member (wide) or
+    // the cards (narrow); a member's own page; the add dialog and the edit dialog; the
+    // list empty, failed and loading (the local API answers so for those pages).
+    Page{"team", "import QtQuick\nimport Pazuno.Team\nTeamScreen { implicitHeight: 800 }"},
+    Page{"team-member",
+         "import QtQuick\nimport Pazuno.Team\nItem { implicitHeight: 1100\n"
+         "readonly property var members: TeamScreens.controller().members\n"
+         "TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: members.length > "
+         "1 ? members[1].uidText : ''}}) } }"},
+    Page{"team-add-dialog",
+         "import QtQuick\nimport Pazuno.Team\nTeamScreen { id: s; implicitHeight: 860\n"
+         "Timer { interval: 200; running: true; onTriggered: TeamActions.openMemberDialog(s, "
+         "null) } }"},
+    Page{"team-edit-dialog",
+         "import QtQuick\nimport Pazuno.Team\nTeamScreen { id: s; implicitHeight: 860\n"
+         "Timer { interval: 300; running: true; onTriggered: "
+         "TeamActions.openMemberDialog(s, s.controller.members[2]) } }"},
+    Page{"team-empty", "import QtQuick\nimport Pazuno.Team\nTeamScreen { implicitHeight: 800 }"},
+    Page{"team-error", "import QtQuick\nimport Pazuno.Team\nTeamScreen { implicitHeight: 800 }"},
+    Page{"team-loading", "import QtQuick\nimport Pazuno.Team\nTeamScreen { implicitHeight: 800 }"},
 };
 
 }  // namespace pazuno::screenshots

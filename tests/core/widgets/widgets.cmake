@@ -22,6 +22,7 @@ target_link_libraries(pazuno_screenshots PRIVATE pazuno_test_support pazuno_kit 
 target_include_directories(pazuno_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(pazuno_screenshots PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 set_target_properties(pazuno_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+target_link_libraries(pazuno_screenshots PRIVATE pazuno_team_screens)
 pazuno_add_test(tst_dialog_center SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dialog_center.cpp
     LIBS pazuno_toasts)
 pazuno_add_test(tst_remote_images SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_remote_images.cpp LIBS pazuno_kit)
