@@ -1,8 +1,8 @@
 #include "features/team/models/team_member.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/utils/app_helper.h"
 
@@ -188,7 +188,8 @@ TeamActivityItem TeamActivityItem::fromJson(const Json& object) {
     item.customerPhone = textForm(object, "customerPhone");
     item.paymentStatus = textForm(object, "paymentStatus");
     item.paymentMethod = textForm(object, "paymentMethod");
-    item.totalAmount = r.optReal("totalAmount").value_or(r.optReal("subtotal").value_or(0));
+    const std::optional<double> total = r.optReal("totalAmount");
+    item.totalAmount = total ? *total : r.optReal("subtotal").value_or(0);
     item.amountPaid = r.optReal("amountPaid").value_or(0);
     item.outstandingBalance = r.optReal("outstandingBalance").value_or(0);
     item.profit = r.optReal("profit").value_or(0);

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QMetaType>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <optional>
 #include <vector>

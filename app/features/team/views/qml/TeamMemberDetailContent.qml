@@ -231,7 +231,7 @@ Item {
                                                                                     : Theme.colors.brand
                 }
                 KitText {
-                    visible: content.activity && content.activity.items.length > 0
+                    visible: !!content.activity && content.activity.items.length > 0
                     Layout.topMargin: 4
                     text: "Latest records"
                     textStyle: Theme.text.titleSmall
