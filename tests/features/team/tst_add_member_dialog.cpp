@@ -147,9 +147,11 @@ private slots:
         QCOMPARE(d.showActiveSwitch(), shown);
         QCOMPARE(d.roleIndex(), -1);
         QCOMPARE(d.activeSubtitle(), QStringLiteral("They can sign in and work."));
+        QVERIFY(!await(d.submit(*rig.team)));  // no last name yet
+        d.setLastName(QStringLiteral("Ade"));
         QVERIFY(await(d.submit(*rig.team)));
         QCOMPARE(rig.sent(),
-                 QStringLiteral(R"(PUT /team/u3 {"firstName":"Bayo","lastName":"","role":"sales","phone":"","isActive":true})"));
+                 QStringLiteral(R"(PUT /team/u3 {"firstName":"Bayo","lastName":"Ade","role":"sales","phone":"","isActive":true})"));
     }
 
     void theFieldChecks_data() {

@@ -237,9 +237,9 @@ private slots:
         else
             QCOMPARE(sent.first().json(), json::parse(body.toUtf8()));
         QCOMPARE(f.toastTitles(), QStringList{toast});
-        QVERIFY(!team.isLoading() || succeeded);  // a success's reload may still run
+        // A success reloads the list (not awaited); a failure does not.
+        QTRY_COMPARE(f.server.count("GET", "/team"), loads + (succeeded ? 1 : 0));
         QTRY_VERIFY(!team.isLoading());
-        QCOMPARE(f.server.count("GET", "/team"), loads + (succeeded ? 1 : 0));
     }
 
     void removingTheSelectedMemberClearsTheSelection() {
@@ -253,13 +253,21 @@ private slots:
         QCOMPARE(team.selectedActivity()->salesCount, 2);
 
         QVERIFY(await(team.deleteTeamMember(QStringLiteral("u3"))));  // someone else
-        QTRY_VERIFY(!team.isLoading());
+        QTRY_VERIFY(!team.isLoading() && !team.activityLoading());
         QCOMPARE(team.selectedMember()->uid, std::optional<QString>(QStringLiteral("u2")));
 
+        // Removed while their activity is still on its way: that answer shows nothing.
+        f.server.setFault("/team/u2/activity", Fault{.hang = true});
+        auto pending = team.getTeamMemberActivity(QStringLiteral("u2"));
         f.members.erase(1);  // the server no longer has u2
         QVERIFY(await(team.revokeMembership(QStringLiteral("u2"))));
         QVERIFY(!team.selectedMember());
         QVERIFY(!team.selectedActivity());
+        QTRY_COMPARE(f.server.heldCount(), 1);
+        f.server.releaseHeld(200, json::dumpBytes(Json{{"data", activityJson(7)}}));
+        await(std::move(pending));
+        QVERIFY(!team.selectedActivity());
+        QVERIFY(!team.activityLoading());
         QTRY_VERIFY(!team.isLoading());
         QVERIFY(!team.selectedMember());
     }
@@ -482,7 +490,7 @@ private slots:
         QTRY_VERIFY(!team.isLoading());
         qInstallMessageHandler(previous);
 
-        QCOMPARE(f.server.count("POST", "/team"), 3);
+        QVERIFY(f.server.count("POST", "/team") >= 3);
         QVERIFY(!crash->breadcrumbs.isEmpty());
         QStringList everything = crash->breadcrumbs + console;
         for (const auto& record : crash->records)

@@ -41,9 +41,11 @@ class TestTeamScreens : public QObject {
     void start(const QByteArray& screen, int width = 1280) {
         f->signIn();
         registry().put<ThemeService>(std::make_shared<ThemeService>());
+        // A bare type name fills the page; a whole element brings its own layout.
+        const QByteArray element =
+            screen.contains('{') ? screen : screen + " { anchors.fill: parent }";
         const QString error = page->show(
-            "import QtQuick\nimport Pazuno.Team\nItem { " + screen + " { anchors.fill: parent } }",
-            QSize(width, 900));
+            "import QtQuick\nimport Pazuno.Team\nItem { " + element + " }", QSize(width, 900));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr) {
@@ -207,7 +209,8 @@ private slots:
         QFETCH(bool, canRemove);
         QFETCH(bool, canTransfer);
         QFETCH(bool, shared);
-        start("TeamMemberDetailScreen { route: ({params: {id: '" + uid.toUtf8() + "'}}) }");
+        start("TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: '" + uid.toUtf8() +
+              "'}}) }");
         QTRY_VERIFY(find("teamMemberDetail"));
         QVERIFY(find("barEditButton"));
         QCOMPARE(find("barRemoveButton") != nullptr, canRemove);
@@ -220,7 +223,7 @@ private slots:
     void aMemberNobodyHasIsNotFound() {
         f->server.setFault("/team/u99", Fault{.status = 404, .body = "{}"});
         f->server.setFault("/team", Fault{.delayMs = 400});
-        start("TeamMemberDetailScreen { route: ({params: {id: 'u99'}}) }");
+        start("TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: 'u99'}}) }");
         QTRY_VERIFY(find("memberLoading"));
         QTRY_VERIFY(find("memberNotFound"));
         QCOMPARE(f->server.count("GET", "/team/u99"), 1);

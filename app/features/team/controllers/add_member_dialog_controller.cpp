@@ -192,6 +192,13 @@ bool AddMemberDialogController::shows(const QString& field) const {
     return false;
 }
 
+QStringList AddMemberDialogController::visibleFields() const {
+    QStringList fields;
+    for (const char* field : {"names", "email", "phone", "password", "accountNote"})
+        if (shows(QString::fromLatin1(field))) fields << QString::fromLatin1(field);
+    return fields;
+}
+
 QString AddMemberDialogController::fieldError(const QString& field, const QString& value) {
     if (field == QLatin1String("firstName"))
         return value.trimmed().isEmpty() ? QStringLiteral("Enter a first name") : QString();

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
 #include <optional>
@@ -44,6 +45,8 @@ class AddMemberDialogController : public QObject, public RegistryLifecycle {
     Q_PROPERTY(bool showActiveSwitch READ showActiveSwitch NOTIFY changed)
     Q_PROPERTY(QString activeSubtitle READ activeSubtitle NOTIFY changed)
     Q_PROPERTY(QString sharedNote READ sharedNote NOTIFY changed)
+    // The fields the mode shows (see shows).
+    Q_PROPERTY(QStringList visibleFields READ visibleFields NOTIFY changed)
     // The team controller is busy: the save button shows it and does nothing.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
@@ -93,6 +96,7 @@ public:
 
     // Which fields the mode shows: "names", "email", "phone", "password", "accountNote".
     Q_INVOKABLE bool shows(const QString& field) const;
+    [[nodiscard]] QStringList visibleFields() const;
     // The check of a field ("firstName", "lastName", "email", "phone", "password") on a
     // value; "" when it passes.
     Q_INVOKABLE static QString fieldError(const QString& field, const QString& value);

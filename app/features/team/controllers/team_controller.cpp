@@ -241,12 +241,10 @@ QCoro::Task<> TeamController::getTeamMembers() {
         setMembers(*result.valueOrNull());
         if (m_selected) {
             const auto fresh = m_selected->uid ? memberByUid(*m_selected->uid) : std::nullopt;
-            if (fresh) {
+            if (fresh)
                 selectMember(*fresh);
-            } else {
-                setSelection(std::nullopt);
-                setActivity(std::nullopt, false, QString());
-            }
+            else
+                clearSelection();
         }
     }
     setLoading(false);
@@ -261,6 +259,13 @@ void TeamController::selectMember(const TeamMember& member) {
         ++m_activityGeneration;
         setActivity(std::nullopt, false, QString());
     }
+}
+
+void TeamController::clearSelection() {
+    setSelection(std::nullopt);
+    // An activity load still on its way belongs to the member no longer selected.
+    ++m_activityGeneration;
+    setActivity(std::nullopt, false, QString());
 }
 
 QCoro::Task<> TeamController::getTeamMemberActivity(QString uid) {
@@ -329,10 +334,7 @@ QCoro::Task<bool> TeamController::write(std::function<QCoro::Task<Result<QString
         errorToast(teamError(*failure, fallback));
     } else {
         successToast(*result.valueOrNull());
-        if (removedUid && m_selected && m_selected->uid == removedUid) {
-            setSelection(std::nullopt);
-            setActivity(std::nullopt, false, QString());
-        }
+        if (removedUid && m_selected && m_selected->uid == removedUid) clearSelection();
         startReload();
         succeeded = true;
     }

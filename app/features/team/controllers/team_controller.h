@@ -153,6 +153,8 @@ private:
     void setErrorMessage(const QString& message);
     void setMembers(std::vector<TeamMember> members);
     void setSelection(std::optional<TeamMember> member);
+    // No member selected and no activity shown (a load still under way is dropped).
+    void clearSelection();
     void setActivity(std::optional<TeamMemberActivity> activity, bool loading,
                      const QString& error, const QString& uid = {});
     void startReload();

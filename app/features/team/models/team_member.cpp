@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/utils/app_helper.h"
+#include "features/team/widgets/common/team_brand.h"
 
 namespace pazuno {
 
@@ -151,6 +152,7 @@ QVariantMap TeamMember::toMap() const {
         {QStringLiteral("phone"), optionalVariant(phone)},
         {QStringLiteral("phoneText"), phone.value_or(QString())},
         {QStringLiteral("role"), optionalVariant(role)},
+        {QStringLiteral("roleLabel"), teamRoleLabel(role)},
         {QStringLiteral("isActive"), isActive},
         {QStringLiteral("isHomeBusiness"), isHomeBusiness},
         {QStringLiteral("isOwner"), isOwner()},

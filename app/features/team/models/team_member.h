@@ -59,9 +59,9 @@ struct TeamMember {
     // The role, lower-cased, is "admin" ("owner" does not count).
     [[nodiscard]] bool isOwner() const;
 
-    // The member for QML: the record's texts ("" for none, under "…Text" keys the same),
-    // fullName, isOwner, createdAtText ("d MMM yyyy", "" when unknown) and the role
-    // exactly as stored (undefined when absent). fromMap reads back what the dialogs need.
+    // The member for QML: the record's texts (undefined when absent; uidText, emailText and
+    // phoneText "" then), fullName, isOwner, roleLabel, createdAtText ("d MMM yyyy", ""
+    // when unknown) and access (TeamAccess::toList). fromMap reads back what the dialogs need.
     [[nodiscard]] QVariantMap toMap() const;
     static TeamMember fromMap(const QVariantMap& map);
 

@@ -17,6 +17,7 @@ Popup {
     property var member: null
     property AddMemberDialogController form: null
     readonly property string mode: form ? form.mode : "newLogin"
+    readonly property var fieldsShown: form ? form.visibleFields : []
 
     modal: true
     dim: true
@@ -126,7 +127,7 @@ Popup {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 12
-                    visible: dialog.form !== null && dialog.form.shows("names")
+                    visible: dialog.fieldsShown.indexOf("names") >= 0
                     PazunoTextField {
                         id: firstNameField
                         objectName: "firstNameField"
@@ -158,7 +159,7 @@ Popup {
                     id: emailField
                     objectName: "emailField"
                     Layout.fillWidth: true
-                    visible: dialog.form !== null && dialog.form.shows("email")
+                    visible: dialog.fieldsShown.indexOf("email") >= 0
                     fieldEnabled: dialog.form !== null && !dialog.form.isEdit
                     label: "Email address"
                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
@@ -175,7 +176,7 @@ Popup {
                     id: phoneField
                     objectName: "phoneField"
                     Layout.fillWidth: true
-                    visible: dialog.form !== null && dialog.form.shows("phone")
+                    visible: dialog.fieldsShown.indexOf("phone") >= 0
                     label: "Phone number"
                     text: dialog.form ? dialog.form.phone : ""
                     validator: (value) => dialog.form ? dialog.form.fieldError("phone", value) : ""
@@ -192,7 +193,7 @@ Popup {
                     id: passwordField
                     objectName: "passwordField"
                     Layout.fillWidth: true
-                    visible: dialog.form !== null && dialog.form.shows("password")
+                    visible: dialog.fieldsShown.indexOf("password") >= 0
                     obscure: true
                     label: "Initial password"
                     helpText: "They sign in with it and can change it later."

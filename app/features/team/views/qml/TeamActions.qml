@@ -1,7 +1,6 @@
 pragma Singleton
 import QtQuick
 import Pazuno.Design
-import Pazuno.Team
 
 // The dialogs the team pages open: the add and edit dialog, and the confirmations of a
 // removal and of an ownership transfer. Members are the controller's maps.
@@ -25,7 +24,7 @@ QtObject {
         return PazunoSheets.showPazunoDialog(context, {
             icon: "person_remove",
             title: "Remove team member",
-            message: "Remove " + member.fullName + " (" + TeamBrand.roleLabel(member.role).toLowerCase()
+            message: "Remove " + member.fullName + " (" + member.roleLabel.toLowerCase()
                      + ") from your team? They will lose access straight away.",
             confirmLabel: "Remove",
             isDestructive: true,
