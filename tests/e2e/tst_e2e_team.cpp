@@ -88,8 +88,9 @@ private slots:
         PAZUNO_E2E_VERIFY(session, session.api().waitForRequest("GET", "/team", 2, deadline()),
                           QStringLiteral("the team was not reloaded"));
 
-        // Back to the settings tab (Escape pops the team page), then "Log out", the third
-        // Tab stop; nothing is waiting to sync, so nothing is asked.
+        // Back to the settings tab (Escape pops the team page, the focus is on the "Team
+        // members" row again), then back past the four rows above it and the four
+        // categories to "Log out"; nothing is waiting to sync, so only "Log out?" is asked.
         QTest::qWait(scaled(800));
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Escape")),
@@ -99,7 +100,14 @@ private slots:
                           QStringLiteral("the team page was not left"));
         QTest::qWait(scaled(500));
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Tab Tab Return")),
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("shift+Tab shift+Tab shift+Tab shift+Tab")) &&
+                              keys.press(QStringLiteral("shift+Tab shift+Tab shift+Tab shift+Tab")) &&
+                              keys.press(QStringLiteral("Return")),
+                          QStringLiteral("typing failed"));
+        // "Log out?": past "Cancel" to "Log out".
+        QTest::qWait(scaled(800));
+        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Tab space")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
             session, session.app().waitForRoute(QStringLiteral("/auth/login"), deadline(), mark),

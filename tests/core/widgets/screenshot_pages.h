@@ -215,8 +215,9 @@ inline constexpr std::array pages = {
          "null) } }"},
     Page{"team-edit-dialog",
          "import QtQuick\nimport Pazuno.Team\nTeamScreen { id: s; implicitHeight: 860\n"
-         "Timer { interval: 300; running: true; onTriggered: "
-         "TeamActions.openMemberDialog(s, s.controller.members[2]) } }"},
+         "property bool opened: false\nTimer { interval: 100; repeat: true; running: !s.opened; "
+         "onTriggered: if (s.controller.members.length > 2) { s.opened = true; "
+         "TeamActions.openMemberDialog(s, s.controller.members[2]) } } }"},
     Page{"team-empty", "import QtQuick\nimport Pazuno.Team\nTeamScreen { implicitHeight: 800 }"},
     Page{"team-error", "import QtQuick\nimport Pazuno.Team\nTeamScreen { implicitHeight: 800 }"},
     Page{"team-loading", "import QtQuick\nimport Pazuno.Team\nTeamScreen { implicitHeight: 800 }"},

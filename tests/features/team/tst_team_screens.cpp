@@ -274,6 +274,8 @@ private slots:
         page->click(find("closeButton"));
         QTRY_VERIFY(!find("addMemberDialog"));
         QVERIFY(!registry().isPrepared<AddMemberDialogController>());
+        // The keyboard is back where it was before the dialog opened.
+        QTRY_VERIFY(find("addMemberButton")->hasActiveFocus());
         page->click(find("addMemberButton"));
         QTRY_VERIFY(find("addMemberDialog"));
         QVERIFY(page->inputOf("passwordField")->property("text").toString().isEmpty());

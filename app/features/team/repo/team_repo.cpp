@@ -5,23 +5,13 @@
 #include <stdexcept>
 
 #include "core/network/api_client.h"
+#include "core/network/repo_request.h"
 
 namespace pazuno {
 
 namespace {
 
-// Sends, reads the answer, and turns any error of either step into a FailureResult.
-template <class T>
-QCoro::Task<Result<T>> request(std::function<QCoro::Task<ApiResponse>()> send,
-                               std::function<T(const ApiResponse&)> read) {
-    try {
-        QCoro::Task<ApiResponse> call = send();
-        const ApiResponse response = co_await call;
-        co_return Success<T>{read(response)};
-    } catch (...) {
-        co_return FailureResult{Failure::fromException(std::current_exception())};
-    }
-}
+using repo::request;
 
 [[noreturn]] void wrongKind(const std::string& path, const char* expected, const Json& found) {
     throw JsonReadError(path, std::string("expected ") + expected + ", found " +

@@ -94,10 +94,10 @@ Rectangle {
                         visible: active
                         sourceComponent: TeamMetrics { metrics: screen.metrics }
                     }
-                    Item { implicitWidth: 12 }
                     PazunoButton {
                         objectName: "addMemberButton"
                         Layout.fillWidth: false
+                        Layout.leftMargin: 12  // 24 from the counts
                         implicitWidth: 200
                         buttonHeight: 44
                         iconName: "person_add"

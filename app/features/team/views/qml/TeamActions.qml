@@ -3,8 +3,18 @@ import QtQuick
 import Pazuno.Design
 
 // The dialogs the team pages open: the add and edit dialog, and the confirmations of a
-// removal and of an ownership transfer. Members are the controller's maps.
+// removal and of an ownership transfer. Members are the controller's maps. A dialog lives
+// outside the page; once it is gone the keyboard focus goes back to where it was on the
+// page, so Tab and Escape keep working there.
 QtObject {
+    // The item holding the keyboard focus in the window of context, to give it back later.
+    function focusOf(context) {
+        return context && context.Window.window ? context.Window.window.activeFocusItem : null
+    }
+    function giveBack(item) {
+        if (item) item.forceActiveFocus()
+    }
+
     // The add dialog (member null or undefined) or the edit dialog of the member; it
     // lives until it closes.
     function openMemberDialog(context, member) {
@@ -13,14 +23,19 @@ QtObject {
             console.warn("[Team] " + component.errorString())
             return null
         }
+        const previous = focusOf(context)
         const dialog = component.createObject(PazunoSheets.hostOf(context), { member: member || null })
-        dialog.closed.connect(function () { dialog.destroy() })
+        dialog.closed.connect(function () {
+            dialog.destroy()
+            giveBack(previous)
+        })
         dialog.open()
         return dialog
     }
 
     // The wide table's removal: "{name} ({role})" lose access straight away.
     function confirmRemoveFromTable(context, controller, member) {
+        const previous = focusOf(context)
         return PazunoSheets.showPazunoDialog(context, {
             icon: "person_remove",
             title: "Remove team member",
@@ -29,13 +44,14 @@ QtObject {
             confirmLabel: "Remove",
             isDestructive: true,
             onConfirm: function () { controller.removeMember(member) }
-        })
+        }).then(function () { giveBack(previous) })
     }
 
     // The detail's removal: a home member is removed from the team, a shared member loses
     // access to this shop only.
     function confirmRemoveFromDetail(context, controller, member) {
         const shared = member.isHomeBusiness === false
+        const previous = focusOf(context)
         return PazunoSheets.showPazunoDialog(context, {
             icon: shared ? "person_remove" : "delete",
             title: shared ? "Remove access" : "Remove team member",
@@ -45,10 +61,11 @@ QtObject {
             confirmLabel: "Remove",
             isDestructive: true,
             onConfirm: function () { controller.removeMember(member) }
-        })
+        }).then(function () { giveBack(previous) })
     }
 
     function confirmTransfer(context, controller, member) {
+        const previous = focusOf(context)
         return PazunoSheets.showPazunoDialog(context, {
             icon: "swap",
             title: "Transfer ownership",
@@ -56,6 +73,6 @@ QtObject {
             confirmLabel: "Transfer",
             isDestructive: true,
             onConfirm: function () { controller.transferOwnershipTo(member) }
-        })
+        }).then(function () { giveBack(previous) })
     }
 }
