@@ -69,6 +69,7 @@ FocusScope {
                         Layout.fillWidth: true
                         text: row.member.emailText
                         textStyle: Theme.text.bodySmall
+                        lineHeight: 1
                         color: Theme.colors.textSecondary
                         elide: Text.ElideRight
                         maximumLineCount: 1

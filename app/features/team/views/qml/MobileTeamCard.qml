@@ -50,6 +50,7 @@ FocusScope {
                     Layout.fillWidth: true
                     text: card.secondLine
                     textStyle: Theme.text.bodySmall
+                    lineHeight: 1
                     color: Theme.colors.textSecondary
                     elide: Text.ElideRight
                     maximumLineCount: 1

@@ -29,6 +29,7 @@ PazunoCard {
             Layout.fillWidth: true
             text: card.area
             textStyle: Theme.text.bodyMedium
+            lineHeight: 1  // one line, centred on its glyphs
             weight: Font.DemiBold
             color: card.allowed ? Theme.colors.textPrimary : Theme.colors.textSecondary
             elide: Text.ElideRight

@@ -11,7 +11,7 @@ PazunoCard {
     padding: 12
     semanticsLabel: item.title || ""
     RowLayout {
-        anchors.fill: parent
+        width: parent.width
         spacing: 12
         Rectangle {
             implicitWidth: 36; implicitHeight: 36
@@ -31,6 +31,7 @@ PazunoCard {
                 objectName: "activityTitle"
                 Layout.fillWidth: true
                 text: row.item.title || ""
+                lineHeight: 1
                 weight: Font.DemiBold
                 color: Theme.colors.textPrimary
                 elide: Text.ElideRight
@@ -40,6 +41,7 @@ PazunoCard {
                 visible: (row.item.createdAtText || "") !== ""
                 text: row.item.createdAtText || ""
                 textStyle: Theme.text.bodySmall
+                lineHeight: 1
                 color: Theme.colors.textSecondary
             }
         }

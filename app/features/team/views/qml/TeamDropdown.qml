@@ -45,6 +45,7 @@ ComboBox {
             Layout.fillWidth: true
             text: box.displayText
             textStyle: Theme.text.bodyMedium
+            lineHeight: 1
             color: box.enabled ? (box.currentIndex < 0 ? Theme.colors.textMuted : Theme.colors.textPrimary)
                                : Theme.colors.textMuted
             verticalAlignment: Text.AlignVCenter

@@ -27,12 +27,14 @@ Rectangle {
         KitText {
             text: chip.label
             textStyle: Theme.text.bodySmall
+            lineHeight: 1
             weight: Font.Medium
             color: Theme.colors.textSecondary
         }
         KitText {
             objectName: "metricCount"
             text: String(chip.count)
+            lineHeight: 1
             font.family: Theme.headingFamily
             weight: Font.Bold
             color: Theme.colors.textPrimary
