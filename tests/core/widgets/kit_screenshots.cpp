@@ -274,24 +274,34 @@ int main(int argc, char** argv) {
             settle(100);
         }
         if (QByteArray(page.name).startsWith("sync-issues")) seedSyncIssues(issuesFolder.path());
-        // Each team page loads the team afresh; the empty, failed and loading pages get the
-        // local API's answer made so.
+        // Each team page loads the team afresh; for the pages of the empty, failed, loading
+        // and saving states the local API's answer to the list, the activity or the save is
+        // made so (a held answer is let go, failed, before the next page).
         if (QByteArray(page.name).startsWith("team")) {
             if (registry().isPrepared<TeamController>()) registry().remove<TeamController>();
             session.server->releaseHeld(503);
             session.server->clearFault(QStringLiteral("/team"));
+            session.server->clearFault(QStringLiteral("/team/{id}"));
+            session.server->clearFault(QStringLiteral("/team/{id}/activity"));
             const QByteArray name(page.name);
+            const test::Fault failed{
+                .status = 500, .body = R"({"success":false,"message":"Internal server error"})"};
             if (name == "team-empty")
                 session.server->setFault(QStringLiteral("/team"),
                                          test::Fault{.status = 200,
                                                      .body = R"({"success":true,"data":[]})"});
             else if (name == "team-error")
-                session.server->setFault(
-                    QStringLiteral("/team"),
-                    test::Fault{.status = 500,
-                                .body = R"({"success":false,"message":"Internal server error"})"});
-            else if (name == "team-loading")
+                session.server->setFault(QStringLiteral("/team"), failed);
+            else if (name == "team-loading" || name == "team-member-loading")
                 session.server->setFault(QStringLiteral("/team"), test::Fault{.hang = true});
+            else if (name == "team-edit-dialog-saving")
+                session.server->setFault(QStringLiteral("/team/{id}"),
+                                         test::Fault{.hang = true, .method = "PUT"});
+            else if (name == "team-member-activity-error")
+                session.server->setFault(QStringLiteral("/team/{id}/activity"), failed);
+            else if (name == "team-member-activity-loading")
+                session.server->setFault(QStringLiteral("/team/{id}/activity"),
+                                         test::Fault{.hang = true});
         }
         // The sales pages read the shared sales controller after its first loads: one of
         // the demo shop's session (a controller an earlier page built before the sign-in

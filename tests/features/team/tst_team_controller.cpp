@@ -344,6 +344,25 @@ private slots:
         QVERIFY(!team.isLoading());
     }
 
+    // The busy flag stands while any load runs: a member's answer arriving first does not
+    // lower it under a list load still on its way (the member page would say "not found").
+    void overlappingLoadsKeepTheFlagUntilTheLast() {
+        TeamFixture f;
+        f.signIn();
+        TeamController& team = f.controller();
+        f.server.setFault("/team", Fault{.hang = true});
+        f.server.setFault("/team/u7", Fault{.status = 404, .body = "{}"});
+        QSignalSpy flag(&team, &TeamController::isLoadingChanged);
+        auto listing = team.getTeamMembers();
+        QVERIFY(!await(team.getTeamMemberById(QStringLiteral("u7"))));
+        QVERIFY(team.isLoading());
+        QCOMPARE(flag.count(), 1);
+        f.server.releaseHeld(200, teamJson().dump().c_str());
+        await(std::move(listing));
+        QVERIFY(!team.isLoading());
+        QCOMPARE(flag.count(), 2);
+    }
+
     // A uid is one path segment; a uid that cannot be one is refused before any request.
     void memberPaths_data() {
         QTest::addColumn<QString>("uid");

@@ -1,6 +1,7 @@
 #include "features/team/controllers/team_controller.h"
 
 #include <QPointer>
+#include <algorithm>
 
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
@@ -94,9 +95,9 @@ void TeamController::setRoleFilter(const QString& filter) {
 }
 
 void TeamController::setLoading(bool loading) {
-    if (m_isLoading == loading) return;
-    m_isLoading = loading;
-    emit isLoadingChanged();
+    const bool before = isLoading();
+    m_loadsRunning = loading ? m_loadsRunning + 1 : std::max(0, m_loadsRunning - 1);
+    if (isLoading() != before) emit isLoadingChanged();
 }
 
 void TeamController::setErrorMessage(const QString& message) {

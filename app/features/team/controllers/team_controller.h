@@ -68,7 +68,7 @@ public:
     void setSearchQuery(const QString& query);
     [[nodiscard]] const QString& roleFilter() const { return m_roleFilter; }
     void setRoleFilter(const QString& filter);
-    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    [[nodiscard]] bool isLoading() const { return m_loadsRunning > 0; }
     [[nodiscard]] const QString& errorMessage() const { return m_errorMessage; }
     [[nodiscard]] const std::vector<TeamMember>& teamMembers() const { return m_members; }
     [[nodiscard]] const std::optional<TeamMember>& selectedMember() const { return m_selected; }
@@ -149,6 +149,7 @@ private:
 
     [[nodiscard]] bool matches(const TeamMember& member, const QString& query,
                                const QString& filter) const;
+    // One load or write begins (true) or ends (false).
     void setLoading(bool loading);
     void setErrorMessage(const QString& message);
     void setMembers(std::vector<TeamMember> members);
@@ -164,7 +165,9 @@ private:
     TeamRepo m_repo;
     QString m_searchQuery;
     QString m_roleFilter = QStringLiteral("all");
-    bool m_isLoading = false;
+    // The list load, a member's load and the writes can overlap (a write reloads the
+    // list); the flag stands while any of them runs.
+    int m_loadsRunning = 0;
     QString m_errorMessage;
     std::vector<TeamMember> m_members;
     std::optional<TeamMember> m_selected;
