@@ -46,3 +46,6 @@ pazuno_add_test(tst_e2e_notifications TIMEOUT 240
 pazuno_add_test(tst_e2e_dashboard TIMEOUT 240
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_dashboard.cpp
     LIBS pazuno_e2e_support Qt6::Network)
+pazuno_add_test(tst_e2e_team TIMEOUT 240
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_team.cpp
+    LIBS pazuno_e2e_support)

@@ -56,6 +56,8 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::businessProfile), qrc("Business/BusinessProfileScreen.qml")},
         {QString::fromLatin1(R::analytics), qrc("Business/AnalyticsScreen.qml")},
         {QString::fromLatin1(R::referrals), qrc("Business/ReferralScreen.qml")},
+        {QString::fromLatin1(R::team), qrc("Team/Screens/TeamScreen.qml")},
+        {QString::fromLatin1(R::teamMember), qrc("Team/Screens/TeamMemberDetailScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

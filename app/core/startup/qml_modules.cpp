@@ -13,6 +13,7 @@
 #include "features/notification/views/notification_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/settings/views/settings_screens_module.h"
+#include "features/team/views/team_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 
 namespace pazuno::startup {
@@ -31,6 +32,7 @@ void registerApplicationQml(const QString& assetFolder) {
     HelpScreensModule::registerTypes();
     DashboardScreensModule::registerTypes();
     BusinessScreensModule::registerTypes();
+    TeamScreensModule::registerTypes();
     NavigationModule::registerTypes();
 }
 

@@ -14,6 +14,8 @@
 #include "features/onboarding/controllers/splash_controller.h"
 #include "features/sales/bindings/sales_binding.h"
 #include "features/settings/bindings/settings_binding.h"
+#include "features/team/bindings/team_binding.h"
+#include "features/team/controllers/team_controller.h"
 
 namespace pazuno {
 
@@ -55,6 +57,10 @@ void registerRouteBindings(RouteBindings& bindings) {
     bindings.addBinding(QStringLiteral("DashboardBinding"), &DashboardBinding::dependencies);
     bindings.addBinding(QStringLiteral("BusinessBinding"), &BusinessBinding::dependencies);
     bindings.addHeldController<BusinessController>(QStringLiteral("BusinessController"));
+    // Team management: "/team" holds its controller; "/team/:id", the account settings
+    // page and the shell only register it.
+    bindings.addBinding(QStringLiteral("TeamBinding"), &TeamBinding::dependencies);
+    bindings.addHeldController<TeamController>(QStringLiteral("TeamController"));
 }
 
 }  // namespace pazuno

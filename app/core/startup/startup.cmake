@@ -55,5 +55,6 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_help_screens
     pazuno_dashboard_screens
     pazuno_business_screens
+    pazuno_team_screens
     pazuno_design)
 pazuno_app_layer(pazuno_startup)

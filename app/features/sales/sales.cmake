@@ -29,6 +29,8 @@ target_link_libraries(pazuno_sales PUBLIC
     pazuno_inventory pazuno_navigation pazuno_routing pazuno_formatting pazuno_figures
     pazuno_telemetry pazuno_secure_storage pazuno_catalog_hydration)
 pazuno_app_layer(pazuno_sales)
+# The cashier of a sale another member recorded is named from the loaded team list.
+target_link_libraries(pazuno_sales PUBLIC pazuno_team)
 
 # The selling screens (import Pazuno.Sales): logic-free QML over the controllers above;
 # every QML file of screens/qml is registered under its file name.

@@ -49,6 +49,8 @@
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/settings/views/settings_screens_module.h"
+#include "features/team/controllers/team_controller.h"
+#include "features/team/views/team_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "screenshot_pages.h"
 #include "support/fake_api_server.h"
@@ -263,6 +265,7 @@ int main(int argc, char** argv) {
     InventoryScreensModule::registerTypes();
     NotificationScreensModule::registerTypes();
     HelpScreensModule::registerTypes();
+    TeamScreensModule::registerTypes();
 
     DashboardScreensModule::registerTypes();
     BusinessScreensModule::registerTypes();
@@ -321,6 +324,35 @@ int main(int argc, char** argv) {
         for (const char* prefix : {"dashboard", "business", "analytics", "referrals"})
             if (signedIn && QByteArray(page.name).startsWith(prefix))
                 prepareBusinessPage(page.name, *session.server);
+        // Each team page loads the team afresh; for the pages of the empty, failed, loading
+        // and saving states the local API's answer to the list, the activity or the save is
+        // made so (a held answer is let go, failed, before the next page).
+        if (QByteArray(page.name).startsWith("team")) {
+            if (registry().isPrepared<TeamController>()) registry().remove<TeamController>();
+            session.server->releaseHeld(503);
+            session.server->clearFault(QStringLiteral("/team"));
+            session.server->clearFault(QStringLiteral("/team/{id}"));
+            session.server->clearFault(QStringLiteral("/team/{id}/activity"));
+            const QByteArray name(page.name);
+            const test::Fault failed{
+                .status = 500, .body = R"({"success":false,"message":"Internal server error"})"};
+            if (name == "team-empty")
+                session.server->setFault(QStringLiteral("/team"),
+                                         test::Fault{.status = 200,
+                                                     .body = R"({"success":true,"data":[]})"});
+            else if (name == "team-error")
+                session.server->setFault(QStringLiteral("/team"), failed);
+            else if (name == "team-loading" || name == "team-member-loading")
+                session.server->setFault(QStringLiteral("/team"), test::Fault{.hang = true});
+            else if (name == "team-edit-dialog-saving")
+                session.server->setFault(QStringLiteral("/team/{id}"),
+                                         test::Fault{.hang = true, .method = "PUT"});
+            else if (name == "team-member-activity-error")
+                session.server->setFault(QStringLiteral("/team/{id}/activity"), failed);
+            else if (name == "team-member-activity-loading")
+                session.server->setFault(QStringLiteral("/team/{id}/activity"),
+                                         test::Fault{.hang = true});
+        }
         // The sales pages read the shared sales controller after its first loads: one of
         // the demo shop's session (a controller an earlier page built before the sign-in
         // holds the other server's answer).
@@ -381,6 +413,8 @@ int main(int argc, char** argv) {
     registry().remove<inventory::InventoryController>();
     registry().remove<SalesHistoryController>();
     registry().remove<SalesController>();
+    session.server->releaseHeld(503);
+    registry().remove<TeamController>();
     AppRouter::setCurrent(nullptr);
     return failures == 0 ? 0 : 1;
 }

@@ -270,6 +270,56 @@ inline constexpr std::array pages = {
          "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Business\nRectangle { "
          "implicitHeight: 800; color: Theme.colors.background\n AnalyticsDatePicker { "
          "lastDay: '2026-03-20'; Component.onCompleted: openFor('start', '2026-03-05') } }"},
+    // The demo shop's team to its owner: the table beside the selected member (wide) or
+    // the cards (narrow); a member's own page; the add dialog and the edit dialog; the
+    // list empty, failed and loading (the local API answers so for those pages).
+    Page{"team", "import QtQuick\nimport Pazuno.Team\nTeamScreen { implicitHeight: 800 }"},
+    Page{"team-member",
+         "import QtQuick\nimport Pazuno.Team\nItem { implicitHeight: 1100\n"
+         "readonly property var members: TeamScreens.controller().members\n"
+         "TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: members.length > "
+         "1 ? members[1].uidText : ''}}) } }"},
+    Page{"team-add-dialog",
+         "import QtQuick\nimport Pazuno.Team\nTeamScreen { id: s; implicitHeight: 860\n"
+         "Timer { interval: 200; running: true; onTriggered: TeamActions.openMemberDialog(s, "
+         "null) } }"},
+    Page{"team-edit-dialog",
+         "import QtQuick\nimport Pazuno.Team\nTeamScreen { id: s; implicitHeight: 860\n"
+         "property bool opened: false\nTimer { interval: 100; repeat: true; running: !s.opened; "
+         "onTriggered: if (s.controller.members.length > 2) { s.opened = true; "
+         "TeamActions.openMemberDialog(s, s.controller.members[2]) } } }"},
+    Page{"team-empty", "import QtQuick\nimport Pazuno.Team\nTeamScreen { implicitHeight: 800 }"},
+    Page{"team-error", "import QtQuick\nimport Pazuno.Team\nTeamScreen { implicitHeight: 800 }"},
+    Page{"team-loading", "import QtQuick\nimport Pazuno.Team\nTeamScreen { implicitHeight: 800 }"},
+    // The add dialog saved empty (every field's message under it) and the edit dialog while
+    // its save is on its way (the local API holds the answer).
+    Page{"team-add-dialog-invalid",
+         "import QtQuick\nimport Pazuno.Team\nTeamScreen { id: s; implicitHeight: 860\n"
+         "Timer { interval: 200; running: true; onTriggered: TeamActions.openMemberDialog(s, "
+         "null).submit() } }"},
+    Page{"team-edit-dialog-saving",
+         "import QtQuick\nimport Pazuno.Team\nTeamScreen { id: s; implicitHeight: 860\n"
+         "property bool opened: false\nTimer { interval: 100; repeat: true; running: !s.opened; "
+         "onTriggered: if (s.controller.members.length > 2) { s.opened = true; "
+         "TeamActions.openMemberDialog(s, s.controller.members[2]).submit() } } }"},
+    // A member's own page while the list loads, for an id nobody has, and with the
+    // member's activity failed and on its way.
+    Page{"team-member-loading",
+         "import QtQuick\nimport Pazuno.Team\nTeamMemberDetailScreen { implicitHeight: 800; "
+         "route: ({params: {id: 'someone'}}) }"},
+    Page{"team-member-not-found",
+         "import QtQuick\nimport Pazuno.Team\nTeamMemberDetailScreen { implicitHeight: 800; "
+         "route: ({params: {id: 'nobody'}}) }"},
+    Page{"team-member-activity-error",
+         "import QtQuick\nimport Pazuno.Team\nItem { implicitHeight: 1000\n"
+         "readonly property var members: TeamScreens.controller().members\n"
+         "TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: members.length > "
+         "1 ? members[1].uidText : ''}}) } }"},
+    Page{"team-member-activity-loading",
+         "import QtQuick\nimport Pazuno.Team\nItem { implicitHeight: 1000\n"
+         "readonly property var members: TeamScreens.controller().members\n"
+         "TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: members.length > "
+         "1 ? members[1].uidText : ''}}) } }"},
 };
 
 }  // namespace pazuno::screenshots

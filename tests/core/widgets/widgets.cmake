@@ -26,6 +26,7 @@ target_compile_definitions(pazuno_screenshots PRIVATE PAZUNO_ASSET_DIR="${PROJEC
 set_target_properties(pazuno_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # The storage-unavailable page.
 target_link_libraries(pazuno_screenshots PRIVATE pazuno_core_widgets)
+target_link_libraries(pazuno_screenshots PRIVATE pazuno_team_screens)
 pazuno_add_test(tst_dialog_center SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dialog_center.cpp
     LIBS pazuno_toasts)
 pazuno_add_test(tst_remote_images SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_remote_images.cpp LIBS pazuno_kit)

@@ -106,6 +106,70 @@ private slots:
         const QStringList warnings = takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
+
+    void theInitials_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("empty") << "" << "T";
+        QTest::newRow("blanks only") << "   " << "T";
+        QTest::newRow("one word") << "ada" << "A";
+        QTest::newRow("runs of blanks, three words") << "  ada   okafor\teze " << "AO";
+        QTest::newRow("the fallback name") << "Team Member" << "TM";
+        QTest::newRow("accented, decomposed") << QStringLiteral("e\u0301meka obi") << QStringLiteral("E\u0301O");
+        QTest::newRow("a combined symbol") << QStringLiteral("\U0001F1F3\U0001F1EC shop")
+                                           << QStringLiteral("\U0001F1F3\U0001F1ECS");
+    }
+    void theInitials() {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(teamInitials(name), initials);
+    }
+
+    // The status and shared pills, and the avatar's colours, in both themes.
+    void theOtherPillsAndTheAvatar_data() {
+        QTest::addColumn<QString>("item");  // QML
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("background");
+        QTest::addColumn<QString>("foreground");
+        QTest::newRow("active") << "TeamStatusPill { objectName: 'it' }" << false << "Active"
+                                << "#e8f5e9" << "#1b7a32";
+        QTest::newRow("disabled, dark") << "TeamStatusPill { objectName: 'it'; active: false }"
+                                        << true << "Disabled" << "#3a1414" << "#f87171";
+        QTest::newRow("shared") << "TeamSharedPill { objectName: 'it' }" << false << "Shared"
+                                << "#d6e0d8" << "#3f4b44";
+        QTest::newRow("avatar") << "TeamAvatar { objectName: 'it'; name: 'ada obi' }" << false
+                                << "AO" << "#e8f5e9" << "#1b7a32";
+        QTest::newRow("avatar selected, dark")
+            << "TeamAvatar { objectName: 'it'; name: 'ada'; selected: true }" << true << "A"
+            << "#4ade80" << "#041107";
+    }
+    void theOtherPillsAndTheAvatar() {
+        QFETCH(QString, item);
+        QFETCH(bool, dark);
+        QFETCH(QString, label);
+        QFETCH(QString, background);
+        QFETCH(QString, foreground);
+        auto themes = std::make_shared<ThemeService>();
+        registry().put<ThemeService>(themes);
+        await(themes->changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light));
+        QuickPage page;
+        const QString error = page.show(
+            ("import QtQuick\nimport Pazuno.Team\nItem { " + item + " }").toUtf8(), QSize(300, 100));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        auto* it = page.find(QStringLiteral("it"));
+        QVERIFY(it);
+        QCOMPARE(it->property("color").value<QColor>().name(), background);
+        if (auto* initials = page.find(QStringLiteral("avatarInitials"), it)) {
+            QCOMPARE(initials->property("text").toString(), label);
+            QCOMPARE(initials->property("color").value<QColor>().name(), foreground);
+        } else {
+            QCOMPARE(it->property("label").toString(), label);
+            QCOMPARE(it->property("foreground").value<QColor>().name(), foreground);
+        }
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
 };
 
 PAZUNO_QUICK_TEST_MAIN(TestTeamBrand)

@@ -85,7 +85,7 @@ bool sameUse(const FakeSyncApi::Applied& first, const QString& type, const QStri
 
 }  // namespace
 
-struct LocalApi::State {
+struct LocalApi::State : TeamModel {
     FakeApiServer& server;
     LocalApiOptions options;
     std::unique_ptr<FakeSyncApi> sync;
@@ -422,6 +422,39 @@ struct LocalApi::State {
     // Registers a handler whose refusals become the error envelope.
     void on(const QByteArray& method, const QString& pattern,
             std::function<FakeResponse(const RecordedRequest&)> handler);
+
+    // --- TeamModel (the team endpoints live in local_api_team.cpp)
+    void handle(const QByteArray& method, const QString& pattern,
+                std::function<FakeResponse(const RecordedRequest&)> handler) override {
+        on(method, pattern, std::move(handler));
+    }
+    Caller signedInCaller(const RecordedRequest& request) override { return caller(request); }
+    QDateTime clockNow() const override { return now(); }
+    Account* accountWithUid(const QString& uid) override { return accountById(uid); }
+    Account* accountWithEmail(const QString& email) override { return accountByEmail(email); }
+    QList<Account*> membersOf(const QString& businessId) override {
+        QList<Account*> out;
+        for (auto& a : accounts)
+            if (a->membership(businessId)) out << a.get();
+        return out;
+    }
+    Account& createAccount(const LocalApi::AccountSeed& seed) override;
+    void deleteAccount(const QString& uid) override {
+        for (auto& session : sessions)
+            if (session->uid == uid) session->open = false;
+        std::erase_if(accounts, [&](const auto& a) { return a->uid == uid; });
+    }
+    void endSessions(const QString& uid, const QString& businessId) override {
+        for (auto& session : sessions)
+            if (session->uid == uid && (businessId.isEmpty() || session->businessId == businessId))
+                session->open = false;
+    }
+    QList<Json> salesOf(const QString& businessId) const override {
+        QList<Json> out;
+        for (auto it = sales.rbegin(); it != sales.rend(); ++it)
+            if (it->value("businessId", std::string()) == s(businessId)) out << *it;
+        return out;
+    }
 };
 
 void LocalApi::State::on(const QByteArray& method, const QString& pattern,
@@ -1581,6 +1614,27 @@ void LocalApi::State::installSync() {
     };
 }
 
+Account& LocalApi::State::createAccount(const LocalApi::AccountSeed& seed) {
+    if (seed.password.isEmpty()) throw std::invalid_argument("an account needs a password");
+    auto a = std::make_unique<Account>();
+    a->uid = newId("usr");
+    a->email = seed.email.trimmed();
+    a->firstName = seed.firstName;
+    a->lastName = seed.lastName;
+    a->phone = seed.phone;
+    setPassword(*a, seed.password);
+    a->secondFactor = seed.secondFactor;
+    for (const auto& code : seed.backupCodes) a->backupCodes << code.toUpper();
+    a->active = seed.active;
+    a->memberships = seed.memberships;
+    a->createdAt = a->updatedAt = now();
+    for (const auto& m : seed.memberships) {
+        if (Business* b = business(m.businessId); b && m.owner) b->ownerId = a->uid;
+    }
+    accounts.push_back(std::move(a));
+    return *accounts.back();
+}
+
 void LocalApi::State::install() {
     installSync();
     installAccounts();
@@ -1604,6 +1658,7 @@ void LocalApi::State::install() {
                           [this](const RecordedRequest& r) { return caller(r); },
                           [this] { return now(); }});
     installBusinessEndpoints(businessModel());
+    installTeamEndpoints(*this);
 }
 
 BusinessModel LocalApi::State::businessModel() {
@@ -1672,26 +1727,7 @@ FakeSyncApi& LocalApi::sync() { return *d->sync; }
 
 QString LocalApi::addBusiness(const BusinessSeed& seed) { return d->createBusiness(seed).id; }
 
-QString LocalApi::addAccount(const AccountSeed& seed) {
-    if (seed.password.isEmpty()) throw std::invalid_argument("an account needs a password");
-    auto a = std::make_unique<Account>();
-    a->uid = newId("usr");
-    a->email = seed.email.trimmed();
-    a->firstName = seed.firstName;
-    a->lastName = seed.lastName;
-    a->phone = seed.phone;
-    d->setPassword(*a, seed.password);
-    a->secondFactor = seed.secondFactor;
-    for (const auto& code : seed.backupCodes) a->backupCodes << code.toUpper();
-    a->active = seed.active;
-    a->memberships = seed.memberships;
-    a->createdAt = a->updatedAt = now();
-    for (const auto& m : seed.memberships) {
-        if (Business* b = d->business(m.businessId); b && m.owner) b->ownerId = a->uid;
-    }
-    d->accounts.push_back(std::move(a));
-    return d->accounts.back()->uid;
-}
+QString LocalApi::addAccount(const AccountSeed& seed) { return d->createAccount(seed).uid; }
 
 QString LocalApi::addProduct(const QString& businessId, const ProductSeed& seed) {
     auto p = std::make_unique<Product>();

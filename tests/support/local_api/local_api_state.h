@@ -202,5 +202,32 @@ struct Endpoints {
 // The "/notifications" family: each user's inbox (seeded at its first request) and the
 // topics with the user's subscriptions.
 void installNotifications(const Endpoints& endpoints);
+// What the team endpoints (local_api_team.cpp) use of the model: the accounts with their
+// memberships, the sessions, the sales, and the handler registration.
+class TeamModel {
+public:
+    virtual ~TeamModel() = default;
+    // Registers a handler whose refusals become the error envelope.
+    virtual void handle(const QByteArray& method, const QString& pattern,
+                        std::function<FakeResponse(const RecordedRequest&)> handler) = 0;
+    virtual Caller signedInCaller(const RecordedRequest& request) = 0;
+    [[nodiscard]] virtual QDateTime clockNow() const = 0;
+    virtual Account* accountWithUid(const QString& uid) = 0;
+    virtual Account* accountWithEmail(const QString& email) = 0;
+    // Every account with a membership of the business, in the order they were made.
+    virtual QList<Account*> membersOf(const QString& businessId) = 0;
+    // A new account with a hashed password (the seed's memberships, the first its home).
+    virtual Account& createAccount(const LocalApi::AccountSeed& seed) = 0;
+    virtual void deleteAccount(const QString& uid) = 0;
+    // Closes the account's sessions in the business (in every business when it is empty).
+    virtual void endSessions(const QString& uid, const QString& businessId) = 0;
+    // The business's sales, newest first.
+    [[nodiscard]] virtual QList<Json> salesOf(const QString& businessId) const = 0;
+};
+
+// GET "/team", GET "/team/{uid}", GET "/team/{uid}/activity", POST "/team", POST
+// "/team/existing", PUT and DELETE "/team/{uid}", PATCH and DELETE
+// "/team/memberships/{uid}", POST "/team/transfer-ownership".
+void installTeamEndpoints(TeamModel& model);
 
 }  // namespace pazuno::test::local_api

@@ -14,7 +14,8 @@ import Pazuno.Design
 // notes, share, download, calendar, arrow_downward, clear_all, add_circle, remove_circle,
 // dashboard, group, insights, bell, play, point_of_sale, wallet, group_add, globe, tag,
 // done_all, mail_check, schedule, list, help, open_in_new, checklist, play_off, play_arrow,
-// trending_up, shield_alert, admin_panel, receipt_long, person_add.
+// trending_up, shield_alert, admin_panel, receipt_long, person_add, and for the team pages
+// person_remove, person_off, manager (a person with a gear), hub, touch, group_off, badge.
 Item {
     id: icon
     property string name: "info"
@@ -88,6 +89,14 @@ Item {
         "verified_user": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.6 12 21 C7.7 19.6 4.5 16 4.5 11.5 V6 Z M9 12 L11.2 14.2 L15.5 9.8",
         "arrow_forward": "M4 12 H19 M13 6 L19 12 L13 18",
         "person": "M12 4 A4 4 0 1 0 12.01 4 M4.5 20.5 C5.5 16.5 8.5 14.5 12 14.5 C15.5 14.5 18.5 16.5 19.5 20.5",
+        "person_remove": "M10 4 A3.5 3.5 0 1 0 10.01 4 M3 20 C3 16 6 14 10 14 C11.6 14 13 14.3 14.1 14.9 M16 17 H22",
+        "person_add": "M10 4 A3.5 3.5 0 1 0 10.01 4 M3 20 C3 16 6 14 10 14 C11.6 14 13 14.3 14.1 14.9 M19 14 V20 M16 17 H22",
+        "person_off": "M12 4 A3.5 3.5 0 1 0 12.01 4 M5 20 C5 16 8 14 12 14 C16 14 19 16 19 20 M3 3 L21 21",
+        "manager": "M9 4 A3.5 3.5 0 1 0 9.01 4 M2.5 20 C2.5 16 5.5 14 9 14 C10.4 14 11.6 14.3 12.6 14.8 M18 14 A2.5 2.5 0 1 0 18.01 14 M18 11.5 V13 M18 19 V20.5 M14.5 16.5 H16 M20 16.5 H21.5",
+        "hub": "M12 10 A2 2 0 1 0 12.01 10 M12 14 V17 M10.3 11 L7 9 M13.7 11 L17 9 M12 17 A2 2 0 1 0 12.01 17 M5.3 6 A2 2 0 1 0 5.31 6 M18.7 6 A2 2 0 1 0 18.71 6",
+        "touch": "M9 12 V5.5 A1.5 1.5 0 0 1 12 5.5 V11 M12 9.5 A1.5 1.5 0 0 1 15 9.5 V11.5 M15 10.5 A1.5 1.5 0 0 1 18 10.5 V15 C18 18.5 16 21 12.5 21 C10 21 8.5 19.5 7 17.5 L4.8 14.5 A1.5 1.5 0 0 1 7.3 12.8 L9 14.5",
+        "group_off": "M9 5 A3 3 0 1 0 9.01 5 M3 19 C3 15.5 5.5 13.5 9 13.5 C12.5 13.5 15 15.5 15 19 M16 5.3 A2.6 2.6 0 0 1 16 10.7 M17.5 13.8 C19.6 14.4 21 16.2 21 19 M3 3 L21 21",
+        "badge": "M4 6 H20 V19 H4 Z M9.5 6 V4 H14.5 V6 M9 10 A2 2 0 1 0 9.01 10 M6.5 16.5 C6.5 14.8 7.6 14 9 14 C10.4 14 11.5 14.8 11.5 16.5 M14 11.5 H18 M14 14.5 H17",
         "location": "M12 21 C8 16.5 5.5 13 5.5 9.5 A6.5 6.5 0 0 1 18.5 9.5 C18.5 13 16 16.5 12 21 Z M12 7 A2.5 2.5 0 1 0 12.01 7",
         "city": "M3.5 20.5 H20.5 M5 20.5 V9 H11 V20.5 M11 20.5 V4 H19 V20.5 M7.5 12 H8.5 M7.5 15.5 H8.5 M14 7.5 H16 M14 11 H16 M14 14.5 H16",
         "map": "M3.5 6 L9 4 L15 6 L20.5 4 V18 L15 20 L9 18 L3.5 20 Z M9 4 V18 M15 6 V20",
@@ -128,8 +137,7 @@ Item {
         "trending_up": "M3 17 L9.5 10.5 L13.5 14.5 L21 7 M15 7 H21 V13",
         "shield_alert": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.5 12 21 C7.7 19.5 4.5 16 4.5 11.5 V6 Z M12 8 V12.5 M12 15.5 V16",
         "admin_panel": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.5 12 21 C7.7 19.5 4.5 16 4.5 11.5 V6 Z M12 8.5 A2 2 0 1 0 12.01 8.5 M8.5 16 C9 14 10.3 13 12 13 C13.7 13 15 14 15.5 16",
-        "receipt_long": "M6 3 H18 V21 L16 19.5 L14 21 L12 19.5 L10 21 L8 19.5 L6 21 Z M9 7.5 H15 M9 11 H15 M9 14.5 H13",
-        "person_add": "M10 4.5 A3.5 3.5 0 1 0 10.01 4.5 M3.5 19.5 C4.3 16 6.8 14 10 14 C12 14 13.7 14.8 14.8 16.2 M19 13 V19 M16 16 H22"
+        "receipt_long": "M6 3 H18 V21 L16 19.5 L14 21 L12 19.5 L10 21 L8 19.5 L6 21 Z M9 7.5 H15 M9 11 H15 M9 14.5 H13"
     })
 
     Shape {

@@ -5,28 +5,13 @@
 
 #include "core/network/api_client.h"
 #include "core/network/path_segment.h"
+#include "core/network/repo_request.h"
 
 namespace pazuno::inventory {
 
 namespace {
 
-template <class T>
-Result<T> failed() {
-    return FailureResult{Failure::fromException(std::current_exception())};
-}
-
-// Sends, reads the answer, and turns any error of either step into a FailureResult.
-template <class T>
-QCoro::Task<Result<T>> request(std::function<QCoro::Task<ApiResponse>()> send,
-                               std::function<T(const ApiResponse&)> read) {
-    try {
-        QCoro::Task<ApiResponse> call = send();
-        const ApiResponse response = co_await call;
-        co_return Success<T>{read(response)};
-    } catch (...) {
-        co_return failed<T>();
-    }
-}
+using repo::request;
 
 const Json& objectBody(const ApiResponse& response) {
     if (!response.data.is_object()) wrongKind("body", "object", response.data);

@@ -18,6 +18,7 @@
 #include "features/auth/controllers/auth_controller.h"
 #include "features/sales/controllers/sales_hooks.h"
 #include "features/sales/utils/sale_local_cache.h"
+#include "features/team/controllers/team_controller.h"
 
 namespace pazuno {
 
@@ -548,7 +549,12 @@ QString SalesController::cashierDisplayName(const db::LocalSale& row) const {
             if (!full.isEmpty()) return full;
         }
     }
-    // The team list is not consulted here: the team feature is not part of this build yet.
+    if (!row.cashierId || row.cashierId->isEmpty()) return QStringLiteral("Cashier");
+    // Another member's sale: their name from the team list, when a team controller is
+    // registered (looking it up builds it, which starts the list's load).
+    if (registry().isRegistered<TeamController>()) {
+        if (auto name = registry().find<TeamController>().memberName(*row.cashierId)) return *name;
+    }
     return QStringLiteral("Cashier");
 }
 

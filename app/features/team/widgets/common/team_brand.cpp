@@ -1,6 +1,8 @@
 #include "features/team/widgets/common/team_brand.h"
 
 #include <QQmlEngine>
+#include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include "core/widgets/design_module.h"
 
@@ -36,6 +38,20 @@ QString teamRoleTone(const std::optional<QString>& role) {
     if (text == u"manager") return QStringLiteral("manager");
     if (text == u"salesperson" || text == u"sales") return QStringLiteral("sales");
     return QStringLiteral("neutral");
+}
+
+QString teamInitials(const QString& name) {
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = name.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (words.isEmpty()) return QStringLiteral("T");
+    QString initials;
+    for (qsizetype i = 0; i < words.size() && i < 2; ++i) {
+        // A whole grapheme: an accented letter or a combined symbol stays in one piece.
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, words.at(i));
+        const qsizetype end = graphemes.toNextBoundary();
+        initials += words.at(i).left(end > 0 ? end : 1).toUpper();
+    }
+    return initials;
 }
 
 QString TeamBrandBridge::roleLabel(const QVariant& role) { return teamRoleLabel(roleOf(role)); }

@@ -1,7 +1,8 @@
 #pragma once
-// The team's role wording and role colours, and the QML module `import Pazuno.Team`
-// that draws them (TeamRolePill over the one pill shape, TeamPill). The role pill is a
-// shared contract: the list of the account's businesses shows it too.
+// The team's role wording and role colours, a member's initials, and the QML module
+// `import Pazuno.Team` that draws them: the role, status and shared pills over the one
+// pill shape (TeamPill), the initials avatar and the team pages' section heading. The
+// role pill is a shared contract: the list of the account's businesses shows it too.
 
 #include <QObject>
 #include <QString>
@@ -19,6 +20,10 @@ namespace pazuno {
 // Which colour family the role pill takes: "owner", "manager", "sales" or "neutral".
 [[nodiscard]] QString teamRoleTone(const std::optional<QString>& role);
 
+// One or two upper-case initials of a name: the first user-perceived character of each of
+// its first two words (runs of white space apart); "T" when it has no word.
+[[nodiscard]] QString teamInitials(const QString& name);
+
 // The `TeamBrand` singleton of the QML module.
 class TeamBrandBridge final : public QObject {
     Q_OBJECT
@@ -27,6 +32,7 @@ public:
     // `role` may be undefined or null (an absent role).
     Q_INVOKABLE static QString roleLabel(const QVariant& role);
     Q_INVOKABLE static QString roleTone(const QVariant& role);
+    Q_INVOKABLE static QString initials(const QString& name) { return teamInitials(name); }
 };
 
 namespace TeamBrandModule {

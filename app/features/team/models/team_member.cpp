@@ -1,0 +1,301 @@
+#include "features/team/models/team_member.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+
+#include "core/utils/app_helper.h"
+#include "features/team/widgets/common/team_brand.h"
+
+namespace pazuno {
+
+namespace {
+
+const Json* fieldOf(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    return it == object.end() || it->is_null() ? nullptr : &*it;
+}
+
+std::optional<QDateTime> dateOf(const Json& object, const char* key) {
+    const Json* value = fieldOf(object, key);
+    return value ? Helper::parseDateTime(*value) : std::nullopt;
+}
+
+// Any JSON value as text: a text as it is, numbers and everything else in compact JSON.
+std::optional<QString> textForm(const Json& object, const char* key) {
+    const Json* value = fieldOf(object, key);
+    if (!value) return std::nullopt;
+    if (value->is_string()) return QString::fromStdString(value->get<std::string>());
+    return QString::fromStdString(json::dump(*value));
+}
+
+Json nullable(const std::optional<QString>& text) {
+    return text ? Json(text->toStdString()) : Json(nullptr);
+}
+
+QString trimmedOrEmpty(const std::optional<QString>& text) {
+    return text ? text->trimmed() : QString();
+}
+
+QString formatted(const std::optional<QDateTime>& at, const char* pattern) {
+    if (!at || !at->isValid()) return {};
+    return QLocale(QLocale::English).toString(at->toLocalTime(), QString::fromLatin1(pattern));
+}
+
+// A count from a summary: truncated toward zero, clamped to what fits.
+qint64 wholeOf(std::optional<double> value) {
+    if (!value || !std::isfinite(*value)) return 0;
+    const double truncated = std::trunc(*value);
+    constexpr double limit = 9.0e18;
+    return static_cast<qint64>(std::clamp(truncated, -limit, limit));
+}
+
+QVariant optionalVariant(const std::optional<QString>& text) {
+    return text ? QVariant(*text) : QVariant();
+}
+
+std::optional<QString> textFromVariant(const QVariant& value) {
+    if (!value.isValid() || value.isNull()) return std::nullopt;
+    return value.toString();
+}
+
+}  // namespace
+
+// ---- TeamPermissions
+
+TeamPermissions TeamPermissions::fromJson(const Json* object) {
+    TeamPermissions p;
+    if (!object || object->is_null()) return p;
+    const json::Reader r(*object, "$.permissions");
+    p.canManageInventory = r.optBoolean("canManageInventory").value_or(false);
+    p.canManageSales = r.optBoolean("canManageSales").value_or(false);
+    p.canManageTeam = r.optBoolean("canManageTeam").value_or(false);
+    p.canManageDebt = r.optBoolean("canManageDebt").value_or(false);
+    p.canManageReports = r.optBoolean("canManageReports").value_or(false);
+    p.canManageSettings = r.optBoolean("canManageSettings").value_or(false);
+    return p;
+}
+
+Json TeamPermissions::toJson() const {
+    Json out = Json::object();
+    out["canManageInventory"] = canManageInventory;
+    out["canManageSales"] = canManageSales;
+    out["canManageTeam"] = canManageTeam;
+    out["canManageDebt"] = canManageDebt;
+    out["canManageReports"] = canManageReports;
+    out["canManageSettings"] = canManageSettings;
+    return out;
+}
+
+// ---- TeamMember
+
+TeamMember TeamMember::fromJson(const Json& object) {
+    if (!object.is_object())
+        throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
+    const json::Reader r(object);
+    TeamMember m;
+    m.uid = r.optQString("uid");
+    if (!m.uid) m.uid = r.optQString("id");
+    m.email = r.optQString("email");
+    m.firstName = r.optQString("firstName");
+    m.lastName = r.optQString("lastName");
+    m.role = r.optQString("role");
+    m.phone = r.optQString("phone");
+    m.businessId = r.optQString("businessId");
+    m.isActive = r.optBoolean("isActive").value_or(true);
+    const Json* permissions = fieldOf(object, "permissions");
+    if (permissions && !permissions->is_object())
+        throw JsonReadError("$.permissions",
+                            std::string("expected object, found ") + json::kindName(*permissions));
+    m.permissions = TeamPermissions::fromJson(permissions);
+    m.createdAt = dateOf(object, "createdAt");
+    m.updatedAt = dateOf(object, "updatedAt");
+    m.isHomeBusiness = r.optBoolean("isHomeBusiness").value_or(true);
+    m.joinedAt = dateOf(object, "joinedAt");
+    return m;
+}
+
+Json TeamMember::toJson() const {
+    Json out = Json::object();
+    out["uid"] = nullable(uid);
+    out["email"] = nullable(email);
+    out["firstName"] = nullable(firstName);
+    out["lastName"] = nullable(lastName);
+    out["role"] = nullable(role);
+    out["phone"] = nullable(phone);
+    out["businessId"] = nullable(businessId);
+    out["isActive"] = isActive;
+    out["permissions"] = permissions.toJson();
+    if (createdAt) out["createdAt"] = createdAt->toString(Qt::ISODateWithMs).toStdString();
+    if (updatedAt) out["updatedAt"] = updatedAt->toString(Qt::ISODateWithMs).toStdString();
+    out["isHomeBusiness"] = isHomeBusiness;
+    if (joinedAt) out["joinedAt"] = joinedAt->toString(Qt::ISODateWithMs).toStdString();
+    return out;
+}
+
+QString TeamMember::fullName() const {
+    const QString name =
+        (trimmedOrEmpty(firstName) + QLatin1Char(' ') + trimmedOrEmpty(lastName)).trimmed();
+    return name.isEmpty() ? QStringLiteral("Team Member") : name;
+}
+
+bool TeamMember::isOwner() const { return role && role->toLower() == QLatin1String("admin"); }
+
+QVariantMap TeamMember::toMap() const {
+    return QVariantMap{
+        {QStringLiteral("uid"), optionalVariant(uid)},
+        {QStringLiteral("uidText"), uid.value_or(QString())},
+        {QStringLiteral("email"), optionalVariant(email)},
+        {QStringLiteral("emailText"), email.value_or(QString())},
+        {QStringLiteral("firstName"), optionalVariant(firstName)},
+        {QStringLiteral("lastName"), optionalVariant(lastName)},
+        {QStringLiteral("phone"), optionalVariant(phone)},
+        {QStringLiteral("phoneText"), phone.value_or(QString())},
+        {QStringLiteral("role"), optionalVariant(role)},
+        {QStringLiteral("roleLabel"), teamRoleLabel(role)},
+        {QStringLiteral("isActive"), isActive},
+        {QStringLiteral("isHomeBusiness"), isHomeBusiness},
+        {QStringLiteral("isOwner"), isOwner()},
+        {QStringLiteral("fullName"), fullName()},
+        {QStringLiteral("createdAtText"), formatted(createdAt, "d MMM yyyy")},
+        {QStringLiteral("access"), TeamAccess::forRole(role).toList()},
+    };
+}
+
+TeamMember TeamMember::fromMap(const QVariantMap& map) {
+    TeamMember m;
+    m.uid = textFromVariant(map.value(QStringLiteral("uid")));
+    m.email = textFromVariant(map.value(QStringLiteral("email")));
+    m.firstName = textFromVariant(map.value(QStringLiteral("firstName")));
+    m.lastName = textFromVariant(map.value(QStringLiteral("lastName")));
+    m.phone = textFromVariant(map.value(QStringLiteral("phone")));
+    m.role = textFromVariant(map.value(QStringLiteral("role")));
+    m.isActive = map.value(QStringLiteral("isActive"), true).toBool();
+    m.isHomeBusiness = map.value(QStringLiteral("isHomeBusiness"), true).toBool();
+    return m;
+}
+
+// ---- TeamActivityItem
+
+TeamActivityItem TeamActivityItem::fromJson(const Json& object) {
+    if (!object.is_object())
+        throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
+    const json::Reader r(object);
+    TeamActivityItem item;
+    item.id = textForm(object, "id").value_or(QString());
+    item.type = textForm(object, "type").value_or(QStringLiteral("sale"));
+    item.businessId = textForm(object, "businessId");
+    item.createdBy = textForm(object, "createdBy");
+    item.customerName = textForm(object, "customerName");
+    item.customerPhone = textForm(object, "customerPhone");
+    item.paymentStatus = textForm(object, "paymentStatus");
+    item.paymentMethod = textForm(object, "paymentMethod");
+    const std::optional<double> total = r.optReal("totalAmount");
+    item.totalAmount = total ? *total : r.optReal("subtotal").value_or(0);
+    item.amountPaid = r.optReal("amountPaid").value_or(0);
+    item.outstandingBalance = r.optReal("outstandingBalance").value_or(0);
+    item.profit = r.optReal("profit").value_or(0);
+    item.createdAt = dateOf(object, "createdAt");
+    const Json* lines = fieldOf(object, "items");
+    item.items = lines && lines->is_array() ? *lines : Json::array();
+    return item;
+}
+
+QString TeamActivityItem::title() const {
+    const QString plain = isSale() ? QStringLiteral("Sale") : QStringLiteral("Debt");
+    if (items.empty() || !items.front().is_object()) return plain;
+    const Json& first = items.front();
+    const Json* name = fieldOf(first, "productName");
+    if (!name) name = fieldOf(first, "name");
+    if (!name || !name->is_string() || name->get<std::string>().empty()) return plain;
+    QString text = QString::fromStdString(name->get<std::string>());
+    if (items.size() > 1)
+        text += QStringLiteral(" +") + QString::number(items.size() - 1) + QStringLiteral(" more");
+    return text;
+}
+
+QVariantMap TeamActivityItem::toMap() const {
+    return QVariantMap{{QStringLiteral("id"), id},
+                       {QStringLiteral("type"), type},
+                       {QStringLiteral("isSale"), isSale()},
+                       {QStringLiteral("title"), title()},
+                       {QStringLiteral("totalAmount"), totalAmount},
+                       {QStringLiteral("createdAtText"), formatted(createdAt, "d MMM yyyy, h:mm AP")}};
+}
+
+// ---- TeamMemberActivity
+
+TeamMemberActivity TeamMemberActivity::fromData(const Json* value, const QString& memberId) {
+    TeamMemberActivity activity;
+    activity.teamMemberId = memberId;
+    if (!value || value->is_null()) return activity;
+    if (value->is_array()) {
+        for (const Json& row : *value) {
+            if (!row.is_object()) continue;
+            TeamActivityItem item = TeamActivityItem::fromJson(row);
+            const bool debtType =
+                item.type == QLatin1String("debt") || item.type == QLatin1String("credit");
+            if (item.isSale()) {
+                ++activity.salesCount;
+                activity.salesTotal += item.totalAmount;
+            }
+            if (debtType) ++activity.debtsRecorded;
+            // A sale left partly unpaid counts as a debt too.
+            if (item.outstandingBalance > 0 && !debtType) ++activity.debtsRecorded;
+            activity.items.push_back(std::move(item));
+        }
+        return activity;
+    }
+    if (!value->is_object()) return activity;
+    for (const char* key : {"items", "activities", "data"}) {
+        const Json* chosen = fieldOf(*value, key);
+        if (!chosen) continue;
+        if (chosen->is_array()) return fromData(chosen, memberId);
+        break;
+    }
+    const json::Reader r(*value, "$.data");
+    activity.teamMemberId = textForm(*value, "teamMemberId").value_or(memberId);
+    activity.salesCount = wholeOf(r.optReal("salesCount"));
+    activity.debtsRecorded = wholeOf(r.optReal("debtsRecorded"));
+    activity.salesTotal = r.optReal("salesTotal").value_or(0);
+    return activity;
+}
+
+Json TeamMemberActivity::toJson() const {
+    Json out = Json::object();
+    out["teamMemberId"] = teamMemberId.toStdString();
+    out["salesCount"] = salesCount;
+    out["salesTotal"] = salesTotal;
+    out["debtsRecorded"] = debtsRecorded;
+    return out;
+}
+
+QVariantMap TeamMemberActivity::toMap() const {
+    QVariantList rows;
+    for (const TeamActivityItem& item : items) rows << item.toMap();
+    return QVariantMap{{QStringLiteral("teamMemberId"), teamMemberId},
+                       {QStringLiteral("salesCount"), salesCount},
+                       {QStringLiteral("salesTotal"), salesTotal},
+                       {QStringLiteral("debtsRecorded"), debtsRecorded},
+                       {QStringLiteral("items"), rows}};
+}
+
+// ---- TeamAccess
+
+TeamAccess TeamAccess::forRole(const std::optional<QString>& role) {
+    const QString r = role.value_or(QString());
+    const bool admin = r == QLatin1String("admin");
+    const bool manager = r == QLatin1String("manager");
+    return TeamAccess{admin || manager, true, admin, admin || manager, admin};
+}
+
+QVariantList TeamAccess::toList() const {
+    const auto entry = [](const char* area, bool allowed) {
+        return QVariantMap{{QStringLiteral("area"), QString::fromLatin1(area)},
+                           {QStringLiteral("allowed"), allowed}};
+    };
+    return {entry("Inventory", inventory), entry("Sales", sales), entry("Team", team),
+            entry("Debts", debts), entry("Settings", settings)};
+}
+
+}  // namespace pazuno

@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Team
+
+// One member of the wide table: selection bar, avatar, name and e-mail; role and status
+// pills; the five access icons; the edit and (for an administrator, on someone else's
+// row) remove buttons. Tab reaches the row; Enter or Space selects it.
+FocusScope {
+    id: row
+    required property var member
+    property bool selected: false
+    property real shareUnit: 0
+    signal select()
+    signal edit()
+    signal remove()
+
+    implicitHeight: Math.max(68, card.implicitHeight)
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: member.fullName
+    Keys.onReturnPressed: row.select()
+    Keys.onEnterPressed: row.select()
+    Keys.onSpacePressed: row.select()
+
+    MouseArea {
+        anchors.fill: parent
+        cursorShape: Qt.PointingHandCursor
+        onClicked: row.select()
+    }
+    PazunoCard {
+        id: card
+        anchors.fill: parent
+        padding: 12
+        semanticsLabel: row.member.fullName
+        RowLayout {
+            anchors.fill: parent
+            spacing: 12
+            RowLayout {
+                Layout.preferredWidth: row.shareUnit * 3
+                Layout.maximumWidth: row.shareUnit * 3
+                spacing: 10
+                Rectangle {
+                    objectName: "selectionBar"
+                    implicitWidth: 3
+                    implicitHeight: 36
+                    radius: 2
+                    color: row.selected ? Theme.colors.brand : "transparent"
+                }
+                TeamAvatar { name: row.member.fullName; avatarRadius: 18; selected: row.selected }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
+                    KitText {
+                        objectName: "memberName"
+                        Layout.fillWidth: true
+                        text: row.member.fullName
+                        textStyle: Theme.text.titleSmall
+                        font.family: Theme.headingFamily
+                        weight: Font.Bold
+                        color: Theme.colors.textPrimary
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                    KitText {
+                        objectName: "memberEmail"
+                        visible: row.member.emailText !== ""
+                        Layout.fillWidth: true
+                        text: row.member.emailText
+                        textStyle: Theme.text.bodySmall
+                        lineHeight: 1
+                        color: Theme.colors.textSecondary
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
+                }
+            }
+            Flow {
+                Layout.preferredWidth: row.shareUnit * 2
+                Layout.maximumWidth: row.shareUnit * 2
+                spacing: 4
+                TeamRolePill { objectName: "rolePill"; role: row.member.role }
+                TeamStatusPill { active: row.member.isActive }
+            }
+            Row {
+                Layout.preferredWidth: row.shareUnit * 2
+                Layout.maximumWidth: row.shareUnit * 2
+                spacing: 4
+                Repeater {
+                    model: row.member.access
+                    TeamAccessIcon {
+                        required property var modelData
+                        area: modelData.area
+                        allowed: modelData.allowed
+                    }
+                }
+            }
+            RowLayout {
+                Layout.preferredWidth: 96
+                Layout.maximumWidth: 96
+                spacing: 0
+                Item { Layout.fillWidth: true }
+                KitIconButton {
+                    objectName: "editMemberButton"
+                    iconName: "edit"
+                    iconSize: 18
+                    color: Theme.colors.brand
+                    tooltip: "Edit team member"
+                    focusPolicy: Qt.StrongFocus
+                    onTapped: row.edit()
+                }
+                KitIconButton {
+                    objectName: "removeMemberButton"
+                    visible: row.member.canRemove
+                    iconName: "delete"
+                    iconSize: 18
+                    color: Theme.colors.danger
+                    tooltip: "Remove team member"
+                    focusPolicy: Qt.StrongFocus
+                    onTapped: row.remove()
+                }
+            }
+        }
+    }
+    KitFocusRing { shown: row.activeFocus; inset: -3; radius: Theme.ext.cardRadius + 3 }
+}

@@ -1,0 +1,312 @@
+// The team screens on screen over the fake API server: the wide table with its counts,
+// filter and detail; the narrow cards that open a member's page; the empty, error and
+// loading states; the removal confirmations; the member's own page; and the add dialog
+// driven with the keyboard, whose typed password does not outlive it.
+
+#include <QQuickItem>
+#include <QtTest>
+
+#include "core/routing/app_router.h"
+#include "core/routing/auth_guard.h"
+#include "core/services/theme_service.h"
+#include "core/theme/design_fonts.h"
+#include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
+#include "features/team/views/team_screens_module.h"
+#include "team_fixture.h"
+
+using namespace pazuno;
+using namespace pazuno::test;
+using namespace pazuno::test::team;
+
+namespace {
+
+class Administrator final : public GuardState {
+public:
+    bool hasToken() const override { return true; }
+    bool hasSeenOnboarding() const override { return true; }
+    std::optional<QString> role() const override { return QStringLiteral("admin"); }
+    bool isLocked() const override { return false; }
+};
+
+}  // namespace
+
+class TestTeamScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TeamFixture> f;
+    std::unique_ptr<AppRouter> router;
+    std::unique_ptr<QuickPage> page;
+
+    void start(const QByteArray& screen, int width = 1280) {
+        f->signIn();
+        registry().put<ThemeService>(std::make_shared<ThemeService>());
+        // A bare type name fills the page; a whole element brings its own layout.
+        const QByteArray element =
+            screen.contains('{') ? screen : screen + " { anchors.fill: parent }";
+        const QString error = page->show(
+            "import QtQuick\nimport Pazuno.Team\nItem { " + element + " }", QSize(width, 900));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    QQuickItem* find(const QString& name, QQuickItem* under = nullptr) {
+        return page->find(name, under);
+    }
+    QString textOf(const QString& name, QQuickItem* under = nullptr) {
+        auto* item = find(name, under);
+        return item ? item->property("text").toString() : QStringLiteral("<missing>");
+    }
+    TeamController& team() { return registry().find<TeamController>(); }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        TeamScreensModule::registerTypes();
+    }
+    void init() {
+        f = std::make_unique<TeamFixture>();
+        AppRouter::Options options;
+        options.guard = std::make_shared<Administrator>();
+        router = std::make_unique<AppRouter>(options);
+        AppRouter::setCurrent(router.get());
+        page = std::make_unique<QuickPage>();
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        page.reset();
+        AppRouter::setCurrent(nullptr);
+        router.reset();
+        f.reset();
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void theWideTableCountsAndSelects() {
+        start("TeamScreen");
+        QTRY_VERIFY(find("teamRow_u2"));
+        QCOMPARE(textOf("metricCount", find("metricMembers")), QStringLiteral("6"));
+        QCOMPARE(textOf("metricCount", find("metricActive")), QStringLiteral("5"));
+        QCOMPARE(textOf("metricCount", find("metricSalespeople")), QStringLiteral("1"));
+        // The signed-in owner's own row has no remove button; every other row has one.
+        QTRY_VERIFY(find("editMemberButton", find("teamRow_u1")));
+        QVERIFY(!find("removeMemberButton", find("teamRow_u1")));
+        QVERIFY(find("removeMemberButton", find("teamRow_u5")));
+        QCOMPARE(find("rolePill", find("teamRow_u3"))->property("label").toString(),
+                 QStringLiteral("Salesperson"));
+        // No "Shared" pill in the table.
+        QVERIFY(!find("sharedPill", find("teamRow_u4")));
+
+        // The first member is selected on arrival; a click selects another.
+        QTRY_COMPARE(team().selectedMember()->uid, std::optional<QString>(QStringLiteral("u1")));
+        page->click(find("memberName", find("teamRow_u2")));
+        QTRY_COMPARE(team().selectedMember()->uid, std::optional<QString>(QStringLiteral("u2")));
+        QTRY_COMPARE(textOf("statValue", find("salesCountCard")), QStringLiteral("2"));
+        QVERIFY(find("transferButton"));
+        QCOMPARE(textOf("infoValue", find("emailRow")), QStringLiteral("ada@shop.ng"));
+        QCOMPARE(textOf("infoValue", find("joinedRow")), QStringLiteral("5 Jan 2026"));
+    }
+
+    void aSearchThatMatchesNobody() {
+        start("TeamScreen");
+        QTRY_VERIFY(find("teamRow_u2"));
+        team().setSearchQuery(QStringLiteral("zzz"));
+        QTRY_VERIFY(find("teamEmpty"));
+        QCOMPARE(textOf("emptyTitle", find("teamEmpty")), QStringLiteral("No matching team members"));
+        QCOMPARE(textOf("metricCount", find("metricMembers")), QStringLiteral("6"));
+    }
+
+    void aFailedLoadOffersTryAgain_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void aFailedLoadOffersTryAgain() {
+        QFETCH(int, width);
+        f->server.setFault("/team", Fault{.status = 500, .body = "{}", .times = 1});
+        start("TeamScreen", width);
+        QTRY_VERIFY(find("teamError"));
+        QCOMPARE(textOf("emptyTitle", find("teamError")), QStringLiteral("Could not load your team"));
+        QVERIFY(page->texts().contains(
+            QStringLiteral("Could not load your team. Check your connection and try again.")));
+        QVERIFY(page->clickWhenShown("emptyAction"));
+        QTRY_VERIFY(find(width >= 720 ? "teamRow_u2" : "teamCard_u2"));
+    }
+
+    void anEmptyTeam() {
+        f->members = Json::array();
+        start("TeamScreen", 480);
+        QTRY_VERIFY(find("teamEmpty"));
+        QCOMPARE(textOf("emptyTitle", find("teamEmpty")), QStringLiteral("No team members yet"));
+    }
+
+    void theNarrowCardsOpenTheMembersPage() {
+        start("TeamScreen", 480);
+        QTRY_VERIFY(find("teamCard_u4"));
+        QVERIFY(find("sharedPill", find("teamCard_u4")));
+        QVERIFY(!find("sharedPill", find("teamCard_u2")));
+        // The phone first, else the e-mail, else nothing under the name.
+        QCOMPARE(textOf("memberContact", find("teamCard_u2")), QStringLiteral("08031234567"));
+        QCOMPARE(textOf("memberContact", find("teamCard_u4")), QStringLiteral("kemi@other.ng"));
+        page->click(find("teamCard_u2"));
+        QTRY_COMPARE(router->location(), QStringLiteral("/team/u2"));
+        const auto handed = AppRouter::extraAs<TeamMember>(router->top()->extra);
+        QVERIFY(handed);
+        QCOMPARE(handed->fullName(), QStringLiteral("Ada Obi"));
+    }
+
+    void theSearchSurvivesTheSwapBetweenForms() {
+        start("TeamScreen", 480);
+        QTRY_VERIFY(find("teamCard_u2"));
+        page->click(page->inputOf("teamSearchField"));
+        page->type(QStringLiteral("ada"));
+        QCOMPARE(team().searchQuery(), QStringLiteral("ada"));
+        page->resize(QSize(1280, 900));
+        QTRY_VERIFY(find("desktopTeamScreen"));
+        QCOMPARE(page->inputOf("teamSearchField")->property("text").toString(),
+                 QStringLiteral("ada"));
+        QTRY_VERIFY(find("teamRow_u2"));
+        QVERIFY(!find("teamRow_u3"));
+    }
+
+    // The table's removal: a shared member loses access to this shop, anyone else is
+    // removed.
+    void removingFromTheTable_data() {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("shared") << "u4"
+                                << "Remove Kemi Ade (manager) from your team? They will lose access straight away."
+                                << "/team/memberships/u4";
+        QTest::newRow("home") << "u5"
+                              << "Remove Femi Lawal (shop owner) from your team? They will lose access straight away."
+                              << "/team/u5";
+    }
+    void removingFromTheTable() {
+        QFETCH(QString, uid);
+        QFETCH(QString, message);
+        QFETCH(QString, path);
+        f->server.route("DELETE", "/team/{uid}", FakeResponse::ok(Json::object()));
+        f->server.route("DELETE", "/team/memberships/{uid}", FakeResponse::ok(Json::object()));
+        start("TeamScreen");
+        QTRY_VERIFY(find("teamRow_" + uid));
+        page->click(find("removeMemberButton", find("teamRow_" + uid)));
+        QTRY_COMPARE(textOf("dialogTitle"), QStringLiteral("Remove team member"));
+        QCOMPARE(textOf("dialogMessage"), message);
+        page->click(find("dialogConfirm"));
+        QTRY_COMPARE(f->server.count("DELETE", path), 1);
+    }
+
+    void theMembersOwnPage_data() {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<bool>("canRemove");
+        QTest::addColumn<bool>("canTransfer");
+        QTest::addColumn<bool>("shared");
+        QTest::newRow("own entry") << "u1" << false << false << false;
+        QTest::newRow("inactive shared manager") << "u4" << true << false << true;
+        QTest::newRow("manager") << "u2" << true << true << false;
+    }
+    void theMembersOwnPage() {
+        QFETCH(QString, uid);
+        QFETCH(bool, canRemove);
+        QFETCH(bool, canTransfer);
+        QFETCH(bool, shared);
+        start("TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: '" + uid.toUtf8() +
+              "'}}) }");
+        QTRY_VERIFY(find("teamMemberDetail"));
+        QVERIFY(find("barEditButton"));
+        QCOMPARE(find("barRemoveButton") != nullptr, canRemove);
+        QCOMPARE(find("transferButton") != nullptr, canTransfer);
+        QCOMPARE(find("sharedPill") != nullptr, shared);
+        QCOMPARE(find("accessRow") != nullptr, shared);
+        QTRY_VERIFY(find("activityFigures"));
+    }
+
+    void aMemberNobodyHasIsNotFound() {
+        f->server.setFault("/team/u99", Fault{.status = 404, .body = "{}"});
+        f->server.setFault("/team", Fault{.delayMs = 400});
+        start("TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: 'u99'}}) }");
+        QTRY_VERIFY(find("memberLoading"));
+        QTRY_VERIFY(find("memberNotFound"));
+        QCOMPARE(f->server.count("GET", "/team/u99"), 1);
+    }
+
+    // An administrator adds a staff member at the keyboard: the fields in order, Enter
+    // moves on, and the dialog closes once the member was added.
+    void addingAMemberWithTheKeyboard() {
+        f->server.route("POST", "/team", FakeResponse::ok(Json{{"uid", "u9"}}));
+        start("TeamScreen");
+        QTRY_VERIFY(find("teamRow_u2"));
+        page->click(find("addMemberButton"));
+        QTRY_VERIFY(find("addMemberDialog"));
+        QTRY_VERIFY(page->inputOf("firstNameField")->hasActiveFocus());
+        page->type(QStringLiteral("Bola"));
+        page->key(Qt::Key_Return);
+        page->type(QStringLiteral("Ade"));
+        page->key(Qt::Key_Return);
+        page->type(QStringLiteral("bola@shop.ng"));
+        page->key(Qt::Key_Return);
+        page->type(QStringLiteral("08031112222"));
+        page->key(Qt::Key_Return);
+        page->type(QStringLiteral("Start-123"));
+        page->click(find("saveButton"));
+        QTRY_VERIFY(!find("addMemberDialog"));
+        const Json sent = f->server.requests("POST", "/team").first().json();
+        QCOMPARE(sent, json::parse(R"({"firstName":"Bola","lastName":"Ade","email":"bola@shop.ng","role":"salesperson","phone":"08031112222","password":"Start-123"})"));
+        QCOMPARE(f->toastTitles(), QStringList{"Team member added."});
+        QVERIFY(!registry().isPrepared<AddMemberDialogController>());
+    }
+
+    void aFailedAddKeepsTheDialogAndClosingForgetsThePassword() {
+        f->server.route("POST", "/team", FakeResponse::error(500, "down"));
+        start("TeamScreen");
+        QTRY_VERIFY(find("teamRow_u2"));
+        page->click(find("addMemberButton"));
+        QTRY_VERIFY(find("addMemberDialog"));
+        for (const auto& [field, value] :
+             {std::pair{"firstNameField", "Bola"}, std::pair{"lastNameField", "Ade"},
+              std::pair{"emailField", "bola@shop.ng"}, std::pair{"passwordField", "Start-123"}}) {
+            page->click(page->inputOf(field));
+            page->type(QString::fromLatin1(value));
+        }
+        page->click(find("saveButton"));
+        QTRY_COMPARE(f->toastTitles(), QStringList{"Could not add this team member. Try again."});
+        QVERIFY(find("addMemberDialog"));
+        QCOMPARE(page->inputOf("passwordField")->property("text").toString(), QStringLiteral("Start-123"));
+        page->click(find("closeButton"));
+        QTRY_VERIFY(!find("addMemberDialog"));
+        QVERIFY(!registry().isPrepared<AddMemberDialogController>());
+        // The keyboard is back where it was before the dialog opened.
+        QTRY_VERIFY(find("addMemberButton")->hasActiveFocus());
+        page->click(find("addMemberButton"));
+        QTRY_VERIFY(find("addMemberDialog"));
+        QVERIFY(page->inputOf("passwordField")->property("text").toString().isEmpty());
+        QVERIFY(registry().find<AddMemberDialogController>().password().isEmpty());
+    }
+
+    void theExistingAccountMode() {
+        start("TeamScreen");
+        QTRY_VERIFY(find("teamRow_u2"));
+        page->click(find("addMemberButton"));
+        QTRY_VERIFY(find("existingAccountChoice"));
+        page->click(find("existingAccountChoice"));
+        QTRY_VERIFY(find("accountNote"));
+        QVERIFY(!find("firstNameField"));
+        QVERIFY(!find("passwordField"));
+        QCOMPARE(find("saveButton")->property("label").toString(), QStringLiteral("Grant access"));
+    }
+
+    void editingAnOwnerLocksTheRole() {
+        start("TeamScreen");
+        QTRY_VERIFY(find("teamRow_u1"));
+        page->click(find("editMemberButton", find("teamRow_u1")));
+        QTRY_VERIFY(find("addMemberDialog"));
+        QCOMPARE(textOf("dialogTitle", find("addMemberDialog")), QStringLiteral("Edit team member"));
+        QVERIFY(!find("modeChoice"));
+        QVERIFY(!find("activeSwitch"));
+        QVERIFY(!find("roleDropdown")->isEnabled());
+        QCOMPARE(textOf("dropdownText", find("roleDropdown")), QStringLiteral("Shop owner"));
+        QVERIFY(!find("emailField")->property("fieldEnabled").toBool());
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestTeamScreens)
+#include "tst_team_screens.moc"
