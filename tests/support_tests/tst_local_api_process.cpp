@@ -118,7 +118,9 @@ private slots:
         QVERIFY(answer.user);
         QCOMPARE(answer.user->role, role);
         QVERIFY(answer.business && answer.business->name);
-        QVERIFY(storage->service().getString(QStringLiteral("token")));
+        QVERIFY(answer.token && !answer.token->isEmpty());
+        // The repository stores nothing; the session controller stores the answered token.
+        await(storage->service().setString(QStringLiteral("token"), *answer.token));
 
         ApiClient& api = registry().find<ApiClient>();
         const ApiResponse products = await(api.get(
@@ -137,13 +139,10 @@ private slots:
         startClient(storage);
         std::unique_ptr<pazuno::test::RegisteredStorage> owned(storage);
         AuthRepository repo;
-        QVERIFY(await(repo.login({server.accounts.value(QStringLiteral("salesperson")),
-                                  server.password,
-                                  {},
-                                  {},
-                                  {},
-                                  {}}))
-                    .isSuccess());
+        const auto signedIn = await(repo.login(
+            {server.accounts.value(QStringLiteral("salesperson")), server.password, {}, {}, {}, {}}));
+        QVERIFY(signedIn.isSuccess() && signedIn.valueOrNull()->token);
+        await(storage->service().setString(QStringLiteral("token"), *signedIn.valueOrNull()->token));
         ApiClient& api = registry().find<ApiClient>();
         const ApiResponse found = await(api.get(
             QStringLiteral("/inventory"), {{QStringLiteral("search"), QStringLiteral("Indomie")}}));

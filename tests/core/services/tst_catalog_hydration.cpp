@@ -155,6 +155,16 @@ struct Rig {
         return v ? std::optional<Json>(*v) : std::nullopt;
     }
     double quantityOf(const QString& id) { return await(h.database->getProductById(id))->quantity; }
+    // A product sold on this device: its local quantity, not yet synced.
+    void soldLocally(const QString& id, const QString& name, double quantity) {
+        db::ProductsCompanion local;
+        local.id = id;
+        local.name = name;
+        local.quantity = quantity;
+        local.unit = QStringLiteral("pcs");
+        local.synced = false;
+        await(h.database->upsertProducts({local}));
+    }
 };
 
 }  // namespace
@@ -169,13 +179,7 @@ private slots:
         Rig rig;
         rig.api.fill(250, 40);
         // p0007 sold offline: its quantity and unsynced mark must survive the download.
-        db::ProductsCompanion local;
-        local.id = QStringLiteral("p0007");
-        local.name = QStringLiteral("Old name");
-        local.quantity = 3.0;
-        local.unit = QStringLiteral("pcs");
-        local.synced = false;
-        await(rig.h.database->upsertProducts({local}));
+        rig.soldLocally(QStringLiteral("p0007"), QStringLiteral("Old name"), 3.0);
         rig.h.queueRow(QStringLiteral("op-1"), QStringLiteral("sale.create"),
                        QStringLiteral(R"({"items":[{"productId":"p0007","quantity":2}]})"),
                        rig.h.clock.now());
@@ -218,12 +222,7 @@ private slots:
     void aPageAskedBeforeASettlementCannotUndoTheSale() {
         Rig rig;
         rig.api.fill(3, 10);
-        db::ProductsCompanion local;
-        local.id = QStringLiteral("p0002");
-        local.name = QStringLiteral("Item 0002");
-        local.quantity = 7.0;
-        local.synced = false;
-        await(rig.h.database->upsertProducts({local}));
+        rig.soldLocally(QStringLiteral("p0002"), QStringLiteral("Item 0002"), 7.0);
         rig.h.queueRow(QStringLiteral("op-1"), QStringLiteral("sale.create"),
                        QStringLiteral(R"({"items":[{"productId":"p0002","quantity":3}]})"),
                        rig.h.clock.now());

@@ -111,6 +111,15 @@ struct Shop {
     qint64 serverStock() const { return (*api.product(productId))["quantity"].get<qint64>(); }
     double localStock() { return await(h.database->getProductById(productId))->quantity; }
     bool localSynced() { return await(h.database->getProductById(productId))->synced; }
+    // The product's quantity in the owner-scoped cache, none when it is not cached.
+    std::optional<qint64> cachedStock() const {
+        const auto cached = cache->getProducts();
+        if (!cached) return std::nullopt;
+        for (const Json& p : *cached) {
+            if (p.value("id", "") == productId.toStdString()) return p["quantity"].get<qint64>();
+        }
+        return std::nullopt;
+    }
     const Product* listed() const {
         for (const auto& p : controller->products())
             if (p.id == productId) return &p;

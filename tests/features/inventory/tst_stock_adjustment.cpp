@@ -49,13 +49,7 @@ private slots:
         QCOMPARE(shop.listed()->quantity->toWhole(), 15);
         QCOMPARE(shop.localStock(), 15.0);
         QVERIFY(shop.localSynced());
-        const auto cached = shop.cache->getProducts();
-        QVERIFY(cached);
-        const auto it = std::find_if(cached->begin(), cached->end(), [&](const Json& p) {
-            return p.value("id", "") == shop.productId.toStdString();
-        });
-        QVERIFY(it != cached->end());
-        QCOMPARE((*it)["quantity"].get<qint64>(), 15);
+        QCOMPARE(shop.cachedStock(), std::optional<qint64>(15));
         QVERIFY(shop.queue().empty());
         QVERIFY(!c.isSaving());
         QCOMPARE(shop.lastToast(), Shop::shown(QStringLiteral("Stock updated. +5 units added")));
@@ -81,13 +75,7 @@ private slots:
         QCOMPARE(shop.localStock(), 12.0);
         QVERIFY(!shop.localSynced());
         QCOMPARE(shop.listed()->quantity->toWhole(), 12);
-        const auto cached = shop.cache->getProducts();
-        QVERIFY(cached);
-        const auto it = std::find_if(cached->begin(), cached->end(), [&](const Json& p) {
-            return p.value("id", "") == shop.productId.toStdString();
-        });
-        QVERIFY(it != cached->end());
-        QCOMPARE((*it)["quantity"].get<qint64>(), 12);
+        QCOMPARE(shop.cachedStock(), std::optional<qint64>(12));
         // The refresh started after the answer keeps the queued figure too.
         shop.idle();
         QCOMPARE(shop.listed()->quantity->toWhole(), 12);
