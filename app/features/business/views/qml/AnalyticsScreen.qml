@@ -8,6 +8,8 @@ Rectangle {
     id: screen
     objectName: "analyticsScreen"
     property var route: ({})
+    // Handed by the page host: F5 acts only while the page is shown.
+    property bool shown: true
     readonly property bool wide: width >= 720
     readonly property alias view: analyticsView
     color: Theme.colors.background
@@ -18,6 +20,6 @@ Rectangle {
         anchors.fill: parent
         sourceComponent: screen.wide ? desktop : mobile
     }
-    Component { id: desktop; DesktopAnalyticsScreen { view: analyticsView } }
+    Component { id: desktop; DesktopAnalyticsScreen { view: analyticsView; shown: screen.shown } }
     Component { id: mobile; MobileAnalyticsScreen { view: analyticsView } }
 }

@@ -9,6 +9,8 @@ Rectangle {
     id: screen
     objectName: "dashboardScreen"
     property var route: ({})
+    // Handed by the page host: F5 acts only while the page is shown.
+    property bool shown: true
     readonly property bool wide: width >= 720
     readonly property alias view: dashboardView
     // The notification inbox's unread count, for the narrow form's bell (0 while no inbox
@@ -22,7 +24,7 @@ Rectangle {
         anchors.fill: parent
         sourceComponent: screen.wide ? desktop : mobile
     }
-    Component { id: desktop; DesktopDashboardScreen { view: dashboardView } }
+    Component { id: desktop; DesktopDashboardScreen { view: dashboardView; shown: screen.shown } }
     Component {
         id: mobile
         MobileDashboardScreen { view: dashboardView; notificationCount: screen.notificationCount }

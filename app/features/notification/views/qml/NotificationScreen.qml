@@ -23,7 +23,7 @@ FocusScope {
     }
     Component {
         id: desktop
-        DesktopNotificationScreen { controller: screen.controller }
+        DesktopNotificationScreen { controller: screen.controller; shown: screen.shown }
     }
     Component {
         id: mobile
