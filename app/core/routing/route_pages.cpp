@@ -46,6 +46,8 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::syncIssues), qrc("Sales/SyncIssuesScreen.qml")},
         {QString::fromLatin1(R::salesHistory), qrc("Sales/SalesHistoryScreen.qml")},
         {QString::fromLatin1(R::settings), qrc("Settings/SettingsScreen.qml")},
+        {QString::fromLatin1(R::debts), qrc("Debt/DebtsScreen.qml")},
+        {QString::fromLatin1(R::debtDetail), qrc("Debt/DebtScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

@@ -5,6 +5,7 @@
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/auth/screens/auth_screens_module.h"
+#include "features/debt/views/debt_screens_module.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
@@ -23,6 +24,7 @@ void registerApplicationQml(const QString& assetFolder) {
     SettingsScreensModule::registerTypes();
     InventoryScreensModule::registerTypes();
     inventory::StockScreensModule::registerTypes();
+    DebtScreensModule::registerTypes();
     NavigationModule::registerTypes();
 }
 

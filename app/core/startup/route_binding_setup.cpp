@@ -3,6 +3,7 @@
 #include "core/services/service_registry.h"
 #include "features/auth/screens/auth_screen_controllers.h"
 #include "features/auth/screens/onboarding_controller.h"
+#include "features/debt/bindings/debt_binding.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/onboarding/controllers/splash_controller.h"
 #include "features/sales/bindings/sales_binding.h"
@@ -38,6 +39,7 @@ void registerRouteBindings(RouteBindings& bindings) {
     // The dashboard's and the password page's controllers are not part of this build:
     // the settings pages' binding registers the hub's controller only.
     bindings.addBinding(QStringLiteral("SettingsBinding"), &SettingsBinding::dependencies);
+    bindings.addBinding(QStringLiteral("DebtBinding"), &DebtBinding::dependencies);
 }
 
 }  // namespace pazuno

@@ -51,5 +51,7 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_sales_screens
     pazuno_inventory_screens
     pazuno_stock_screens
+    pazuno_debt
+    pazuno_debt_screens
     pazuno_design)
 pazuno_app_layer(pazuno_startup)

@@ -27,6 +27,7 @@
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/screens/system_pages.h"
 #include "features/auth/signed_out_fixture.h"
+#include "features/debt/views/debt_screens_module.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
@@ -138,6 +139,7 @@ private slots:
         SalesScreensModule::registerTypes();
         WorkspaceScreensModule::registerTypes();
         SettingsScreensModule::registerTypes();
+        DebtScreensModule::registerTypes();
         FrameScheduler::setInstance(&m_frames);
         // The test runner replaced the handler the test main installed: trap QML warnings
         // again, passing them on to the runner's log.

@@ -11,8 +11,9 @@ import Pazuno.Design
 // location, city, map, gift, campaign, search, push_pin, more_vert, check, search_off,
 // edit, delete, chevron_right, expand_more, filter, tune, copy, shopping_bag, add_box,
 // remove_cart, broken_image, minus, cart, arrow_upward, history, sweep, block, payments,
-// notes, share, download, calendar, arrow_downward, clear_all, add_circle, remove_circle,
-// dashboard, group, insights, bell, play.
+// wallet, pie_chart, event_busy, delete_forever, notes, share, download, calendar,
+// arrow_downward, clear_all, add_circle, remove_circle, dashboard, group, insights, bell,
+// play.
 Item {
     id: icon
     property string name: "info"
@@ -100,6 +101,10 @@ Item {
         "sweep": "M14 3.5 L10.5 11 M5 12 H16 L17.5 20.5 H3.5 Z M8 20.5 L8.8 16 M12 20.5 L12 16",
         "block": "M12 3 A9 9 0 1 0 12.01 3 M5.6 5.6 L18.4 18.4",
         "payments": "M3.5 6.5 H20.5 V17.5 H3.5 Z M3.5 10 H20.5 M7 14.5 H10",
+        "wallet": "M3.5 7 H20.5 V19.5 H3.5 Z M6 7 L16 4 V7 M20.5 11 H16.5 A2 2 0 0 0 16.5 15 H20.5",
+        "pie_chart": "M11 4.5 A8.5 8.5 0 1 0 19.5 13 H11 Z M13 2.5 A8.5 8.5 0 0 1 21.5 11 H13 Z",
+        "event_busy": "M4 6 H20 V20 H4 Z M4 10 H20 M8 3.5 V7.5 M16 3.5 V7.5 M9.5 12.5 L14.5 17.5 M14.5 12.5 L9.5 17.5",
+        "delete_forever": "M4.5 7 H19.5 M9.5 7 V4.5 H14.5 V7 M6.5 7 L7.5 20 H16.5 L17.5 7 M9.5 11 L14.5 16 M14.5 11 L9.5 16",
         "notes": "M5 4 H19 V20 H5 Z M8.5 8.5 H15.5 M8.5 12 H15.5 M8.5 15.5 H12.5",
         "calendar": "M4 6 H20 V20 H4 Z M4 10 H20 M8 3.5 V7.5 M16 3.5 V7.5",
         "arrow_downward": "M12 4 V19 M6 13 L12 19 L18 13",
