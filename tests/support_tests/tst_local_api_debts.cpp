@@ -123,8 +123,8 @@ private slots:
         QCOMPARE(names, (QStringList{"Alhaji Musa Danjuma", "Blessing Okonkwo"}));
         const DebtSummary summary =
             DebtSummary::fromJson(ok(call("GET", "/debts/summary", {}, token))["data"]);
-        QCOMPARE(summary.debtorCount, 3);  // Emeka has settled
-        QCOMPARE(summary.overdueCount, 2);
+        QCOMPARE(summary.debtorCount, qint64(3));  // Emeka has settled
+        QCOMPARE(summary.overdueCount, qint64(2));
         QCOMPARE(summary.totalOutstanding, 11300.0 + 29400.0 + 12100.0);
         // A settled debt past its date is paid, not overdue.
         const QString emeka = debtOf(QStringLiteral("Emeka Nwosu"));
@@ -150,8 +150,8 @@ private slots:
         const DebtTransaction& entry = after.transactions.front();
         QCOMPARE(entry.previousBalance, 29400.0);
         QCOMPARE(entry.newBalance, 29000.0);
-        QCOMPARE(entry.paymentMethod, QStringLiteral("pos"));
-        QCOMPARE(entry.notes, QStringLiteral("Friday"));
+        QCOMPARE(entry.paymentMethod.value_or(QString()), QStringLiteral("pos"));
+        QCOMPARE(entry.notes.value_or(QString()), QStringLiteral("Friday"));
         QCOMPARE(entry.processedByName, QStringLiteral("Amina Bello"));
         QCOMPARE(entry.processedByRole, QStringLiteral("salesperson"));
         QCOMPARE(after.payments.front().amount, 400.0);

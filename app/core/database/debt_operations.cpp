@@ -113,19 +113,17 @@ std::vector<LocalDebt> upsertServerDebts(Connection& c, std::vector<DebtsCompani
         // Read inside the write's transaction: a repayment queued offline can no longer
         // slip in between and then be overwritten by the server's balance.
         const QSet<QString> queued = debtIdsWithQueuedChanges(c);
-        QStringList held;
         for (auto& record : records) {
             if (!record.id.hasValue() || !queued.contains(record.id.value())) continue;
-            record.outstandingBalance = Value<double>::absent();
-            record.status = Value<QString>::absent();
-            record.updatedAt = Value<QDateTime>::absent();
-            record.synced = Value<bool>::absent();
-            held << record.id.value();
+            const auto stored = getDebtById(c, record.id.value());
+            if (!stored) continue;
+            record.outstandingBalance = stored->outstandingBalance;
+            record.status = stored->status;
+            record.updatedAt = stored->updatedAt;
+            record.synced = stored->synced;
+            kept.push_back(*stored);
         }
         upsertDebts(c, records);
-        for (const QString& id : held) {
-            if (auto row = getDebtById(c, id)) kept.push_back(std::move(*row));
-        }
     });
     return kept;
 }

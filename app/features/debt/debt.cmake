@@ -19,7 +19,8 @@ add_library(pazuno_debt STATIC
     ${CMAKE_CURRENT_LIST_DIR}/widgets/common/debt_status.h)
 target_link_libraries(pazuno_debt PUBLIC
     pazuno_foundation pazuno_network pazuno_database pazuno_sync pazuno_auth pazuno_toasts
-    pazuno_sales pazuno_figures pazuno_l10n pazuno_formatting pazuno_inventory)
+    pazuno_sales pazuno_figures pazuno_l10n pazuno_locale_service pazuno_formatting
+    pazuno_inventory)
 pazuno_app_layer(pazuno_debt)
 
 # The debt screens (import Pazuno.Debt): logic-free QML over the controllers above;

@@ -200,6 +200,34 @@ inline constexpr std::array pages = {
     // The settings hub of the demo shop's administrator: wide at 1280, narrow at 480.
     Page{"settings",
          "import QtQuick\nimport Pazuno.Settings\nSettingsScreen { implicitHeight: 800 }"},
+    // The debts of the demo shop: the list (wide table, narrow cards), its loading, error
+    // and empty states; one debt made by a credit sale, one overdue with a repayment, one
+    // still loading, one nobody has; and the repayment dialog. `demoDebts` holds the demo
+    // debts' ids by customer.
+    Page{"debts", "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 1000 }"},
+    Page{"debts-loading",
+         "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800 }"},
+    Page{"debts-error", "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800 }"},
+    Page{"debts-empty", "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800 }"},
+    Page{"debts-no-match",
+         "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800; "
+         "Component.onCompleted: controller.searchQuery = 'Yusuf' }"},
+    Page{"debt-detail",
+         "import QtQuick\nimport Pazuno.Debt\nDebtScreen { implicitHeight: 1300; route: "
+         "({params: {id: demoDebts['Mrs. Ngozi Eze']}}) }"},
+    Page{"debt-detail-overdue",
+         "import QtQuick\nimport Pazuno.Debt\nDebtScreen { implicitHeight: 1300; route: "
+         "({params: {id: demoDebts['Alhaji Musa Danjuma']}}) }"},
+    Page{"debt-detail-loading",
+         "import QtQuick\nimport Pazuno.Debt\nDebtScreen { implicitHeight: 800; route: "
+         "({params: {id: 'debt_slow'}}) }"},
+    Page{"debt-detail-not-found",
+         "import QtQuick\nimport Pazuno.Debt\nDebtScreen { implicitHeight: 800; route: "
+         "({params: {id: 'debt_missing'}}) }"},
+    Page{"debt-payment-dialog",
+         "import QtQuick\nimport Pazuno.Debt\nDebtScreen { id: s; implicitHeight: 900; route: "
+         "({params: {id: demoDebts['Alhaji Musa Danjuma']}})\n Timer { interval: 400; running: "
+         "true; onTriggered: s.openPaymentDialog() } }"},
 };
 
 }  // namespace pazuno::screenshots

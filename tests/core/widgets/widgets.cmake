@@ -19,6 +19,7 @@ add_executable(pazuno_screenshots ${CMAKE_CURRENT_LIST_DIR}/kit_screenshots.cpp
 target_link_libraries(pazuno_screenshots PRIVATE pazuno_test_support pazuno_kit pazuno_design
     pazuno_auth_screens pazuno_workspace_screens pazuno_settings_screens pazuno_navigation pazuno_sales_screens
     pazuno_inventory_screens pazuno_stock_screens pazuno_local_api Qt6::Gui Qt6::Quick)
+target_link_libraries(pazuno_screenshots PRIVATE pazuno_debt_screens)
 target_include_directories(pazuno_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(pazuno_screenshots PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 set_target_properties(pazuno_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -3,7 +3,6 @@
 // status vocabulary, and the six requests as the server receives them (paging and search
 // parameters, the idempotency key, ids as one path segment, a summary without "data").
 
-#include <QUrlQuery>
 #include <QtTest>
 
 #include "core/config/app_config.h"
@@ -28,7 +27,8 @@ Json debtJson(const char* patch = "{}") {
     Json debt = json::parse(
         R"({"id":"d1","customerName":"Ada","totalAmount":1500,"outstandingAmount":1000,)"
         R"("paidAmount":500,"createdAt":"2026-03-01T09:00:00Z","updatedAt":"2026-03-02T09:00:00Z"})");
-    for (const auto& [key, value] : json::parse(patch).items()) debt[key] = value;
+    const Json changes = json::parse(patch);
+    for (const auto& [key, value] : changes.items()) debt[key] = value;
     return debt;
 }
 
@@ -54,13 +54,13 @@ struct Server {
         config.baseUrl = server.baseUrl().toString();
         return std::make_shared<ApiClient>(config, clock);
     }
+    // The last request's query to that path as "key=value" pairs, by key.
     QString lastQuery(const QString& path) const {
         const auto all = server.requests("GET", path);
         if (all.isEmpty()) return QStringLiteral("<none>");
         QStringList parts;
-        const QString raw = all.last().encodedPath;
-        QUrlQuery query(QUrl(QStringLiteral("http://x") + raw).query());
-        for (const auto& [k, v] : query.queryItems(QUrl::FullyDecoded)) parts << k + u'=' + v;
+        const auto& query = all.last().query;
+        for (auto it = query.cbegin(); it != query.cend(); ++it) parts << it.key() + u'=' + it.value();
         return parts.join(u'&');
     }
 
@@ -235,7 +235,7 @@ private slots:
             R"("newBalance":5}],"nextCursor":"c2","hasMore":true,"debtInfo":{"id":"d1",)"
             R"("customerName":"","totalAmount":5,"outstandingAmount":5,"hasOverpayment":false}}})"));
         QCOMPARE(int(page.transactions.size()), 1);
-        QCOMPARE(page.nextCursor, QStringLiteral("c2"));
+        QCOMPARE(page.nextCursor.value_or(QString()), QStringLiteral("c2"));
         QVERIFY(page.debtInfo);
         QCOMPARE(page.debtInfo->status, QStringLiteral("pending"));
         QVERIFY_THROWS_EXCEPTION(JsonReadError, PaginatedDebtTransactions::fromJson(json::parse(
@@ -261,7 +261,7 @@ private slots:
         local.outstandingBalance = 1000;
         local.status = QStringLiteral("partial");
         const Debt back = debtFromLocal(local);
-        QCOMPARE(back.customerEmail, QStringLiteral("ada@shop.ng"));
+        QCOMPARE(back.customerEmail.value_or(QString()), QStringLiteral("ada@shop.ng"));
         QCOMPARE(back.paidAmount, 500.0);
         QVERIFY(!back.dueDate);
         QVERIFY(back.description.isEmpty() && back.businessId.isEmpty() && back.saleIds.isEmpty());
@@ -321,12 +321,12 @@ private slots:
         QTest::addColumn<int>("page");        // 0 for none
         QTest::addColumn<QString>("search");
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("query");  // by key
         QTest::newRow("first page") << "<none>" << 1 << "" << "" << "limit=20";
         QTest::newRow("blank cursor, page 3") << "   " << 3 << "" << "" << "limit=20&page=3";
-        QTest::newRow("cursor over page") << "abc" << 3 << "" << "" << "limit=20&cursor=abc";
+        QTest::newRow("cursor over page") << "abc" << 3 << "" << "" << "cursor=abc&limit=20";
         QTest::newRow("search and status") << "<none>" << 0 << " bread " << "partial"
-                                           << "limit=20&status=partial&search=bread&q=bread";
+                                           << "limit=20&q=bread&search=bread&status=partial";
         QTest::newRow("status unchanged") << "<none>" << 0 << "   " << " all" << "limit=20&status= all";
     }
     void theListAsksWithItsPagingAndSearch() {

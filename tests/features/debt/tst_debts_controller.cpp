@@ -129,8 +129,8 @@ private slots:
         // The server's debts are in the table for the next offline visit, marked synced.
         const auto stored = await(l.harness.database->getDebtById(QStringLiteral("s1")));
         QVERIFY(stored && stored->synced);
-        QCOMPARE(list.summary()->debtorCount, 7);
-        QCOMPARE(list.summary()->overdueCount, 2);
+        QCOMPARE(list.summary()->debtorCount, qint64(7));
+        QCOMPARE(list.summary()->overdueCount, qint64(2));
     }
 
     void anEmptyTableKeepsTheSkeletonUntilTheServerAnswers() {
@@ -155,7 +155,7 @@ private slots:
         auto& list = l.make();
         await(list.fetchInitialData());
         QCOMPARE(list.debts().size(), std::size_t(20));
-        QCOMPARE(list.errorMessage(), Failure::genericMessage());
+        QCOMPARE(list.errorMessageText(), Failure::genericMessage());
         QVERIFY(list.isPagingLocally());
         // Online all along, yet the next pages come from the table at offset 20 and 40.
         await(list.loadMore());
@@ -181,9 +181,9 @@ private slots:
         QVERIFY(!list.hasMore());
         QCOMPARE(l.listRequests(), 0);
         // The local summary counts every row and knows of nothing overdue.
-        QCOMPARE(list.summary()->debtorCount, 20);
+        QCOMPARE(list.summary()->debtorCount, qint64(20));
         QCOMPARE(list.summary()->totalOutstanding, 20000.0);
-        QCOMPARE(list.summary()->overdueCount, 0);
+        QCOMPARE(list.summary()->overdueCount, qint64(0));
     }
 
     void furtherServerPagesAppendOnceAndStopOffline() {

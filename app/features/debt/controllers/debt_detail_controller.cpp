@@ -14,6 +14,7 @@
 #include "features/debt/controllers/debts_controller.h"
 #include "features/inventory/controllers/detached_task.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "core/services/locale_service.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {

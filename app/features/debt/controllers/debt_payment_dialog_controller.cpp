@@ -3,6 +3,7 @@
 #include "core/utils/numeric_input.h"
 #include "features/debt/widgets/common/debt_status.h"
 #include "features/inventory/controllers/detached_task.h"
+#include "core/services/locale_service.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {

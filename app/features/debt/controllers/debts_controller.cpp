@@ -9,6 +9,7 @@
 #include "core/services/network_service.h"
 #include "core/utils/ui_utils.h"
 #include "features/inventory/controllers/detached_task.h"
+#include "core/services/locale_service.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {

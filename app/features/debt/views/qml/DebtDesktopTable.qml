@@ -26,6 +26,12 @@ Item {
     }
     implicitHeight: sideways.height
 
+    // The first row's "View debt" takes the keyboard (nothing without rows).
+    function focusFirst() {
+        const first = rowsRepeater.itemAt(0)
+        if (first) first.openButton.forceActiveFocus()
+    }
+
     Flickable {
         id: sideways
         width: parent.width
@@ -73,11 +79,13 @@ Item {
                 }
             }
             Repeater {
+                id: rowsRepeater
                 model: table.rowsModel
                 delegate: Rectangle {
                     id: rowItem
                     required property int index
                     required property var row
+                    readonly property alias openButton: viewButton
                     objectName: "debtRow_" + index
                     width: grid.width
                     height: 56
@@ -141,6 +149,7 @@ Item {
                             width: table.columnWidths[6]
                             height: parent.height
                             KitIconButton {
+                                id: viewButton
                                 objectName: "viewDebtButton"
                                 anchors.centerIn: parent
                                 iconName: "chevron_right"

@@ -12,7 +12,7 @@ AbstractButton {
     property bool selected: false
 
     implicitHeight: 36
-    implicitWidth: text.implicitWidth + 32
+    implicitWidth: labelText.implicitWidth + 32
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     checkable: false
@@ -33,7 +33,7 @@ AbstractButton {
         KitFocusRing { shown: pill.visualFocus; inset: -3; radius: height / 2 + 3 }
     }
     contentItem: KitText {
-        id: text
+        id: labelText
         text: pill.label
         textStyle: Theme.text.labelLarge
         weight: Font.DemiBold

@@ -8,11 +8,14 @@ import Pazuno.Debt
 // The search field and, below it, the status pills in a row that scrolls sideways. The
 // field's text is the controller's search (the list follows each keystroke; the load
 // waits until typing rests); "Clear search" empties it. A pill sets the status filter
-// ("" for all); only one is selected at a time.
+// ("" for all); only one is selected at a time. Enter in the field hands the keyboard
+// to the first debt listed.
 ColumnLayout {
     id: filters
     required property DebtsController controller
     readonly property alias searchInput: search.input
+    // Enter in the search field: the list's first debt takes the keyboard.
+    signal searchSubmitted()
     spacing: 12
 
     // Empties the field (and so the search).
@@ -39,6 +42,7 @@ ColumnLayout {
             }
         }
         onEdited: (value) => filters.controller.searchQuery = value
+        onSubmitted: filters.searchSubmitted()
     }
 
     Flickable {

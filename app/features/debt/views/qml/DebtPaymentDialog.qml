@@ -23,7 +23,6 @@ Item {
 
     implicitWidth: 420
     implicitHeight: column.implicitHeight
-    width: Math.min(420, parent ? parent.width : 420)
 
     onControllerChanged: if (controller && !form) form = DebtScreens.paymentForm(controller)
     // The amount has the keyboard once the dialog is open.
@@ -43,7 +42,9 @@ Item {
 
     ColumnLayout {
         id: column
-        width: parent.width
+        // At most 420 wide, centred in the panel.
+        width: Math.min(420, dialog.width)
+        x: (dialog.width - width) / 2
         spacing: 14
         KitText {
             text: Kit.tr("Record payment", "Rubuta biya")
@@ -92,7 +93,7 @@ Item {
             hint: "0.00"
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             prefix: Component { KitText { text: "₦"; color: Theme.colors.textSecondary } }
-            input.font.family: Theme.moneyFamily
+            Component.onCompleted: input.font.family = Theme.moneyFamily
             validator: function (text) { return dialog.form ? dialog.form.amountError : "" }
             property string kept: ""
             property int keptCursor: 0

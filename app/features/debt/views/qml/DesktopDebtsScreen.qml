@@ -11,8 +11,9 @@ import Pazuno.Debt
 // (or the empty state), with a spinner while a further page loads. Until something can
 // be shown, skeletons stand in for the whole body; a first load that failed with nothing
 // to show gives the error state with "Try again". Scrolling within 200 pixels of the end
-// asks for the next page once the frame is drawn. Ctrl+F goes to the search; F5 or
-// Ctrl+R refreshes (while the page is shown).
+// asks for the next page once the frame is drawn. Ctrl+F goes to the search (Enter there
+// hands the keyboard to the first debt listed); F5 or Ctrl+R refreshes. Keys act only
+// while the page is shown.
 FocusScope {
     id: screen
     objectName: "desktopDebtsScreen"
@@ -113,7 +114,12 @@ FocusScope {
                 width: Math.min(1200, flick.width - 48)
                 spacing: 16
                 DebtSummaryCards { Layout.fillWidth: true; controller: screen.controller }
-                DebtFilters { id: filters; Layout.fillWidth: true; controller: screen.controller }
+                DebtFilters {
+                    id: filters
+                    Layout.fillWidth: true
+                    controller: screen.controller
+                    onSearchSubmitted: debtTable.focusFirst()
+                }
                 PazunoCard {
                     objectName: "debtTableCard"
                     Layout.fillWidth: true

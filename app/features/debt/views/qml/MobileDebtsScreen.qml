@@ -121,11 +121,12 @@ FocusScope {
                 }
                 // The filters stand here; the bar drawn over the list keeps them pinned.
                 Item {
+                    id: filterSpaceItem
                     objectName: "filterSpace"
                     property real top: y
                     width: head.width
                     height: filterBar.implicitHeight + 12
-                    Component.onCompleted: screen.filterSpace = this
+                    Component.onCompleted: screen.filterSpace = filterSpaceItem
                 }
             }
             delegate: DebtCard {
@@ -184,6 +185,12 @@ FocusScope {
                 x: 16
                 width: parent.width - 32
                 controller: screen.controller
+                onSearchSubmitted: {
+                    if (list.count === 0) return
+                    list.positionViewAtIndex(0, ListView.Contain)
+                    const first = list.itemAtIndex(0)
+                    if (first) first.forceActiveFocus()
+                }
             }
         }
     }
