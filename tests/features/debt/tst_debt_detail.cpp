@@ -367,6 +367,37 @@ private slots:
         QCOMPARE(d.transactions().size(), std::size_t(3));
     }
 
+    // A further ledger page asked for before the ledger was loaded again from its start
+    // belongs to the old list: it is dropped, not appended to the new one.
+    void aStaleLedgerPageIsDropped() {
+        DebtShop shop;
+        LocalApi::DebtSeed seed;
+        seed.businessId = shop.businessId;
+        seed.recordedBy = shop.managerId;
+        seed.customerName = QStringLiteral("Long ledger");
+        seed.totalAmount = 100000;
+        for (int i = 0; i < 24; ++i) seed.payments.append({100, QStringLiteral("cash"), {}});
+        shop.debtId = shop.api.addDebt(seed);
+        auto& d = shop.open();
+        QCOMPARE(d.transactions().size(), std::size_t(20));
+        QVERIFY(d.txHasMore());
+        shop.shopServer.setFault(QStringLiteral("/debts/{id}/transactions"),
+                                 Fault{.hang = true, .times = 1});
+        auto more = d.loadMoreTransactions();
+        QTRY_COMPARE(shop.shopServer.heldCount(), 1);
+        QVERIFY(d.txIsFetchingMore());
+        await(d.fetchDebtDetails());
+        QCOMPARE(d.transactions().size(), std::size_t(20));
+        // The old second page arrives now.
+        shop.shopServer.releaseHeld(
+            200, QByteArray(R"({"data":{"items":[{"id":"old","type":"payment","amount":100,)"
+                            R"("previousBalance":1,"newBalance":0}],"hasNext":false}})"));
+        await(std::move(more));
+        QCOMPARE(d.transactions().size(), std::size_t(20));
+        QVERIFY(d.txHasMore());
+        QVERIFY(!d.txIsFetchingMore());
+    }
+
     void deletingRemovesItFromTheListOnlyOnceTheServerAccepts() {
         DebtShop shop;
         auto& list = shop.list();

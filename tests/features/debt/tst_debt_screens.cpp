@@ -101,7 +101,13 @@ class TestDebtScreens : public QObject {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
     }
-    DebtsController& list() { return registry().find<DebtsController>(); }
+    void type(const char* text) {
+        for (const char* c = text; *c; ++c) QTest::keyClick(m_window.get(), *c);
+    }
+    DebtsController& list() {
+        if (!registry().isPrepared<DebtsController>()) throw std::runtime_error("no list on screen");
+        return registry().find<DebtsController>();
+    }
     DebtDetailController* detail() const {
         QQuickItem* screen = find(QStringLiteral("debtScreen"));
         return screen ? screen->property("controller").value<DebtDetailController*>() : nullptr;
@@ -358,15 +364,17 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_Space);
         QTRY_VERIFY(shown("debtPaymentDialog"));
         QVERIFY(texts(find("balanceOwedPanel")).contains("₦29,400.00"));
-        // "Save" with nothing typed: the message, and the dialog stays.
-        click(QStringLiteral("saveButton"));
-        QTRY_VERIFY(texts(find("debtPaymentDialog")).contains("Enter the amount paid."));
+        // The amount has the keyboard; Enter with nothing typed: the message, and the
+        // dialog stays.
         QTRY_VERIFY(find(QStringLiteral("amountField"))->property("input").value<QQuickItem*>()->hasActiveFocus());
-        QTest::keyClicks(m_window.get(), QStringLiteral("40000"));
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(texts(find("debtPaymentDialog")).contains("Enter the amount paid."));
+        QVERIFY(shown("debtPaymentDialog"));
+        type("40000");
         QTRY_VERIFY(texts(find("debtPaymentDialog")).contains("Amount is more than the balance owed"));
         QVERIFY(texts(find("balanceLine")).contains("Overpaid by"));
         for (int i = 0; i < 5; ++i) QTest::keyClick(m_window.get(), Qt::Key_Backspace);
-        QTest::keyClicks(m_window.get(), QStringLiteral("9400.505"));  // the third decimal is refused
+        type("9400.505");  // the third decimal is refused
         QTRY_VERIFY(texts(find("balanceLine")).contains("₦19,999.50"));
         QTest::keyClick(m_window.get(), Qt::Key_Return);
         QTRY_VERIFY(!shown("debtPaymentDialog"));

@@ -1,5 +1,6 @@
 #include "features/debt/views/debt_screens_module.h"
 
+#include <QCoreApplication>
 #include <QJSValue>
 #include <QJsonDocument>
 #include <QLocale>
@@ -233,11 +234,16 @@ DebtDetailController* DebtScreensBridge::openDetail(const QString& debtId,
 
 void DebtScreensBridge::closeDetail(DebtDetailController* detail) const {
     if (!detail) return;
-    const std::string tag = detail->debtId().toStdString();
-    // A second screen of the same debt may have taken the tag since.
-    if (registry().isPrepared<DebtDetailController>(tag) &&
-        registry().maybeFind<DebtDetailController>(tag) == detail)
-        registry().remove<DebtDetailController>(tag);
+    // Deleted once the screen's items are gone (they read it until then); and only when it
+    // is still the one registered: a second screen of the same debt may have taken the tag.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [tag = detail->debtId().toStdString(), guarded = QPointer<DebtDetailController>(detail)] {
+            if (guarded && registry().isPrepared<DebtDetailController>(tag) &&
+                registry().maybeFind<DebtDetailController>(tag) == guarded.data())
+                registry().remove<DebtDetailController>(tag);
+        },
+        Qt::QueuedConnection);
 }
 
 DebtPaymentDialogController* DebtScreensBridge::paymentForm(DebtDetailController* detail) const {

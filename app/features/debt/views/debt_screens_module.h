@@ -74,7 +74,7 @@ public:
 };
 
 // The list's rows of a DebtsController, following its debts, search and filter.
-class DebtRows final : public QObject {
+class DebtRows : public QObject {
     Q_OBJECT
     Q_PROPERTY(pazuno::DebtsController* controller READ controller WRITE setController NOTIFY
                    controllerChanged)

@@ -123,7 +123,6 @@ FocusScope {
                 Item {
                     id: filterSpaceItem
                     objectName: "filterSpace"
-                    property real top: y
                     width: head.width
                     height: filterBar.implicitHeight + 12
                     Component.onCompleted: screen.filterSpace = filterSpaceItem
@@ -179,7 +178,7 @@ FocusScope {
             width: parent.width
             height: filterBar.implicitHeight + 12
             y: screen.filterSpace && list.headerItem
-               ? Math.max(0, list.headerItem.y + screen.filterSpace.top - list.contentY) : 0
+               ? Math.max(0, list.headerItem.y + screen.filterSpace.y - list.contentY) : 0
             DebtFilters {
                 id: filterBar
                 x: 16
