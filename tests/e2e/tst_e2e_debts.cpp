@@ -7,44 +7,30 @@
 // What happened is read from the outside: the program's route, toast and shown-debt lines,
 // the server's request lines, and the debt as the server answers it over HTTP.
 
-#include <QNetworkAccessManager>
 #include <QtTest>
 
 #include "desktop_session.h"
 #include "keyboard_steps.h"
-#include "support/raw_http.h"
+#include "server_view.h"
 #include "support/test_environment.h"
 
-using pazuno::Json;
-using pazuno::test::sendRaw;
 using pazuno::test::e2e::DesktopSession;
 using pazuno::test::e2e::LocalApi;
 using pazuno::test::e2e::scaled;
+using pazuno::test::e2e::ServerView;
 
 namespace {
 
 int deadline() { return scaled(20000); }
 
-// The customer's debt as the local API holds it (signed in as the administrator); null
-// when there is none.
-Json debtAtServer(DesktopSession& session, const QString& customer) {
-    QNetworkAccessManager nam;
-    const QString base = session.api().baseUrl();
-    const Json login{{"email", LocalApi::administrator},
-                     {"password", LocalApi::password},
-                     {"deviceId", "e2e-check"}};
-    const auto signedIn = sendRaw(nam, "POST", QUrl(base + QStringLiteral("/auth/login")),
-                                  pazuno::json::dumpBytes(login));
-    if (signedIn.status != 200) return nullptr;
-    const QByteArray token =
-        "Bearer " + QByteArray::fromStdString(signedIn.json()["data"]["token"].get<std::string>());
-    const auto found = sendRaw(
-        nam, "GET", QUrl(base + QStringLiteral("/debts?search=") + QUrl::toPercentEncoding(customer)),
-        {}, {{"Authorization", token}});
-    if (found.status != 200) return nullptr;
-    for (const Json& debt : found.json()["data"]["items"])
-        if (QString::fromStdString(debt["customerName"].get<std::string>()) == customer) return debt;
-    return nullptr;
+// The customer's debt as the local API holds it (read with the administrator's session);
+// empty when there is none.
+QJsonObject debtAtServer(ServerView& server, const QString& customer) {
+    const QJsonObject answer =
+        server.get(QStringLiteral("/debts?search=") + QUrl::toPercentEncoding(customer));
+    for (const QJsonValue& debt : answer.value("data").toObject().value("items").toArray())
+        if (debt.toObject().value("customerName").toString() == customer) return debt.toObject();
+    return {};
 }
 
 // The line the program writes when the debt's screen shows this balance.
@@ -79,10 +65,12 @@ private slots:
         if (!pazuno::test::e2e::signIn(session, LocalApi::manager, QStringLiteral("/sales"),
                                        deadline(), &why))
             QFAIL(qPrintable(why));
-        const Json before = debtAtServer(session, customer);
-        PAZUNO_E2E_VERIFY(session, !before.is_null(), QStringLiteral("no debt at the server"));
-        const QString id = QString::fromStdString(before["id"].get<std::string>());
-        QCOMPARE(before["outstandingAmount"], Json(11300));
+        ServerView server(session.api().baseUrl());
+        PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
+        const QJsonObject before = debtAtServer(server, customer);
+        PAZUNO_E2E_VERIFY(session, !before.isEmpty(), QStringLiteral("no debt at the server"));
+        const QString id = before.value("id").toString();
+        QCOMPARE(before.value("outstandingAmount").toDouble(), 11300.0);
 
         // The rail: past the connection badge to the chosen tab (Sales), Down twice to Debts.
         PAZUNO_E2E_VERIFY(session,
@@ -133,8 +121,7 @@ private slots:
                           session.app().process().waitFor(shownBalance(QStringLiteral("₦6,300.00")),
                                                           deadline(), mark),
                           QStringLiteral("the new balance was not shown"));
-        const Json after = debtAtServer(session, customer);
-        QCOMPARE(after["outstandingAmount"], Json(6300));
+        QCOMPARE(debtAtServer(server, customer).value("outstandingAmount").toDouble(), 6300.0);
         QCOMPARE(session.api().requestCount(QStringLiteral("POST"),
                                             QStringLiteral("/debts/") + id + QStringLiteral("/transactions")),
                  1);

@@ -296,8 +296,8 @@ private slots:
         QFETCH(QString, salePill);
         QCOMPARE(debtStatusBadge(word).label, label);
         QCOMPARE(debtToneName(debtToneOf(word)), tone);
-        QCOMPARE(badgeToneName(debtStatusBadge(word).tone), debtPill);
-        QCOMPARE(badgeToneName(debtSaleStatusBadge(word).tone), salePill);
+        QCOMPARE(toneName(debtStatusBadge(word).tone), debtPill);
+        QCOMPARE(toneName(debtSaleStatusBadge(word).tone), salePill);
     }
 
     void methodsAreLabelledAsAtTheCheckout() {

@@ -168,44 +168,46 @@ DemoShop seedDemoShop(LocalApi& api, const QString& password) {
     api.addSale(sale(5, ids[0], {{products[14], 1, {}}, {products[16], 2, {}}}, "card"));
     api.addSale(sale(2, ids[2], {{products[24], 3, {}}, {products[1], 2, {}}}, "cash"));
     // Customers who took goods on credit by hand: two of them late, one settled.
-    const auto daysAgo = [&](int days) { return now.addDays(-days); };
-    LocalApi::DebtSeed musa;
-    musa.businessId = shop.businessId;
-    musa.recordedBy = ids[0];
-    musa.customerName = QStringLiteral("Alhaji Musa Danjuma");
-    musa.customerPhone = QStringLiteral("+2348031112233");
-    musa.description = QStringLiteral("Rice and oil for his canteen");
-    musa.items = {{QStringLiteral("Mama Gold Rice 5kg"), 3, 9800},
-                  {QStringLiteral("Kings Vegetable Oil 1L"), 5, 3000}};
-    musa.totalAmount = 44400;
-    musa.createdAt = daysAgo(45);
-    musa.dueDate = daysAgo(15);
-    musa.payments = {{15000, QStringLiteral("transfer"), daysAgo(20)}};
-    api.addDebt(musa);
-    LocalApi::DebtSeed blessing;
-    blessing.businessId = shop.businessId;
-    blessing.recordedBy = ids[1];
-    blessing.customerName = QStringLiteral("Blessing Okonkwo");
-    blessing.customerPhone = QStringLiteral("+2348065554433");
-    blessing.customerEmail = QStringLiteral("blessing.okonkwo@example.com");
-    blessing.items = {{QStringLiteral("Peak Milk Tin 160g"), 10, 650},
-                      {QStringLiteral("Milo Refill 400g"), 2, 2800}};
-    blessing.totalAmount = 12100;
-    blessing.createdAt = daysAgo(20);
-    blessing.dueDate = daysAgo(5);
-    api.addDebt(blessing);
-    LocalApi::DebtSeed emeka;
-    emeka.businessId = shop.businessId;
-    emeka.recordedBy = ids[0];
-    emeka.customerName = QStringLiteral("Emeka Nwosu");
-    emeka.customerPhone = QStringLiteral("+2348023334455");
-    emeka.items = {{QStringLiteral("Dangote Sugar 500g"), 8, 1000}};
-    emeka.totalAmount = 8000;
-    emeka.createdAt = daysAgo(30);
-    emeka.dueDate = daysAgo(16);
-    emeka.payments = {{5000, QStringLiteral("cash"), daysAgo(25)},
-                      {3000, QStringLiteral("pos"), daysAgo(18)}};
-    api.addDebt(emeka);
+    const struct {
+        const char* name;
+        const char* phone;
+        const char* email;
+        const char* description;
+        int recordedBy;  // index into ids
+        QList<LocalApi::DebtItemSeed> items;
+        int daysAgo;
+        int dueDaysAgo;
+        QList<std::pair<double, const char*>> payments;  // amount and method, a day apart
+    } byHand[] = {
+        {"Alhaji Musa Danjuma", "+2348031112233", "", "Rice and oil for his canteen", 0,
+         {{QStringLiteral("Mama Gold Rice 5kg"), 3, 9800},
+          {QStringLiteral("Kings Vegetable Oil 1L"), 5, 3000}},
+         45, 15, {{15000, "transfer"}}},
+        {"Blessing Okonkwo", "+2348065554433", "blessing.okonkwo@example.com", "", 1,
+         {{QStringLiteral("Peak Milk Tin 160g"), 10, 650},
+          {QStringLiteral("Milo Refill 400g"), 2, 2800}},
+         20, 5, {}},
+        {"Emeka Nwosu", "+2348023334455", "", "", 0,
+         {{QStringLiteral("Dangote Sugar 500g"), 8, 1000}}, 30, 16,
+         {{5000, "cash"}, {3000, "pos"}}},
+    };
+    for (const auto& debt : byHand) {
+        LocalApi::DebtSeed seed;
+        seed.businessId = shop.businessId;
+        seed.recordedBy = ids[debt.recordedBy];
+        seed.customerName = QString::fromLatin1(debt.name);
+        seed.customerPhone = QString::fromLatin1(debt.phone);
+        seed.customerEmail = QString::fromLatin1(debt.email);
+        seed.description = QString::fromLatin1(debt.description);
+        seed.items = debt.items;
+        for (const auto& item : debt.items) seed.totalAmount += item.quantity * item.price;
+        seed.createdAt = now.addDays(-debt.daysAgo);
+        seed.dueDate = now.addDays(-debt.dueDaysAgo);
+        int day = debt.daysAgo;
+        for (const auto& [amount, method] : debt.payments)
+            seed.payments.append({amount, QString::fromLatin1(method), now.addDays(-(--day))});
+        api.addDebt(seed);
+    }
 
     LocalApi::SaleSeed credit = sale(
         1, ids[1], {{products[11], 20, QStringLiteral("Carton")}, {products[7], 10, {}}}, "cash");

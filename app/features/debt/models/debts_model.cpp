@@ -25,6 +25,33 @@ Json arrayOf(const std::vector<T>& records) {
     return out;
 }
 
+// What both kinds of item read alike: the product id, the name ("name", else
+// "productName"), the quantity as sent (1 when absent), the unit and its count.
+template <class Item>
+void readItemBasics(Item& item, const Json& object) {
+    item.productId = optionalText(object, "productId");
+    item.name = optionalText(object, "name")
+                    .value_or(optionalText(object, "productName").value_or(QString()));
+    item.quantity = optionalRawNumber(object, "quantity").value_or(Json(1));
+    item.unit = optionalText(object, "unit");
+    item.unitQuantity = optionalRawNumber(object, "unitQuantity");
+}
+
+// Their keys before the prices, and after them.
+template <class Item>
+Json writeItemHead(const Item& item) {
+    Json out = Json::object();
+    if (item.productId) out["productId"] = item.productId->toStdString();
+    out["name"] = item.name.toStdString();
+    out["quantity"] = item.quantity;
+    return out;
+}
+template <class Item>
+void writeItemTail(const Item& item, Json& out) {
+    if (item.unit) out["unit"] = item.unit->toStdString();
+    if (item.unitQuantity) out["unitQuantity"] = *item.unitQuantity;
+}
+
 template <class T>
 std::vector<T> recordsOf(const Json& object, const char* key, bool skipOthers) {
     std::vector<T> out;
@@ -62,25 +89,16 @@ QDateTime parseDebtDate(const Json& value) { return parseDebtDate(&value); }
 DebtItem DebtItem::fromJson(const Json& object) {
     requireObject(object, "item");
     DebtItem item;
-    item.productId = optionalText(object, "productId");
-    item.name = optionalText(object, "name")
-                    .value_or(optionalText(object, "productName").value_or(QString()));
-    item.quantity = optionalRawNumber(object, "quantity").value_or(Json(1));
+    readItemBasics(item, object);
     item.price = optionalNumber(object, "price").value_or(
         optionalNumber(object, "unitPrice").value_or(0.0));
-    item.unit = optionalText(object, "unit");
-    item.unitQuantity = optionalRawNumber(object, "unitQuantity");
     return item;
 }
 
 Json DebtItem::toJson() const {
-    Json out = Json::object();
-    if (productId) out["productId"] = productId->toStdString();
-    out["name"] = name.toStdString();
-    out["quantity"] = quantity;
+    Json out = writeItemHead(*this);
     out["price"] = price;
-    if (unit) out["unit"] = unit->toStdString();
-    if (unitQuantity) out["unitQuantity"] = *unitQuantity;
+    writeItemTail(*this, out);
     return out;
 }
 
@@ -145,14 +163,9 @@ Json DebtPayment::toJson() const {
 DebtSaleRecordItem DebtSaleRecordItem::fromJson(const Json& object) {
     requireObject(object, "sale item");
     DebtSaleRecordItem item;
-    item.productId = optionalText(object, "productId");
-    item.name = optionalText(object, "name")
-                    .value_or(optionalText(object, "productName").value_or(QString()));
-    item.quantity = optionalRawNumber(object, "quantity").value_or(Json(1));
+    readItemBasics(item, object);
     item.unitPrice = optionalNumber(object, "unitPrice").value_or(
         optionalNumber(object, "price").value_or(0.0));
-    item.unit = optionalText(object, "unit");
-    item.unitQuantity = optionalRawNumber(object, "unitQuantity");
     const Json& count = item.unitQuantity ? *item.unitQuantity : item.quantity;
     item.totalPrice =
         optionalNumber(object, "totalPrice").value_or(count.get<double>() * item.unitPrice);
@@ -160,14 +173,10 @@ DebtSaleRecordItem DebtSaleRecordItem::fromJson(const Json& object) {
 }
 
 Json DebtSaleRecordItem::toJson() const {
-    Json out = Json::object();
-    if (productId) out["productId"] = productId->toStdString();
-    out["name"] = name.toStdString();
-    out["quantity"] = quantity;
+    Json out = writeItemHead(*this);
     out["unitPrice"] = unitPrice;
     out["totalPrice"] = totalPrice;
-    if (unit) out["unit"] = unit->toStdString();
-    if (unitQuantity) out["unitQuantity"] = *unitQuantity;
+    writeItemTail(*this, out);
     return out;
 }
 

@@ -46,7 +46,7 @@ QVariantMap toVariant(const Json& value) {
 
 void addBadge(QVariantMap& view, const DebtBadge& badge) {
     view[QStringLiteral("badgeLabel")] = badge.label;
-    view[QStringLiteral("badgeTone")] = badgeToneName(badge.tone);
+    view[QStringLiteral("badgeTone")] = toneName(badge.tone);
 }
 
 QString toneIcon(const Debt& debt) {
@@ -293,13 +293,13 @@ QVariantList DebtScreensBridge::statusPills() const {
 QVariantMap DebtScreensBridge::statusBadge(const QString& status) const {
     const DebtBadge badge = debtStatusBadge(status);
     return {{QStringLiteral("label"), badge.label},
-            {QStringLiteral("tone"), badgeToneName(badge.tone)}};
+            {QStringLiteral("tone"), toneName(badge.tone)}};
 }
 
 QVariantMap DebtScreensBridge::saleStatusBadge(const QString& status) const {
     const DebtBadge badge = debtSaleStatusBadge(status);
     return {{QStringLiteral("label"), badge.label},
-            {QStringLiteral("tone"), badgeToneName(badge.tone)}};
+            {QStringLiteral("tone"), toneName(badge.tone)}};
 }
 
 QVariantMap DebtScreensBridge::detailView(DebtDetailController* detail) const {

@@ -19,22 +19,6 @@ QString text(const QString& english, const QString& hausa) {
     return appStrings()->text(english, hausa);
 }
 
-QString toneName(PazunoStatus tone) {
-    switch (tone) {
-        case PazunoStatus::success:
-            return QStringLiteral("success");
-        case PazunoStatus::warning:
-            return QStringLiteral("warning");
-        case PazunoStatus::danger:
-            return QStringLiteral("danger");
-        case PazunoStatus::info:
-            return QStringLiteral("info");
-        case PazunoStatus::neutral:
-            break;
-    }
-    return QStringLiteral("neutral");
-}
-
 std::optional<double> optionalNumber(const SaleNumber& number) {
     if (!number) return std::nullopt;
     return sale_json::toDouble(number);

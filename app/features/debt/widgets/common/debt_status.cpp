@@ -73,22 +73,6 @@ DebtBadge debtSaleStatusBadge(const QString& status) {
     return {debtStatusLabel(status, kit.label), kit.tone};
 }
 
-QString badgeToneName(PazunoStatus tone) {
-    switch (tone) {
-        case PazunoStatus::success:
-            return QStringLiteral("success");
-        case PazunoStatus::warning:
-            return QStringLiteral("warning");
-        case PazunoStatus::danger:
-            return QStringLiteral("danger");
-        case PazunoStatus::info:
-            return QStringLiteral("info");
-        case PazunoStatus::neutral:
-            break;
-    }
-    return QStringLiteral("neutral");
-}
-
 QString paymentMethodLabel(const QString& method) {
     const QString key = method.toLower();
     for (const PaymentMethodLabel& label : kLocalizedPaymentMethodLabels) {

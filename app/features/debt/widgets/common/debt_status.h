@@ -30,8 +30,6 @@ struct DebtBadge {
 DebtBadge debtStatusBadge(const QString& status);
 // A linked sale's pill: the kit's state for every word, labelled by debtStatusLabel.
 DebtBadge debtSaleStatusBadge(const QString& status);
-// "success", "warning", "danger", "info" or "neutral" (the QML badge's tone names).
-QString badgeToneName(PazunoStatus tone);
 
 // The method's label ("pos" and "POS" both "POS"); any other text as it was given.
 QString paymentMethodLabel(const QString& method);
