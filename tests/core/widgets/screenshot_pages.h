@@ -226,8 +226,9 @@ inline constexpr std::array pages = {
          "({params: {id: 'debt_missing'}}) }"},
     Page{"debt-payment-dialog",
          "import QtQuick\nimport Pazuno.Debt\nDebtScreen { id: s; implicitHeight: 900; route: "
-         "({params: {id: demoDebts['Alhaji Musa Danjuma']}})\n Timer { interval: 400; running: "
-         "true; onTriggered: s.openPaymentDialog() } }"},
+         "({params: {id: demoDebts['Alhaji Musa Danjuma']}})\n Timer { interval: 50; repeat: true; "
+         "running: true; onTriggered: if (s.controller && s.controller.hasDebt) { stop(); "
+         "s.openPaymentDialog() } } }"},
 };
 
 }  // namespace pazuno::screenshots

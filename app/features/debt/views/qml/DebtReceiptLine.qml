@@ -18,8 +18,10 @@ RowLayout {
         elide: Text.ElideRight
         maximumLineCount: 1
     }
+    // Never cut: the label gives way instead.
     PazunoMoney {
-        Layout.maximumWidth: line.width * 0.6
+        ellipsize: false
+        horizontalAlignment: Text.AlignRight
         amount: line.amount
         color: line.color
         font.weight: Font.DemiBold
