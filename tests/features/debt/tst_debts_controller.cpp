@@ -113,9 +113,9 @@ private slots:
         auto& list = l.make();
         auto load = list.fetchInitialData();
         QTRY_COMPARE(l.ids(), (QStringList{"l02", "l01", "l00"}));
-        // Something is on screen: no longer the first load's skeleton, while the server's
-        // page is still awaited.
-        QVERIFY(!list.isInitialLoad());
+        // Something is on screen (the rows, then the local summary read just after them):
+        // no longer the first load's skeleton, while the server's page is still awaited.
+        QTRY_VERIFY(!list.isInitialLoad());
         QVERIFY(list.isRefreshing());
         QVERIFY(!list.isFetchingMore());
         QTRY_COMPARE(l.harness.server->heldCount(), 1);
