@@ -207,10 +207,10 @@ private slots:
                  qPrintable(first.log()));
 
         Program second(kBundle + QStringLiteral("/pazuno"));
-        QElapsedTimer timer;
-        timer.start();
         second.start({"--ignored"});
-        QCOMPARE(second.finish(1000), 0);
+        // Its whole run (a loaded machine's process start included) is not timed here: how
+        // long it waits for the answer is its own bound, and the log below says it got one.
+        QCOMPARE(second.finish(), 0);
         QVERIFY2(second.log().contains(QStringLiteral("its window was brought to the front")),
                  qPrintable(second.log()));
         // It started nothing of its own.

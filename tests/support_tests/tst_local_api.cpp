@@ -528,11 +528,12 @@ private slots:
         const Json theirs = ok(call("GET", "/sales?salespersonId=" + manager, {}, token))["data"];
         QCOMPARE(theirs["total"], Json(2));
 
+        // The credit sale's debt (the most recently changed) and three recorded by hand.
         const Json debts = ok(call("GET", "/debts", {}, token))["data"]["items"];
-        QCOMPARE(debts.size(), std::size_t(1));
+        QCOMPARE(debts.size(), std::size_t(4));
         QCOMPARE(debts[0]["outstandingAmount"], Json(11300));
         QCOMPARE(debts[0]["status"], Json("pending"));
-        QCOMPARE(ok(call("GET", "/debts?status=paid", {}, token))["data"]["total"], Json(0));
+        QCOMPARE(ok(call("GET", "/debts?status=paid", {}, token))["data"]["total"], Json(1));
         QCOMPARE(ok(call("GET", "/debts?search=ngozi", {}, token))["data"]["total"], Json(1));
         const Json summary = ok(call("GET", "/sales/analytics/summary", {}, token))["data"];
         QCOMPARE(summary["totalSales"], Json(6));
@@ -703,7 +704,7 @@ private slots:
         const Json sale = created.json()["data"];
         QCOMPARE(sale["outstandingBalance"], Json(9600));
         QVERIFY(sale["debtId"].is_string());
-        QCOMPARE(int(api->debts(shop.businessId).size()), 2);
+        QCOMPARE(int(api->debts(shop.businessId).size()), 5);
         // The online attempt's answer was lost; it is sent again and then synced offline.
         QCOMPARE(call("POST", "/sales", body, token, "key-1").json()["data"]["id"], sale["id"]);
         const Json verdict = batch(token, offlineToken(token),

@@ -336,6 +336,17 @@ QCoro::Task<void> AppDatabase::upsertDebts(std::vector<DebtsCompanion> records) 
     return run([records = std::move(records)](Connection& c) { ops::upsertDebts(c, records); });
 }
 
+QCoro::Task<std::vector<LocalDebt>> AppDatabase::upsertServerDebts(
+    std::vector<DebtsCompanion> records) {
+    return run([records = std::move(records)](Connection& c) mutable {
+        return ops::upsertServerDebts(c, std::move(records));
+    });
+}
+
+QCoro::Task<std::optional<LocalDebt>> AppDatabase::getQueuedDebt(QString id) {
+    return run([id](Connection& c) { return ops::getQueuedDebt(c, id); });
+}
+
 QCoro::Task<std::vector<LocalDebt>> AppDatabase::getDebtsPaged(qint64 offset, QString search,
                                                                QString status) {
     return run([offset, search, status](Connection& c) {

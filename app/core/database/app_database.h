@@ -188,6 +188,12 @@ public:
 
     // ---- debts
     QCoro::Task<void> upsertDebts(std::vector<DebtsCompanion> records);
+    // Debts from the server: rows that queued changes (a credit sale or a repayment not
+    // yet synced) still hold keep their local balance, status, update time and unsynced
+    // mark (read and written in one transaction). Gives those kept rows as stored.
+    QCoro::Task<std::vector<LocalDebt>> upsertServerDebts(std::vector<DebtsCompanion> records);
+    // The debt's local row while queued changes still hold it; none otherwise.
+    QCoro::Task<std::optional<LocalDebt>> getQueuedDebt(QString id);
     // At most 20 rows, most recently updated first.
     QCoro::Task<std::vector<LocalDebt>> getDebtsPaged(qint64 offset, QString search,
                                                       QString status);

@@ -132,6 +132,15 @@ void recordDebtPaymentTransaction(Connection& c, const QString& debtId, const QS
                                   const DebtTransactionsCompanion& repayment, double newBalance,
                                   const QDateTime& now);
 void refreshDebtSyncedFlag(Connection& c, const QString& debtId);
+// Ids of the debts that queue entries not yet synced still change: a credit sale's
+// operation id and the debt a repayment names.
+QSet<QString> debtIdsWithQueuedChanges(Connection& c);
+// Debts from the server, in one transaction with the read of the queue: a debt that
+// queued changes still hold keeps its local balance, status, update time and unsynced
+// mark. Gives those kept rows as stored.
+std::vector<LocalDebt> upsertServerDebts(Connection& c, std::vector<DebtsCompanion> records);
+// The local row of the debt when queued changes still hold it; none otherwise.
+std::optional<LocalDebt> getQueuedDebt(Connection& c, const QString& id);
 // The payload's "debtId" as text, or none; never fails.
 std::optional<QString> payloadDebtId(const QString& payloadJson);
 

@@ -90,19 +90,53 @@ std::optional<QString> payloadDebtId(const QString& payloadJson) {
     return text;
 }
 
-void refreshDebtSyncedFlag(Connection& c, const QString& debtId) {
-    {
-        // Every entry not yet synced (pending, conflict, error) that refers to the debt.
-        Query q = c.query(
-            R"(SELECT "operation_id", "type", "payload_json" FROM "sync_queue" WHERE "sync_status" IS NOT ?)");
-        q.bind(queue_status::synced);
-        while (q.next()) {
-            if (q.text(0) == debtId) return;
-            if (q.text(1) == QLatin1String(operation_type::recordPayment) &&
-                payloadDebtId(q.text(2)) == debtId)
-                return;
+QSet<QString> debtIdsWithQueuedChanges(Connection& c) {
+    QSet<QString> ids;
+    // Every entry not yet synced (pending, conflict, error): its operation id (a credit
+    // sale's debt is stored under it) and the debt a repayment names.
+    Query q = c.query(
+        R"(SELECT "operation_id", "type", "payload_json" FROM "sync_queue" WHERE "sync_status" IS NOT ?)");
+    q.bind(queue_status::synced);
+    while (q.next()) {
+        ids.insert(q.text(0));
+        if (q.text(1) == QLatin1String(operation_type::recordPayment)) {
+            if (const auto debtId = payloadDebtId(q.text(2))) ids.insert(*debtId);
         }
     }
+    return ids;
+}
+
+std::vector<LocalDebt> upsertServerDebts(Connection& c, std::vector<DebtsCompanion> records) {
+    std::vector<LocalDebt> kept;
+    if (records.empty()) return kept;
+    c.transaction([&] {
+        // Read inside the write's transaction: a repayment queued offline can no longer
+        // slip in between and then be overwritten by the server's balance.
+        const QSet<QString> queued = debtIdsWithQueuedChanges(c);
+        for (auto& record : records) {
+            if (!record.id.hasValue() || !queued.contains(record.id.value())) continue;
+            const auto stored = getDebtById(c, record.id.value());
+            if (!stored) continue;
+            record.outstandingBalance = stored->outstandingBalance;
+            record.status = stored->status;
+            record.updatedAt = stored->updatedAt;
+            record.synced = stored->synced;
+            kept.push_back(*stored);
+        }
+        upsertDebts(c, records);
+    });
+    return kept;
+}
+
+std::optional<LocalDebt> getQueuedDebt(Connection& c, const QString& id) {
+    return c.transaction([&]() -> std::optional<LocalDebt> {
+        if (!debtIdsWithQueuedChanges(c).contains(id)) return std::nullopt;
+        return getDebtById(c, id);
+    });
+}
+
+void refreshDebtSyncedFlag(Connection& c, const QString& debtId) {
+    if (debtIdsWithQueuedChanges(c).contains(debtId)) return;
     c.execute(R"(UPDATE "debts" SET "synced" = 1 WHERE "id" = ?)", debtId);
     c.execute(R"(UPDATE "debt_transactions" SET "synced" = 1 WHERE "debt_id" = ? AND "synced" = 0)",
               debtId);

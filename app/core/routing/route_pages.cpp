@@ -58,6 +58,8 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::referrals), qrc("Business/ReferralScreen.qml")},
         {QString::fromLatin1(R::team), qrc("Team/Screens/TeamScreen.qml")},
         {QString::fromLatin1(R::teamMember), qrc("Team/Screens/TeamMemberDetailScreen.qml")},
+        {QString::fromLatin1(R::debts), qrc("Debt/DebtsScreen.qml")},
+        {QString::fromLatin1(R::debtDetail), qrc("Debt/DebtScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

@@ -8,6 +8,7 @@
 #include "features/help/views/help_screens_module.h"
 #include "features/business/views/business_screens_module.h"
 #include "features/dashboard/views/dashboard_screens_module.h"
+#include "features/debt/views/debt_screens_module.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/notification/views/notification_screens_module.h"
@@ -33,6 +34,7 @@ void registerApplicationQml(const QString& assetFolder) {
     DashboardScreensModule::registerTypes();
     BusinessScreensModule::registerTypes();
     TeamScreensModule::registerTypes();
+    DebtScreensModule::registerTypes();
     NavigationModule::registerTypes();
 }
 

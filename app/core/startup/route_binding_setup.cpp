@@ -7,6 +7,7 @@
 #include "features/business/bindings/business_binding.h"
 #include "features/business/controllers/business_controller.h"
 #include "features/dashboard/bindings/dashboard_binding.h"
+#include "features/debt/bindings/debt_binding.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/notification/bindings/notification_binding.h"
 #include "features/notification/controllers/notification_controller.h"
@@ -61,6 +62,7 @@ void registerRouteBindings(RouteBindings& bindings) {
     // page and the shell only register it.
     bindings.addBinding(QStringLiteral("TeamBinding"), &TeamBinding::dependencies);
     bindings.addHeldController<TeamController>(QStringLiteral("TeamController"));
+    bindings.addBinding(QStringLiteral("DebtBinding"), &DebtBinding::dependencies);
 }
 
 }  // namespace pazuno

@@ -56,5 +56,7 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_dashboard_screens
     pazuno_business_screens
     pazuno_team_screens
+    pazuno_debt
+    pazuno_debt_screens
     pazuno_design)
 pazuno_app_layer(pazuno_startup)

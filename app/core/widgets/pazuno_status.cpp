@@ -39,6 +39,22 @@ PazunoStatus toneOf(const QString& n) {
 
 }  // namespace
 
+QString toneName(PazunoStatus tone) {
+    switch (tone) {
+        case PazunoStatus::success:
+            return QStringLiteral("success");
+        case PazunoStatus::warning:
+            return QStringLiteral("warning");
+        case PazunoStatus::danger:
+            return QStringLiteral("danger");
+        case PazunoStatus::info:
+            return QStringLiteral("info");
+        case PazunoStatus::neutral:
+            break;
+    }
+    return QStringLiteral("neutral");
+}
+
 TonePair toneColors(PazunoStatus tone, const PazunoColors& c) {
     switch (tone) {
         case PazunoStatus::success:

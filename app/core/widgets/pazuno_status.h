@@ -32,6 +32,8 @@ struct TonePair {
     QColor foreground;
 };
 
+// The tone as the QML badge names it: "success", "warning", "danger", "info", "neutral".
+QString toneName(PazunoStatus tone);
 // The tone's background and foreground tokens.
 TonePair toneColors(PazunoStatus tone, const PazunoColors& colors);
 // The state's chip pair.

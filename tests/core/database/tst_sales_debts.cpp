@@ -260,6 +260,50 @@ private slots:
         QCOMPARE(t.snapshot(), before);
     }
 
+    // The server's figures never overwrite a debt that this device's queue still changes:
+    // its balance, status and unsynced mark stay until the entry has synced.
+    void serverDebtsKeepWhatTheQueueStillChanges() {
+        TestDatabase t;
+        const QDateTime at = t.clock.now();
+        test::await(t.db->upsertDebts({debt("d1", "Ada", "", "", "pending", at),
+                                       debt("d2", "Bola", "", "", "pending", at)}));
+        test::await(t.db->recordDebtPaymentTransaction(
+            "d1", "partial",
+            test::queueEntry("op-pay", "debt.recordPayment", R"({"debtId":"d1","amount":20.0})",
+                             at),
+            DebtTransactionsCompanion{.id = "t1",
+                                      .debtId = "d1",
+                                      .amount = 20.0,
+                                      .paymentMethod = "cash",
+                                      .type = "payment"},
+            30.0));
+        const auto fromServer = [&](const char* id) {
+            DebtsCompanion d = debt(id, QStringLiteral("Server ") + id, "", "", "pending", at);
+            d.outstandingBalance = 80.0;
+            d.synced = true;
+            return d;
+        };
+        const auto kept = test::await(t.db->upsertServerDebts({fromServer("d1"), fromServer("d2")}));
+        QCOMPARE(kept.size(), 1u);
+        QCOMPARE(kept.front().outstandingBalance, 30.0);
+        const LocalDebt held = *test::await(t.db->getDebtById("d1"));
+        QCOMPARE(held.outstandingBalance, 30.0);
+        QCOMPARE(held.status, QStringLiteral("partial"));
+        QVERIFY(!held.synced);
+        QCOMPARE(held.customerName, QStringLiteral("Server d1"));  // the rest follows the server
+        const LocalDebt other = *test::await(t.db->getDebtById("d2"));
+        QCOMPARE(other.outstandingBalance, 80.0);
+        QVERIFY(other.synced);
+        QVERIFY(test::await(t.db->getQueuedDebt("d1")));
+        QVERIFY(!test::await(t.db->getQueuedDebt("d2")));
+        // Synced: the next server page is the truth again.
+        test::await(t.db->markSynced("op-pay", QStringLiteral("txn-1")));
+        QVERIFY(test::await(t.db->upsertServerDebts({fromServer("d1")})).empty());
+        const LocalDebt after = *test::await(t.db->getDebtById("d1"));
+        QCOMPARE(after.outstandingBalance, 80.0);
+        QVERIFY(after.synced);
+    }
+
     void debtIdOfARepaymentPayload_data() {
         QTest::addColumn<QString>("payload");
         QTest::addColumn<QString>("debtId");  // empty: none

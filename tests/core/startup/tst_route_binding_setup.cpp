@@ -14,6 +14,8 @@
 #include "core/sync/sync_test_support.h"
 #include "features/auth/screens/auth_screen_controllers.h"
 #include "features/auth/screens/onboarding_controller.h"
+#include "features/debt/controllers/debt_payment_dialog_controller.h"
+#include "features/debt/controllers/debts_controller.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/fake_inventory_api.h"
 #include "features/onboarding/controllers/splash_controller.h"
@@ -64,6 +66,8 @@ const QHash<QString, Probe>& probes() {
         {"SalesController", probe<SalesController>()},
         {"PosController", probe<PosController>()},
         {"SyncIssuesController", probe<SyncIssuesController>()},
+        {"DebtsController", probe<DebtsController>()},
+        {"DebtPaymentDialogController", probe<DebtPaymentDialogController>()},
     };
     return table;
 }
@@ -113,6 +117,9 @@ private slots:
             << QStringList{"SalesController", "PosController", "SyncIssuesController"};
         QTest::newRow("the shell's own bindings")
             << "/debts" << true << QStringList{"InventoryController", "SalesController"};
+        QTest::newRow("debt detail")
+            << "/debts/d1" << true
+            << QStringList{"DebtsController", "DebtPaymentDialogController"};
     }
     void routesRegisterTheirControllers() {
         QFETCH(QString, location);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -40,6 +41,8 @@
 #include "features/business/views/business_screens_module.h"
 #include "features/dashboard/controllers/dashboard_controller.h"
 #include "features/dashboard/views/dashboard_screens_module.h"
+#include "features/debt/controllers/debts_controller.h"
+#include "features/debt/views/debt_screens_module.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
@@ -193,6 +196,37 @@ void prepareBusinessPage(const QByteArray& name, test::FakeApiServer& server) {
 
 }  // namespace
 
+// The debt pages' server and list: each list page starts a list of its own against the
+// demo shop, in the state the page shows (a page that loads for ever, a server that fails
+// over an empty table, a shop where nobody owes anything); the detail pages' server holds
+// one debt back and knows another not at all.
+void prepareDebtPage(const QByteArray& name, test::FakeApiServer& server, Clock& clock) {
+    server.clearFaults();
+    server.setFault(QStringLiteral("/debts/debt_slow"), test::Fault{.hang = true});
+    if (!name.startsWith("debts")) return;
+    registry().remove<DebtsController>({}, true);
+    const bool emptyTable = name == "debts-loading" || name == "debts-error";
+    if (emptyTable) {
+        auto wipe = registry().find<db::AppDatabase>().run(
+            [](db::Connection& c) { c.execute(R"(DELETE FROM "debts")"); });
+        test::await(std::move(wipe));
+    }
+    if (name == "debts-loading") server.setFault(QStringLiteral("/debts"), test::Fault{.hang = true});
+    if (name == "debts-error")
+        server.setFault(QStringLiteral("/debts"),
+                        test::Fault{.status = 503, .body = R"({"message":"unavailable"})"});
+    if (name == "debts-empty") {
+        server.setFault(QStringLiteral("/debts"),
+                        test::Fault{.status = 200, .body = R"({"data":{"items":[]}})"});
+        server.setFault(QStringLiteral("/debts/summary"),
+                        test::Fault{.status = 200,
+                                    .body = R"({"data":{"debtorCount":0,"totalOutstanding":0,"overdueCount":0}})"});
+    }
+    auto& debts = registry().put<DebtsController>(std::make_unique<DebtsController>(clock));
+    for (int i = 0; i < 300 && name != "debts-loading" && debts.isLoading(); ++i) settle(10);
+    settle(100);
+}
+
 int main(int argc, char** argv) {
     test::isolateEnvironment();
     QGuiApplication app(argc, argv);
@@ -266,6 +300,7 @@ int main(int argc, char** argv) {
     NotificationScreensModule::registerTypes();
     HelpScreensModule::registerTypes();
     TeamScreensModule::registerTypes();
+    DebtScreensModule::registerTypes();
 
     DashboardScreensModule::registerTypes();
     BusinessScreensModule::registerTypes();
@@ -353,6 +388,8 @@ int main(int argc, char** argv) {
                 session.server->setFault(QStringLiteral("/team/{id}/activity"),
                                          test::Fault{.hang = true});
         }
+        if (QByteArray(page.name).startsWith("debt"))
+            prepareDebtPage(QByteArray(page.name), *session.server, *session.clock);
         // The sales pages read the shared sales controller after its first loads: one of
         // the demo shop's session (a controller an earlier page built before the sign-in
         // holds the other server's answer).
@@ -370,6 +407,11 @@ int main(int argc, char** argv) {
             test::await(std::move(change));
             for (const int width : {1280, 480}) {
                 QQmlEngine qml;
+                QVariantMap demoDebts;
+                for (const Json& debt : localApi.debts(shop.businessId))
+                    demoDebts.insert(QString::fromStdString(debt["customerName"].get<std::string>()),
+                                     QString::fromStdString(debt["id"].get<std::string>()));
+                qml.rootContext()->setContextProperty(QStringLiteral("demoDebts"), demoDebts);
                 QQmlComponent component(&qml);
                 component.setData(page.qml, QUrl(QStringLiteral("qrc:/screenshot.qml")));
                 std::unique_ptr<QObject> object(component.create());
@@ -410,6 +452,8 @@ int main(int argc, char** argv) {
     registry().remove<TutorialPlayerController>("sell-on-credit");
     registry().remove<HelpController>();
     registry().remove<TutorialService>();
+    registry().remove<DebtsController>({}, true);
+    session.server->releaseHeld(503);
     registry().remove<inventory::InventoryController>();
     registry().remove<SalesHistoryController>();
     registry().remove<SalesController>();

@@ -320,6 +320,35 @@ inline constexpr std::array pages = {
          "readonly property var members: TeamScreens.controller().members\n"
          "TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: members.length > "
          "1 ? members[1].uidText : ''}}) } }"},
+    // The debts of the demo shop: the list (wide table, narrow cards), its loading, error
+    // and empty states; one debt made by a credit sale, one overdue with a repayment, one
+    // still loading, one nobody has; and the repayment dialog. `demoDebts` holds the demo
+    // debts' ids by customer.
+    Page{"debts", "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 1000 }"},
+    Page{"debts-loading",
+         "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800 }"},
+    Page{"debts-error", "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800 }"},
+    Page{"debts-empty", "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800 }"},
+    Page{"debts-no-match",
+         "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800; "
+         "Component.onCompleted: controller.searchQuery = 'Yusuf' }"},
+    Page{"debt-detail",
+         "import QtQuick\nimport Pazuno.Debt\nDebtScreen { implicitHeight: 1300; route: "
+         "({params: {id: demoDebts['Mrs. Ngozi Eze']}}) }"},
+    Page{"debt-detail-overdue",
+         "import QtQuick\nimport Pazuno.Debt\nDebtScreen { implicitHeight: 1300; route: "
+         "({params: {id: demoDebts['Alhaji Musa Danjuma']}}) }"},
+    Page{"debt-detail-loading",
+         "import QtQuick\nimport Pazuno.Debt\nDebtScreen { implicitHeight: 800; route: "
+         "({params: {id: 'debt_slow'}}) }"},
+    Page{"debt-detail-not-found",
+         "import QtQuick\nimport Pazuno.Debt\nDebtScreen { implicitHeight: 800; route: "
+         "({params: {id: 'debt_missing'}}) }"},
+    Page{"debt-payment-dialog",
+         "import QtQuick\nimport Pazuno.Debt\nDebtScreen { id: s; implicitHeight: 900; route: "
+         "({params: {id: demoDebts['Alhaji Musa Danjuma']}})\n Timer { interval: 50; repeat: true; "
+         "running: true; onTriggered: if (s.controller && s.controller.hasDebt) { stop(); "
+         "s.openPaymentDialog() } } }"},
 };
 
 }  // namespace pazuno::screenshots

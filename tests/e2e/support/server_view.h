@@ -67,6 +67,9 @@ private:
         return {total, count};
     }
 
+    // The answer to a GET of a path below the base (e.g. "/debts?search=Eze").
+    QJsonObject get(const QString& path) { return call("GET", path, {}); }
+
 private:
     QJsonObject call(const QByteArray& method, const QString& path, const QByteArray& body) {
         QNetworkRequest request(QUrl(m_base + path));

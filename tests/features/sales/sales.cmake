@@ -18,7 +18,7 @@ pazuno_add_test(tst_sale_detail_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sa
     pazuno_receipts)
 target_compile_definitions(tst_sale_detail_screens PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 pazuno_add_test(tst_sale_display SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sale_display.cpp
-    LIBS pazuno_sales_screens pazuno_kit_test_main)
+    LIBS pazuno_sales_screens pazuno_kit_test_main pazuno_navigation)
 target_compile_definitions(tst_sale_display PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 pazuno_add_test(tst_sync_issues SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sync_issues.cpp
     LIBS pazuno_sales_screens pazuno_sync)

@@ -5,6 +5,8 @@
 // server deletes; success closes and the history follows; a failure keeps the detail
 // open with the reason).
 
+#include <algorithm>
+
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -94,6 +96,17 @@ class TestSaleDetailScreens : public QObject {
     void click(const char* name) {
         QTRY_VERIFY2(shown(name), name);
         auto* item = find(name);
+        // Scrolled into the window first, as a user would (a credit sale's receipt is long).
+        const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        for (QQuickItem* p = item->parentItem(); p && middle.y() > m_window->height();
+             p = p->parentItem()) {
+            if (!p->inherits("QQuickFlickable")) continue;
+            auto* content = p->property("contentItem").value<QQuickItem*>();
+            const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+            const qreal most = std::max(0.0, p->property("contentHeight").toReal() - p->height());
+            p->setProperty("contentY", std::clamp(top + item->height() - p->height() + 16, 0.0, most));
+            break;
+        }
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
     }

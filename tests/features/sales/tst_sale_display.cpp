@@ -10,6 +10,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include "core/routing/navigation_module.h"
 #include "core/services/service_registry.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
@@ -50,6 +51,7 @@ private slots:
     void initTestCase() {
         DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
         SalesScreensModule::registerTypes();
+        NavigationModule::registerTypes();  // the receipt card links a credit sale to its debt
     }
     void init() { registry().clear(); }
     void cleanup() {

@@ -29,6 +29,7 @@
 #include "features/auth/signed_out_fixture.h"
 #include "features/business/views/business_screens_module.h"
 #include "features/dashboard/views/dashboard_screens_module.h"
+#include "features/debt/views/debt_screens_module.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
@@ -142,6 +143,7 @@ private slots:
         SettingsScreensModule::registerTypes();
         DashboardScreensModule::registerTypes();
         BusinessScreensModule::registerTypes();
+        DebtScreensModule::registerTypes();
         FrameScheduler::setInstance(&m_frames);
         // The test runner replaced the handler the test main installed: trap QML warnings
         // again, passing them on to the runner's log.

@@ -182,6 +182,48 @@ DemoShop seedDemoShop(LocalApi& api, const QString& password) {
     api.addSale(sale(26, ids[2], {{products[3], 6, {}}, {products[18], 20, {}}}, "pos"));
     api.addSale(sale(5, ids[0], {{products[14], 1, {}}, {products[16], 2, {}}}, "card"));
     api.addSale(sale(2, ids[2], {{products[24], 3, {}}, {products[1], 2, {}}}, "cash"));
+    // Customers who took goods on credit by hand: two of them late, one settled.
+    const struct {
+        const char* name;
+        const char* phone;
+        const char* email;
+        const char* description;
+        int recordedBy;  // index into ids
+        QList<LocalApi::DebtItemSeed> items;
+        int daysAgo;
+        int dueDaysAgo;
+        QList<std::pair<double, const char*>> payments;  // amount and method, a day apart
+    } byHand[] = {
+        {"Alhaji Musa Danjuma", "+2348031112233", "", "Rice and oil for his canteen", 0,
+         {{QStringLiteral("Mama Gold Rice 5kg"), 3, 9800},
+          {QStringLiteral("Kings Vegetable Oil 1L"), 5, 3000}},
+         45, 15, {{15000, "transfer"}}},
+        {"Blessing Okonkwo", "+2348065554433", "blessing.okonkwo@example.com", "", 1,
+         {{QStringLiteral("Peak Milk Tin 160g"), 10, 650},
+          {QStringLiteral("Milo Refill 400g"), 2, 2800}},
+         20, 5, {}},
+        {"Emeka Nwosu", "+2348023334455", "", "", 0,
+         {{QStringLiteral("Dangote Sugar 500g"), 8, 1000}}, 30, 16,
+         {{5000, "cash"}, {3000, "pos"}}},
+    };
+    for (const auto& debt : byHand) {
+        LocalApi::DebtSeed seed;
+        seed.businessId = shop.businessId;
+        seed.recordedBy = ids[debt.recordedBy];
+        seed.customerName = QString::fromLatin1(debt.name);
+        seed.customerPhone = QString::fromLatin1(debt.phone);
+        seed.customerEmail = QString::fromLatin1(debt.email);
+        seed.description = QString::fromLatin1(debt.description);
+        seed.items = debt.items;
+        for (const auto& item : debt.items) seed.totalAmount += item.quantity * item.price;
+        seed.createdAt = now.addDays(-debt.daysAgo);
+        seed.dueDate = now.addDays(-debt.dueDaysAgo);
+        int day = debt.daysAgo;
+        for (const auto& [amount, method] : debt.payments)
+            seed.payments.append({amount, QString::fromLatin1(method), now.addDays(-(--day))});
+        api.addDebt(seed);
+    }
+
     LocalApi::SaleSeed credit = sale(
         1, ids[1], {{products[11], 20, QStringLiteral("Carton")}, {products[7], 10, {}}}, "cash");
     credit.amountPaid = 10000;

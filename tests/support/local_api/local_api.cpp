@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/local_api/local_api_business.h"
+#include "support/local_api/local_api_debts.h"
 #include "support/local_api/local_api_state.h"
 
 namespace pazuno::test {
@@ -20,14 +21,6 @@ using namespace local_api;
 
 namespace {
 
-QString randomHex(int bytes) {
-    QByteArray raw(bytes, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(raw.begin(), raw.end());
-    return QString::fromLatin1(raw.toHex());
-}
-
-QString newId(const char* prefix) { return QLatin1String(prefix) + u'_' + randomHex(8); }
-
 QString normalEmail(const QString& email) { return email.trimmed().toLower(); }
 
 bool sameBytes(const QByteArray& a, const QByteArray& b) {
@@ -35,16 +28,6 @@ bool sameBytes(const QByteArray& a, const QByteArray& b) {
     unsigned char diff = 0;
     for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
-}
-
-std::string s(const QString& text) { return text.toStdString(); }
-
-Json nullable(const QString& text) { return text.isEmpty() ? Json(nullptr) : Json(s(text)); }
-
-FakeResponse okAnswer(const Json& data, const QString& message, int status = 200) {
-    FakeResponse response = FakeResponse::ok(data, s(message));
-    response.status = status;
-    return response;
 }
 
 // The most base units a stock, a line or a packaging size may count: whole numbers stay
@@ -115,7 +98,7 @@ struct LocalApi::State : TeamModel {
     std::vector<const Product*> productsByName;
     bool productsByNameValid = false;
     std::vector<Json> sales;  // in the order recorded
-    std::vector<std::unique_ptr<Debt>> debts;
+    std::unique_ptr<DebtBook> debtBook;
 
     State(FakeApiServer& s, LocalApiOptions o) : server(s), options(std::move(o)) {}
 
@@ -168,11 +151,6 @@ struct LocalApi::State : TeamModel {
     Product* product(const QString& businessId, const QString& id) {
         for (auto& p : products)
             if (p->id == id && p->businessId == businessId) return p.get();
-        return nullptr;
-    }
-    Debt* debt(const QString& businessId, const QString& id) {
-        for (auto& d : debts)
-            if (d->id == id && d->businessId == businessId) return d.get();
         return nullptr;
     }
     Json* saleRecord(const QString& businessId, const QString& id) {
@@ -282,33 +260,6 @@ struct LocalApi::State : TeamModel {
         out["updatedAt"] = s(isoText(p.updatedAt));
         return out;
     }
-    Json debtJson(const Debt& d, bool withTransactions) const {
-        Json out = Json::object();
-        out["id"] = s(d.id);
-        out["businessId"] = s(d.businessId);
-        out["customerName"] = s(d.customerName);
-        out["customerPhone"] = nullable(d.customerPhone);
-        out["customerEmail"] = nullable(d.customerEmail);
-        out["totalAmount"] = amount(d.totalAmount);
-        out["outstandingAmount"] = amount(d.outstanding());
-        out["paidAmount"] = amount(d.paidAmount);
-        out["overpaymentAmount"] = amount(std::max(0.0, d.paidAmount - d.totalAmount));
-        out["dueDate"] = nullptr;
-        out["description"] = s(d.description);
-        out["status"] = s(d.status());
-        out["source"] = s(d.source);
-        Json saleIds = Json::array();
-        for (const auto& id : d.saleIds) saleIds.push_back(s(id));
-        out["saleIds"] = saleIds;
-        out["linkedSales"] = Json::array();
-        out["payments"] = Json::array();
-        out["transactions"] = withTransactions ? d.transactions : Json::array();
-        out["items"] = Json::array();
-        out["createdAt"] = s(isoText(d.createdAt));
-        out["updatedAt"] = s(isoText(d.updatedAt));
-        return out;
-    }
-
     Business& createBusiness(const BusinessSeed& seed) {
         auto b = std::make_unique<Business>();
         b->id = newId("biz");
@@ -398,8 +349,6 @@ struct LocalApi::State : TeamModel {
     static void requireManager(const Caller& c);
     void readProductFields(Product& p, const Json& body, bool creating);
     void installCatalogueWrites();
-    Json recordPayment(const Caller& c, const QString& debtId, const Json& body);
-    Json createDebt(const Caller& c, const Json& body, const QString& debtId);
     std::optional<FakeSyncApi::Verdict> applyOperation(const QString& owner, const Json& op,
                                                        const QString& serverId);
 
@@ -1223,19 +1172,8 @@ Json LocalApi::State::recordSale(const Caller& c, const Json& payload, const QSt
     }
     QString debtId;
     if (outstanding > 0.004) {
-        auto d = std::make_unique<Debt>();
-        d->id = newId("debt");
-        d->businessId = c.business->id;
-        d->customerName = customerName;
-        d->customerPhone = customerPhone;
-        d->customerEmail = customerEmail;
-        d->totalAmount = outstanding;
-        d->description = QStringLiteral("Balance of sale %1").arg(saleId);
-        d->source = QStringLiteral("sale");
-        d->saleIds << saleId;
-        d->createdAt = d->updatedAt = at;
-        debtId = d->id;
-        debts.push_back(std::move(d));
+        debtId = debtBook->openForSale(c, saleId, customerName, customerPhone, customerEmail,
+                                       outstanding, at);
     }
     Json sale = Json::object();
     sale["id"] = s(saleId);
@@ -1378,146 +1316,20 @@ void LocalApi::State::installSales() {
 
 // ---------------------------------------------------------------- debts
 
-Json LocalApi::State::recordPayment(const Caller& c, const QString& debtId, const Json& body) {
-    Debt* d = debt(c.business->id, debtId);
-    if (!d) notFound(QStringLiteral("Debt"));
-    const QString type = optionalText(body, "type");
-    if (!type.isEmpty() && type != QLatin1String("payment"))
-        invalid(QStringLiteral("type must be \"payment\""));
-    const double paid = requiredNumber(body, "amount");
-    if (paid <= 0) invalid(QStringLiteral("amount must be above 0"));
-    bool allowOver = false;
-    if (const auto it = body.find("allowOverpayment"); it != body.end() && !it->is_null()) {
-        if (!it->is_boolean()) invalid(QStringLiteral("allowOverpayment must be true or false"));
-        allowOver = it->get<bool>();
-    }
-    if (!allowOver && paid > d->outstanding() + 0.004)
-        invalid(QStringLiteral("The amount is more than the outstanding balance"));
-    QString method = optionalText(body, "paymentMethod").trimmed();
-    if (method.isEmpty()) method = QStringLiteral("cash");
-    const QString notes = optionalText(body, "notes");
-
-    // Every field is read and checked: now the debt changes.
-    d->paidAmount += paid;
-    d->updatedAt = now();
-    Json transaction = Json::object();
-    transaction["id"] = s(newId("txn"));
-    transaction["debtId"] = s(d->id);
-    transaction["type"] = "payment";
-    transaction["amount"] = amount(paid);
-    transaction["paymentMethod"] = s(method);
-    transaction["notes"] = nullable(notes);
-    transaction["recordedBy"] = s(c.account->uid);
-    transaction["createdAt"] = s(isoText(now()));
-    d->transactions.insert(d->transactions.begin(), transaction);
-    return debtJson(*d, true);
-}
-
-Json LocalApi::State::createDebt(const Caller& c, const Json& body, const QString& debtId) {
-    auto d = std::make_unique<Debt>();
-    d->id = debtId;
-    d->businessId = c.business->id;
-    d->customerName = requiredText(body, "customerName");
-    d->customerPhone = optionalText(body, "customerPhone").trimmed();
-    d->customerEmail = optionalText(body, "customerEmail").trimmed();
-    d->totalAmount = requiredNumber(body, "totalAmount");
-    if (d->totalAmount <= 0) invalid(QStringLiteral("totalAmount must be above 0"));
-    d->description = optionalText(body, "description");
-    d->source = QStringLiteral("manual");
-    d->createdAt = d->updatedAt = now();
-    debts.push_back(std::move(d));
-    return debtJson(*debts.back(), true);
-}
-
 void LocalApi::State::installDebts() {
-    on("GET", QStringLiteral("/debts/{id}"), [this](const RecordedRequest& r) {
-        const Caller c = caller(r);
-        Debt* d = debt(c.business->id, r.params.value(QStringLiteral("id")));
-        if (!d) notFound(QStringLiteral("Debt"));
-        return okAnswer(debtJson(*d, true), QStringLiteral("Debt"));
-    });
-
-    on("GET", QStringLiteral("/debts"), [this](const RecordedRequest& r) {
-        const Caller c = caller(r);
-        const Page page = pageOf(r);
-        const QString status = r.query.value(QStringLiteral("status")).trimmed().toLower();
-        QString search = r.query.value(QStringLiteral("search")).trimmed();
-        if (search.isEmpty()) search = r.query.value(QStringLiteral("q")).trimmed();
-        QList<Json> all;
-        for (auto it = debts.rbegin(); it != debts.rend(); ++it) {
-            const Debt& d = **it;
-            if (d.businessId != c.business->id) continue;
-            if (!status.isEmpty() && status != QLatin1String("all") && d.status() != status)
-                continue;
-            if (!search.isEmpty() && !d.customerName.contains(search, Qt::CaseInsensitive) &&
-                !d.customerPhone.contains(search))
-                continue;
-            all << debtJson(d, false);
-        }
-        return okAnswer(pageAnswer(page, all), QStringLiteral("Debts"));
-    });
-
-    on("GET", QStringLiteral("/debts/summary"), [this](const RecordedRequest& r) {
-        const Caller c = caller(r);
-        double total = 0;
-        double outstanding = 0;
-        double paid = 0;
-        int open = 0;
-        int count = 0;
-        for (const auto& d : debts) {
-            if (d->businessId != c.business->id) continue;
-            ++count;
-            total += d->totalAmount;
-            outstanding += d->outstanding();
-            paid += d->paidAmount;
-            open += d->outstanding() > 0.004 ? 1 : 0;
-        }
-        return okAnswer(Json{{"totalDebts", count},
-                             {"openDebts", open},
-                             {"totalAmount", amount(total)},
-                             {"totalOutstanding", amount(outstanding)},
-                             {"totalPaid", amount(paid)}},
-                        QStringLiteral("Debt summary"));
-    });
-
-    on("GET", QStringLiteral("/debts/{id}/transactions"), [this](const RecordedRequest& r) {
-        const Caller c = caller(r);
-        Debt* d = debt(c.business->id, r.params.value(QStringLiteral("id")));
-        if (!d) notFound(QStringLiteral("Debt"));
-        const Page page = pageOf(r);
-        QList<Json> all;
-        for (const Json& t : d->transactions) all << t;
-        Json data = pageAnswer(page, all);
-        data["debtInfo"] = Json{{"id", s(d->id)},
-                                {"customerName", s(d->customerName)},
-                                {"totalAmount", amount(d->totalAmount)},
-                                {"outstandingAmount", amount(d->outstanding())},
-                                {"paidAmount", amount(d->paidAmount)},
-                                {"status", s(d->status())}};
-        return okAnswer(data, QStringLiteral("Transactions"));
-    });
-
-    on("POST", QStringLiteral("/debts/{id}/transactions"), [this](const RecordedRequest& r) {
-        const Caller c = caller(r);
-        const QString id = r.params.value(QStringLiteral("id"));
-        const Json body = bodyObject(r);
-        const QString key = QString::fromLatin1(r.header("X-Idempotency-Key"));
-        if (const auto* done = key.isEmpty() ? nullptr : sync->find(key)) {
-            Debt* d = debt(c.business->id, id);
-            if (!d) notFound(QStringLiteral("Debt"));
-            if (!sameUse(*done, QStringLiteral("debt.recordPayment"), id)) keyUsedElsewhere();
-            sync->noteReceipt(key);
-            return okAnswer(debtJson(*d, true), QStringLiteral("Payment recorded"));
-        }
-        Json answer = recordPayment(c, id, body);
-        if (!key.isEmpty()) {
-            Json payload = Json{{"debtId", s(id)}};
-            payload.update(body);
-            sync->recordApplied(key, QStringLiteral("debt.recordPayment"), payload,
-                                QString::fromStdString(answer.at("transactions").at(0).at("id")));
-        }
-        return okAnswer(answer, QStringLiteral("Payment recorded"), 201);
-    });
+    DebtBook::Host host;
+    host.caller = [this](const RecordedRequest& r) { return caller(r); };
+    host.now = [this] { return now(); };
+    host.sync = [this]() -> FakeSyncApi& { return *sync; };
+    host.sale = [this](const QString& businessId, const QString& id) -> const Json* {
+        return saleRecord(businessId, id);
+    };
+    host.on = [this](const QByteArray& method, const QString& pattern,
+                     std::function<FakeResponse(const RecordedRequest&)> handler) {
+        on(method, pattern, std::move(handler));
+    };
+    debtBook = std::make_unique<DebtBook>(std::move(host));
+    debtBook->install();
 }
 
 // ---------------------------------------------------------------- sync
@@ -1551,9 +1363,9 @@ std::optional<FakeSyncApi::Verdict> LocalApi::State::applyOperation(const QStrin
             requireStockAdjuster(c);
             adjustStock(c, requiredText(*payload, "productId"), *payload);
         } else if (type == QLatin1String("debt.recordPayment")) {
-            recordPayment(c, requiredText(*payload, "debtId"), *payload);
+            debtBook->recordPayment(c, requiredText(*payload, "debtId"), *payload, serverId);
         } else if (type == QLatin1String("debt.create")) {
-            createDebt(c, *payload, serverId);
+            debtBook->createDebt(c, *payload, serverId);
         } else {
             return refuse("error", QStringLiteral("Unsupported operation type %1").arg(type));
         }
@@ -1688,7 +1500,7 @@ BusinessModel LocalApi::State::businessModel() {
     };
     m.debts = [this](const QString& id) {
         std::vector<const Debt*> found;
-        for (const auto& d : debts)
+        for (const auto& d : debtBook->debts)
             if (d->businessId == id) found.push_back(d.get());
         return found;
     };
@@ -1789,8 +1601,8 @@ std::optional<Json> LocalApi::sale(const QString& id) const {
 }
 
 std::optional<Json> LocalApi::debt(const QString& id) const {
-    for (const auto& x : d->debts)
-        if (x->id == id) return d->debtJson(*x, true);
+    for (const auto& x : d->debtBook->debts)
+        if (x->id == id) return d->debtBook->debtJson(*x);
     return std::nullopt;
 }
 
@@ -1803,9 +1615,17 @@ QList<Json> LocalApi::sales(const QString& businessId) const {
 
 QList<Json> LocalApi::debts(const QString& businessId) const {
     QList<Json> out;
-    for (auto it = d->debts.rbegin(); it != d->debts.rend(); ++it)
-        if ((*it)->businessId == businessId) out << d->debtJson(**it, true);
+    const auto& all = d->debtBook->debts;
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if ((*it)->businessId == businessId) out << d->debtBook->debtJson(**it);
     return out;
+}
+
+QString LocalApi::addDebt(const DebtSeed& seed) {
+    if (!d->business(seed.businessId)) throw std::invalid_argument("no such business");
+    if (seed.customerName.trimmed().isEmpty() || seed.totalAmount <= 0)
+        throw std::invalid_argument("a debt needs a customer and an amount above 0");
+    return d->debtBook->addDebt(seed, d->accountById(seed.recordedBy));
 }
 
 QString LocalApi::accountId(const QString& email) const {

@@ -100,6 +100,30 @@ public:
         QString customerPhone;
         QDateTime createdAt;  // now when invalid
     };
+    struct DebtItemSeed {
+        QString name;
+        double quantity = 1;
+        double price = 0;
+    };
+    struct DebtPaymentSeed {
+        double amount = 0;
+        QString method = QStringLiteral("cash");
+        QDateTime at;  // now when invalid
+    };
+    // A debt recorded by hand (not by a sale), with the repayments made on it since.
+    struct DebtSeed {
+        QString businessId;
+        QString recordedBy;  // the account that recorded it and its repayments
+        QString customerName;
+        QString customerPhone;
+        QString customerEmail;
+        QString description;
+        double totalAmount = 0;
+        QList<DebtItemSeed> items;
+        QDateTime createdAt;  // now when invalid
+        std::optional<QDateTime> dueDate;
+        QList<DebtPaymentSeed> payments;
+    };
     struct Tokens {
         QString token;
         QString refreshToken;
@@ -116,6 +140,7 @@ public:
     QString addProduct(const QString& businessId, const ProductSeed& seed);
     // A sale recorded on the server (stock lowered, a debt opened when not fully paid).
     QString addSale(const SaleSeed& seed);
+    QString addDebt(const DebtSeed& seed);
 
     // --- Looking at it ---
     [[nodiscard]] FakeSyncApi& sync();
@@ -145,7 +170,8 @@ private:
 
 // The demo shop of pazuno-local-api: one business, an administrator, a manager and a
 // salesperson who share password, a few dozen products in several units, some sales
-// and a debt; and the owner's second shop with a few products, where the manager works
+// (the newest on credit, which opened a debt) and three debts recorded by hand (two of
+// them overdue, one settled); and the owner's second shop with a few products, where the manager works
 // too (the salesperson does not).
 struct DemoShop {
     QString businessId;

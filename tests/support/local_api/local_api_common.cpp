@@ -1,9 +1,28 @@
 #include <QByteArray>
+#include <QRandomGenerator>
 #include <cmath>
 
 #include "support/local_api/local_api_state.h"
 
 namespace pazuno::test::local_api {
+
+QString randomHex(int bytes) {
+    QByteArray raw(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(raw.begin(), raw.end());
+    return QString::fromLatin1(raw.toHex());
+}
+
+QString newId(const char* prefix) { return QLatin1String(prefix) + u'_' + randomHex(8); }
+
+std::string s(const QString& text) { return text.toStdString(); }
+
+Json nullable(const QString& text) { return text.isEmpty() ? Json(nullptr) : Json(s(text)); }
+
+FakeResponse okAnswer(const Json& data, const QString& message, int status) {
+    FakeResponse response = FakeResponse::ok(data, s(message));
+    response.status = status;
+    return response;
+}
 
 void fail(int status, const char* code, const QString& message) {
     throw ApiError(status, code, message.toStdString());

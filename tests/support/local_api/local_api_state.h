@@ -120,16 +120,19 @@ struct Debt {
     QString customerName;
     QString customerPhone;
     QString customerEmail;
-    double totalAmount = 0;
-    double paidAmount = 0;
+    double totalAmount = 0;  // every credit entry of the ledger
+    double paidAmount = 0;   // every payment entry of the ledger
     QString description;
     QString source;  // "sale" or "manual"
     QStringList saleIds;
-    Json transactions = Json::array();
+    Json items = Json::array();  // what a debt recorded by hand was for
+    Json transactions = Json::array();  // the ledger, newest first
+    std::optional<QDateTime> dueDate;
     QDateTime createdAt;
     QDateTime updatedAt;
 
     [[nodiscard]] double outstanding() const;
+    // "paid", "partial" or "pending" by the figures alone (the due date aside).
     [[nodiscard]] QString status() const;
 };
 
@@ -140,6 +143,15 @@ struct Caller {
     Business* business = nullptr;
     QString role;  // in the session's business
 };
+
+// "<prefix>_" and 16 random hexadecimal digits.
+QString newId(const char* prefix);
+QString randomHex(int bytes);
+std::string s(const QString& text);
+// Null for an empty text.
+Json nullable(const QString& text);
+// The success envelope with data and message, at that status.
+FakeResponse okAnswer(const Json& data, const QString& message, int status = 200);
 
 // A JSON number as sent: whole values as integers, others as reals.
 Json amount(double value);

@@ -14,8 +14,9 @@ import Pazuno.Design
 // notes, share, download, calendar, arrow_downward, clear_all, add_circle, remove_circle,
 // dashboard, group, insights, bell, play, point_of_sale, wallet, group_add, globe, tag,
 // done_all, mail_check, schedule, list, help, open_in_new, checklist, play_off, play_arrow,
-// trending_up, shield_alert, admin_panel, receipt_long, person_add, and for the team pages
-// person_remove, person_off, manager (a person with a gear), hub, touch, group_off, badge.
+// trending_up, shield_alert, admin_panel, receipt_long, person_add, pie_chart, event_busy,
+// delete_forever, and for the team pages person_remove, person_off, manager (a person with
+// a gear), hub, touch, group_off, badge.
 Item {
     id: icon
     property string name: "info"
@@ -125,6 +126,9 @@ Item {
         "sweep": "M14 3.5 L10.5 11 M5 12 H16 L17.5 20.5 H3.5 Z M8 20.5 L8.8 16 M12 20.5 L12 16",
         "block": "M12 3 A9 9 0 1 0 12.01 3 M5.6 5.6 L18.4 18.4",
         "payments": "M3.5 6.5 H20.5 V17.5 H3.5 Z M3.5 10 H20.5 M7 14.5 H10",
+        "pie_chart": "M11 4.5 A8.5 8.5 0 1 0 19.5 13 H11 Z M13 2.5 A8.5 8.5 0 0 1 21.5 11 H13 Z",
+        "event_busy": "M4 6 H20 V20 H4 Z M4 10 H20 M8 3.5 V7.5 M16 3.5 V7.5 M9.5 12.5 L14.5 17.5 M14.5 12.5 L9.5 17.5",
+        "delete_forever": "M4.5 7 H19.5 M9.5 7 V4.5 H14.5 V7 M6.5 7 L7.5 20 H16.5 L17.5 7 M9.5 11 L14.5 16 M14.5 11 L9.5 16",
         "notes": "M5 4 H19 V20 H5 Z M8.5 8.5 H15.5 M8.5 12 H15.5 M8.5 15.5 H12.5",
         "calendar": "M4 6 H20 V20 H4 Z M4 10 H20 M8 3.5 V7.5 M16 3.5 V7.5",
         "arrow_downward": "M12 4 V19 M6 13 L12 19 L18 13",

@@ -19,22 +19,6 @@ QString text(const QString& english, const QString& hausa) {
     return appStrings()->text(english, hausa);
 }
 
-QString toneName(PazunoStatus tone) {
-    switch (tone) {
-        case PazunoStatus::success:
-            return QStringLiteral("success");
-        case PazunoStatus::warning:
-            return QStringLiteral("warning");
-        case PazunoStatus::danger:
-            return QStringLiteral("danger");
-        case PazunoStatus::info:
-            return QStringLiteral("info");
-        case PazunoStatus::neutral:
-            break;
-    }
-    return QStringLiteral("neutral");
-}
-
 std::optional<double> optionalNumber(const SaleNumber& number) {
     if (!number) return std::nullopt;
     return sale_json::toDouble(number);
@@ -199,6 +183,7 @@ QVariantMap saleReceiptView(const Sale& sale, const std::optional<Business>& bus
         text(QStringLiteral("Paid · "), QStringLiteral("An biya · ")) + paymentLabel;
     const double balance = sale_json::toDouble(sale.outstandingBalance);
     view[QStringLiteral("balanceDue")] = balance > 0 ? PazunoMoney::format(balance) : QString();
+    view[QStringLiteral("debtId")] = saleDebtId(sale);
     view[QStringLiteral("total")] = sale_json::toDouble(sale.totalAmount);
 
     const SaleBadgeView badge =
@@ -212,6 +197,15 @@ QVariantMap saleReceiptView(const Sale& sale, const std::optional<Business>& bus
     view[QStringLiteral("syncExplanation")] = saleSyncExplanation(sale);
     view[QStringLiteral("notes")] = sale.notes.value_or(QString());
     return view;
+}
+
+QString saleDebtId(const Sale& sale) {
+    if (sale.debtId && !sale.debtId->isEmpty()) return *sale.debtId;
+    // A credit sale recorded on this device keeps its debt under its own id until it syncs.
+    const QString status = sale.paymentStatus.value_or(QString()).trimmed().toLower();
+    const bool credit = status == QLatin1String("pending") || status == QLatin1String("partial");
+    if (!sale.isSynced && credit && sale.id) return *sale.id;
+    return {};
 }
 
 Sale saleFromVariant(const QVariant& given) {

@@ -56,9 +56,14 @@ QString saleSyncExplanation(const Sale& sale);
 
 // The receipt card's content: header (title, subtitle, receiptNumber, date), cells
 // (label/value pairs in order), items (name, detail, total), subtotal, paidLabel and
-// amountPaid (0: no row), balanceDue (0: no row), total, badge (label, tone), chip
+// amountPaid (0: no row), balanceDue (0: no row), debtId ("" for none), total, badge
+// (label, tone), chip
 // (state, label), synced, syncExplanation, notes. `business` is the session's, if any.
 QVariantMap saleReceiptView(const Sale& sale, const std::optional<Business>& business);
+
+// The id of the customer debt a credit sale made ("" for none): the server's, or for a
+// credit sale recorded on this device and not synced yet, the sale's own id.
+QString saleDebtId(const Sale& sale);
 
 // A sale handed to QML as its JSON form (a map) read back; anything else is an
 // empty sale.

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Navigation
 import Pazuno.Sales
 
 // A recorded sale as a paper-like receipt: the business plate with receipt number and
@@ -227,6 +228,13 @@ Rectangle {
                 label: Kit.tr("Total", "Jimilla")
                 amount: card.view.total
                 fontSize: 18
+            }
+            // A credit sale leads to the customer's debt.
+            KitTextButton {
+                objectName: "viewDebtButton"
+                visible: card.view.debtId !== undefined && card.view.debtId !== ""
+                label: Kit.tr("View customer debt", "Duba bashin abokin ciniki")
+                onTapped: AppRouter.pushNamed("/debts/:id", { id: card.view.debtId })
             }
 
             PazunoStatusBadge {

@@ -1,0 +1,479 @@
+#include "features/debt/controllers/debt_detail_controller.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <algorithm>
+
+#include "core/database/app_database.h"
+#include "core/network/api_types.h"
+#include "core/network/refresh_interceptor.h"
+#include "core/services/network_service.h"
+#include "core/sync/sync_lease_manager.h"
+#include "core/utils/ui_utils.h"
+#include "core/widgets/pazuno_money.h"
+#include "features/debt/controllers/debts_controller.h"
+#include "features/inventory/controllers/detached_task.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "core/services/locale_service.h"
+#include "l10n/app_localizations.h"
+
+namespace pazuno {
+
+namespace {
+
+QString text(const QString& english, const QString& hausa) {
+    return appStrings()->text(english, hausa);
+}
+
+QString unsyncedCreditText() {
+    return text(QStringLiteral("This customer's credit sale hasn't synced to the server yet. "
+                               "Reconnect to the internet, then try recording this payment again."),
+                QStringLiteral("Ciniki na bashi na wannan abokin ciniki bai daidaita da sabar "
+                               "ba tukuna. Sake haɗawa da intanet, sannan ka sake gwada rubuta "
+                               "wannan biyan."));
+}
+
+// After a repayment: the list and the sales history follow (each when it exists).
+void refreshSalesList() {
+    if (auto* sales = registry().maybeFind<SalesController>())
+        inventory::runDetached([sales] { return sales->getSales(true); },
+                               QStringLiteral("[DebtDetailController] sales list:"));
+}
+
+bool diagnostics() {
+    static const bool on =
+        qEnvironmentVariable("PAZUNO_HOST_DIAGNOSTICS") == QLatin1String("1");
+    return on;
+}
+
+}  // namespace
+
+DebtTransaction ledgerEntryFromLocal(const db::LocalDebtTransaction& row, double currentBalance) {
+    DebtTransaction entry;
+    entry.id = row.id;
+    entry.type = row.type;
+    entry.amount = row.amount;
+    entry.previousBalance = currentBalance + row.amount;
+    entry.newBalance = currentBalance;
+    entry.paymentMethod = row.paymentMethod;
+    entry.notes = row.notes;
+    entry.processedByName = QStringLiteral("Staff");
+    entry.processedByRole = QStringLiteral("staff");
+    entry.createdAt = row.createdAt;
+    return entry;
+}
+
+DebtDetailController::DebtDetailController(QString debtId, Clock& clock, QObject* parent)
+    : QObject(parent),
+      m_debtId(std::move(debtId)),
+      m_clock(clock),
+      m_repo(std::make_unique<DebtRepo>()) {}
+
+DebtDetailController::~DebtDetailController() = default;
+
+void DebtDetailController::onInit() {
+    inventory::runDetached([this] { return fetchDebtDetails(); },
+                           QStringLiteral("[DebtDetailController] first load:"));
+}
+
+void DebtDetailController::onClose() {
+    m_closed = true;
+    ++m_ledgerGeneration;
+}
+
+bool DebtDetailController::isOnline() {
+    const auto* network = registry().maybeFind<NetworkService>();
+    return network && network->isOnline();
+}
+
+bool DebtDetailController::sessionChanged(qint64 epoch) const {
+    return m_closed || epoch != RefreshInterceptor::sessionEpoch();
+}
+
+void DebtDetailController::bump() {
+    ++m_revision;
+    emit revisionChanged();
+}
+
+void DebtDetailController::setFlag(bool& flag, bool value) {
+    if (flag == value) return;
+    flag = value;
+    emit stateChanged();
+}
+
+void DebtDetailController::setDebt(std::optional<Debt> debt) {
+    if (m_debt == debt) return;
+    m_debt = std::move(debt);
+    emit debtChanged();
+    bump();
+    // The end-to-end tests read what the screen shows from the outside.
+    if (diagnostics() && m_debt)
+        qInfo().noquote() << QStringLiteral("[App] debt: %1 owes %2")
+                                 .arg(m_debt->customerName,
+                                      PazunoMoney::format(m_debt->outstandingAmount));
+}
+
+void DebtDetailController::setTransactions(std::vector<DebtTransaction> transactions) {
+    m_transactions = std::move(transactions);
+    emit transactionsChanged();
+    bump();
+}
+
+void DebtDetailController::setInitialDebt(const Debt& debt) { setDebt(debt); }
+
+void DebtDetailController::refresh() {
+    inventory::runDetached([this] { return fetchDebtDetails(); },
+                           QStringLiteral("[DebtDetailController] refresh:"));
+}
+
+void DebtDetailController::requestMoreTransactions() {
+    inventory::runDetached([this] { return loadMoreTransactions(); },
+                           QStringLiteral("[DebtDetailController] ledger page:"));
+}
+
+void DebtDetailController::requestDelete() {
+    inventory::runDetached(
+        [this]() -> QCoro::Task<> {
+            QCoro::Task<bool> deletion = deleteDebt();
+            static_cast<void>(co_await deletion);
+        },
+        QStringLiteral("[DebtDetailController] delete:"));
+}
+
+// ---- loading
+
+QCoro::Task<void> DebtDetailController::fetchDebtDetails() {
+    QPointer<DebtDetailController> self(this);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    setFlag(m_isLoading, true);
+    m_errorMessage.reset();
+    if (isOnline()) {
+        QCoro::Task<Result<Debt>> request = m_repo->getDebtById(m_debtId);
+        const Result<Debt> result = co_await request;
+        if (!self || sessionChanged(epoch)) co_return;
+        if (const auto fetched = result.valueOrNull()) {
+            QCoro::Task<Debt> held = withQueuedFigures(*fetched);
+            Debt shown = co_await held;
+            if (!self || sessionChanged(epoch)) co_return;
+            setDebt(std::move(shown));
+            QCoro::Task<void> ledger = fetchTransactions();
+            co_await ledger;
+        } else {
+            QCoro::Task<void> local = loadLocalDebtDetails();
+            co_await local;
+        }
+    } else {
+        QCoro::Task<void> local = loadLocalDebtDetails();
+        co_await local;
+    }
+    if (self && !sessionChanged(epoch)) setFlag(m_isLoading, false);
+}
+
+QCoro::Task<Debt> DebtDetailController::withQueuedFigures(Debt debt) {
+    try {
+        auto& database = registry().find<db::AppDatabase>();
+        QCoro::Task<std::optional<db::LocalDebt>> read = database.getQueuedDebt(debt.id);
+        if (const auto row = co_await read) co_return withLocalFigures(debt, *row);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Local debt detail fetch error: " << e.what();
+    }
+    co_return debt;
+}
+
+QCoro::Task<std::vector<DebtTransaction>> DebtDetailController::queuedRepayments() {
+    std::vector<DebtTransaction> out;
+    try {
+        auto& database = registry().find<db::AppDatabase>();
+        QCoro::Task<std::optional<db::LocalDebt>> read = database.getQueuedDebt(m_debtId);
+        const auto row = co_await read;
+        if (!row) co_return out;
+        QCoro::Task<std::vector<db::LocalDebtTransaction>> ledger =
+            database.getDebtTransactions(m_debtId);
+        const auto rows = co_await ledger;
+        // Newest first, as the server's ledger.
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+            if (!it->synced) out.push_back(ledgerEntryFromLocal(*it, row->outstandingBalance));
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Local debt detail fetch error: " << e.what();
+    }
+    co_return out;
+}
+
+QCoro::Task<void> DebtDetailController::loadLocalDebtDetails() {
+    QPointer<DebtDetailController> self(this);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    try {
+        auto& database = registry().find<db::AppDatabase>();
+        QCoro::Task<std::optional<db::LocalDebt>> read = database.getDebtById(m_debtId);
+        const auto row = co_await read;
+        if (!self || sessionChanged(epoch) || !row) co_return;
+        setDebt(debtFromLocal(*row));
+        QCoro::Task<std::vector<db::LocalDebtTransaction>> ledger =
+            database.getDebtTransactions(m_debtId);
+        const auto rows = co_await ledger;
+        if (!self || sessionChanged(epoch)) co_return;
+        std::vector<DebtTransaction> entries;
+        entries.reserve(rows.size());
+        for (const auto& entry : rows)
+            entries.push_back(ledgerEntryFromLocal(entry, row->outstandingBalance));
+        setTransactions(std::move(entries));
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Local debt detail fetch error: " << e.what();
+    }
+}
+
+QCoro::Task<void> DebtDetailController::fetchTransactions() {
+    QPointer<DebtDetailController> self(this);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const qint64 generation = ++m_ledgerGeneration;
+    m_txNextCursor.reset();
+    m_txPage = 1;
+    m_txHasMore = true;
+    setTransactions({});
+    emit stateChanged();
+
+    QCoro::Task<Result<PaginatedDebtTransactions>> request =
+        m_repo->getTransactionHistory(m_debtId, std::nullopt, 1);
+    const Result<PaginatedDebtTransactions> result = co_await request;
+    if (!self || sessionChanged(epoch) || generation != m_ledgerGeneration) co_return;
+    const auto page = result.valueOrNull();
+    if (!page) co_return;
+    QCoro::Task<std::vector<DebtTransaction>> queued = queuedRepayments();
+    std::vector<DebtTransaction> entries = co_await queued;
+    if (!self || sessionChanged(epoch) || generation != m_ledgerGeneration) co_return;
+    const bool held = !entries.empty();
+    entries.insert(entries.end(), page->transactions.begin(), page->transactions.end());
+    setTransactions(std::move(entries));
+    m_txNextCursor = page->nextCursor;
+    m_txHasMore = page->hasMore;
+    if (m_txHasMore) ++m_txPage;
+    emit stateChanged();
+    // The header's figures, unless a repayment of this device is still queued: the
+    // server does not know it yet.
+    if (page->debtInfo && m_debt && !held) {
+        Debt updated = *m_debt;
+        const DebtInfo& info = *page->debtInfo;
+        if (!info.customerName.isEmpty()) updated.customerName = info.customerName;
+        updated.totalAmount = info.totalAmount;
+        updated.paidAmount = info.paidAmount;
+        updated.outstandingAmount = info.outstandingAmount;
+        updated.overpaymentAmount = info.overpaymentAmount;
+        updated.status = info.status;
+        setDebt(std::move(updated));
+    }
+}
+
+QCoro::Task<void> DebtDetailController::loadMoreTransactions() {
+    if (!m_txHasMore || m_txFetching) co_return;
+    QPointer<DebtDetailController> self(this);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const qint64 generation = m_ledgerGeneration;
+    setFlag(m_txFetching, true);
+    QCoro::Task<Result<PaginatedDebtTransactions>> request = m_repo->getTransactionHistory(
+        m_debtId, m_txNextCursor, m_txNextCursor ? std::nullopt : std::optional<int>(m_txPage));
+    const Result<PaginatedDebtTransactions> result = co_await request;
+    if (!self || sessionChanged(epoch)) co_return;
+    // A page of a ledger that has been loaded again from its start belongs to the old list.
+    if (generation == m_ledgerGeneration) {
+        if (const auto page = result.valueOrNull()) {
+            std::vector<DebtTransaction> entries = m_transactions;
+            entries.insert(entries.end(), page->transactions.begin(), page->transactions.end());
+            setTransactions(std::move(entries));
+            m_txNextCursor = page->nextCursor;
+            m_txHasMore = page->hasMore;
+            if (m_txHasMore) ++m_txPage;
+        } else {
+            errorToast(result.failureOrNull()->message());
+        }
+    }
+    m_txFetching = false;
+    emit stateChanged();
+}
+
+// ---- a repayment
+
+QCoro::Task<bool> DebtDetailController::isDebtSyncedLocally() {
+    try {
+        auto& database = registry().find<db::AppDatabase>();
+        QCoro::Task<std::optional<db::LocalDebt>> read = database.getDebtById(m_debtId);
+        const auto row = co_await read;
+        co_return row && row->synced;
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString paymentMethod,
+                                                          QString notes, bool allowOverpayment) {
+    QPointer<DebtDetailController> self(this);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    setFlag(m_isRecording, true);
+    const QString key = generateUuidV4();
+    const Json body = repaymentBody(amount, paymentMethod, notes, allowOverpayment);
+    bool recorded = false;
+    bool fallBack = !isOnline();
+
+    if (!fallBack) {
+        QCoro::Task<Result<Debt>> request = m_repo->recordTransaction(m_debtId, body, key);
+        const Result<Debt> result = co_await request;
+        if (!self) co_return result.isSuccess();
+        if (sessionChanged(epoch)) {
+            setFlag(m_isRecording, false);
+            co_return false;
+        }
+        if (const auto answer = result.valueOrNull()) {
+            QCoro::Task<Debt> held = withQueuedFigures(*answer);
+            Debt updated = co_await held;
+            if (!self) co_return true;
+            setDebt(updated);
+            inventory::runDetached([this] { return fetchTransactions(); },
+                                   QStringLiteral("[DebtDetailController] ledger:"));
+            successToast(text(QStringLiteral("Payment recorded."), QStringLiteral("An rubuta biya.")));
+            if (auto* list = registry().maybeFind<DebtsController>()) list->updateDebtInList(updated);
+            refreshSalesList();
+            recorded = true;
+            emit paymentRecorded();
+        } else if (result.failureOrNull()->isNetwork().value_or(false)) {
+            // The attempt may or may not have reached the server: the same key goes with
+            // the queued repayment, so the server counts it once either way.
+            fallBack = true;
+        } else {
+            errorToast(result.failureOrNull()->message());
+        }
+    }
+
+    if (fallBack) {
+        // Offline, and after a failed attempt alike: a debt whose credit sale (or an
+        // earlier repayment) is still queued cannot be placed by the server yet.
+        QCoro::Task<bool> synced = isDebtSyncedLocally();
+        const bool placeable = co_await synced;
+        if (!self) co_return false;
+        if (!placeable) {
+            errorToast(unsyncedCreditText());
+        } else {
+            QCoro::Task<bool> save =
+                saveOfflineTransaction(amount, paymentMethod, notes, key, body, epoch);
+            recorded = co_await save;
+            if (!self) co_return recorded;
+        }
+    }
+    setFlag(m_isRecording, false);
+    co_return recorded;
+}
+
+QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
+                                                               QString paymentMethod,
+                                                               QString notes,
+                                                               QString idempotencyKey, Json body,
+                                                               qint64 epoch) {
+    QPointer<DebtDetailController> self(this);
+    const QString fallback =
+        text(QStringLiteral("Couldn't record the payment. Try again."),
+             QStringLiteral("Ba a iya rubuta biyan ba. Sake gwadawa."));
+    try {
+        if (auto* lease = registry().maybeFind<SyncLeaseManager>()) {
+            QCoro::Task<bool> check = lease->checkLeaseStatus();
+            static_cast<void>(co_await check);
+            if (!self) co_return false;
+            if (lease->isLocked()) {
+                const QString message = lease->statusMessage();
+                errorToast(!message.isEmpty()
+                               ? message
+                               : text(QStringLiteral("This device has been offline too long. "
+                                                     "Reconnect to the internet before recording "
+                                                     "more payments."),
+                                      QStringLiteral("Wannan na'ura ta daɗe ba ta kan layi. Sake "
+                                                     "haɗawa da intanet kafin ka rubuta ƙarin "
+                                                     "biya.")));
+                co_return false;
+            }
+        }
+        // A sign-out or business switch during the wait: this queue is no longer the one
+        // of the session that asked.
+        if (sessionChanged(epoch))
+            throw std::runtime_error("the session changed while the payment was being saved");
+        auto& database = registry().find<db::AppDatabase>();
+
+        const double owed = m_debt ? m_debt->outstandingAmount : 0.0;
+        const double newBalance = std::max(0.0, owed - amount);
+        const QString status = newBalance > 0 ? QStringLiteral("partial") : QStringLiteral("paid");
+        const QDateTime now = m_clock.now().toLocalTime();
+
+        Json payload = Json::object();
+        payload["debtId"] = m_debtId.toStdString();
+        for (auto it = body.begin(); it != body.end(); ++it) payload[it.key()] = it.value();
+
+        db::SyncQueueCompanion queue;
+        queue.id = generateUuidV4();
+        queue.operationId = idempotencyKey;
+        queue.type = QString::fromLatin1(db::operation_type::recordPayment);
+        queue.clientTimestamp = now;
+        queue.payloadJson = QString::fromStdString(json::dump(payload));
+        queue.syncStatus = QString::fromLatin1(db::queue_status::pending);
+
+        db::DebtTransactionsCompanion repayment;
+        repayment.id = generateUuidV4();
+        repayment.debtId = m_debtId;
+        repayment.amount = amount;
+        repayment.paymentMethod = paymentMethod;
+        repayment.type = QStringLiteral("payment");
+        repayment.notes = notes.trimmed();
+        repayment.createdAt = now;
+        repayment.synced = false;
+
+        QCoro::Task<void> write = database.recordDebtPaymentTransaction(
+            m_debtId, status, std::move(queue), std::move(repayment), newBalance);
+        co_await write;
+        if (!self) co_return true;
+
+        if (m_debt) {
+            Debt updated = *m_debt;
+            updated.outstandingAmount = newBalance;
+            updated.paidAmount = updated.totalAmount - newBalance;
+            updated.overpaymentAmount = 0;
+            updated.status = status;
+            updated.updatedAt = now;
+            setDebt(std::move(updated));
+        }
+        successToast(text(
+            QStringLiteral("Payment recorded. Saved on this phone. It will sync when you're back "
+                           "online."),
+            QStringLiteral("An rubuta biya. An ajiye a wannan waya. Zai daidaita idan ka dawo "
+                           "kan layi.")));
+        if (auto* list = registry().maybeFind<DebtsController>()) list->refresh();
+        refreshSalesList();
+        emit paymentRecorded();
+        co_return true;
+    } catch (...) {
+        errorToast(friendlyError(std::current_exception(), fallback));
+        co_return false;
+    }
+}
+
+// ---- deleting
+
+QCoro::Task<bool> DebtDetailController::deleteDebt() {
+    QPointer<DebtDetailController> self(this);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    setFlag(m_isLoading, true);
+    QCoro::Task<Result<>> request = m_repo->deleteDebt(m_debtId);
+    const Result<> result = co_await request;
+    if (!self) co_return result.isSuccess();
+    if (sessionChanged(epoch)) {
+        setFlag(m_isLoading, false);
+        co_return false;
+    }
+    const bool done = result.isSuccess();
+    if (done) {
+        if (auto* list = registry().maybeFind<DebtsController>()) list->removeDebtFromList(m_debtId);
+        successToast(text(QStringLiteral("Debt deleted."), QStringLiteral("An goge bashi.")));
+    } else {
+        errorToast(result.failureOrNull()->message());
+    }
+    setFlag(m_isLoading, false);
+    if (done) emit deleted();
+    co_return done;
+}
+
+}  // namespace pazuno

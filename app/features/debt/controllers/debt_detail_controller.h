@@ -1,0 +1,140 @@
+#pragma once
+// DebtDetailController: one debt's detail screen. The debt, its ledger in pages, and
+// what can be done to it: record a repayment, delete it.
+//
+// A repayment goes to the server while it is reachable, under a new idempotency key;
+// when the server cannot be reached (or the attempt fails in the transport) it is
+// written on this device instead, under the same key: the ledger row, the debt's new
+// balance and a "debt.recordPayment" queue entry in one transaction, which the sync
+// engine sends later. A repayment on a debt whose row is not synced (the credit sale
+// that made it, or an earlier repayment, is still queued) is refused, also after a
+// failed online attempt: the server could not place it yet.
+//
+// While a repayment of this device is queued, the server's debt (and its ledger
+// header) does not know about it: the detail keeps the local balance and status, and
+// the ledger shows the queued repayment first.
+//
+// One controller per open detail screen, registered under the debt's id. Answers that
+// arrive in another session than the one that asked are dropped.
+
+#include <qcoro/qcorotask.h>
+
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/services/service_registry.h"
+#include "core/utils/clock.h"
+#include "features/debt/models/debts_model.h"
+#include "features/debt/repo/debt_repo.h"
+
+namespace pazuno {
+
+class DebtDetailController : public QObject, public RegistryLifecycle {
+    Q_OBJECT
+    Q_PROPERTY(QString debtId READ debtId CONSTANT)
+    Q_PROPERTY(bool hasDebt READ hasDebt NOTIFY debtChanged)
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY stateChanged)
+    Q_PROPERTY(bool txHasMore READ txHasMore NOTIFY stateChanged)
+    Q_PROPERTY(bool txIsFetchingMore READ txIsFetchingMore NOTIFY stateChanged)
+    Q_PROPERTY(int transactionCount READ transactionCount NOTIFY transactionsChanged)
+    Q_PROPERTY(double outstandingAmount READ outstandingAmount NOTIFY debtChanged)
+public:
+    explicit DebtDetailController(QString debtId, Clock& clock = Clock::system(),
+                                  QObject* parent = nullptr);
+    ~DebtDetailController() override;
+
+    // Starts fetchDebtDetails.
+    void onInit() override;
+    void onClose() override;
+
+    // The debt the opener already shows, until an answer or the local row replaces it.
+    void setInitialDebt(const Debt& debt);
+
+    // The debt and the first ledger page (online), else the local row and its ledger.
+    QCoro::Task<void> fetchDebtDetails();
+    Q_INVOKABLE void refresh();
+    // The next ledger page, appended.
+    QCoro::Task<void> loadMoreTransactions();
+    Q_INVOKABLE void requestMoreTransactions();
+    // Records a repayment; the outcome is told by toasts; paymentRecorded follows a
+    // success. True when recorded (online or on this device).
+    QCoro::Task<bool> recordTransaction(double amount, QString paymentMethod, QString notes,
+                                        bool allowOverpayment);
+    // Deletes the debt on the server; deleted follows a success.
+    QCoro::Task<bool> deleteDebt();
+    Q_INVOKABLE void requestDelete();
+
+    [[nodiscard]] const QString& debtId() const { return m_debtId; }
+    [[nodiscard]] const std::optional<Debt>& debt() const { return m_debt; }
+    [[nodiscard]] bool hasDebt() const { return m_debt.has_value(); }
+    [[nodiscard]] double outstandingAmount() const {
+        return m_debt ? m_debt->outstandingAmount : 0.0;
+    }
+    [[nodiscard]] const std::vector<DebtTransaction>& transactions() const {
+        return m_transactions;
+    }
+    [[nodiscard]] int transactionCount() const { return int(m_transactions.size()); }
+    [[nodiscard]] bool isLoading() const { return m_isLoading; }
+    [[nodiscard]] bool isRecording() const { return m_isRecording; }
+    [[nodiscard]] bool txHasMore() const { return m_txHasMore; }
+    [[nodiscard]] bool txIsFetchingMore() const { return m_txFetching; }
+    [[nodiscard]] int txPage() const { return m_txPage; }
+    [[nodiscard]] const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    // Raised on every change of the debt or the ledger (what the screens draw from).
+    [[nodiscard]] int revision() const { return m_revision; }
+
+signals:
+    void debtChanged();
+    void transactionsChanged();
+    void stateChanged();
+    void revisionChanged();
+    // A repayment was recorded (the dialog closes when it is still open).
+    void paymentRecorded();
+    // The debt was deleted on the server (the screen closes).
+    void deleted();
+
+private:
+    QCoro::Task<void> loadLocalDebtDetails();
+    QCoro::Task<void> fetchTransactions();
+    QCoro::Task<bool> isDebtSyncedLocally();
+    QCoro::Task<bool> saveOfflineTransaction(double amount, QString paymentMethod, QString notes,
+                                             QString idempotencyKey, Json body, qint64 epoch);
+    // The debt with the local figures when a repayment of this device is still queued.
+    QCoro::Task<Debt> withQueuedFigures(Debt debt);
+    // The repayments of this device not yet synced, as ledger entries.
+    QCoro::Task<std::vector<DebtTransaction>> queuedRepayments();
+    void setDebt(std::optional<Debt> debt);
+    void setTransactions(std::vector<DebtTransaction> transactions);
+    void setFlag(bool& flag, bool value);
+    void bump();
+    [[nodiscard]] bool sessionChanged(qint64 epoch) const;
+    [[nodiscard]] static bool isOnline();
+
+    QString m_debtId;
+    Clock& m_clock;
+    std::unique_ptr<DebtRepo> m_repo;
+    std::optional<Debt> m_debt;
+    std::vector<DebtTransaction> m_transactions;
+    std::optional<QString> m_errorMessage;
+    std::optional<QString> m_txNextCursor;
+    int m_txPage = 1;
+    bool m_txHasMore = true;
+    bool m_txFetching = false;
+    // Raised by every first ledger page: a further page asked for before it is dropped.
+    qint64 m_ledgerGeneration = 0;
+    bool m_isLoading = true;
+    bool m_isRecording = false;
+    bool m_closed = false;
+    int m_revision = 0;
+};
+
+// A ledger entry from a local repayment row: its balances derived from the debt row's
+// current outstanding balance (previous = balance + amount, new = balance), recorded by
+// "Staff".
+DebtTransaction ledgerEntryFromLocal(const db::LocalDebtTransaction& row, double currentBalance);
+
+}  // namespace pazuno

@@ -1,0 +1,123 @@
+#include "features/debt/controllers/debt_payment_dialog_controller.h"
+
+#include "core/utils/numeric_input.h"
+#include "features/debt/widgets/common/debt_status.h"
+#include "features/inventory/controllers/detached_task.h"
+#include "core/services/locale_service.h"
+#include "l10n/app_localizations.h"
+
+namespace pazuno {
+
+DebtPaymentDialogController::DebtPaymentDialogController(QObject* parent) : QObject(parent) {}
+
+void DebtPaymentDialogController::init() {
+    m_amountText.clear();
+    m_noteText.clear();
+    m_paymentMethod = QStringLiteral("cash");
+    m_allowOverpayment = false;
+    m_touched = false;
+    m_amountError.clear();
+    emit formChanged();
+}
+
+void DebtPaymentDialogController::setDetail(DebtDetailController* detail) {
+    if (m_detail == detail) return;
+    disconnect(m_detailConnection);
+    m_detail = detail;
+    if (detail)
+        m_detailConnection = connect(detail, &DebtDetailController::debtChanged, this,
+                                     &DebtPaymentDialogController::formChanged);
+    emit detailChanged();
+    emit formChanged();
+}
+
+double DebtPaymentDialogController::owed() const {
+    return m_detail ? m_detail->outstandingAmount() : 0.0;
+}
+
+std::optional<QString> DebtPaymentDialogController::validate() const {
+    if (auto message = NumericInput::validateAmount(m_amountText)) return message;
+    const auto amount = NumericInput::parse(m_amountText);
+    if (!amount)
+        return appStrings()->text(QStringLiteral("Enter a valid amount."),
+                                  QStringLiteral("Shigar da adadi mai inganci."));
+    if (!m_allowOverpayment && *amount > owed())
+        return appStrings()->text(QStringLiteral("Amount is more than the balance owed"),
+                                  QStringLiteral("Adadin ya fi bashin da ake bi"));
+    return std::nullopt;
+}
+
+void DebtPaymentDialogController::setAmountText(const QString& text) {
+    if (m_amountText == text && m_touched) return;
+    m_amountText = text;
+    m_touched = true;
+    m_amountError = validate().value_or(QString());
+    emit formChanged();
+}
+
+void DebtPaymentDialogController::setNoteText(const QString& text) {
+    if (m_noteText == text) return;
+    m_noteText = text;
+    emit formChanged();
+}
+
+void DebtPaymentDialogController::setPaymentMethod(const QString& method) {
+    if (m_paymentMethod == method) return;
+    m_paymentMethod = method;
+    emit formChanged();
+}
+
+void DebtPaymentDialogController::setAllowOverpayment(bool allow) {
+    if (m_allowOverpayment == allow) return;
+    m_allowOverpayment = allow;
+    emit formChanged();
+}
+
+QVariantMap DebtPaymentDialogController::balanceLine() const {
+    const double entered = NumericInput::parse(m_amountText).value_or(0.0);
+    const double owing = owed();
+    if (entered > owing) {
+        return {{QStringLiteral("label"),
+                 appStrings()->text(QStringLiteral("Overpaid by"), QStringLiteral("An biya fiye da"))},
+                {QStringLiteral("amount"), entered - owing},
+                {QStringLiteral("tone"), QStringLiteral("info")}};
+    }
+    const double after = owing - entered;
+    return {{QStringLiteral("label"),
+             appStrings()->text(QStringLiteral("Balance after this payment"),
+                                QStringLiteral("Saura bayan wannan biyan"))},
+            {QStringLiteral("amount"), after},
+            {QStringLiteral("tone"), after > 0 ? QStringLiteral("primary") : QStringLiteral("success")}};
+}
+
+QVariantList DebtPaymentDialogController::methods() {
+    QVariantList out;
+    for (const char* method : {"transfer", "cash", "pos", "card", "other"}) {
+        const QString value = QString::fromLatin1(method);
+        out << QVariantMap{{QStringLiteral("value"), value},
+                           {QStringLiteral("label"), paymentMethodLabel(value)}};
+    }
+    return out;
+}
+
+bool DebtPaymentDialogController::submit() {
+    m_touched = true;
+    const auto message = validate();
+    m_amountError = message.value_or(QString());
+    emit formChanged();
+    if (message) return false;
+    const auto amount = NumericInput::parse(m_amountText);
+    if (!amount || *amount <= 0 || !m_detail) return false;
+    QPointer<DebtDetailController> detail = m_detail;
+    inventory::runDetached(
+        [detail, amount = *amount, method = m_paymentMethod, note = m_noteText.trimmed(),
+         allow = m_allowOverpayment]() -> QCoro::Task<> {
+            if (!detail) co_return;
+            QCoro::Task<bool> recording = detail->recordTransaction(amount, method, note, allow);
+            static_cast<void>(co_await recording);
+        },
+        QStringLiteral("[DebtPaymentDialog] repayment:"));
+    return true;
+}
+
+}  // namespace pazuno

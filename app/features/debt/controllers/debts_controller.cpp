@@ -1,0 +1,364 @@
+#include "features/debt/controllers/debts_controller.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QSet>
+
+#include "core/database/app_database.h"
+#include "core/network/refresh_interceptor.h"
+#include "core/services/network_service.h"
+#include "core/utils/ui_utils.h"
+#include "features/inventory/controllers/detached_task.h"
+#include "core/services/locale_service.h"
+#include "l10n/app_localizations.h"
+
+namespace pazuno {
+
+namespace {
+
+QString offlineMoreText() {
+    return appStrings()->text(
+        QStringLiteral("You're offline. Reconnect to load more debts."),
+        QStringLiteral("Ba ka kan layi. Sake haɗawa don loda ƙarin basussuka."));
+}
+
+bool containsLower(const std::optional<QString>& text, const QString& query) {
+    return text && text->toLower().contains(query);
+}
+
+}  // namespace
+
+DebtsController::DebtsController(Clock& clock, QObject* parent)
+    : QObject(parent), m_clock(clock), m_repo(std::make_unique<DebtRepo>()) {}
+
+DebtsController::~DebtsController() = default;
+
+void DebtsController::onInit() {
+    inventory::runDetached([this] { return fetchInitialData(); },
+                           QStringLiteral("[DebtsController] first load:"));
+}
+
+void DebtsController::onClose() {
+    m_closed = true;
+    if (m_searchTimer) m_searchTimer->cancel();
+    ++m_requestGeneration;
+}
+
+bool DebtsController::isOnline() {
+    const auto* network = registry().maybeFind<NetworkService>();
+    return network && network->isOnline();
+}
+
+bool DebtsController::stale(qint64 generation) const {
+    return m_closed || generation != m_requestGeneration ||
+           m_generationEpoch != RefreshInterceptor::sessionEpoch();
+}
+
+void DebtsController::setFlag(bool& flag, bool value) {
+    if (flag == value) return;
+    flag = value;
+    emit loadStateChanged();
+}
+
+void DebtsController::setErrorMessage(std::optional<QString> message) {
+    if (m_errorMessage == message) return;
+    m_errorMessage = std::move(message);
+    emit loadStateChanged();
+}
+
+void DebtsController::replaceDebts(std::vector<Debt> debts) {
+    m_debts = std::move(debts);
+    emit debtsChanged();
+}
+
+void DebtsController::appendDebts(const std::vector<Debt>& more) {
+    QSet<QString> ids;
+    for (const Debt& debt : m_debts) ids.insert(debt.id);
+    bool appended = false;
+    for (const Debt& debt : more) {
+        if (ids.contains(debt.id)) continue;
+        ids.insert(debt.id);
+        m_debts.push_back(debt);
+        appended = true;
+    }
+    if (appended) emit debtsChanged();
+}
+
+// ---- the search and the filter
+
+void DebtsController::setSearchQuery(const QString& query) {
+    if (m_searchQuery == query) return;
+    m_searchQuery = query;
+    emit searchQueryChanged();
+    if (!m_searchTimer) m_searchTimer = m_clock.createTimer();
+    QPointer<DebtsController> self(this);
+    m_searchTimer->start(searchDebounce, [self] {
+        if (!self || self->m_closed) return;
+        inventory::runDetached([self] { return self->fetchInitialData(); },
+                               QStringLiteral("[DebtsController] search:"));
+    });
+}
+
+void DebtsController::setStatusFilter(const QString& status) {
+    if (m_statusFilter == status) return;
+    m_statusFilter = status;
+    emit statusFilterChanged();
+    inventory::runDetached([this] { return fetchInitialData(); },
+                           QStringLiteral("[DebtsController] status filter:"));
+}
+
+std::vector<Debt> DebtsController::filteredDebts() const {
+    const QString query = m_searchQuery.trimmed().toLower();
+    const QString filter = m_statusFilter.trimmed().toLower();
+    std::vector<Debt> out;
+    for (const Debt& debt : m_debts) {
+        bool matches = query.isEmpty() || debt.customerName.toLower().contains(query) ||
+                       containsLower(debt.customerPhone, query) ||
+                       containsLower(debt.customerEmail, query) ||
+                       debt.description.toLower().contains(query) ||
+                       debt.id.toLower().contains(query);
+        for (const DebtItem& item : debt.items) {
+            if (matches) break;
+            matches = item.name.toLower().contains(query);
+        }
+        if (!matches) continue;
+        if (!filter.isEmpty() && filter != QLatin1String("all") && debt.status.toLower() != filter)
+            continue;
+        out.push_back(debt);
+    }
+    return out;
+}
+
+// ---- loading
+
+QCoro::Task<void> DebtsController::refreshData() {
+    QCoro::Task<void> load = fetchInitialData();
+    co_await load;
+}
+
+void DebtsController::refresh() {
+    inventory::runDetached([this] { return refreshData(); },
+                           QStringLiteral("[DebtsController] refresh:"));
+}
+
+void DebtsController::requestMore() {
+    inventory::runDetached([this] { return loadMore(); },
+                           QStringLiteral("[DebtsController] next page:"));
+}
+
+QCoro::Task<void> DebtsController::fetchInitialData() {
+    QPointer<DebtsController> self(this);
+    const qint64 g = ++m_requestGeneration;
+    m_generationEpoch = RefreshInterceptor::sessionEpoch();
+    m_isInitialLoad = true;
+    m_isLoading = true;
+    m_errorMessage.reset();
+    m_nextCursor.reset();
+    m_currentPage = 1;
+    m_hasMore = true;
+    emit loadStateChanged();
+
+    if (isOnline()) {
+        // The server's page is on its way while the local rows are read and shown.
+        QCoro::Task<Result<PaginatedDebts>> request =
+            m_repo->getDebts(std::nullopt, 1, m_searchQuery, m_statusFilter);
+        setFlag(m_isRefreshing, true);
+        QCoro::Task<int> local = loadDebtsFromLocalDb(g, true, false);
+        static_cast<void>(co_await local);
+        if (!self || stale(g)) {
+            static_cast<void>(co_await request);
+            co_return;
+        }
+        if (!m_summary) {
+            QCoro::Task<void> localSummary = loadSummaryFromLocalDb();
+            co_await localSummary;
+            if (!self) co_return;
+        }
+        if (!m_debts.empty()) setFlag(m_isInitialLoad, false);
+        QCoro::Task<void> summary = fetchSummary();
+        QCoro::Task<void> page = fetchDebts(g, std::move(request));
+        co_await page;
+        co_await summary;
+    } else {
+        QCoro::Task<int> local = loadDebtsFromLocalDb(g, true, true);
+        static_cast<void>(co_await local);
+        if (!self) co_return;
+        QCoro::Task<void> localSummary = loadSummaryFromLocalDb();
+        co_await localSummary;
+    }
+    if (!self || stale(g)) co_return;
+    m_isInitialLoad = false;
+    m_isLoading = false;
+    m_isRefreshing = false;
+    emit loadStateChanged();
+}
+
+QCoro::Task<void> DebtsController::fetchDebts(qint64 g,
+                                              QCoro::Task<Result<PaginatedDebts>> request) {
+    QPointer<DebtsController> self(this);
+    const Result<PaginatedDebts> result = co_await request;
+    if (!self || stale(g)) co_return;
+    if (const Failure* failure = result.failureOrNull()) {
+        const QString message = failure->message();
+        QCoro::Task<int> local = loadDebtsFromLocalDb(g, true, true);
+        static_cast<void>(co_await local);
+        if (self && !stale(g)) setErrorMessage(message);
+        co_return;
+    }
+    const PaginatedDebts page = *result.valueOrNull();
+    QCoro::Task<std::vector<Debt>> stored = storeServerPage(page.debts);
+    std::vector<Debt> shown = co_await stored;
+    if (!self || stale(g)) co_return;
+    replaceDebts(std::move(shown));
+    m_pagingLocally = false;
+    m_nextCursor = page.nextCursor;
+    m_hasMore = page.hasMore;
+    if (m_hasMore) ++m_currentPage;
+    emit loadStateChanged();
+}
+
+QCoro::Task<std::vector<Debt>> DebtsController::storeServerPage(std::vector<Debt> page) {
+    if (page.empty()) co_return page;
+    auto* database = registry().maybeFind<db::AppDatabase>();
+    if (!database) co_return page;
+    try {
+        std::vector<db::DebtsCompanion> rows;
+        rows.reserve(page.size());
+        for (const Debt& debt : page) rows.push_back(debtToCompanion(debt));
+        QCoro::Task<std::vector<db::LocalDebt>> write = database->upsertServerDebts(std::move(rows));
+        const std::vector<db::LocalDebt> kept = co_await write;
+        for (const db::LocalDebt& row : kept) {
+            for (Debt& debt : page) {
+                if (debt.id == row.id) debt = withLocalFigures(debt, row);
+            }
+        }
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Failed to upsert debts to local DB: " << e.what();
+    }
+    co_return page;
+}
+
+QCoro::Task<int> DebtsController::loadDebtsFromLocalDb(qint64 g, bool isInitial, bool advance) {
+    QPointer<DebtsController> self(this);
+    try {
+        auto& database = registry().find<db::AppDatabase>();
+        const qint64 offset = isInitial ? 0 : qint64(m_currentPage - 1) * pageSize;
+        QCoro::Task<std::vector<db::LocalDebt>> read =
+            database.getDebtsPaged(offset, m_searchQuery, m_statusFilter);
+        const std::vector<db::LocalDebt> rows = co_await read;
+        if (!self || stale(g)) co_return 0;
+        std::vector<Debt> debts;
+        debts.reserve(rows.size());
+        for (const db::LocalDebt& row : rows) debts.push_back(debtFromLocal(row));
+        if (isInitial) {
+            replaceDebts(std::move(debts));
+            if (advance) m_pagingLocally = true;
+        } else {
+            appendDebts(debts);
+        }
+        if (advance) {
+            m_nextCursor.reset();
+            m_hasMore = rows.size() == std::size_t(pageSize);
+            if (m_hasMore) ++m_currentPage;
+            emit loadStateChanged();
+        }
+        co_return int(rows.size());
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Local DB debt fetch error: " << e.what();
+        co_return 0;
+    }
+}
+
+QCoro::Task<void> DebtsController::fetchSummary() {
+    QPointer<DebtsController> self(this);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    QCoro::Task<Result<DebtSummary>> request = m_repo->getDebtSummary();
+    const Result<DebtSummary> result = co_await request;
+    if (!self || m_closed || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    if (const auto summary = result.valueOrNull()) {
+        m_summary = *summary;
+        emit summaryChanged();
+        co_return;
+    }
+    QCoro::Task<void> local = loadSummaryFromLocalDb();
+    co_await local;
+}
+
+QCoro::Task<void> DebtsController::loadSummaryFromLocalDb() {
+    QPointer<DebtsController> self(this);
+    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    try {
+        auto& database = registry().find<db::AppDatabase>();
+        QCoro::Task<std::vector<db::LocalDebt>> read = database.getAllDebts();
+        const std::vector<db::LocalDebt> rows = co_await read;
+        if (!self || m_closed || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+        DebtSummary summary;
+        summary.debtorCount = qint64(rows.size());
+        for (const db::LocalDebt& row : rows) summary.totalOutstanding += row.outstandingBalance;
+        m_summary = summary;
+        emit summaryChanged();
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Local DB debt summary error: " << e.what();
+    }
+}
+
+QCoro::Task<void> DebtsController::loadMore() {
+    if (!m_hasMore || m_isLoading || m_isInitialLoad) co_return;
+    QPointer<DebtsController> self(this);
+    const qint64 g = ++m_requestGeneration;
+    m_generationEpoch = RefreshInterceptor::sessionEpoch();
+    setFlag(m_isLoading, true);
+    if (m_pagingLocally) {
+        QCoro::Task<int> local = loadDebtsFromLocalDb(g, false, true);
+        static_cast<void>(co_await local);
+    } else if (!isOnline()) {
+        setErrorMessage(offlineMoreText());
+        setFlag(m_isLoading, false);
+        co_return;
+    } else {
+        QCoro::Task<Result<PaginatedDebts>> request =
+            m_repo->getDebts(m_nextCursor, m_currentPage, m_searchQuery, m_statusFilter);
+        const Result<PaginatedDebts> result = co_await request;
+        if (!self || stale(g)) co_return;
+        if (const Failure* failure = result.failureOrNull()) {
+            if (failure->isNetworkError())
+                setErrorMessage(failure->message());
+            else
+                errorToast(failure->message());
+        } else {
+            const PaginatedDebts page = *result.valueOrNull();
+            QCoro::Task<std::vector<Debt>> stored = storeServerPage(page.debts);
+            const std::vector<Debt> shown = co_await stored;
+            if (!self || stale(g)) co_return;
+            appendDebts(shown);
+            m_nextCursor = page.nextCursor;
+            m_hasMore = page.hasMore;
+            if (m_hasMore) ++m_currentPage;
+            emit loadStateChanged();
+        }
+    }
+    if (self && !stale(g)) setFlag(m_isLoading, false);
+}
+
+// ---- changes from the detail screen
+
+void DebtsController::updateDebtInList(const Debt& debt) {
+    for (Debt& listed : m_debts) {
+        if (listed.id != debt.id) continue;
+        listed = debt;
+        emit debtsChanged();
+        inventory::runDetached([this] { return fetchSummary(); },
+                               QStringLiteral("[DebtsController] summary:"));
+        return;
+    }
+}
+
+void DebtsController::removeDebtFromList(const QString& debtId) {
+    const auto before = m_debts.size();
+    std::erase_if(m_debts, [&](const Debt& d) { return d.id == debtId; });
+    if (m_debts.size() != before) emit debtsChanged();
+    inventory::runDetached([this] { return fetchSummary(); },
+                           QStringLiteral("[DebtsController] summary:"));
+}
+
+}  // namespace pazuno

@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Debt
+
+// The wide list's table, one row per debt shown: Customer, Due date (as stored, "—"
+// without one), Status, Total, Paid, Balance owed (in the debt's tone) and Actions, whose
+// chevron "View debt" opens the debt; the row itself has no tap action. The rows grow in
+// place as further pages arrive. Narrower than its columns, it scrolls sideways.
+Item {
+    id: table
+    // A model with one `row` role per debt (DebtRows.model).
+    required property var rowsModel
+    signal openRequested(var row)
+
+    readonly property real margin: 20
+    readonly property real minimumWidth: 880
+    readonly property real contentWidth: Math.max(width, minimumWidth)
+    // Customer takes what is left; the others keep their width.
+    readonly property var columnWidths: {
+        const fixed = [112, 112, 132, 132, 148, 64]
+        const rest = contentWidth - 2 * margin - fixed.reduce((a, b) => a + b, 0) - 6 * 16
+        return [Math.max(160, rest)].concat(fixed)
+    }
+    implicitHeight: sideways.height
+
+    // The first row's "View debt" takes the keyboard (nothing without rows).
+    function focusFirst() {
+        const first = rowsRepeater.itemAt(0)
+        if (first) first.openButton.forceActiveFocus()
+    }
+
+    Flickable {
+        id: sideways
+        width: parent.width
+        height: grid.implicitHeight
+        contentWidth: table.contentWidth
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentWidth > width
+        clip: true
+        ScrollBar.horizontal: ScrollBar { policy: sideways.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+        Column {
+            id: grid
+            width: table.contentWidth
+            Rectangle {
+                objectName: "debtTableHeading"
+                width: parent.width
+                height: 48
+                color: Theme.colors.surfaceMuted
+                Row {
+                    x: table.margin
+                    height: parent.height
+                    spacing: 16
+                    Repeater {
+                        model: [Kit.tr("Customer", "Abokin ciniki"), Kit.tr("Due date", "Ranar biya"),
+                                Kit.tr("Status", "Matsayi"), Kit.tr("Total", "Jimilla"),
+                                Kit.tr("Paid", "An biya"), Kit.tr("Balance owed", "Sauran bashi"),
+                                Kit.tr("Actions", "Ayyuka")]
+                        KitText {
+                            required property int index
+                            required property string modelData
+                            width: table.columnWidths[index]
+                            height: parent.height
+                            text: modelData
+                            textStyle: Theme.text.labelLarge
+                            weight: Font.DemiBold
+                            color: Theme.colors.textSecondary
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            verticalAlignment: Text.AlignVCenter
+                            horizontalAlignment: index >= 3 && index <= 5 ? Text.AlignRight : Text.AlignLeft
+                        }
+                    }
+                }
+            }
+            Repeater {
+                id: rowsRepeater
+                model: table.rowsModel
+                delegate: Rectangle {
+                    id: rowItem
+                    required property int index
+                    required property var row
+                    readonly property alias openButton: viewButton
+                    objectName: "debtRow_" + index
+                    width: grid.width
+                    height: 56
+                    color: hover.hovered ? Theme.colors.surfaceMuted : Theme.colors.surface
+                    HoverHandler { id: hover }
+                    Rectangle { width: parent.width; height: 1; color: Theme.colors.border; anchors.bottom: parent.bottom }
+                    Row {
+                        x: table.margin
+                        height: parent.height
+                        spacing: 16
+                        KitText {
+                            width: table.columnWidths[0]
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: rowItem.row.customerName
+                            weight: Font.DemiBold
+                            color: Theme.colors.textPrimary
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        KitText {
+                            width: table.columnWidths[1]
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: rowItem.row.dueText
+                            color: Theme.colors.textSecondary
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                        }
+                        Item {
+                            width: table.columnWidths[2]
+                            height: parent.height
+                            DebtStatusBadge {
+                                anchors.verticalCenter: parent.verticalCenter
+                                maximumLabelWidth: table.columnWidths[2] - 24
+                                status: rowItem.row.debt.status
+                            }
+                        }
+                        PazunoMoney {
+                            width: table.columnWidths[3]
+                            anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignRight
+                            amount: rowItem.row.total
+                            color: Theme.colors.textPrimary
+                        }
+                        PazunoMoney {
+                            width: table.columnWidths[4]
+                            anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignRight
+                            amount: rowItem.row.paid
+                            color: Theme.colors.textPrimary
+                        }
+                        PazunoMoney {
+                            objectName: "rowBalance"
+                            width: table.columnWidths[5]
+                            anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignRight
+                            amount: rowItem.row.outstanding
+                            font.weight: Font.DemiBold
+                            color: DebtTones.fg(rowItem.row.tone)
+                        }
+                        Item {
+                            width: table.columnWidths[6]
+                            height: parent.height
+                            KitIconButton {
+                                id: viewButton
+                                objectName: "viewDebtButton"
+                                anchors.centerIn: parent
+                                iconName: "chevron_right"
+                                tooltip: Kit.tr("View debt", "Duba bashi")
+                                focusPolicy: Qt.StrongFocus
+                                onTapped: table.openRequested(rowItem.row)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

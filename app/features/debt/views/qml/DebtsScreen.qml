@@ -1,0 +1,32 @@
+import QtQuick
+import Pazuno.Design
+import Pazuno.Debt
+
+// The "/debts" tab: the wide form from 720 logical pixels, the narrow one below, chosen
+// again at every width change. Both draw the one registered DebtsController, so the
+// search, the filter and the loaded list survive the swap.
+Rectangle {
+    id: screen
+    objectName: "debtsScreen"
+    property var route: ({})
+    // The page is the one in view: its keys act only then.
+    property bool shown: visible
+    readonly property DebtsController controller: DebtScreens.debtsController()
+    readonly property bool wide: width >= 720
+    color: Theme.colors.background
+
+    Loader {
+        anchors.fill: parent
+        focus: true
+        active: screen.width > 0 && screen.controller !== null
+        sourceComponent: screen.wide ? desktop : mobile
+    }
+    Component {
+        id: desktop
+        DesktopDebtsScreen { controller: screen.controller; shown: screen.shown }
+    }
+    Component {
+        id: mobile
+        MobileDebtsScreen { controller: screen.controller; shown: screen.shown }
+    }
+}

@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Settings
+import Pazuno.Debt
+
+// The wide debt detail: the app bar, then one scrolling column: the header plate and the
+// totals card beside the action panel; the linked sales, when there are any; "Payment
+// history" and the ledger table (or "No payments yet" once loaded without entries); a
+// spinner while a further ledger page loads. A progress indicator stands alone until the
+// debt is known, "Debt not found" when it cannot be. "Record payment" has the keyboard
+// when the screen opens.
+FocusScope {
+    id: screen
+    objectName: "desktopDebtDetailScreen"
+    required property DebtDetailController controller
+    signal recordPaymentRequested()
+    readonly property var view: { controller.revision; return DebtScreens.detailView(controller) }
+    readonly property var ledger: { controller.revision; return DebtScreens.ledgerRows(controller) }
+
+    DebtDetailBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        controller: screen.controller
+    }
+
+    Item {
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        ProgressArc {
+            objectName: "detailLoading"
+            anchors.centerIn: parent
+            visible: screen.controller.isLoading && !screen.controller.hasDebt
+            width: 32; height: 32
+            color: Theme.colors.brand
+        }
+        PazunoEmptyState {
+            objectName: "debtNotFound"
+            anchors.fill: parent
+            visible: !screen.controller.isLoading && !screen.controller.hasDebt
+            title: Kit.tr("Debt not found", "Ba a sami bashin ba")
+            message: Kit.tr("This debt may have been deleted. Go back to Debts.",
+                            "Wataƙila an goge wannan bashin. Koma zuwa Basussuka.")
+            icon: "wallet"
+        }
+
+        Flickable {
+            id: flick
+            objectName: "detailScroller"
+            visible: screen.controller.hasDebt
+            anchors.fill: parent
+            contentHeight: column.implicitHeight + 48
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
+            onContentYChanged: screen.maybeLoadMore()
+
+            ColumnLayout {
+                id: column
+                x: (flick.width - width) / 2
+                y: 24
+                width: Math.min(1200, flick.width - 48)
+                spacing: 16
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 16
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 16
+                        DebtDetailPlate { Layout.fillWidth: true; view: screen.view }
+                        DebtReceiptSummary { Layout.fillWidth: true; view: screen.view }
+                    }
+                    DebtActionPanel {
+                        id: actions
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        Layout.alignment: Qt.AlignTop
+                        view: screen.view
+                        withHeading: true
+                        onRecordPayment: screen.recordPaymentRequested()
+                    }
+                }
+                DebtLinkedSalesTable {
+                    Layout.fillWidth: true
+                    visible: (screen.view.linkedSales || []).length > 0
+                    view: screen.view
+                }
+                KitText {
+                    text: Kit.tr("Payment history", "Tarihin biya")
+                    textStyle: Theme.text.titleMedium
+                    weight: Font.Bold
+                    color: Theme.colors.textPrimary
+                }
+                DebtLedgerTable {
+                    Layout.fillWidth: true
+                    visible: screen.ledger.length > 0 || screen.controller.isLoading
+                    rows: screen.ledger
+                }
+                PazunoEmptyState {
+                    objectName: "noPayments"
+                    Layout.fillWidth: true
+                    visible: screen.ledger.length === 0 && !screen.controller.isLoading
+                    compact: true
+                    title: Kit.tr("No payments yet", "Babu biya tukuna")
+                    message: Kit.tr("Payments and new credit for this customer will show here.",
+                                    "Biyan kuɗi da sabon bashi na wannan abokin ciniki za su bayyana a nan.")
+                    icon: "history"
+                }
+                ProgressArc {
+                    objectName: "ledgerPaging"
+                    Layout.alignment: Qt.AlignHCenter
+                    visible: screen.controller.txIsFetchingMore
+                    implicitWidth: 24; implicitHeight: 24
+                    strokeWidth: 2
+                    color: Theme.colors.brand
+                }
+            }
+        }
+        SettingsFocusFollower { flickable: flick }
+    }
+
+    Component.onCompleted: actions.recordPaymentButton.forceActiveFocus()
+
+    // Within 200 pixels of the end: the next ledger page, once this frame is drawn.
+    function maybeLoadMore() {
+        if (controller.txIsFetchingMore || !controller.txHasMore) return
+        const max = Math.max(0, flick.contentHeight - flick.height)
+        if (flick.contentY >= max - 200) Qt.callLater(screen.requestMore)
+    }
+    function requestMore() { if (screen.controller) screen.controller.requestMoreTransactions() }
+}

@@ -1,0 +1,207 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Debt
+import Pazuno.Help
+
+// The narrow debt list: the app bar ("Debts", refresh, "Record credit sale" as an icon),
+// then one list: the summary plate, the help link's place, the filters (pinned at the top
+// once the list scrolls past them), one card per debt that matches (or the empty state
+// filling the rest), a spinner while a further page loads. Pull down to refresh. The
+// states before anything can be shown are those of the wide form.
+FocusScope {
+    id: screen
+    objectName: "mobileDebtsScreen"
+    required property DebtsController controller
+    property bool shown: true
+    readonly property bool showSkeleton: controller.isInitialLoad && controller.debtCount === 0
+    readonly property bool showError: !showSkeleton && controller.hasError && controller.debtCount === 0
+
+    DebtRows { id: rows; controller: screen.controller }
+
+    Shortcut {
+        sequences: ["Ctrl+F", "Meta+F"]
+        enabled: screen.shown && !screen.showSkeleton && !screen.showError
+        onActivated: filterBar.searchInput.forceActiveFocus()
+    }
+    Shortcut {
+        sequences: ["F5", "Ctrl+R"]
+        enabled: screen.shown
+        onActivated: screen.controller.refresh()
+    }
+
+    PazunoAppBar {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: Kit.tr("Debts", "Basussuka")
+        centerTitle: true
+        automaticBack: false
+        actions: [
+            Component {
+                DebtIconButton {
+                    objectName: "refreshButton"
+                    iconName: "refresh"
+                    color: Theme.colors.brand
+                    tooltip: Kit.tr("Refresh", "Sabunta")
+                    onTapped: screen.controller.refresh()
+                }
+            },
+            Component { Item { implicitWidth: 4 } },
+            Component {
+                DebtIconButton {
+                    objectName: "recordCreditSaleButton"
+                    filled: true
+                    iconName: "cart_add"
+                    color: Theme.colors.onBrand
+                    tooltip: Kit.tr("Record credit sale", "Rubuta ciniki na bashi")
+                    onTapped: DebtScreens.newCreditSale()
+                }
+            },
+            Component { Item { implicitWidth: 8 } }
+        ]
+    }
+
+    Item {
+        id: body
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        PazunoSkeletonList {
+            objectName: "debtsSkeleton"
+            visible: screen.showSkeleton
+            x: 16; y: 16
+            width: parent.width - 32
+            count: 8
+            trailing: true
+        }
+
+        PazunoEmptyState {
+            objectName: "debtsErrorState"
+            anchors.fill: parent
+            visible: screen.showError
+            error: true
+            title: Kit.tr("Couldn't load your debts", "Ba a iya loda basussukanka ba")
+            message: screen.controller.errorMessage
+            icon: "cloud_off"
+            actionIcon: "refresh"
+            hasAction: true
+            onAction: screen.controller.refresh()
+        }
+
+        ListView {
+            id: list
+            objectName: "debtList"
+            visible: !screen.showSkeleton && !screen.showError
+            anchors.fill: parent
+            clip: true
+            spacing: 10
+            model: rows.model
+            boundsBehavior: Flickable.DragOverBounds
+            header: Column {
+                id: head
+                width: list.width
+                topPadding: 16
+                spacing: 12
+                DebtSummaryCards {
+                    x: 16
+                    width: head.width - 32
+                    controller: screen.controller
+                }
+                // "Need help? Learn how debt payments work": takes no room while the
+                // tutorial is not in the catalogue.
+                TutorialHelpLink {
+                    x: 16
+                    tutorialId: "record-debt-payment"
+                    label: Kit.tr("Need help? Learn how debt payments work",
+                                  "Kana bukatar taimako? Koyi yadda biyan bashi ke aiki")
+                }
+                // The filters stand here; the bar drawn over the list keeps them pinned.
+                Item {
+                    id: filterSpaceItem
+                    objectName: "filterSpace"
+                    width: head.width
+                    height: filterBar.implicitHeight + 12
+                    Component.onCompleted: screen.filterSpace = filterSpaceItem
+                }
+            }
+            delegate: DebtCard {
+                required property var row
+                required property int index
+                x: 16
+                width: list.width - 32
+                debt: row
+                onOpen: DebtScreens.openDebt(row)
+            }
+            footer: Column {
+                width: list.width
+                topPadding: 12
+                spacing: 12
+                DebtsEmptyState {
+                    x: 16
+                    width: list.width - 32
+                    height: Math.max(240, list.height - (list.headerItem ? list.headerItem.height : 0) - 24)
+                    visible: rows.count === 0
+                    controller: screen.controller
+                }
+                ProgressArc {
+                    objectName: "pagingIndicator"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    visible: screen.controller.isFetchingMore
+                    width: 24; height: 24
+                    strokeWidth: 2
+                    color: Theme.colors.brand
+                }
+                Item { width: 1; height: 100 }
+            }
+            onContentYChanged: screen.maybeLoadMore()
+            onDragEnded: if (contentY - originY < -64) screen.controller.refresh()
+            ProgressArc {
+                objectName: "pullIndicator"
+                visible: screen.controller.isRefreshing
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 8
+                width: 24; height: 24
+                strokeWidth: 2
+                color: Theme.colors.brand
+            }
+        }
+
+        // The filters, over the list: at their place in the list, and pinned at the top
+        // once the list has scrolled past it.
+        Rectangle {
+            visible: list.visible
+            color: Theme.colors.background
+            width: parent.width
+            height: filterBar.implicitHeight + 12
+            y: screen.filterSpace && list.headerItem
+               ? Math.max(0, list.headerItem.y + screen.filterSpace.y - list.contentY) : 0
+            DebtFilters {
+                id: filterBar
+                x: 16
+                width: parent.width - 32
+                controller: screen.controller
+                onSearchSubmitted: {
+                    if (list.count === 0) return
+                    list.positionViewAtIndex(0, ListView.Contain)
+                    const first = list.itemAtIndex(0)
+                    if (first) first.forceActiveFocus()
+                }
+            }
+        }
+    }
+
+    property Item filterSpace: null
+
+    // Within 200 pixels of the end: the next page, once this frame is drawn.
+    function maybeLoadMore() {
+        if (!list.visible || controller.isFetchingMore || !controller.hasMore) return
+        const max = Math.max(0, list.contentHeight - list.height)
+        if (list.contentY - list.originY >= max - 200) Qt.callLater(screen.requestMore)
+    }
+    function requestMore() { if (screen.controller) screen.controller.requestMore() }
+}

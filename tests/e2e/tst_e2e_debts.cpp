@@ -1,0 +1,132 @@
+// A manager at the keyboard, in the real bundle, against the local API's demo shop: opens
+// the Debts tab from the rail, finds a customer by name in the debt list's search, opens
+// her debt with Enter, records a repayment of 5,000 in the dialog ("Record payment" has the
+// keyboard when the debt opens; the amount field when the dialog does) and sees the new
+// balance on the debt's screen; the server holds the repayment once.
+//
+// What happened is read from the outside: the program's route, toast and shown-debt lines,
+// the server's request lines, and the debt as the server answers it over HTTP.
+
+#include <QtTest>
+
+#include "desktop_session.h"
+#include "keyboard_steps.h"
+#include "server_view.h"
+#include "support/test_environment.h"
+
+using pazuno::test::e2e::DesktopSession;
+using pazuno::test::e2e::LocalApi;
+using pazuno::test::e2e::scaled;
+using pazuno::test::e2e::ServerView;
+
+namespace {
+
+int deadline() { return scaled(20000); }
+
+// The customer's debt as the local API holds it (read with the administrator's session);
+// empty when there is none.
+QJsonObject debtAtServer(ServerView& server, const QString& customer) {
+    const QJsonObject answer =
+        server.get(QStringLiteral("/debts?search=") + QUrl::toPercentEncoding(customer));
+    for (const QJsonValue& debt : answer.value("data").toObject().value("items").toArray())
+        if (debt.toObject().value("customerName").toString() == customer) return debt.toObject();
+    return {};
+}
+
+// The line the program writes when the debt's screen shows this balance.
+QString shownBalance(const QString& amount) {
+    return QStringLiteral("^\\[App\\] debt: ") +
+           QRegularExpression::escape(QStringLiteral("Mrs. Ngozi Eze owes ") + amount) +
+           QLatin1Char('$');
+}
+
+}  // namespace
+
+class TestE2eDebts : public QObject {
+    Q_OBJECT
+
+    static bool pressTo(DesktopSession& session, const QString& keys, const QString& route) {
+        const qsizetype mark = session.app().mark();
+        return session.keyboard().press(keys) &&
+               session.app().waitForRoute(route, deadline(), mark);
+    }
+
+private slots:
+    void initTestCase() {
+        DesktopSession probe;
+        if (!probe.available()) QSKIP(qPrintable(probe.unavailableReason()));
+    }
+
+    void aManagerRecordsARepaymentFromTheKeyboard() {
+        const QString customer = QStringLiteral("Mrs. Ngozi Eze");
+        DesktopSession session;
+        QString why;
+        if (!pazuno::test::e2e::openSignIn(session, deadline(), &why)) QFAIL(qPrintable(why));
+        if (!pazuno::test::e2e::signIn(session, LocalApi::manager, QStringLiteral("/sales"),
+                                       deadline(), &why))
+            QFAIL(qPrintable(why));
+        ServerView server(session.api().baseUrl());
+        PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
+        const QJsonObject before = debtAtServer(server, customer);
+        PAZUNO_E2E_VERIFY(session, !before.isEmpty(), QStringLiteral("no debt at the server"));
+        const QString id = before.value("id").toString();
+        QCOMPARE(before.value("outstandingAmount").toDouble(), 11300.0);
+
+        // The rail: past the connection badge to the chosen tab (Sales), Down twice to Debts.
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Tab Tab Down Down Return"),
+                                  QStringLiteral("/debts")),
+                          QStringLiteral("the debts tab was not reached"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.api().waitForRequest(QStringLiteral("GET"), QStringLiteral("/debts"),
+                                                       1, deadline()),
+                          QStringLiteral("the debts were not asked for"));
+
+        // Past the rail's Menu button into the page: the connection badge, Refresh, "Record
+        // credit sale", then the search; her name. Once the list has narrowed, Enter hands
+        // the keyboard to her debt and Enter opens it.
+        const int searches = session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/debts"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Tab")) &&
+                              session.keyboard().type(QStringLiteral("Ngozi")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.api().waitForRequest(QStringLiteral("GET"), QStringLiteral("/debts"),
+                                                       searches + 1, deadline()),
+                          QStringLiteral("the search did not reload the list"));
+        QTest::qWait(scaled(800));  // the server's page reaches the list
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Return Return"), QStringLiteral("/debts/") + id),
+                          QStringLiteral("her debt was not opened"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(shownBalance(QStringLiteral("₦11,300.00")),
+                                                          deadline()),
+                          QStringLiteral("her balance was not shown"));
+
+        // "Record payment" has the keyboard: Space opens the dialog, the amount, Enter saves.
+        qsizetype mark = session.app().mark();
+        QTest::qWait(scaled(500));
+        PAZUNO_E2E_VERIFY(session, session.keyboard().press(QStringLiteral("space")),
+                          QStringLiteral("typing failed"));
+        QTest::qWait(scaled(800));  // the dialog opens with the amount field focused
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().type(QStringLiteral("5000")) &&
+                              session.keyboard().press(QStringLiteral("Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          pazuno::test::e2e::waitForToast(session, QStringLiteral("Payment recorded."),
+                                                          mark, deadline()),
+                          QStringLiteral("the repayment was not recorded"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(shownBalance(QStringLiteral("₦6,300.00")),
+                                                          deadline(), mark),
+                          QStringLiteral("the new balance was not shown"));
+        QCOMPARE(debtAtServer(server, customer).value("outstandingAmount").toDouble(), 6300.0);
+        QCOMPARE(session.api().requestCount(QStringLiteral("POST"),
+                                            QStringLiteral("/debts/") + id + QStringLiteral("/transactions")),
+                 1);
+    }
+};
+
+PAZUNO_TEST_MAIN(TestE2eDebts)
+#include "tst_e2e_debts.moc"

@@ -1,0 +1,491 @@
+// One debt against the local API's shop, over real HTTP: the detail and its ledger, a
+// repayment online, a network failure that falls back to this device under the same
+// idempotency key, the offline repayment of 300 on 1,500 / 1,000 (700 "partial",
+// unsynced, the exact queue payload, paid 800, a server page meanwhile not overwriting
+// it) applied once by the sync engine, the refusals that write nothing, deletion, and the
+// repayment form's rules.
+
+#include <QtTest>
+
+#include "core/services/session_identity.h"
+#include "core/sync/sync_test_support.h"
+#include "core/utils/ui_utils.h"
+#include "core/widgets/toast_center.h"
+#include "features/debt/controllers/debt_detail_controller.h"
+#include "features/debt/controllers/debt_payment_dialog_controller.h"
+#include "features/debt/controllers/debts_controller.h"
+#include "support/local_api/local_api.h"
+
+using namespace pazuno;
+using namespace std::chrono_literals;
+using pazuno::test::await;
+using pazuno::test::Fault;
+using pazuno::test::FakeApiServer;
+using pazuno::test::LocalApi;
+using pazuno::test::SyncHarness;
+using pazuno::test::SyncHarnessOptions;
+
+namespace {
+
+const QString kManager = QStringLiteral("manager@shop.test");
+const QString kOfflineSaved =
+    QStringLiteral("Payment recorded. Saved on this phone. It will sync when you're back online.");
+const QString kOffline = QStringLiteral("You're offline.");
+const QString kUnsyncedCredit = QStringLiteral(
+    "This customer's credit sale hasn't synced to the server yet. Reconnect to the internet, "
+    "then try recording this payment again.");
+
+class IdentityStub final : public SessionIdentity {
+public:
+    std::optional<SignedInUser> signedInUser() const override {
+        return SignedInUser{QStringLiteral("u1"), QStringLiteral("b1"), {}};
+    }
+};
+
+// The shop: a manager signed in over HTTP and Ada, who owes 1,000 of a debt of 1,500.
+struct DebtShop {
+    explicit DebtShop(bool withLease = false)
+        : h(SyncHarnessOptions{.withLease = withLease, .withNetwork = true, .startEngine = false}) {
+        registry().put<SessionIdentity>(std::make_shared<IdentityStub>());
+        toasts = std::make_shared<ToastCenter>(h.clock);
+        toasts->attachHost();
+        registry().put<ToastCenter>(toasts);
+        resetVisibleToasts();
+        businessId = api.addBusiness({.name = QStringLiteral("Corner shop")});
+        managerId = api.addAccount({.email = kManager,
+                                    .password = QStringLiteral("pw-manager-1"),
+                                    .firstName = QStringLiteral("Ada"),
+                                    .lastName = QStringLiteral("Manager"),
+                                    .memberships = {{businessId, QStringLiteral("manager"), false}}});
+        LocalApi::DebtSeed seed;
+        seed.businessId = businessId;
+        seed.recordedBy = managerId;
+        seed.customerName = QStringLiteral("Ada Obi");
+        seed.customerPhone = QStringLiteral("08031234567");
+        seed.totalAmount = 1500;
+        seed.payments = {{500, QStringLiteral("cash"), {}}};
+        debtId = api.addDebt(seed);
+        const auto tokens = api.openSession(kManager);
+        await(h.storage->service().setString(QStringLiteral("token"), tokens.token));
+        AppConfig config = registry().find<AppConfig>();
+        config.baseUrl = shopServer.baseUrl().toString();
+        registry().put<AppConfig>(std::make_shared<AppConfig>(config));
+        h.api = std::make_shared<ApiClient>(config, h.clock);
+        registry().put<ApiClient>(h.api);
+    }
+    ~DebtShop() {
+        if (detail) detail->onClose();
+        registry().remove<DebtsController>();
+        QTest::qWait(5);
+    }
+    // The list loaded from the server (the debt is then in the local table, synced).
+    DebtsController& list() {
+        if (!registry().isRegistered<DebtsController>())
+            registry().put<DebtsController>(std::make_unique<DebtsController>(h.clock));
+        auto& c = registry().find<DebtsController>();
+        await(c.fetchInitialData());
+        return c;
+    }
+    DebtDetailController& open() {
+        detail = std::make_unique<DebtDetailController>(debtId, h.clock);
+        await(detail->fetchDebtDetails());
+        return *detail;
+    }
+    void offline() { h.network->markServerUnreachable(QStringLiteral("test")); }
+    double serverOutstanding() const { return (*api.debt(debtId))["outstandingAmount"].get<double>(); }
+    std::optional<db::LocalDebt> localRow() { return await(h.database->getDebtById(debtId)); }
+    std::vector<db::LocalSyncQueue> queue() { return await(h.database->getPendingSyncQueue()); }
+    int localRepayments() { return h.count("debt_transactions"); }
+    QString lastToast() const {
+        const QVariantList all = toasts->toasts();
+        return all.isEmpty() ? QString() : all.last().toMap().value("title").toString();
+    }
+    QList<test::RecordedRequest> posts() const {
+        return shopServer.requests("POST", QStringLiteral("/debts/") + debtId + "/transactions");
+    }
+    // Runs the sync engine until the queue is empty.
+    void sync() {
+        h.network->reportReachable();
+        if (!h.engine) {
+            auto& engine = h.startEngine();
+            h.finish([](OfflineSyncService& e) -> QCoro::Task<int> {
+                co_await e.waitUntilIdle();
+                co_return 0;
+            }(engine));
+        }
+        const SyncRunResult result = h.run();
+        QVERIFY2(result.pending == 0 && !result.busy, qPrintable(result.toString()));
+    }
+
+    SyncHarness h;
+    FakeApiServer shopServer;
+    LocalApi api{shopServer};
+    QString businessId;
+    QString managerId;
+    QString debtId;
+    std::shared_ptr<ToastCenter> toasts;
+    std::unique_ptr<DebtDetailController> detail;
+};
+
+int paymentsOf(const std::vector<DebtTransaction>& ledger, double amount) {
+    return int(std::count_if(ledger.begin(), ledger.end(), [amount](const DebtTransaction& t) {
+        return t.isPayment() && t.amount == amount;
+    }));
+}
+
+}  // namespace
+
+class TestDebtDetail : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theDetailShowsTheDebtAndItsLedger() {
+        DebtShop shop;
+        auto& d = shop.open();
+        QVERIFY(!d.isLoading());
+        QCOMPARE(d.debt()->outstandingAmount, 1000.0);
+        QCOMPARE(d.debt()->status, QStringLiteral("partial"));
+        // Newest first: the repayment of 500, then the credit of 1,500 that opened it.
+        QCOMPARE(d.transactions().size(), std::size_t(2));
+        const DebtTransaction& paid = d.transactions().front();
+        QVERIFY(paid.isPayment());
+        QCOMPARE(paid.previousBalance, 1500.0);
+        QCOMPARE(paid.newBalance, 1000.0);
+        QCOMPARE(paid.processedByName, QStringLiteral("Ada Manager"));
+        QCOMPARE(paid.processedByRole, QStringLiteral("manager"));
+        QVERIFY(!d.txHasMore());
+    }
+
+    void anOnlineRepaymentShowsTheServersFigures() {
+        DebtShop shop;
+        auto& list = shop.list();
+        auto& d = shop.open();
+        QSignalSpy recorded(&d, &DebtDetailController::paymentRecorded);
+        QVERIFY(await(d.recordTransaction(300, QStringLiteral("transfer"), QStringLiteral(" Friday "), false)));
+        QCOMPARE(recorded.count(), 1);
+        QCOMPARE(d.debt()->outstandingAmount, 700.0);
+        QCOMPARE(shop.serverOutstanding(), 700.0);
+        QCOMPARE(shop.lastToast(), QStringLiteral("Payment recorded."));
+        QCOMPARE(list.debts().front().outstandingAmount, 700.0);  // the list row replaced
+        QTRY_COMPARE(d.transactions().size(), std::size_t(3));    // the ledger from page 1
+        QCOMPARE(d.transactions().front().notes.value_or(QString()), QStringLiteral("Friday"));
+        const auto posts = shop.posts();
+        QCOMPARE(posts.size(), 1);
+        QVERIFY(!posts[0].header("X-Idempotency-Key").isEmpty());
+        QCOMPARE(posts[0].json(),
+                 json::parse(R"({"type":"payment","amount":300.0,"paymentMethod":"transfer",)"
+                             R"("notes":"Friday","allowOverpayment":false})"));
+        QVERIFY(shop.queue().empty());
+        QVERIFY(!d.isRecording());
+    }
+
+    void aRefusalOfTheServerIsShownAndNothingIsKept() {
+        DebtShop shop;
+        shop.list();
+        auto& d = shop.open();
+        QSignalSpy recorded(&d, &DebtDetailController::paymentRecorded);
+        QVERIFY(!await(d.recordTransaction(5000, QStringLiteral("cash"), {}, false)));
+        QCOMPARE(shop.lastToast(), toastCopy(QStringLiteral("The amount is more than the outstanding balance")));
+        QCOMPARE(recorded.count(), 0);
+        QVERIFY(shop.queue().empty());
+        QCOMPARE(shop.localRepayments(), 0);
+        QVERIFY(!d.isRecording());
+    }
+
+    // The attempt reached the server but its answer was lost: the repayment is queued
+    // under the attempt's key, and the server counts it once.
+    void aLostAnswerFallsBackUnderTheSameKey() {
+        DebtShop shop;
+        shop.list();
+        auto& d = shop.open();
+        shop.shopServer.setFault(QStringLiteral("/debts/{id}/transactions"),
+                                 Fault{.drop = true, .afterRoute = true, .method = "POST"});
+        QVERIFY(await(d.recordTransaction(300, QStringLiteral("cash"), {}, false)));
+        QCOMPARE(shop.lastToast(), kOfflineSaved);
+        const auto queue = shop.queue();
+        QCOMPARE(queue.size(), std::size_t(1));
+        QCOMPARE(queue[0].operationId.toUtf8(), shop.posts().last().header("X-Idempotency-Key"));
+        QCOMPARE(shop.serverOutstanding(), 700.0);
+        shop.shopServer.clearFaults();
+        shop.sync();
+        QCOMPARE(shop.serverOutstanding(), 700.0);  // not 400: applied once
+        QCOMPARE(shop.api.sync().find(queue[0].operationId)->applications, 1);
+    }
+
+    void anOfflineRepaymentIsKeptUntilTheSyncEngineAppliesItOnce() {
+        DebtShop shop;
+        auto& list = shop.list();
+        auto& d = shop.open();
+        shop.offline();
+        QVERIFY(await(d.recordTransaction(300, QStringLiteral("cash"), QStringLiteral("  "), false)));
+        QCOMPARE(shop.lastToast(), kOfflineSaved);
+        QCOMPARE(d.debt()->outstandingAmount, 700.0);
+        QCOMPARE(d.debt()->paidAmount, 800.0);
+        QCOMPARE(d.debt()->status, QStringLiteral("partial"));
+        auto row = shop.localRow();
+        QCOMPARE(row->outstandingBalance, 700.0);
+        QCOMPARE(row->status, QStringLiteral("partial"));
+        QVERIFY(!row->synced);
+        const auto queue = shop.queue();
+        QCOMPARE(queue.size(), std::size_t(1));
+        QCOMPARE(queue[0].type, QStringLiteral("debt.recordPayment"));
+        QCOMPARE(queue[0].syncStatus, QStringLiteral("pending"));
+        QCOMPARE(queue[0].payloadJson,
+                 QStringLiteral(R"({"debtId":"%1","type":"payment","amount":300.0,)"
+                                R"("paymentMethod":"cash","allowOverpayment":false})")
+                     .arg(shop.debtId));
+        QCOMPARE(shop.localRepayments(), 1);
+        QCOMPARE(shop.posts().size(), 0);
+
+        // Back online, a server page read meanwhile does not overwrite the queued figures.
+        shop.h.network->reportReachable();
+        await(list.fetchInitialData());
+        QCOMPARE(list.debts().front().outstandingAmount, 700.0);
+        QCOMPARE(list.debts().front().status, QStringLiteral("partial"));
+        row = shop.localRow();
+        QCOMPARE(row->outstandingBalance, 700.0);
+        QVERIFY(!row->synced);
+        // Nor does the detail's answer; its ledger shows the queued repayment first.
+        await(d.fetchDebtDetails());
+        QCOMPARE(d.debt()->outstandingAmount, 700.0);
+        QCOMPARE(paymentsOf(d.transactions(), 300), 1);
+        QCOMPARE(d.transactions().front().newBalance, 700.0);
+
+        // The engine sends it; the server applies it once, the row is synced again, and
+        // the ledger shows the server's entry once.
+        shop.sync();
+        QCOMPARE(shop.serverOutstanding(), 700.0);
+        QCOMPARE(shop.api.sync().find(queue[0].operationId)->applications, 1);
+        QVERIFY(shop.localRow()->synced);
+        await(d.fetchDebtDetails());
+        QCOMPARE(d.debt()->outstandingAmount, 700.0);
+        QCOMPARE(paymentsOf(d.transactions(), 300), 1);
+        QCOMPARE(d.transactions().front().processedByName, QStringLiteral("Ada Manager"));
+        await(list.fetchInitialData());
+        QCOMPARE(list.debts().front().outstandingAmount, 700.0);
+    }
+
+    void anOverpaymentOfflineStopsAtZero() {
+        DebtShop shop;
+        shop.list();
+        auto& d = shop.open();
+        shop.offline();
+        QVERIFY(await(d.recordTransaction(1200, QStringLiteral("pos"), {}, true)));
+        QCOMPARE(d.debt()->outstandingAmount, 0.0);
+        QCOMPARE(d.debt()->status, QStringLiteral("paid"));
+        QCOMPARE(d.debt()->overpaymentAmount, 0.0);
+        QVERIFY(shop.queue()[0].payloadJson.contains(QStringLiteral(R"("amount":1200.0)")));
+        QVERIFY(shop.queue()[0].payloadJson.contains(QStringLiteral(R"("allowOverpayment":true)")));
+    }
+
+    // Refused with the credit-sale text, writing nothing: offline, and after an online
+    // attempt that failed in the transport alike.
+    void aDebtNotYetOnTheServerTakesNoRepayment_data() {
+        QTest::addColumn<bool>("afterAFailedAttempt");
+        QTest::newRow("offline") << false;
+        QTest::newRow("after a network failure") << true;
+    }
+    void aDebtNotYetOnTheServerTakesNoRepayment() {
+        QFETCH(bool, afterAFailedAttempt);
+        DebtShop shop;
+        // A credit sale recorded on this device: its debt is stored under the sale's id.
+        db::DebtsCompanion row;
+        row.id = QStringLiteral("op-sale-1");
+        row.customerName = QStringLiteral("Bola");
+        row.totalAmount = 2000.0;
+        row.outstandingBalance = 2000.0;
+        row.status = QStringLiteral("pending");
+        row.synced = false;
+        await(shop.h.database->upsertDebts({row}));
+        shop.h.queueRow(QStringLiteral("op-sale-1"), QStringLiteral("sale.create"), QStringLiteral("{}"),
+                        shop.h.clock.now());
+        if (afterAFailedAttempt)
+            shop.shopServer.setFault(QStringLiteral("/debts/{id}/transactions"), Fault{.drop = true});
+        else
+            shop.offline();
+        DebtDetailController d(QStringLiteral("op-sale-1"), shop.h.clock);
+        await(d.fetchDebtDetails());
+        QVERIFY(!await(d.recordTransaction(500, QStringLiteral("cash"), {}, false)));
+        // Offline, the error toast is the offline one (it says to reconnect as well).
+        QCOMPARE(shop.lastToast(), afterAFailedAttempt ? kUnsyncedCredit : kOffline);
+        QCOMPARE(shop.queue().size(), std::size_t(1));  // the sale's entry only
+        QCOMPARE(shop.localRepayments(), 0);
+        QCOMPARE(await(shop.h.database->getDebtById(QStringLiteral("op-sale-1")))->outstandingBalance, 2000.0);
+        d.onClose();
+    }
+
+    void aSecondOfflineRepaymentWaitsForTheFirst() {
+        DebtShop shop;
+        shop.list();
+        auto& d = shop.open();
+        shop.offline();
+        QVERIFY(await(d.recordTransaction(100, QStringLiteral("cash"), {}, false)));
+        QVERIFY(!await(d.recordTransaction(100, QStringLiteral("cash"), {}, false)));
+        QCOMPARE(shop.lastToast(), kOffline);
+        QCOMPARE(shop.queue().size(), std::size_t(1));
+        QCOMPARE(shop.localRow()->outstandingBalance, 900.0);
+    }
+
+    void aLockedLeaseWritesNothing() {
+        DebtShop shop(/*withLease=*/true);
+        shop.list();
+        auto& d = shop.open();
+        shop.offline();
+        shop.h.setServerAnswersProbe(false);
+        await(shop.h.database->updateSyncLease(shop.h.clock.now().addDays(-4), false, 3));
+        QVERIFY(!await(d.recordTransaction(100, QStringLiteral("cash"), {}, false)));
+        QCOMPARE(shop.lastToast(), kOffline);
+        QVERIFY(shop.h.lease->isLocked());
+        QVERIFY(shop.queue().empty());
+        QCOMPARE(shop.localRow()->outstandingBalance, 1000.0);
+    }
+
+    void offlineTheLedgerIsDerivedFromTheLocalRows() {
+        DebtShop shop;
+        shop.list();
+        shop.offline();
+        await(shop.h.database->run([&](db::Connection& c) {
+            c.execute(R"(UPDATE "debts" SET "outstanding_balance" = 400 WHERE "id" = ?)", shop.debtId);
+            for (int i = 1; i <= 3; ++i)
+                c.execute(R"(INSERT INTO "debt_transactions" ("id", "debt_id", "amount", "payment_method", "type", "created_at", "synced") VALUES (?, ?, ?, 'cash', 'payment', 0, 1))",
+                          QStringLiteral("t%1").arg(i), shop.debtId, 100.0 * i);
+        }));
+        auto& d = shop.open();
+        QCOMPARE(d.debt()->outstandingAmount, 400.0);
+        QCOMPARE(d.transactions().size(), std::size_t(3));
+        for (std::size_t i = 0; i < 3; ++i) {
+            QCOMPARE(d.transactions()[i].amount, 100.0 * double(i + 1));  // storage order
+            QCOMPARE(d.transactions()[i].newBalance, 400.0);
+            QCOMPARE(d.transactions()[i].previousBalance, 400.0 + 100.0 * double(i + 1));
+            QCOMPARE(d.transactions()[i].processedByName, QStringLiteral("Staff"));
+        }
+        // A further page asked for while the server is out of reach fails and is reported.
+        QVERIFY(d.txHasMore());
+        shop.shopServer.suspend();
+        await(d.loadMoreTransactions());
+        QVERIFY(!shop.lastToast().isEmpty());
+        QCOMPARE(d.transactions().size(), std::size_t(3));
+    }
+
+    // A further ledger page asked for before the ledger was loaded again from its start
+    // belongs to the old list: it is dropped, not appended to the new one.
+    void aStaleLedgerPageIsDropped() {
+        DebtShop shop;
+        LocalApi::DebtSeed seed;
+        seed.businessId = shop.businessId;
+        seed.recordedBy = shop.managerId;
+        seed.customerName = QStringLiteral("Long ledger");
+        seed.totalAmount = 100000;
+        for (int i = 0; i < 24; ++i) seed.payments.append({100, QStringLiteral("cash"), {}});
+        shop.debtId = shop.api.addDebt(seed);
+        auto& d = shop.open();
+        QCOMPARE(d.transactions().size(), std::size_t(20));
+        QVERIFY(d.txHasMore());
+        shop.shopServer.setFault(QStringLiteral("/debts/{id}/transactions"),
+                                 Fault{.hang = true, .times = 1});
+        auto more = d.loadMoreTransactions();
+        QTRY_COMPARE(shop.shopServer.heldCount(), 1);
+        QVERIFY(d.txIsFetchingMore());
+        await(d.fetchDebtDetails());
+        QCOMPARE(d.transactions().size(), std::size_t(20));
+        // The old second page arrives now.
+        shop.shopServer.releaseHeld(
+            200, QByteArray(R"({"data":{"items":[{"id":"old","type":"payment","amount":100,)"
+                            R"("previousBalance":1,"newBalance":0}],"hasNext":false}})"));
+        await(std::move(more));
+        QCOMPARE(d.transactions().size(), std::size_t(20));
+        QVERIFY(d.txHasMore());
+        QVERIFY(!d.txIsFetchingMore());
+    }
+
+    void deletingRemovesItFromTheListOnlyOnceTheServerAccepts() {
+        DebtShop shop;
+        auto& list = shop.list();
+        auto& d = shop.open();
+        QSignalSpy deleted(&d, &DebtDetailController::deleted);
+        shop.offline();
+        shop.shopServer.suspend();
+        QVERIFY(!await(d.deleteDebt()));
+        QCOMPARE(deleted.count(), 0);
+        QCOMPARE(list.debts().size(), std::size_t(1));
+        QVERIFY(!shop.lastToast().isEmpty());
+        QVERIFY(shop.shopServer.resume());
+        shop.h.network->reportReachable();
+        QVERIFY(await(d.deleteDebt()));
+        QCOMPARE(deleted.count(), 1);
+        QCOMPARE(shop.lastToast(), QStringLiteral("Debt deleted."));
+        QVERIFY(list.debts().empty());
+        QVERIFY(!shop.api.debt(shop.debtId));
+        QVERIFY(shop.localRow());  // the local row stays (the next offline list shows it)
+        QVERIFY(!d.isLoading());
+    }
+
+    // ---- the repayment form
+
+    void theFormChecksTheAmount_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("allowOverpayment");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("lineLabel");
+        QTest::addColumn<double>("lineAmount");
+        QTest::addColumn<QString>("lineTone");
+        QTest::newRow("empty") << "" << false << "Enter the amount paid." << "Balance after this payment" << 1000.0 << "primary";
+        QTest::newRow("zero") << "0" << false << "Enter an amount above ₦0." << "Balance after this payment" << 1000.0 << "primary";
+        QTest::newRow("a lone point") << "." << false << "Enter a valid amount." << "Balance after this payment" << 1000.0 << "primary";
+        QTest::newRow("part") << "300" << false << "" << "Balance after this payment" << 700.0 << "primary";
+        QTest::newRow("all of it") << "1000" << false << "" << "Balance after this payment" << 0.0 << "success";
+        QTest::newRow("more than owed") << "1500" << false << "Amount is more than the balance owed" << "Overpaid by" << 500.0 << "info";
+        QTest::newRow("more, allowed") << "1500" << true << "" << "Overpaid by" << 500.0 << "info";
+    }
+    void theFormChecksTheAmount() {
+        QFETCH(QString, amount);
+        QFETCH(bool, allowOverpayment);
+        QFETCH(QString, message);
+        QFETCH(QString, lineLabel);
+        QFETCH(double, lineAmount);
+        QFETCH(QString, lineTone);
+        DebtShop shop;
+        auto& d = shop.open();
+        DebtPaymentDialogController form;
+        form.init();
+        form.setDetail(&d);
+        form.setAllowOverpayment(allowOverpayment);
+        form.setAmountText(amount);
+        QCOMPARE(form.amountError(), message);
+        QCOMPARE(form.balanceLine().value("label").toString(), lineLabel);
+        QCOMPARE(form.balanceLine().value("amount").toDouble(), lineAmount);
+        QCOMPARE(form.balanceLine().value("tone").toString(), lineTone);
+        QCOMPARE(form.submit(), message.isEmpty());
+        if (message.isEmpty()) QTRY_VERIFY(shop.posts().size() == 1);
+        QTRY_VERIFY(!d.isRecording());
+    }
+
+    void eachOpeningStartsAfresh() {
+        DebtShop shop;
+        auto& d = shop.open();
+        DebtPaymentDialogController form;
+        form.setDetail(&d);
+        form.setAmountText(QStringLiteral("50"));
+        form.setNoteText(QStringLiteral("x"));
+        form.setPaymentMethod(QStringLiteral("pos"));
+        form.setAllowOverpayment(true);
+        form.init();
+        QCOMPARE(form.amountText(), QString());
+        QCOMPARE(form.noteText(), QString());
+        QCOMPARE(form.paymentMethod(), QStringLiteral("cash"));
+        QVERIFY(!form.allowOverpayment());
+        QCOMPARE(form.amountError(), QString());  // not checked until touched
+        // Ticking the box does not check again; the next change does.
+        form.setAmountText(QStringLiteral("1500"));
+        form.setAllowOverpayment(true);
+        QCOMPARE(form.amountError(), QStringLiteral("Amount is more than the balance owed"));
+        form.setAmountText(QStringLiteral("1500.0"));
+        QCOMPARE(form.amountError(), QString());
+        QStringList labels;
+        for (const QVariant& m : DebtPaymentDialogController::methods()) labels << m.toMap().value("label").toString();
+        QCOMPARE(labels, (QStringList{"Transfer", "Cash", "POS", "Card", "Other"}));
+    }
+};
+
+PAZUNO_TEST_MAIN(TestDebtDetail)
+#include "tst_debt_detail.moc"

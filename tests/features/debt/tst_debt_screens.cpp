@@ -1,0 +1,437 @@
+// The debt screens on screen, signed in to the local API's demo shop: the list's form by
+// width, its states (skeleton, error, empty, no match), what a row and a card say, the
+// status pills, opening a debt; the detail's states, "Record payment" on a settled debt, a
+// repayment and its checks through the dialog, deletion asked first; and the keys of two
+// live debt pages on the real router acting only on the one shown.
+
+#include <algorithm>
+
+#include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include "core/routing/main_app_slots.h"
+#include "core/routing/navigation_module.h"
+#include "core/services/theme_service.h"
+#include "core/theme/design_fonts.h"
+#include "core/widgets/kit_test_main.h"
+#include "features/debt/controllers/debt_detail_controller.h"
+#include "features/debt/controllers/debts_controller.h"
+#include "features/debt/views/debt_screens_module.h"
+#include "features/inventory/inventory_screen_fixture.h"
+
+using namespace pazuno;
+using namespace pazuno::test;
+
+namespace {
+
+QVariant toVariant(const Json& value) {
+    return QJsonDocument::fromJson(json::dumpBytes(value)).toVariant();
+}
+
+}  // namespace
+
+class TestDebtScreens : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<InventoryScreenRig> rig;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QQuickItem* m_root = nullptr;
+
+    void show(const QByteArray& qml, int width, const QVariantMap& initial = {}, int height = 900) {
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport Pazuno.Debt\nimport Pazuno.Navigation\n" + qml,
+                          QUrl(QStringLiteral("qrc:/debt_test_page.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        m_window->resize(width, height);
+        m_root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(initial));
+        QVERIFY(m_root);
+        m_root->setParentItem(m_window->contentItem());
+        m_root->setWidth(width);
+        m_root->setHeight(height);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        // Keys and shortcuts reach the active window only.
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    void showDebt(const QString& id, const QVariant& extra, int width) {
+        const QVariantMap route{{QStringLiteral("params"), QVariantMap{{QStringLiteral("id"), id}}},
+                                {QStringLiteral("extra"), extra}};
+        show("DebtScreen {}", width, {{QStringLiteral("route"), route}});
+    }
+    QList<QQuickItem*> items() const {
+        QList<QQuickItem*> all;
+        QList<QQuickItem*> queue{m_window->contentItem()};
+        while (!queue.isEmpty()) {
+            QQuickItem* item = queue.takeFirst();
+            all << item;
+            queue << item->childItems();
+        }
+        return all;
+    }
+    QQuickItem* find(const QString& name) const {
+        for (QQuickItem* item : items())
+            if (item->objectName() == name && item->isVisible()) return item;
+        return nullptr;
+    }
+    bool shown(const QString& name) const { return find(name) != nullptr; }
+    int count(const QString& prefix) const {
+        int n = 0;
+        for (QQuickItem* item : items())
+            if (item->objectName().startsWith(prefix) && item->isVisible()) ++n;
+        return n;
+    }
+    QStringList texts(QQuickItem* under = nullptr) const {
+        QStringList out;
+        QList<QQuickItem*> queue{under ? under : m_window->contentItem()};
+        while (!queue.isEmpty()) {
+            QQuickItem* item = queue.takeFirst();
+            if (!item->isVisible()) continue;
+            if (item->inherits("QQuickText")) out << item->property("text").toString();
+            queue << item->childItems();
+        }
+        return out;
+    }
+    void click(const QString& name) {
+        QTRY_VERIFY2(shown(name), qPrintable(name));
+        QQuickItem* item = find(name);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    void type(const char* text) {
+        for (const char* c = text; *c; ++c) QTest::keyClick(m_window.get(), *c);
+    }
+    DebtsController& list() {
+        if (!registry().isPrepared<DebtsController>()) throw std::runtime_error("no list on screen");
+        return registry().find<DebtsController>();
+    }
+    DebtDetailController* detail() const {
+        QQuickItem* screen = find(QStringLiteral("debtScreen"));
+        return screen ? screen->property("controller").value<DebtDetailController*>() : nullptr;
+    }
+    // The demo shop's debt of that customer, as the server answers it.
+    Json debtOf(const QString& customer) const {
+        for (const Json& d : rig->api->debts(rig->shop.businessId))
+            if (QString::fromStdString(d.at("customerName").get<std::string>()) == customer) return d;
+        return Json();
+    }
+    static QString idOf(const Json& debt) { return QString::fromStdString(debt.at("id").get<std::string>()); }
+    int detailRequests(const QString& id) const {
+        return rig->f.server->count("GET", QStringLiteral("/debts/") + id);
+    }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        DebtScreensModule::registerTypes();
+        NavigationModule::registerTypes();
+        MainAppSlots::instance().setReduceMotion(true);
+        installQmlWarningTrap();
+    }
+    void init() {
+        rig = std::make_unique<InventoryScreenRig>();
+        rig->signIn(QStringLiteral("manager"));
+        registry().put<ThemeService>(std::make_shared<ThemeService>());
+        m_engine = std::make_unique<QQmlEngine>();
+        m_window = std::make_unique<QQuickWindow>();
+        takeQmlWarnings();
+    }
+    void cleanup() {
+        delete m_root;
+        m_root = nullptr;
+        m_window.reset();
+        m_engine.reset();
+        if (auto* debts = registry().maybeFind<DebtsController>()) QTRY_VERIFY(!debts->isLoading());
+        registry().remove<DebtsController>({}, true);
+        rig.reset();
+        const QStringList warnings = takeQmlWarnings();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // ---- the list
+
+    void theListTakesTheFormOfItsWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("720") << 720;
+        QTest::newRow("719") << 719;
+        QTest::newRow("480") << 480;
+    }
+    void theListTakesTheFormOfItsWidth() {
+        QFETCH(int, width);
+        show("DebtsScreen {}", width);
+        const bool wide = width >= 720;
+        QTRY_VERIFY(shown(wide ? "desktopDebtsScreen" : "mobileDebtsScreen"));
+        QVERIFY(!shown(wide ? "mobileDebtsScreen" : "desktopDebtsScreen"));
+        QTRY_VERIFY(!list().isLoading());
+        // Four debts: Ngozi's credit sale, two overdue by hand, one settled.
+        QTRY_COMPARE(wide ? count("debtRow_") : count("toneSquare"), 4);
+        QTRY_VERIFY(shown("debtSummaryPlate"));
+        const QStringList plate = texts(find("debtSummaryPlate"));
+        QVERIFY2(plate.contains("Owed to you"), qPrintable(plate.join('|')));
+        QVERIFY(plate.contains("3") && plate.contains("Customers"));  // who still owe
+        QVERIFY(plate.contains("2") && plate.contains("Overdue"));
+        QVERIFY(find("overdueStat")->property("highlighted").toBool());
+        QVERIFY(!find("debtorStat")->property("highlighted").toBool());
+        // The narrow list carries the help link (shown once the tutorial is in the
+        // catalogue); the wide one has none.
+        const auto all = items();
+        const bool hasLink = std::any_of(all.begin(), all.end(), [](QQuickItem* item) {
+            return item->objectName() == QLatin1String("tutorialHelpLink");
+        });
+        QCOMPARE(hasLink, !wide);
+    }
+
+    void theListsStates_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("width");
+        for (const int width : {1280, 480}) {
+            const QByteArray w = QByteArray::number(width);
+            QTest::newRow(w + " loading") << "loading" << width;
+            QTest::newRow(w + " error") << "error" << width;
+            QTest::newRow(w + " nothing owed") << "empty" << width;
+            QTest::newRow(w + " no match") << "noMatch" << width;
+        }
+    }
+    void theListsStates() {
+        QFETCH(QString, state);
+        QFETCH(int, width);
+        if (state == QLatin1String("loading"))
+            rig->f.server->setFault(QStringLiteral("/debts"), Fault{.hang = true});
+        if (state == QLatin1String("error"))
+            rig->f.server->setFault(QStringLiteral("/debts"), Fault{.status = 500, .body = R"({"message":"down"})"});
+        if (state == QLatin1String("empty"))
+            rig->f.server->setFault(QStringLiteral("/debts"),
+                                    Fault{.status = 200, .body = R"({"data":{"items":[]}})"});
+        show("DebtsScreen {}", width);
+        if (state == QLatin1String("loading")) {
+            QTRY_VERIFY(shown("debtsSkeleton"));
+            QVERIFY(!shown("debtSummaryPlate") && !shown("debtSearchField"));
+            rig->f.server->releaseHeld(500, "{}");
+            return;
+        }
+        if (state == QLatin1String("noMatch")) {
+            QTRY_VERIFY(!list().isLoading());
+            list().setSearchQuery(QStringLiteral("zzzz"));
+        }
+        QTRY_VERIFY(!list().isLoading());
+        if (state == QLatin1String("error")) {
+            QTRY_VERIFY(shown("debtsErrorState"));
+            QVERIFY(texts().contains("Couldn't load your debts"));
+            QVERIFY(texts().contains(Failure::genericMessage()));
+            // "Try again" once the server is back.
+            rig->f.server->clearFaults();
+            click(QStringLiteral("emptyAction"));
+            QTRY_VERIFY(!shown("debtsErrorState"));
+            QTRY_VERIFY(list().debtCount() == 4);
+            return;
+        }
+        QTRY_VERIFY(shown("debtsEmptyState"));
+        QVERIFY(texts().contains(state == QLatin1String("empty") ? "All settled" : "No matching debts"));
+        QVERIFY(shown("debtSearchField"));  // the filters stay
+    }
+
+    void cardsAndRowsSayWhatIsOwed() {
+        LocalApi::DebtSeed seed;
+        seed.businessId = rig->shop.businessId;
+        seed.customerName = QStringLiteral("Kemi NoPhone");
+        seed.totalAmount = 900;
+        rig->api->addDebt(seed);
+        show("DebtsScreen {}", 480, {}, 2400);
+        QTRY_VERIFY(!list().isLoading());
+        QTRY_COMPARE(count("toneSquare"), 5);
+        QHash<QString, QQuickItem*> cards;
+        for (QQuickItem* item : items())
+            if (item->inherits("QQuickFocusScope") && item->property("debt").isValid())
+                cards.insert(item->property("debt").toMap().value("customerName").toString(), item);
+        const auto iconOf = [&](const QString& customer) {
+            for (QQuickItem* child : items())
+                if (child->objectName() == QLatin1String("toneIcon") && cards[customer]->isAncestorOf(child))
+                    return child->property("name").toString();
+            return QString();
+        };
+        QCOMPARE(iconOf(QStringLiteral("Emeka Nwosu")), QStringLiteral("check_circle"));
+        QCOMPARE(iconOf(QStringLiteral("Blessing Okonkwo")), QStringLiteral("event_busy"));
+        QCOMPARE(iconOf(QStringLiteral("Kemi NoPhone")), QStringLiteral("wallet"));
+        QVERIFY(texts(cards[QStringLiteral("Kemi NoPhone")]).contains("No phone number"));
+        // "Paid …" only once something is paid.
+        QVERIFY(!texts(cards[QStringLiteral("Kemi NoPhone")]).join('|').contains("Paid "));
+        QVERIFY(texts(cards[QStringLiteral("Alhaji Musa Danjuma")]).contains("Paid ₦15,000.00"));
+        QVERIFY(texts(cards[QStringLiteral("Emeka Nwosu")]).contains("Paid"));  // the pill
+    }
+
+    void thePillsFilterOneAtATime() {
+        show("DebtsScreen {}", 1280);
+        QTRY_VERIFY(!list().isLoading());
+        click(QStringLiteral("statusPill_paid"));
+        QCOMPARE(list().statusFilter(), QStringLiteral("paid"));
+        QTRY_VERIFY(!list().isLoading());
+        QTRY_COMPARE(count("debtRow_"), 1);
+        QVERIFY(find("statusPill_paid")->property("selected").toBool());
+        QVERIFY(!find("statusPill_all")->property("selected").toBool());
+        click(QStringLiteral("statusPill_all"));
+        QCOMPARE(list().statusFilter(), QString());
+        QTRY_COMPARE(count("debtRow_"), 4);
+    }
+
+    void aDebtOpensWithItsRecord_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide: the chevron") << 1280;
+        QTest::newRow("narrow: the card") << 480;
+    }
+    void aDebtOpensWithItsRecord() {
+        QFETCH(int, width);
+        show("DebtsScreen {}", width, {}, 1600);
+        QTRY_VERIFY(!list().isLoading());
+        QTRY_VERIFY(count(width >= 720 ? "debtRow_" : "toneSquare") == 4);
+        const QString id = list().debts().front().id;
+        if (width >= 720) {
+            click(QStringLiteral("viewDebtButton"));
+        } else {
+            QQuickItem* square = find(QStringLiteral("toneSquare"));
+            const QPointF at = square->mapToScene(QPointF(square->width() / 2, square->height() / 2));
+            QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+        }
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/debts/") + id);
+        const QVariantMap extra = rig->router->rootPages().pages().last().extra.toMap();
+        QCOMPARE(extra.value("id").toString(), id);
+    }
+
+    // ---- the detail
+
+    void theDetailShowsWhatItKnows_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("width");
+        for (const int width : {1280, 480}) {
+            const QByteArray w = QByteArray::number(width);
+            QTest::newRow(w + " handed over") << "handed" << width;
+            QTest::newRow(w + " by link") << "link" << width;
+            QTest::newRow(w + " unknown") << "unknown" << width;
+        }
+    }
+    void theDetailShowsWhatItKnows() {
+        QFETCH(QString, how);
+        QFETCH(int, width);
+        const Json ngozi = debtOf(QStringLiteral("Mrs. Ngozi Eze"));
+        QString id = idOf(ngozi);
+        if (how == QLatin1String("unknown")) id = QStringLiteral("debt_gone");
+        else rig->f.server->setFault(QStringLiteral("/debts/") + id, Fault{.hang = true});
+        showDebt(id, how == QLatin1String("handed") ? toVariant(ngozi) : QVariant(), width);
+        if (how == QLatin1String("handed")) {
+            // Its figures at once, while the fresh copy is on its way.
+            QTRY_VERIFY(texts().contains("Mrs. Ngozi Eze"));
+            QVERIFY(!shown("detailLoading"));
+            QVERIFY(texts().contains("₦11,300.00"));
+            if (width >= 720) QTRY_VERIFY(texts().contains("Nothing to show yet."));
+            QVERIFY(!shown("noPayments"));
+        } else if (how == QLatin1String("link")) {
+            QTRY_VERIFY(shown("detailLoading"));
+            QVERIFY(!texts().contains("Mrs. Ngozi Eze"));
+        } else {
+            QTRY_VERIFY(shown("debtNotFound"));
+            QVERIFY(texts().contains("Debt not found"));
+        }
+        rig->f.server->releaseHeld(200, QByteArray::fromStdString(json::dump(Json{{"data", ngozi}})));
+        if (how != QLatin1String("unknown")) {
+            QTRY_VERIFY(!detail()->isLoading());
+            // The ledger: the credit the sale opened, and its linked sale with its items.
+            QTRY_VERIFY(texts().contains(width >= 720 ? "Credit added" : "Credit added"));
+            QVERIFY(texts().contains("Linked sales (1)"));
+        }
+    }
+
+    void aSettledDebtTakesNoPayment() {
+        const Json emeka = debtOf(QStringLiteral("Emeka Nwosu"));
+        showDebt(idOf(emeka), toVariant(emeka), 1280);
+        QTRY_VERIFY(shown("recordPaymentButton"));
+        QVERIFY(!find("recordPaymentButton")->isEnabled());
+        QVERIFY(find("newCreditSaleButton")->isEnabled());
+        QTRY_VERIFY(!detail()->isLoading());
+        QCOMPARE(count("ledgerRow"), 3);  // credit and two payments
+    }
+
+    void aRepaymentThroughTheDialog_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void aRepaymentThroughTheDialog() {
+        QFETCH(int, width);
+        const Json musa = debtOf(QStringLiteral("Alhaji Musa Danjuma"));
+        const QString id = idOf(musa);
+        showDebt(id, toVariant(musa), width);
+        QTRY_VERIFY(!detail()->isLoading());
+        // "Record payment" has the keyboard: Space opens the dialog.
+        QTRY_VERIFY(find(QStringLiteral("recordPaymentButton"))->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(shown("debtPaymentDialog"));
+        QVERIFY(texts(find("balanceOwedPanel")).contains("₦29,400.00"));
+        // The amount has the keyboard; Enter with nothing typed: the message, and the
+        // dialog stays.
+        QTRY_VERIFY(find(QStringLiteral("amountField"))->property("input").value<QQuickItem*>()->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(texts(find("debtPaymentDialog")).contains("Enter the amount paid."));
+        QVERIFY(shown("debtPaymentDialog"));
+        type("40000");
+        QTRY_VERIFY(texts(find("debtPaymentDialog")).contains("Amount is more than the balance owed"));
+        QVERIFY(texts(find("balanceLine")).contains("Overpaid by"));
+        for (int i = 0; i < 5; ++i) QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+        type("9400.505");  // the third decimal is refused
+        QTRY_VERIFY(texts(find("balanceLine")).contains("₦19,999.50"));
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!shown("debtPaymentDialog"));
+        QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(19999.5));
+        QTRY_VERIFY(texts(find("debtDetailPlate")).contains("₦19,999.50"));
+        QCOMPARE(rig->f.toastTitles().last(), QStringLiteral("Payment recorded."));
+    }
+
+    void deletingAsksFirst() {
+        const Json blessing = debtOf(QStringLiteral("Blessing Okonkwo"));
+        const QString id = idOf(blessing);
+        rig->router->go(QStringLiteral("/debts"));
+        rig->router->push(QStringLiteral("/debts/") + id);
+        showDebt(id, toVariant(blessing), 1280);
+        QTRY_VERIFY(!detail()->isLoading());
+        click(QStringLiteral("deleteDebtButton"));
+        QTRY_VERIFY(shown("dialogTitle"));
+        QVERIFY(texts().contains("Delete this debt?"));
+        click(QStringLiteral("dialogCancel"));
+        QTRY_VERIFY(!shown("dialogTitle"));
+        QVERIFY(rig->api->debt(id));
+        click(QStringLiteral("deleteDebtButton"));
+        click(QStringLiteral("dialogConfirm"));
+        QTRY_VERIFY(!rig->api->debt(id));
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/debts"));
+        QCOMPARE(rig->f.toastTitles().last(), QStringLiteral("Debt deleted."));
+    }
+
+    // Two debt pages alive on the root stack: F5 refreshes only the one on top.
+    void onlyThePageShownTakesItsKeys() {
+        const QString first = idOf(debtOf(QStringLiteral("Emeka Nwosu")));
+        const QString second = idOf(debtOf(QStringLiteral("Blessing Okonkwo")));
+        rig->router->go(QStringLiteral("/debts/") + first);
+        show("RouterOutlet {}", 1280);
+        QTRY_VERIFY(detailRequests(first) == 1);
+        rig->router->push(QStringLiteral("/debts/") + second);
+        QTRY_VERIFY(detailRequests(second) == 1);
+        QTRY_VERIFY(count("debtScreen") == 1);  // the first lives on, hidden
+        QTest::qWait(50);
+        QTest::keyClick(m_window.get(), Qt::Key_F5);
+        QTRY_COMPARE(detailRequests(second), 2);
+        QTest::qWait(50);
+        QCOMPARE(detailRequests(first), 1);
+        rig->router->pop();
+        QTRY_VERIFY(count("debtScreen") == 1);
+        QTest::keyClick(m_window.get(), Qt::Key_F5);
+        QTRY_COMPARE(detailRequests(first), 2);
+        QCOMPARE(detailRequests(second), 2);
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(TestDebtScreens)
+#include "tst_debt_screens.moc"

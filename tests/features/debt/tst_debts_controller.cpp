@@ -1,0 +1,350 @@
+// The debt list, offline first: the local rows at once and then exactly the server's
+// page (written back into the table), local paging after a failed first page or while
+// offline, generations (a stale answer never replaces a newer list), the search's
+// debounce and matching, the summaries, and a debt whose repayment is still queued
+// keeping its local balance against the server's page.
+
+#include <QtTest>
+
+#include "core/sync/sync_test_support.h"
+#include "core/utils/ui_utils.h"
+#include "core/widgets/toast_center.h"
+#include "features/debt/controllers/debts_controller.h"
+
+using namespace pazuno;
+using namespace std::chrono_literals;
+using pazuno::test::await;
+using pazuno::test::FakeResponse;
+using pazuno::test::SyncHarness;
+using pazuno::test::SyncHarnessOptions;
+
+namespace {
+
+SyncHarnessOptions withNetwork() {
+    SyncHarnessOptions o;
+    o.withNetwork = true;
+    return o;
+}
+
+Json serverDebt(const QString& id, const char* status = "pending", double outstanding = 1000) {
+    Json d = Json::object();
+    d["id"] = id.toStdString();
+    d["customerName"] = ("Customer " + id).toStdString();
+    d["totalAmount"] = 1500;
+    d["outstandingAmount"] = outstanding;
+    d["paidAmount"] = 1500 - outstanding;
+    d["status"] = status;
+    d["createdAt"] = "2026-03-01T09:00:00Z";
+    d["updatedAt"] = "2026-03-01T09:00:00Z";
+    return d;
+}
+
+Json page(const QStringList& ids, bool hasNext = false, const char* cursor = nullptr) {
+    Json items = Json::array();
+    for (const QString& id : ids) items.push_back(serverDebt(id));
+    Json data = Json{{"items", items}, {"hasNext", hasNext}};
+    if (cursor) data["nextCursor"] = cursor;
+    return Json{{"success", true}, {"data", data}};
+}
+
+struct List {
+    List() : harness(withNetwork()) {
+        toasts = std::make_shared<ToastCenter>(harness.clock);
+        toasts->attachHost();
+        registry().put<ToastCenter>(toasts);
+        resetVisibleToasts();
+        harness.server->route("GET", QStringLiteral("/debts/summary"),
+                              FakeResponse::ok(Json{{"debtorCount", 7}, {"totalOutstanding", 9000},
+                                                    {"overdueCount", 2}}));
+        answer(page({}));
+    }
+    ~List() {
+        if (controller) controller->onClose();
+    }
+    void answer(const Json& body) {
+        harness.server->route("GET", QStringLiteral("/debts"), FakeResponse::json(200, body));
+    }
+    // n local rows "<prefix>00".., the last one most recently updated.
+    void localRows(int n, const QString& prefix = QStringLiteral("l"), bool synced = true,
+                   const QString& status = QStringLiteral("pending")) {
+        std::vector<db::DebtsCompanion> rows;
+        for (int i = 0; i < n; ++i) {
+            db::DebtsCompanion row;
+            row.id = prefix + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+            row.customerName = QStringLiteral("Local ") + row.id.value();
+            row.totalAmount = 1500.0;
+            row.outstandingBalance = status == QLatin1String("paid") ? 0.0 : 1000.0;
+            row.status = status;
+            row.createdAt = harness.clock.now().addSecs(60 * (i - n));
+            row.updatedAt = harness.clock.now().addSecs(60 * (i - n));
+            row.synced = synced;
+            rows.push_back(std::move(row));
+        }
+        await(harness.database->upsertDebts(std::move(rows)));
+    }
+    DebtsController& make() {
+        controller = std::make_unique<DebtsController>(harness.clock);
+        return *controller;
+    }
+    QStringList ids() const {
+        QStringList out;
+        for (const Debt& d : controller->debts()) out << d.id;
+        return out;
+    }
+    int listRequests() const { return harness.server->count("GET", QStringLiteral("/debts")); }
+    void offline() { harness.network->markServerUnreachable(QStringLiteral("test")); }
+
+    SyncHarness harness;
+    std::shared_ptr<ToastCenter> toasts;
+    std::unique_ptr<DebtsController> controller;
+};
+
+}  // namespace
+
+class TestDebtsController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void localRowsShowFirstThenExactlyTheServersPage() {
+        List l;
+        l.localRows(3);
+        l.answer(page({QStringLiteral("s1"), QStringLiteral("s2")}, true, "c2"));
+        l.harness.server->setFault(QStringLiteral("/debts"), test::Fault{.hang = true, .times = 1});
+        auto& list = l.make();
+        auto load = list.fetchInitialData();
+        QTRY_COMPARE(l.ids(), (QStringList{"l02", "l01", "l00"}));
+        // Something is on screen (the rows, then the local summary read just after them):
+        // no longer the first load's skeleton, while the server's page is still awaited.
+        QTRY_VERIFY(!list.isInitialLoad());
+        QVERIFY(list.isRefreshing());
+        QVERIFY(!list.isFetchingMore());
+        QTRY_COMPARE(l.harness.server->heldCount(), 1);
+        l.harness.server->releaseHeld(200, QByteArray::fromStdString(json::dump(
+                                                page({QStringLiteral("s1"), QStringLiteral("s2")}, true, "c2"))));
+        await(std::move(load));
+        QCOMPARE(l.ids(), (QStringList{"s1", "s2"}));
+        QVERIFY(list.hasMore());
+        QCOMPARE(list.currentPage(), 2);
+        QVERIFY(!list.isLoading() && !list.isRefreshing() && !list.isInitialLoad());
+        // The server's debts are in the table for the next offline visit, marked synced.
+        const auto stored = await(l.harness.database->getDebtById(QStringLiteral("s1")));
+        QVERIFY(stored && stored->synced);
+        QCOMPARE(list.summary()->debtorCount, qint64(7));
+        QCOMPARE(list.summary()->overdueCount, qint64(2));
+    }
+
+    void anEmptyTableKeepsTheSkeletonUntilTheServerAnswers() {
+        List l;
+        l.answer(page({QStringLiteral("s1")}));
+        l.harness.server->setFault(QStringLiteral("/debts"), test::Fault{.hang = true, .times = 1});
+        auto& list = l.make();
+        auto load = list.fetchInitialData();
+        QTRY_COMPARE(l.harness.server->heldCount(), 1);
+        QVERIFY(list.isInitialLoad());
+        l.harness.server->releaseHeld(200, QByteArray::fromStdString(json::dump(page({QStringLiteral("s1")}))));
+        await(std::move(load));
+        QVERIFY(!list.isInitialLoad());
+        QCOMPARE(l.ids(), QStringList{"s1"});
+    }
+
+    void aFailedFirstPageKeepsLocalRowsAndPagesLocally() {
+        List l;
+        l.localRows(45);
+        l.harness.server->route("GET", QStringLiteral("/debts"),
+                                FakeResponse::error(500, "boom"));
+        auto& list = l.make();
+        await(list.fetchInitialData());
+        QCOMPARE(list.debts().size(), std::size_t(20));
+        QCOMPARE(list.errorMessageText(), Failure::genericMessage());
+        QVERIFY(list.isPagingLocally());
+        // Online all along, yet the next pages come from the table at offset 20 and 40.
+        await(list.loadMore());
+        QCOMPARE(list.debts().size(), std::size_t(40));
+        await(list.loadMore());
+        QCOMPARE(list.debts().size(), std::size_t(45));
+        QVERIFY(!list.hasMore());
+        await(list.loadMore());  // nothing further
+        QCOMPARE(l.listRequests(), 1);
+    }
+
+    void offlineTheTablePagesByTwenty() {
+        List l;
+        l.localRows(20);
+        l.offline();
+        auto& list = l.make();
+        await(list.fetchInitialData());
+        QCOMPARE(list.debts().size(), std::size_t(20));
+        QVERIFY(list.hasMore());
+        QCOMPARE(list.currentPage(), 2);
+        await(list.loadMore());
+        QCOMPARE(list.debts().size(), std::size_t(20));
+        QVERIFY(!list.hasMore());
+        QCOMPARE(l.listRequests(), 0);
+        // The local summary counts every row and knows of nothing overdue.
+        QCOMPARE(list.summary()->debtorCount, qint64(20));
+        QCOMPARE(list.summary()->totalOutstanding, 20000.0);
+        QCOMPARE(list.summary()->overdueCount, qint64(0));
+    }
+
+    void furtherServerPagesAppendOnceAndStopOffline() {
+        List l;
+        l.answer(page({QStringLiteral("s1"), QStringLiteral("s2")}, true, "c2"));
+        auto& list = l.make();
+        await(list.fetchInitialData());
+        // The next page repeats s2 and brings s3: listed once each.
+        l.answer(page({QStringLiteral("s2"), QStringLiteral("s3")}, true, "c3"));
+        await(list.loadMore());
+        QCOMPARE(l.ids(), (QStringList{"s1", "s2", "s3"}));
+        const auto asked = l.harness.server->requests("GET", QStringLiteral("/debts")).last();
+        QCOMPARE(asked.query.value("cursor"), QStringLiteral("c2"));
+        l.offline();
+        await(list.loadMore());
+        QCOMPARE(list.errorMessageText(), QStringLiteral("You're offline. Reconnect to load more debts."));
+        QCOMPARE(l.listRequests(), 2);
+        QVERIFY(!list.isLoading());
+    }
+
+    void aStaleAnswerNeverReplacesANewerList() {
+        List l;
+        auto& list = l.make();
+        l.harness.server->setFault(QStringLiteral("/debts"), test::Fault{.hang = true, .times = 1});
+        auto first = list.fetchInitialData();
+        QTRY_COMPARE(l.harness.server->heldCount(), 1);
+        // A new filter while the first page is awaited: its answer lands first.
+        l.answer(page({QStringLiteral("paid1")}));
+        list.setStatusFilter(QStringLiteral("paid"));
+        QTRY_COMPARE(l.ids(), QStringList{"paid1"});
+        QTRY_VERIFY(!list.isLoading());
+        l.harness.server->releaseHeld(200, QByteArray::fromStdString(json::dump(page({QStringLiteral("old")}))));
+        await(std::move(first));
+        QCOMPARE(l.ids(), QStringList{"paid1"});
+        QVERIFY(!list.isLoading());
+        // The same filter again asks for nothing.
+        const int asked = l.listRequests();
+        list.setStatusFilter(QStringLiteral("paid"));
+        QTest::qWait(20);
+        QCOMPARE(l.listRequests(), asked);
+        QCOMPARE(l.harness.server->requests("GET", QStringLiteral("/debts")).last().query.value("status"),
+                 QStringLiteral("paid"));
+    }
+
+    void typingFiltersAtOnceAndReloadsOnceItRests() {
+        List l;
+        l.localRows(2);
+        l.offline();
+        auto& list = l.make();
+        await(list.fetchInitialData());
+        QSignalSpy loads(&list, &DebtsController::loadStateChanged);
+        for (const char* typed : {"L", "Lo", "Local l01"}) {
+            list.setSearchQuery(QString::fromLatin1(typed));
+            l.harness.clock.advance(300ms);
+        }
+        QCOMPARE(list.filteredDebts().size(), std::size_t(1));  // at once
+        const int before = int(loads.count());
+        QCOMPARE(before, 0);  // nothing reloaded while typing went on
+        l.harness.clock.advance(500ms);
+        QTRY_VERIFY(loads.count() > before);
+        QTRY_VERIFY(!list.isLoading());
+        QCOMPARE(l.ids(), QStringList{"l01"});  // the table searched with the text
+    }
+
+    void theSearchMatchesMoreThanNames_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("matches");
+        QTest::newRow("description") << "canteen" << QStringList{"d1"};
+        QTest::newRow("id") << "D2" << QStringList{"d2"};
+        QTest::newRow("item name") << "semovita" << QStringList{"d2"};
+        QTest::newRow("e-mail") << "ADA@" << QStringList{"d1"};
+        QTest::newRow("blank") << "  " << QStringList{"d1", "d2"};
+    }
+    void theSearchMatchesMoreThanNames() {
+        QFETCH(QString, query);
+        QFETCH(QStringList, matches);
+        List l;
+        Json a = serverDebt(QStringLiteral("d1"));
+        a["description"] = "Rice for his canteen";
+        a["customerEmail"] = "ada@shop.ng";
+        Json b = serverDebt(QStringLiteral("d2"), "partial");
+        b["items"] = Json::array({Json{{"name", "Golden Penny Semovita"}}});
+        l.answer(Json{{"data", {{"items", Json::array({a, b})}}}});
+        auto& list = l.make();
+        await(list.fetchInitialData());
+        list.setSearchQuery(query);
+        QStringList found;
+        for (const Debt& d : list.filteredDebts()) found << d.id;
+        QCOMPARE(found, matches);
+    }
+
+    void allIsEveryStatusYetGoesOutAsGiven() {
+        List l;
+        Json body = page({});
+        body["data"]["items"] = Json::array({serverDebt(QStringLiteral("d1"), "paid", 0),
+                                             serverDebt(QStringLiteral("d2"), "Partial")});
+        l.answer(body);
+        auto& list = l.make();
+        await(list.fetchInitialData());
+        list.setStatusFilter(QStringLiteral("all"));
+        QTRY_VERIFY(l.listRequests() == 2);
+        QTRY_VERIFY(!list.isLoading());
+        QCOMPARE(l.harness.server->requests("GET", QStringLiteral("/debts")).last().query.value("status"),
+                 QStringLiteral("all"));
+        QCOMPARE(list.filteredDebts().size(), std::size_t(2));
+    }
+
+    void theListFollowsTheDetail() {
+        List l;
+        l.answer(page({QStringLiteral("s1")}));
+        auto& list = l.make();
+        await(list.fetchInitialData());
+        const int summaries = l.harness.server->count("GET", QStringLiteral("/debts/summary"));
+        Debt changed = list.debts().front();
+        changed.id = QStringLiteral("unknown");
+        list.updateDebtInList(changed);
+        QTest::qWait(20);
+        QCOMPARE(l.harness.server->count("GET", QStringLiteral("/debts/summary")), summaries);
+        changed.id = QStringLiteral("s1");
+        changed.outstandingAmount = 1;
+        list.updateDebtInList(changed);
+        QCOMPARE(list.debts().front().outstandingAmount, 1.0);
+        QTRY_COMPARE(l.harness.server->count("GET", QStringLiteral("/debts/summary")), summaries + 1);
+        list.removeDebtFromList(QStringLiteral("nobody"));
+        QTRY_COMPARE(l.harness.server->count("GET", QStringLiteral("/debts/summary")), summaries + 2);
+        list.removeDebtFromList(QStringLiteral("s1"));
+        QVERIFY(list.debts().empty());
+    }
+
+    void aDebtWithAQueuedRepaymentKeepsItsLocalFigures() {
+        List l;
+        // A repayment of 300 saved on this device: 700 left, part paid, not synced.
+        db::DebtsCompanion row;
+        row.id = QStringLiteral("d1");
+        row.customerName = QStringLiteral("Ada");
+        row.totalAmount = 1500.0;
+        row.outstandingBalance = 700.0;
+        row.status = QStringLiteral("partial");
+        row.createdAt = l.harness.clock.now();
+        row.updatedAt = l.harness.clock.now();
+        row.synced = false;
+        await(l.harness.database->upsertDebts({row}));
+        l.harness.queueRow(QStringLiteral("op-1"), QStringLiteral("debt.recordPayment"),
+                           QStringLiteral(R"({"debtId":"d1","type":"payment","amount":300.0})"),
+                           l.harness.clock.now());
+        // The server does not know it yet.
+        Json answer = page({});
+        answer["data"]["items"] = Json::array({serverDebt(QStringLiteral("d1"), "pending", 1000)});
+        l.answer(answer);
+        auto& list = l.make();
+        await(list.fetchInitialData());
+        const Debt shown = list.debts().front();
+        QCOMPARE(shown.outstandingAmount, 700.0);
+        QCOMPARE(shown.paidAmount, 800.0);
+        QCOMPARE(shown.status, QStringLiteral("partial"));
+        const auto stored = await(l.harness.database->getDebtById(QStringLiteral("d1")));
+        QCOMPARE(stored->outstandingBalance, 700.0);
+        QCOMPARE(stored->status, QStringLiteral("partial"));
+        QVERIFY(!stored->synced);
+    }
+};
+
+PAZUNO_TEST_MAIN(TestDebtsController)
+#include "tst_debts_controller.moc"
