@@ -34,6 +34,7 @@
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/settings/views/settings_screens_module.h"
+#include "features/team/views/team_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "kit_test_main.h"
 
@@ -144,6 +145,7 @@ private slots:
         DashboardScreensModule::registerTypes();
         BusinessScreensModule::registerTypes();
         DebtScreensModule::registerTypes();
+        TeamScreensModule::registerTypes();
         FrameScheduler::setInstance(&m_frames);
         // The test runner replaced the handler the test main installed: trap QML warnings
         // again, passing them on to the runner's log.
