@@ -4,6 +4,6 @@ pazuno_add_test(tst_shell_views SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_shell_view
     ${PROJECT_SOURCE_DIR}/tests/core/widgets/fake_sync_sources.h
     LIBS pazuno_navigation pazuno_auth_screens pazuno_inventory_screens pazuno_stock_screens
     pazuno_sales_screens pazuno_workspace_screens pazuno_settings_screens pazuno_kit_test_main
-    pazuno_design)
+    pazuno_design pazuno_notification_screens pazuno_help_screens)
 target_include_directories(tst_shell_views PRIVATE ${PROJECT_SOURCE_DIR}/tests/core/widgets)
 target_compile_definitions(tst_shell_views PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")

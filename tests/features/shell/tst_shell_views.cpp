@@ -27,7 +27,9 @@
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/screens/system_pages.h"
 #include "features/auth/signed_out_fixture.h"
+#include "features/help/views/help_screens_module.h"
 #include "features/inventory/screens/inventory_screens_module.h"
+#include "features/notification/views/notification_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/settings/views/settings_screens_module.h"
@@ -138,6 +140,8 @@ private slots:
         SalesScreensModule::registerTypes();
         WorkspaceScreensModule::registerTypes();
         SettingsScreensModule::registerTypes();
+        NotificationScreensModule::registerTypes();
+        HelpScreensModule::registerTypes();
         FrameScheduler::setInstance(&m_frames);
         // The test runner replaced the handler the test main installed: trap QML warnings
         // again, passing them on to the runner's log.
