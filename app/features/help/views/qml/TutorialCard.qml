@@ -41,13 +41,16 @@ FocusScope {
                 width: 112
                 card: tutorialCard.card
             }
-            ColumnLayout {
+            // A plain column: its height follows the texts as they wrap at the width
+            // they get (a layout's would keep the height of one unwrapped line).
+            Column {
+                id: texts
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 spacing: 4
                 KitText {
                     objectName: "cardTitle"
-                    Layout.fillWidth: true
+                    width: texts.width
                     text: tutorialCard.card.title || ""
                     textStyle: Theme.text.titleSmall
                     weight: Font.Bold
@@ -57,7 +60,7 @@ FocusScope {
                     elide: Text.ElideRight
                 }
                 KitText {
-                    Layout.fillWidth: true
+                    width: texts.width
                     visible: text !== ""
                     text: tutorialCard.card.description || ""
                     textStyle: Theme.text.bodySmall
@@ -67,7 +70,7 @@ FocusScope {
                     elide: Text.ElideRight
                 }
                 Flow {
-                    Layout.fillWidth: true
+                    width: texts.width
                     spacing: 8
                     KitText {
                         text: tutorialCard.card.durationText || ""
