@@ -41,16 +41,13 @@ FocusScope {
                 width: 112
                 card: tutorialCard.card
             }
-            // A plain column: its height follows the texts as they wrap at the width
-            // they get (a layout's would keep the height of one unwrapped line).
-            Column {
-                id: texts
+            ColumnLayout {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 spacing: 4
                 KitText {
                     objectName: "cardTitle"
-                    width: texts.width
+                    Layout.fillWidth: true
                     text: tutorialCard.card.title || ""
                     textStyle: Theme.text.titleSmall
                     weight: Font.Bold
@@ -60,7 +57,7 @@ FocusScope {
                     elide: Text.ElideRight
                 }
                 KitText {
-                    width: texts.width
+                    Layout.fillWidth: true
                     visible: text !== ""
                     text: tutorialCard.card.description || ""
                     textStyle: Theme.text.bodySmall
@@ -70,7 +67,7 @@ FocusScope {
                     elide: Text.ElideRight
                 }
                 Flow {
-                    width: texts.width
+                    Layout.fillWidth: true
                     spacing: 8
                     KitText {
                         text: tutorialCard.card.durationText || ""
