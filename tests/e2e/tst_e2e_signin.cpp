@@ -102,12 +102,12 @@ private slots:
         PAZUNO_E2E_VERIFY(session, session.app().waitForRoute(nextTab, deadline(), mark),
                           QStringLiteral("the keyboard did not reach the tab ") + nextTab);
 
-        // Back to the chosen tab, on to the Menu button; in the drawer past "Settings" to
-        // "Log out"; in "Log out?" past "Cancel" to "Log out".
+        // Back to the chosen tab, on to the Menu button; in the drawer past "Settings" and
+        // "Notifications" to "Log out"; in "Log out?" past "Cancel" to "Log out".
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           session.keyboard().press(QStringLiteral("shift+Tab Tab Tab space")) &&
-                              session.keyboard().press(QStringLiteral("Tab Tab Return")) &&
+                              session.keyboard().press(QStringLiteral("Tab Tab Tab Return")) &&
                               session.keyboard().press(QStringLiteral("Tab Tab space")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(

@@ -30,7 +30,9 @@
 #include "features/business/views/business_screens_module.h"
 #include "features/dashboard/views/dashboard_screens_module.h"
 #include "features/debt/views/debt_screens_module.h"
+#include "features/help/views/help_screens_module.h"
 #include "features/inventory/screens/inventory_screens_module.h"
+#include "features/notification/views/notification_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/settings/views/settings_screens_module.h"
@@ -146,6 +148,8 @@ private slots:
         BusinessScreensModule::registerTypes();
         DebtScreensModule::registerTypes();
         TeamScreensModule::registerTypes();
+        NotificationScreensModule::registerTypes();
+        HelpScreensModule::registerTypes();
         FrameScheduler::setInstance(&m_frames);
         // The test runner replaced the handler the test main installed: trap QML warnings
         // again, passing them on to the runner's log.
