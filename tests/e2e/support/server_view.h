@@ -36,19 +36,6 @@ public:
         return salesWhere("customerName", customerName);
     }
 
-private:
-    QList<QJsonObject> salesWhere(const char* key, const QString& value) {
-        const QJsonObject answer = call("GET", "/sales?limit=100", {});
-        const QJsonValue data = answer.value("data");
-        const QJsonArray items =
-            data.isArray() ? data.toArray() : data.toObject().value("items").toArray();
-        QList<QJsonObject> found;
-        for (const QJsonValue& sale : items)
-            if (sale.toObject().value(QLatin1String(key)).toString() == value)
-                found << sale.toObject();
-        return found;
-    }
-
     // The total of the shop's sales recorded on that local calendar day, and their number.
     std::pair<double, int> takingsOn(const QDate& day) {
         const QJsonObject answer = call("GET", "/sales?limit=100", {});
@@ -71,6 +58,18 @@ private:
     QJsonObject get(const QString& path) { return call("GET", path, {}); }
 
 private:
+    QList<QJsonObject> salesWhere(const char* key, const QString& value) {
+        const QJsonObject answer = call("GET", "/sales?limit=100", {});
+        const QJsonValue data = answer.value("data");
+        const QJsonArray items =
+            data.isArray() ? data.toArray() : data.toObject().value("items").toArray();
+        QList<QJsonObject> found;
+        for (const QJsonValue& sale : items)
+            if (sale.toObject().value(QLatin1String(key)).toString() == value)
+                found << sale.toObject();
+        return found;
+    }
+
     QJsonObject call(const QByteArray& method, const QString& path, const QByteArray& body) {
         QNetworkRequest request(QUrl(m_base + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");

@@ -43,8 +43,6 @@ struct Model {
     std::vector<Topic> topics;
 };
 
-std::string s(const QString& text) { return text.toStdString(); }
-
 QString randomId(const char* prefix) {
     QByteArray raw(8, Qt::Uninitialized);
     QRandomGenerator::system()->generate(raw.begin(), raw.end());
