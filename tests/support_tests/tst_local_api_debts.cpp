@@ -174,8 +174,8 @@ private slots:
                                                           {"operations", Json::array({Json{
                                                                {"operationId", "pay-1"},
                                                                {"type", "debt.recordPayment"},
-                                                               {"payload", payload}}})}})))
-                                 ["data"]["results"][0];
+                                                               {"payload", payload}}})}}),
+                                     token))["data"]["results"][0];
         QCOMPARE(verdict["status"], Json("duplicate"));
         QCOMPARE((*api->debt(id))["outstandingAmount"], Json(29000));
     }

@@ -116,7 +116,12 @@ private slots:
         remote.reset();
         AppRouter::setCurrent(nullptr);
         router.reset();
-        const QStringList warnings = takeQmlWarnings();
+        // The thumbnails' closed port is refused on purpose (the card falls back to its
+        // drawn frame); any other warning fails the case.
+        QStringList warnings = takeQmlWarnings();
+        warnings.removeIf([](const QString& w) {
+            return w.contains(QLatin1String("QQuickImage: Connection refused"));
+        });
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 

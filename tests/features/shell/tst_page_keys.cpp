@@ -27,6 +27,7 @@
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/main_controller.h"
 #include "features/auth/screens/auth_screens_module.h"
+#include "features/debt/views/debt_screens_module.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/controllers/product_form_controller.h"
 #include "features/inventory/fake_inventory_api.h"
@@ -180,6 +181,7 @@ private slots:
         InventoryScreensModule::registerTypes();
         inventory::StockScreensModule::registerTypes();
         SalesScreensModule::registerTypes();
+        DebtScreensModule::registerTypes();
         installQmlWarningTrap();
         MainAppSlots::instance().setReduceMotion(true);
     }

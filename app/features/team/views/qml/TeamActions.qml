@@ -12,7 +12,8 @@ QtObject {
         return context && context.Window.window ? context.Window.window.activeFocusItem : null
     }
     function giveBack(item) {
-        if (item) item.forceActiveFocus()
+        // The item may have gone with its page meanwhile (a destroyed item has no methods).
+        if (item && typeof item.forceActiveFocus === "function") item.forceActiveFocus()
     }
 
     // The add dialog (member null or undefined) or the edit dialog of the member; it
