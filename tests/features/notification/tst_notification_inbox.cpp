@@ -190,6 +190,47 @@ private slots:
         QCOMPARE(pageRequests().last(), QStringLiteral("limit=20"));
     }
 
+    // A count the server gave before a mark of ours reached it, arriving after the mark:
+    // it is not taken (the badge would show the marked one unread again); the count is
+    // asked again once the mark landed.
+    void aCountOlderThanAMarkIsAskedAgain_data() {
+        QTest::addColumn<bool>("markStillOut");
+        QTest::newRow("the mark landed first") << false;
+        QTest::newRow("the mark still on its way") << true;
+    }
+    void aCountOlderThanAMarkIsAskedAgain() {
+        QFETCH(bool, markStillOut);
+        Fault held;
+        held.hang = true;
+        held.times = 1;
+        server->setFault(QStringLiteral("/notifications/unread-count"), held);
+        if (markStillOut) {
+            Fault slow;
+            slow.delayMs = 500;
+            server->setFault(QStringLiteral("/notifications/{id}/read"), slow);
+        }
+        NotificationController& c = start();
+        QList<int> shown;
+        connect(&c, &NotificationController::unreadCountChanged, this,
+                [&] { shown << c.unreadCount(); });
+        settle(c);
+        QTRY_COMPARE(server->heldCount(), 1);
+
+        if (markStillOut) {
+            c.markRead(QStringLiteral("n0"));
+            QTRY_COMPARE(server->count("PATCH", QStringLiteral("/notifications/n0/read")), 1);
+        } else {
+            await(c.markAsRead(QStringLiteral("n0")));
+        }
+        server->releaseHeld(200, R"({"success":true,"message":"OK","data":{"count":5}})");
+        QTRY_COMPARE(server->count("GET", QStringLiteral("/notifications/unread-count")), 2);
+        QTRY_COMPARE(c.unreadCount(), 4);
+        QTest::qWait(50);
+        QCOMPARE(c.unreadCount(), 4);
+        QVERIFY2(!shown.contains(5), qPrintable(QStringLiteral("%1").arg(shown.size())));
+        QVERIFY(c.notifications()[0].isRead());
+    }
+
     void markingRead() {
         NotificationController& c = start();
         settle(c);

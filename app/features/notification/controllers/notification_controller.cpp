@@ -278,6 +278,7 @@ QCoro::Task<> NotificationController::fetchNotifications(bool refresh) {
 QCoro::Task<> NotificationController::fetchUnreadCount() {
     QPointer<NotificationController> self(this);
     const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const quint64 marks = m_markGeneration;
     QCoro::Task<Result<qint64>> call = m_repo.getUnreadCount();
     const Result<qint64> result = co_await call;
     if (const Failure* failure = result.failureOrNull()) {
@@ -285,6 +286,17 @@ QCoro::Task<> NotificationController::fetchUnreadCount() {
         co_return;
     }
     if (!self || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    if (marks != m_markGeneration) {
+        // The server may have counted before it applied a mark made since: ask again once
+        // no mark is on its way.
+        if (m_marksInFlight > 0) {
+            m_countOutdated = true;
+        } else {
+            auto again = fetchUnreadCount();
+            Q_UNUSED(again);
+        }
+        co_return;
+    }
     const qint64 count = *result.valueOrNull();
     setUnreadCount(int(std::clamp<qint64>(count, 0, std::numeric_limits<int>::max())));
 }
@@ -332,10 +344,13 @@ QCoro::Task<> NotificationController::markAsRead(QString id) {
     }
     if (m_selected && m_selected->id == id) setSelected(m_selected->copyWith());
 
+    QPointer<NotificationController> self(this);
+    markSent();
     QCoro::Task<Result<QString>> call = m_repo.markNotificationRead(id);
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull())
         log(QStringLiteral("markAsRead(") + id + QStringLiteral(") failed: ") + failure->message());
+    if (self) markLanded();
 }
 
 QCoro::Task<> NotificationController::markAllAsRead() {
@@ -350,10 +365,26 @@ QCoro::Task<> NotificationController::markAllAsRead() {
     if (m_selected && !m_selected->isRead()) setSelected(m_selected->copyWith());
     if (changed) notificationsUpdated();
 
+    QPointer<NotificationController> self(this);
+    markSent();
     QCoro::Task<Result<QString>> call = m_repo.markAllRead();
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull())
         log(QStringLiteral("markAllAsRead failed: ") + failure->message());
+    if (self) markLanded();
+}
+
+void NotificationController::markSent() {
+    ++m_markGeneration;
+    ++m_marksInFlight;
+}
+
+void NotificationController::markLanded() {
+    if (m_marksInFlight > 0) --m_marksInFlight;
+    if (m_marksInFlight > 0 || !m_countOutdated) return;
+    m_countOutdated = false;
+    auto again = fetchUnreadCount();
+    Q_UNUSED(again);
 }
 
 void NotificationController::onScroll(qreal offset, qreal maxExtent) {

@@ -108,7 +108,8 @@ public:
     // notification (one without a sending time counts as sent now).
     [[nodiscard]] std::vector<NotificationGroup> groupedNotifications() const;
     // Marks read locally at once (the count lowered once), then on the server; a failure
-    // is only logged.
+    // is only logged. A count answer that may not know of the mark is not taken: the count
+    // is asked again after the mark reached the server.
     QCoro::Task<> markAsRead(QString id);
     // Nothing at all when the count is 0; else every loaded one read, the count 0, and one
     // request.
@@ -142,6 +143,9 @@ signals:
 
 private:
     void setUnreadCount(int count);
+    // Bookkeeping of a read mark sent to the server, around its request.
+    void markSent();
+    void markLanded();
     void setLoading(bool loading);
     void setLoadingMore(bool loading);
     void setHasMore(bool hasMore);
@@ -162,6 +166,11 @@ private:
     std::optional<QString> m_nextCursor;
     bool m_hasMore = true;
     quint64 m_generation = 0;
+    // A count the server gave while a read mark of ours was on its way may predate that
+    // mark: such an answer is dropped and the count asked again once the marks landed.
+    quint64 m_markGeneration = 0;
+    int m_marksInFlight = 0;
+    bool m_countOutdated = false;
     NotificationRowsModel m_rows;
 };
 
