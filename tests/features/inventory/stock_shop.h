@@ -107,7 +107,12 @@ struct Shop {
             QTest::qWait(2);
         QTest::qWait(10);
     }
-    void offline() { h.network->markServerUnreachable(QStringLiteral("test")); }
+    // The server goes away for real: an answer still on its way from start() would
+    // otherwise prove the server reachable again and put the device back online.
+    void offline() {
+        shopServer.suspend();
+        h.network->markServerUnreachable(QStringLiteral("test"));
+    }
     qint64 serverStock() const { return (*api.product(productId))["quantity"].get<qint64>(); }
     double localStock() { return await(h.database->getProductById(productId))->quantity; }
     bool localSynced() { return await(h.database->getProductById(productId))->synced; }
