@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
@@ -86,8 +87,25 @@ public:
     // A click in the middle of the item.
     void click(QQuickItem* item) const {
         if (!item) return;
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        // On a busy machine a freshly built item may not have its place yet (a layout or
+        // a list not polished): click where it has settled, not where it was first put.
+        QPointer<QQuickItem> target(item);
+        const auto centreOf = [&] {
+            return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        };
+        QPointF centre = centreOf();
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                if (!target) return true;
+                const QPointF now = centreOf();
+                const bool still = target->width() > 0 && target->height() > 0 && now == centre;
+                centre = now;
+                return still;
+            },
+            1000);
+        Q_UNUSED(settled);  // still moving after a second: click where it is now
+        if (!target) return;
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf().toPoint());
     }
     // Waits for a visible item of that name, then clicks it; false when none showed.
     [[nodiscard]] bool clickWhenShown(const QString& name, int timeoutMs = 5000) const {

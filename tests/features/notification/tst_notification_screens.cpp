@@ -52,6 +52,12 @@ class TestNotificationScreens : public QObject {
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr) {
         return page->find(name, under);
     }
+    // The property of a named item, or nothing while the item is not there (yet): a wait
+    // for a value must not dereference an item that has not been built.
+    QVariant prop(const QString& name, const char* property) {
+        QQuickItem* item = find(name);
+        return item ? item->property(property) : QVariant();
+    }
     NotificationController& controller() { return registry().find<NotificationController>(); }
 
 private slots:
@@ -106,12 +112,12 @@ private slots:
     void theWideInboxSelectsTheFirstAndMarksAllFromTheKeyboard() {
         show("NotificationScreen", 1280);
         QTRY_COMPARE(controller().selectedId(), QStringLiteral("n0"));
-        QTRY_COMPARE(find("unreadBadge")->property("label").toString(), QStringLiteral("4 unread"));
+        QTRY_COMPARE(prop(QStringLiteral("unreadBadge"), "label").toString(), QStringLiteral("4 unread"));
         QTRY_COMPARE(server->count("PATCH", QStringLiteral("/notifications/n0/read")), 1);
-        QCOMPARE(find("detailTitle")->property("text").toString(), QStringLiteral("Notification n0"));
-        QCOMPARE(find("readBadge")->property("label").toString(), QStringLiteral("Read"));
+        QCOMPARE(prop(QStringLiteral("detailTitle"), "text").toString(), QStringLiteral("Notification n0"));
+        QCOMPARE(prop(QStringLiteral("readBadge"), "label").toString(), QStringLiteral("Read"));
         QTRY_VERIFY(find("notificationTile"));
-        QVERIFY(find("notificationTile")->property("selected").toBool());
+        QVERIFY(prop(QStringLiteral("notificationTile"), "selected").toBool());
         QVERIFY(find("pagingSpinner"));
         // Marking the shown notification read changed the view in place; another selection
         // gets a view of its own.
@@ -119,11 +125,11 @@ private slots:
         await(controller().markAsRead(QStringLiteral("n0")));
         QCOMPARE(find("selectedDetail"), detail.data());
         controller().selectNotification(2);
-        QTRY_COMPARE(find("detailTitle")->property("text").toString(), QStringLiteral("Notification n2"));
+        QTRY_COMPARE(prop(QStringLiteral("detailTitle"), "text").toString(), QStringLiteral("Notification n2"));
         QTRY_VERIFY(detail.isNull());
         QTRY_COMPARE(controller().unreadCount(), 3);
         // The first row lost the selection to the third.
-        QTRY_VERIFY(!find("notificationTile")->property("selected").toBool());
+        QTRY_VERIFY(!prop(QStringLiteral("notificationTile"), "selected").toBool());
 
         QVERIFY2(page->tabTo(QStringLiteral("markAllButton")), qPrintable(page->focusedName()));
         page->key(Qt::Key_Space);

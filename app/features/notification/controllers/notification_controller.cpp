@@ -350,7 +350,7 @@ QCoro::Task<> NotificationController::markAsRead(QString id) {
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull())
         log(QStringLiteral("markAsRead(") + id + QStringLiteral(") failed: ") + failure->message());
-    if (self) markLanded();
+    if (self) markLanded(result.failureOrNull() == nullptr);
 }
 
 QCoro::Task<> NotificationController::markAllAsRead() {
@@ -371,7 +371,7 @@ QCoro::Task<> NotificationController::markAllAsRead() {
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull())
         log(QStringLiteral("markAllAsRead failed: ") + failure->message());
-    if (self) markLanded();
+    if (self) markLanded(result.failureOrNull() == nullptr);
 }
 
 void NotificationController::markSent() {
@@ -379,10 +379,13 @@ void NotificationController::markSent() {
     ++m_marksInFlight;
 }
 
-void NotificationController::markLanded() {
+void NotificationController::markLanded(bool reachedServer) {
     if (m_marksInFlight > 0) --m_marksInFlight;
     if (m_marksInFlight > 0 || !m_countOutdated) return;
     m_countOutdated = false;
+    // A mark that never reached the server (refused, cancelled as the client goes) leaves
+    // nothing to learn: the local figure stays until the next refresh.
+    if (!reachedServer) return;
     auto again = fetchUnreadCount();
     Q_UNUSED(again);
 }

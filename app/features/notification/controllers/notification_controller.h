@@ -145,7 +145,7 @@ private:
     void setUnreadCount(int count);
     // Bookkeeping of a read mark sent to the server, around its request.
     void markSent();
-    void markLanded();
+    void markLanded(bool reachedServer);
     void setLoading(bool loading);
     void setLoadingMore(bool loading);
     void setHasMore(bool hasMore);
