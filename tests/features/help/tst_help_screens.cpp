@@ -3,7 +3,9 @@
 // live (remote configuration's live update reloads the catalogue); "Skip" hides a prompt;
 // the help link stays after completion; the tutorial page and its unavailable state.
 
+#include <QFile>
 #include <QQuickItem>
+#include <functional>
 #include <QtTest>
 
 #include "core/routing/app_router.h"
@@ -166,6 +168,44 @@ private slots:
         // A card opens its tutorial page.
         page->click(find("tutorialCard_m"));
         QTRY_COMPARE(router->location(), QStringLiteral("/help/m"));
+    }
+
+    // The shipped catalogue at the narrowest width: every card of a list ends above the
+    // next one (a card's height follows the lines its text wraps to at its real width).
+    void theShippedCardsStackWithoutOverlapAtEveryWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 480;
+        QTest::newRow("two to a row") << 1280;
+    }
+    void theShippedCardsStackWithoutOverlapAtEveryWidth() {
+        QFETCH(int, width);
+        QFile shipped(QStringLiteral(PAZUNO_ASSET_DIR "/tutorials/catalog.json"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        signIn(QStringLiteral("admin")).service(QString::fromUtf8(shipped.readAll()));
+        startRouter();
+        show("HelpScreen { anchors.fill: parent }", width);
+        QTRY_VERIFY(find("popularSection"));
+        QTest::qWait(50);
+        QList<QQuickItem*> cards;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (item->objectName().startsWith(QLatin1String("tutorialCard_")) && item->isVisible())
+                cards << item;
+            for (QQuickItem* child : item->childItems()) collect(child);
+        };
+        collect(page->window()->contentItem());
+        QVERIFY(cards.size() > 3);
+        for (QQuickItem* a : cards) {
+            const QRectF ra = a->mapRectToScene(QRectF(0, 0, a->width(), a->height()));
+            QVERIFY2(a->height() >= a->implicitHeight() - 0.5,
+                     qPrintable(a->objectName() + QStringLiteral(" is cut: %1 of %2")
+                                                      .arg(a->height()).arg(a->implicitHeight())));
+            for (QQuickItem* b : cards) {
+                if (a == b || a->parentItem() != b->parentItem()) continue;
+                const QRectF rb = b->mapRectToScene(QRectF(0, 0, b->width(), b->height()));
+                QVERIFY2(!ra.intersects(rb), qPrintable(a->objectName() + QStringLiteral(" overlaps ") +
+                                                        b->objectName()));
+            }
+        }
     }
 
     void nothingForARoleWithoutTutorials() {
