@@ -196,6 +196,25 @@ void prepareBusinessPage(const QByteArray& name, test::FakeApiServer& server) {
 
 }  // namespace
 
+// The inbox's failed and loading pages read a fresh inbox whose first page fails or never
+// comes; the page after them gets a fresh inbox over a healthy server again.
+void prepareInboxPage(const QByteArray& name, test::FakeApiServer& server) {
+    static bool faulted = false;
+    const bool failing = name == "notifications-error";
+    const bool loading = name == "notifications-loading";
+    if (!failing && !loading && !faulted) return;
+    registry().remove<NotificationController>();
+    server.releaseHeld(503);
+    server.clearFault(QStringLiteral("/notifications/user"));
+    faulted = failing || loading;
+    if (failing)
+        server.setFault(QStringLiteral("/notifications/user"),
+                        test::Fault{.status = 500,
+                                    .body = R"({"success":false,"message":"Internal server error"})"});
+    else if (loading)
+        server.setFault(QStringLiteral("/notifications/user"), test::Fault{.hang = true});
+}
+
 // The debt pages' server and list: each list page starts a list of its own against the
 // demo shop, in the state the page shows (a page that loads for ever, a server that fails
 // over an empty table, a shop where nobody owes anything); the detail pages' server holds
@@ -390,6 +409,7 @@ int main(int argc, char** argv) {
         }
         if (QByteArray(page.name).startsWith("debt"))
             prepareDebtPage(QByteArray(page.name), *session.server, *session.clock);
+        prepareInboxPage(QByteArray(page.name), *session.server);
         // The sales pages read the shared sales controller after its first loads: one of
         // the demo shop's session (a controller an earlier page built before the sign-in
         // holds the other server's answer).

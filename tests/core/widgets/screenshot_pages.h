@@ -219,6 +219,11 @@ inline constexpr std::array pages = {
          "import QtQuick\nimport Pazuno.Notification\nNotificationScreen { implicitHeight: 800\n"
          "Component.onCompleted: { controller.markAllRead(); "
          "if (!controller.unreadOnly) controller.toggleUnreadFilter() } }"},
+    // The inbox whose first page failed, and the inbox still loading it.
+    Page{"notifications-error",
+         "import QtQuick\nimport Pazuno.Notification\nNotificationScreen { implicitHeight: 800 }"},
+    Page{"notifications-loading",
+         "import QtQuick\nimport Pazuno.Notification\nNotificationScreen { implicitHeight: 800 }"},
     // The help centre over the shipped catalogue, a tutorial page (its video is still to
     // come) and one the user cannot see.
     Page{"help", "import QtQuick\nimport Pazuno.Help\nHelpScreen { implicitHeight: 800 }"},

@@ -196,6 +196,38 @@ private slots:
         QVERIFY(page->texts().contains(QStringLiteral("Business information")));
     }
 
+    // The info card's rows fit their card and the card its panel, however the values
+    // wrap; on the wide form the joining date reads on one line.
+    void theInfoCardFitsItsPanel_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void theInfoCardFitsItsPanel() {
+        QFETCH(int, width);
+        signIn("admin@demo.pazuno.test", "admin");
+        show("BusinessProfileScreen", width);
+        QTRY_VERIFY(find("businessInfoCard"));
+        QTRY_VERIFY(find("infoMemberSince"));
+        QTest::qWait(50);
+        const auto rect = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QQuickItem* card = find("businessInfoCard");
+        const QRectF cardRect = rect(card);
+        for (QQuickItem* row : card->findChildren<QQuickItem*>()) {
+            if (row->objectName().isEmpty() || !row->property("value").isValid()) continue;
+            QVERIFY2(cardRect.contains(rect(row)), qPrintable(row->objectName()));
+        }
+        if (QQuickItem* panel = find("businessIdentityPanel"))
+            QVERIFY2(rect(panel).contains(cardRect), "the info card runs past its panel");
+        if (width == 1280) {
+            QQuickItem* date = page->find(QStringLiteral("infoValue"), find("infoMemberSince"));
+            QVERIFY(date);
+            QCOMPARE(date->property("lineCount").toInt(), 1);
+        }
+    }
+
     // An administrator types a new description and saves with the keyboard; the form
     // stays, the toast says so, and only the changed profile goes to the server.
     void anAdministratorSavesTheProfile() {

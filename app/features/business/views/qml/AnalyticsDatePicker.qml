@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
@@ -58,6 +59,7 @@ Popup {
     }
 
     background: Rectangle { radius: 16; color: Theme.colors.surface; border.color: Theme.colors.border }
+    T.Overlay.modal: Rectangle { color: Kit.alpha(Theme.scheme.scrim, 0.45) }
 
     contentItem: ColumnLayout {
         spacing: 10

@@ -1,27 +1,37 @@
 import QtQuick
-import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
 
 // One line of the info card: the icon, the label in small muted type and the value at
-// the right in medium semi-bold type, at most two lines.
-RowLayout {
+// the right in medium semi-bold type, at most two lines. The row is as tall as what it
+// shows at its width.
+Item {
     id: row
     property string icon: "info"
     property string label
     property string value
-    spacing: 10
-    PazunoIcon { Layout.alignment: Qt.AlignVCenter; name: row.icon; size: 18; color: Theme.colors.textMuted }
+    implicitHeight: Math.max(glyph.height, caption.implicitHeight, shown.implicitHeight)
+    PazunoIcon {
+        id: glyph
+        anchors.verticalCenter: parent.verticalCenter
+        name: row.icon
+        size: 18
+        color: Theme.colors.textMuted
+    }
     KitText {
-        Layout.alignment: Qt.AlignVCenter
+        id: caption
+        x: glyph.width + 10
+        anchors.verticalCenter: parent.verticalCenter
         text: row.label
         textStyle: Theme.text.bodySmall
         color: Theme.colors.textMuted
     }
     KitText {
+        id: shown
         objectName: "infoValue"
-        Layout.fillWidth: true
-        Layout.alignment: Qt.AlignVCenter
+        x: caption.x + caption.width + 10
+        width: Math.max(0, row.width - x)
+        anchors.verticalCenter: parent.verticalCenter
         horizontalAlignment: Text.AlignRight
         text: row.value
         textStyle: Theme.text.bodyMedium

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
 import Pazuno.Business
 
-// The wide profile: the identity panel (280 wide) beside the form card in one scrolling
+// The wide profile: the identity panel (320 wide) beside the form card in one scrolling
 // column at most 900 wide; below them, for an administrator, "Save changes".
 Item {
     id: screen
@@ -32,35 +31,38 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         contentWidth: width
-        contentHeight: column.implicitHeight + 48
+        contentHeight: column.height + 48
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
-        ColumnLayout {
+        // Placed by the heights the cards report: their text wraps at the widths given here.
+        Column {
             id: column
             width: Math.min(900, scroller.width - 48)
             x: (scroller.width - width) / 2
             y: 24
             spacing: 20
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 20
+            Item {
+                width: parent.width
+                height: Math.max(identity.implicitHeight, formCard.implicitHeight)
                 BusinessIdentityPanel {
-                    Layout.preferredWidth: 280
-                    Layout.alignment: Qt.AlignTop
+                    id: identity
+                    width: 320
+                    height: implicitHeight
                     form: profileForm
                 }
                 BusinessFormCard {
                     id: formCard
-                    Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
+                    x: identity.width + 20
+                    width: parent.width - x
+                    height: implicitHeight
                     form: profileForm
                 }
             }
             PazunoButton {
                 objectName: "saveChangesButton"
                 visible: profileForm.isAdmin
-                Layout.fillWidth: true
+                width: parent.width
                 buttonHeight: 54
                 label: "Save changes"
                 loading: profileForm.busy
