@@ -17,9 +17,6 @@ inline const QString offlineTokenExpires = QStringLiteral("offline_token_expires
 inline const QString lastLoggedInEmail = QStringLiteral("last_logged_in_email");
 // Who the offline queue belongs to: the user id and business id of its session.
 inline const QString offlineQueueOwner = QStringLiteral("offline_queue_owner");
-// "1" while the session's sign-in passed a second factor (or the user turned two-step
-// verification on since); kept across restarts and business switches, gone at sign-out.
-inline const QString secondFactor = QStringLiteral("session_second_factor");
 
 // The per-address copies kept for offline sign-in and the offline session token.
 inline const QString offlineUserPrefix = QStringLiteral("offline_user_");

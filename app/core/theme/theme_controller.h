@@ -25,7 +25,6 @@ class ThemeController : public QObject {
     // The light theme's tokens whatever the mode (the storage-unavailable page is always
     // light).
     Q_PROPERTY(pazuno::PazunoColors lightColors READ lightColors CONSTANT)
-    Q_PROPERTY(pazuno::PazunoColors darkColors READ darkColors CONSTANT)
     Q_PROPERTY(QString bodyFamily READ bodyFamily CONSTANT)
     Q_PROPERTY(QString headingFamily READ headingFamily CONSTANT)
     Q_PROPERTY(QString moneyFamily READ moneyFamily CONSTANT)
@@ -48,7 +47,6 @@ public:
     [[nodiscard]] const TextTheme& text() const { return m_data.textTheme; }
     [[nodiscard]] const ColorScheme& scheme() const { return m_data.colorScheme; }
     [[nodiscard]] const PazunoColors& lightColors() const { return PazunoColors::light(); }
-    [[nodiscard]] const PazunoColors& darkColors() const { return PazunoColors::dark(); }
     [[nodiscard]] QString bodyFamily() const { return font_family::body; }
     [[nodiscard]] QString headingFamily() const { return font_family::heading; }
     [[nodiscard]] QString moneyFamily() const { return font_family::money; }

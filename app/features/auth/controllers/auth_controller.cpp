@@ -1,4 +1,5 @@
 #include "features/auth/controllers/auth_controller.h"
+#include "features/auth/utils/second_factor_flag.h"
 
 #include <QDebug>
 #include <QMap>
@@ -341,7 +342,7 @@ QCoro::Task<> AuthController::clearSession() {
         for (const QString& key : {session_key::currentUser, session_key::currentBusiness,
                                    session_key::token, session_key::refreshToken,
                                    session_key::offlineToken, session_key::offlineTokenExpires,
-                                   session_key::secondFactor})
+                                   second_factor::storageKey})
             if (s->getString(key)) removals.push_back(s->remove(key));
         for (auto& removal : removals) co_await removal;
     } else {
@@ -832,7 +833,7 @@ QCoro::Task<Result<AuthResponse>> AuthController::establishSession(SessionTicket
     if (answer.user) {
         QCoro::Task<bool> stillCurrent = writes.holds();
         if (!(co_await stillCurrent)) co_return notAdopted(Adoption::overtaken);
-        QCoro::Task<> flag = rememberSecondFactor(entry == Entry::secondFactor);
+        QCoro::Task<> flag = second_factor::remember(entry == Entry::secondFactor);
         co_await flag;
     }
     QCoro::Task<bool> holding = writes.holds();
@@ -1362,19 +1363,6 @@ QCoro::Task<Result<QString>> AuthController::revokeOtherDevices() {
     auto* device = registry().maybeFind<DeviceInfoService>();
     return m_repository.revokeOtherDevices(device ? device->deviceId() : QString());
 }
-bool AuthController::signedInWithSecondFactor() const {
-    auto* s = store();
-    return s && s->getString(session_key::secondFactor) == QStringLiteral("1");
-}
-
-QCoro::Task<> AuthController::rememberSecondFactor(bool on) {
-    auto* s = store();
-    if (!s) co_return;
-    QCoro::Task<> write =
-        on ? s->setString(session_key::secondFactor, QStringLiteral("1")) : s->remove(session_key::secondFactor);
-    co_await write;
-}
-
 QCoro::Task<Result<TotpSetupData>> AuthController::setupTotp() { return m_repository.setupTotp(); }
 QCoro::Task<Result<QStringList>> AuthController::enableTotp(QString code) {
     return m_repository.enableTotp(std::move(code));

@@ -192,11 +192,6 @@ public:
     QCoro::Task<Result<QStringList>> enableTotp(QString code);
     QCoro::Task<Result<QString>> disableMfa(QString password);
     QCoro::Task<Result<QStringList>> regenerateBackupCodes();
-    // Whether this session's sign-in passed a second factor, or two-step verification was
-    // turned on since (stored with the session: it survives a restart and a business
-    // switch, and goes at sign-out).
-    [[nodiscard]] bool signedInWithSecondFactor() const;
-    QCoro::Task<> rememberSecondFactor(bool on);
     // The signed-in user with the new picture; the stored session follows. Never throws.
     // upload: the session the picture was uploaded for (taken before the upload); nothing
     // changes when another session is current by now.

@@ -5,6 +5,7 @@
 #include "core/services/device_info_service.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/auth/utils/second_factor_flag.h"
 #include "features/settings/controllers/settings_tasks.h"
 
 namespace pazuno {
@@ -37,7 +38,7 @@ private:
 
 SecuritySettingsController::SecuritySettingsController(QObject* parent)
     : QObject(parent), m_auth(registry().maybeFind<AuthController>()) {
-    m_twoFactorOn = m_auth && m_auth->signedInWithSecondFactor();
+    m_twoFactorOn = m_auth && second_factor::signedInWithSecondFactor();
 }
 
 void SecuritySettingsController::onInit() { refresh(); }
@@ -94,10 +95,7 @@ bool SecuritySettingsController::isThisDevice(const UserDevice& device, const QS
 }
 
 void SecuritySettingsController::setTwoFactorOn(bool on) {
-    if (m_auth) {
-        AuthController* auth = m_auth;
-        settings::runDetached([auth, on] { return auth->rememberSecondFactor(on); }, kLabel);
-    }
+    settings::runDetached([on] { return second_factor::remember(on); }, kLabel);
     if (on == m_twoFactorOn) return;
     m_twoFactorOn = on;
     emit twoFactorOnChanged();

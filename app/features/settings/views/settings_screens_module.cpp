@@ -15,6 +15,7 @@
 #include "features/auth/controllers/auth_controller.h"
 #include "core/routing/navigation_module.h"
 #include "core/services/locale_service.h"
+#include "core/theme/pazuno_colors.h"
 #include "features/settings/bindings/account_deletion_binding.h"
 #include "features/settings/bindings/settings_binding.h"
 #include "features/settings/controllers/app_preferences_actions.h"
@@ -198,6 +199,8 @@ void SettingsHubBridge::setThemeMode(int mode) const {
         },
         "SettingsController");
 }
+
+QVariant SettingsHubBridge::darkColors() { return QVariant::fromValue(PazunoColors::dark()); }
 
 bool SettingsHubBridge::shouldOfferHausa(bool remoteSwitch) {
     return pazuno::shouldOfferHausa(remoteSwitch, registry().maybeFind<LocaleService>());

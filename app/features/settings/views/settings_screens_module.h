@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariant>
 #include <QVariantMap>
 
 #include "features/settings/controllers/account_deletion_controller.h"
@@ -70,6 +71,8 @@ public:
     // ThemeService::Mode as a number (0 light, 1 dark, 2 system), through the controller.
     Q_INVOKABLE void setThemeMode(int mode) const;
 
+    // The dark colour set (the theme picker's dark miniature).
+    Q_INVOKABLE static QVariant darkColors();
     // Whether the Hausa question may be asked (never in this build).
     Q_INVOKABLE static bool shouldOfferHausa(bool remoteSwitch);
 

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Settings
 
 // "Light", "Dark" and "Match device" side by side: a framed miniature above each label.
 // `mode` is ThemeService::Mode (0 light, 1 dark, 2 system); choosing emits `chosen`.
@@ -55,14 +56,14 @@ RowLayout {
                                 width: option.modelData.mode === 2 ? parent.width / 2 : parent.width
                                 height: parent.height
                                 radius: option.modelData.mode === 2 ? 0 : 11
-                                palette: option.modelData.mode === 1 ? Theme.darkColors : Theme.lightColors
+                                palette: option.modelData.mode === 1 ? SettingsHub.darkColors() : Theme.lightColors
                             }
                             ThemePreview {
                                 visible: option.modelData.mode === 2
                                 width: parent.width / 2
                                 height: parent.height
                                 radius: 0
-                                palette: Theme.darkColors
+                                palette: SettingsHub.darkColors()
                             }
                         }
                     }
