@@ -26,7 +26,7 @@ EditProfileController::EditProfileController(QObject* parent)
         if (const auto& user = m_auth->currentUser()) {
             m_firstName = user->firstName;
             m_lastName = user->lastName;
-            m_phone = formatPhoneNumber(user->phone);
+            m_phone = StringExtensions::formatPhoneNumber(user->phone);
         }
         connect(m_auth, &AuthController::currentUserChanged, this,
                 &EditProfileController::avatarUrlChanged);
@@ -81,7 +81,7 @@ QCoro::Task<bool> EditProfileController::save() {
     steps.stillShown = [self] { return self && self->m_shown; };
     QCoro::Task<std::optional<Result<QString>>> saving = saveProfileWithPhoneCheck(
         *auth, steps, m_firstName.trimmed(), m_lastName.trimmed(),
-        formatPhoneNumber(m_phone.trimmed()));
+        StringExtensions::formatPhoneNumber(m_phone.trimmed()));
     const std::optional<Result<QString>> result = co_await saving;
     if (self) self->setSaving(false);
     if (!result) co_return false;

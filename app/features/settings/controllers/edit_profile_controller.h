@@ -13,7 +13,7 @@ namespace pazuno {
 class AuthController;
 class UploadController;
 
-class EditProfileController final : public QObject {
+class EditProfileController : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString firstName MEMBER m_firstName NOTIFY fieldsChanged)
     Q_PROPERTY(QString lastName MEMBER m_lastName NOTIFY fieldsChanged)

@@ -157,7 +157,7 @@ QVariantMap SettingsHubBridge::account() {
             {QStringLiteral("roleLabel"), roleLabel(role)}};
 }
 
-QString SettingsHubBridge::roleLabel(const QString& role) { return settingsRoleLabel(role); }
+QString SettingsHubBridge::roleLabel(const QString& role) { return settings::settingsRoleLabel(role); }
 
 void SettingsHubBridge::copyText(const QString& text) {
     if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);

@@ -49,7 +49,6 @@ ColumnLayout {
                     text: modelData
                     font.family: "IBM Plex Mono"
                     font.pixelSize: 15
-                    font.features: { "tnum": 1 }
                     weight: Font.DemiBold
                 }
             }

@@ -16,6 +16,9 @@ SettingsPageFrame {
     readonly property EditProfileController form: EditProfileController {}
 
     function save() {
+        form.firstName = firstField.text
+        form.lastName = lastField.text
+        form.phone = phoneField.text
         if (!firstField.validate() | !lastField.validate() | !phoneField.validate()) {
             form.validate()
             return
@@ -144,7 +147,6 @@ SettingsPageFrame {
                     Layout.fillWidth: true
                     text: screen.form.phone
                     validator: function (value) { return screen.form.phoneMessage(value) }
-                    onEdited: (value) => screen.form.phone = input.text
                     onSubmitted: screen.save()
                 }
                 PazunoTextField {

@@ -10,6 +10,16 @@ ColumnLayout {
     property string title
     property real innerSpacing: 0
     default property alias rows: rowsColumn.data
+    // The tops of the shown rows after the first (rows of no height are not rows).
+    readonly property var dividerOffsets: {
+        const tops = []
+        const shown = rowsColumn.visibleChildren
+        for (let i = 0; i < shown.length; ++i) {
+            if (shown[i].height <= 0) continue
+            tops.push(shown[i].y)
+        }
+        return tops.slice(1)
+    }
 
     spacing: 8
     KitText {
@@ -29,16 +39,14 @@ ColumnLayout {
             width: parent.width
             spacing: 0
         }
-        // The dividers between visible rows.
+        // A divider above every shown row but the first.
         Repeater {
-            model: rowsColumn.visibleChildren.length > 1 ? rowsColumn.visibleChildren.length - 1 : 0
+            model: group.dividerOffsets
             delegate: Rectangle {
-                required property int index
-                readonly property Item below: rowsColumn.visibleChildren[index + 1] || null
+                required property real modelData
                 objectName: "preferenceDivider"
-                x: 0
-                y: below ? below.y + group.innerSpacing : 0
-                width: parent ? parent.width : 0
+                y: modelData
+                width: rowsColumn.width
                 height: 1
                 color: Theme.colors.border
             }

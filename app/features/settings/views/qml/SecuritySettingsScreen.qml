@@ -20,8 +20,7 @@ SettingsPageFrame {
     crumbs: [{ label: Kit.tr("Settings", "Saituna"), route: "/settings" },
              { label: Kit.tr("Account", "Asusu"), route: "/settings/account" },
              { label: Kit.tr("Security", "Tsaro") }]
-    subtitle: Kit.tr("Two-step verification, devices and passkeys",
-                     "Tabbatarwa mai matakai biyu, na'urori da passkeys")
+    subtitle: ""
 
     function startSetup() { controller.startSetup() }
     function showBackupCodes(codes) {
@@ -169,6 +168,7 @@ SettingsPageFrame {
         Repeater {
             model: screen.controller.passkeys
             delegate: PreferenceTile {
+                id: passkeyTile
                 required property var modelData
                 objectName: "passkey_" + modelData.id
                 iconName: "fingerprint"
@@ -182,7 +182,7 @@ SettingsPageFrame {
                         iconName: "delete"
                         color: Theme.colors.danger
                         tooltip: Kit.tr("Remove passkey", "Cire passkey")
-                        onTapped: screen.confirmRemovePasskey(modelData)
+                        onTapped: screen.confirmRemovePasskey(passkeyTile.modelData)
                     }
                 }
             }

@@ -5,7 +5,7 @@ import Pazuno.Design
 // card with two muted lines and an accent bar.
 Rectangle {
     id: preview
-    property var palette: Theme.lightColors
+    property var colorSet: Theme.lightColors
     color: palette.background
     Column {
         anchors.fill: parent
@@ -15,30 +15,30 @@ Rectangle {
             width: parent.width
             height: (parent.height - 4) * 5 / 11
             radius: 3
-            color: preview.palette.plate
+            color: preview.colorSet.plate
             Column {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.leftMargin: 6
                 spacing: 4
-                Rectangle { width: (preview.width - 24) * 0.45; height: 3; radius: 1.5; color: preview.palette.onPlate }
-                Rectangle { width: (preview.width - 24) * 0.70; height: 4; radius: 2; color: preview.palette.onPlate }
+                Rectangle { width: (preview.width - 24) * 0.45; height: 3; radius: 1.5; color: preview.colorSet.onPlate }
+                Rectangle { width: (preview.width - 24) * 0.70; height: 4; radius: 2; color: preview.colorSet.onPlate }
             }
         }
         Rectangle {
             width: parent.width
             height: (parent.height - 4) * 6 / 11
             radius: 3
-            color: preview.palette.surface
+            color: preview.colorSet.surface
             border.width: 0.5
-            border.color: preview.palette.border
+            border.color: preview.colorSet.border
             Column {
                 anchors.fill: parent
                 anchors.margins: 6
                 spacing: (height - 12) / 2
-                Rectangle { width: parent.width * 0.8; height: 3; radius: 1.5; color: preview.palette.textMuted }
-                Rectangle { width: parent.width * 0.55; height: 3; radius: 1.5; color: preview.palette.textMuted }
-                Rectangle { width: parent.width * 0.5; height: 6; radius: 3; color: preview.palette.brand }
+                Rectangle { width: parent.width * 0.8; height: 3; radius: 1.5; color: preview.colorSet.textMuted }
+                Rectangle { width: parent.width * 0.55; height: 3; radius: 1.5; color: preview.colorSet.textMuted }
+                Rectangle { width: parent.width * 0.5; height: 6; radius: 3; color: preview.colorSet.brand }
             }
         }
     }

@@ -79,7 +79,6 @@ ColumnLayout {
                 text: content.setup.secret || ""
                 font.family: "IBM Plex Mono"
                 font.letterSpacing: 1.5
-                font.features: { "tnum": 1 }
                 weight: Font.DemiBold
                 wrapMode: Text.WrapAnywhere
             }

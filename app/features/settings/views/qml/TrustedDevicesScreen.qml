@@ -18,7 +18,7 @@ SettingsPageFrame {
     readonly property bool firstLoad: controller.loading && devices.length === 0
 
     title: Kit.tr("Trusted devices", "Na'urori Amintattu")
-    subtitle: Kit.tr("Devices that can open your shop", "Na'urorin da za su iya buɗe shagonka")
+    subtitle: ""
     crumbs: [{ label: Kit.tr("Settings", "Saituna"), route: "/settings" },
              { label: Kit.tr("Account", "Asusu"), route: "/settings/account" },
              { label: Kit.tr("Trusted devices", "Na'urori Amintattu") }]

@@ -29,7 +29,7 @@ bool LanguagePrompt::offer() const {
 
 QCoro::Task<> LanguagePrompt::answer(QString locale) {
     if (locale != QLatin1String("ha") && locale != QLatin1String("en")) co_return;
-    QPointer<LocaleService> locales = m_locales;
+    LocaleService* locales = m_locales;
     if (!locales) co_return;
     QCoro::Task<> marking = locales->markLanguagePromptAnswered();
     co_await marking;

@@ -17,7 +17,7 @@ class RemoteConfigService;
 // False whenever the build's Hausa switch is off, whatever the inputs.
 bool shouldOfferHausa(bool remoteSwitch, LocaleService* locales);
 
-class LanguagePrompt final : public QObject {
+class LanguagePrompt : public QObject {
     Q_OBJECT
     // Both services are registered: the host may ask (it never does without them).
     Q_PROPERTY(bool available READ available CONSTANT)
@@ -37,8 +37,8 @@ signals:
     void offerChanged();
 
 private:
-    QPointer<RemoteConfigService> m_remote;
-    QPointer<LocaleService> m_locales;
+    RemoteConfigService* m_remote = nullptr;  // app-wide services: they outlive the host
+    LocaleService* m_locales = nullptr;
 };
 
 }  // namespace pazuno

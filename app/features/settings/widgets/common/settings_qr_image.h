@@ -9,7 +9,7 @@
 
 namespace pazuno {
 
-class SettingsQrImage final : public QQuickPaintedItem {
+class SettingsQrImage : public QQuickPaintedItem {
     Q_OBJECT
     Q_PROPERTY(QString dataUrl READ dataUrl WRITE setDataUrl NOTIFY dataUrlChanged)
     Q_PROPERTY(bool valid READ valid NOTIFY dataUrlChanged)
