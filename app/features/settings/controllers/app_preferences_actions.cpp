@@ -26,8 +26,11 @@ CrashlyticsService* fileLogService() {
     return service && service->writer() ? service : nullptr;
 }
 
-QCoro::Task<> callSupport(bool wide, StillShown shown) {
-    const QUrl link(QStringLiteral("tel:") + supportNumber());
+namespace {
+
+// Opens the link when the desktop has a handler for it; otherwise tells the user, while
+// the page is still shown.
+QCoro::Task<> openOrTell(QUrl link, QString otherwise, StillShown shown) {
     UrlLauncher launcher;
     QCoro::Task<bool> asking = launcher.canLaunch(link);
     if (co_await asking) {
@@ -36,22 +39,24 @@ QCoro::Task<> callSupport(bool wide, StillShown shown) {
         if (opened.ok()) co_return;
     }
     if (shown && !shown()) co_return;
-    showToast(QStringLiteral("Could not open the phone app. Call ") + supportNumber() +
-              (wide ? QStringLiteral(" from your phone.") : QStringLiteral(" from another phone.")));
+    showToast(otherwise);
+}
+
+}  // namespace
+
+QCoro::Task<> callSupport(bool wide, StillShown shown) {
+    return openOrTell(QUrl(QStringLiteral("tel:") + supportNumber()),
+                      QStringLiteral("Could not open the phone app. Call ") + supportNumber() +
+                          (wide ? QStringLiteral(" from your phone.")
+                                : QStringLiteral(" from another phone.")),
+                      std::move(shown));
 }
 
 QCoro::Task<> chatWithSupport(StillShown shown) {
-    const QUrl link(chatLink());
-    UrlLauncher launcher;
-    QCoro::Task<bool> asking = launcher.canLaunch(link);
-    if (co_await asking) {
-        QCoro::Task<UrlLaunchResult> opening = launcher.launch(link);
-        const UrlLaunchResult opened = co_await opening;
-        if (opened.ok()) co_return;
-    }
-    if (shown && !shown()) co_return;
-    showToast(QStringLiteral("Could not open WhatsApp. Call ") + supportNumber() +
-              QStringLiteral(" instead."));
+    return openOrTell(QUrl(chatLink()),
+                      QStringLiteral("Could not open WhatsApp. Call ") + supportNumber() +
+                          QStringLiteral(" instead."),
+                      std::move(shown));
 }
 
 QCoro::Task<> shareDiagnostics(StillShown shown) {

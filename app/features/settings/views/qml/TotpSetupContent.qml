@@ -97,13 +97,15 @@ ColumnLayout {
         Layout.fillWidth: true
         hint: "000000"
         inputMethodHints: Qt.ImhDigitsOnly
-        input.maximumLength: 6
-        input.horizontalAlignment: TextInput.AlignHCenter
-        input.font.family: "IBM Plex Mono"
-        input.font.pixelSize: 22
-        input.font.letterSpacing: 8
         onSubmitted: content.confirm()
-        Component.onCompleted: input.forceActiveFocus()
+        Component.onCompleted: {
+            input.maximumLength = 6
+            input.horizontalAlignment = TextInput.AlignHCenter
+            input.font.family = "IBM Plex Mono"
+            input.font.pixelSize = 22
+            input.font.letterSpacing = 8
+            input.forceActiveFocus()
+        }
     }
     PazunoButton {
         objectName: "confirmTotp"
