@@ -39,7 +39,7 @@ class TestLocalApiAccount : public QObject {
                   QList<QPair<QByteArray, QByteArray>> headers = {}) {
         const bool typed = std::any_of(headers.cbegin(), headers.cend(),
                                        [](const auto& h) { return h.first == "Content-Type"; });
-        if (!payload.isEmpty() && !typed) headers.append({"Content-Type", "application/json"});
+        if (!payload.isEmpty() && !typed) headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
         if (!token.isEmpty()) headers.append({"Authorization", "Bearer " + token.toLatin1()});
         return sendRaw(*nam, method, QUrl(server->baseUrl().toString() + path), payload, headers);
     }

@@ -85,7 +85,7 @@ add_library(pazuno_settings_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/widgets/common/settings_qr_image.h)
 target_link_libraries(pazuno_settings_screens PUBLIC
     pazuno_settings pazuno_business pazuno_design pazuno_kit pazuno_l10n pazuno_navigation
-    Qt6::Qml Qt6::Quick)
+    pazuno_remote_config pazuno_user_settings Qt6::Qml Qt6::Quick)
 set(_pazuno_settings_screen_files)
 foreach(file IN LISTS PAZUNO_SETTINGS_SCREENS_QML)
     set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/views/qml/${file}

@@ -9,6 +9,8 @@
 using pazuno::AppRoutes;
 using pazuno::RouteDefinition;
 using pazuno::RouteLocation;
+using pazuno::RoutePage;
+using pazuno::RoutePages;
 using pazuno::RouteTable;
 using pazuno::RouteTransition;
 

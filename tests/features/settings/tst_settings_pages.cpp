@@ -11,6 +11,7 @@
 #include "auth_fakes.h"
 #include "core/database/database_test_support.h"
 #include "core/network/network_fakes.h"
+#include "core/plugins/connectivity.h"
 #include "core/services/network_service.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/crashlytics_service.h"

@@ -69,8 +69,8 @@ class TestSettingsScreens : public QObject {
     }
     void showPage(const QString& screen, int width) {
         const QString error = page->show(
-            "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Settings\nItem { " + screen +
-                " { anchors.fill: parent }\n DialogHost {} }",
+            (QStringLiteral("import QtQuick\nimport Pazuno.Design\nimport Pazuno.Settings\nItem { ") + screen +
+                " { anchors.fill: parent }\n DialogHost {} }").toUtf8(),
             QSize(width, 800));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
@@ -320,7 +320,7 @@ private slots:
         start("admin");
         showPage(screen, width);
         QTRY_VERIFY(find(marker));
-        QCOMPARE(find("pageTitle") != nullptr && find("pageTitle")->isVisible(), width >= 720);
+        QCOMPARE(find("pageTitle") != nullptr, width >= 720);
     }
 
     // The account page: the identity card, the "Team" card for administrators only, and
@@ -342,7 +342,7 @@ private slots:
         start(role.toUtf8().constData());
         showPage("AccountSettingsScreen", width);
         QTRY_VERIFY(find("dangerCard"));
-        QCOMPARE(find("teamCard")->isVisible(), team);
+        QCOMPARE(find("teamCard") != nullptr, team);  // find() sees shown items only
         QVERIFY(find("changePasswordRow", find(passwordCard)));
         QCOMPARE(textOf("identityRole"), role == "admin" ? QStringLiteral("Owner")
                                                          : QStringLiteral("Manager"));
@@ -357,7 +357,7 @@ private slots:
         QCOMPARE(textOf("infoValue", find("versionRow")), QStringLiteral("2.12.0"));
         QCOMPARE(textOf("infoValue", find("buildRow")), QString());
         page->resize(QSize(480, 800));
-        QTRY_VERIFY(!find("platformRow")->isVisible());
+        QTRY_VERIFY(!find("platformRow"));
         show(480);
         QTRY_VERIFY(find("versionLine"));
         QCOMPARE(textOf("versionLine"), QStringLiteral("Pazuno v2.12.0"));

@@ -23,7 +23,9 @@ void registerFeatureController(const char* name) {
 
 void SettingsBinding::dependencies() {
     registerFeatureController<SettingsController>("SettingsController");
-    registerFeatureController<ChangePasswordController>("ChangePasswordController");
+    // The password page deletes its controller when it closes (sign-out included).
+    registry().lazyPut<ChangePasswordController>(
+        [] { return std::make_unique<ChangePasswordController>(); }, {.recreate = true});
     // Shared by the security and trusted-devices pages; it outlives both.
     registerFeatureController<SecuritySettingsController>("SecuritySettingsController");
 }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTimer>
 
 #include "core/network/session_hooks.h"
 #include "core/services/service_registry.h"
@@ -128,10 +129,14 @@ ChangePasswordController* SettingsHubBridge::changePassword() const {
 }
 
 void SettingsHubBridge::releaseChangePassword() {
-    if (registry().isPrepared<ChangePasswordController>()) {
-        registry().find<ChangePasswordController>().clear();
-        registry().remove<ChangePasswordController>();
-    }
+    if (!registry().isPrepared<ChangePasswordController>()) return;
+    // The texts go at once; the controller itself once the closing page is gone (its
+    // bindings still read it while it is being destroyed).
+    registry().find<ChangePasswordController>().clear();
+    QTimer::singleShot(0, [] {
+        if (registry().isPrepared<ChangePasswordController>())
+            registry().remove<ChangePasswordController>();
+    });
 }
 
 AccountDeletionController* SettingsHubBridge::accountDeletion() const {
@@ -200,7 +205,13 @@ void SettingsHubBridge::setThemeMode(int mode) const {
         "SettingsController");
 }
 
-QVariant SettingsHubBridge::darkColors() { return QVariant::fromValue(PazunoColors::dark()); }
+QVariantMap SettingsHubBridge::previewColors(bool dark) {
+    const PazunoColors& set = dark ? PazunoColors::dark() : PazunoColors::light();
+    return {{QStringLiteral("background"), set.background}, {QStringLiteral("plate"), set.plate},
+            {QStringLiteral("onPlate"), set.onPlate},       {QStringLiteral("surface"), set.surface},
+            {QStringLiteral("border"), set.border},         {QStringLiteral("textMuted"), set.textMuted},
+            {QStringLiteral("brand"), set.brand}};
+}
 
 bool SettingsHubBridge::shouldOfferHausa(bool remoteSwitch) {
     return pazuno::shouldOfferHausa(remoteSwitch, registry().maybeFind<LocaleService>());

@@ -71,8 +71,9 @@ public:
     // ThemeService::Mode as a number (0 light, 1 dark, 2 system), through the controller.
     Q_INVOKABLE void setThemeMode(int mode) const;
 
-    // The dark colour set (the theme picker's dark miniature).
-    Q_INVOKABLE static QVariant darkColors();
+    // The colours of a theme miniature: {background, plate, onPlate, surface, border,
+    // textMuted, brand} of the light or the dark set.
+    Q_INVOKABLE static QVariantMap previewColors(bool dark);
     // Whether the Hausa question may be asked (never in this build).
     Q_INVOKABLE static bool shouldOfferHausa(bool remoteSwitch);
 

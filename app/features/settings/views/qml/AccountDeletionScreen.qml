@@ -39,8 +39,8 @@ SettingsPageFrame {
         columnSpacing: 24
         rowSpacing: 16
         ColumnLayout {
-            Layout.preferredWidth: screen.wide ? (grid.width - 24) / 2 : -1
-            Layout.fillWidth: !screen.wide
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1  // the two columns share the width equally
             Layout.alignment: Qt.AlignTop
             spacing: screen.wide ? 20 : 16
 
@@ -185,6 +185,7 @@ SettingsPageFrame {
         }
         Loader {
             Layout.fillWidth: true
+            Layout.preferredWidth: 1
             Layout.alignment: Qt.AlignTop
             active: screen.wide
             visible: active

@@ -56,14 +56,14 @@ RowLayout {
                                 width: option.modelData.mode === 2 ? parent.width / 2 : parent.width
                                 height: parent.height
                                 radius: option.modelData.mode === 2 ? 0 : 11
-                                colorSet: option.modelData.mode === 1 ? SettingsHub.darkColors() : Theme.lightColors
+                                colorSet: SettingsHub.previewColors(option.modelData.mode === 1)
                             }
                             ThemePreview {
                                 visible: option.modelData.mode === 2
                                 width: parent.width / 2
                                 height: parent.height
                                 radius: 0
-                                colorSet: SettingsHub.darkColors()
+                                colorSet: SettingsHub.previewColors(true)
                             }
                         }
                     }

@@ -1,12 +1,13 @@
 import QtQuick
 import Pazuno.Design
+import Pazuno.Settings
 
 // A miniature page painted in one colour set: a header band with two light lines, then a
 // card with two muted lines and an accent bar.
 Rectangle {
     id: preview
-    property var colorSet: Theme.lightColors
-    color: palette.background
+    property var colorSet: SettingsHub.previewColors(false)
+    color: colorSet.background
     Column {
         anchors.fill: parent
         anchors.margins: 6
