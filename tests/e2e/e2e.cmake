@@ -49,3 +49,7 @@ pazuno_add_test(tst_e2e_dashboard TIMEOUT 240
 pazuno_add_test(tst_e2e_team TIMEOUT 240
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_team.cpp
     LIBS pazuno_e2e_support)
+
+pazuno_add_test(tst_e2e_password TIMEOUT 240
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_password.cpp
+    LIBS pazuno_e2e_support)

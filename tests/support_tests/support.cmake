@@ -10,3 +10,5 @@ add_dependencies(tst_local_api_process pazuno-local-api)
 pazuno_add_test(tst_local_api_business SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_local_api_business.cpp
     LIBS Qt6::Gui)
 pazuno_add_test(tst_local_api_team SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_local_api_team.cpp)
+pazuno_add_test(tst_local_api_account SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_local_api_account.cpp
+    LIBS Qt6::Gui)

@@ -60,6 +60,13 @@ RoutePages::RoutePages() {
         {QString::fromLatin1(R::teamMember), qrc("Team/Screens/TeamMemberDetailScreen.qml")},
         {QString::fromLatin1(R::debts), qrc("Debt/DebtsScreen.qml")},
         {QString::fromLatin1(R::debtDetail), qrc("Debt/DebtScreen.qml")},
+        {QString::fromLatin1(R::accountSettings), qrc("Settings/AccountSettingsScreen.qml")},
+        {QString::fromLatin1(R::preferences), qrc("Settings/AppPreferencesScreen.qml")},
+        {QString::fromLatin1(R::editProfile), qrc("Settings/EditProfileScreen.qml")},
+        {QString::fromLatin1(R::accountDeletion), qrc("Settings/AccountDeletionScreen.qml")},
+        {QString::fromLatin1(R::changePassword), qrc("Settings/ChangePasswordScreen.qml")},
+        {QString::fromLatin1(R::securitySettings), qrc("Settings/SecuritySettingsScreen.qml")},
+        {QString::fromLatin1(R::trustedDevices), qrc("Settings/TrustedDevicesScreen.qml")},
         {QString(), qrc("Auth/ErrorScreen.qml")},
     };
 }

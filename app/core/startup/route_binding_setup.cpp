@@ -14,7 +14,9 @@
 #include "features/notification/controllers/notification_settings_controller.h"
 #include "features/onboarding/controllers/splash_controller.h"
 #include "features/sales/bindings/sales_binding.h"
+#include "features/settings/bindings/account_deletion_binding.h"
 #include "features/settings/bindings/settings_binding.h"
+#include "features/settings/controllers/account_deletion_controller.h"
 #include "features/team/bindings/team_binding.h"
 #include "features/team/controllers/team_controller.h"
 
@@ -45,8 +47,8 @@ void registerRouteBindings(RouteBindings& bindings) {
     bindings.addBinding(QStringLiteral("InventoryBinding"),
                         &inventory::InventoryBinding::dependencies);
     bindings.addBinding(QStringLiteral("SalesBinding"), &SalesBinding::dependencies);
-    // The dashboard's and the password page's controllers are not part of this build:
-    // the settings pages' binding registers the hub's controller only.
+    // The settings pages' binding registers the hub's, the password page's and the
+    // security pages' controllers (and, below, the dashboard's).
     bindings.addBinding(QStringLiteral("SettingsBinding"), &SettingsBinding::dependencies);
     bindings.addBinding(QStringLiteral("NotificationBinding"), &NotificationBinding::dependencies);
     bindings.addHeldController<NotificationController>(QStringLiteral("NotificationController"));
@@ -63,6 +65,11 @@ void registerRouteBindings(RouteBindings& bindings) {
     bindings.addBinding(QStringLiteral("TeamBinding"), &TeamBinding::dependencies);
     bindings.addHeldController<TeamController>(QStringLiteral("TeamController"));
     bindings.addBinding(QStringLiteral("DebtBinding"), &DebtBinding::dependencies);
+    // The account-deletion page holds its form's controller: every visit starts afresh.
+    bindings.addBinding(QStringLiteral("AccountDeletionBinding"),
+                        &AccountDeletionBinding::dependencies);
+    bindings.addHeldController<AccountDeletionController>(
+        QStringLiteral("AccountDeletionController"));
 }
 
 }  // namespace pazuno

@@ -1,6 +1,13 @@
 # The start-up sequence (the composition root of the app-wide services), the
 # global error hooks and the package information it publishes.
-set(PAZUNO_BUILD_NUMBER "1" CACHE STRING "The build number the application reports with its version")
+# The product version is the project version, followed by "+" and the build number when a
+# build sets one (PAZUNO_BUILD_SUFFIX); this build has none.
+set(PAZUNO_BUILD_SUFFIX "" CACHE STRING "The build number appended to the product version after a '+'")
+if(PAZUNO_BUILD_SUFFIX STREQUAL "")
+    set(PAZUNO_PRODUCT_VERSION "${PROJECT_VERSION}")
+else()
+    set(PAZUNO_PRODUCT_VERSION "${PROJECT_VERSION}+${PAZUNO_BUILD_SUFFIX}")
+endif()
 
 add_library(pazuno_startup STATIC
     ${CMAKE_CURRENT_LIST_DIR}/global_error_hooks.cpp
@@ -17,8 +24,7 @@ target_sources(pazuno_foundation PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/package_info.cpp
     ${CMAKE_CURRENT_LIST_DIR}/package_info.h)
 target_compile_definitions(pazuno_foundation PRIVATE
-    PAZUNO_VERSION="${PROJECT_VERSION}"
-    PAZUNO_BUILD_NUMBER="${PAZUNO_BUILD_NUMBER}")
+    PAZUNO_PRODUCT_VERSION="${PAZUNO_PRODUCT_VERSION}")
 target_link_libraries(pazuno_startup PUBLIC
     pazuno_foundation
     pazuno_crash

@@ -2,12 +2,15 @@
 
 #include "core/routing/app_routes.h"
 #include "core/routing/route_location.h"
+#include "core/routing/route_pages.h"
 #include "core/routing/route_table.h"
 #include "support/test_environment.h"
 
 using pazuno::AppRoutes;
 using pazuno::RouteDefinition;
 using pazuno::RouteLocation;
+using pazuno::RoutePage;
+using pazuno::RoutePages;
 using pazuno::RouteTable;
 using pazuno::RouteTransition;
 
@@ -206,6 +209,17 @@ private slots:
         QCOMPARE(RouteTable::app().shellBindings(),
                  QStringList({"DashboardBinding", "AuthBinding", "InventoryBinding", "SalesBinding",
                               "DebtBinding", "TeamBinding"}));
+    }
+
+    // Every route of the table opens its own page: none falls back to the page that says
+    // the screen is not available.
+    void everyRouteOpensABuiltPage() {
+        QStringList missing;
+        for (const RouteDefinition& r : RouteTable::app().routes()) {
+            const RoutePage page = RoutePages::app().pageFor(r);
+            if (!page.built || page.component == RoutePages::emptyPage()) missing << r.pattern;
+        }
+        QCOMPARE(missing, QStringList());
     }
 
     void branchesStartOnTheirFirstRoute() {

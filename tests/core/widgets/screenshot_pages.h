@@ -354,6 +354,36 @@ inline constexpr std::array pages = {
          "({params: {id: demoDebts['Alhaji Musa Danjuma']}})\n Timer { interval: 50; repeat: true; "
          "running: true; onTriggered: if (s.controller && s.controller.hasDebt) { stop(); "
          "s.openPaymentDialog() } } }"},
+    // The settings pages of the demo shop's administrator: the account page, preferences,
+    // the profile editor, the deletion request, the password page (empty, then refused
+    // with its messages), security with its set-up sheet and backup codes, and the
+    // trusted devices.
+    Page{"settings-account",
+         "import QtQuick\nimport Pazuno.Settings\nAccountSettingsScreen { implicitHeight: 800 }"},
+    Page{"settings-preferences",
+         "import QtQuick\nimport Pazuno.Settings\nAppPreferencesScreen { implicitHeight: 900 }"},
+    Page{"settings-edit-profile",
+         "import QtQuick\nimport Pazuno.Settings\nEditProfileScreen { implicitHeight: 900 }"},
+    Page{"settings-account-deletion",
+         "import QtQuick\nimport Pazuno.Settings\nAccountDeletionScreen { implicitHeight: 1400 }"},
+    Page{"settings-change-password",
+         "import QtQuick\nimport Pazuno.Settings\nChangePasswordScreen { implicitHeight: 800 }"},
+    Page{"settings-change-password-refused",
+         "import QtQuick\nimport Pazuno.Settings\nChangePasswordScreen { id: s; implicitHeight: 800\n"
+         "Component.onCompleted: { s.controller.newPassword = 'abcdefg1'; "
+         "s.controller.confirmPassword = 'abc'; s.controller.submit(s.width >= 720) } }"},
+    Page{"settings-security",
+         "import QtQuick\nimport Pazuno.Settings\nSecuritySettingsScreen { implicitHeight: 900 }"},
+    Page{"settings-totp-setup",
+         "import QtQuick\nimport Pazuno.Settings\nSecuritySettingsScreen { id: s; implicitHeight: 900\n"
+         "Component.onCompleted: s.startSetup() }"},
+    Page{"settings-backup-codes",
+         "import QtQuick\nimport Pazuno.Settings\nSecuritySettingsScreen { id: s; implicitHeight: 900\n"
+         "Timer { interval: 50; running: true; onTriggered: s.showBackupCodes(['PZNO-AB2C-DE3F', "
+         "'PZNO-GH4J-KL5M', 'PZNO-NP6Q-RS7T', 'PZNO-UV8W-XY9Z', 'PZNO-2345-6789', "
+         "'PZNO-ABCD-EFGH', 'PZNO-JKLM-NPQR', 'PZNO-STUV-WXYZ']) } }"},
+    Page{"settings-trusted-devices",
+         "import QtQuick\nimport Pazuno.Settings\nTrustedDevicesScreen { implicitHeight: 800 }"},
 };
 
 }  // namespace pazuno::screenshots

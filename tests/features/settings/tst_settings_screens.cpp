@@ -67,6 +67,13 @@ class TestSettingsScreens : public QObject {
             QSize(width, 800));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
+    void showPage(const QString& screen, int width) {
+        const QString error = page->show(
+            (QStringLiteral("import QtQuick\nimport Pazuno.Design\nimport Pazuno.Settings\nItem { ") + screen +
+                " { anchors.fill: parent }\n DialogHost {} }").toUtf8(),
+            QSize(width, 800));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr) {
         return page->find(name, under);
     }
@@ -285,6 +292,100 @@ private slots:
             QCOMPARE(storage->service().getString("token").value_or(QString()),
                      QStringLiteral("access-old"));
         }
+    }
+
+    // Every settings page opens in its wide and its narrow form.
+    void everySettingsPageShows_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("marker");
+        const QList<QPair<const char*, const char*>> pages{
+            {"AccountSettingsScreen", "dangerCard"},
+            {"AppPreferencesScreen", "versionRow"},
+            {"EditProfileScreen", "saveProfile"},
+            {"AccountDeletionScreen", "submitDeletion"},
+            {"ChangePasswordScreen", "submitPasswordChange"},
+            {"SecuritySettingsScreen", "twoFactorStatus"},
+            {"TrustedDevicesScreen", "noDevices"}};
+        for (const auto& [screen, marker] : pages) {
+            for (int width : {1280, 480})
+                QTest::addRow("%s at %d", screen, width)
+                    << QString::fromLatin1(screen) << width << QString::fromLatin1(marker);
+        }
+    }
+    void everySettingsPageShows() {
+        QFETCH(QString, screen);
+        QFETCH(int, width);
+        QFETCH(QString, marker);
+        start("admin");
+        showPage(screen, width);
+        QTRY_VERIFY(find(marker));
+        QCOMPARE(find("pageTitle") != nullptr, width >= 720);
+    }
+
+    // The account page: the identity card, the "Team" card for administrators only, and
+    // "Change password" in "Security" (wide) or "Profile" (narrow).
+    void theAccountPageFollowsTheRoleAndTheWidth_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("team");
+        QTest::addColumn<QString>("passwordCard");
+        QTest::newRow("owner, wide") << "admin" << 1280 << true << "securityCard";
+        QTest::newRow("owner, narrow") << "admin" << 480 << true << "profileCard";
+        QTest::newRow("manager, wide") << "manager" << 1280 << false << "securityCard";
+    }
+    void theAccountPageFollowsTheRoleAndTheWidth() {
+        QFETCH(QString, role);
+        QFETCH(int, width);
+        QFETCH(bool, team);
+        QFETCH(QString, passwordCard);
+        start(role.toUtf8().constData());
+        showPage("AccountSettingsScreen", width);
+        QTRY_VERIFY(find("dangerCard"));
+        QCOMPARE(find("teamCard") != nullptr, team);  // find() sees shown items only
+        QVERIFY(find("changePasswordRow", find(passwordCard)));
+        QCOMPARE(textOf("identityRole"), role == "admin" ? QStringLiteral("Owner")
+                                                         : QStringLiteral("Manager"));
+        QCOMPARE(textOf("identityEmail"), QStringLiteral("Ade@Shop.ng"));
+    }
+
+    void versionRowsShowTheProductVersion() {
+        setAppPackageInfo(PackageInfo::fromProductVersion(QStringLiteral("2.12.0")));
+        start("admin");
+        showPage("AppPreferencesScreen", 1280);
+        QTRY_VERIFY(find("versionRow"));
+        QCOMPARE(textOf("infoValue", find("versionRow")), QStringLiteral("2.12.0"));
+        QCOMPARE(textOf("infoValue", find("buildRow")), QString());
+        page->resize(QSize(480, 800));
+        QTRY_VERIFY(!find("platformRow"));
+        show(480);
+        QTRY_VERIFY(find("versionLine"));
+        QCOMPARE(textOf("versionLine"), QStringLiteral("Pazuno v2.12.0"));
+    }
+
+    // Enter moves from field to field and submits from the confirmation; the trimmed
+    // password is sent and the user is signed out.
+    void aKeyboardUserChangesThePassword() {
+        start("admin");
+        server->route("PUT", "/auth/account/password",
+                      FakeResponse::ok(Json{{"message", "Password changed successfully."}}));
+        showPage("ChangePasswordScreen", 1280);
+        QTRY_VERIFY(find("submitPasswordChange"));
+        QTRY_VERIFY(page->window()->activeFocusItem());
+        page->type(QStringLiteral("old-password"));
+        page->key(Qt::Key_Return);
+        page->type(QStringLiteral("Abcdefg1 "));
+        QTRY_VERIFY(find("ruleLength")->property("met").toBool());
+        QVERIFY(!find("ruleMatch")->property("met").toBool());
+        page->key(Qt::Key_Return);
+        page->type(QStringLiteral("Abcdefg1"));
+        QTRY_VERIFY(find("ruleMatch")->property("met").toBool());
+        page->key(Qt::Key_Return);
+        QTRY_COMPARE(server->count("PUT", "/auth/account/password"), 1);
+        QCOMPARE(server->requests("PUT", "/auth/account/password").first().json(),
+                 (Json{{"currentPassword", "old-password"}, {"newPassword", "Abcdefg1"}}));
+        QTRY_VERIFY(!auth->hasCurrentUser());
+        QTRY_VERIFY(sync->suspensions > 0 && sync->depth == 0);
     }
 
     // Sign-out and a business switch delete the controller: the next hub opens on

@@ -190,6 +190,7 @@ struct LocalApi::State : TeamModel {
         user["createdAt"] = s(isoText(a.createdAt));
         user["updatedAt"] = s(isoText(a.updatedAt));
         user["preferredLanguage"] = "en";
+        if (!a.avatarUrl.isEmpty()) user["avatarUrl"] = s(a.avatarUrl);
         return user;
     }
     static Json businessJson(const Business& b) {
@@ -368,6 +369,7 @@ struct LocalApi::State : TeamModel {
     void installSync();
     // What the business endpoints (local_api_business.cpp) read and change.
     BusinessModel businessModel();
+    AccountModel accountModel();
     // Registers a handler whose refusals become the error envelope.
     void on(const QByteArray& method, const QString& pattern,
             std::function<FakeResponse(const RecordedRequest&)> handler);
@@ -445,7 +447,9 @@ void LocalApi::State::installAccounts() {
                 s(QStringLiteral("Enter the 6-digit code we sent to %1.").arg(account->email));
             return okAnswer(data, QStringLiteral("Verification required"));
         }
-        return sessionAnswer(openSession(*account, businessId), QStringLiteral("Login successful"));
+        Session& session = openSession(*account, businessId);
+        noteSignInDevice(*account, session, body, now());
+        return sessionAnswer(session, QStringLiteral("Login successful"));
     });
 
     on("POST", QStringLiteral("/auth/mfa/verify"), [this](const RecordedRequest& r) {
@@ -1471,6 +1475,36 @@ void LocalApi::State::install() {
                           [this] { return now(); }});
     installBusinessEndpoints(businessModel());
     installTeamEndpoints(*this);
+    installAccountEndpoints(accountModel());
+}
+
+AccountModel LocalApi::State::accountModel() {
+    AccountModel m;
+    m.on = [this](const QByteArray& method, const QString& pattern,
+                  std::function<FakeResponse(const RecordedRequest&)> h) {
+        on(method, pattern, std::move(h));
+    };
+    m.caller = [this](const RecordedRequest& r) { return caller(r); };
+    m.now = [this] { return now(); };
+    m.baseUrl = [this] { return server.baseUrl().toString(); };
+    m.passwordMatches = [this](const Account& a, const QString& password) {
+        return sameBytes(hash(password, a.salt), a.passwordHash);
+    };
+    m.setPassword = [this](Account& a, const QString& password) { setPassword(a, password); };
+    m.provenContact = [this](const QString& token) -> std::optional<QString> {
+        const auto it = contactProofs.constFind(token);
+        if (it == contactProofs.cend() || it->expires <= now()) return std::nullopt;
+        return it->contact;
+    };
+    m.spendProof = [this](const QString& token) { contactProofs.remove(token); };
+    m.sessionsOf = [this](const QString& uid) {
+        QList<Session*> found;
+        for (auto& session : sessions)
+            if (session->uid == uid) found << session.get();
+        return found;
+    };
+    m.account = [this](const QString& uid) { return accountById(uid); };
+    return m;
 }
 
 BusinessModel LocalApi::State::businessModel() {
@@ -1534,6 +1568,36 @@ LocalApi::LocalApi(FakeApiServer& server, LocalApiOptions options)
 LocalApi::~LocalApi() = default;
 
 QDateTime LocalApi::now() const { return d->now(); }
+
+QString LocalApi::totpCode(const QString& base32Secret, const QDateTime& at) {
+    return local_api::totpCodeAt(base32Secret, at);
+}
+
+QStringList LocalApi::deletionRequests(const QString& email) const {
+    const Account* a = d->accountByEmail(email);
+    return a ? a->deletionRequests : QStringList();
+}
+
+bool LocalApi::hasSecondFactor(const QString& email) const {
+    const Account* a = d->accountByEmail(email);
+    return a && a->secondFactor;
+}
+
+QString LocalApi::addPasskey(const QString& email, const QString& name, const QDateTime& createdAt) {
+    Account* a = d->accountByEmail(email);
+    if (!a) throw std::invalid_argument("no such account");
+    const QString id = local_api::newId("pk");
+    a->passkeys << Account::Passkey{id, name, createdAt};
+    return id;
+}
+
+void LocalApi::addDevice(const QString& email, const QString& deviceId, const QString& deviceName,
+                         const QString& os, const QDateTime& lastActiveAt) {
+    Account* a = d->accountByEmail(email);
+    if (!a) throw std::invalid_argument("no such account");
+    a->devices << Account::Device{deviceId, deviceName, os, QStringLiteral("App"), lastActiveAt,
+                                  lastActiveAt};
+}
 
 FakeSyncApi& LocalApi::sync() { return *d->sync; }
 

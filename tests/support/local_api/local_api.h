@@ -163,6 +163,20 @@ public:
 
     [[nodiscard]] QDateTime now() const;
 
+    // --- Account security (local_api_account.cpp) ---
+    // The six-digit code an authenticator shows for the base32 secret at that time
+    // (TOTP, 30-second steps, HMAC-SHA-1).
+    [[nodiscard]] static QString totpCode(const QString& base32Secret, const QDateTime& at);
+    // The reasons of the account's deletion requests, oldest first.
+    [[nodiscard]] QStringList deletionRequests(const QString& email) const;
+    // Whether sign-in asks the account for a second factor.
+    [[nodiscard]] bool hasSecondFactor(const QString& email) const;
+    // A passkey registered elsewhere (passkeys are only listed and removed here).
+    QString addPasskey(const QString& email, const QString& name, const QDateTime& createdAt);
+    // A device signed in to the account elsewhere.
+    void addDevice(const QString& email, const QString& deviceId, const QString& deviceName,
+                   const QString& os, const QDateTime& lastActiveAt);
+
 private:
     struct State;
     std::unique_ptr<State> d;

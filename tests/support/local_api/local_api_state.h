@@ -69,12 +69,35 @@ struct Account {
     QString defaultBusinessId;
     QDateTime createdAt;
     QDateTime updatedAt;
+    // The account's security records (local_api_account.cpp).
+    QString totpSecret;         // base32; set once two-step verification is on
+    QString pendingTotpSecret;  // handed out by the set-up, until it is confirmed
+    struct Passkey {
+        QString id;
+        QString name;
+        QDateTime createdAt;
+    };
+    QList<Passkey> passkeys;
+    struct Device {
+        QString deviceId;
+        QString deviceName;
+        QString os;
+        QString browser;
+        QDateTime firstSeenAt;
+        QDateTime lastActiveAt;
+    };
+    QList<Device> devices;
+    QStringList deletionRequests;  // the reasons received, oldest first
+    QString avatarUrl;
+    QByteArray avatarBytes;
+    QByteArray avatarType;
 
     [[nodiscard]] const LocalApi::Membership* membership(const QString& businessId) const;
 };
 
 struct Session {
     QString uid;
+    QString deviceId;  // as the sign-in named it; empty when it named none
     QString businessId;
     QString accessToken;
     QDateTime accessExpires;
@@ -236,6 +259,36 @@ public:
     // The business's sales, newest first.
     [[nodiscard]] virtual QList<Json> salesOf(const QString& businessId) const = 0;
 };
+
+// What the account-security endpoints (local_api_account.cpp) use of the model.
+struct AccountModel {
+    std::function<void(const QByteArray& method, const QString& pattern,
+                       std::function<FakeResponse(const RecordedRequest&)> handler)>
+        on;
+    std::function<Caller(const RecordedRequest&)> caller;
+    std::function<QDateTime()> now;
+    std::function<QString()> baseUrl;
+    std::function<bool(const Account& account, const QString& password)> passwordMatches;
+    std::function<void(Account& account, const QString& password)> setPassword;
+    // The contact a phone proof was made for, or none; spent once its change is made.
+    std::function<std::optional<QString>(const QString& token)> provenContact;
+    std::function<void(const QString& token)> spendProof;
+    // The account's sessions (open or not).
+    std::function<QList<Session*>(const QString& uid)> sessionsOf;
+    std::function<Account*(const QString& uid)> account;
+};
+// PUT "/auth/account/profile", PUT "/auth/account/password", DELETE "/auth/account",
+// GET and DELETE "/auth/passkey[/{id}]", GET "/auth/devices", POST
+// "/auth/devices/{id}/revoke", POST "/auth/devices/revoke-others", POST
+// "/auth/mfa/totp/setup", POST "/auth/mfa/totp/enable", POST "/auth/mfa/disable", POST
+// "/auth/mfa/backup-codes/regenerate", POST "/upload/profile-picture" and GET
+// "/uploads/avatars/{uid}".
+void installAccountEndpoints(AccountModel model);
+// Records the device a sign-in names (body keys "deviceId", "deviceName", "os",
+// "browser"); a sign-in that names none records nothing.
+void noteSignInDevice(Account& account, Session& session, const Json& body, const QDateTime& now);
+// The TOTP code of a base32 secret at a time (LocalApi::totpCode).
+QString totpCodeAt(const QString& base32Secret, const QDateTime& at);
 
 // GET "/team", GET "/team/{uid}", GET "/team/{uid}/activity", POST "/team", POST
 // "/team/existing", PUT and DELETE "/team/{uid}", PATCH and DELETE

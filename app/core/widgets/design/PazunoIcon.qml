@@ -16,7 +16,9 @@ import Pazuno.Design
 // done_all, mail_check, schedule, list, help, open_in_new, checklist, play_off, play_arrow,
 // trending_up, shield_alert, admin_panel, receipt_long, person_add, pie_chart, event_busy,
 // delete_forever, and for the team pages person_remove, person_off, manager (a person with
-// a gear), hub, touch, group_off, badge.
+// a gear), hub, touch, group_off, badge, and for the settings pages phone_lock,
+// phone_erase, lock_open, add_shield, chat, android, smartphone, laptop_mac,
+// laptop_windows, translate.
 Item {
     id: icon
     property string name: "info"
@@ -141,7 +143,18 @@ Item {
         "trending_up": "M3 17 L9.5 10.5 L13.5 14.5 L21 7 M15 7 H21 V13",
         "shield_alert": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.5 12 21 C7.7 19.5 4.5 16 4.5 11.5 V6 Z M12 8 V12.5 M12 15.5 V16",
         "admin_panel": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.5 12 21 C7.7 19.5 4.5 16 4.5 11.5 V6 Z M12 8.5 A2 2 0 1 0 12.01 8.5 M8.5 16 C9 14 10.3 13 12 13 C13.7 13 15 14 15.5 16",
-        "receipt_long": "M6 3 H18 V21 L16 19.5 L14 21 L12 19.5 L10 21 L8 19.5 L6 21 Z M9 7.5 H15 M9 11 H15 M9 14.5 H13"
+        "receipt_long": "M6 3 H18 V21 L16 19.5 L14 21 L12 19.5 L10 21 L8 19.5 L6 21 Z M9 7.5 H15 M9 11 H15 M9 14.5 H13",
+        // The security and settings pages.
+        "phone_lock": "M7 2.5 H17 V21.5 H7 Z M11 18.5 H13 M9.5 11 H14.5 V15 H9.5 Z M10.5 11 V9.5 A1.5 1.5 0 0 1 13.5 9.5 V11",
+        "phone_erase": "M7 2.5 H17 V21.5 H7 Z M11 18.5 H13 M10 8.5 L14 12.5 M14 8.5 L10 12.5",
+        "lock_open": "M5 11 H19 V21 H5 Z M8 11 V7.5 A4 4 0 0 1 15.7 6 M12 15 V17",
+        "add_shield": "M12 3 L19.5 6 V11.5 C19.5 16 16.3 19.6 12 21 C7.7 19.6 4.5 16 4.5 11.5 V6 Z M12 8.5 V15.5 M8.5 12 H15.5",
+        "chat": "M4 5 H20 V16 H9 L5 19.5 V16 H4 Z M8 9.5 H16 M8 12.5 H13",
+        "android": "M6 10 H18 V17 H6 Z M8 17 V20 M16 17 V20 M6 10 A6 5 0 0 1 18 10 M8 4.5 L9.5 6.5 M16 4.5 L14.5 6.5 M10 8 H10.01 M14 8 H14.01",
+        "smartphone": "M7 2.5 H17 V21.5 H7 Z M11 18.5 H13",
+        "laptop_mac": "M5 5.5 H19 V15.5 H5 Z M2.5 18.5 H21.5 M10.5 18.5 V17.5 H13.5 V18.5",
+        "laptop_windows": "M5 5.5 H19 V15.5 H5 Z M2.5 18.5 H21.5 M9.5 8.5 H14.5 V12.5 H9.5 Z M12 8.5 V12.5 M9.5 10.5 H14.5",
+        "translate": "M3 5 H12 M7.5 3 V5 M5 5 C5.5 8.5 7.5 11 11 12.5 M10 5 C9.5 8.5 7.5 11 4 12.5 M12.5 21 L16.5 11 L20.5 21 M14 17.5 H19"
     })
 
     Shape {

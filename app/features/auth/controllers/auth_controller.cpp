@@ -1,4 +1,5 @@
 #include "features/auth/controllers/auth_controller.h"
+#include "features/auth/utils/second_factor_flag.h"
 
 #include <QDebug>
 #include <QMap>
@@ -340,7 +341,8 @@ QCoro::Task<> AuthController::clearSession() {
         std::vector<QCoro::Task<>> removals;
         for (const QString& key : {session_key::currentUser, session_key::currentBusiness,
                                    session_key::token, session_key::refreshToken,
-                                   session_key::offlineToken, session_key::offlineTokenExpires})
+                                   session_key::offlineToken, session_key::offlineTokenExpires,
+                                   second_factor::storageKey})
             if (s->getString(key)) removals.push_back(s->remove(key));
         for (auto& removal : removals) co_await removal;
     } else {
@@ -827,6 +829,12 @@ QCoro::Task<Result<AuthResponse>> AuthController::establishSession(SessionTicket
             answer.user ? std::optional<QString>(answer.user->email) : std::nullopt;
         QCoro::Task<bool> offlineSession = enableOfflineSessionSilently(email);
         co_await offlineSession;
+    }
+    if (answer.user) {
+        QCoro::Task<bool> stillCurrent = writes.holds();
+        if (!(co_await stillCurrent)) co_return notAdopted(Adoption::overtaken);
+        QCoro::Task<> flag = second_factor::remember(entry == Entry::secondFactor);
+        co_await flag;
     }
     QCoro::Task<bool> holding = writes.holds();
     if (!(co_await holding)) co_return notAdopted(Adoption::overtaken);

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import Pazuno.Design
 import Pazuno.Kit
 import Pazuno.Navigation
+import Pazuno.Settings
 
 // The signed-in tab shell: the wide form (a navigation rail) from 720 logical pixels,
 // the narrow form (a floating bottom bar) below. The five branches live here, each
@@ -205,5 +206,12 @@ Item {
                 AppRouter.pushNamed("/business/workspaces")
             }
         }
+    }
+
+    // The Hausa question of the signed-in shell (never asked in this build). It lives
+    // as long as the shell, across the wide and narrow forms.
+    LanguagePromptHost {
+        objectName: "languagePromptHost"
+        anchors.fill: parent
     }
 }

@@ -2,16 +2,32 @@
 
 #include "core/services/service_registry.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/settings/controllers/change_password_controller.h"
+#include "features/settings/controllers/security_settings_controller.h"
 #include "features/settings/controllers/settings_controller.h"
 
 namespace pazuno {
 
-void SettingsBinding::dependencies() {
-    registry().lazyPut<SettingsController>([] { return std::make_unique<SettingsController>(); },
-                                           {.recreate = true});
-    AuthController::addFeatureControllerDisposer(QStringLiteral("SettingsController"), [] {
-        if (registry().isPrepared<SettingsController>()) registry().remove<SettingsController>();
+namespace {
+
+template <class T>
+void registerFeatureController(const char* name) {
+    registry().lazyPut<T>([] { return std::make_unique<T>(); }, {.recreate = true});
+    // Sign-out and a business switch delete it with the other feature controllers.
+    AuthController::addFeatureControllerDisposer(QString::fromLatin1(name), [] {
+        if (registry().isPrepared<T>()) registry().remove<T>();
     });
+}
+
+}  // namespace
+
+void SettingsBinding::dependencies() {
+    registerFeatureController<SettingsController>("SettingsController");
+    // The password page deletes its controller when it closes (sign-out included).
+    registry().lazyPut<ChangePasswordController>(
+        [] { return std::make_unique<ChangePasswordController>(); }, {.recreate = true});
+    // Shared by the security and trusted-devices pages; it outlives both.
+    registerFeatureController<SecuritySettingsController>("SecuritySettingsController");
 }
 
 }  // namespace pazuno

@@ -1,6 +1,11 @@
 #include "features/settings/views/settings_screens_module.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QTimer>
 
 #include "core/network/session_hooks.h"
 #include "core/services/service_registry.h"
@@ -9,7 +14,16 @@
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "core/routing/navigation_module.h"
+#include "core/services/locale_service.h"
+#include "core/theme/pazuno_colors.h"
+#include "features/settings/bindings/account_deletion_binding.h"
 #include "features/settings/bindings/settings_binding.h"
+#include "features/settings/controllers/app_preferences_actions.h"
+#include "features/settings/controllers/edit_profile_controller.h"
+#include "features/settings/controllers/settings_tasks.h"
+#include "features/settings/widgets/common/language_prompt.h"
+#include "features/settings/widgets/common/settings_qr_image.h"
 #include "features/settings/models/settings_hub.h"
 #include "features/settings/widgets/common/settings_business_plate.h"
 #include "features/settings/widgets/common/settings_business_profile_hero.h"
@@ -93,6 +107,116 @@ QString SettingsHubBridge::buildText() {
     return info ? info->buildNumber : QStringLiteral("1");
 }
 
+namespace {
+
+template <class T>
+T* owned(T* found) {
+    QQmlEngine::setObjectOwnership(found, QQmlEngine::CppOwnership);
+    return found;
+}
+
+// Whether the page is still on screen (it may have been destroyed meanwhile).
+app_preferences::StillShown shownWhile(QQuickItem* page) {
+    QPointer<QQuickItem> watched(page);
+    return [watched] { return watched && watched->isVisible(); };
+}
+
+}  // namespace
+
+ChangePasswordController* SettingsHubBridge::changePassword() const {
+    if (!registry().isRegistered<ChangePasswordController>()) SettingsBinding::dependencies();
+    return owned(&registry().find<ChangePasswordController>());
+}
+
+void SettingsHubBridge::releaseChangePassword() {
+    if (!registry().isPrepared<ChangePasswordController>()) return;
+    // The texts go at once; the controller itself once the closing page is gone (its
+    // bindings still read it while it is being destroyed).
+    registry().find<ChangePasswordController>().clear();
+    QTimer::singleShot(0, [] {
+        if (registry().isPrepared<ChangePasswordController>())
+            registry().remove<ChangePasswordController>();
+    });
+}
+
+AccountDeletionController* SettingsHubBridge::accountDeletion() const {
+    if (!registry().isRegistered<AccountDeletionController>())
+        AccountDeletionBinding::dependencies();
+    return owned(&registry().find<AccountDeletionController>());
+}
+
+SecuritySettingsController* SettingsHubBridge::security() const {
+    if (!registry().isRegistered<SecuritySettingsController>()) SettingsBinding::dependencies();
+    return owned(&registry().find<SecuritySettingsController>());
+}
+
+QVariantMap SettingsHubBridge::account() {
+    auto* auth = registry().maybeFind<AuthController>();
+    const CurrentUser* user = auth && auth->currentUser() ? &*auth->currentUser() : nullptr;
+    const QString name =
+        user ? (user->firstName + u' ' + user->lastName).trimmed() : QString();
+    const QString role = user ? user->role : QString();
+    return {{QStringLiteral("name"), name},
+            {QStringLiteral("email"), user ? user->email : QString()},
+            {QStringLiteral("role"), role},
+            {QStringLiteral("roleLabel"), roleLabel(role)}};
+}
+
+QString SettingsHubBridge::roleLabel(const QString& role) { return settings::settingsRoleLabel(role); }
+
+void SettingsHubBridge::copyText(const QString& text) {
+    if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+}
+
+QString SettingsHubBridge::supportNumber() { return app_preferences::supportNumber(); }
+
+bool SettingsHubBridge::canShareDiagnostics() {
+    return app_preferences::fileLogService() != nullptr;
+}
+
+void SettingsHubBridge::callSupport(QQuickItem* page, bool wide) {
+    auto shown = shownWhile(page);
+    settings::runDetached([wide, shown] { return app_preferences::callSupport(wide, shown); },
+                          "AppPreferences");
+}
+
+void SettingsHubBridge::chatWithSupport(QQuickItem* page) {
+    auto shown = shownWhile(page);
+    settings::runDetached([shown] { return app_preferences::chatWithSupport(shown); },
+                          "AppPreferences");
+}
+
+void SettingsHubBridge::shareDiagnostics(QQuickItem* page) {
+    auto shown = shownWhile(page);
+    settings::runDetached([shown] { return app_preferences::shareDiagnostics(shown); },
+                          "AppPreferences");
+}
+
+void SettingsHubBridge::setThemeMode(int mode) const {
+    SettingsController* settingsState = controller();
+    QPointer<SettingsController> target(settingsState);
+    const auto chosen = static_cast<ThemeService::Mode>(mode);
+    settings::runDetached(
+        [target, chosen]() -> QCoro::Task<> {
+            if (!target) co_return;
+            QCoro::Task<> changing = target->setThemeMode(chosen);
+            co_await changing;
+        },
+        "SettingsController");
+}
+
+QVariantMap SettingsHubBridge::previewColors(bool dark) {
+    const PazunoColors& set = dark ? PazunoColors::dark() : PazunoColors::light();
+    return {{QStringLiteral("background"), set.background}, {QStringLiteral("plate"), set.plate},
+            {QStringLiteral("onPlate"), set.onPlate},       {QStringLiteral("surface"), set.surface},
+            {QStringLiteral("border"), set.border},         {QStringLiteral("textMuted"), set.textMuted},
+            {QStringLiteral("brand"), set.brand}};
+}
+
+bool SettingsHubBridge::shouldOfferHausa(bool remoteSwitch) {
+    return pazuno::shouldOfferHausa(remoteSwitch, registry().maybeFind<LocaleService>());
+}
+
 void SettingsHubBridge::open(const QString& route) {
     if (auto* navigator = registry().maybeFind<AppNavigator>()) navigator->push(route);
 }
@@ -110,6 +234,7 @@ QStringList registerTypes() {
     static const QStringList registered = [] {
         DesignModule::registerTypes();
         registerKitQmlTypes();
+        NavigationModule::registerTypes();
         initSettingsScreenResources();
         const int major = 1;
         const int minor = 0;
@@ -117,6 +242,18 @@ QStringList registerTypes() {
             uri, major, minor, "SettingsController",
             QStringLiteral("read from the SettingsHub singleton"));
         qmlRegisterType<SettingsBusinessPlate>(uri, major, minor, "SettingsBusinessPlate");
+        qmlRegisterType<SettingsQrImage>(uri, major, minor, "SettingsQrImage");
+        qmlRegisterType<LanguagePrompt>(uri, major, minor, "LanguagePrompt");
+        qmlRegisterType<EditProfileController>(uri, major, minor, "EditProfileController");
+        qmlRegisterUncreatableType<ChangePasswordController>(
+            uri, major, minor, "ChangePasswordController",
+            QStringLiteral("read from the SettingsHub singleton"));
+        qmlRegisterUncreatableType<AccountDeletionController>(
+            uri, major, minor, "AccountDeletionController",
+            QStringLiteral("read from the SettingsHub singleton"));
+        qmlRegisterUncreatableType<SecuritySettingsController>(
+            uri, major, minor, "SecuritySettingsController",
+            QStringLiteral("read from the SettingsHub singleton"));
         qmlRegisterSingletonType<SettingsHubBridge>(uri, major, minor, "SettingsHub",
                                                     [](QQmlEngine* engine, QJSEngine*) -> QObject* {
                                                         return new SettingsHubBridge(engine);

@@ -8,9 +8,15 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariant>
 #include <QVariantMap>
 
+#include "features/settings/controllers/account_deletion_controller.h"
+#include "features/settings/controllers/change_password_controller.h"
+#include "features/settings/controllers/security_settings_controller.h"
 #include "features/settings/controllers/settings_controller.h"
+
+class QQuickItem;
 
 namespace pazuno {
 
@@ -18,6 +24,7 @@ class SettingsHubBridge final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QString buildText READ buildText CONSTANT)
+    Q_PROPERTY(QString supportNumber READ supportNumber CONSTANT)
 public:
     using QObject::QObject;
 
@@ -33,9 +40,42 @@ public:
     Q_INVOKABLE QVariantList wideCards(bool administrator) const;
     Q_INVOKABLE QVariantList narrowCards(bool administrator) const;
 
-    // "1.0.0" and "1" when the package information is absent.
+    // "1.0.0" and "1" when the package information is absent (an empty build number
+    // stays empty).
     [[nodiscard]] static QString versionText();
     [[nodiscard]] static QString buildText();
+
+    // The password page's controller: the registered one, or one registered now.
+    Q_INVOKABLE pazuno::ChangePasswordController* changePassword() const;
+    // Deletes it (the page closed): the next visit starts with empty fields.
+    Q_INVOKABLE static void releaseChangePassword();
+    // The deletion form's controller, registered by its route's binding.
+    Q_INVOKABLE pazuno::AccountDeletionController* accountDeletion() const;
+    // The security pages' shared controller, registered (and started) at first use.
+    Q_INVOKABLE pazuno::SecuritySettingsController* security() const;
+
+    // The signed-in user as the account pages show it: {name, email, role, roleLabel}.
+    Q_INVOKABLE static QVariantMap account();
+    // "Owner", "Manager", "Salesperson", "Team member" or the role capitalised.
+    Q_INVOKABLE static QString roleLabel(const QString& role);
+    // Puts the text on the clipboard (only ever on the user's request).
+    Q_INVOKABLE static void copyText(const QString& text);
+
+    [[nodiscard]] static QString supportNumber();
+    // Whether the error-log service can share its log (the wide preferences page).
+    Q_INVOKABLE static bool canShareDiagnostics();
+    // The support actions; their toasts show only while `page` is still visible.
+    Q_INVOKABLE static void callSupport(QQuickItem* page, bool wide);
+    Q_INVOKABLE static void chatWithSupport(QQuickItem* page);
+    Q_INVOKABLE static void shareDiagnostics(QQuickItem* page);
+    // ThemeService::Mode as a number (0 light, 1 dark, 2 system), through the controller.
+    Q_INVOKABLE void setThemeMode(int mode) const;
+
+    // The colours of a theme miniature: {background, plate, onPlate, surface, border,
+    // textMuted, brand} of the light or the dark set.
+    Q_INVOKABLE static QVariantMap previewColors(bool dark);
+    // Whether the Hausa question may be asked (never in this build).
+    Q_INVOKABLE static bool shouldOfferHausa(bool remoteSwitch);
 
     // Pushes the route on top of the shell.
     Q_INVOKABLE static void open(const QString& route);

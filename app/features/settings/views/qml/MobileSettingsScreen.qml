@@ -69,7 +69,9 @@ Rectangle {
                 objectName: "versionLine"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: -8
-                text: "Pazuno v" + SettingsHub.versionText + " (" + SettingsHub.buildText + ")"
+                // No build number, no parentheses: "Pazuno v2.12.0".
+                text: "Pazuno v" + SettingsHub.versionText
+                      + (SettingsHub.buildText !== "" ? " (" + SettingsHub.buildText + ")" : "")
                 textStyle: Theme.text.bodySmall
                 font.letterSpacing: 0.6
                 color: Theme.colors.textMuted

@@ -1,0 +1,130 @@
+#include "features/settings/controllers/edit_profile_controller.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include "core/services/service_registry.h"
+#include "core/utils/extensions.h"
+#include "core/utils/ui_utils.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/auth/utils/auth_validator.h"
+#include "features/settings/controllers/settings_tasks.h"
+#include "features/settings/utils/profile_save_flow.h"
+#include "features/upload/controllers/upload_controller.h"
+
+namespace pazuno {
+
+namespace {
+constexpr auto kLabel = "EditProfileController";
+}
+
+EditProfileController::EditProfileController(QObject* parent)
+    : QObject(parent),
+      m_auth(registry().maybeFind<AuthController>()),
+      m_upload(registry().maybeFind<UploadController>()) {
+    if (m_auth) {
+        if (const auto& user = m_auth->currentUser()) {
+            m_firstName = user->firstName;
+            m_lastName = user->lastName;
+            m_phone = StringExtensions::formatPhoneNumber(user->phone);
+        }
+        connect(m_auth, &AuthController::currentUserChanged, this,
+                &EditProfileController::avatarUrlChanged);
+    }
+    if (m_upload)
+        connect(m_upload, &UploadController::isUploadingChanged, this,
+                &EditProfileController::uploadingChanged);
+}
+
+QString EditProfileController::email() const {
+    const auto* user = m_auth && m_auth->currentUser() ? &*m_auth->currentUser() : nullptr;
+    return user ? user->email : QString();
+}
+
+QString EditProfileController::avatarUrl() const {
+    const auto* user = m_auth && m_auth->currentUser() ? &*m_auth->currentUser() : nullptr;
+    return user ? user->avatarUrl.value_or(QString()) : QString();
+}
+
+bool EditProfileController::uploading() const { return m_upload && m_upload->isUploading(); }
+
+QString EditProfileController::nameError(const QString& text, bool first) {
+    return first ? pazuno::firstNameError(text) : pazuno::lastNameError(text);
+}
+
+QString EditProfileController::phoneMessage(const QString& text) {
+    return AuthValidator::validatePhoneRequired(text).value_or(QString());
+}
+
+bool EditProfileController::validate() {
+    m_firstNameError = pazuno::firstNameError(m_firstName);
+    m_lastNameError = pazuno::lastNameError(m_lastName);
+    m_phoneError = AuthValidator::validatePhoneRequired(m_phone).value_or(QString());
+    emit errorsChanged();
+    return m_firstNameError.isEmpty() && m_lastNameError.isEmpty() && m_phoneError.isEmpty();
+}
+
+QCoro::Task<bool> EditProfileController::save() {
+    if (m_saving || !m_auth || !validate()) co_return false;
+    QPointer<EditProfileController> self(this);
+    AuthController* auth = m_auth;
+    setSaving(true);
+    ProfileSaveSteps steps;
+    steps.verify = [](QString phone,
+                      QString title) -> QCoro::Task<std::optional<VerifiedContact>> {
+        auto* verifier = registry().maybeFind<ContactVerifier>();
+        if (!verifier) co_return std::nullopt;
+        QCoro::Task<std::optional<VerifiedContact>> asking =
+            verifier->verifyPhoneNumber(phone, title, false, std::nullopt, std::nullopt);
+        co_return co_await asking;
+    };
+    steps.stillShown = [self] { return self && self->m_shown; };
+    QCoro::Task<std::optional<Result<QString>>> saving = saveProfileWithPhoneCheck(
+        *auth, steps, m_firstName.trimmed(), m_lastName.trimmed(),
+        StringExtensions::formatPhoneNumber(m_phone.trimmed()));
+    const std::optional<Result<QString>> result = co_await saving;
+    if (self) self->setSaving(false);
+    if (!result) co_return false;
+    if (const Failure* failure = result->failureOrNull()) {
+        errorToast(friendlyError(*failure, QStringLiteral("Couldn't save your profile. Try again.")));
+        co_return false;
+    }
+    successToast(QStringLiteral("Profile saved."));
+    if (self && self->m_shown) emit self->saved();
+    co_return true;
+}
+
+void EditProfileController::submit() {
+    QPointer<EditProfileController> self(this);
+    settings::runDetached(
+        [self]() -> QCoro::Task<> {
+            if (!self) co_return;
+            QCoro::Task<bool> running = self->save();
+            co_await running;
+        },
+        kLabel);
+}
+
+void EditProfileController::uploadPhoto(const QString& path) {
+    if (!m_upload || m_upload->isUploading()) return;
+    UploadController* upload = m_upload;
+    const QString local = QUrl(path).isLocalFile() ? QUrl(path).toLocalFile() : path;
+    settings::runDetached(
+        [upload, local]() -> QCoro::Task<> {
+            QCoro::Task<Result<UploadResult>> call = upload->uploadProfilePicture(PickedFile{local, {}});
+            const Result<UploadResult> result = co_await call;
+            if (const Failure* failure = result.failureOrNull())
+                errorToast(friendlyError(*failure, QStringLiteral("Couldn't upload the photo. Try again.")));
+            else
+                successToast(QStringLiteral("Profile photo updated."));
+        },
+        kLabel);
+}
+
+void EditProfileController::setSaving(bool on) {
+    if (on == m_saving) return;
+    m_saving = on;
+    emit savingChanged();
+}
+
+}  // namespace pazuno

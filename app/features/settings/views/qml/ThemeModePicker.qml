@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Pazuno.Design
+import Pazuno.Kit
+import Pazuno.Settings
+
+// "Light", "Dark" and "Match device" side by side: a framed miniature above each label.
+// `mode` is ThemeService::Mode (0 light, 1 dark, 2 system); choosing emits `chosen`.
+RowLayout {
+    id: picker
+    property int mode: 2
+    signal chosen(int mode)
+
+    spacing: 12
+    Repeater {
+        model: [{ mode: 0, label: "Light", id: "themeLight" },
+                { mode: 1, label: "Dark", id: "themeDark" },
+                { mode: 2, label: "Match device", id: "themeSystem" }]
+        delegate: AbstractButton {
+            id: option
+            required property var modelData
+            readonly property bool selected: picker.mode === modelData.mode
+            objectName: modelData.id
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.alignment: Qt.AlignTop
+            focusPolicy: Qt.StrongFocus
+            checkable: false
+            Accessible.role: Accessible.Button
+            Accessible.name: modelData.label + " theme"
+            Accessible.checked: selected
+            onClicked: picker.chosen(modelData.mode)
+            Keys.onReturnPressed: picker.chosen(modelData.mode)
+            Keys.onEnterPressed: picker.chosen(modelData.mode)
+            implicitHeight: column.implicitHeight
+            background: KitFocusRing { shown: option.visualFocus; radius: 14 }
+            contentItem: ColumnLayout {
+                id: column
+                spacing: 8
+                Rectangle {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: width / 1.15
+                    radius: 14
+                    color: "transparent"
+                    border.width: option.selected ? 2 : 1
+                    border.color: option.selected ? Theme.colors.brand : Theme.colors.border
+                    Behavior on border.color { ColorAnimation { duration: 180 } }
+                    Item {
+                        anchors.fill: parent
+                        anchors.margins: 4
+                        clip: true
+                        Row {
+                            anchors.fill: parent
+                            ThemePreview {
+                                width: option.modelData.mode === 2 ? parent.width / 2 : parent.width
+                                height: parent.height
+                                radius: option.modelData.mode === 2 ? 0 : 11
+                                colorSet: SettingsHub.previewColors(option.modelData.mode === 1)
+                            }
+                            ThemePreview {
+                                visible: option.modelData.mode === 2
+                                width: parent.width / 2
+                                height: parent.height
+                                radius: 0
+                                colorSet: SettingsHub.previewColors(true)
+                            }
+                        }
+                    }
+                }
+                RowLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 4
+                    PazunoIcon {
+                        visible: option.selected
+                        name: "check_circle"
+                        size: 16
+                        color: Theme.colors.brand
+                    }
+                    KitText {
+                        text: option.modelData.label
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        weight: option.selected ? Font.Bold : Font.Medium
+                        color: option.selected ? Theme.colors.textPrimary : Theme.colors.textSecondary
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,54 @@
+#include "features/settings/widgets/common/language_prompt.h"
+
+#include "core/services/locale_service.h"
+#include "core/services/remote_config_service.h"
+#include "core/services/service_registry.h"
+#include "features/auth/controllers/auth_controller.h"
+#include "features/settings/controllers/settings_tasks.h"
+#include "l10n/l10n.h"
+
+namespace pazuno {
+
+bool shouldOfferHausa(bool remoteSwitch, LocaleService* locales) {
+    Q_UNUSED(locales);
+    return remoteSwitch && AppL10n::hausaEnabled;
+}
+
+LanguagePrompt::LanguagePrompt(QObject* parent)
+    : QObject(parent),
+      m_remote(registry().maybeFind<RemoteConfigService>()),
+      m_locales(registry().maybeFind<LocaleService>()) {
+    if (available())
+        connect(m_remote, &RemoteConfigService::hausaPromptEnabledChanged, this,
+                &LanguagePrompt::offerChanged);
+}
+
+bool LanguagePrompt::offer() const {
+    return available() && shouldOfferHausa(m_remote->hausaPromptEnabled(), m_locales);
+}
+
+QCoro::Task<> LanguagePrompt::answer(QString locale) {
+    if (locale != QLatin1String("ha") && locale != QLatin1String("en")) co_return;
+    LocaleService* locales = m_locales;
+    if (!locales) co_return;
+    QCoro::Task<> marking = locales->markLanguagePromptAnswered();
+    co_await marking;
+    if (!locales) co_return;
+    QCoro::Task<> changing = locales->changeLocale(AppLocale::fromTag(locale));
+    co_await changing;
+    if (auto* auth = registry().maybeFind<AuthController>())
+        settings::runDetached([auth] { return auth->syncPreferredLanguage(); }, "LanguagePrompt");
+}
+
+void LanguagePrompt::answerWith(const QString& locale) {
+    QPointer<LanguagePrompt> self(this);
+    settings::runDetached(
+        [self, locale]() -> QCoro::Task<> {
+            if (!self) co_return;
+            QCoro::Task<> storing = self->answer(locale);
+            co_await storing;
+        },
+        "LanguagePrompt");
+}
+
+}  // namespace pazuno

@@ -1,0 +1,102 @@
+// A person at the keyboard, in the real bundle, against the local API's demo shop: the
+// owner signs in, reaches "Change password" through the settings tab, types the current
+// password, a new one (with a blank after it) and its confirmation, each field the next
+// Enter; the change is sent trimmed, the user is signed out, and signs in again with the
+// new password, while the old one is refused.
+
+#include <QtTest>
+
+#include "desktop_session.h"
+#include "keyboard_steps.h"
+#include "support/test_environment.h"
+
+using namespace pazuno::test::e2e;
+
+namespace {
+int deadline() { return scaled(20000); }
+const QString kNewPassword = QStringLiteral("Abcdefg1");
+}  // namespace
+
+class TestE2ePassword : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        DesktopSession probe;
+        if (!probe.available()) QSKIP(qPrintable(probe.unavailableReason()));
+    }
+
+    void theOwnerChangesThePasswordAndSignsInWithIt() {
+        DesktopSession session;
+        QString why;
+        if (!openSignIn(session, deadline(), &why)) QFAIL(qPrintable(why));
+        if (!signIn(session, LocalApi::administrator, QStringLiteral("/"), deadline(), &why))
+            QFAIL(qPrintable(why));
+        auto& keys = session.keyboard();
+
+        // The rail: past the connection badge to the chosen tab, Up to Settings.
+        qsizetype mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Tab Up Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForRoute(QStringLiteral("/settings"), deadline(), mark),
+                          QStringLiteral("the settings tab was not reached"));
+        // Past the Menu button, the search box, "Log out" and the four categories, then
+        // "Edit profile" to "Change password".
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab")) &&
+                              keys.press(QStringLiteral("Tab Tab Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForRoute(QStringLiteral("/settings/change-password"),
+                                                     deadline(), mark),
+                          QStringLiteral("the password page was not reached"));
+        QTest::qWait(scaled(800));  // the page is drawn; the current password has the focus
+
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.type(QString::fromLatin1(LocalApi::password)) &&
+                              keys.press(QStringLiteral("Return")) &&
+                              keys.type(kNewPassword + u' ') && keys.press(QStringLiteral("Return")) &&
+                              keys.type(kNewPassword) && keys.press(QStringLiteral("Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          waitForToast(session,
+                                       QStringLiteral("Password changed. Sign in with your new password."),
+                                       mark, deadline()),
+                          QStringLiteral("no success toast"));
+        PAZUNO_E2E_VERIFY(
+            session, session.app().waitForRoute(QStringLiteral("/auth/login"), deadline(), mark),
+            QStringLiteral("not signed out after the change"));
+        QCOMPARE(session.api().requestCount("PUT", "/auth/account/password"), 1);
+        QTest::qWait(scaled(800));  // the sign-in page holds the focus on the e-mail field
+
+        // The old password is refused (the e-mail field may hold the last address: Ctrl+A
+        // replaces it); the new one, typed over it in the password field, signs in.
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("ctrl+a")) &&
+                              keys.type(QString::fromLatin1(LocalApi::administrator)) &&
+                              keys.press(QStringLiteral("Tab")) &&
+                              keys.type(QString::fromLatin1(LocalApi::password)) &&
+                              keys.press(QStringLiteral("Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.api().waitForRequest("POST", "/auth/login", 2, deadline()),
+                          QStringLiteral("the old password was not tried"));
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("ctrl+a")) && keys.type(kNewPassword) &&
+                              keys.press(QStringLiteral("Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session, session.app().waitForRoute(QStringLiteral("/"), deadline(), mark),
+                          QStringLiteral("the new password did not sign in"));
+        QCOMPARE(session.api().requestCount("POST", "/auth/login"), 3);
+        const QString after = session.app().process().outputSince(mark);
+        PAZUNO_E2E_VERIFY(session, after.count(QStringLiteral("[App] route: ")) == 1,
+                          QStringLiteral("the refused sign-in moved the user:\n") + after);
+    }
+};
+
+PAZUNO_TEST_MAIN(TestE2ePassword)
+#include "tst_e2e_password.moc"
