@@ -16,7 +16,10 @@ set(PAZUNO_DESIGN_QML
     KitGallery.qml
     KitIconButton.qml
     KitSnackBar.qml
+    KitSwitch.qml
+    KitComboArrow.qml
     KitText.qml
+    KitToolTip.qml
     KitTextButton.qml
     LoadingOverlay.qml
     NetworkBadge.qml

@@ -43,6 +43,8 @@ ColumnLayout {
     }
     ComboBox {
         id: box
+        indicator: KitComboArrow {}
+        rightPadding: 40
         Layout.fillWidth: true
         implicitHeight: 48
         model: dropdown.keys

@@ -41,12 +41,13 @@ AbstractButton {
 
     contentItem: Item {
         implicitHeight: 24
-        BusyIndicator {
+        ProgressArc {
+            objectName: "buttonBusy"
             anchors.centerIn: parent
             visible: button.loading
-            running: button.loading
-            width: 20; height: 20
-            contentItem: ProgressArc { color: button.outlined ? Theme.colors.brand : Theme.colors.onBrand }
+            width: 22; height: 22
+            strokeWidth: 2.5
+            color: button.outlined ? Theme.colors.brand : Theme.colors.onBrand
         }
         Row {
             visible: !button.loading && button.iconName !== ""

@@ -47,7 +47,9 @@ ColumnLayout {
     }
     Rectangle {
         Layout.fillWidth: true
-        implicitHeight: Math.max(48, inputRow.implicitHeight + 24)
+        // One height for every field of a form: a prefix or a trailing button (40 high)
+        // sits inside the 48, it does not make its field taller.
+        implicitHeight: Math.max(48, input.implicitHeight + 16)
         radius: 10
         color: Theme.data.input.filled ? Theme.data.input.fill : Kit.alpha(Theme.colors.surfaceMuted, 0.30)
         border.width: input.activeFocus ? Theme.data.input.focusedBorder.width : Theme.data.input.enabledBorder.width
@@ -57,8 +59,7 @@ ColumnLayout {
         RowLayout {
             id: inputRow
             anchors.fill: parent
-            anchors.leftMargin: 16; anchors.rightMargin: 16
-            anchors.topMargin: 12; anchors.bottomMargin: 12
+            anchors.leftMargin: 16; anchors.rightMargin: field.suffix !== null ? 6 : 16
             spacing: 8
             Loader { active: field.prefix !== null; visible: active; sourceComponent: field.prefix }
             TextField {

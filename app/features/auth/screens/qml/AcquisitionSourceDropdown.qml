@@ -22,6 +22,8 @@ ColumnLayout {
     }
     ComboBox {
         id: box
+        indicator: KitComboArrow {}
+        rightPadding: 40
         objectName: "acquisitionBox"
         Layout.fillWidth: true
         implicitHeight: 48

@@ -293,12 +293,11 @@ Rectangle {
                         Row {
                             anchors.centerIn: parent
                             spacing: 8
-                            BusyIndicator {
+                            ProgressArc {
                                 visible: card.syncRunning
-                                running: card.syncRunning
-                                width: 16; height: 16
+                                width: 18; height: 18
                                 anchors.verticalCenter: parent.verticalCenter
-                                contentItem: ProgressArc { color: Theme.colors.textMuted }
+                                color: Theme.colors.textMuted
                             }
                             PazunoIcon {
                                 visible: !card.syncRunning

@@ -43,12 +43,13 @@ Item {
         ]
     }
 
-    BusyIndicator {
+    ProgressArc {
         objectName: "issuesLoading"
         anchors.centerIn: parent
         visible: issues.isLoading
-        running: visible
-        contentItem: ProgressArc { color: Theme.colors.brand }
+        width: 36; height: 36
+        strokeWidth: 3
+        color: Theme.colors.brand
     }
 
     PazunoEmptyState {
