@@ -56,7 +56,9 @@ set(PAZUNO_DESIGN_QML
     PazunoTextField.qml
     PazunoThumbnail.qml
     PazunoTotalRow.qml
+    PazunoWordmark.qml
     ProgressArc.qml
+    ShellLockup.qml
     SyncNoticeHost.qml
     SyncStatusSheet.qml
     ToastHost.qml

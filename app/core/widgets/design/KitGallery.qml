@@ -86,7 +86,7 @@ Rectangle {
                         required property string modelData
                         Layout.fillWidth: true
                         kind: modelData
-                        title: modelData === "warning" ? "You're offline" : "A " + modelData + " notice"
+                        title: modelData === "warning" ? "You're offline" : (/^[aeiou]/.test(modelData) ? "An " : "A ") + modelData + " notice"
                         message: "Sales are saved on this computer and sync later."
                         actionLabel: modelData === "warning" ? "Retry" : ""
                         hasAction: modelData === "warning"
