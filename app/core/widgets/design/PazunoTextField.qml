@@ -73,7 +73,9 @@ ColumnLayout {
                 font.pixelSize: Theme.text.bodyLarge.size
                 color: field.fieldEnabled ? Theme.colors.textPrimary : Theme.colors.textMuted
                 placeholderText: field.hint
-                placeholderTextColor: Theme.colors.textMuted
+                // The toolkit's own hint hides while a centred field has the focus; this
+                // one stays until something is typed.
+                placeholderTextColor: "transparent"
                 inputMethodHints: field.inputMethodHints
                 selectByMouse: true
                 onTextEdited: {
@@ -81,6 +83,17 @@ ColumnLayout {
                     field.edited(text)
                 }
                 onAccepted: field.submitted(text)
+                Text {
+                    objectName: "fieldHint"
+                    anchors.fill: parent
+                    visible: input.length === 0 && input.preeditText === "" && text !== ""
+                    text: field.hint
+                    font: input.font
+                    color: Theme.colors.textMuted
+                    horizontalAlignment: input.horizontalAlignment
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
             }
             Loader { active: field.suffix !== null; visible: active; sourceComponent: field.suffix }
         }
@@ -90,8 +103,11 @@ ColumnLayout {
         visible: text !== ""
         Layout.fillWidth: true
         text: field.errorText !== "" ? field.errorText : field.helpText
+        // No louder than the label above the field: the label's size, a quieter colour
+        // for help, the danger colour for a message.
         textStyle: Theme.text.bodySmall
-        color: field.errorText !== "" ? Theme.colors.danger : Theme.colors.textSecondary
+        size: 12
+        color: field.errorText !== "" ? Theme.colors.danger : Theme.colors.textMuted
         wrapMode: Text.Wrap
     }
 }

@@ -73,6 +73,12 @@ AuthAdaptivePage {
                     steps: [{ icon: "person", label: qsTr("Your details") },
                             { icon: "store", label: qsTr("Your shop") }]
                 }
+                // As wide as the back button: the steps stay centred when it shows.
+                Item {
+                    visible: form.controller.step > 0
+                    implicitWidth: 36
+                    implicitHeight: 1
+                }
             }
             Item { implicitHeight: 16 }
             Loader {

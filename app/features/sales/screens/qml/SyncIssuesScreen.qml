@@ -8,10 +8,12 @@ import Pazuno.Sales
 
 // The queue entries that stopped moving: the summary, "Retry all", then the entries that
 // failed three times ("Couldn't sync") and those the server refused ("Needs your
-// decision"), each with its actions. A discard is confirmed first.
-Item {
+// decision"), each with its actions. A discard is confirmed first. The page fills its
+// own background (a pushed page covers the one below).
+Rectangle {
     id: screen
     objectName: "syncIssuesScreen"
+    color: Theme.colors.background
     property alias issues: issues
     // The router hands every page its location; this screen reads nothing from it.
     property var route: ({})
