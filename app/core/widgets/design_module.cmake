@@ -53,6 +53,7 @@ set(PAZUNO_DESIGN_QML
     PazunoStatusBadge.qml
     PazunoSyncChip.qml
     PazunoText.qml
+    PazunoTextArea.qml
     PazunoTextField.qml
     PazunoThumbnail.qml
     PazunoTotalRow.qml

@@ -11,6 +11,8 @@ AbstractButton {
     property bool loading: false
     property bool outlined: false
     property string iconName: ""
+    // The icon after the label (a forward arrow) instead of before it.
+    property bool iconAfter: false
     property bool hasAction: true
     property real buttonHeight: 54
     signal tapped()
@@ -54,6 +56,7 @@ AbstractButton {
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width)
             spacing: 8
+            layoutDirection: button.iconAfter ? Qt.RightToLeft : Qt.LeftToRight
             PazunoIcon {
                 name: button.iconName; size: 18; color: button.foreground
                 anchors.verticalCenter: parent.verticalCenter
