@@ -302,7 +302,7 @@ Rectangle {
                             PazunoIcon {
                                 visible: !card.syncRunning
                                 name: "sync"; size: 18
-                                color: Theme.colors.brand
+                                color: syncNow.enabled ? Theme.colors.brand : Theme.colors.textMuted
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             KitText {
