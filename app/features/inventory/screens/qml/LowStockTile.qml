@@ -77,7 +77,9 @@ FocusScope {
                         font.family: Theme.moneyFamily
                         weight: Font.DemiBold
                         color: tile.product.outOfStock ? Theme.colors.danger : Theme.colors.textPrimary
-                        elide: Text.ElideRight
+                        // Never cut: a second line when the tile is narrow.
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                     }
                 }
             }
