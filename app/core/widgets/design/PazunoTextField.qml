@@ -59,7 +59,7 @@ ColumnLayout {
         RowLayout {
             id: inputRow
             anchors.fill: parent
-            anchors.leftMargin: 16; anchors.rightMargin: field.suffix !== null ? 6 : 16
+            anchors.leftMargin: 16; anchors.rightMargin: suffixLoader.showing ? 6 : 16
             spacing: 8
             Loader { active: field.prefix !== null; visible: active; sourceComponent: field.prefix }
             TextField {
@@ -95,7 +95,16 @@ ColumnLayout {
                     elide: Text.ElideRight
                 }
             }
-            Loader { active: field.suffix !== null; visible: active; sourceComponent: field.suffix }
+            // A hidden trailing button (a clear button of an empty field) takes no room.
+            Loader {
+                id: suffixLoader
+                readonly property bool showing: item !== null && item.visible
+                active: field.suffix !== null
+                visible: active
+                Layout.preferredWidth: showing ? item.implicitWidth : 0
+                Layout.maximumWidth: showing ? item.implicitWidth : 0
+                sourceComponent: field.suffix
+            }
         }
     }
     KitText {
