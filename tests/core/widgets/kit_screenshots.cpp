@@ -31,6 +31,7 @@
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "core/widgets/sync_indicators.h"
+#include "core/widgets/toast_center.h"
 #include "fake_sync_sources.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/main_controller.h"
@@ -443,6 +444,10 @@ int main(int argc, char** argv) {
                 themes.changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light);
             test::await(std::move(change));
             for (const int width : {1280, 480}) {
+                // Each page shows its own toasts only: those of the page before are gone.
+                if (auto* toasts = registry().maybeFind<ToastCenter>())
+                    for (const QVariant& toast : toasts->toasts())
+                        toasts->dismiss(toast.toMap().value(QStringLiteral("id")).toInt());
                 QQmlEngine qml;
                 QVariantMap demoDebts;
                 for (const Json& debt : localApi.debts(shop.businessId))
@@ -471,12 +476,16 @@ int main(int argc, char** argv) {
                     fill->setParentItem(window.contentItem());
                 root->setParentItem(window.contentItem());
                 root->setWidth(width);
-                settle(50);
+                root->setHeight(screenHeightFor(width));
+                // Shown first: layouts take their sizes only in a window that draws, so the
+                // page's height is read once it has been laid out at this width.
+                window.resize(width, screenHeightFor(width));
+                window.show();
+                settle(150);
                 const int height =
                     int(std::clamp(root->implicitHeight(), double(screenHeightFor(width)), 6000.0));
                 root->setHeight(height);
                 window.resize(width, height);
-                window.show();
                 settle(100);
                 const QImage image = stillPicture(window);
                 const QString file =

@@ -369,12 +369,12 @@ private slots:
     }
 
     // A one-line label sits centred on its glyphs in its box: measured on the picture,
-    // the middle of the ink of "Hg" (cap top to descender foot) against the middle of the
-    // box, for the text styles of chips, buttons and notes and for the button itself.
+    // the middle of the ink of "HIE" (cap top to baseline) against the middle of the box,
+    // for the text styles of chips, buttons and notes and for the button itself.
     void oneLineLabelsAreCentredOnTheirGlyphs_data() {
         QTest::addColumn<QByteArray>("label");
         const auto text = [](const char* style) {
-            return QByteArray("KitText { anchors.centerIn: parent; text: 'Hg'; color: 'black'; "
+            return QByteArray("KitText { anchors.centerIn: parent; text: 'HIE'; color: 'black'; "
                               "textStyle: Theme.text.") +
                    style + " }";
         };
@@ -383,10 +383,11 @@ private slots:
         QTest::newRow("label large") << text("labelLarge");
         QTest::newRow("title medium") << text("titleMedium");
         QTest::newRow("button") << QByteArray(
-            "PazunoButton { anchors.fill: parent; label: 'Hg'; outlined: true }");
+            "PazunoButton { anchors.fill: parent; label: 'HIE'; outlined: true }");
     }
     void oneLineLabelsAreCentredOnTheirGlyphs() {
         QFETCH(QByteArray, label);
+        await(m_themes->changeThemeMode(ThemeService::Mode::light));  // dark ink on white
         show("import QtQuick\nimport Pazuno.Design\nRectangle { color: 'white'\n"
              "  Rectangle { objectName: 'box'; x: 20; y: 20; width: 160; height: 48; "
              "color: 'white'\n" +
@@ -487,6 +488,9 @@ private slots:
         for (const QString& name : folder.entryList({QStringLiteral("*.qml")}, QDir::Files)) {
             // The toast host's white text on its tone belongs to the toasts' own owner.
             if (name == QLatin1String("ToastHost.qml")) continue;
+            // The mark is drawn in the logo's own colours (those of assets/icons), the same
+            // in every theme.
+            if (name == QLatin1String("PazunoMark.qml")) continue;
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QString text = QString::fromUtf8(file.readAll());

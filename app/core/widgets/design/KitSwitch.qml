@@ -10,6 +10,8 @@ Switch {
     id: control
     padding: 0
     spacing: 0
+    implicitWidth: 48
+    implicitHeight: 28
     hoverEnabled: true
     Keys.onReturnPressed: { toggle(); toggled() }
     Keys.onEnterPressed: { toggle(); toggled() }

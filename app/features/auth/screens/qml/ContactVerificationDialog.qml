@@ -125,17 +125,20 @@ Popup {
                 loading: verification.busy && !verification.sending
                 onTapped: verification.verify()
             }
-            Row {
-                Layout.alignment: Qt.AlignHCenter
-                spacing: 8
+            // Each action centred on its own line.
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
                 KitTextButton {
                     objectName: "resendButton"
+                    Layout.alignment: Qt.AlignHCenter
                     label: verification.resendLabel
                     enabled: verification.resendEnabled
                     onTapped: verification.send()
                 }
                 KitTextButton {
                     objectName: "changeButton"
+                    Layout.alignment: Qt.AlignHCenter
                     visible: verification.askForContact
                     label: verification.changeLabel
                     enabled: !verification.busy

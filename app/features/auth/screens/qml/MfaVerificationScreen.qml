@@ -57,7 +57,9 @@ Rectangle {
                 objectName: "mfaPlate"
                 Layout.fillWidth: true
                 title: mfa.title
-                subtitle: mfa.explanation
+                // A word joiner after each hyphen: "6-digit" and "PZNO-ABCD-1234" never
+                // break at their hyphens.
+                subtitle: mfa.explanation.replace(/-/g, "-\u2060")
                 trailing: Component {
                     Rectangle {
                         width: 48; height: 48; radius: 24

@@ -50,6 +50,7 @@ ColumnLayout {
             KitText {
                 objectName: "pickerValue"
                 Layout.fillWidth: true
+                Layout.leftMargin: 4  // where a text field's text starts
                 text: picker.value
                 font.family: Theme.text.bodyLarge.family
                 size: Theme.text.bodyLarge.size
