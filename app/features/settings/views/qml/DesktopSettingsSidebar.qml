@@ -74,7 +74,9 @@ Rectangle {
                             textStyle: Theme.text.titleSmall
                             weight: Font.DemiBold
                             color: item.current ? Theme.colors.onBrand : Theme.colors.textPrimary
+                            wrapMode: Text.Wrap
                             elide: Text.ElideRight
+                            maximumLineCount: 2
                         }
                         KitText {
                             Layout.fillWidth: true
