@@ -28,6 +28,8 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: plate.padding
+        // Down to the plate's bottom when the body takes the remaining height.
+        height: plate.bodyFillsHeight ? plate.height - 2 * plate.padding : implicitHeight
         spacing: 16
         RowLayout {
             Layout.fillWidth: true
