@@ -45,25 +45,6 @@ struct Page {
 
 inline constexpr std::array pages = {
     Page{"kit-gallery", "import QtQuick\nimport Pazuno.Design\nKitGallery {}"},
-    // The kit's states no screen holds still: a field with its validation message, a
-    // field with a trailing button (one height with the others), a focused button (its
-    // focus ring), a busy button, the switch, an error and a success toast.
-    Page{"kit-states",
-         "import QtQuick\nimport QtQuick.Layouts\nimport Pazuno.Design\nRectangle { "
-         "implicitHeight: 640; color: Theme.colors.background\n ColumnLayout { x: 24; y: 120; "
-         "width: Math.min(420, parent.width - 48); spacing: 20\n  PazunoTextField { "
-         "Layout.fillWidth: true; label: 'Email address'; text: 'ade@shop'; validated: true; "
-         "validator: function (t) { return 'Enter a valid email address.' } }\n  PazunoTextField { "
-         "Layout.fillWidth: true; label: 'Password'; obscure: true; text: 'secret'; "
-         "suffix: Component { KitIconButton { iconName: 'eye'; tooltip: 'Show password' } } }\n  "
-         "PazunoButton { id: focusedButton; Layout.fillWidth: true; label: 'Sign in' }\n  "
-         "PazunoButton { Layout.fillWidth: true; label: 'Create account'; outlined: true }\n  "
-         "PazunoButton { Layout.fillWidth: true; label: 'Saving'; loading: true }\n  Row { "
-         "spacing: 12\n   KitSwitch { checked: true }\n   KitSwitch {}\n   "
-         "KitIconButton { iconName: 'refresh'; tooltip: 'Refresh' } } }\n ToastHost { "
-         "anchors.fill: parent }\n Timer { interval: 50; running: true; onTriggered: { "
-         "focusedButton.forceActiveFocus(Qt.TabFocusReason); Toasts.showError('Could not save "
-         "the sale. Try again.'); Toasts.showSuccess('Sale recorded.') } } }"},
     // A focused switch (its ring) beside an icon button.
     Page{"kit-focused-switch",
          "import QtQuick\nimport Pazuno.Design\nRectangle { implicitHeight: 300; color: "
@@ -417,6 +398,25 @@ inline constexpr std::array pages = {
          "({params: {id: demoDebts['Alhaji Musa Danjuma']}})\n Timer { interval: 50; repeat: true; "
          "running: true; onTriggered: if (s.controller && s.controller.hasDebt) { stop(); "
          "s.openPaymentDialog() } } }"},
+    // Last, so its toasts reach no other page. The kit's states no screen holds still: a field with its validation message, a
+    // field with a trailing button (one height with the others), a focused button (its
+    // focus ring), a busy button, the switch, an error and a success toast.
+    Page{"kit-states",
+         "import QtQuick\nimport QtQuick.Layouts\nimport Pazuno.Design\nRectangle { "
+         "implicitHeight: 640; color: Theme.colors.background\n ColumnLayout { x: 24; y: 120; "
+         "width: Math.min(420, parent.width - 48); spacing: 20\n  PazunoTextField { "
+         "Layout.fillWidth: true; label: 'Email address'; text: 'ade@shop'; validated: true; "
+         "validator: function (t) { return 'Enter a valid email address.' } }\n  PazunoTextField { "
+         "Layout.fillWidth: true; label: 'Password'; obscure: true; text: 'secret'; "
+         "suffix: Component { KitIconButton { iconName: 'eye'; tooltip: 'Show password' } } }\n  "
+         "PazunoButton { id: focusedButton; Layout.fillWidth: true; label: 'Sign in' }\n  "
+         "PazunoButton { Layout.fillWidth: true; label: 'Create account'; outlined: true }\n  "
+         "PazunoButton { Layout.fillWidth: true; label: 'Saving'; loading: true }\n  Row { "
+         "spacing: 12\n   KitSwitch { checked: true }\n   KitSwitch {}\n   "
+         "KitIconButton { iconName: 'refresh'; tooltip: 'Refresh' } } }\n ToastHost { "
+         "anchors.fill: parent }\n Timer { interval: 50; running: true; onTriggered: { "
+         "focusedButton.forceActiveFocus(Qt.TabFocusReason); Toasts.showError('Could not save "
+         "the sale. Try again.'); Toasts.showSuccess('Sale recorded.') } } }"},
 };
 
 }  // namespace pazuno::screenshots
