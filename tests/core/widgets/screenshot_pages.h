@@ -398,9 +398,10 @@ inline constexpr std::array pages = {
          "({params: {id: demoDebts['Alhaji Musa Danjuma']}})\n Timer { interval: 50; repeat: true; "
          "running: true; onTriggered: if (s.controller && s.controller.hasDebt) { stop(); "
          "s.openPaymentDialog() } } }"},
-    // Last, so its toasts reach no other page. The kit's states no screen holds still: a field with its validation message, a
-    // field with a trailing button (one height with the others), a focused button (its
-    // focus ring), a busy button, the switch, an error and a success toast.
+    // The kit's states no screen holds still: a field with its validation message, a field
+    // with a trailing button (one height with the others), a focused button (its focus
+    // ring), a busy button, the switch, an error and a success toast. Last, so its toasts
+    // reach no other page.
     Page{"kit-states",
          "import QtQuick\nimport QtQuick.Layouts\nimport Pazuno.Design\nRectangle { "
          "implicitHeight: 640; color: Theme.colors.background\n ColumnLayout { x: 24; y: 120; "
