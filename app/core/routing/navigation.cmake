@@ -36,8 +36,6 @@ set(_pazuno_navigation_qml
     features/auth/views/MobileMainScreen.qml:Shell/MobileMainScreen.qml
     features/auth/views/ShellDrawer.qml:Shell/ShellDrawer.qml
     features/auth/views/ShellDrawerHeader.qml:Shell/ShellDrawerHeader.qml
-    features/auth/views/ShellLockup.qml:Shell/ShellLockup.qml
-    features/onboarding/views/PazunoWordmark.qml:Onboarding/PazunoWordmark.qml
     features/onboarding/views/SplashScreen.qml:Onboarding/SplashScreen.qml
     qml/Pazuno/App/MainApp.qml:App/MainApp.qml)
 set(_pazuno_navigation_files)

@@ -16,7 +16,10 @@ set(PAZUNO_DESIGN_QML
     KitGallery.qml
     KitIconButton.qml
     KitSnackBar.qml
+    KitSwitch.qml
+    KitComboArrow.qml
     KitText.qml
+    KitToolTip.qml
     KitTextButton.qml
     LoadingOverlay.qml
     NetworkBadge.qml
@@ -50,10 +53,13 @@ set(PAZUNO_DESIGN_QML
     PazunoStatusBadge.qml
     PazunoSyncChip.qml
     PazunoText.qml
+    PazunoTextArea.qml
     PazunoTextField.qml
     PazunoThumbnail.qml
     PazunoTotalRow.qml
+    PazunoWordmark.qml
     ProgressArc.qml
+    ShellLockup.qml
     SyncNoticeHost.qml
     SyncStatusSheet.qml
     ToastHost.qml

@@ -6,6 +6,7 @@
 // Beside the pages, the receipts themselves as a saved picture has them (receipt-thermal.png,
 // receipt-card.png).
 
+#include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -30,6 +31,7 @@
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "core/widgets/sync_indicators.h"
+#include "core/widgets/toast_center.h"
 #include "fake_sync_sources.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/main_controller.h"
@@ -54,6 +56,7 @@
 #include "features/settings/views/settings_screens_module.h"
 #include "features/team/controllers/team_controller.h"
 #include "features/team/views/team_screens_module.h"
+#include "features/workspace/controllers/workspace_controller.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "screenshot_pages.h"
 #include "support/fake_api_server.h"
@@ -89,18 +92,24 @@ QImage stillPicture(QQuickWindow& window) {
 int screenHeightFor(int width) { return width >= 720 ? 800 : 900; }
 // A local database whose queue holds two entries that stopped retrying (an offline sale
 // and a debt repayment) and one the server refused, for the sync-issues page.
+// Seeded once, into the database already registered (the signed-in shop's) or a new one.
 void seedSyncIssues(const QString& folder) {
-    if (registry().isRegistered<db::AppDatabase>()) return;
-    db::AppDatabase::Options options;
-    options.directory = db::DatabaseDirectory{folder, true};
-    auto& database = registry().put<db::AppDatabase>(std::make_shared<db::AppDatabase>(options));
+    static bool seeded = false;
+    if (seeded) return;
+    seeded = true;
+    if (!registry().isRegistered<db::AppDatabase>()) {
+        db::AppDatabase::Options options;
+        options.directory = db::DatabaseDirectory{folder, true};
+        registry().put<db::AppDatabase>(std::make_shared<db::AppDatabase>(options));
+    }
+    auto& database = registry().find<db::AppDatabase>();
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     auto seed = database.run([now](db::Connection& c) {
         const auto row = [&](const char* op, const char* type, const char* payload,
                              const char* state, qint64 retries, const QVariant& message,
                              qint64 age) {
             c.execute(
-                R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", "client_timestamp", "payload_json", "sync_status", "retry_count", "conflict_message") VALUES (?, ?, ?, ?, ?, ?, ?, ?))",
+                R"(INSERT OR REPLACE INTO "sync_queue" ("id", "operation_id", "type", "client_timestamp", "payload_json", "sync_status", "retry_count", "conflict_message") VALUES (?, ?, ?, ?, ?, ?, ?, ?))",
                 QStringLiteral("q-") + QLatin1String(op), QString::fromLatin1(op),
                 QString::fromLatin1(type), now - age, QString::fromUtf8(payload),
                 QString::fromLatin1(state), retries,
@@ -258,6 +267,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot create %s\n", argv[1]);
         return 1;
     }
+    // The pointer is off every window: no page is drawn with a hovered control.
+    QCursor::setPos(QPoint(-10000, -10000));
     DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
     DesignModule::registerTypes();
     registerKitQmlTypes();
@@ -294,6 +305,16 @@ int main(int argc, char** argv) {
                                                 {"businessName", "Tolu Kiosk"},
                                                 {"role", "salesperson"},
                                                 {"isDefault", false}}}}}));
+    // A session the start-up revalidation keeps: the server renews its token and knows
+    // its user, so the first pages show the owner signed in to "Ade Stores".
+    const Json screenshotUser = {{"uid", "u1"},          {"email", "ade@shop.ng"},
+                                 {"firstName", "Ade"},   {"lastName", "Bello"},
+                                 {"phone", "08031234567"}, {"businessId", "b1"},
+                                 {"role", "admin"}};
+    server.route("POST", "/auth/refresh-token",
+                 test::FakeResponse::ok(Json{{"token", "screenshot-token"},
+                                             {"refreshToken", "screenshot-refresh"}}));
+    server.route("GET", "/auth/account/profile", test::FakeResponse::ok(screenshotUser));
     AppConfig config = AppConfig::fromEnvironment(Environment::prod);
     config.baseUrl = server.baseUrl().toString();
     registry().put<AppConfig>(std::make_shared<AppConfig>(config));
@@ -302,7 +323,8 @@ int main(int argc, char** argv) {
         {"currentUser",
          R"({"uid":"u1","email":"ade@shop.ng","firstName":"Ade","lastName":"Bello","phone":"08031234567","businessId":"b1","role":"admin","createdAt":"2026-01-01T08:00:00.000","updatedAt":"2026-01-01T08:00:00.000"})"},
         {"currentBusiness", R"({"id":"b1","name":"Ade Stores","status":"active"})"},
-        {"token", "screenshot-token"}});
+        {"token", "screenshot-token"},
+        {"refreshToken", "screenshot-refresh"}});
     AuthController::registerService(std::make_shared<AuthController>());
     // The shipped help catalogue, for the help pages and the prompts of the narrow lists.
     {
@@ -375,6 +397,22 @@ int main(int argc, char** argv) {
             settle(100);
         }
         if (QByteArray(page.name).startsWith("sync-issues")) seedSyncIssues(issuesFolder.path());
+        // The workspace pages list the owner's businesses afresh, from a server that
+        // answers none or fails for the pages of those states.
+        if (!signedIn && (QByteArray(page.name).startsWith("workspaces") ||
+                          QByteArray(page.name) == "create-business")) {
+            server.clearFault(QStringLiteral("/auth/workspaces"));
+            if (registry().isRegistered<WorkspaceController>())
+                registry().remove<WorkspaceController>();
+            const test::Fault none{.status = 200,
+                                   .body = R"({"success":true,"data":{"workspaces":[]}})"};
+            const test::Fault failed{
+                .status = 500, .body = R"({"success":false,"message":"Internal server error"})"};
+            if (QByteArray(page.name) == "workspaces-empty")
+                server.setFault(QStringLiteral("/auth/workspaces"), none);
+            else if (QByteArray(page.name) == "workspaces-error")
+                server.setFault(QStringLiteral("/auth/workspaces"), failed);
+        }
         for (const char* prefix : {"dashboard", "business", "analytics", "referrals"})
             if (signedIn && QByteArray(page.name).startsWith(prefix))
                 prepareBusinessPage(page.name, *session.server);
@@ -426,6 +464,10 @@ int main(int argc, char** argv) {
                 themes.changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light);
             test::await(std::move(change));
             for (const int width : {1280, 480}) {
+                // Each page shows its own toasts only: those of the page before are gone.
+                if (auto* toasts = registry().maybeFind<ToastCenter>())
+                    for (const QVariant& toast : toasts->toasts())
+                        toasts->dismiss(toast.toMap().value(QStringLiteral("id")).toInt());
                 QQmlEngine qml;
                 QVariantMap demoDebts;
                 for (const Json& debt : localApi.debts(shop.businessId))
@@ -443,14 +485,27 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 QQuickWindow window;
+                // Every page on the application's background, as the application shows it.
+                QQmlComponent backdropComponent(&qml);
+                backdropComponent.setData(
+                    "import QtQuick\nimport Pazuno.Design\nRectangle { color: "
+                    "Theme.colors.background; anchors.fill: parent; z: -1 }",
+                    QUrl(QStringLiteral("qrc:/screenshot_backdrop.qml")));
+                std::unique_ptr<QObject> backdrop(backdropComponent.create());
+                if (auto* fill = qobject_cast<QQuickItem*>(backdrop.get()))
+                    fill->setParentItem(window.contentItem());
                 root->setParentItem(window.contentItem());
                 root->setWidth(width);
-                settle(50);
+                root->setHeight(screenHeightFor(width));
+                // Shown first: layouts take their sizes only in a window that draws, so the
+                // page's height is read once it has been laid out at this width.
+                window.resize(width, screenHeightFor(width));
+                window.show();
+                settle(150);
                 const int height =
                     int(std::clamp(root->implicitHeight(), double(screenHeightFor(width)), 6000.0));
                 root->setHeight(height);
                 window.resize(width, height);
-                window.show();
                 settle(100);
                 const QImage image = stillPicture(window);
                 const QString file =

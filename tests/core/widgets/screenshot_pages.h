@@ -45,6 +45,17 @@ struct Page {
 
 inline constexpr std::array pages = {
     Page{"kit-gallery", "import QtQuick\nimport Pazuno.Design\nKitGallery {}"},
+    // A focused switch (its ring) beside an icon button.
+    Page{"kit-focused-switch",
+         "import QtQuick\nimport Pazuno.Design\nRectangle { implicitHeight: 300; color: "
+         "Theme.colors.background\n Row { x: 24; y: 24; spacing: 16\n  KitSwitch { id: sw; "
+         "checked: true }\n  KitIconButton { iconName: 'edit' } }\n Timer { interval: 50; "
+         "running: true; onTriggered: sw.forceActiveFocus(Qt.TabFocusReason) } }"},
+    // The connection badge's status sheet, opened as a click on the badge opens it.
+    Page{"sync-status-sheet",
+         "import QtQuick\nimport Pazuno.Design\nRectangle { implicitHeight: 800; color: "
+         "Theme.colors.background\n NetworkBadge { id: badge; x: 24; y: 24 }\n Timer { interval: "
+         "150; running: true; onTriggered: badge.clicked() } }"},
     Page{"sign-in", "import QtQuick\nimport Pazuno.Auth\nLoginScreen {}"},
     Page{"second-factor",
          "import QtQuick\nimport Pazuno.Auth\nMfaVerificationScreen { routeExtra: ({email: "
@@ -79,6 +90,9 @@ inline constexpr std::array pages = {
          "controller.password = 'Secret123'; controller.nextStep(); "
          "controller.businessName = 'Bola Stores'; controller.setStateOfOperation('Plateau') } }"},
     Page{"workspaces", "import QtQuick\nimport Pazuno.Workspace\nWorkspaceScreen {}"},
+    // The workspaces as the server answers none, then fails (the tool sets the answer).
+    Page{"workspaces-empty", "import QtQuick\nimport Pazuno.Workspace\nWorkspaceScreen {}"},
+    Page{"workspaces-error", "import QtQuick\nimport Pazuno.Workspace\nWorkspaceScreen {}"},
     Page{"create-business",
          "import QtQuick\nimport Pazuno.Workspace\nWorkspaceScreen { Component.onCompleted: "
          "Qt.callLater(openCreate) }"},
@@ -118,6 +132,19 @@ inline constexpr std::array pages = {
     // The inventory pages (signed in as the demo shop's administrator).
     Page{"inventory",
          "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 900 }"},
+    // The catalogue searched for what it does not hold (the search is the shared
+    // controller's: cleared when the page goes).
+    Page{"inventory-no-match",
+         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { id: s; implicitHeight: 900\n"
+         "function search(t) { for (let i = 0; i < s.data.length; ++i) if (s.data[i] && "
+         "s.data[i].searchText !== undefined) s.data[i].searchText = t }\n"
+         "Component.onCompleted: search('zzqx'); Component.onDestruction: search('') }"},
+    // The low-stock screen's empty state: nothing runs low.
+    Page{"inventory-low-stock-good",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Inventory\nRectangle { "
+         "implicitHeight: 600; color: Theme.colors.background\n LowStockContent { anchors.fill: "
+         "parent; lowState: ({content: 'empty', noMatchMessage: '', goToInventory: function () "
+         "{}}) } }"},
     Page{"inventory-low-stock",
          "import QtQuick\nimport Pazuno.Inventory\nLowStockScreen { implicitHeight: 900 }"},
     Page{"inventory-product",
@@ -140,6 +167,12 @@ inline constexpr std::array pages = {
         "({extra: {name: 'Coca-Cola 50cl', category: 'Drinks', sku: 'DRK-001', quantity: 144, "
         "costPrice: 180, sellingPrice: 250, baseUnit: 'Bottle', lowStockThreshold: 24, units: "
         "[{name: 'Pack', conversionFactor: 6}, {name: 'Carton', conversionFactor: 24}]}}) }"},
+    // Leaving the add flow with answers given: the discard question.
+    Page{"inventory-discard-dialog",
+         "import QtQuick\nimport Pazuno.Inventory\nProductFlowScreen { id: s; implicitHeight: "
+         "720\n Timer { interval: 150; running: true; onTriggered: { for (let i = 0; i < "
+         "s.data.length; ++i) { const o = s.data[i]; if (o && o.requestClose !== undefined) { "
+         "o.pickCategory('Drinks'); o.requestClose(); break } } } } }"},
     // A manager adjusting a product counted in cartons of 24, with its history.
     Page{"adjust-stock",
          "import QtQuick\nimport Pazuno.Stock\nAdjustStockScreen { implicitHeight: 1500\n"
@@ -186,6 +219,12 @@ inline constexpr std::array pages = {
          "{productName: 'Golden Penny Semovita 1kg', quantity: 2, unitPrice: 1450}], notes: "
          "'Balance on Friday', createdAt: '2026-12-14T10:45:00Z', isSynced: false, syncStatus: "
          "'error'}) } }"},
+    // The delete question of a sale's detail.
+    Page{"sale-delete-dialog",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { id: page; "
+         "implicitHeight: 800; color: Theme.colors.background\n SaleDeletion { id: deletion; "
+         "context: page; detail: ({hasSale: true, deleting: false, deleteConfirmed: function () "
+         "{}}) }\n Timer { interval: 150; running: true; onTriggered: deletion.ask() } }"},
     // Two entries that stopped retrying and one the server refused.
     Page{"sync-issues",
          "import QtQuick\nimport Pazuno.Sales\nSyncIssuesScreen { implicitHeight: 1100 }"},
@@ -193,6 +232,10 @@ inline constexpr std::array pages = {
     // or the cards (narrow); then a selected sale beside the table.
     Page{"sales-history",
          "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { implicitHeight: 800 }"},
+    Page{"sales-history-no-match",
+         "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { id: s; implicitHeight: 800\n"
+         "Component.onCompleted: s.historyState.searchText = 'zzqx'\n"
+         "Component.onDestruction: s.historyState.searchText = '' }"},
     Page{"sales-history-selected",
          "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { id: s; implicitHeight: 800\n"
          "Timer { interval: 60; running: true; onTriggered: "
@@ -200,6 +243,12 @@ inline constexpr std::array pages = {
     // The settings hub of the demo shop's administrator: wide at 1280, narrow at 480.
     Page{"settings",
          "import QtQuick\nimport Pazuno.Settings\nSettingsScreen { implicitHeight: 800 }"},
+    // The hub's log-out question.
+    Page{"settings-logout-dialog",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Settings\nRectangle { "
+         "implicitHeight: 800; color: Theme.colors.background\n SettingsLogoutButton { id: "
+         "logout; x: 24; y: 24 }\n Timer { interval: 150; running: true; onTriggered: "
+         "logout.confirmLogout() } }"},
     // The stand-alone page shown when local storage cannot open: light in both themes.
     Page{"storage-unavailable",
          "import QtQuick\nItem { Loader { anchors.fill: parent; source: "
@@ -384,6 +433,26 @@ inline constexpr std::array pages = {
          "'PZNO-ABCD-EFGH', 'PZNO-JKLM-NPQR', 'PZNO-STUV-WXYZ']) } }"},
     Page{"settings-trusted-devices",
          "import QtQuick\nimport Pazuno.Settings\nTrustedDevicesScreen { implicitHeight: 800 }"},
+    // The kit's states no screen holds still: a field with its validation message, a field
+    // with a trailing button (one height with the others), a focused button (its focus
+    // ring), a busy button, the switch, an error and a success toast. Last, so its toasts
+    // reach no other page.
+    Page{"kit-states",
+         "import QtQuick\nimport QtQuick.Layouts\nimport Pazuno.Design\nRectangle { "
+         "implicitHeight: 640; color: Theme.colors.background\n ColumnLayout { x: 24; y: 120; "
+         "width: Math.min(420, parent.width - 48); spacing: 20\n  PazunoTextField { "
+         "Layout.fillWidth: true; label: 'Email address'; text: 'ade@shop'; validated: true; "
+         "validator: function (t) { return 'Enter a valid email address.' } }\n  PazunoTextField { "
+         "Layout.fillWidth: true; label: 'Password'; obscure: true; text: 'secret'; "
+         "suffix: Component { KitIconButton { iconName: 'eye'; tooltip: 'Show password' } } }\n  "
+         "PazunoButton { id: focusedButton; Layout.fillWidth: true; label: 'Sign in' }\n  "
+         "PazunoButton { Layout.fillWidth: true; label: 'Create account'; outlined: true }\n  "
+         "PazunoButton { Layout.fillWidth: true; label: 'Saving'; loading: true }\n  Row { "
+         "spacing: 12\n   KitSwitch { checked: true }\n   KitSwitch {}\n   "
+         "KitIconButton { iconName: 'refresh'; tooltip: 'Refresh' } } }\n ToastHost { "
+         "anchors.fill: parent }\n Timer { interval: 50; running: true; onTriggered: { "
+         "focusedButton.forceActiveFocus(Qt.TabFocusReason); Toasts.showError('Could not save "
+         "the sale. Try again.'); Toasts.showSuccess('Sale recorded.') } } }"},
 };
 
 }  // namespace pazuno::screenshots

@@ -368,6 +368,95 @@ private slots:
         QCOMPARE(m_root->property("rowKeys").toInt(), 0);
     }
 
+    // A one-line label sits centred on its glyphs in its box: measured on the picture,
+    // the middle of the ink of "HIE" (cap top to baseline) against the middle of the box,
+    // for the text styles of chips, buttons and notes and for the button itself.
+    void oneLineLabelsAreCentredOnTheirGlyphs_data() {
+        QTest::addColumn<QByteArray>("label");
+        const auto text = [](const char* style) {
+            return QByteArray("KitText { anchors.centerIn: parent; text: 'HIE'; color: 'black'; "
+                              "textStyle: Theme.text.") +
+                   style + " }";
+        };
+        QTest::newRow("body medium") << text("bodyMedium");
+        QTest::newRow("body small") << text("bodySmall");
+        QTest::newRow("label large") << text("labelLarge");
+        QTest::newRow("title medium") << text("titleMedium");
+        QTest::newRow("button") << QByteArray(
+            "PazunoButton { anchors.fill: parent; label: 'HIE'; outlined: true }");
+    }
+    void oneLineLabelsAreCentredOnTheirGlyphs() {
+        QFETCH(QByteArray, label);
+        await(m_themes->changeThemeMode(ThemeService::Mode::light));  // dark ink on white
+        show("import QtQuick\nimport Pazuno.Design\nRectangle { color: 'white'\n"
+             "  Rectangle { objectName: 'box'; x: 20; y: 20; width: 160; height: 48; "
+             "color: 'white'\n" +
+                 label + " } }",
+             400, 200);
+        QTest::qWait(50);
+        auto* box = find("box");
+        QVERIFY(box);
+        const QImage picture = m_window->grabWindow();
+        const qreal dpr = picture.devicePixelRatio();
+        const QRect area = QRectF(box->mapRectToScene(QRectF(0, 0, box->width(), box->height())))
+                               .toAlignedRect();
+        // Inside the box's edge (an outlined button's frame is not a glyph).
+        const QRect inside = area.adjusted(4, 4, -4, -4);
+        int top = -1, bottom = -1;
+        for (int y = int(inside.top() * dpr); y < int((inside.bottom() + 1) * dpr); ++y)
+            for (int x = int(inside.left() * dpr); x < int((inside.right() + 1) * dpr); ++x)
+                if (qGray(picture.pixel(x, y)) < 128) {
+                    if (top < 0) top = y;
+                    bottom = y;
+                    break;
+                }
+        QVERIFY2(top >= 0, "no ink in the box");
+        const qreal inkMiddle = (top + bottom + 1) / 2.0 / dpr;
+        const qreal boxMiddle = area.top() + area.height() / 2.0;
+        QVERIFY2(qAbs(inkMiddle - boxMiddle) <= 1.5,
+                 qPrintable(QStringLiteral("the glyphs sit %1 px off the middle")
+                                .arg(inkMiddle - boxMiddle)));
+    }
+
+    // A centred title is centred in the bar, whatever leads or trails it; a title too
+    // long for the room, or a title component too wide, stays clear of the actions.
+    void appBarTitleCentredInTheBar_data() {
+        QTest::addColumn<QByteArray>("title");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("short") << QByteArray("title: 'Inventory'") << true;
+        QTest::newRow("long") << QByteArray("title: '" + QByteArray(80, 'W') + "'") << false;
+        QTest::newRow("component") << QByteArray(
+            "titleComponent: Component { Rectangle { implicitWidth: 3000; implicitHeight: 30; "
+            "color: 'red' } }") << false;
+    }
+    void appBarTitleCentredInTheBar() {
+        QFETCH(QByteArray, title);
+        QFETCH(bool, centred);
+        show("import QtQuick\nimport Pazuno.Design\nItem {\n"
+             "  PazunoAppBar { objectName: 'bar'; width: parent.width; canGoBack: true; " +
+                 title +
+                 "\n    actions: [Component { KitIconButton { objectName: 'first'; iconName: "
+                 "'edit' } }, Component { KitIconButton { iconName: 'delete' } }] } }",
+             1280);
+        auto* bar = find("bar");
+        auto* shown = find(title.startsWith("title:") ? "appBarTitle" : "appBarTitleSlot");
+        auto* back = find("backButton");
+        auto* badge = find("appBarBadge");
+        QVERIFY(bar && shown && back && badge);
+        const QRectF place = shown->mapRectToItem(bar, QRectF(0, 0, shown->width(), shown->height()));
+        const QRectF backPlace = back->mapRectToItem(bar, QRectF(0, 0, back->width(), back->height()));
+        const QRectF badgePlace =
+            badge->mapRectToItem(bar, QRectF(0, 0, badge->width(), badge->height()));
+        QVERIFY(place.width() > 0);
+        QVERIFY2(place.left() >= backPlace.right(), "the title runs under the back button");
+        QVERIFY2(place.right() <= badgePlace.left(), "the title runs under the actions");
+        if (centred)
+            QVERIFY2(qAbs(place.center().x() - bar->width() / 2) <= 1,
+                     qPrintable(QStringLiteral("the title is %1 px off the bar's middle")
+                                    .arg(place.center().x() - bar->width() / 2)));
+        QVERIFY(qAbs(place.center().y() - bar->height() / 2) <= 1);
+    }
+
     void emptyTable() {
         show(
             "import QtQuick\nimport Pazuno.Design\nColumn { width: 600\n"
@@ -399,6 +488,9 @@ private slots:
         for (const QString& name : folder.entryList({QStringLiteral("*.qml")}, QDir::Files)) {
             // The toast host's white text on its tone belongs to the toasts' own owner.
             if (name == QLatin1String("ToastHost.qml")) continue;
+            // The mark is drawn in the logo's own colours (those of assets/icons), the same
+            // in every theme.
+            if (name == QLatin1String("PazunoMark.qml")) continue;
             QFile file(folder.filePath(name));
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QString text = QString::fromUtf8(file.readAll());

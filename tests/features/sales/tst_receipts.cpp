@@ -484,7 +484,7 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("part paid with phone")
             << partPaidSale()
-            << QStringList{"header:Mama Put Stores|12 Market Road Kano · 08030000000",
+            << QStringList{"header:Mama Put Stores|12 Market Road Kano\u00A0·\u00A008030000000",
                            "meta:Receipt|AB12CD|Date|05 Mar, 26 | 03:30 PM",
                            "meta:Customer|Amina Bello|Served by|Musa Ali",
                            "meta:Phone|08031234567|Payment|Cash",
@@ -501,7 +501,7 @@ private slots:
                            "footer:Powered by Pazuno"};
         QTest::newRow("paid without phone")
             << paidSale()
-            << QStringList{"header:Mama Put Stores|12 Market Road Kano · 08030000000",
+            << QStringList{"header:Mama Put Stores|12 Market Road Kano\u00A0·\u00A008030000000",
                            "meta:Receipt|AB12CD|Date|05 Mar, 26 | 03:30 PM",
                            "meta:Customer|Amina Bello|Served by|Musa Ali",
                            "meta:Payment|Cash",
@@ -644,6 +644,33 @@ private slots:
         for (const QChar ch : expected)
             pattern += ch.isLetter() ? QStringLiteral(".") : QRegularExpression::escape(ch);
         QVERIFY2(text.contains(QRegularExpression(pattern)), qPrintable(text));
+    }
+
+    // An address long enough to wrap: the separator before the phone never ends a line
+    // of the card's header (it stays with the phone, the break falls inside the address).
+    void cardHeaderSeparatorNeverEndsALine() {
+        ReceiptPdfService::Options options;
+        options.assetFolder = kAssets;
+        options.session = [] {
+            ReceiptSession s = shop();
+            s.businessAddress = QStringLiteral("14 Balogun Street, off Nnamdi Azikiwe Road, Lagos Island");
+            return s;
+        };
+        ReceiptPdfService service(options);
+        QByteArray card = test::await(service.generate(partPaidSale()));
+        QBuffer buffer(&card);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        QCOMPARE(document.pageCount(), 1);
+        const QStringList lines = document.getAllText(0).text().split(QRegularExpression(QStringLiteral("[\r\n]+")));
+        bool wrapped = false;
+        for (const QString& line : lines) {
+            QVERIFY2(!line.trimmed().endsWith(QChar(0x00B7)), qPrintable(line));
+            if (line.contains(QStringLiteral("Lagos")) && !line.contains(QStringLiteral("14 Balogun")))
+                wrapped = true;
+        }
+        QVERIFY2(wrapped, "the address did not wrap: the case shows nothing");
     }
 
     void privateFolders() {

@@ -20,11 +20,12 @@ Rectangle {
         canGoBack: AppRouter.canPop
         onBackRequested: AppRouter.pop()
     }
-    BusyIndicator {
+    ProgressArc {
         objectName: "deferredProgress"
         anchors.centerIn: parent
         visible: !screen.failed
-        running: visible
+        width: 36; height: 36
+        strokeWidth: 3
     }
     Column {
         anchors.centerIn: parent

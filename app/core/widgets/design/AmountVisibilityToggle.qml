@@ -14,9 +14,8 @@ ToolButton {
     height: visible ? implicitHeight : 0
     padding: 6
     hoverEnabled: true
-    ToolTip.visible: hovered
-    ToolTip.text: Money.hidden ? "Show amounts" : "Hide amounts"
-    Accessible.name: ToolTip.text
+    KitToolTip { id: kitToolTip; visible: hovered; text: Money.hidden ? "Show amounts" : "Hide amounts" }
+    Accessible.name: kitToolTip.text
     onClicked: Money.toggle()
 
     contentItem: Item {

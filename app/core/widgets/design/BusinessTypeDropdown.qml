@@ -43,13 +43,15 @@ ColumnLayout {
     }
     ComboBox {
         id: box
+        indicator: KitComboArrow {}
+        rightPadding: 40
         Layout.fillWidth: true
         implicitHeight: 48
         model: dropdown.keys
         currentIndex: dropdown.keys.indexOf(dropdown.value)
         displayText: currentIndex >= 0 ? dropdown.displayName(dropdown.keys[currentIndex]) : ""
         onActivated: (index) => dropdown.chosen(dropdown.keys[index])
-        leftPadding: 16 + 28
+        leftPadding: 16 + 20 + 8 + 4  // where a text field's text starts
         font.family: Theme.text.bodyMedium.family
         font.pixelSize: Theme.text.bodyMedium.size
         delegate: ItemDelegate {

@@ -10,7 +10,10 @@ Rectangle {
     id: gallery
     color: Theme.colors.background
     implicitWidth: 1280
-    implicitHeight: column.implicitHeight + 48
+    // The bar and the banner above the columns count too: nothing at the end is cut.
+    implicitHeight: appBar.height + banner.height + column.implicitHeight + 48
+    // The width of one column (both columns side by side from 720, else one).
+    readonly property real columnWidth: (column.width - (column.columns - 1) * column.columnSpacing) / column.columns
 
     component Section: KitText {
         Layout.fillWidth: true
@@ -54,7 +57,7 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 Layout.preferredWidth: 1
-                Layout.maximumWidth: (column.width - (column.columns - 1) * column.columnSpacing) / column.columns
+                Layout.maximumWidth: gallery.columnWidth
                 spacing: 12
 
                 Section { text: "Buttons" }
@@ -86,7 +89,7 @@ Rectangle {
                         required property string modelData
                         Layout.fillWidth: true
                         kind: modelData
-                        title: modelData === "warning" ? "You're offline" : "A " + modelData + " notice"
+                        title: modelData === "warning" ? "You're offline" : (/^[aeiou]/.test(modelData) ? "An " : "A ") + modelData + " notice"
                         message: "Sales are saved on this computer and sync later."
                         actionLabel: modelData === "warning" ? "Retry" : ""
                         hasAction: modelData === "warning"
@@ -134,14 +137,15 @@ Rectangle {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
                 Layout.preferredWidth: 1
-                Layout.maximumWidth: (column.width - (column.columns - 1) * column.columnSpacing) / column.columns
+                Layout.maximumWidth: gallery.columnWidth
                 spacing: 12
 
                 Section { text: "Fields and choosers" }
                 PazunoTextField { Layout.fillWidth: true; label: "Product name"; hint: "e.g. Rice 50kg"; helpText: "As customers know it" }
                 NigerianPhoneInput { Layout.fillWidth: true }
                 BusinessTypeDropdown { Layout.fillWidth: true; value: "Food & Beverage" }
-                RowLayout {
+                Flow {
+                    Layout.fillWidth: true
                     spacing: 24
                     ImagePickerTile { diameter: 100; placeholderIcon: "store"; busy: false }
                     ImagePickerTile { diameter: 100; busy: true }
@@ -160,7 +164,13 @@ Rectangle {
                 PazunoDataTable { Layout.fillWidth: true; columns: ["Date", "Total"]; rows: [] }
                 PazunoSkeletonList { Layout.fillWidth: true; count: 2; trailing: true }
                 PazunoSkeletonListSliver { Layout.fillWidth: true; cards: 1 }
-                PazunoSkeletonGrid { Layout.fillWidth: true }
+                // Its height follows its width: given from the column's width, which the
+                // layout knows before it places the grid.
+                PazunoSkeletonGrid {
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 16 + Math.ceil(tiles / columns)
+                        * ((gallery.columnWidth - 32 - (columns - 1) * 12) / columns / aspectRatio + 12) - 12
+                }
                 PazunoSkeletonBox { Layout.fillWidth: true; boxHeight: 14; cornerRadius: 6 }
 
                 Section { text: "Empty states" }
@@ -168,7 +178,8 @@ Rectangle {
                 PazunoEmptyState { Layout.fillWidth: true; implicitHeight: 280; compact: true; error: true; hasAction: true; message: "Check your connection and try again."; icon: "wifi_off" }
 
                 Section { text: "Motion" }
-                RowLayout {
+                Flow {
+                    Layout.fillWidth: true
                     spacing: 24
                     AnimatedLogo { size: 80; reduceMotion: true }
                     Item {

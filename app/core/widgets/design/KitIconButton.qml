@@ -22,9 +22,7 @@ AbstractButton {
     onClicked: tapped()
     Keys.onReturnPressed: if (button.enabled) button.clicked()
     Keys.onEnterPressed: if (button.enabled) button.clicked()
-    ToolTip.visible: hovered && tooltip !== ""
-    ToolTip.text: tooltip
-    ToolTip.delay: 500
+    KitToolTip { id: kitToolTip; visible: hovered && tooltip !== ""; text: tooltip; delay: 500 }
 
     background: Rectangle {
         radius: width / 2

@@ -11,6 +11,8 @@ AbstractButton {
     property var textStyle: Theme.text.labelLarge
     property int weight: Font.DemiBold
     property real minimumHeight: 0
+    // An icon before the label, in the label's colour ("" for none).
+    property string iconName: ""
     signal tapped()
 
     horizontalPadding: 12
@@ -26,12 +28,30 @@ AbstractButton {
         color: Kit.alpha(button.color, button.down ? 0.14 : (button.hovered ? 0.08 : 0))
         KitFocusRing { shown: button.visualFocus }
     }
-    contentItem: KitText {
-        text: button.label
-        textStyle: button.textStyle
-        weight: button.weight
-        color: button.enabled ? button.color : Theme.colors.textMuted
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 6
+            PazunoIcon {
+                visible: button.iconName !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                name: button.iconName
+                size: 18
+                color: button.enabled ? button.color : Theme.colors.textMuted
+            }
+            KitText {
+                objectName: "textButtonLabel"
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.label
+                textStyle: button.textStyle
+                weight: button.weight
+                color: button.enabled ? button.color : Theme.colors.textMuted
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
     }
 }

@@ -11,7 +11,7 @@ Rectangle {
 
     visible: indicators.bannerVisible
     implicitWidth: 320
-    implicitHeight: visible ? row.implicitHeight + 20 : 0
+    implicitHeight: visible ? row.implicitHeight + 28 : 0
     color: Theme.colors.surface
 
     Rectangle {
@@ -23,7 +23,7 @@ Rectangle {
         id: row
         anchors.fill: parent
         anchors.leftMargin: 16; anchors.rightMargin: 16
-        anchors.topMargin: 10; anchors.bottomMargin: 10
+        anchors.topMargin: 14; anchors.bottomMargin: 14
         spacing: 0
         PazunoSyncChip {
             objectName: "bannerChip"

@@ -23,6 +23,16 @@ Rectangle {
     implicitHeight: 56
     color: Theme.colors.surface
 
+    // The title's room: between what leads and what trails. A centred title is centred
+    // in the bar, moved aside only as far as it must to stay clear of both; it never
+    // runs under them (it is elided or clipped instead).
+    readonly property real titleLeft: row.x + titleSpace.x
+    readonly property real titleRight: titleLeft + titleSpace.width
+    function titleX(w) {
+        if (!centerTitle) return titleLeft + 8
+        return Math.max(titleLeft, Math.min((width - w) / 2, titleRight - w))
+    }
+
     RowLayout {
         id: row
         anchors.fill: parent
@@ -43,30 +53,44 @@ Rectangle {
             onTapped: bar.backRequested()
         }
         Item {
+            id: titleSpace
             Layout.fillWidth: true
             Layout.fillHeight: true
-            KitText {
-                visible: bar.titleComponent === null && bar.title !== ""
-                anchors.verticalCenter: parent.verticalCenter
-                x: bar.centerTitle ? (parent.width - width) / 2 : 8
-                width: Math.min(implicitWidth, parent.width)
-                text: bar.title
-                textStyle: Theme.text.titleMedium
-                weight: Font.Bold
-                color: Theme.colors.textPrimary
-                elide: Text.ElideRight
-            }
-            Loader {
-                active: bar.titleComponent !== null
-                anchors.verticalCenter: parent.verticalCenter
-                x: bar.centerTitle ? (parent.width - width) / 2 : 8
-                sourceComponent: bar.titleComponent
-            }
         }
         NetworkBadge { objectName: "appBarBadge" }
         Repeater {
             model: bar.actions.length
             Loader { required property int index; sourceComponent: bar.actions[index] }
+        }
+    }
+
+    KitText {
+        objectName: "appBarTitle"
+        visible: bar.titleComponent === null && bar.title !== ""
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, Math.min(implicitWidth, bar.titleRight - bar.titleLeft - (bar.centerTitle ? 0 : 8)))
+        x: bar.titleX(width)
+        text: bar.title
+        textStyle: Theme.text.titleMedium
+        weight: Font.Bold
+        color: Theme.colors.textPrimary
+        elide: Text.ElideRight
+        maximumLineCount: 1
+    }
+    Item {
+        objectName: "appBarTitleSlot"
+        visible: bar.titleComponent !== null
+        clip: true
+        anchors.verticalCenter: parent.verticalCenter
+        width: Math.max(0, Math.min(titleLoader.implicitWidth, bar.titleRight - bar.titleLeft - (bar.centerTitle ? 0 : 8)))
+        height: Math.min(bar.height, titleLoader.implicitHeight)
+        x: bar.titleX(width)
+        Loader {
+            id: titleLoader
+            active: bar.titleComponent !== null
+            width: parent.width
+            anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: bar.titleComponent
         }
     }
 }

@@ -11,6 +11,8 @@ AbstractButton {
     property bool loading: false
     property bool outlined: false
     property string iconName: ""
+    // The icon after the label (a forward arrow) instead of before it.
+    property bool iconAfter: false
     property bool hasAction: true
     property real buttonHeight: 54
     signal tapped()
@@ -41,18 +43,20 @@ AbstractButton {
 
     contentItem: Item {
         implicitHeight: 24
-        BusyIndicator {
+        ProgressArc {
+            objectName: "buttonBusy"
             anchors.centerIn: parent
             visible: button.loading
-            running: button.loading
-            width: 20; height: 20
-            contentItem: ProgressArc { color: button.outlined ? Theme.colors.brand : Theme.colors.onBrand }
+            width: 22; height: 22
+            strokeWidth: 2.5
+            color: button.outlined ? Theme.colors.brand : Theme.colors.onBrand
         }
         Row {
             visible: !button.loading && button.iconName !== ""
             anchors.centerIn: parent
             width: Math.min(implicitWidth, parent.width)
             spacing: 8
+            layoutDirection: button.iconAfter ? Qt.RightToLeft : Qt.LeftToRight
             PazunoIcon {
                 name: button.iconName; size: 18; color: button.foreground
                 anchors.verticalCenter: parent.verticalCenter

@@ -10,6 +10,9 @@ Rectangle {
     property string subtitle: ""
     property Component trailing: null
     property Component body: null
+    // The body takes the plate's remaining height (a plate with a fixed height whose
+    // body places its content in it), instead of its own.
+    property bool bodyFillsHeight: false
     property real padding: 20
     readonly property color foreground: Theme.colors.onPlate
     readonly property color mutedForeground: Theme.colors.onPlateMuted
@@ -25,6 +28,8 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: plate.padding
+        // Down to the plate's bottom when the body takes the remaining height.
+        height: plate.bodyFillsHeight ? plate.height - 2 * plate.padding : implicitHeight
         spacing: 16
         RowLayout {
             Layout.fillWidth: true
@@ -59,6 +64,7 @@ Rectangle {
         }
         Loader {
             Layout.fillWidth: true
+            Layout.fillHeight: plate.bodyFillsHeight
             active: plate.body !== null
             visible: active
             sourceComponent: plate.body

@@ -47,7 +47,9 @@ ColumnLayout {
     }
     Rectangle {
         Layout.fillWidth: true
-        implicitHeight: Math.max(48, inputRow.implicitHeight + 24)
+        // One height for every field of a form: a prefix or a trailing button (40 high)
+        // sits inside the 48, it does not make its field taller.
+        implicitHeight: Math.max(48, input.implicitHeight + 16)
         radius: 10
         color: Theme.data.input.filled ? Theme.data.input.fill : Kit.alpha(Theme.colors.surfaceMuted, 0.30)
         border.width: input.activeFocus ? Theme.data.input.focusedBorder.width : Theme.data.input.enabledBorder.width
@@ -57,8 +59,7 @@ ColumnLayout {
         RowLayout {
             id: inputRow
             anchors.fill: parent
-            anchors.leftMargin: 16; anchors.rightMargin: 16
-            anchors.topMargin: 12; anchors.bottomMargin: 12
+            anchors.leftMargin: 16; anchors.rightMargin: suffixLoader.showing ? 6 : 16
             spacing: 8
             Loader { active: field.prefix !== null; visible: active; sourceComponent: field.prefix }
             TextField {
@@ -72,7 +73,9 @@ ColumnLayout {
                 font.pixelSize: Theme.text.bodyLarge.size
                 color: field.fieldEnabled ? Theme.colors.textPrimary : Theme.colors.textMuted
                 placeholderText: field.hint
-                placeholderTextColor: Theme.colors.textMuted
+                // The toolkit's own hint hides while a centred field has the focus; this
+                // one stays until something is typed.
+                placeholderTextColor: "transparent"
                 inputMethodHints: field.inputMethodHints
                 selectByMouse: true
                 onTextEdited: {
@@ -80,8 +83,28 @@ ColumnLayout {
                     field.edited(text)
                 }
                 onAccepted: field.submitted(text)
+                Text {
+                    objectName: "fieldHint"
+                    anchors.fill: parent
+                    visible: input.length === 0 && input.preeditText === "" && text !== ""
+                    text: field.hint
+                    font: input.font
+                    color: Theme.colors.textMuted
+                    horizontalAlignment: input.horizontalAlignment
+                    verticalAlignment: Text.AlignVCenter
+                    elide: Text.ElideRight
+                }
             }
-            Loader { active: field.suffix !== null; visible: active; sourceComponent: field.suffix }
+            // A hidden trailing button (a clear button of an empty field) takes no room.
+            Loader {
+                id: suffixLoader
+                readonly property bool showing: item !== null && item.visible
+                active: field.suffix !== null
+                visible: active
+                Layout.preferredWidth: showing ? item.implicitWidth : 0
+                Layout.maximumWidth: showing ? item.implicitWidth : 0
+                sourceComponent: field.suffix
+            }
         }
     }
     KitText {
@@ -89,8 +112,11 @@ ColumnLayout {
         visible: text !== ""
         Layout.fillWidth: true
         text: field.errorText !== "" ? field.errorText : field.helpText
+        // No louder than the label above the field: the label's size, a quieter colour
+        // for help, the danger colour for a message.
         textStyle: Theme.text.bodySmall
-        color: field.errorText !== "" ? Theme.colors.danger : Theme.colors.textSecondary
+        size: 12
+        color: field.errorText !== "" ? Theme.colors.danger : Theme.colors.textMuted
         wrapMode: Text.Wrap
     }
 }

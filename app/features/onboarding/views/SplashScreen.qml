@@ -82,10 +82,9 @@ Rectangle {
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter
                     spacing: 8
-                    BusyIndicator {
-                        width: 14; height: 14
-                        padding: 0
-                        running: true
+                    ProgressArc {
+                        width: 16; height: 16
+                        color: Theme.colors.brand
                         anchors.verticalCenter: parent.verticalCenter
                     }
                     KitText {

@@ -147,7 +147,8 @@ ReceiptDocument buildCardReceipt(const ReceiptData& data, bool businessLogo) {
     doc.businessLogo = businessLogo;
     auto& b = doc.blocks;
 
-    // Header: the name and, when there is any, "address · phone".
+    // Header: the name and, when there is any, "address · phone". No-break spaces hold the
+    // separator to both neighbours, so a wrapped line never ends (or starts) with it.
     QStringList details;
     if (!data.businessAddress.isEmpty()) details << data.businessAddress;
     if (!data.businessPhone.isEmpty()) details << data.businessPhone;
@@ -155,7 +156,7 @@ ReceiptDocument buildCardReceipt(const ReceiptData& data, bool businessLogo) {
         Kind::cardHeader,
         {cardText(data.businessName, 14, Role::headingExtraBold, ReceiptColors::page)}};
     if (!details.isEmpty())
-        header.texts << cardText(details.join(QStringLiteral(" · ")), 7.5, Role::regular,
+        header.texts << cardText(details.join(QStringLiteral("\u00A0·\u00A0")), 7.5, Role::regular,
                                  ReceiptColors::bandText);
     b << header;
 

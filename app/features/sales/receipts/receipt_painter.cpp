@@ -377,7 +377,10 @@ QByteArray receiptPdfToPng(const QByteArray& pdf, int dpi) {
 }
 
 QImage receiptLogo(const QString& assetFolder, int size, bool thermal) {
-    QSvgRenderer svg(QDir(assetFolder).filePath(QStringLiteral("icons/pazuno.svg")));
+    // The mark of the screens and the window icon; its black-only colouring on a roll.
+    QSvgRenderer svg(QDir(assetFolder)
+                         .filePath(thermal ? QStringLiteral("icons/pazuno_thermal.svg")
+                                           : QStringLiteral("icons/pazuno.svg")));
     if (!svg.isValid()) return {};
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

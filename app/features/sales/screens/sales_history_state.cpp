@@ -348,7 +348,7 @@ QVariantList SalesHistoryState::overviewCards() const {
     if (m_isAdmin) {
         cards << card(QStringLiteral("revenue"),
                       text(QStringLiteral("Revenue"), QStringLiteral("Kuɗin shiga")),
-                      QStringLiteral("sales"), sale_json::toDouble(d.totalRevenue));
+                      QStringLiteral("payments"), sale_json::toDouble(d.totalRevenue));
         cards << card(QStringLiteral("profit"),
                       text(QStringLiteral("Profit"), QStringLiteral("Riba")),
                       QStringLiteral("chart"), sale_json::toDouble(d.totalProfit));

@@ -22,6 +22,8 @@ ColumnLayout {
     }
     ComboBox {
         id: box
+        indicator: KitComboArrow {}
+        rightPadding: 40
         objectName: "acquisitionBox"
         Layout.fillWidth: true
         implicitHeight: 48
@@ -30,7 +32,7 @@ ColumnLayout {
         currentIndex: Math.max(0, dropdown.items.findIndex(i => i.value === dropdown.value))
         displayText: dropdown.value === "" ? "" : currentText
         onActivated: (index) => dropdown.changed(dropdown.items[index].value)
-        leftPadding: 16 + 28
+        leftPadding: 16 + 20 + 8 + 4  // where a text field's text starts
         delegate: ItemDelegate {
             required property int index
             required property var modelData

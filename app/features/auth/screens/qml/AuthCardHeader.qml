@@ -22,7 +22,9 @@ ColumnLayout {
     KitText {
         objectName: "cardSubtitle"
         Layout.fillWidth: true
-        text: parent.subtitle
+        // A word joiner after each hyphen: "6-digit" and "PZNO-ABCD-1234" never break
+        // at their hyphens.
+        text: parent.subtitle.replace(/-/g, "-\u2060")
         textStyle: Theme.text.bodyMedium
         color: Theme.colors.textSecondary
         lineHeight: 1.4

@@ -11,19 +11,19 @@ Row {
 
     PazunoMark {
         size: lockup.size
+        onDark: true
         anchors.verticalCenter: parent.verticalCenter
         Accessible.ignored: true
     }
-    Text {
+    PazunoWordmark {
         anchors.verticalCenter: parent.verticalCenter
         Accessible.ignored: true
-        textFormat: Text.StyledText
-        text: "<b>Paz</b>uno"
-        font.family: Theme.headingFamily
-        font.pixelSize: 0.6 * lockup.size
-        font.weight: Font.DemiBold
-        font.letterSpacing: -0.3
+        fontSize: 0.6 * lockup.size
+        letterSpacing: -0.3
         lineHeight: 1.0
+        leadWeight: Font.ExtraBold
+        accentWeight: Font.DemiBold
         color: Theme.colors.onPlate
+        accent: Theme.colors.onPlate
     }
 }

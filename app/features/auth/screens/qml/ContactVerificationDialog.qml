@@ -125,17 +125,20 @@ Popup {
                 loading: verification.busy && !verification.sending
                 onTapped: verification.verify()
             }
-            Row {
-                Layout.alignment: Qt.AlignHCenter
-                spacing: 8
+            // Each action on its own line, its label centred in it.
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 4
                 KitTextButton {
                     objectName: "resendButton"
+                    Layout.fillWidth: true
                     label: verification.resendLabel
                     enabled: verification.resendEnabled
                     onTapped: verification.send()
                 }
                 KitTextButton {
                     objectName: "changeButton"
+                    Layout.fillWidth: true
                     visible: verification.askForContact
                     label: verification.changeLabel
                     enabled: !verification.busy

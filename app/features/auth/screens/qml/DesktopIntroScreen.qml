@@ -47,13 +47,16 @@ Rectangle {
                 title: screen.page.section
                 subtitle: "Step " + (controller.currentPage + 1) + " of " + controller.pageCount
                 trailing: Component {
-                    KitText { text: "<b>Paz</b>uno"; textFormat: Text.StyledText; size: 18; font.family: Theme.headingFamily; color: Theme.colors.onPlate }
+                    PazunoWordmark { fontSize: 18; color: Theme.colors.onPlate; accent: Theme.colors.plateAccent }
                 }
+                // The slide, its indicator and the chips, centred in the plate's height.
+                bodyFillsHeight: true
                 body: Component {
                     ColumnLayout {
                         id: slide
                         spacing: 16
                         readonly property real graphicSize: Math.max(64, Math.min(180, plate.height - 324))
+                        Item { Layout.fillHeight: true; Layout.minimumHeight: 0 }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 0
@@ -91,11 +94,22 @@ Rectangle {
                             current: controller.currentPage
                             onPageRequested: (index) => controller.onPageChanged(index)
                         }
-                        Flow {
-                            Layout.fillWidth: true
+                        // The chips in a centred row; one under the other when it does not fit.
+                        Grid {
+                            Layout.alignment: Qt.AlignHCenter
                             Layout.topMargin: 4
-                            spacing: 8
+                            readonly property real rowWidth: {
+                                let total = 0
+                                for (let i = 0; i < chipRepeater.count; ++i)
+                                    total += chipRepeater.itemAt(i) ? chipRepeater.itemAt(i).implicitWidth : 0
+                                return total + 2 * columnSpacing
+                            }
+                            columns: rowWidth <= slide.width ? 3 : 1
+                            columnSpacing: 8
+                            rowSpacing: 8
+                            horizontalItemAlignment: Grid.AlignHCenter
                             Repeater {
+                                id: chipRepeater
                                 model: [["cloud_off", "Works offline"], ["security", "Secure"], ["printer", "Receipts"]]
                                 Rectangle {
                                     required property var modelData
@@ -115,6 +129,7 @@ Rectangle {
                                 }
                             }
                         }
+                        Item { Layout.fillHeight: true; Layout.minimumHeight: 0 }
                     }
                 }
             }

@@ -57,7 +57,9 @@ Rectangle {
                 objectName: "mfaPlate"
                 Layout.fillWidth: true
                 title: mfa.title
-                subtitle: mfa.explanation
+                // A word joiner after each hyphen: "6-digit" and "PZNO-ABCD-1234" never
+                // break at their hyphens.
+                subtitle: mfa.explanation.replace(/-/g, "-\u2060")
                 trailing: Component {
                     Rectangle {
                         width: 48; height: 48; radius: 24
@@ -123,16 +125,32 @@ Rectangle {
                     text: qsTr("Other options")
                     color: Theme.colors.textSecondary
                 }
-                Flow {
+                // A centred row of the options, one under the other (centred) when the
+                // row does not fit.
+                Grid {
+                    id: optionGrid
                     objectName: "mfaOptions"
-                    Layout.fillWidth: true
-                    spacing: 8
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.maximumWidth: parent.width
+                    readonly property real rowWidth: {
+                        let total = 0
+                        for (let i = 0; i < optionRepeater.count; ++i)
+                            total += optionRepeater.itemAt(i) ? optionRepeater.itemAt(i).implicitWidth : 0
+                        return total + Math.max(0, optionRepeater.count - 1) * columnSpacing
+                    }
+                    columns: rowWidth <= parent.width ? Math.max(1, optionRepeater.count) : 1
+                    columnSpacing: 8
+                    rowSpacing: 8
+                    horizontalItemAlignment: Grid.AlignHCenter
                     Repeater {
+                        id: optionRepeater
                         model: mfa.options
                         KitTextButton {
                             required property var modelData
                             objectName: "option_" + modelData.factor
                             label: modelData.label
+                            iconName: modelData.icon
+                            minimumHeight: 36
                             onTapped: mfa.switchFactor(modelData.factor)
                         }
                     }

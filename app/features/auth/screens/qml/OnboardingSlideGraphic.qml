@@ -14,7 +14,7 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    PazunoMark { visible: graphic.isLogo; anchors.centerIn: parent; size: graphic.size }
+    PazunoMark { visible: graphic.isLogo; anchors.centerIn: parent; size: graphic.size; onDark: true }
     Rectangle {
         visible: !graphic.isLogo
         anchors.centerIn: parent

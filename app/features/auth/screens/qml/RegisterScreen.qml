@@ -73,6 +73,12 @@ AuthAdaptivePage {
                     steps: [{ icon: "person", label: qsTr("Your details") },
                             { icon: "store", label: qsTr("Your shop") }]
                 }
+                // As wide as the back button: the steps stay centred when it shows.
+                Item {
+                    visible: form.controller.step > 0
+                    implicitWidth: 36
+                    implicitHeight: 1
+                }
             }
             Item { implicitHeight: 16 }
             Loader {
@@ -340,6 +346,24 @@ AuthAdaptivePage {
                                 checked: parent.parent.accepted
                                 onToggled: if (screen.session) screen.session.termsAccepted = checked
                                 Accessible.name: qsTr("I agree to the Terms of Service and Privacy Policy")
+                                // The box in the theme's colours (the toolkit's own is white
+                                // in the dark theme too).
+                                indicator: Rectangle {
+                                    implicitWidth: 22; implicitHeight: 22
+                                    x: termsBox.leftPadding
+                                    y: (termsBox.height - height) / 2
+                                    radius: 6
+                                    color: termsBox.checked ? Theme.colors.brand : Theme.colors.surface
+                                    border.width: termsBox.checked ? 0 : 1.5
+                                    border.color: Theme.colors.border
+                                    KitFocusRing { shown: termsBox.visualFocus; inset: -3; radius: 9 }
+                                    PazunoIcon {
+                                        visible: termsBox.checked
+                                        anchors.centerIn: parent
+                                        name: "check"; size: 16
+                                        color: Theme.colors.onBrand
+                                    }
+                                }
                             }
                             KitText {
                                 height: termsBox.height

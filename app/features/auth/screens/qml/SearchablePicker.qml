@@ -46,13 +46,24 @@ ColumnLayout {
             spacing: 8
             Item { implicitWidth: 8 }
             PazunoIcon { name: picker.iconName; size: 20; color: Theme.colors.textMuted }
+            // In the font of the other fields' text, so the values line up.
             KitText {
                 objectName: "pickerValue"
                 Layout.fillWidth: true
+                Layout.leftMargin: 4  // where a text field's text starts
                 text: picker.value
-                textStyle: Theme.text.bodyMedium
+                font.family: Theme.text.bodyLarge.family
+                size: Theme.text.bodyLarge.size
+                weight: Theme.text.bodyLarge.weight
+                lineHeight: 1.0
                 color: Theme.colors.textPrimary
                 elide: Text.ElideRight
+            }
+            PazunoIcon {
+                Layout.rightMargin: 12
+                name: "expand_more"
+                size: 20
+                color: Theme.colors.textSecondary
             }
         }
     }

@@ -98,6 +98,8 @@ Item {
             }
             ComboBox {
                 id: categoryBox
+                indicator: KitComboArrow {}
+                rightPadding: 40
                 objectName: "categoryFilter"
                 Layout.preferredWidth: 240
                 Layout.alignment: Qt.AlignBottom

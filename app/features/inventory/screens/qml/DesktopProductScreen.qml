@@ -206,6 +206,7 @@ Item {
                 ProductHeaderPlate { Layout.fillWidth: true; product: screen.p; showTags: true }
 
                 Rectangle {
+                    id: stockCard
                     objectName: "stockCard"
                     Layout.fillWidth: true
                     implicitHeight: stockColumn.implicitHeight + 32
@@ -224,7 +225,7 @@ Item {
                         spacing: 8
                         RowLayout {
                             Layout.fillWidth: true
-                            PazunoIcon { name: screen.p.stockTone !== "" ? "warning" : "inventory"; size: 18; color: Theme.scheme.primary }
+                            PazunoIcon { name: screen.p.stockTone !== "" ? "warning" : "inventory"; size: 18; color: screen.p.stockTone !== "" ? stockCard.tone : Theme.scheme.primary }
                             KitText { Layout.fillWidth: true; text: Kit.tr("Current stock", "Kaya a ajiya yanzu"); font.family: "Plus Jakarta Sans"; weight: Font.Bold; color: Theme.colors.textPrimary }
                             StockPill { visible: screen.p.hasBadge; label: screen.p.badgeLabel; tone: screen.p.badgeTone }
                         }
@@ -237,7 +238,7 @@ Item {
                             font.family: Theme.moneyFamily
                             font.pixelSize: 24
                             font.weight: Font.Bold
-                            color: parent.parent.tone
+                            color: stockCard.tone
                             wrapMode: TextEdit.Wrap
                         }
                         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border }

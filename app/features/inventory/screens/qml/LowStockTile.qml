@@ -72,8 +72,10 @@ FocusScope {
                     KitText {
                         visible: tile.wide
                         Layout.fillWidth: true
-                        text: tile.product.quantityText + "  ·  " + tile.product.restockText
+                        // One line that fits a tile (a tighter separator, a size smaller).
+                        text: tile.product.quantityText + " · " + tile.product.restockText
                         textStyle: Theme.text.bodySmall
+                        size: 13
                         font.family: Theme.moneyFamily
                         weight: Font.DemiBold
                         color: tile.product.outOfStock ? Theme.colors.danger : Theme.colors.textPrimary

@@ -476,7 +476,7 @@ Rectangle {
                     KitText { Layout.fillWidth: true; text: Kit.tr("Show on marketplace", "Nuna a kasuwar intanet"); weight: Font.DemiBold; color: Theme.colors.textPrimary }
                     KitText { Layout.fillWidth: true; wrapMode: Text.Wrap; text: Kit.tr("Let customers find this item online", "Bari abokan ciniki su sami wannan kaya a intanet"); textStyle: Theme.text.bodySmall; color: Theme.colors.textSecondary }
                 }
-                Switch {
+                KitSwitch {
                     objectName: "marketplaceSwitch"
                     checked: screen.form.allowOnMarketplace
                     onToggled: screen.form.allowOnMarketplace = checked

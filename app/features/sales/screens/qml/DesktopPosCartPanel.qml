@@ -207,7 +207,7 @@ Rectangle {
                 onChosen: (value) => panel.till.paymentMethod = value
             }
 
-            PazunoTextField {
+            PazunoTextArea {
                 objectName: "notesField"
                 Layout.fillWidth: true
                 label: Kit.tr("Notes (optional)", "Bayanai (ba dole ba)")

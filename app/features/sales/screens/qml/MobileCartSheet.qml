@@ -178,6 +178,7 @@ Popup {
                     Layout.fillWidth: true
                     label: Kit.tr("Continue to checkout", "Ci gaba zuwa biya")
                     iconName: "arrow_forward"
+                    iconAfter: true
                     buttonHeight: 54
                     hasAction: !sheet.till.isProcessingSale
                     focusPolicy: Qt.StrongFocus

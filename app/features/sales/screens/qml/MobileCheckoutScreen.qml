@@ -286,7 +286,7 @@ FocusScope {
                 objectName: "notesCard"
                 icon: "notes"
                 heading: Kit.tr("Notes (optional)", "Bayanai (ba dole ba)")
-                PazunoTextField {
+                PazunoTextArea {
                     objectName: "notesField"
                     Layout.fillWidth: true
                     label: Kit.tr("Note", "Bayani")

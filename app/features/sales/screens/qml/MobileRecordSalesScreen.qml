@@ -129,8 +129,8 @@ FocusScope {
                 objectName: "searchingIndicator"
                 width: parent.width
                 visible: till.listContent === "searching"
-                implicitHeight: visible ? busy.implicitHeight + 80 : 0
-                BusyIndicator { id: busy; anchors.centerIn: parent; running: parent.visible }
+                implicitHeight: visible ? busy.height + 80 : 0
+                ProgressArc { id: busy; anchors.centerIn: parent; width: 32; height: 32; strokeWidth: 3 }
             }
             PazunoEmptyState {
                 objectName: "noMatchState"

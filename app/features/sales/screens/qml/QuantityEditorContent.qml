@@ -95,6 +95,9 @@ FocusScope {
             KitText { text: "Selling unit"; textStyle: Theme.data.input.label; color: Theme.colors.textSecondary }
             ComboBox {
                 id: unitChoice
+                indicator: KitComboArrow {}
+                rightPadding: 40
+                popup.background: Rectangle { color: Theme.colors.surface; border.color: Theme.colors.border; radius: 10 }
                 objectName: "unitChoice"
                 Layout.fillWidth: true
                 model: controller.unitChoices
@@ -107,6 +110,14 @@ FocusScope {
                     return -1
                 }
                 onActivated: function (index) { controller.onUnitChanged(controller.unitChoices[index].name) }
+                delegate: ItemDelegate {
+                    required property int index
+                    required property var modelData
+                    width: unitChoice.width
+                    highlighted: unitChoice.highlightedIndex === index
+                    contentItem: KitText { text: modelData.label; color: Theme.colors.textPrimary; elide: Text.ElideRight }
+                    background: Rectangle { color: highlighted ? Theme.colors.surfaceMuted : Theme.colors.surface }
+                }
                 implicitHeight: 48
                 background: Rectangle {
                     radius: 10
@@ -151,16 +162,22 @@ FocusScope {
             }
         }
 
+        // The quantity box and its −/+ steps: one height (48), level with each other; the
+        // label above the row and any message below it leave the three aligned.
+        KitText {
+            Layout.bottomMargin: -8
+            text: controller.quantityLabel
+            textStyle: Theme.data.input.label
+            color: quantityField.input.activeFocus ? Theme.colors.brand : Theme.colors.textSecondary
+        }
         RowLayout {
             Layout.fillWidth: true
             spacing: 12
-            PazunoButton {
+            QuantityStepButton {
                 objectName: "minusButton"
-                Layout.fillWidth: false
-                Layout.preferredWidth: 56
-                Layout.maximumWidth: 56
-                implicitWidth: 56
-                label: "−"
+                Layout.alignment: Qt.AlignTop
+                iconName: "minus"
+                tooltip: Kit.tr("One less", "Rage daya")
                 enabled: controller.canDecrement
                 onTapped: controller.decrement()
             }
@@ -168,7 +185,7 @@ FocusScope {
                 id: quantityField
                 objectName: "quantityField"
                 Layout.fillWidth: true
-                label: controller.quantityLabel
+                Layout.alignment: Qt.AlignTop
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
                 validator: function () { return controller.quantityError }
                 validated: true
@@ -182,51 +199,65 @@ FocusScope {
                 }
                 onSubmitted: editor.confirm()
             }
-            PazunoButton {
+            QuantityStepButton {
                 objectName: "plusButton"
-                Layout.fillWidth: false
-                Layout.preferredWidth: 56
-                Layout.maximumWidth: 56
-                implicitWidth: 56
-                label: "+"
+                Layout.alignment: Qt.AlignTop
+                iconName: "add"
+                tooltip: Kit.tr("One more", "Kara daya")
                 enabled: controller.canIncrement
                 onTapped: controller.increment()
             }
         }
 
         Flickable {
+            id: presetStrip
             visible: controller.presets.length > 0
             Layout.fillWidth: true
-            implicitHeight: chips.implicitHeight
-            contentWidth: chips.implicitWidth
+            // Room for a chip's focus ring inside the clip.
+            Layout.leftMargin: -4
+            Layout.rightMargin: -4
+            implicitHeight: chips.implicitHeight + 8
+            contentWidth: chips.implicitWidth + 8
             clip: true
             flickableDirection: Flickable.HorizontalFlick
             Row {
                 id: chips
+                x: 4
+                y: 4
                 spacing: 8
                 Repeater {
                     model: controller.presets
-                    delegate: Rectangle {
+                    // A preset is a button: Tab reaches it, Space, Enter or a click sets it.
+                    delegate: AbstractButton {
+                        id: chip
                         required property var modelData
                         objectName: "preset " + modelData.label
                         readonly property bool chipEnabled: modelData.enabled
+                        enabled: chipEnabled
+                        focusPolicy: Qt.StrongFocus
                         implicitWidth: chipLabel.implicitWidth + 24
                         implicitHeight: 34
-                        radius: 17
-                        color: modelData.selected ? Theme.colors.successSoft : Theme.colors.surfaceMuted
-                        border.color: modelData.selected ? Theme.colors.brand : Theme.colors.border
-                        KitText {
-                            id: chipLabel
-                            anchors.centerIn: parent
-                            text: (modelData.selected ? "✓ " : "") + modelData.label
-                            weight: modelData.selected ? Font.Bold : Font.Normal
-                            color: modelData.selected ? Theme.colors.success
-                                 : modelData.enabled ? Theme.colors.textPrimary : Theme.colors.textMuted
+                        Accessible.name: modelData.label
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        onActiveFocusChanged: if (activeFocus) presetStrip.contentX = Math.max(0,
+                            Math.min(x - 8, presetStrip.contentWidth - presetStrip.width))
+                        onClicked: controller.setUnitQuantity(modelData.count)
+                        background: Rectangle {
+                            radius: 17
+                            color: chip.modelData.selected ? Theme.colors.successSoft : Theme.colors.surfaceMuted
+                            border.color: chip.modelData.selected ? Theme.colors.brand : Theme.colors.border
+                            KitFocusRing { shown: chip.visualFocus; inset: -3; radius: 20 }
                         }
-                        MouseArea {
-                            anchors.fill: parent
-                            enabled: parent.chipEnabled
-                            onClicked: controller.setUnitQuantity(parent.modelData.count)
+                        contentItem: Item {
+                            KitText {
+                                id: chipLabel
+                                anchors.centerIn: parent
+                                text: (chip.modelData.selected ? "✓ " : "") + chip.modelData.label
+                                weight: chip.modelData.selected ? Font.Bold : Font.Normal
+                                color: chip.modelData.selected ? Theme.colors.success
+                                     : chip.modelData.enabled ? Theme.colors.textPrimary : Theme.colors.textMuted
+                            }
                         }
                     }
                 }
@@ -254,6 +285,22 @@ FocusScope {
             label: controller.submitLabel
             enabled: controller.canSubmit
             onTapped: editor.confirm()
+        }
+    }
+
+    // A −/+ step beside the quantity box: a 48 square icon button in the field's frame.
+    component QuantityStepButton: KitIconButton {
+        implicitWidth: 48
+        implicitHeight: 48
+        iconSize: 22
+        color: Theme.colors.brand
+        background: Rectangle {
+            radius: 10
+            color: parent.down ? Kit.alpha(Theme.colors.brand, 0.12)
+                 : parent.hovered ? Kit.alpha(Theme.colors.brand, 0.06) : "transparent"
+            border.width: 1.5
+            border.color: parent.enabled ? Theme.colors.brand : Theme.colors.border
+            KitFocusRing { shown: parent.parent.visualFocus; inset: -3; radius: 13 }
         }
     }
 }

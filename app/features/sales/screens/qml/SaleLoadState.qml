@@ -17,10 +17,13 @@ Item {
         width: Math.min(420, box.width - 32)
         spacing: 16
 
-        BusyIndicator {
+        ProgressArc {
             objectName: "saleLoading"
             visible: box.detail.state === "loading"
-            running: visible
+            width: 36; height: 36
+            strokeWidth: 3
+            Layout.preferredWidth: 36
+            Layout.preferredHeight: 36
             Layout.alignment: Qt.AlignHCenter
         }
         PazunoEmptyState {

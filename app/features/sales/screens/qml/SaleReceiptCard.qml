@@ -293,17 +293,16 @@ Rectangle {
                         Row {
                             anchors.centerIn: parent
                             spacing: 8
-                            BusyIndicator {
+                            ProgressArc {
                                 visible: card.syncRunning
-                                running: card.syncRunning
-                                width: 16; height: 16
+                                width: 18; height: 18
                                 anchors.verticalCenter: parent.verticalCenter
-                                contentItem: ProgressArc { color: Theme.colors.textMuted }
+                                color: Theme.colors.textMuted
                             }
                             PazunoIcon {
                                 visible: !card.syncRunning
                                 name: "sync"; size: 18
-                                color: Theme.colors.brand
+                                color: syncNow.enabled ? Theme.colors.brand : Theme.colors.textMuted
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             KitText {

@@ -53,11 +53,19 @@ Flickable {
             readonly property int perRow: Math.max(1, Math.floor((column.width + spacing) / (180 + spacing)))
             Layout.preferredWidth: Math.min(repeater.count, perRow) * (180 + spacing) - spacing
             spacing: 16
+            // Every card as tall as the tallest (a count and an amount differ in height).
+            readonly property real tallest: {
+                let most = 0
+                for (let i = 0; i < repeater.count; ++i)
+                    if (repeater.itemAt(i)) most = Math.max(most, repeater.itemAt(i).implicitHeight)
+                return most
+            }
             Repeater {
                 id: repeater
                 model: overview.historyState.overviewCards
                 SalesTelemetryCard {
                     required property var modelData
+                    height: Math.max(implicitHeight, cards.tallest)
                     objectName: "telemetry_" + modelData.key
                     label: modelData.label
                     value: modelData.value

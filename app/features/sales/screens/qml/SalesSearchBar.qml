@@ -15,18 +15,16 @@ Rectangle {
     // Empties the field (and the search), as the clear button does.
     function clear() { search.text = ""; bar.historyState.searchText = "" }
 
-    implicitHeight: column.implicitHeight + 16
-    radius: 14
-    color: Theme.colors.surface
-    border.color: Theme.colors.border
-    layer.enabled: false
+    // The field is framed already: no second frame around it.
+    implicitHeight: column.implicitHeight
+    color: "transparent"
+    border.width: 0
 
     ColumnLayout {
         id: column
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.margins: 8
         spacing: 8
         PazunoTextField {
             id: search

@@ -8,10 +8,12 @@ import Pazuno.Sales
 
 // The queue entries that stopped moving: the summary, "Retry all", then the entries that
 // failed three times ("Couldn't sync") and those the server refused ("Needs your
-// decision"), each with its actions. A discard is confirmed first.
-Item {
+// decision"), each with its actions. A discard is confirmed first. The page fills its
+// own background (a pushed page covers the one below).
+Rectangle {
     id: screen
     objectName: "syncIssuesScreen"
+    color: Theme.colors.background
     property alias issues: issues
     // The router hands every page its location; this screen reads nothing from it.
     property var route: ({})
@@ -43,12 +45,13 @@ Item {
         ]
     }
 
-    BusyIndicator {
+    ProgressArc {
         objectName: "issuesLoading"
         anchors.centerIn: parent
         visible: issues.isLoading
-        running: visible
-        contentItem: ProgressArc { color: Theme.colors.brand }
+        width: 36; height: 36
+        strokeWidth: 3
+        color: Theme.colors.brand
     }
 
     PazunoEmptyState {

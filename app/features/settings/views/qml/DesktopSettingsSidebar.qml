@@ -31,7 +31,8 @@ Rectangle {
                 readonly property bool current: modelData.id === sidebar.selected
                 objectName: "category_" + modelData.id
                 width: column.width
-                height: 64
+                // Tall enough for a subtitle on two lines: nothing is cut at 280.
+                height: Math.max(64, texts.implicitHeight + 20)
                 radius: 14
                 color: current ? Theme.colors.brand : (area.containsMouse ? Kit.alpha(Theme.colors.textPrimary, 0.04) : "transparent")
                 Behavior on color { ColorAnimation { duration: 180 } }
@@ -63,6 +64,7 @@ Rectangle {
                         color: item.current ? Theme.colors.onBrand : Theme.colors.brand
                     }
                     ColumnLayout {
+                        id: texts
                         Layout.fillWidth: true
                         spacing: 2
                         KitText {
@@ -72,15 +74,20 @@ Rectangle {
                             textStyle: Theme.text.titleSmall
                             weight: Font.DemiBold
                             color: item.current ? Theme.colors.onBrand : Theme.colors.textPrimary
+                            wrapMode: Text.Wrap
                             elide: Text.ElideRight
+                            maximumLineCount: 2
                         }
                         KitText {
                             Layout.fillWidth: true
                             text: item.modelData.subtitle
                             textStyle: Theme.text.bodySmall
+                            size: 12
+                            lineHeight: 1.3
                             color: item.current ? Kit.alpha(Theme.colors.onBrand, 0.8) : Theme.colors.textMuted
+                            wrapMode: Text.Wrap
                             elide: Text.ElideRight
-                            maximumLineCount: 1
+                            maximumLineCount: 2
                         }
                     }
                 }

@@ -26,7 +26,5 @@ Rectangle {
         color: access.allowed ? Theme.colors.success : Theme.colors.textMuted
     }
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered
-    ToolTip.text: description
-    ToolTip.delay: 400
+    KitToolTip { id: kitToolTip; visible: hover.hovered; text: description; delay: 400 }
 }

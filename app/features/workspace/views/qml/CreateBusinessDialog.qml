@@ -134,6 +134,7 @@ Popup {
                         id: cityField
                         objectName: "cityField"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         label: qsTr("City")
                         text: dialog.form ? dialog.form.city : ""
@@ -145,6 +146,7 @@ Popup {
                         id: stateField
                         objectName: "stateField"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         label: qsTr("State")
                         text: dialog.form ? dialog.form.state : ""

@@ -105,17 +105,10 @@ FocusScope {
                         objectName: "workspaceIntro"
                         width: parent.width
                         spacing: 8
-                        Row {
-                            spacing: 10
-                            PazunoMark { size: 32; anchors.verticalCenter: parent.verticalCenter }
-                            KitText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                textFormat: Text.StyledText
-                                text: "<b>Paz</b>uno"
-                                font.family: Theme.headingFamily
-                                size: 20
-                                color: Theme.colors.textPrimary
-                            }
+                        ShellLockup {
+                            objectName: "workspaceLockup"
+                            size: 32
+                            onDark: Theme.dark
                         }
                         KitText {
                             Layout.fillWidth: true

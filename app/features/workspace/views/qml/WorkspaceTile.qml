@@ -91,8 +91,7 @@ PazunoCard {
             name: "check_circle"
             size: 22
             color: Theme.colors.brand
-            ToolTip.visible: currentHover.hovered
-            ToolTip.text: qsTr("Current business")
+            KitToolTip { id: kitToolTip; visible: currentHover.hovered; text: qsTr("Current business") }
             HoverHandler { id: currentHover }
         }
         ProgressArc {

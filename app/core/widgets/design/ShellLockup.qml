@@ -1,6 +1,5 @@
 import QtQuick
 import Pazuno.Design
-import Pazuno.Navigation
 
 // The logo lockup of the rail and the drawer: the mark alone, or the mark with the
 // wordmark "Pazuno" beside it, announced as "Pazuno" as a whole.
@@ -15,6 +14,8 @@ Row {
 
     PazunoMark {
         size: lockup.size
+        onDark: lockup.onDark
+        Accessible.ignored: true
         anchors.verticalCenter: parent.verticalCenter
     }
     PazunoWordmark {
@@ -23,5 +24,8 @@ Row {
         fontSize: lockup.size * 0.6
         color: lockup.onDark ? Theme.colors.onPlate : Theme.colors.textPrimary
         accent: lockup.onDark ? Theme.colors.plateAccent : Theme.colors.brand
+        letterSpacing: -0.3
+        lineHeight: 1.0
+        Accessible.ignored: true
     }
 }

@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Pazuno.Design
+
+// The kit's tooltip: the theme's text colour as its fill and the surface colour as its
+// words (dark on light, light on dark), small corners, no frame. Used in place of the
+// attached ToolTip, whose look is the toolkit's own and does not follow the theme.
+ToolTip {
+    id: tip
+    delay: 500
+    padding: 0
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 6
+    bottomPadding: 6
+    margins: 8
+    contentItem: KitText {
+        text: tip.text
+        textStyle: Theme.text.bodySmall
+        size: 13
+        color: Theme.colors.surface
+        wrapMode: Text.Wrap
+    }
+    background: Rectangle {
+        radius: 6
+        color: Theme.colors.textPrimary
+    }
+}
