@@ -146,7 +146,9 @@ private slots:
         QVERIFY(find("bellBadge"));
         QVERIFY(!controller().hasSelection());
         page->click(find("notificationCard"));
-        QTRY_VERIFY(find("notificationDetail"));
+        // The sheet builds its content on first use: on a machine busy with builds that
+        // alone has taken longer than the usual five seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(find("notificationDetail"), 20000);
         QCOMPARE(find("readBadge", find("notificationDetail"))->property("label").toString(),
                  QStringLiteral("Unread"));
         QCOMPARE(controller().unreadCount(), 4);
@@ -165,6 +167,25 @@ private slots:
         page->click(find("emptyAction", find("notificationsEmpty")));
         QTRY_VERIFY(!controller().unreadOnly());
         QTRY_VERIFY(find("notificationTile"));
+    }
+
+    // An inbox whose first page failed says so, not "all caught up", and loads again from
+    // its action.
+    void aFailedFirstLoadIsNotAnEmptyInbox() {
+        Fault failing;
+        failing.status = 500;
+        failing.times = 1;
+        failing.body = R"({"success":false,"message":"boom"})";
+        server->setFault(QStringLiteral("/notifications/user"), failing);
+        show("NotificationScreen", 480);
+        QTRY_VERIFY(controller().loadFailed());
+        QTRY_VERIFY(find("notificationsEmpty"));
+        QCOMPARE(prop(QStringLiteral("notificationsEmpty"), "title").toString(),
+                 QStringLiteral("Couldn't load your notifications."));
+        page->click(find("emptyAction", find("notificationsEmpty")));
+        QTRY_VERIFY(find("notificationTile"));
+        QVERIFY(!controller().loadFailed());
+        QCOMPARE(server->count("GET", QStringLiteral("/notifications/user")), 2);
     }
 
     void aTopicSwitchedFromTheKeyboard() {

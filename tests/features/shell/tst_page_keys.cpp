@@ -103,6 +103,9 @@ class TestPageKeys : public QObject {
         m_window->show();
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        // The pointer off the window: a control under where an earlier case left it would be
+        // hovered and open its tooltip over the pages a case rebuilds.
+        QTest::mouseMove(m_window.get(), QPoint(-100, -100));
     }
     void resize(int width) {
         m_window->resize(width, 800);

@@ -14,7 +14,7 @@ ToolButton {
     height: visible ? implicitHeight : 0
     padding: 6
     hoverEnabled: true
-    KitToolTip { id: kitToolTip; visible: hovered; text: Money.hidden ? "Show amounts" : "Hide amounts" }
+    KitToolTip { id: kitToolTip; wanted: hovered; text: Money.hidden ? "Show amounts" : "Hide amounts" }
     Accessible.name: kitToolTip.text
     onClicked: Money.toggle()
 

@@ -22,7 +22,7 @@ AbstractButton {
     onClicked: tapped()
     Keys.onReturnPressed: if (button.enabled) button.clicked()
     Keys.onEnterPressed: if (button.enabled) button.clicked()
-    KitToolTip { id: kitToolTip; visible: hovered && tooltip !== ""; text: tooltip; delay: 500 }
+    KitToolTip { id: kitToolTip; wanted: hovered && tooltip !== ""; text: tooltip; delay: 500 }
 
     background: Rectangle {
         radius: width / 2

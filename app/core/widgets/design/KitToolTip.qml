@@ -7,6 +7,10 @@ import Pazuno.Design
 // attached ToolTip, whose look is the toolkit's own and does not follow the theme.
 ToolTip {
     id: tip
+    // Whether the owner wants it shown (hovered, say). It opens only while its item is in a
+    // window: a hovered item that a page rebuild takes out of its window has none to open in.
+    property bool wanted: false
+    visible: wanted && parent !== null && parent.Window.window !== null
     delay: 500
     padding: 0
     leftPadding: 10

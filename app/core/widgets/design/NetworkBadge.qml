@@ -23,7 +23,7 @@ AbstractButton {
     implicitWidth: visible ? contentItem.implicitWidth + leftPadding + rightPadding : 0
     implicitHeight: visible ? contentItem.implicitHeight + topPadding + bottomPadding : 0
     Accessible.name: indicators.badgeLabel
-    KitToolTip { id: kitToolTip; visible: hovered; text: indicators.tooltip; delay: 500 }
+    KitToolTip { id: kitToolTip; wanted: hovered; text: indicators.tooltip; delay: 500 }
 
     onClicked: PazunoSheets.showSyncStatusSheet(badge, indicators)
 

@@ -111,7 +111,7 @@ Rectangle {
                     weight: destination.selected ? Font.Bold : Font.Medium
                     color: destination.selected ? Theme.colors.brand : Theme.colors.textSecondary
                 }
-                KitToolTip { id: kitToolTip; visible: !destination.selected && area.containsMouse; text: modelData.label }
+                KitToolTip { id: kitToolTip; wanted: !destination.selected && area.containsMouse; text: modelData.label }
                 MouseArea {
                     id: area
                     anchors.fill: parent

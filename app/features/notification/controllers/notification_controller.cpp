@@ -171,6 +171,12 @@ void NotificationController::setLoadingMore(bool loading) {
     emit isLoadingMoreChanged();
 }
 
+void NotificationController::setLoadFailed(bool failed) {
+    if (m_loadFailed == failed) return;
+    m_loadFailed = failed;
+    emit loadFailedChanged();
+}
+
 void NotificationController::setHasMore(bool hasMore) {
     if (m_hasMore == hasMore) return;
     m_hasMore = hasMore;
@@ -261,8 +267,10 @@ QCoro::Task<> NotificationController::fetchNotifications(bool refresh) {
     if (const Failure* failure = result.failureOrNull()) {
         log(QStringLiteral("NotificationController.fetchNotifications: ") + failure->message());
         errorToast(QStringLiteral("Couldn't load your notifications. Pull down to try again."));
+        if (refresh) setLoadFailed(true);
         co_return;
     }
+    if (refresh) setLoadFailed(false);
     UserNotificationListResponse page = *result.valueOrNull();
     if (refresh) {
         m_notifications = std::move(page.data);

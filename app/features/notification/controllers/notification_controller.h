@@ -65,6 +65,9 @@ class NotificationController final : public QObject, public RegistryLifecycle {
     Q_PROPERTY(bool isLoadingMore READ isLoadingMore NOTIFY isLoadingMoreChanged)
     Q_PROPERTY(bool unreadOnly READ unreadOnly NOTIFY unreadOnlyChanged)
     Q_PROPERTY(bool hasMore READ hasMore NOTIFY hasMoreChanged)
+    // The last refresh of the list failed: with nothing loaded the screens say so instead
+    // of an empty inbox.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
     Q_PROPERTY(bool isEmpty READ isEmpty NOTIFY notificationsChanged)
     Q_PROPERTY(QObject* rows READ rowsModel CONSTANT)
     Q_PROPERTY(QString selectedId READ selectedId NOTIFY selectedChanged)
@@ -87,6 +90,7 @@ public:
     [[nodiscard]] bool isLoadingMore() const { return m_isLoadingMore; }
     [[nodiscard]] bool unreadOnly() const { return m_unreadOnly; }
     [[nodiscard]] bool hasMore() const { return m_hasMore; }
+    [[nodiscard]] bool loadFailed() const { return m_loadFailed; }
     [[nodiscard]] bool isEmpty() const { return m_notifications.empty(); }
     [[nodiscard]] const std::vector<NotificationData>& notifications() const {
         return m_notifications;
@@ -138,6 +142,7 @@ signals:
     void isLoadingMoreChanged();
     void unreadOnlyChanged();
     void hasMoreChanged();
+    void loadFailedChanged();
     void notificationsChanged();
     void selectedChanged();
 
@@ -149,6 +154,7 @@ private:
     void setLoading(bool loading);
     void setLoadingMore(bool loading);
     void setHasMore(bool hasMore);
+    void setLoadFailed(bool failed);
     void setSelected(std::optional<NotificationData> selected);
     void notificationsUpdated();
     void rebuildRows();
@@ -165,6 +171,7 @@ private:
     std::optional<NotificationData> m_selected;
     std::optional<QString> m_nextCursor;
     bool m_hasMore = true;
+    bool m_loadFailed = false;
     quint64 m_generation = 0;
     // A count the server gave while a read mark of ours was on its way may predate that
     // mark: such an answer is dropped and the count asked again once the marks landed.

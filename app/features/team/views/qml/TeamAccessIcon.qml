@@ -26,5 +26,5 @@ Rectangle {
         color: access.allowed ? Theme.colors.success : Theme.colors.textMuted
     }
     HoverHandler { id: hover }
-    KitToolTip { id: kitToolTip; visible: hover.hovered; text: description; delay: 400 }
+    KitToolTip { id: kitToolTip; wanted: hover.hovered; text: description; delay: 400 }
 }

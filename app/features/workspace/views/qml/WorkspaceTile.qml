@@ -91,7 +91,7 @@ PazunoCard {
             name: "check_circle"
             size: 22
             color: Theme.colors.brand
-            KitToolTip { id: kitToolTip; visible: currentHover.hovered; text: qsTr("Current business") }
+            KitToolTip { id: kitToolTip; wanted: currentHover.hovered; text: qsTr("Current business") }
             HoverHandler { id: currentHover }
         }
         ProgressArc {
