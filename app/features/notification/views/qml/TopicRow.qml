@@ -100,8 +100,7 @@ FocusScope {
                 size: 20
                 color: Theme.colors.textMuted
                 HoverHandler { id: lockHover }
-                ToolTip.visible: lockHover.hovered
-                ToolTip.text: "Always on"
+                KitToolTip { wanted: lockHover.hovered; text: "Always on" }
                 Accessible.name: "Always on"
             }
             TopicSwitch {
