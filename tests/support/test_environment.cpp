@@ -1,6 +1,8 @@
 #include "support/test_environment.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -12,6 +14,18 @@ namespace {
 std::unique_ptr<QTemporaryDir> g_root;
 
 void setEnv(const char* name, const QString& value) { qputenv(name, value.toLocal8Bit()); }
+
+// Coroutines resume through the event loop: a database job that finished as its store
+// closed, or a completion queued as its owner went, posts the resumption of its waiter.
+// Posted after the last test, it would be dropped with the application object and leave
+// its waiter suspended for good (its frame leaked). Run from the application object's
+// destructor, before anything of it goes: each round delivers what the last one posted.
+void runLeftoverWork() {
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
 }  // namespace
 
 void isolateEnvironment() {
@@ -42,6 +56,7 @@ void isolateEnvironment() {
     // No desktop session bus: keyring and portal look-ups fail fast instead of waiting.
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     tzset();
+    qAddPostRoutine(runLeftoverWork);
 }
 
 QString privateRoot() { return g_root ? g_root->path() : QString(); }

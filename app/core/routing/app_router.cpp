@@ -164,6 +164,13 @@ AppRouter::AppRouter(Options options)
 
 AppRouter::~AppRouter() {
     if (g_current == this) g_current = nullptr;
+    // A caller still waiting for a page's result (pushAndWait) gets none: no page of this
+    // router can pop any more.
+    for (const auto& branch : m_branches)
+        for (const RoutedPage& page : branch->pages())
+            if (page.popped) page.popped->complete(QVariant());
+    for (const RoutedPage& page : m_root.pages())
+        if (page.popped) page.popped->complete(QVariant());
 }
 
 AppRouter& AppRouter::router() {

@@ -31,7 +31,10 @@ void WindowsUpdateGate::setDefaults(Defaults value) { defaults() = std::move(val
 WindowsUpdateGate::WindowsUpdateGate(QObject* parent)
     : QObject(parent), m_clock(defaults().clock ? *defaults().clock : Clock::system()) {}
 
-WindowsUpdateGate::~WindowsUpdateGate() = default;
+WindowsUpdateGate::~WindowsUpdateGate() {
+    // A question still open is answered "no": its asker must not wait for a gate that is gone.
+    if (m_answer) m_answer->complete(false);
+}
 
 std::optional<std::chrono::milliseconds> WindowsUpdateGate::checkDelay() {
     bool ok = false;

@@ -125,6 +125,16 @@ private slots:
         auto replaced = router.pushAndWait(QStringLiteral("/sales/history"));
         router.go(QStringLiteral("/debts"));
         QVERIFY(!test::await(std::move(replaced)).isValid());
+
+        // The router goes with pages still open, in the root stack and in a branch: their
+        // pushes end with nothing instead of waiting for good.
+        router.go(QStringLiteral("/sales"));
+        auto inBranch = router.pushAndWait(QStringLiteral("/sales/history"));
+        auto onTop = router.pushAndWait(QStringLiteral("/help"));
+        QCOMPARE(router.currentName(), QStringLiteral("/help"));
+        m_router.reset();
+        QVERIFY(!test::await(std::move(inBranch)).isValid());
+        QVERIFY(!test::await(std::move(onTop)).isValid());
     }
 
     void namedRoutesFillTheirParameters() {
