@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
 
@@ -373,6 +374,11 @@ int main(int argc, char** argv) {
     sources.syncEngine = [&] { return &engine; };
     sources.leaseManager = [&] { return &lease; };
 
+    const QRegularExpression pageFilter(qEnvironmentVariable("PAZUNO_SCREENSHOT_PAGES"));
+    if (!pageFilter.isValid()) {
+        std::fprintf(stderr, "PAZUNO_SCREENSHOT_PAGES is not a valid regular expression\n");
+        return 2;
+    }
     int failures = writeReceipts(output);
     bool signedIn = false;
     QTemporaryDir issuesFolder;
@@ -459,6 +465,11 @@ int main(int argc, char** argv) {
                 settle(10);
             settle(100);
         }
+        // PAZUNO_SCREENSHOT_PAGES (a regular expression) renders only the pages it
+        // matches; the set-up of the pages before them still runs.
+        if (!pageFilter.pattern().isEmpty()
+            && !pageFilter.match(QString::fromLatin1(page.name)).hasMatch())
+            continue;
         for (const bool dark : {false, true}) {
             auto change =
                 themes.changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light);
