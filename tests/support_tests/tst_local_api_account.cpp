@@ -1,13 +1,14 @@
 // The local API's account-security endpoints over real HTTP: each refused request (a
 // table of bad bodies) changes nothing; a new password signs in and the old one no longer
 // does; a new phone needs its proof; two-step verification turns on only with the
-// authenticator's code (the set-up's QR code is a real PNG) and makes sign-in ask for a
+// authenticator's code (the set-up's QR code is a real one of the otpauth link) and makes sign-in ask for a
 // second factor; devices and passkeys are listed and removed; the deletion request keeps
 // the reason; the profile picture is stored and served.
 
 #include <QBuffer>
 #include <QImage>
 #include <QNetworkAccessManager>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include "support/fake_api_server.h"
@@ -66,6 +67,46 @@ class TestLocalApiAccount : public QObject {
     }
     Json profile(const QString& token) {
         return ok(call("GET", "/auth/account/profile", {}, token))["data"]["profile"];
+    }
+
+    // What a scanner needs of a QR code, short of decoding it: a square of whole modules,
+    // 21 + 4k of them, a light quiet zone four modules wide, the three finder squares and
+    // the alternating timing lines between them.
+    static void verifyQrCodeShape(const QImage& qr) {
+        QCOMPARE(qr.width(), qr.height());
+        const auto darkPixel = [&qr](int x, int y) { return qGray(qr.pixel(x, y)) < 128; };
+        int corner = 0;  // the top-left finder's corner, on the diagonal
+        while (corner < qr.width() && !darkPixel(corner, corner)) ++corner;
+        int edge = 0;  // the finder's top edge is seven modules long
+        while (corner + edge < qr.width() && darkPixel(corner + edge, corner)) ++edge;
+        QVERIFY2(edge > 0 && edge % 7 == 0, "the finder's edge is seven whole modules");
+        const int module = edge / 7;
+        QCOMPARE(corner, 4 * module);
+        QCOMPARE(qr.width() % module, 0);
+        const int n = qr.width() / module - 8;
+        QVERIFY2(n >= 21 && (n - 21) % 4 == 0, qPrintable(QString::number(n)));
+        for (int i = 0; i < qr.width(); ++i) {
+            for (int q = 0; q < corner; ++q) {
+                QVERIFY(!darkPixel(i, q) && !darkPixel(q, i));
+                QVERIFY(!darkPixel(i, qr.width() - 1 - q) && !darkPixel(qr.width() - 1 - q, i));
+            }
+        }
+        const auto dark = [&](int x, int y) {
+            return darkPixel(corner + x * module + module / 2, corner + y * module + module / 2);
+        };
+        for (const auto& [ox, oy] : {std::pair{0, 0}, std::pair{n - 7, 0}, std::pair{0, n - 7}}) {
+            for (int y = 0; y < 7; ++y) {
+                for (int x = 0; x < 7; ++x) {
+                    const bool ring = x == 0 || x == 6 || y == 0 || y == 6;
+                    const bool core = x >= 2 && x <= 4 && y >= 2 && y <= 4;
+                    QCOMPARE(dark(ox + x, oy + y), ring || core);
+                }
+            }
+        }
+        for (int i = 8; i < n - 8; ++i) {
+            QCOMPARE(dark(i, 6), i % 2 == 0);
+            QCOMPARE(dark(6, i), i % 2 == 0);
+        }
     }
 
 private slots:
@@ -192,7 +233,14 @@ private slots:
         QVERIFY(dataUrl.startsWith(QLatin1String("data:image/png;base64,")));
         QImage qr;
         QVERIFY(qr.loadFromData(QByteArray::fromBase64(dataUrl.mid(dataUrl.indexOf(u',') + 1).toLatin1()), "PNG"));
-        QVERIFY(text(setup["otpauthUrl"]).contains(secret));
+        verifyQrCodeShape(qr);
+        // The key beside the picture is the one the link carries, for this account.
+        const QUrl otpauth(text(setup["otpauthUrl"]));
+        QCOMPARE(otpauth.scheme(), QStringLiteral("otpauth"));
+        QCOMPARE(otpauth.host(), QStringLiteral("totp"));
+        QCOMPARE(otpauth.path(), QStringLiteral("/Pazuno:") + kAdmin);
+        QCOMPARE(QUrlQuery(otpauth).queryItemValue(QStringLiteral("secret")), secret);
+        QCOMPARE(QUrlQuery(otpauth).queryItemValue(QStringLiteral("issuer")), QStringLiteral("Pazuno"));
 
         QCOMPARE(call("POST", "/auth/mfa/totp/enable", body(Json{{"code", "000000"}}), token).status,
                  400);

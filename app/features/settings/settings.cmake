@@ -34,7 +34,7 @@ add_library(pazuno_settings STATIC
     ${CMAKE_CURRENT_LIST_DIR}/widgets/common/settings_business_profile_hero.h)
 target_link_libraries(pazuno_settings PUBLIC pazuno_foundation pazuno_auth pazuno_profile_save
     pazuno_upload pazuno_crash pazuno_url_launcher_client pazuno_printing_share_clients
-    Qt6::Gui)
+    pazuno_navigation Qt6::Gui)
 pazuno_app_layer(pazuno_settings)
 
 set(PAZUNO_SETTINGS_SCREENS_QML

@@ -12,6 +12,7 @@
 #include "core/database/database_test_support.h"
 #include "core/network/network_fakes.h"
 #include "core/plugins/connectivity.h"
+#include "core/routing/main_app_slots.h"
 #include "core/services/network_service.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/crashlytics_service.h"
@@ -333,6 +334,44 @@ private slots:
         QCOMPARE(api->deletionRequests(kAdmin), QStringList{expected});
         QCOMPARE(toastTitles(), QStringList{"Account deletion request submitted."});
         QVERIFY(auth->hasCurrentUser());
+    }
+
+    // Submitting shows the application's loading overlay before anything is sent and hides
+    // it when the request ends, also when the form went away meanwhile.
+    void theDeletionRequestRunsUnderTheAppOverlay_data() {
+        QTest::addColumn<bool>("ready");
+        QTest::addColumn<bool>("formGoesAway");
+        QTest::newRow("sent") << true << false;
+        QTest::newRow("sent, form gone meanwhile") << true << true;
+        QTest::newRow("refused before sending") << false << false;
+    }
+    void theDeletionRequestRunsUnderTheAppOverlay() {
+        QFETCH(bool, ready);
+        QFETCH(bool, formGoesAway);
+        startSignedOut();
+        signIn();
+        auto form = std::make_unique<AccountDeletionController>();
+        form->onInit();
+        form->setConfirmed(ready);
+        form->toggleReason(AccountDeletionController::reasonList().first());
+        QList<bool> shown;
+        int sentWhenShown = -1;
+        const auto watch = connect(&MainAppSlots::instance(), &MainAppSlots::loadingChanged, this,
+                                   [&] {
+                                       shown << MainAppSlots::instance().loading();
+                                       if (shown.size() == 1)
+                                           sentWhenShown = server->count("DELETE", "/auth/account");
+                                   });
+        QList<bool> outcomes;
+        connect(form.get(), &AccountDeletionController::submitted, this,
+                [&](bool accepted) { outcomes << accepted; });
+        form->submit();
+        if (formGoesAway) form.reset();
+        QTRY_COMPARE(shown, (QList<bool>{true, false}));
+        disconnect(watch);
+        QCOMPARE(sentWhenShown, 0);
+        QCOMPARE(server->count("DELETE", "/auth/account"), ready ? 1 : 0);
+        if (!formGoesAway) QCOMPARE(outcomes, QList<bool>{ready});
     }
 
     void aDeletionFormThatIsNotReadySendsNothing_data() {

@@ -19,6 +19,9 @@
 #include "core/widgets/quick_page.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/settings/bindings/settings_binding.h"
+#include "features/settings/controllers/account_deletion_controller.h"
+#include "features/settings/controllers/change_password_controller.h"
+#include "features/settings/controllers/security_settings_controller.h"
 #include "features/settings/controllers/settings_controller.h"
 #include "features/settings/views/settings_screens_module.h"
 #include "support/fake_api_server.h"
@@ -386,6 +389,128 @@ private slots:
                  (Json{{"currentPassword", "old-password"}, {"newPassword", "Abcdefg1"}}));
         QTRY_VERIFY(!auth->hasCurrentUser());
         QTRY_VERIFY(sync->suspensions > 0 && sync->depth == 0);
+    }
+
+    // A password page built before the one it replaces is gone keeps the controller: the
+    // closing page's release neither clears nor deletes what the new page shows. The last
+    // page to close deletes it.
+    void aPasswordPageOpenedBeforeTheLastOneClosedKeepsItsController() {
+        start("admin");
+        const QString error = page->show(
+            "import QtQuick\nimport Pazuno.Settings\nItem { id: root\n"
+            " property Item first: pages.createObject(root)\n property Item second: null\n"
+            " Component { id: pages; ChangePasswordScreen { width: 1280; height: 800 } }\n"
+            " function replace() { second = pages.createObject(root); first.destroy() }\n"
+            " function close() { second.destroy() } }",
+            QSize(1280, 800));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QPointer<QQuickItem> first = page->root()->property("first").value<QQuickItem*>();
+        QVERIFY(first);
+        auto* controller = first->property("controller").value<ChangePasswordController*>();
+        QVERIFY(controller);
+        QMetaObject::invokeMethod(page->root(), "replace");
+        QTRY_VERIFY(!first);
+        QCoreApplication::processEvents();  // the release's deferred removal, if any
+        QCoreApplication::processEvents();
+        auto* second = page->root()->property("second").value<QQuickItem*>();
+        QCOMPARE(second->property("controller").value<ChangePasswordController*>(), controller);
+        QVERIFY(registry().isPrepared<ChangePasswordController>());
+        controller->setNewPassword(QStringLiteral("Abcdefg1"));
+        QVERIFY(find("ruleLength", second)->property("met").toBool());
+
+        QPointer<ChangePasswordController> watched(controller);
+        QMetaObject::invokeMethod(page->root(), "close");
+        QTRY_VERIFY(!watched);
+        QVERIFY(!registry().isPrepared<ChangePasswordController>());
+    }
+
+    // A controller deleted under its page (the session ended) leaves the page standing,
+    // its fields emptied, with no script error.
+    void aPageWhoseControllerIsDeletedStaysUp_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("change password") << "ChangePasswordScreen" << "submitPasswordChange";
+        QTest::newRow("security") << "SecuritySettingsScreen" << "twoFactorStatus";
+        QTest::newRow("trusted devices") << "TrustedDevicesScreen" << "noDevices";
+        QTest::newRow("account deletion") << "AccountDeletionScreen" << "submitDeletion";
+    }
+    void aPageWhoseControllerIsDeletedStaysUp() {
+        QFETCH(QString, screen);
+        QFETCH(QString, marker);
+        start("admin");
+        showPage(screen, 1280);
+        QTRY_VERIFY(find(marker));
+        if (screen == QLatin1String("ChangePasswordScreen")) {
+            QTRY_VERIFY(page->window()->activeFocusItem());
+            page->type(QStringLiteral("old-password"));
+        }
+        registry().remove<ChangePasswordController>();
+        registry().remove<SecuritySettingsController>();
+        registry().remove<AccountDeletionController>();
+        QCoreApplication::processEvents();
+        QVERIFY(find(marker));  // the page still stands
+        if (screen == QLatin1String("ChangePasswordScreen"))
+            QTRY_COMPARE(page->inputOf("currentPasswordField")->property("text").toString(),
+                         QString());
+        click(find(marker));  // does nothing, and says nothing
+        QCoreApplication::processEvents();
+    }
+
+    // The backup codes close only through "I've saved them": a tap outside the dialog (or
+    // the sheet) and Escape leave them up.
+    void theBackupCodesStayUntilTheUserSavedThem_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("dialog") << 1280;
+        QTest::newRow("sheet") << 480;
+    }
+    void theBackupCodesStayUntilTheUserSavedThem() {
+        QFETCH(int, width);
+        start("admin");
+        showPage("SecuritySettingsScreen", width);
+        QTRY_VERIFY(find("twoFactorStatus"));
+        QMetaObject::invokeMethod(
+            page->root()->childItems().first(), "showBackupCodes",
+            Q_ARG(QVariant, QVariant(QStringList{"PZNO-AB2C-DE3F", "PZNO-GH4J-KL5M"})));
+        QTRY_VERIFY(find("savedCodes"));
+        QTest::mouseClick(page->window(), Qt::LeftButton, {}, QPoint(4, 4));
+        page->key(Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QVERIFY(find("savedCodes"));
+        QCOMPARE(focused(), QStringLiteral("savedCodes"));
+        page->key(Qt::Key_Return);
+        QTRY_VERIFY(!find("savedCodes"));
+    }
+
+    // Pulling the device list down past its top reloads it, with the indicator turning
+    // until the answer is in; F5 does the same while the page is shown, and nothing when
+    // another page is in front.
+    void pullingTheDevicesDownReloadsThem() {
+        start("admin");
+        server->route("GET", "/auth/devices",
+                      FakeResponse::ok(Json{{"devices", Json::array({Json{
+                                                {"deviceId", "dev-a"},
+                                                {"deviceName", "Shop laptop"},
+                                                {"os", "Windows 11"}}})}}));
+        showPage("TrustedDevicesScreen", 480);
+        QTRY_VERIFY(find("device_dev-a"));
+        const int before = server->count("GET", "/auth/devices");
+        auto* body = find("settingsPageBody");
+        const QPoint from = body->mapToScene(QPointF(body->width() / 2, 40)).toPoint();
+        QTest::mousePress(page->window(), Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 12; ++step)
+            QTest::mouseMove(page->window(), from + QPoint(0, step * 15), 16);
+        QTRY_VERIFY(find("pullIndicator"));
+        QTest::mouseRelease(page->window(), Qt::LeftButton, {}, from + QPoint(0, 180), 16);
+        QTRY_COMPARE(server->count("GET", "/auth/devices"), before + 1);
+        QTRY_VERIFY(!find("pullIndicator"));
+
+        page->key(Qt::Key_F5);
+        QTRY_COMPARE(server->count("GET", "/auth/devices"), before + 2);
+        page->root()->childItems().first()->setProperty("shown", false);
+        page->key(Qt::Key_F5);
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!registry().find<SecuritySettingsController>().loading());
+        QCOMPARE(server->count("GET", "/auth/devices"), before + 2);
     }
 
     // Sign-out and a business switch delete the controller: the next hub opens on

@@ -242,6 +242,11 @@ private slots:
         QCOMPARE(rail != nullptr && rail->isVisible(), wide);
         QCOMPARE(bar != nullptr && bar->isVisible(), !wide);
         QCOMPARE(shown(wide ? "railItem_" : "barItem_").size(), tabs);
+        // Either form lies inside the language-prompt host.
+        bool wrapped = false;
+        for (QQuickItem* up = wide ? rail : bar; up && !wrapped; up = up->parentItem())
+            wrapped = QByteArray(up->metaObject()->className()).startsWith("LanguagePromptHost");
+        QVERIFY2(wrapped, "the shell's form is wrapped in LanguagePromptHost");
         if (wide) {
             QCOMPARE(rail->width() > 100, width >= 1200);  // labels beside icons from 1200
             QVERIFY(find(QStringLiteral("railMenuButton"))->isVisible());

@@ -13,8 +13,11 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QUrl>
-#include <cstring>
 #include <QtEndian>
+#include <cstring>
+#include <memory>
+
+#include <qrencode.h>
 
 #include "support/local_api/local_api_business.h"
 #include "support/local_api/local_api_state.h"
@@ -101,37 +104,28 @@ QStringList newBackupCodes() {
     return codes;
 }
 
-// A PNG stand-in for the QR code of the otpauth link: finder squares in three corners and
-// a pattern drawn from the link's digest. A real PNG, but not a scannable code: the key
-// beside it is what a person types.
+// The QR code of the otpauth link as a PNG: libqrencode's modules (error correction
+// level M, the version the link needs), 8 pixels a module, with the quiet zone of 4
+// modules around it that scanners expect.
 QString qrDataUrl(const QString& otpauth) {
-    constexpr int cells = 25;
     constexpr int scale = 8;
-    QImage image((cells + 2) * scale, (cells + 2) * scale, QImage::Format_RGB32);
+    constexpr int quietZone = 4;
+    const QByteArray text = otpauth.toUtf8();
+    const std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
+        QRcode_encodeString8bit(text.constData(), 0, QR_ECLEVEL_M), &QRcode_free);
+    if (!code) fail(500, "QR_FAILED", QStringLiteral("The QR code could not be built."));
+    const int side = code->width + 2 * quietZone;
+    QImage image(side * scale, side * scale, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    const QByteArray digest = QCryptographicHash::hash(otpauth.toUtf8(), QCryptographicHash::Sha512);
-    const auto finder = [&](int x, int y) {
-        painter.fillRect((x + 1) * scale, (y + 1) * scale, 7 * scale, 7 * scale, Qt::black);
-        painter.fillRect((x + 2) * scale, (y + 2) * scale, 5 * scale, 5 * scale, Qt::white);
-        painter.fillRect((x + 3) * scale, (y + 3) * scale, 3 * scale, 3 * scale, Qt::black);
-    };
-    int bit = 0;
-    for (int y = 0; y < cells; ++y) {
-        for (int x = 0; x < cells; ++x) {
-            const bool inFinder = (x < 8 && y < 8) || (x >= cells - 8 && y < 8) || (x < 8 && y >= cells - 8);
-            if (inFinder) continue;
-            const int byte = (bit / 8) % digest.size();
-            if (digest.at(byte) & (1 << (bit % 8)))
-                painter.fillRect((x + 1) * scale, (y + 1) * scale, scale, scale, Qt::black);
-            ++bit;
+    for (int y = 0; y < code->width; ++y) {
+        for (int x = 0; x < code->width; ++x) {
+            // Bit 0 of each byte is the module's colour (1: dark).
+            if (code->data[y * code->width + x] & 1)
+                painter.fillRect((x + quietZone) * scale, (y + quietZone) * scale, scale, scale,
+                                 Qt::black);
         }
     }
-    finder(0, 0);
-    finder(cells - 7, 0);
-    finder(0, cells - 7);
     painter.end();
     QByteArray png;
     QBuffer buffer(&png);

@@ -11,7 +11,9 @@ import Pazuno.Settings
 // across 720 or switching tabs loses no place. The shell itself cannot be popped.
 // Its keys (F10 for the drawer) and its branches' pages act only while the shell is the
 // page in front (`shown`, from its page host), never under a page pushed over it.
-Item {
+// Both forms are wrapped in the language-prompt host (the Hausa question, never asked in
+// this build), which shows them unchanged and lives as long as the shell.
+LanguagePromptHost {
     id: shellScreen
     property var route: ({})
     property bool shown: true
@@ -206,12 +208,5 @@ Item {
                 AppRouter.pushNamed("/business/workspaces")
             }
         }
-    }
-
-    // The Hausa question of the signed-in shell (never asked in this build). It lives
-    // as long as the shell, across the wide and narrow forms.
-    LanguagePromptHost {
-        objectName: "languagePromptHost"
-        anchors.fill: parent
     }
 }

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "core/routing/main_app_slots.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/settings/controllers/settings_tasks.h"
@@ -124,8 +125,12 @@ void AccountDeletionController::submit() {
     settings::runDetached(
         [self]() -> QCoro::Task<> {
             if (!self) co_return;
+            // The application's overlay blocks input and back navigation for as long as
+            // the request runs, and no longer, whether or not the page is still there.
+            MainAppSlots::instance().showLoading();
             QCoro::Task<bool> running = self->submitRequest();
             const bool accepted = co_await running;
+            MainAppSlots::instance().hideLoading();
             if (self) emit self->submitted(accepted);
         },
         "AccountDeletionController");

@@ -123,18 +123,35 @@ app_preferences::StillShown shownWhile(QQuickItem* page) {
 
 }  // namespace
 
-ChangePasswordController* SettingsHubBridge::changePassword() const {
+namespace {
+
+// The password pages that hold the controller (a page being built may look it up before
+// the one it replaces is gone).
+QList<QPointer<QQuickItem>>& passwordPages() {
+    static QList<QPointer<QQuickItem>> pages;
+    pages.removeAll(QPointer<QQuickItem>());
+    return pages;
+}
+
+}  // namespace
+
+ChangePasswordController* SettingsHubBridge::changePassword(QQuickItem* page) const {
     if (!registry().isRegistered<ChangePasswordController>()) SettingsBinding::dependencies();
+    if (page && !passwordPages().contains(page)) passwordPages().append(page);
     return owned(&registry().find<ChangePasswordController>());
 }
 
-void SettingsHubBridge::releaseChangePassword() {
-    if (!registry().isPrepared<ChangePasswordController>()) return;
+void SettingsHubBridge::releaseChangePassword(QQuickItem* page) {
+    passwordPages().removeAll(page);
+    if (!passwordPages().isEmpty() || !registry().isPrepared<ChangePasswordController>()) return;
     // The texts go at once; the controller itself once the closing page is gone (its
-    // bindings still read it while it is being destroyed).
-    registry().find<ChangePasswordController>().clear();
-    QTimer::singleShot(0, [] {
-        if (registry().isPrepared<ChangePasswordController>())
+    // bindings still read it while it is being destroyed), unless a page took it meanwhile.
+    QPointer<ChangePasswordController> released(&registry().find<ChangePasswordController>());
+    released->clear();
+    QTimer::singleShot(0, [released] {
+        if (released && passwordPages().isEmpty() &&
+            registry().isPrepared<ChangePasswordController>() &&
+            registry().maybeFind<ChangePasswordController>() == released.data())
             registry().remove<ChangePasswordController>();
     });
 }

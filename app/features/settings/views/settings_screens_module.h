@@ -45,10 +45,13 @@ public:
     [[nodiscard]] static QString versionText();
     [[nodiscard]] static QString buildText();
 
-    // The password page's controller: the registered one, or one registered now.
-    Q_INVOKABLE pazuno::ChangePasswordController* changePassword() const;
-    // Deletes it (the page closed): the next visit starts with empty fields.
-    Q_INVOKABLE static void releaseChangePassword();
+    // The password page's controller: the registered one, or one registered now. `page`
+    // holds it until it releases it.
+    Q_INVOKABLE pazuno::ChangePasswordController* changePassword(QQuickItem* page) const;
+    // The page closed: once no other page holds the controller, its texts are cleared and
+    // it is deleted, so the next visit starts with empty fields. A page opened before the
+    // last one went away keeps it.
+    Q_INVOKABLE static void releaseChangePassword(QQuickItem* page);
     // The deletion form's controller, registered by its route's binding.
     Q_INVOKABLE pazuno::AccountDeletionController* accountDeletion() const;
     // The security pages' shared controller, registered (and started) at first use.

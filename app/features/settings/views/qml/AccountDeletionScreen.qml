@@ -15,6 +15,7 @@ SettingsPageFrame {
     objectName: "accountDeletionScreen"
     property var route: ({})
     property bool shown: true
+    // Null once deleted under the page: the form then shows empty and sends nothing.
     readonly property AccountDeletionController controller: SettingsHub.accountDeletion()
 
     title: Kit.tr("Delete account", "Goge Asusu")
@@ -27,7 +28,6 @@ SettingsPageFrame {
     Connections {
         target: screen.controller
         function onSubmitted(accepted) {
-            overlay.visible = false
             if (accepted && screen.visible) AppRouter.pop()
         }
     }
@@ -91,8 +91,8 @@ SettingsPageFrame {
                         hint: "The email you sign in with"
                         inputMethodHints: Qt.ImhEmailCharactersOnly
                         prefix: Component { PazunoIcon { name: "mail"; size: 20; color: Theme.colors.textMuted } }
-                        text: screen.controller.email
-                        onEdited: (value) => screen.controller.email = value
+                        text: screen.controller?.email ?? ""
+                        onEdited: (value) => { if (screen.controller) screen.controller.email = value }
                         Component.onCompleted: input.forceActiveFocus()
                     }
                     AbstractButton {
@@ -103,8 +103,8 @@ SettingsPageFrame {
                         implicitHeight: confirmTexts.implicitHeight + 24
                         Accessible.role: Accessible.CheckBox
                         Accessible.name: "I understand this can't be undone"
-                        Accessible.checked: screen.controller.isConfirmed
-                        onClicked: screen.controller.isConfirmed = !screen.controller.isConfirmed
+                        Accessible.checked: screen.controller?.isConfirmed ?? false
+                        onClicked: if (screen.controller) screen.controller.isConfirmed = !screen.controller.isConfirmed
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
                         background: Rectangle {
@@ -132,7 +132,7 @@ SettingsPageFrame {
                             }
                             SettingsSwitch {
                                 Layout.rightMargin: 12
-                                on: screen.controller.isConfirmed
+                                on: screen.controller?.isConfirmed ?? false
                                 onColor: Theme.colors.danger
                             }
                         }
@@ -155,14 +155,14 @@ SettingsPageFrame {
                         weight: Font.Bold
                     }
                     Repeater {
-                        model: screen.controller.reasons
+                        model: screen.controller?.reasons ?? []
                         delegate: SettingsCheckRow {
                             required property string modelData
                             required property int index
                             objectName: "reason" + (index + 1)
                             label: modelData
-                            on: screen.controller.selectedReasons.indexOf(modelData) >= 0
-                            onToggled: screen.controller.toggleReason(modelData)
+                            on: (screen.controller?.selectedReasons ?? []).indexOf(modelData) >= 0
+                            onToggled: screen.controller?.toggleReason(modelData)
                         }
                     }
                 }
@@ -208,8 +208,8 @@ SettingsPageFrame {
                     Layout.fillWidth: true
                     from: 1; to: 10; stepSize: 1
                     snapMode: Slider.SnapAlways
-                    value: screen.controller.rating
-                    onMoved: screen.controller.rating = value
+                    value: screen.controller?.rating ?? 0
+                    onMoved: if (screen.controller) screen.controller.rating = value
                     background: Rectangle {
                         x: slider.leftPadding
                         y: slider.topPadding + slider.availableHeight / 2 - height / 2
@@ -239,7 +239,7 @@ SettingsPageFrame {
                     Item { Layout.fillWidth: true }
                     KitText {
                         objectName: "ratingText"
-                        text: Math.round(screen.controller.rating) + " out of 10"
+                        text: Math.round(screen.controller?.rating ?? 0) + " out of 10"
                         weight: Font.Bold
                     }
                     Item { Layout.fillWidth: true }
@@ -250,8 +250,8 @@ SettingsPageFrame {
                     Layout.fillWidth: true
                     label: "Anything else? (optional)"
                     hint: "Tell us what we could do better"
-                    text: screen.controller.explanation
-                    onEdited: (value) => screen.controller.explanation = value
+                    text: screen.controller?.explanation ?? ""
+                    onEdited: (value) => { if (screen.controller) screen.controller.explanation = value }
                 }
                 Loader {
                     Layout.fillWidth: true
@@ -269,29 +269,9 @@ SettingsPageFrame {
         SettingsDangerButton {
             objectName: "submitDeletion"
             label: Kit.tr("Delete account", "Goge Asusu")
-            busy: screen.controller.isSubmitting
-            onTapped: {
-                overlay.visible = true
-                screen.controller.submit()
-            }
-        }
-    }
-
-    // Blocks the page while the request is sent.
-    Rectangle {
-        id: overlay
-        objectName: "deletionOverlay"
-        parent: screen
-        anchors.fill: parent
-        visible: false
-        z: 10
-        color: Kit.alpha(Theme.scheme.scrim, 0.35)
-        MouseArea { anchors.fill: parent; hoverEnabled: true }
-        BusyIndicator {
-            anchors.centerIn: parent
-            running: overlay.visible
-            width: 36; height: 36
-            contentItem: ProgressArc { color: Theme.colors.brand }
+            busy: screen.controller?.isSubmitting ?? false
+            // The controller shows the application's loading overlay while it sends.
+            onTapped: screen.controller?.submit()
         }
     }
 }

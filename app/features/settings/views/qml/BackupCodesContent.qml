@@ -1,15 +1,22 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Pazuno.Design
 import Pazuno.Kit
 import Pazuno.Settings
 
 // The backup codes, shown once: they are stored nowhere, and reach the clipboard only
-// when the user presses "Copy codes" (one per line).
+// when the user presses "Copy codes" (one per line). Only "I've saved them" closes the
+// dialog: a tap outside it does not, nor Escape (which would otherwise go back past the
+// page and lose the codes).
 ColumnLayout {
     id: content
     property var sheet: null
     property var codes: []
+
+    onSheetChanged: if (sheet) sheet.closePolicy = T.Popup.NoAutoClose
+    Keys.onEscapePressed: (event) => { event.accepted = true }
+    Keys.onBackPressed: (event) => { event.accepted = true }
 
     spacing: 14
     RowLayout {

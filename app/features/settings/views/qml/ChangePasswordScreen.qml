@@ -14,16 +14,22 @@ SettingsPageFrame {
     objectName: "changePasswordScreen"
     property var route: ({})
     property bool shown: true
-    readonly property ChangePasswordController controller: SettingsHub.changePassword()
+    // Null once deleted under the page: the fields are then emptied and do nothing.
+    readonly property ChangePasswordController controller: SettingsHub.changePassword(screen)
+    onControllerChanged: if (!controller) {
+        currentField.text = ""
+        newField.text = ""
+        confirmField.text = ""
+    }
 
-    function submit() { controller.submit(screen.wide) }
+    function submit() { if (controller) controller.submit(screen.wide) }
 
     title: Kit.tr("Change password", "Canza Kalmar Sirri")
     subtitle: Kit.tr("Choose a new sign-in password", "Zaɓi sabuwar kalmar sirri ta shiga")
     crumbs: [{ label: Kit.tr("Settings", "Saituna"), route: "/settings" },
              { label: Kit.tr("Account", "Asusu"), route: "/settings/account" },
              { label: Kit.tr("Change password", "Canza Kalmar Sirri") }]
-    Component.onDestruction: SettingsHub.releaseChangePassword()
+    Component.onDestruction: SettingsHub.releaseChangePassword(screen)
 
     GridLayout {
         id: grid
@@ -60,13 +66,13 @@ SettingsPageFrame {
                 }
                 Repeater {
                     model: [
-                        { id: "ruleLength", met: screen.controller.hasMinLength,
+                        { id: "ruleLength", met: screen.controller?.hasMinLength ?? false,
                           label: Kit.tr("At least 8 characters", "Aƙalla haruffa 8") },
-                        { id: "ruleUppercase", met: screen.controller.hasUppercase,
+                        { id: "ruleUppercase", met: screen.controller?.hasUppercase ?? false,
                           label: Kit.tr("An uppercase letter (A–Z)", "Aƙalla babban baƙi ɗaya (A-Z)") },
-                        { id: "ruleNumber", met: screen.controller.hasNumber,
+                        { id: "ruleNumber", met: screen.controller?.hasNumber ?? false,
                           label: Kit.tr("A number (0–9)", "Aƙalla lamba ɗaya (0-9)") },
-                        { id: "ruleMatch", met: screen.controller.isMatching,
+                        { id: "ruleMatch", met: screen.controller?.isMatching ?? false,
                           label: Kit.tr("Both new passwords match",
                                         "Sabuwar kalmar sirri da tabbatarwa sun yi daidai") }
                     ]
@@ -156,10 +162,10 @@ SettingsPageFrame {
                     Layout.fillWidth: true
                     label: Kit.tr("Current password", "Kalmar Sirri ta Yanzu")
                     hint: screen.wide ? Kit.tr("Your current password", "Kalmar sirrinka ta yanzu") : ""
-                    hidden: screen.controller.currentHidden
-                    message: screen.controller.currentError
-                    onToggled: screen.controller.toggleCurrentSecure()
-                    onEdited: (text) => screen.controller.currentPassword = text
+                    hidden: screen.controller?.currentHidden ?? true
+                    message: screen.controller?.currentError ?? ""
+                    onToggled: screen.controller?.toggleCurrentSecure()
+                    onEdited: (text) => { if (screen.controller) screen.controller.currentPassword = text }
                     onSubmitted: newField.input.forceActiveFocus()
                     Component.onCompleted: input.forceActiveFocus()
                 }
@@ -175,10 +181,10 @@ SettingsPageFrame {
                         iconName: screen.wide ? "refresh" : "lock"
                         label: Kit.tr("New password", "Sabuwar kalmar sirri")
                         hint: screen.wide ? Kit.tr("At least 8 characters", "Aƙalla haruffa 8") : ""
-                        hidden: screen.controller.newHidden
-                        message: screen.controller.newError
-                        onToggled: screen.controller.toggleNewSecure()
-                        onEdited: (text) => screen.controller.newPassword = text
+                        hidden: screen.controller?.newHidden ?? true
+                        message: screen.controller?.newError ?? ""
+                        onToggled: screen.controller?.toggleNewSecure()
+                        onEdited: (text) => { if (screen.controller) screen.controller.newPassword = text }
                         onSubmitted: confirmField.input.forceActiveFocus()
                     }
                     PasswordField {
@@ -188,10 +194,10 @@ SettingsPageFrame {
                         iconName: screen.wide ? "check_circle" : "lock"
                         label: Kit.tr("Confirm new password", "Tabbatar da sabuwar kalmar sirri")
                         hint: screen.wide ? Kit.tr("Type it again", "Sake rubuta ta") : ""
-                        hidden: screen.controller.confirmHidden
-                        message: screen.controller.confirmError
-                        onToggled: screen.controller.toggleConfirmSecure()
-                        onEdited: (text) => screen.controller.confirmPassword = text
+                        hidden: screen.controller?.confirmHidden ?? true
+                        message: screen.controller?.confirmError ?? ""
+                        onToggled: screen.controller?.toggleConfirmSecure()
+                        onEdited: (text) => { if (screen.controller) screen.controller.confirmPassword = text }
                         onSubmitted: screen.submit()
                     }
                 }
@@ -213,7 +219,7 @@ SettingsPageFrame {
                         Layout.fillWidth: !screen.wide
                         Layout.preferredWidth: screen.wide ? 200 : -1
                         label: Kit.tr("Change password", "Canza Kalmar Sirri")
-                        loading: screen.controller.busy
+                        loading: screen.controller?.busy ?? false
                         onTapped: screen.submit()
                     }
                 }

@@ -13,7 +13,11 @@ SettingsPageFrame {
     objectName: "securitySettingsScreen"
     property var route: ({})
     property bool shown: true
+    // Null once sign-out deleted it under the page: the page then reads "off" and empty.
     readonly property SecuritySettingsController controller: SettingsHub.security()
+    readonly property bool twoFactorOn: controller?.twoFactorOn ?? false
+    readonly property int deviceCount: controller?.deviceCount ?? 0
+    readonly property var passkeys: controller?.passkeys ?? []
 
     title: Kit.tr("Security", "Tsaro")
     showHeader: true
@@ -22,7 +26,7 @@ SettingsPageFrame {
              { label: Kit.tr("Security", "Tsaro") }]
     subtitle: ""
 
-    function startSetup() { controller.startSetup() }
+    function startSetup() { controller?.startSetup() }
     function showBackupCodes(codes) {
         PazunoSheets.showPazunoAdaptiveSheet(screen, backupCodesContent, { codes: codes })
     }
@@ -33,7 +37,7 @@ SettingsPageFrame {
             message: Kit.tr("Your current backup codes will stop working straight away.",
                             "Lambobin ajiyarka na yanzu za su daina aiki nan take."),
             confirmLabel: Kit.tr("Get new codes", "Samu sababbin lambobi"),
-            onConfirm: function () { screen.controller.newBackupCodes() }
+            onConfirm: function () { screen.controller?.newBackupCodes() }
         })
     }
     function askTurnOff() {
@@ -48,7 +52,7 @@ SettingsPageFrame {
                 " ba zai ƙara shigar da kai ba. Har yanzu kana iya amfani da kalmar sirrinka."),
             confirmLabel: Kit.tr("Remove", "Cire"),
             isDestructive: true,
-            onConfirm: function () { screen.controller.removePasskey(passkey.id) }
+            onConfirm: function () { screen.controller?.removePasskey(passkey.id) }
         })
     }
 
@@ -77,12 +81,12 @@ SettingsPageFrame {
                 implicitWidth: 48; implicitHeight: 48
                 radius: 12
                 Layout.alignment: Qt.AlignTop
-                color: screen.controller.twoFactorOn ? Theme.colors.successSoft : Theme.colors.warningSoft
+                color: screen.twoFactorOn ? Theme.colors.successSoft : Theme.colors.warningSoft
                 PazunoIcon {
                     anchors.centerIn: parent
-                    name: screen.controller.twoFactorOn ? "verified_user" : "security"
+                    name: screen.twoFactorOn ? "verified_user" : "security"
                     size: 26
-                    color: screen.controller.twoFactorOn ? Theme.colors.success : Theme.colors.warning
+                    color: screen.twoFactorOn ? Theme.colors.success : Theme.colors.warning
                 }
             }
             ColumnLayout {
@@ -97,15 +101,15 @@ SettingsPageFrame {
                     }
                     PazunoStatusBadge {
                         objectName: "twoFactorBadge"
-                        label: screen.controller.twoFactorOn ? Kit.tr("On", "A kunne") : Kit.tr("Off", "A kashe")
-                        tone: screen.controller.twoFactorOn ? "success" : "warning"
+                        label: screen.twoFactorOn ? Kit.tr("On", "A kunne") : Kit.tr("Off", "A kashe")
+                        tone: screen.twoFactorOn ? "success" : "warning"
                     }
                 }
                 KitText {
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
                     color: Theme.colors.textSecondary
-                    text: screen.controller.twoFactorOn
+                    text: screen.twoFactorOn
                           ? Kit.tr("You need a code from your authenticator app or a backup code to sign in.",
                                    "Kana buƙatar lamba daga manhajar tantancewa ko lambar ajiya kafin ka shiga.")
                           : Kit.tr("Add a code from an authenticator app to every sign-in, so only you can open your shop.",
@@ -120,7 +124,7 @@ SettingsPageFrame {
         title: Kit.tr("Authenticator app", "Manhajar tantancewa")
         PreferenceTile {
             objectName: "newBackupCodesTile"
-            visible: screen.controller.twoFactorOn
+            visible: screen.twoFactorOn
             iconName: "key"
             title: Kit.tr("New backup codes", "Sababbin lambobin ajiya")
             subtitle: Kit.tr("Get 8 new one-time codes. Your old codes stop working.",
@@ -129,7 +133,7 @@ SettingsPageFrame {
         }
         PreferenceTile {
             objectName: "turnOffTile"
-            visible: screen.controller.twoFactorOn
+            visible: screen.twoFactorOn
             danger: true
             iconName: "lock_open"
             title: Kit.tr("Turn off two-step verification", "Kashe tabbatarwa mai matakai biyu")
@@ -138,7 +142,7 @@ SettingsPageFrame {
         }
         PreferenceTile {
             objectName: "turnOnTile"
-            visible: !screen.controller.twoFactorOn
+            visible: !screen.twoFactorOn
             iconName: "add_shield"
             title: Kit.tr("Turn on two-step verification", "Kunna tabbatarwa mai matakai biyu")
             subtitle: Kit.tr("Link Google Authenticator, Microsoft Authenticator or 1Password with a QR code",
@@ -154,10 +158,10 @@ SettingsPageFrame {
             objectName: "trustedDevicesTile"
             iconName: "phone_lock"
             title: Kit.tr("Trusted devices", "Na'urori Amintattu")
-            subtitle: screen.controller.deviceCount === 1
+            subtitle: screen.deviceCount === 1
                       ? Kit.tr("1 device is signed in", "Na'ura 1 tana cikin asusu")
-                      : Kit.tr(screen.controller.deviceCount + " devices are signed in",
-                               "Na'urori " + screen.controller.deviceCount + " suna cikin asusu")
+                      : Kit.tr(screen.deviceCount + " devices are signed in",
+                               "Na'urori " + screen.deviceCount + " suna cikin asusu")
             onClicked: SettingsHub.open("/settings/devices")
         }
     }
@@ -166,7 +170,7 @@ SettingsPageFrame {
         Layout.fillWidth: true
         title: "Passkeys"
         Repeater {
-            model: screen.controller.passkeys
+            model: screen.passkeys
             delegate: PreferenceTile {
                 id: passkeyTile
                 required property var modelData
@@ -189,7 +193,7 @@ SettingsPageFrame {
         }
         PreferenceTile {
             objectName: "noPasskeys"
-            visible: screen.controller.passkeys.length === 0
+            visible: screen.passkeys.length === 0
             iconName: "fingerprint"
             tappable: false
             title: Kit.tr("No passkeys yet", "Babu passkey tukuna")

@@ -7,15 +7,34 @@ import Pazuno.Settings
 
 // "/settings/devices": the devices signed in to the account, this one marked, with
 // "Remove" on the others and "Sign out of all other devices" when there are several. The
-// list is the shared security controller's; F5 (or the refresh button) reloads it.
+// list is the shared security controller's; pulling the page down past its top reloads
+// it (so do F5 while the page is shown and the refresh button).
 SettingsPageFrame {
     id: screen
     objectName: "trustedDevicesScreen"
     property var route: ({})
     property bool shown: true
+    // Null once sign-out deleted it under the page: the page then shows no devices.
     readonly property SecuritySettingsController controller: SettingsHub.security()
-    readonly property var devices: controller.devices
-    readonly property bool firstLoad: controller.loading && devices.length === 0
+    readonly property var devices: controller?.devices ?? []
+    readonly property bool firstLoad: (controller?.loading ?? false) && devices.length === 0
+    // A reload this page asked for is running (the pull's indicator turns meanwhile).
+    property bool reloading: false
+
+    function reload() {
+        if (!controller) return
+        reloading = true
+        controller.refresh()
+        if (!controller.loading) reloading = false  // nothing to reload (signed out)
+    }
+
+    pullToRefresh: true
+    refreshing: reloading
+    onRefreshRequested: reload()
+    Connections {
+        target: screen.controller
+        function onLoadingChanged() { if (!screen.controller.loading) screen.reloading = false }
+    }
 
     title: Kit.tr("Trusted devices", "Na'urori Amintattu")
     subtitle: ""
@@ -31,7 +50,7 @@ SettingsPageFrame {
                             "Za a fitar da \"" + device.deviceName + "\". Tana buƙatar lamba daga imel ɗinka kafin ta sake shiga."),
             confirmLabel: Kit.tr("Remove", "Cire"),
             isDestructive: true,
-            onConfirm: function () { screen.controller.removeDevice(device.deviceId) }
+            onConfirm: function () { screen.controller?.removeDevice(device.deviceId) }
         })
     }
     function confirmRevokeAllOthers() {
@@ -42,14 +61,14 @@ SettingsPageFrame {
                             "Za a fitar da kowace na'ura banda wannan. Kowace tana buƙatar lamba daga imel ɗinka kafin ta sake shiga."),
             confirmLabel: Kit.tr("Sign out", "Fita"),
             isDestructive: true,
-            onConfirm: function () { screen.controller.removeOtherDevices() }
+            onConfirm: function () { screen.controller?.removeOtherDevices() }
         })
     }
 
     Shortcut {
         sequence: "F5"
         enabled: screen.shown && screen.visible
-        onActivated: screen.controller.refresh()
+        onActivated: screen.reload()
     }
 
     // Only the progress indicator while the first load runs.
@@ -102,8 +121,8 @@ SettingsPageFrame {
                 objectName: "refreshDevices"
                 iconName: "refresh"
                 tooltip: "Refresh (F5)"
-                busy: screen.controller.loading
-                onTapped: screen.controller.refresh()
+                busy: screen.controller?.loading ?? false
+                onTapped: screen.reload()
             }
         }
     }
