@@ -34,27 +34,14 @@ private slots:
             QFAIL(qPrintable(why));
         auto& keys = session.keyboard();
 
-        // The rail: past the connection badge to the chosen tab, Up to Settings.
-        qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Tab Up Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          session.app().waitForRoute(QStringLiteral("/settings"), deadline(), mark),
-                          QStringLiteral("the settings tab was not reached"));
-        // Past the Menu button, the search box, "Log out" and the four categories, then
-        // "Edit profile" to "Change password".
-        mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session,
-                          keys.press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab")) &&
-                              keys.press(QStringLiteral("Tab Tab Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          session.app().waitForRoute(QStringLiteral("/settings/change-password"),
-                                                     deadline(), mark),
-                          QStringLiteral("the password page was not reached"));
+        // The settings tab, then the account card's second row, "Change password".
+        if (!openSettingsTab(session, deadline(), &why) ||
+            !openAccountRow(session, 2, QStringLiteral("/settings/change-password"),
+                            QStringLiteral("the password page"), deadline(), &why))
+            QFAIL(qPrintable(why));
         QTest::qWait(scaled(800));  // the page is drawn; the current password has the focus
 
-        mark = session.app().mark();
+        qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           keys.type(QString::fromLatin1(LocalApi::password)) &&
                               keys.press(QStringLiteral("Return")) &&

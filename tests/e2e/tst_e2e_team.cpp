@@ -42,24 +42,11 @@ private slots:
             QFAIL(qPrintable(why));
         auto& keys = session.keyboard();
 
-        // The rail: past the connection badge to the chosen tab (the dashboard), Up to the
-        // last one, Settings.
-        qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Tab Up Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          session.app().waitForRoute(QStringLiteral("/settings"), deadline(), mark),
-                          QStringLiteral("the settings tab was not reached"));
-        // Past the rail's Menu button to the search box, "Log out" and the four
-        // categories, then the account card's rows down to "Team members".
-        mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session,
-                          keys.press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab")) &&
-                              keys.press(QStringLiteral("Tab Tab Tab Tab Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          session.app().waitForRoute(QStringLiteral("/team"), deadline(), mark),
-                          QStringLiteral("the team page was not reached"));
+        // The settings tab, then the account card's rows down to "Team members".
+        if (!openSettingsTab(session, deadline(), &why) ||
+            !openAccountRow(session, 4, QStringLiteral("/team"), QStringLiteral("the team page"),
+                            deadline(), &why))
+            QFAIL(qPrintable(why));
         PAZUNO_E2E_VERIFY(session, session.api().waitForRequest("GET", "/team", 1, deadline()),
                           QStringLiteral("the team was not asked for"));
         QTest::qWait(scaled(800));  // the list is drawn and the search holds the focus
@@ -67,7 +54,7 @@ private slots:
         // From the search field back to "Add team member"; the dialog opens on the first
         // name. First name, last name, e-mail, phone and the initial password, each
         // field the next Tab stop; past the role and "Cancel" to the save button.
-        mark = session.app().mark();
+        qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("shift+Tab space")),
                           QStringLiteral("typing failed"));
         QTest::qWait(scaled(800));

@@ -66,25 +66,11 @@ private slots:
             QFAIL(qPrintable(why));
         const int catalogueLoads = session.api().requestCount("GET", "/inventory");
 
-        // The rail: past the connection badge to the chosen tab (Sales), Up to the last
-        // one, Settings.
-        qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, session.keyboard().press(QStringLiteral("Tab Tab Up Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          session.app().waitForRoute(QStringLiteral("/settings"), deadline(), mark),
-                          QStringLiteral("the settings tab was not reached"));
-        // Past the rail's Menu button to the search box, "Log out" and the four
-        // categories, then the account card's rows down to "My businesses".
-        mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session,
-                          session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab")) &&
-                              session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(
-            session,
-            session.app().waitForRoute(QStringLiteral("/business/workspaces"), deadline(), mark),
-            QStringLiteral("the business list was not reached"));
+        // The settings tab, then the account card's rows down to "My businesses".
+        if (!openSettingsTab(session, deadline(), &why) ||
+            !openAccountRow(session, 4, QStringLiteral("/business/workspaces"),
+                            QStringLiteral("the business list"), deadline(), &why))
+            QFAIL(qPrintable(why));
         PAZUNO_E2E_VERIFY(session,
                           session.api().waitForRequest("GET", "/auth/workspaces", 1, deadline()),
                           QStringLiteral("the business list was not asked for"));

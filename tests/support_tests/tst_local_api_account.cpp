@@ -7,13 +7,10 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QNetworkAccessManager>
 #include <QUrlQuery>
 #include <QtTest>
 
-#include "support/fake_api_server.h"
-#include "support/local_api/local_api.h"
-#include "support/raw_http.h"
+#include "support/demo_shop_over_http.h"
 #include "support/test_environment.h"
 
 using namespace pazuno;
@@ -30,36 +27,24 @@ QString text(const Json& value) { return QString::fromStdString(value.get<std::s
 class TestLocalApiAccount : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeApiServer> server;
-    std::unique_ptr<LocalApi> api;
-    std::unique_ptr<QNetworkAccessManager> nam;
-    DemoShop shop;
+    std::unique_ptr<DemoShopOverHttp> local;
+    LocalApi* api = nullptr;
 
     RawReply call(const QByteArray& method, const QString& path, const QByteArray& payload = {},
                   const QString& token = {},
                   QList<QPair<QByteArray, QByteArray>> headers = {}) {
-        const bool typed = std::any_of(headers.cbegin(), headers.cend(),
-                                       [](const auto& h) { return h.first == "Content-Type"; });
-        if (!payload.isEmpty() && !typed) headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
-        if (!token.isEmpty()) headers.append({"Authorization", "Bearer " + token.toLatin1()});
-        return sendRaw(*nam, method, QUrl(server->baseUrl().toString() + path), payload, headers);
+        return local->call(method, path, payload, token, std::move(headers));
     }
-    Json ok(const RawReply& reply) {
-        if (reply.status < 200 || reply.status > 299) {
-            QTest::qFail(reply.body.constData(), __FILE__, __LINE__);
-            throw std::runtime_error("request refused");
-        }
-        return reply.json();
-    }
+    static Json ok(const RawReply& reply) { return DemoShopOverHttp::ok(reply); }
     RawReply login(const QString& email, const QString& password = kPassword,
                    const QString& deviceId = {}) {
-        Json request{{"email", email.toStdString()}, {"password", password.toStdString()}};
+        Json device = Json::object();
         if (!deviceId.isEmpty()) {
-            request["deviceId"] = deviceId.toStdString();
-            request["deviceName"] = "Till " + deviceId.toStdString();
-            request["os"] = "Windows 11";
+            device["deviceId"] = deviceId.toStdString();
+            device["deviceName"] = "Till " + deviceId.toStdString();
+            device["os"] = "Windows 11";
         }
-        return call("POST", "/auth/login", body(request));
+        return local->login(email, password, device);
     }
     QString signIn(const QString& email, const QString& password = kPassword,
                    const QString& deviceId = {}) {
@@ -111,17 +96,12 @@ class TestLocalApiAccount : public QObject {
 
 private slots:
     void init() {
-        server = std::make_unique<FakeApiServer>();
-        LocalApiOptions options;
-        options.passwordIterations = 1000;
-        api = std::make_unique<LocalApi>(*server, options);
-        shop = seedDemoShop(*api, kPassword);
-        nam = std::make_unique<QNetworkAccessManager>();
+        local = std::make_unique<DemoShopOverHttp>(kPassword);
+        api = local->api.get();
     }
     void cleanup() {
-        nam.reset();
-        api.reset();
-        server.reset();
+        api = nullptr;
+        local.reset();
     }
 
     void refusedRequestsChangeNothing_data() {
@@ -234,6 +214,7 @@ private slots:
         QImage qr;
         QVERIFY(qr.loadFromData(QByteArray::fromBase64(dataUrl.mid(dataUrl.indexOf(u',') + 1).toLatin1()), "PNG"));
         verifyQrCodeShape(qr);
+        if (QTest::currentTestFailed()) return;
         // The key beside the picture is the one the link carries, for this account.
         const QUrl otpauth(text(setup["otpauthUrl"]));
         QCOMPARE(otpauth.scheme(), QStringLiteral("otpauth"));
@@ -316,7 +297,7 @@ private slots:
                                   {{"Content-Type", "multipart/form-data; boundary=" + boundary}}))["data"];
         const QString url = text(data["url"]);
         QCOMPARE(text(profile(token)["avatarUrl"]), url);
-        const RawReply served = sendRaw(*nam, "GET", QUrl(url), {}, {});
+        const RawReply served = sendRaw(*local->nam, "GET", QUrl(url), {}, {});
         QCOMPARE(served.status, 200);
         QCOMPARE(served.body, png);
 

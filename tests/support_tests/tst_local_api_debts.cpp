@@ -9,9 +9,7 @@
 
 #include "features/debt/models/debts_model.h"
 #include "features/debt/repo/debt_repo.h"
-#include "support/fake_api_server.h"
-#include "support/local_api/local_api.h"
-#include "support/raw_http.h"
+#include "support/demo_shop_over_http.h"
 #include "support/test_environment.h"
 
 using namespace pazuno;
@@ -26,34 +24,20 @@ const QString kSales = QStringLiteral("sales@demo.pazuno.test");
 class TestLocalApiDebts : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeApiServer> server;
-    std::unique_ptr<LocalApi> api;
-    std::unique_ptr<QNetworkAccessManager> nam;
-    DemoShop shop;
+    std::unique_ptr<DemoShopOverHttp> local;
+    LocalApi* api = nullptr;
     QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
 
     RawReply call(const QByteArray& method, const QString& path, const QByteArray& body = {},
                   const QString& token = {}, const QByteArray& key = {}) {
         QList<QPair<QByteArray, QByteArray>> headers;
-        if (!token.isEmpty()) headers.append({"Authorization", "Bearer " + token.toLatin1()});
         if (!key.isEmpty()) headers.append({"X-Idempotency-Key", key});
-        return sendRaw(*nam, method, QUrl(server->baseUrl().toString() + path), body, headers);
+        return local->call(method, path, body, token, headers);
     }
-    Json ok(const RawReply& reply) {
-        if (reply.status < 200 || reply.status > 299) {
-            QTest::qFail(reply.body.constData(), __FILE__, __LINE__);
-            throw std::runtime_error("request refused");
-        }
-        return reply.json();
-    }
-    QString signIn(const QString& email) {
-        return QString::fromStdString(
-            ok(call("POST", "/auth/login",
-                    json::dumpBytes(Json{{"email", email.toStdString()},
-                                         {"password", kPassword.toStdString()}})))["data"]["token"]);
-    }
+    static Json ok(const RawReply& reply) { return DemoShopOverHttp::ok(reply); }
+    QString signIn(const QString& email) { return local->signIn(email, kPassword); }
     QString debtOf(const QString& customer) const {
-        for (const Json& d : api->debts(shop.businessId))
+        for (const Json& d : api->debts(local->shop.businessId))
             if (d["customerName"] == Json(customer.toStdString()))
                 return QString::fromStdString(d["id"]);
         return {};
@@ -61,18 +45,12 @@ class TestLocalApiDebts : public QObject {
 
 private slots:
     void init() {
-        server = std::make_unique<FakeApiServer>();
-        LocalApiOptions options;
-        options.now = [this] { return now; };
-        options.passwordIterations = 1000;
-        api = std::make_unique<LocalApi>(*server, options);
-        shop = seedDemoShop(*api, kPassword);
-        nam = std::make_unique<QNetworkAccessManager>();
+        local = std::make_unique<DemoShopOverHttp>(kPassword, [this] { return now; });
+        api = local->api.get();
     }
     void cleanup() {
-        nam.reset();
-        api.reset();
-        server.reset();
+        api = nullptr;
+        local.reset();
     }
 
     void aDebtReadsAsTheClientExpects() {

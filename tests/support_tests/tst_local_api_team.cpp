@@ -3,12 +3,9 @@
 // removal and revocation end the member's access here, and ownership moves only to an
 // active member, with both signing in again. Refused requests change nothing.
 
-#include <QNetworkAccessManager>
 #include <QtTest>
 
-#include "support/fake_api_server.h"
-#include "support/local_api/local_api.h"
-#include "support/raw_http.h"
+#include "support/demo_shop_over_http.h"
 #include "support/test_environment.h"
 
 using namespace pazuno;
@@ -26,30 +23,19 @@ QByteArray body(const Json& value) { return json::dumpBytes(value); }
 class TestLocalApiTeam : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeApiServer> server;
-    std::unique_ptr<LocalApi> api;
-    std::unique_ptr<QNetworkAccessManager> nam;
-    DemoShop shop;
+    std::unique_ptr<DemoShopOverHttp> local;
+    LocalApi* api = nullptr;
 
     RawReply call(const QByteArray& method, const QString& path, const QByteArray& payload = {},
                   const QString& token = {}) {
-        QList<QPair<QByteArray, QByteArray>> headers;
-        if (!token.isEmpty()) headers.append({"Authorization", "Bearer " + token.toLatin1()});
-        return sendRaw(*nam, method, QUrl(server->baseUrl().toString() + path), payload, headers);
+        return local->call(method, path, payload, token);
     }
-    Json ok(const RawReply& reply) {
-        if (reply.status < 200 || reply.status > 299) {
-            QTest::qFail(reply.body.constData(), __FILE__, __LINE__);
-            throw std::runtime_error("request refused");
-        }
-        return reply.json();
-    }
+    static Json ok(const RawReply& reply) { return DemoShopOverHttp::ok(reply); }
     RawReply login(const QString& email, const QString& password = kPassword) {
-        return call("POST", "/auth/login",
-                    body(Json{{"email", email.toStdString()}, {"password", password.toStdString()}}));
+        return local->login(email, password);
     }
     QString signIn(const QString& email, const QString& password = kPassword) {
-        return QString::fromStdString(ok(login(email, password))["data"]["token"]);
+        return local->signIn(email, password);
     }
     QString uid(const QString& email) { return api->accountId(email); }
     Json team(const QString& token) { return ok(call("GET", "/team", {}, token))["data"]; }
@@ -62,17 +48,12 @@ class TestLocalApiTeam : public QObject {
 
 private slots:
     void init() {
-        server = std::make_unique<FakeApiServer>();
-        LocalApiOptions options;
-        options.passwordIterations = 1000;
-        api = std::make_unique<LocalApi>(*server, options);
-        shop = seedDemoShop(*api, kPassword);
-        nam = std::make_unique<QNetworkAccessManager>();
+        local = std::make_unique<DemoShopOverHttp>(kPassword);
+        api = local->api.get();
     }
     void cleanup() {
-        nam.reset();
-        api.reset();
-        server.reset();
+        api = nullptr;
+        local.reset();
     }
 
     void everyMemberReadsTheTeam() {
@@ -119,7 +100,7 @@ private slots:
         QCOMPARE(login(QStringLiteral("bola@shop.ng"), QStringLiteral("wrong-pass")).status, 401);
         const Json session = ok(login(QStringLiteral("bola@shop.ng"), QStringLiteral("Start-123")));
         QCOMPARE(session["data"]["user"]["role"], Json("salesperson"));
-        QCOMPARE(QString::fromStdString(session["data"]["business"]["id"]), shop.businessId);
+        QCOMPARE(QString::fromStdString(session["data"]["business"]["id"]), local->shop.businessId);
     }
 
     // Refusals: the whole request is read and checked first, so none changes the team.
@@ -237,7 +218,7 @@ private slots:
         const QString first = QString::fromStdString(session["data"]["token"]);
         const QString second = QString::fromStdString(
             ok(call("POST", "/auth/switch-workspace",
-                    body(Json{{"targetBusinessId", shop.secondBusinessId.toStdString()}}), first))
+                    body(Json{{"targetBusinessId", local->shop.secondBusinessId.toStdString()}}), first))
                 ["data"]["token"]);
         const Json members = team(second);
         QCOMPARE(members[1]["isHomeBusiness"], Json(false));
@@ -275,7 +256,7 @@ private slots:
         QCOMPARE(call("DELETE", "/team/" + uid(kManager), {}, owner).status, 200);
         // The manager still works in the second shop: the account stays.
         QCOMPARE(ok(login(kManager))["data"]["business"]["id"],
-                 Json(shop.secondBusinessId.toStdString()));
+                 Json(local->shop.secondBusinessId.toStdString()));
     }
 
     void ownershipMovesToAnActiveMemberAndBothSignInAgain() {

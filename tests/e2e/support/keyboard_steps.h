@@ -1,7 +1,7 @@
 #pragma once
 // Steps several end-to-end tests take the same way, each exactly as a person at the
-// keyboard would: from a fresh start to the sign-in page, signing in there, and selling
-// at the wide till. Each returns false, the first two with the session's description of
+// keyboard would: from a fresh start to the sign-in page, signing in there, into the
+// settings hub and its account rows, and selling at the wide till. Each returns false, the first two with the session's description of
 // what went wrong in *why.
 
 #include <QRegularExpression>
@@ -65,6 +65,41 @@ inline bool openTillAsSalesperson(DesktopSession& session, int timeoutMs, QStrin
         return false;
     }
     QTest::qWait(scaled(1500));  // the catalogue's first page reaches the local store
+    return true;
+}
+
+// In the wide shell, signed in: past the connection badge to the chosen tab, Up to the
+// last one, Settings, which opens "/settings".
+inline bool openSettingsTab(DesktopSession& session, int timeoutMs, QString* why) {
+    const qsizetype mark = session.app().mark();
+    if (!session.keyboard().press(QStringLiteral("Tab Tab Up Return"))) {
+        *why = session.failure(QStringLiteral("typing failed"));
+        return false;
+    }
+    if (!session.app().waitForRoute(QStringLiteral("/settings"), timeoutMs, mark)) {
+        *why = session.failure(QStringLiteral("the settings tab was not reached"));
+        return false;
+    }
+    return true;
+}
+
+// On the wide settings hub just opened: past the rail's Menu button to the search box,
+// "Log out" and the four categories, then down the account card's rows to the row-th
+// ("Edit profile" is the first), where Enter opens `route`; `what` names it.
+inline bool openAccountRow(DesktopSession& session, int row, const QString& route,
+                           const QString& what, int timeoutMs, QString* why) {
+    const qsizetype mark = session.app().mark();
+    QString rows;
+    for (int i = 0; i < row; ++i) rows += QStringLiteral("Tab ");
+    if (!session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab")) ||
+        !session.keyboard().press(rows + QStringLiteral("Return"))) {
+        *why = session.failure(QStringLiteral("typing failed"));
+        return false;
+    }
+    if (!session.app().waitForRoute(route, timeoutMs, mark)) {
+        *why = session.failure(what + QStringLiteral(" was not reached"));
+        return false;
+    }
     return true;
 }
 
