@@ -29,8 +29,7 @@ private slots:
     void theOwnerChangesThePasswordAndSignsInWithIt() {
         DesktopSession session;
         QString why;
-        if (!openSignIn(session, deadline(), &why)) QFAIL(qPrintable(why));
-        if (!signIn(session, LocalApi::administrator, QStringLiteral("/"), deadline(), &why))
+        if (!startSignedIn(session, LocalApi::administrator, QStringLiteral("/"), deadline(), &why))
             QFAIL(qPrintable(why));
         auto& keys = session.keyboard();
 

@@ -37,8 +37,7 @@ private slots:
     void theOwnerAddsAStaffMemberWhoThenSignsIn() {
         DesktopSession session;
         QString why;
-        if (!openSignIn(session, deadline(), &why)) QFAIL(qPrintable(why));
-        if (!signIn(session, LocalApi::administrator, QStringLiteral("/"), deadline(), &why))
+        if (!startSignedIn(session, LocalApi::administrator, QStringLiteral("/"), deadline(), &why))
             QFAIL(qPrintable(why));
         auto& keys = session.keyboard();
 

@@ -61,8 +61,7 @@ private slots:
     void aManagerSwitchesBusinessFromSettings() {
         DesktopSession session;
         QString why;
-        if (!openSignIn(session, deadline(), &why)) QFAIL(qPrintable(why));
-        if (!signIn(session, LocalApi::manager, QStringLiteral("/sales"), deadline(), &why))
+        if (!startSignedIn(session, LocalApi::manager, QStringLiteral("/sales"), deadline(), &why))
             QFAIL(qPrintable(why));
         const int catalogueLoads = session.api().requestCount("GET", "/inventory");
 
@@ -82,8 +81,7 @@ private slots:
         // changes its layout could land in a field that is being replaced.
         DesktopSession session;
         QString why;
-        if (!openSignIn(session, deadline(), &why)) QFAIL(qPrintable(why));
-        if (!signIn(session, LocalApi::manager, QStringLiteral("/sales"), deadline(), &why))
+        if (!startSignedIn(session, LocalApi::manager, QStringLiteral("/sales"), deadline(), &why))
             QFAIL(qPrintable(why));
         PAZUNO_E2E_VERIFY(session, session.resizeWindow(QSize(480, 720)),
                           QStringLiteral("the window was not narrowed"));

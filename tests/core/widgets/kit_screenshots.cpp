@@ -54,6 +54,7 @@
 #include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/screens/sales_screens_module.h"
+#include "features/settings/controllers/security_settings_controller.h"
 #include "features/settings/views/settings_screens_module.h"
 #include "features/team/controllers/team_controller.h"
 #include "features/team/views/team_screens_module.h"
@@ -223,6 +224,33 @@ void prepareInboxPage(const QByteArray& name, test::FakeApiServer& server) {
                                     .body = R"({"success":false,"message":"Internal server error"})"});
     else if (loading)
         server.setFault(QStringLiteral("/notifications/user"), test::Fault{.hang = true});
+}
+
+// The trusted-devices pages read a fresh security controller: its device list never
+// comes (loading), comes empty, or holds the demo administrator's devices (this one
+// among them: the sign-in's). The pages after them find a healthy server.
+void prepareSettingsPage(const QByteArray& name, test::FakeApiServer& server,
+                         test::LocalApi& localApi, const QString& email, Clock& clock) {
+    static bool seeded = false;
+    if (!name.startsWith("settings-trusted-devices") && !name.startsWith("settings-security"))
+        return;
+    server.releaseHeld(503);
+    server.clearFault(QStringLiteral("/auth/devices"));
+    if (registry().isPrepared<SecuritySettingsController>())
+        registry().remove<SecuritySettingsController>();
+    if (!seeded) {
+        seeded = true;
+        localApi.addDevice(email, QStringLiteral("dev-front-till"), QStringLiteral("Front till"),
+                           QStringLiteral("Windows 11"), clock.now().addSecs(-3 * 3600));
+        localApi.addDevice(email, QStringLiteral("dev-owner-phone"), QStringLiteral("Owner's phone"),
+                           QStringLiteral("Android 14"), clock.now().addDays(-2));
+    }
+    if (name == "settings-trusted-devices-loading")
+        server.setFault(QStringLiteral("/auth/devices"), test::Fault{.hang = true});
+    else if (name == "settings-trusted-devices-empty")
+        server.setFault(QStringLiteral("/auth/devices"),
+                        test::Fault{.status = 200,
+                                    .body = R"({"success":true,"data":{"devices":[]}})"});
 }
 
 // The debt pages' server and list: each list page starts a list of its own against the
@@ -454,6 +482,9 @@ int main(int argc, char** argv) {
         if (QByteArray(page.name).startsWith("debt"))
             prepareDebtPage(QByteArray(page.name), *session.server, *session.clock);
         prepareInboxPage(QByteArray(page.name), *session.server);
+        if (signedIn)
+            prepareSettingsPage(QByteArray(page.name), *session.server, localApi,
+                                shop.accounts.front().email, *session.clock);
         // The sales pages read the shared sales controller after its first loads: one of
         // the demo shop's session (a controller an earlier page built before the sign-in
         // holds the other server's answer).

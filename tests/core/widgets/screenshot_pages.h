@@ -405,8 +405,8 @@ inline constexpr std::array pages = {
          "s.openPaymentDialog() } } }"},
     // The settings pages of the demo shop's administrator: the account page, preferences,
     // the profile editor, the deletion request, the password page (empty, then refused
-    // with its messages), security with its set-up sheet and backup codes, and the
-    // trusted devices.
+    // with its messages), security with its set-up sheet, backup codes and turn-off sheet,
+    // and the trusted devices (with this one and two others, loading, and none).
     Page{"settings-account",
          "import QtQuick\nimport Pazuno.Settings\nAccountSettingsScreen { implicitHeight: 800 }"},
     Page{"settings-preferences",
@@ -431,7 +431,14 @@ inline constexpr std::array pages = {
          "Timer { interval: 50; running: true; onTriggered: s.showBackupCodes(['PZNO-AB2C-DE3F', "
          "'PZNO-GH4J-KL5M', 'PZNO-NP6Q-RS7T', 'PZNO-UV8W-XY9Z', 'PZNO-2345-6789', "
          "'PZNO-ABCD-EFGH', 'PZNO-JKLM-NPQR', 'PZNO-STUV-WXYZ']) } }"},
+    Page{"settings-turn-off-2fa",
+         "import QtQuick\nimport Pazuno.Settings\nSecuritySettingsScreen { id: s; implicitHeight: 900\n"
+         "Timer { interval: 50; running: true; onTriggered: s.askTurnOff() } }"},
     Page{"settings-trusted-devices",
+         "import QtQuick\nimport Pazuno.Settings\nTrustedDevicesScreen { implicitHeight: 800 }"},
+    Page{"settings-trusted-devices-loading",
+         "import QtQuick\nimport Pazuno.Settings\nTrustedDevicesScreen { implicitHeight: 800 }"},
+    Page{"settings-trusted-devices-empty",
          "import QtQuick\nimport Pazuno.Settings\nTrustedDevicesScreen { implicitHeight: 800 }"},
     // The kit's states no screen holds still: a field with its validation message, a field
     // with a trailing button (one height with the others), a focused button (its focus

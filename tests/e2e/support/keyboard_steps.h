@@ -53,11 +53,16 @@ inline bool signIn(DesktopSession& session, const QString& email, const QString&
     return true;
 }
 
+// From a fresh start, signed in with the demo password, at the home of the role.
+inline bool startSignedIn(DesktopSession& session, const QString& email, const QString& home,
+                          int timeoutMs, QString* why) {
+    return openSignIn(session, timeoutMs, why) && signIn(session, email, home, timeoutMs, why);
+}
+
 // From a fresh start to the salesperson's till, its catalogue loaded.
 inline bool openTillAsSalesperson(DesktopSession& session, int timeoutMs, QString* why) {
-    if (!openSignIn(session, timeoutMs, why) ||
-        !signIn(session, QString::fromLatin1(LocalApi::salesperson), QStringLiteral("/sales"),
-                timeoutMs, why))
+    if (!startSignedIn(session, QString::fromLatin1(LocalApi::salesperson),
+                       QStringLiteral("/sales"), timeoutMs, why))
         return false;
     if (!session.api().waitForRequest(QStringLiteral("GET"), QStringLiteral("/inventory"), 1,
                                       timeoutMs)) {
