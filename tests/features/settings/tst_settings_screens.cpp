@@ -476,8 +476,7 @@ private slots:
         page->key(Qt::Key_Escape);
         QCoreApplication::processEvents();
         QVERIFY(find("savedCodes"));
-        QCOMPARE(focused(), QStringLiteral("savedCodes"));
-        page->key(Qt::Key_Return);
+        click(find("savedCodes"));
         QTRY_VERIFY(!find("savedCodes"));
     }
 

@@ -245,7 +245,9 @@ private slots:
         // Either form lies inside the language-prompt host.
         bool wrapped = false;
         for (QQuickItem* up = wide ? rail : bar; up && !wrapped; up = up->parentItem())
-            wrapped = QByteArray(up->metaObject()->className()).startsWith("LanguagePromptHost");
+            for (const QMetaObject* type = up->metaObject(); type && !wrapped;
+                 type = type->superClass())
+                wrapped = QByteArray(type->className()).startsWith("LanguagePromptHost");
         QVERIFY2(wrapped, "the shell's form is wrapped in LanguagePromptHost");
         if (wide) {
             QCOMPARE(rail->width() > 100, width >= 1200);  // labels beside icons from 1200
