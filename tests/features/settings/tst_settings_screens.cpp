@@ -375,10 +375,14 @@ private slots:
         showPage("ChangePasswordScreen", 1280);
         QTRY_VERIFY(find("submitPasswordChange"));
         QTRY_VERIFY(page->window()->activeFocusItem());
+        const QPointer<QQuickItem> lengthRule = find("ruleLength");
         page->type(QStringLiteral("old-password"));
         page->key(Qt::Key_Return);
         page->type(QStringLiteral("Abcdefg1 "));
         QTRY_VERIFY(find("ruleLength")->property("met").toBool());
+        // The checklist's rows stay while the user types: only their marks change.
+        QVERIFY(lengthRule);
+        QCOMPARE(find("ruleLength"), lengthRule.data());
         QVERIFY(!find("ruleMatch")->property("met").toBool());
         page->key(Qt::Key_Return);
         page->type(QStringLiteral("Abcdefg1"));

@@ -23,6 +23,18 @@ SettingsPageFrame {
     }
 
     function submit() { if (controller) controller.submit(screen.wide) }
+    // Whether the rule of that row holds for the new password as typed (trimmed).
+    function ruleMet(id) {
+        const rules = controller
+        if (!rules) return false
+        switch (id) {
+        case "ruleLength": return rules.hasMinLength
+        case "ruleUppercase": return rules.hasUppercase
+        case "ruleNumber": return rules.hasNumber
+        case "ruleMatch": return rules.isMatching
+        }
+        return false
+    }
 
     title: Kit.tr("Change password", "Canza Kalmar Sirri")
     subtitle: Kit.tr("Choose a new sign-in password", "Zaɓi sabuwar kalmar sirri ta shiga")
@@ -64,33 +76,35 @@ SettingsPageFrame {
                     textStyle: Theme.text.bodyMedium
                     color: Theme.colors.textSecondary
                 }
+                // The rows stay while the user types (only their `met` follows the text):
+                // a model rebuilt on every keystroke would replace the rows under the
+                // layout that is placing them.
                 Repeater {
                     model: [
-                        { id: "ruleLength", met: screen.controller?.hasMinLength ?? false,
-                          label: Kit.tr("At least 8 characters", "Aƙalla haruffa 8") },
-                        { id: "ruleUppercase", met: screen.controller?.hasUppercase ?? false,
+                        { id: "ruleLength", label: Kit.tr("At least 8 characters", "Aƙalla haruffa 8") },
+                        { id: "ruleUppercase",
                           label: Kit.tr("An uppercase letter (A–Z)", "Aƙalla babban baƙi ɗaya (A-Z)") },
-                        { id: "ruleNumber", met: screen.controller?.hasNumber ?? false,
-                          label: Kit.tr("A number (0–9)", "Aƙalla lamba ɗaya (0-9)") },
-                        { id: "ruleMatch", met: screen.controller?.isMatching ?? false,
+                        { id: "ruleNumber", label: Kit.tr("A number (0–9)", "Aƙalla lamba ɗaya (0-9)") },
+                        { id: "ruleMatch",
                           label: Kit.tr("Both new passwords match",
                                         "Sabuwar kalmar sirri da tabbatarwa sun yi daidai") }
                     ]
                     delegate: RowLayout {
+                        id: rule
                         required property var modelData
                         objectName: modelData.id
-                        property bool met: modelData.met
+                        readonly property bool met: screen.ruleMet(modelData.id)
                         spacing: 10
                         Rectangle {
                             implicitWidth: 20
                             implicitHeight: 20
                             radius: 10
-                            color: modelData.met ? Theme.colors.success : "transparent"
-                            border.width: modelData.met ? 0 : 1.5
+                            color: rule.met ? Theme.colors.success : "transparent"
+                            border.width: rule.met ? 0 : 1.5
                             border.color: Theme.colors.textMuted
                             PazunoIcon {
                                 anchors.centerIn: parent
-                                visible: modelData.met
+                                visible: rule.met
                                 name: "check"
                                 size: 14
                                 color: "white"
@@ -100,8 +114,8 @@ SettingsPageFrame {
                             Layout.fillWidth: true
                             text: modelData.label
                             textStyle: Theme.text.bodyMedium
-                            weight: modelData.met ? Font.DemiBold : Font.Normal
-                            color: modelData.met ? Theme.colors.textPrimary : Theme.colors.textMuted
+                            weight: rule.met ? Font.DemiBold : Font.Normal
+                            color: rule.met ? Theme.colors.textPrimary : Theme.colors.textMuted
                         }
                     }
                 }
