@@ -320,11 +320,16 @@ void prepareListStatePage(const QByteArray& name, test::FakeApiServer& server, C
                     .body =
                         R"({"success":true,"data":{"totalRevenue":0,"totalProfit":0,"totalSales":0,"paidSales":0,"pendingSales":0,"averageOrderValue":0,"dateRange":null}})"});
     }
-    if (failing)
-        server.setFault(path, test::Fault{.status = 500,
-                                          .body = R"({"success":false,"message":"Internal server error"})",
-                                          .method = "GET"});
-    if (loading) server.setFault(path, test::Fault{.hang = true, .method = "GET"});
+    // The history's overview reads the sales summary: it fails or waits with the list.
+    QStringList paths{path};
+    if (history) paths << QStringLiteral("/sales/analytics/summary");
+    for (const QString& each : paths) {
+        if (failing)
+            server.setFault(each, test::Fault{.status = 500,
+                                              .body = R"({"success":false,"message":"Internal server error"})",
+                                              .method = "GET"});
+        if (loading) server.setFault(each, test::Fault{.hang = true, .method = "GET"});
+    }
     if (catalogue) {
         registry().remove<inventory::InventoryController>();
         test::await(registry().find<CacheService>().saveProducts(Json::array()));
