@@ -574,6 +574,9 @@ int main(int argc, char** argv) {
             for (const int width : {1280, 480}) {
                 // Each page shows its own toasts only: those of the page before are gone.
                 clearToasts();
+                // The toast routines drop a repeat of the same message within two seconds:
+                // the page that shows toasts waits that out between its pictures.
+                if (QByteArray(page.name) == "kit-states") settle(2100);
                 QQmlEngine qml;
                 QVariantMap demoDebts;
                 for (const Json& debt : localApi.debts(shop.businessId))
