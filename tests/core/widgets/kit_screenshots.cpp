@@ -574,9 +574,13 @@ int main(int argc, char** argv) {
             for (const int width : {1280, 480}) {
                 // Each page shows its own toasts only: those of the page before are gone.
                 clearToasts();
-                // The toast routines drop a repeat of the same message within two seconds:
-                // the page that shows toasts waits that out between its pictures.
-                if (QByteArray(page.name) == "kit-states") settle(2100);
+                // The toasts run on the session's fake clock, on which the routines' two
+                // seconds that drop a repeat of the same message never pass: the page that
+                // shows toasts moves that clock past them before each of its pictures.
+                if (QByteArray(page.name) == "kit-states") {
+                    session.clock->advance(std::chrono::seconds(3));
+                    clearToasts();
+                }
                 QQmlEngine qml;
                 QVariantMap demoDebts;
                 for (const Json& debt : localApi.debts(shop.businessId))
