@@ -90,6 +90,27 @@ QImage stillPicture(QQuickWindow& window) {
     return last;
 }
 
+// Empties the toast layer and waits until it has stayed empty for a moment, so that a
+// toast the page before was still owed (an answer landing after the page went) cannot
+// appear on the next picture. Gives up after a few seconds of toasts that keep coming.
+void clearToasts() {
+    auto* toasts = registry().maybeFind<ToastCenter>();
+    if (!toasts) return;
+    constexpr int kStep = 50;       // ms
+    constexpr int kQuiet = 250;     // ms
+    constexpr int kPatience = 4000; // ms
+    int quiet = 0;
+    for (int waited = 0; quiet < kQuiet && waited < kPatience; waited += kStep) {
+        const QVariantList shown = toasts->toasts();
+        for (const QVariant& toast : shown)
+            toasts->dismiss(toast.toMap().value(QStringLiteral("id")).toInt());
+        quiet = shown.isEmpty() ? quiet + kStep : 0;
+        settle(kStep);
+    }
+    for (const QVariant& toast : toasts->toasts())
+        toasts->dismiss(toast.toMap().value(QStringLiteral("id")).toInt());
+}
+
 // The screen a page is shown on: a desktop window, or a phone held upright.
 int screenHeightFor(int width) { return width >= 720 ? 800 : 900; }
 // A local database whose queue holds two entries that stopped retrying (an offline sale
@@ -281,6 +302,74 @@ void prepareDebtPage(const QByteArray& name, test::FakeApiServer& server, Clock&
     }
     auto& debts = registry().put<DebtsController>(std::make_unique<DebtsController>(clock));
     for (int i = 0; i < 300 && name != "debts-loading" && debts.isLoading(); ++i) settle(10);
+    settle(100);
+}
+
+// The inventory and sales-history pages of the empty, failed and loading states: the
+// shop's local rows (and the catalogue's cache) are wiped and a fresh controller asks a
+// server that answers an empty page, refuses (500) or never answers. These pages come last
+// in the list: the pages after them would find the shop's rows gone.
+void prepareListStatePage(const QByteArray& name, test::FakeApiServer& server, Clock& clock) {
+    const bool catalogue = name.startsWith("inventory-");
+    const bool history = name.startsWith("sales-history-");
+    const bool empty = name.endsWith("-empty");
+    const bool failing = name.endsWith("-error");
+    const bool loading = name.endsWith("-loading");
+    if (!(catalogue || history) || !(empty || failing || loading)) return;
+    server.releaseHeld(503);
+    server.clearFaults();
+    const QString path = catalogue ? QStringLiteral("/inventory") : QStringLiteral("/sales");
+    auto wipe = registry().find<db::AppDatabase>().run([catalogue](db::Connection& c) {
+        if (catalogue) {
+            c.execute(R"(DELETE FROM "products")");
+        } else {
+            c.execute(R"(DELETE FROM "sale_items")");
+            c.execute(R"(DELETE FROM "sales")");
+        }
+    });
+    test::await(std::move(wipe));
+    if (empty) {
+        server.setFault(
+            path,
+            test::Fault{
+                .status = 200,
+                .body =
+                    R"({"success":true,"message":"OK","data":{"items":[],"total":0,"page":1,"limit":20,"totalPages":0,"hasNext":false,"hasPrev":false,"hasMore":false}})",
+                .method = "GET"});
+        if (catalogue)
+            server.setFault(QStringLiteral("/inventory/low-stock"),
+                            test::Fault{.status = 200,
+                                        .body = R"({"success":true,"data":{"items":[]}})"});
+        else
+            server.setFault(
+                QStringLiteral("/sales/analytics/summary"),
+                test::Fault{
+                    .status = 200,
+                    .body =
+                        R"({"success":true,"data":{"totalRevenue":0,"totalProfit":0,"totalSales":0,"paidSales":0,"pendingSales":0,"averageOrderValue":0,"dateRange":null}})"});
+    }
+    // The history's overview reads the sales summary: it fails or waits with the list.
+    QStringList paths{path};
+    if (history) paths << QStringLiteral("/sales/analytics/summary");
+    for (const QString& each : paths) {
+        if (failing)
+            server.setFault(each, test::Fault{.status = 500,
+                                              .body = R"({"success":false,"message":"Internal server error"})",
+                                              .method = "GET"});
+        if (loading) server.setFault(each, test::Fault{.hang = true, .method = "GET"});
+    }
+    if (catalogue) {
+        registry().remove<inventory::InventoryController>();
+        test::await(registry().find<CacheService>().saveProducts(Json::array()));
+        auto& products = inventory::InventoryController::ensureRegistered();
+        for (int i = 0; i < 500 && !loading && (products.isLoading() || products.isFetching()); ++i)
+            settle(10);
+    } else {
+        registry().remove<SalesController>({}, true);
+        auto& sales = registry().put<SalesController>(std::make_unique<SalesController>(clock));
+        for (int i = 0; i < 500 && !loading && (sales.isLoading() || sales.isFetchingMore()); ++i)
+            settle(10);
+    }
     settle(100);
 }
 
@@ -485,6 +574,14 @@ int main(int argc, char** argv) {
         if (signedIn)
             prepareSettingsPage(QByteArray(page.name), *session.server, localApi,
                                 shop.accounts.front().email, *session.clock);
+        prepareListStatePage(QByteArray(page.name), *session.server, *session.clock);
+        // The low-stock page of a shop where nothing runs low: the server lists none.
+        if (QByteArray(page.name) == "inventory-low-stock-good")
+            session.server->setFault(
+                QStringLiteral("/inventory/low-stock"),
+                test::Fault{.status = 200, .body = R"({"success":true,"data":{"items":[]}})"});
+        else if (QByteArray(page.name) == "inventory-low-stock")
+            session.server->clearFault(QStringLiteral("/inventory/low-stock"));
         // The sales pages read the shared sales controller after its first loads: one of
         // the demo shop's session (a controller an earlier page built before the sign-in
         // holds the other server's answer).
@@ -507,9 +604,14 @@ int main(int argc, char** argv) {
             test::await(std::move(change));
             for (const int width : {1280, 480}) {
                 // Each page shows its own toasts only: those of the page before are gone.
-                if (auto* toasts = registry().maybeFind<ToastCenter>())
-                    for (const QVariant& toast : toasts->toasts())
-                        toasts->dismiss(toast.toMap().value(QStringLiteral("id")).toInt());
+                clearToasts();
+                // The toasts run on the session's fake clock, on which the routines' two
+                // seconds that drop a repeat of the same message never pass: the page that
+                // shows toasts moves that clock past them before each of its pictures.
+                if (QByteArray(page.name) == "kit-states") {
+                    session.clock->advance(std::chrono::seconds(3));
+                    clearToasts();
+                }
                 QQmlEngine qml;
                 QVariantMap demoDebts;
                 for (const Json& debt : localApi.debts(shop.businessId))

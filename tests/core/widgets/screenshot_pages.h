@@ -139,12 +139,9 @@ inline constexpr std::array pages = {
          "function search(t) { for (let i = 0; i < s.data.length; ++i) if (s.data[i] && "
          "s.data[i].searchText !== undefined) s.data[i].searchText = t }\n"
          "Component.onCompleted: search('zzqx'); Component.onDestruction: search('') }"},
-    // The low-stock screen's empty state: nothing runs low.
+    // The low-stock screen's empty state: the server lists no product running low.
     Page{"inventory-low-stock-good",
-         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Inventory\nRectangle { "
-         "implicitHeight: 600; color: Theme.colors.background\n LowStockContent { anchors.fill: "
-         "parent; lowState: ({content: 'empty', noMatchMessage: '', goToInventory: function () "
-         "{}}) } }"},
+         "import QtQuick\nimport Pazuno.Inventory\nLowStockScreen { implicitHeight: 800 }"},
     Page{"inventory-low-stock",
          "import QtQuick\nimport Pazuno.Inventory\nLowStockScreen { implicitHeight: 900 }"},
     Page{"inventory-product",
@@ -442,8 +439,7 @@ inline constexpr std::array pages = {
          "import QtQuick\nimport Pazuno.Settings\nTrustedDevicesScreen { implicitHeight: 800 }"},
     // The kit's states no screen holds still: a field with its validation message, a field
     // with a trailing button (one height with the others), a focused button (its focus
-    // ring), a busy button, the switch, an error and a success toast. Last, so its toasts
-    // reach no other page.
+    // ring), a busy button, the switch, an error and a success toast.
     Page{"kit-states",
          "import QtQuick\nimport QtQuick.Layouts\nimport Pazuno.Design\nRectangle { "
          "implicitHeight: 640; color: Theme.colors.background\n ColumnLayout { x: 24; y: 120; "
@@ -460,6 +456,21 @@ inline constexpr std::array pages = {
          "anchors.fill: parent }\n Timer { interval: 50; running: true; onTriggered: { "
          "focusedButton.forceActiveFocus(Qt.TabFocusReason); Toasts.showError('Could not save "
          "the sale. Try again.'); Toasts.showSuccess('Sale recorded.') } } }"},
+    // The catalogue and the sales history with nothing to list, with a server that refuses
+    // (nothing kept locally), and while the first page is still coming. Last: they wipe
+    // the shop's local products and sales.
+    Page{"inventory-empty",
+         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 800 }"},
+    Page{"inventory-error",
+         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 800 }"},
+    Page{"inventory-loading",
+         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 800 }"},
+    Page{"sales-history-empty",
+         "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { implicitHeight: 800 }"},
+    Page{"sales-history-error",
+         "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { implicitHeight: 800 }"},
+    Page{"sales-history-loading",
+         "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { implicitHeight: 800 }"},
 };
 
 }  // namespace pazuno::screenshots

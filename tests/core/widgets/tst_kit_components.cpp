@@ -200,6 +200,45 @@ private slots:
     }
 
     // The sheet a tap on the badge opens ends with the button its state calls for.
+    // The compact badge of the collapsed rail: its dot and its word on one line, the dot
+    // first, both centred on the same middle, the whole within the 80-wide rail.
+    void compactBadgeDotBesideItsWord_data() {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<int>("pending");
+        QTest::newRow("offline") << false << 0;
+        QTest::newRow("syncing") << true << 4;
+        QTest::newRow("online") << true << 0;
+    }
+    void compactBadgeDotBesideItsWord() {
+        QFETCH(bool, online);
+        QFETCH(int, pending);
+        m_network.set(online);
+        m_sync.setPending(pending);
+        show("import QtQuick\nimport Pazuno.Design\nItem {\n"
+             "  NetworkBadge { objectName: 'compact'; x: (80 - width) / 2; y: 20; compact: true } }",
+             400, 200);
+        auto* badge = find("compact");
+        auto* dot = find("compactDot", badge);
+        auto* word = find("compactWord", badge);
+        QVERIFY(badge && dot && word);
+        // Where an item's box lies, before KitText lowers its glyphs onto the box's middle.
+        const auto place = [](QQuickItem* item) {
+            return item->parentItem()->mapRectToScene(
+                QRectF(item->x(), item->y(), item->width(), item->height()));
+        };
+        QTRY_VERIFY(word->width() > 0);
+        const QRectF dotPlace = place(dot);
+        const QRectF wordPlace = place(word);
+        QVERIFY2(dotPlace.right() < wordPlace.left(), "the dot is not before the word");
+        QVERIFY2(qAbs(dotPlace.center().y() - wordPlace.center().y()) <= 1.0,
+                 qPrintable(QStringLiteral("the dot sits %1 px off the word's middle")
+                                .arg(dotPlace.center().y() - wordPlace.center().y())));
+        QVERIFY2(badge->width() <= 80, qPrintable(QStringLiteral("the badge is %1 wide").arg(badge->width())));
+        // The word sits on the badge's middle too.
+        const QRectF badgePlace = place(badge);
+        QVERIFY(qAbs(wordPlace.center().y() - badgePlace.center().y()) <= 1.0);
+    }
+
     void syncSheetButton_data() {
         QTest::addColumn<bool>("online");
         QTest::addColumn<int>("pending");
@@ -239,6 +278,7 @@ private slots:
             "import QtQuick\nimport Pazuno.Design\nItem { id: page\n"
             "  property string log: ''\n"
             "  property color errorColor: Theme.scheme.error\n"
+            "  property color brandColor: Theme.colors.brand\n"
             "  function one() { return PazunoSheets.showPazunoDialog(page, { icon: 'warning', "
             "title: 'Delete?', message: 'Gone for good.', confirmLabel: 'Delete', isDestructive: "
             "true, cancelText: null, onConfirm: function () { log += 'confirm;' } }) }\n"
@@ -256,6 +296,11 @@ private slots:
         // Destructive without a colour of its own: the scheme's error colour.
         QCOMPARE(dialog->property("iconColor").value<QColor>(),
                  m_root->property("errorColor").value<QColor>());
+        // A destructive question confirms with the danger colour, never the brand's green.
+        const auto fillOf = [](QObject* button) {
+            return button->property("background").value<QObject*>()->property("color").value<QColor>();
+        };
+        QCOMPARE(fillOf(find("dialogConfirm", dialog)), m_root->property("errorColor").value<QColor>());
         QMetaObject::invokeMethod(find("dialogConfirm", dialog), "tapped");
         QTRY_VERIFY(!openPopup());
         QTRY_COMPARE(m_root->property("log").toString(), QStringLiteral("confirm;"));
@@ -266,6 +311,7 @@ private slots:
         QVERIFY(find("dialogCancel", dialog)->isVisible());
         QCOMPARE(find("dialogCancel", dialog)->property("label").toString(),
                  QStringLiteral("Cancel"));
+        QCOMPARE(fillOf(find("dialogConfirm", dialog)), m_root->property("brandColor").value<QColor>());
         // Not dismissible: Escape does nothing.
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QVERIFY(openPopup());

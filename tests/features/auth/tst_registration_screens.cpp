@@ -36,12 +36,12 @@ class TestRegistrationScreens : public QObject {
     std::unique_ptr<LocalApi> api;
     std::unique_ptr<QuickPage> page;
 
-    void show(int width, const QByteArray& routeQuery = "{}") {
+    void show(int width, const QByteArray& routeQuery = "{}", int height = 1400) {
         const QString error = page->show(
             "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Auth\n"
             "Item { RegisterScreen { anchors.fill: parent; route: ({query: " +
                 routeQuery + "}) }\n DialogHost {} }",
-            QSize(width, 1400));
+            QSize(width, height));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     void resizeTo(int width) { page->resize(QSize(width, 1400)); }
@@ -200,6 +200,26 @@ private slots:
         QTRY_COMPARE(form().step(), 0);
         QTRY_COMPARE(inputOf("fullNameField")->property("text").toString(),
                      QStringLiteral("Bola Ade"));
+    }
+
+    // In a 1280×800 window each step's card fits the room beside the brand panel: nothing
+    // to scroll, its bottom edge in view.
+    void eachStepFitsADesktopWindow() {
+        show(1280, "{}", 800);
+        for (int step = 0; step < 2; ++step) {
+            if (step == 1) fillUpToTheShop();
+            QTRY_COMPARE(form().step(), step);
+            QTRY_VERIFY(find(step == 0 ? "desktop_step_account" : "desktop_step_business"));
+            auto* card = find("authFormCard");
+            auto* room = find("authFormScroll");
+            QVERIFY(card && room);
+            QTRY_VERIFY2(card->implicitHeight() > 300, "the card has no height");
+            QVERIFY2(card->implicitHeight() <= room->height(),
+                     qPrintable(QStringLiteral("step %1: the card is %2 tall in %3 of room")
+                                    .arg(step + 1)
+                                    .arg(card->implicitHeight())
+                                    .arg(room->height())));
+        }
     }
 
     void theStepperNamesItsSteps() {

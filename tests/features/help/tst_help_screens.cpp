@@ -215,6 +215,28 @@ private slots:
         QVERIFY(!find("helpList"));
     }
 
+    // The prompt's play icon sits on its headline's middle, and the line and the buttons
+    // under it start where the headline's text starts (not under the icon).
+    void thePromptLinesUpUnderItsHeadline() {
+        signIn(QStringLiteral("admin")).service();
+        startRouter();
+        show(R"(Column { anchors.fill: parent
+                TutorialPromptCard { width: 400; tutorialId: "b"; headline: "Selling on credit?" } })");
+        QTRY_VERIFY(find("promptLine"));
+        const auto place = [](QQuickItem* item) {
+            return item->parentItem()->mapRectToScene(
+                QRectF(item->x(), item->y(), item->width(), item->height()));
+        };
+        QTRY_VERIFY(find("promptHeadline")->width() > 0);
+        const QRectF icon = place(find("promptIcon"));
+        const QRectF headline = place(find("promptHeadline"));
+        QVERIFY2(qAbs(icon.center().y() - headline.center().y()) <= 1.0,
+                 qPrintable(QStringLiteral("the icon sits %1 px off the headline's middle")
+                                .arg(icon.center().y() - headline.center().y())));
+        QCOMPARE(place(find("promptLine")).left(), headline.left());
+        QCOMPARE(place(find("promptWatch")).left(), headline.left());
+    }
+
     // The prompt follows the catalogue: a remote document that withdraws the tutorial
     // takes the prompt away as soon as remote configuration updates.
     void aWithdrawnTutorialTakesItsPromptAwayLive() {

@@ -281,8 +281,13 @@ private slots:
             detail()->retry();
             QTRY_COMPARE(detail()->state(), QStringLiteral("showing"));
         }
-        // The narrow form offers "Done" whatever the state.
+        // The narrow form offers "Done" whatever the state; sharing and deleting (a
+        // manager may delete) only with a sale shown.
         QCOMPARE(shown("doneTextButton") || shown("doneButton"), !wide);
+        if (!wide) {
+            QCOMPARE(shown("shareReceiptIcon"), detail()->hasSale());
+            QCOMPARE(shown("deleteSaleButton"), detail()->hasSale());
+        }
     }
 
     void titleIsTheStoredCustomerName_data() {

@@ -61,9 +61,10 @@ private slots:
         QTest::newRow("owner, light") << "'owner'" << false << false << "Shop owner"
                                       << "#0b3d1e"
                                       << "#f8faf8" << 0;
+        // The plate colour is darker than the dark page: the pill takes the brand's tones.
         QTest::newRow("owner, dark") << "'admin'" << false << true << "Shop owner"
-                                     << "#061209"
-                                     << "#f8faf8" << 1;
+                                     << "#4ade80"
+                                     << "#041107" << 0;
         QTest::newRow("manager") << "'manager'" << false << false << "Manager"
                                  << "#e0f2fe"
                                  << "#075985" << 0;

@@ -4,13 +4,15 @@ import Pazuno.Design
 import Pazuno.Kit
 
 // The connection badge of every top bar and of the desktop rail: the sync chip of
-// the moment, or in the compact form a dot over one word. A tap opens the sync status
+// the moment, or in the compact form a dot beside one word. A tap opens the sync status
 // sheet. Nothing is shown without the reachability service.
 AbstractButton {
     id: badge
     property bool compact: false
     property real horizontalPad: 6
     property real verticalPad: 4
+    // The widest the compact form's word grows (it fits the 80-wide collapsed rail).
+    property real compactWordWidth: 52
     property SyncIndicatorState indicators: SyncIndicatorState {}
 
     visible: indicators.shown
@@ -48,16 +50,20 @@ AbstractButton {
     }
     Component {
         id: compactForm
-        Column {
-            spacing: 3
+        // The dot and the word on one line, both centred on the line's middle; the word
+        // shrinks to fit the collapsed rail.
+        Row {
+            spacing: 4
             Rectangle {
-                anchors.horizontalCenter: parent.horizontalCenter
+                objectName: "compactDot"
+                anchors.verticalCenter: parent.verticalCenter
                 width: 8; height: 8; radius: 4
                 color: tones.foreground
             }
             KitText {
                 objectName: "compactWord"
-                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, badge.compactWordWidth)
                 text: badge.indicators.compactWord
                 font.family: Theme.bodyFamily
                 size: 12

@@ -14,6 +14,10 @@ AbstractButton {
     // The icon after the label (a forward arrow) instead of before it.
     property bool iconAfter: false
     property bool hasAction: true
+    // A destructive action (delete, remove, sign out everywhere): the theme's danger
+    // colour instead of the brand's.
+    property bool destructive: false
+    readonly property color accent: destructive ? Theme.colors.danger : Theme.colors.brand
     property real buttonHeight: 54
     signal tapped()
 
@@ -29,14 +33,14 @@ AbstractButton {
 
     readonly property color foreground: !button.enabled && !button.loading
         ? Theme.colors.textMuted
-        : (outlined ? Theme.colors.brand : Theme.colors.onBrand)
+        : (outlined ? button.accent : (destructive ? Theme.scheme.onError : Theme.colors.onBrand))
 
     background: Rectangle {
         radius: Theme.ext.radiusSm
         color: button.outlined ? "transparent"
-             : (button.enabled || button.loading ? Theme.colors.brand : Theme.colors.border)
+             : (button.enabled || button.loading ? button.accent : Theme.colors.border)
         border.width: button.outlined ? 1.5 : 0
-        border.color: button.enabled || button.loading ? Theme.colors.brand : Theme.colors.border
+        border.color: button.enabled || button.loading ? button.accent : Theme.colors.border
         opacity: button.down ? 0.85 : 1.0
         KitFocusRing { shown: button.visualFocus; inset: -3; radius: Theme.ext.radiusSm + 3 }
     }
@@ -49,7 +53,7 @@ AbstractButton {
             visible: button.loading
             width: 22; height: 22
             strokeWidth: 2.5
-            color: button.outlined ? Theme.colors.brand : Theme.colors.onBrand
+            color: button.foreground
         }
         Row {
             visible: !button.loading && button.iconName !== ""

@@ -106,6 +106,7 @@ Popup {
                 objectName: "dialogConfirm"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1
+                destructive: dialog.destructive
                 label: dialog.confirmLabel
                 onTapped: { dialog.outcome = "confirm"; dialog.close() }
             }

@@ -34,6 +34,7 @@ AuthBackground {
             }
         }
         ScrollView {
+            objectName: "authFormScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredWidth: 1
@@ -43,6 +44,7 @@ AuthBackground {
                 implicitHeight: Math.max(card.implicitHeight, layout.height - 64)
                 AuthFormCard {
                     id: card
+                    objectName: "authFormCard"
                     anchors.centerIn: parent
                     width: Math.min(layout.maxFormWidth, parent.width)
                     horizontalPadding: 32

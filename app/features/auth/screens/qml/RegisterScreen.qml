@@ -45,7 +45,9 @@ AuthAdaptivePage {
                 title: qsTr("Create your shop account")
                 subtitle: qsTr("Two quick steps: your details, then your shop.")
             }
-            Item { implicitHeight: 20 }
+            // The spacing is the kit's tighter steps (12 and 8, rows 12 apart when wide),
+            // so the shop step's card fits a 1280×800 window without scrolling.
+            Item { implicitHeight: 12 }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 8
@@ -80,7 +82,7 @@ AuthAdaptivePage {
                     implicitHeight: 1
                 }
             }
-            Item { implicitHeight: 16 }
+            Item { implicitHeight: 12 }
             Loader {
                 id: section
                 Layout.fillWidth: true
@@ -99,7 +101,7 @@ AuthAdaptivePage {
                 NumberAnimation { target: entrance.target; property: "opacity"; to: 1; duration: 300; easing.type: Easing.OutCubic }
                 NumberAnimation { target: entrance.target; property: "x"; to: 0; duration: 300; easing.type: Easing.OutCubic }
             }
-            Item { implicitHeight: 24 }
+            Item { implicitHeight: 16 }
             PazunoButton {
                 objectName: "registerPrimary"
                 label: form.controller.step === 0 ? qsTr("Next: business details") : qsTr("Create account")
@@ -107,7 +109,7 @@ AuthAdaptivePage {
                 loading: screen.session ? screen.session.isLoading : false
                 onTapped: form.submit()
             }
-            Item { implicitHeight: 12 }
+            Item { implicitHeight: 8 }
             KitTextButton {
                 objectName: "signInInstead"
                 Layout.alignment: Qt.AlignHCenter
@@ -123,7 +125,7 @@ AuthAdaptivePage {
                 label: qsTr("Already have an account? Sign in")
                 onTapped: AuthScreens.go("/auth/login")
             }
-            Item { implicitHeight: 16 }
+            Item { implicitHeight: 12 }
             AuthFooter {}
 
             // The sections' fields share one preferred width, so the wide form's two
@@ -135,7 +137,7 @@ AuthAdaptivePage {
                     width: section.width
                     columns: screen.wide ? 2 : 1
                     columnSpacing: 16
-                    rowSpacing: 16
+                    rowSpacing: screen.wide ? 12 : 16
                     function validateAll() {
                         const results = [fullName.validate(), email.validate(), phone.validate(), password.validate()]
                         return results.every(ok => ok)
@@ -222,7 +224,7 @@ AuthAdaptivePage {
                     width: section.width
                     columns: wide ? 2 : 1
                     columnSpacing: 16
-                    rowSpacing: 16
+                    rowSpacing: wide ? 12 : 16
                     function validateAll() {
                         const results = [businessName.validate(), businessType.validate(),
                                          address.validate(), city.validate()]

@@ -39,8 +39,15 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                PazunoIcon { name: "play"; size: 20; color: Theme.colors.brand }
+                PazunoIcon {
+                    id: playIcon
+                    objectName: "promptIcon"
+                    // On the headline's middle; on its first line when it wraps.
+                    Layout.alignment: headline.lineCount > 1 ? Qt.AlignTop : Qt.AlignVCenter
+                    name: "play"; size: 20; color: Theme.colors.brand
+                }
                 KitText {
+                    id: headline
                     objectName: "promptHeadline"
                     Layout.fillWidth: true
                     text: prompt.headline
@@ -53,6 +60,8 @@ Item {
             KitText {
                 objectName: "promptLine"
                 Layout.fillWidth: true
+                // Under the headline's text, not under the icon.
+                Layout.leftMargin: playIcon.width + 10
                 text: (prompt.tutorial.title || "") + " (" + (prompt.tutorial.durationText || "") + ")"
                 textStyle: Theme.text.bodySmall
                 color: Theme.colors.textSecondary
@@ -60,6 +69,7 @@ Item {
             }
             RowLayout {
                 Layout.topMargin: 8
+                Layout.leftMargin: playIcon.width + 10
                 spacing: 8
                 PazunoButton {
                     objectName: "promptWatch"

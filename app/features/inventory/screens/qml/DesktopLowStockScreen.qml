@@ -57,23 +57,27 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 16
+                // The heading takes the room left, so the search sits at the right end (a
+                // layout grows only as far as one of its children may).
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 4
                     KitText {
+                        Layout.fillWidth: true
                         text: Kit.tr("Products running low", "Kayan da suka kusa ƙarewa")
                         textStyle: Theme.text.headlineSmall
                         weight: Font.Bold
                         color: Theme.colors.textPrimary
                     }
                     KitText {
+                        Layout.fillWidth: true
                         text: Kit.tr("Restock these soon to keep selling.", "Ku sake sayo waɗannan da wuri don ci gaba da sayarwa.")
                         color: Theme.colors.textSecondary
                     }
                 }
                 LowStockSearchField {
                     id: search
-                shown: screen.shown
+                    shown: screen.shown
                     Layout.fillWidth: false
                     Layout.preferredWidth: 320
                     lowState: lowStockState

@@ -48,6 +48,8 @@ FocusScope {
             Component {
                 KitIconButton {
                     objectName: "shareReceiptIcon"
+                    // Only a sale that is shown has a receipt to share or a record to delete.
+                    visible: controller.hasSale
                     iconName: "share"
                     tooltip: Kit.tr("Share receipt", "Tura rasit")
                     onTapped: controller.printReceipt()
@@ -57,7 +59,7 @@ FocusScope {
                 KitIconButton {
                     id: deleteButton
                     objectName: "deleteSaleButton"
-                    visible: controller.canDelete
+                    visible: controller.canDelete && controller.hasSale
                     iconName: "delete"
                     color: Theme.colors.onBrand
                     busy: controller.deleting
