@@ -1,4 +1,4 @@
-#include "core/startup/startup_sequence.h"
+#include "startup/startup_sequence.h"
 
 #include <QDebug>
 #include <QStandardPaths>
@@ -37,7 +37,7 @@
 #include "core/services/secure_storage_service.h"
 #include "core/services/theme_service.h"
 #include "core/startup/global_error_hooks.h"
-#include "core/startup/route_binding_setup.h"
+#include "startup/route_binding_setup.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/update/windows_update_gate.h"
 #include "core/utils/clock.h"

@@ -1,4 +1,4 @@
-#include "core/startup/qml_modules.h"
+#include "startup/qml_modules.h"
 
 #include "core/routing/navigation_module.h"
 #include "core/theme/design_fonts.h"
