@@ -35,6 +35,7 @@ target_link_libraries(pazuno_startup PUBLIC
     pazuno_notification_services
     pazuno_update
     pazuno_navigation
+    pazuno_shell
     pazuno_auth_screens
     pazuno_workspace_screens
     pazuno_settings_screens
