@@ -23,44 +23,37 @@ function(breach file line text)
     set(breaches "${breaches}" PARENT_SCOPE)
 endfunction()
 
-# The libraries each floor defines.
-function(defined_targets out)
-    set(names)
+# The first group of `capture` in every line of the files that matches it, once each.
+function(captured out capture)
+    set(found)
     foreach(file IN LISTS ARGN)
-        file(STRINGS "${file}" lines REGEX "^[ \t]*(qt_)?add_library\\(")
+        file(STRINGS "${file}" lines REGEX "${capture}")
         foreach(line IN LISTS lines)
-            if(line MATCHES "add_library\\([ \t]*([A-Za-z0-9_]+)")
-                list(APPEND names "${CMAKE_MATCH_1}")
+            if(line MATCHES "${capture}")
+                list(APPEND found "${CMAKE_MATCH_1}")
             endif()
         endforeach()
     endforeach()
-    list(REMOVE_DUPLICATES names)
-    set(${out} "${names}" PARENT_SCOPE)
+    list(REMOVE_DUPLICATES found)
+    set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
+# The libraries each floor defines.
 file(GLOB_RECURSE core_build LIST_DIRECTORIES false
     "${APP_DIR}/core/*.cmake" "${APP_DIR}/core/CMakeLists.txt")
 file(GLOB_RECURSE upper_build LIST_DIRECTORIES false
     "${APP_DIR}/features/*.cmake" "${APP_DIR}/startup/*.cmake")
-defined_targets(core_targets ${core_build})
-defined_targets(upper_targets ${upper_build})
+set(library_definition "^[ \t]*[a-z_]*add_library\\([ \t]*([A-Za-z0-9_]+)")
+captured(core_targets "${library_definition}" ${core_build})
+captured(upper_targets "${library_definition}" ${upper_build})
 if(NOT core_targets OR NOT upper_targets)
     message(FATAL_ERROR "found no libraries under ${APP_DIR}/core or its features")
 endif()
 
 # The QML modules the features register.
-set(feature_modules)
 file(GLOB_RECURSE feature_sources LIST_DIRECTORIES false
     "${APP_DIR}/features/*.cpp" "${APP_DIR}/features/*.h")
-foreach(file IN LISTS feature_sources)
-    file(STRINGS "${file}" lines REGEX "uri[A-Za-z]* = \"Pazuno\\.[A-Za-z]+\"")
-    foreach(line IN LISTS lines)
-        if(line MATCHES "\"(Pazuno\\.[A-Za-z]+)\"")
-            list(APPEND feature_modules "${CMAKE_MATCH_1}")
-        endif()
-    endforeach()
-endforeach()
-list(REMOVE_DUPLICATES feature_modules)
+captured(feature_modules "uri[A-Za-z]* = \"(Pazuno\\.[A-Za-z]+)\"" ${feature_sources})
 
 # Sources and QML of the core.
 file(GLOB_RECURSE core_files LIST_DIRECTORIES false

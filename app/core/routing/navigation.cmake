@@ -19,23 +19,11 @@ target_link_libraries(pazuno_navigation PUBLIC
     pazuno_routing pazuno_network pazuno_user_settings pazuno_toasts pazuno_crash pazuno_telemetry
     Qt6::Qml Qt6::Quick)
 
-set(_pazuno_navigation_qml
+pazuno_add_aliased_qml(pazuno_navigation "pazuno_navigation" PREFIX "/qml/Pazuno" FILES
     core/routing/qml/DeferredScreen.qml:Routing/DeferredScreen.qml
     core/routing/qml/EmptyRoutePage.qml:Routing/EmptyRoutePage.qml
     core/routing/qml/ErrorDisplay.qml:Routing/ErrorDisplay.qml
     core/routing/qml/PageHost.qml:Routing/PageHost.qml
     core/routing/qml/RouterOutlet.qml:Routing/RouterOutlet.qml
     qml/Pazuno/App/MainApp.qml:App/MainApp.qml)
-set(_pazuno_navigation_files)
-foreach(entry IN LISTS _pazuno_navigation_qml)
-    string(REPLACE ":" ";" parts ${entry})
-    list(GET parts 0 source)
-    list(GET parts 1 alias)
-    set_source_files_properties(${PAZUNO_APP_SOURCE_DIR}/${source}
-        PROPERTIES QT_RESOURCE_ALIAS ${alias})
-    list(APPEND _pazuno_navigation_files ${PAZUNO_APP_SOURCE_DIR}/${source})
-endforeach()
-pazuno_add_qml_resources(pazuno_navigation "pazuno_navigation"
-    PREFIX "/qml/Pazuno"
-    FILES ${_pazuno_navigation_files})
 pazuno_app_layer(pazuno_navigation)

@@ -13,7 +13,7 @@ target_link_libraries(pazuno_shell PUBLIC
     pazuno_navigation pazuno_auth pazuno_toasts pazuno_crash pazuno_telemetry
     Qt6::Qml Qt6::Quick)
 
-set(_pazuno_shell_qml
+pazuno_add_aliased_qml(pazuno_shell "pazuno_shell" PREFIX "/qml/Pazuno" FILES
     features/auth/views/BranchView.qml:Shell/BranchView.qml
     features/auth/views/DesktopMainScreen.qml:Shell/DesktopMainScreen.qml
     features/auth/views/MainScreen.qml:Shell/MainScreen.qml
@@ -21,16 +21,4 @@ set(_pazuno_shell_qml
     features/auth/views/ShellDrawer.qml:Shell/ShellDrawer.qml
     features/auth/views/ShellDrawerHeader.qml:Shell/ShellDrawerHeader.qml
     features/onboarding/views/SplashScreen.qml:Onboarding/SplashScreen.qml)
-set(_pazuno_shell_files)
-foreach(entry IN LISTS _pazuno_shell_qml)
-    string(REPLACE ":" ";" parts ${entry})
-    list(GET parts 0 source)
-    list(GET parts 1 alias)
-    set_source_files_properties(${PAZUNO_APP_SOURCE_DIR}/${source}
-        PROPERTIES QT_RESOURCE_ALIAS ${alias})
-    list(APPEND _pazuno_shell_files ${PAZUNO_APP_SOURCE_DIR}/${source})
-endforeach()
-pazuno_add_qml_resources(pazuno_shell "pazuno_shell"
-    PREFIX "/qml/Pazuno"
-    FILES ${_pazuno_shell_files})
 pazuno_app_layer(pazuno_shell)
