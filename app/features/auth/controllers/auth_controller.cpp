@@ -289,10 +289,10 @@ std::optional<QString> AuthController::currentRole() const {
 
 std::optional<QString> AuthController::sessionRole() const {
     if (m_currentUser) return m_currentUser->role;
-    SecureStorageService* store = session_keys::store();
-    if (!store) return std::nullopt;
+    SecureStorageService* keys = session_keys::store();
+    if (!keys) return std::nullopt;
     try {
-        const auto text = store->getString(session_key::currentUser);
+        const auto text = keys->getString(session_key::currentUser);
         if (!text || text->isEmpty()) return std::nullopt;
         const Json object = json::parse(text->toStdString());
         if (!object.is_object()) throw std::runtime_error("not an object");
