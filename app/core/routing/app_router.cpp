@@ -162,7 +162,7 @@ AppRouter& AppRouter::router() {
         // The refresh sources exist only with a session controller (always, in the
         // application); without one the router follows nothing, the lock included.
         if (auto* session = registry().maybeFind<SessionWatch>()) {
-            QObject::connect(session, &SessionWatch::tokenChanged, router,
+            QObject::connect(session, &SessionWatch::accessTokenChanged, router,
                              [router] { router->onTokenChanged(); });
             router->m_lastRole = lowerRole(sessionRole());
             router->m_roleKnown = true;

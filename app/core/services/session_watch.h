@@ -26,8 +26,8 @@ public:
 signals:
     // Emitted on every real change of the current user (including to none).
     void currentUserChanged();
-    // Every value the access token takes (the router's refresh source listens to it).
-    void tokenChanged(const QString& token);
+    // Each time the access token changes (the router's refresh source listens to it).
+    void accessTokenChanged();
 };
 
 }  // namespace pazuno

@@ -190,7 +190,9 @@ QString AuthController::otherOwnerRemovedMessage() {
 
 // ---- life cycle
 
-AuthController::AuthController(Clock& clock) : m_clock(clock) {}
+AuthController::AuthController(Clock& clock) : m_clock(clock) {
+    connect(this, &AuthController::tokenChanged, this, &SessionWatch::accessTokenChanged);
+}
 AuthController::~AuthController() = default;
 
 AuthController& AuthController::to() { return registry().find<AuthController>(); }

@@ -232,6 +232,8 @@ public:
 
 signals:
     void currentBusinessChanged();
+    // Every value the token takes; SessionWatch::accessTokenChanged follows it.
+    void tokenChanged(const QString& token);
     void isLoadingChanged(bool loading);
     void errorMessageChanged();
     void termsAcceptedChanged(bool accepted);
