@@ -28,6 +28,7 @@
 #include "core/services/network_service.h"
 #include "core/services/service_registry.h"
 #include "core/services/session_identity.h"
+#include "features/inventory/repo/server_catalogue_products.h"
 #include "pazuno/engine/channels.h"
 #include "support/fake_api_server.h"
 
@@ -109,6 +110,7 @@ void hydrate100k(benchmark::State& state) {
         registry().put<NetworkService>(std::make_shared<NetworkService>(
             Clock::system(), std::make_shared<Connectivity>(&messenger)));
         registry().put<SessionIdentity>(std::make_shared<Session>());
+        inventory::ServerCatalogueProducts::registerSource();
         BoxStore boxes(boxFolder.path());
         QCoro::waitFor(boxes.init());
         CatalogHydrationService service(Clock::system(), boxes);

@@ -89,3 +89,20 @@ function(pazuno_add_qml_resources target name)
     endif()
     add_dependencies(${target} ${objects})
 endfunction()
+
+# pazuno_add_aliased_qml(<target> <name> PREFIX <prefix> FILES <source>:<alias>...) adds
+# QML files gathered from several folders of app/ as pazuno_add_qml_resources does, each
+# <source> (relative to app/) at <prefix>/<alias>.
+function(pazuno_add_aliased_qml target name)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "PREFIX" "FILES")
+    set(files)
+    foreach(entry IN LISTS arg_FILES)
+        string(REPLACE ":" ";" parts ${entry})
+        list(GET parts 0 source)
+        list(GET parts 1 alias)
+        set_source_files_properties(${PAZUNO_APP_SOURCE_DIR}/${source}
+            PROPERTIES QT_RESOURCE_ALIAS ${alias})
+        list(APPEND files ${PAZUNO_APP_SOURCE_DIR}/${source})
+    endforeach()
+    pazuno_add_qml_resources(${target} "${name}" PREFIX "${arg_PREFIX}" FILES ${files})
+endfunction()

@@ -13,9 +13,9 @@
 #include "core/routing/auth_guard.h"
 #include "core/services/crashlytics_service.h"
 #include "core/services/service_registry.h"
+#include "core/services/session_watch.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/single_flight.h"
-#include "features/auth/controllers/auth_controller.h"
 
 namespace pazuno {
 
@@ -241,9 +241,9 @@ QString NotificationServices::inventoryOrHome(const std::optional<QString>& role
 }
 
 std::optional<QString> NotificationServices::signedInRole() {
-    const auto* session = registry().maybeFind<AuthController>();
-    if (!session || !session->currentUser()) return std::nullopt;
-    return session->currentUser()->role;
+    const auto* session = registry().maybeFind<SessionWatch>();
+    if (!session) return std::nullopt;
+    return session->currentRole();
 }
 
 }  // namespace pazuno

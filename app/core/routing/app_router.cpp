@@ -3,18 +3,14 @@
 #include <QDebug>
 #include <QPointer>
 #include <QQmlEngine>
-#include <stdexcept>
 
-#include "core/network/session_keys.h"
 #include "core/routing/session_guard_state.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/app_lock_service.h"
 #include "core/services/crashlytics_service.h"
-#include "core/services/secure_storage_service.h"
 #include "core/services/service_registry.h"
-#include "core/utils/json.h"
+#include "core/services/session_watch.h"
 #include "core/utils/ui_utils.h"
-#include "features/auth/controllers/auth_controller.h"
 
 namespace pazuno {
 
@@ -114,20 +110,7 @@ AppRouter* g_current = nullptr;
 }  // namespace
 
 std::optional<QString> AppRouter::sessionRole() {
-    if (auto* auth = registry().maybeFind<AuthController>(); auth && auth->currentUser())
-        return auth->currentUser()->role;
-    SecureStorageService* store = session_keys::store();
-    if (!store) return std::nullopt;
-    try {
-        const auto text = store->getString(session_key::currentUser);
-        if (!text || text->isEmpty()) return std::nullopt;
-        const Json object = json::parse(text->toStdString());
-        if (!object.is_object()) throw std::runtime_error("not an object");
-        return CurrentUser::fromJson(object).role;
-    } catch (const std::exception& error) {
-        qWarning().noquote() << QStringLiteral("GoAuthGuard: the cached user is unreadable (%1)")
-                                    .arg(QString::fromUtf8(error.what()));
-    }
+    if (const auto* session = registry().maybeFind<SessionWatch>()) return session->sessionRole();
     return std::nullopt;
 }
 
@@ -178,15 +161,13 @@ AppRouter& AppRouter::router() {
         auto* router = new AppRouter();  // lives for the run
         // The refresh sources exist only with a session controller (always, in the
         // application); without one the router follows nothing, the lock included.
-        if (auto* auth = registry().maybeFind<AuthController>()) {
-            QObject::connect(auth, &AuthController::tokenChanged, router,
+        if (auto* session = registry().maybeFind<SessionWatch>()) {
+            QObject::connect(session, &SessionWatch::accessTokenChanged, router,
                              [router] { router->onTokenChanged(); });
             router->m_lastRole = lowerRole(sessionRole());
             router->m_roleKnown = true;
-            QObject::connect(auth, &AuthController::currentUserChanged, router, [router, auth] {
-                router->onRoleChanged(auth->currentUser() ? std::optional(auth->currentUser()->role)
-                                                          : std::nullopt);
-            });
+            QObject::connect(session, &SessionWatch::currentUserChanged, router,
+                             [router, session] { router->onRoleChanged(session->currentRole()); });
             if (auto* lock = registry().maybeFind<AppLockService>()) {
                 router->m_lastLocked = lock->locked();
                 QObject::connect(lock, &AppLockService::lockedChanged, router,

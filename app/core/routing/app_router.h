@@ -139,8 +139,8 @@ public:
     static AppRouter& router();
     // The router the QML singleton answers with (the application's, or a test's).
     static AppRouter* current();
-    // The signed-in user's role as the guard reads it: the session controller's user,
-    // else the stored one (nothing, with a console line, when that is unreadable).
+    // The signed-in user's role as the guard reads it (SessionWatch::sessionRole): the
+    // session controller's user, else the stored one; nothing without a session controller.
     static std::optional<QString> sessionRole();
     static void setCurrent(AppRouter* router);
 

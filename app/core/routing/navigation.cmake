@@ -1,6 +1,6 @@
 # The QML-facing navigation: the router and its page stacks, the page table, route
-# bindings, deferred modules, the signed-in shell's state, the splash's controller,
-# and the QML module Pazuno.Navigation with the root page, the shell and the splash.
+# bindings, deferred modules, and the QML module Pazuno.Navigation with the root page
+# (the signed-in shell and the splash add theirs: pazuno_shell, above the core).
 add_library(pazuno_navigation STATIC
     ${CMAKE_CURRENT_LIST_DIR}/app_router.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app_router.h
@@ -14,40 +14,16 @@ add_library(pazuno_navigation STATIC
     ${CMAKE_CURRENT_LIST_DIR}/route_bindings.h
     ${CMAKE_CURRENT_LIST_DIR}/route_pages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/route_pages.h
-    ${PAZUNO_APP_SOURCE_DIR}/core/services/maintenance_state.h
-    ${PAZUNO_APP_SOURCE_DIR}/features/auth/controllers/main_controller.cpp
-    ${PAZUNO_APP_SOURCE_DIR}/features/auth/controllers/main_controller.h
-    ${PAZUNO_APP_SOURCE_DIR}/features/auth/models/menu_item_model.h
-    ${PAZUNO_APP_SOURCE_DIR}/features/onboarding/controllers/splash_controller.cpp
-    ${PAZUNO_APP_SOURCE_DIR}/features/onboarding/controllers/splash_controller.h)
+    ${PAZUNO_APP_SOURCE_DIR}/core/services/maintenance_state.h)
 target_link_libraries(pazuno_navigation PUBLIC
-    pazuno_routing pazuno_auth pazuno_toasts pazuno_crash pazuno_telemetry
+    pazuno_routing pazuno_network pazuno_user_settings pazuno_toasts pazuno_crash pazuno_telemetry
     Qt6::Qml Qt6::Quick)
 
-set(_pazuno_navigation_qml
+pazuno_add_aliased_qml(pazuno_navigation "pazuno_navigation" PREFIX "/qml/Pazuno" FILES
     core/routing/qml/DeferredScreen.qml:Routing/DeferredScreen.qml
     core/routing/qml/EmptyRoutePage.qml:Routing/EmptyRoutePage.qml
     core/routing/qml/ErrorDisplay.qml:Routing/ErrorDisplay.qml
     core/routing/qml/PageHost.qml:Routing/PageHost.qml
     core/routing/qml/RouterOutlet.qml:Routing/RouterOutlet.qml
-    features/auth/views/BranchView.qml:Shell/BranchView.qml
-    features/auth/views/DesktopMainScreen.qml:Shell/DesktopMainScreen.qml
-    features/auth/views/MainScreen.qml:Shell/MainScreen.qml
-    features/auth/views/MobileMainScreen.qml:Shell/MobileMainScreen.qml
-    features/auth/views/ShellDrawer.qml:Shell/ShellDrawer.qml
-    features/auth/views/ShellDrawerHeader.qml:Shell/ShellDrawerHeader.qml
-    features/onboarding/views/SplashScreen.qml:Onboarding/SplashScreen.qml
     qml/Pazuno/App/MainApp.qml:App/MainApp.qml)
-set(_pazuno_navigation_files)
-foreach(entry IN LISTS _pazuno_navigation_qml)
-    string(REPLACE ":" ";" parts ${entry})
-    list(GET parts 0 source)
-    list(GET parts 1 alias)
-    set_source_files_properties(${PAZUNO_APP_SOURCE_DIR}/${source}
-        PROPERTIES QT_RESOURCE_ALIAS ${alias})
-    list(APPEND _pazuno_navigation_files ${PAZUNO_APP_SOURCE_DIR}/${source})
-endforeach()
-pazuno_add_qml_resources(pazuno_navigation "pazuno_navigation"
-    PREFIX "/qml/Pazuno"
-    FILES ${_pazuno_navigation_files})
 pazuno_app_layer(pazuno_navigation)

@@ -4,15 +4,12 @@
 #include <algorithm>
 
 #include "core/database/app_database.h"
-#include "core/network/api_client.h"
 #include "core/services/box_store.h"
 #include "core/services/network_service.h"
 #include "core/services/session_identity.h"
 #include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/error_text.h"
-#include "features/inventory/models/product_rows.h"
-#include "features/inventory/repo/inventory_repo.h"
 
 namespace pazuno {
 
@@ -169,8 +166,11 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
 
     bool transient = false;
     try {
-        auto products = hydrateProducts(*database, isStale);
-        std::optional<Failure> failure = co_await products;
+        std::optional<Failure> failure;
+        if (auto* source = registry().maybeFind<CatalogueProductSource>()) {
+            auto products = hydrateProducts(*database, *source, isStale);
+            failure = co_await products;
+        }
         if (!failure && !isStale()) {
             if (auto* sales = registry().maybeFind<RecentSalesSource>()) {
                 auto recent = hydrateRecentSales(*database, *sales, isStale);
@@ -233,48 +233,40 @@ QCoro::Task<Result<T>> CatalogHydrationService::fetchWithRetry(Request<T> reques
 }
 
 QCoro::Task<std::optional<Failure>> CatalogHydrationService::hydrateProducts(
-    db::AppDatabase& database, IsStale isStale) {
-    using inventory::InventoryRepo;
+    db::AppDatabase& database, CatalogueProductSource& source, IsStale isStale) {
     QSet<QString> seen;
     setCount(0);
     std::optional<QString> cursor;
-    InventoryRepo repo(registry().find<ApiClient>());
     const CancelTokenPtr token = m_cancelToken;
 
     for (int n = 1; n <= maxBatches; ++n) {
-        inventory::ProductQuery query;
-        query.cursor = cursor;
-        if (!cursor) query.page = n;
-        query.cancelToken = token;
+        const std::optional<int> pageNumber = cursor ? std::nullopt : std::optional<int>(n);
         // Taken before the first request of the page: a product settled after it keeps
         // its local quantity, the page may predate the sale the settlement confirmed.
         const db::SettlementLog::Mark requestedAt = database.settlementMark();
-        Request<inventory::ProductListModel> fetch = [&repo, query]() {
-            return repo.fetchProducts(query);
+        Request<CatalogueProductSource::Page> fetch = [&source, cursor, pageNumber, token]() {
+            return source.fetchPage(cursor, pageNumber, token);
         };
-        auto fetching = fetchWithRetry<inventory::ProductListModel>(fetch, isStale);
+        auto fetching = fetchWithRetry<CatalogueProductSource::Page>(fetch, isStale);
         const auto result = co_await fetching;
         if (isStale()) co_return std::nullopt;
         if (const Failure* failure = result.failureOrNull()) {
             log(QStringLiteral("Hydration batch error: ") + failure->message());
             co_return *failure;
         }
-        const inventory::ProductListModel page = *result.valueOrNull();
-        const std::vector<inventory::Product> none;
-        const auto& products = page.products ? *page.products : none;
+        CatalogueProductSource::Page page = *result.valueOrNull();
 
         std::vector<db::ProductsCompanion> rows;
         int fresh = 0;
         const QDateTime now = m_clock.now();
-        for (const auto& product : products) {
-            if (!product.id || product.id->isEmpty()) continue;
-            if (!seen.contains(*product.id)) {
-                seen.insert(*product.id);
+        for (auto& product : page.rows) {
+            if (product.productId.isEmpty()) continue;
+            if (!seen.contains(product.productId)) {
+                seen.insert(product.productId);
                 ++fresh;
             }
-            auto row = inventory::productRow(product);
-            row.updatedAt = now;
-            rows.push_back(std::move(row));
+            product.row.updatedAt = now;
+            rows.push_back(std::move(product.row));
         }
         const bool anyValid = !rows.empty();
         if (anyValid) {
@@ -287,7 +279,7 @@ QCoro::Task<std::optional<Failure>> CatalogHydrationService::hydrateProducts(
             log(QStringLiteral("Pagination stalled after %1 batches; stopping.").arg(n));
             co_return Failure(QStringLiteral("Catalog pagination stalled"));
         }
-        const bool full = products.size() >= std::size_t(pageFull);
+        const bool full = page.size >= pageFull;
         if (page.nextCursor && !page.nextCursor->isEmpty()) {
             if (!(page.hasNext || full)) co_return std::nullopt;
             cursor = page.nextCursor;

@@ -1,7 +1,8 @@
 #pragma once
-// The catalogue download: copies the signed-in business's products (and, when
-// the sales side provides it, its newest sales) from the REST API into the local
-// database so the counter can search, price and sell without a connection.
+// The catalogue download: copies the signed-in business's products (read by the
+// inventory side) and, when the sales side provides it, its newest sales from the REST
+// API into the local database so the counter can search, price and sell without a
+// connection.
 //
 // One run at a time. A run goes at start, whenever the server becomes
 // reachable, when the point of sale opens, and forced after every session
@@ -24,7 +25,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "core/database/app_database_tables.h"
 #include "core/network/api_types.h"
 #include "core/network/result.h"
 #include "core/services/service_registry.h"
@@ -37,6 +40,28 @@ class BoxStore;
 namespace db {
 class AppDatabase;
 }
+
+// What the catalogue download needs of the inventory side: the business's products, a
+// page at a time, as local rows. The inventory feature implements it and registers it
+// under this type; while none is registered the download fetches no products.
+class CatalogueProductSource {
+public:
+    struct Row {
+        QString productId;  // the server's id, never empty
+        db::ProductsCompanion row;
+    };
+    struct Page {
+        std::vector<Row> rows;  // the page's products that have an id, in the server's order
+        int size = 0;           // every product of the page
+        std::optional<QString> nextCursor;
+        bool hasNext = false;
+    };
+    virtual ~CatalogueProductSource() = default;
+    // GET "/inventory" with the cursor, else the page number.
+    virtual QCoro::Task<Result<Page>> fetchPage(std::optional<QString> cursor,
+                                                std::optional<int> page,
+                                                CancelTokenPtr cancelToken) = 0;
+};
 
 // What the catalogue download needs of the sales side to keep the newest sales on the
 // device. The sales feature implements it and registers it under this type; while none
@@ -109,7 +134,9 @@ private:
     using Request = std::function<QCoro::Task<Result<T>>()>;
 
     QCoro::Task<> run(bool force);
-    QCoro::Task<std::optional<Failure>> hydrateProducts(db::AppDatabase& database, IsStale isStale);
+    QCoro::Task<std::optional<Failure>> hydrateProducts(db::AppDatabase& database,
+                                                        CatalogueProductSource& source,
+                                                        IsStale isStale);
     QCoro::Task<std::optional<Failure>> hydrateRecentSales(db::AppDatabase& database,
                                                            RecentSalesSource& source,
                                                            IsStale isStale);

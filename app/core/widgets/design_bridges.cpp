@@ -9,7 +9,7 @@
 #include "core/utils/numeric_input.h"
 #include "core/utils/role_helper.h"
 #include "core/widgets/pazuno_money.h"
-#include "features/auth/utils/auth_validator.h"
+#include "core/utils/auth_validator.h"
 
 namespace pazuno {
 

@@ -24,6 +24,8 @@ add_library(pazuno_dashboard STATIC
 target_link_libraries(pazuno_dashboard PUBLIC
     pazuno_foundation pazuno_record_json pazuno_network pazuno_cache pazuno_sync
     pazuno_navigation pazuno_auth pazuno_l10n pazuno_formatting)
+# The dashboard follows the shell's selected tab.
+target_link_libraries(pazuno_dashboard PUBLIC pazuno_shell)
 pazuno_app_layer(pazuno_dashboard)
 
 # The dashboard screens (import Pazuno.Dashboard); every QML file of views/qml is

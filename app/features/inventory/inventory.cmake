@@ -17,7 +17,9 @@ pazuno_app_layer(pazuno_inventory_models)
 add_library(pazuno_inventory STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_changes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_controller.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_controller.h)
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/repo/server_catalogue_products.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/repo/server_catalogue_products.h)
 target_link_libraries(pazuno_inventory PUBLIC
     pazuno_inventory_models pazuno_catalog_hydration pazuno_cache pazuno_auth pazuno_sync
     pazuno_toasts pazuno_telemetry)

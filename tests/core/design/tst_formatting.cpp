@@ -13,7 +13,7 @@
 #include "core/utils/role_helper.h"
 #include "core/widgets/pazuno_money.h"
 #include "core/widgets/pazuno_status.h"
-#include "features/auth/utils/auth_validator.h"
+#include "core/utils/auth_validator.h"
 #include "support/test_environment.h"
 
 using namespace pazuno;

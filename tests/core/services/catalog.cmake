@@ -1,1 +1,1 @@
-pazuno_add_test(tst_catalog_hydration SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_catalog_hydration.cpp LIBS pazuno_catalog_hydration pazuno_sync pazuno_sales)
+pazuno_add_test(tst_catalog_hydration SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_catalog_hydration.cpp LIBS pazuno_catalog_hydration pazuno_sync pazuno_sales pazuno_inventory)

@@ -10,6 +10,7 @@
 #include "core/services/session_identity.h"
 #include "core/sync/sync_test_support.h"
 #include "features/inventory/fake_inventory_api.h"
+#include "features/inventory/repo/server_catalogue_products.h"
 #include "features/sales/utils/server_recent_sales.h"
 
 using namespace pazuno;
@@ -112,12 +113,15 @@ struct Rig {
         await(boxes.init());
         productsBox = await(boxes.open(QStringLiteral("products")));
         QVERIFY(productsBox);
+        // The inventory side, as start-up registers it.
+        inventory::ServerCatalogueProducts::registerSource();
         service = std::make_shared<CatalogHydrationService>(h.clock, boxes);
         CatalogHydrationService::registerService(service);
     }
     ~Rig() {
         settle();
         registry().remove<RecentSalesSource>({}, true);
+        registry().remove<CatalogueProductSource>({}, true);
         service->onClose();
         registry().remove<CatalogueRefresh>({}, true);
         registry().remove<CatalogHydrationService>({}, true);

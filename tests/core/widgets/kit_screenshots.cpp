@@ -23,7 +23,7 @@
 #include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/routing/app_router.h"
-#include "core/routing/navigation_module.h"
+#include "features/auth/views/shell_module.h"
 #include "core/services/box_store.h"
 #include "core/services/cache_service.h"
 #include "core/services/service_registry.h"
@@ -464,7 +464,7 @@ int main(int argc, char** argv) {
     DashboardScreensModule::registerTypes();
     BusinessScreensModule::registerTypes();
     // The shell pages: an administrator signed in, on the dashboard tab.
-    NavigationModule::registerTypes();
+    ShellModule::registerTypes();
     inventory::StockScreensModule::registerTypes();
     class AdminSession final : public GuardState {
     public:

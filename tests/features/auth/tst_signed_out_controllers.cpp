@@ -10,7 +10,7 @@
 #include "features/auth/screens/contact_verification.h"
 #include "features/auth/screens/onboarding_controller.h"
 #include "features/auth/screens/system_pages.h"
-#include "features/auth/utils/auth_validator.h"
+#include "core/utils/auth_validator.h"
 #include "features/auth/utils/offline_password.h"
 #include "signed_out_fixture.h"
 #include "support/test_environment.h"

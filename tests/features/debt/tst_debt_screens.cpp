@@ -14,7 +14,7 @@
 #include <QtTest>
 
 #include "core/routing/main_app_slots.h"
-#include "core/routing/navigation_module.h"
+#include "features/auth/views/shell_module.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
@@ -129,7 +129,7 @@ private slots:
     void initTestCase() {
         DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
         DebtScreensModule::registerTypes();
-        NavigationModule::registerTypes();
+        ShellModule::registerTypes();
         MainAppSlots::instance().setReduceMotion(true);
         installQmlWarningTrap();
     }

@@ -15,7 +15,7 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/main_app_slots.h"
-#include "core/routing/navigation_module.h"
+#include "features/auth/views/shell_module.h"
 #include "core/services/box_store.h"
 #include "core/services/cache_service.h"
 #include "core/services/session_identity.h"
@@ -179,7 +179,7 @@ private slots:
     void initTestCase() {
         DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
         DesignModule::registerTypes();
-        NavigationModule::registerTypes();
+        ShellModule::registerTypes();
         AuthScreensModule::registerTypes();
         InventoryScreensModule::registerTypes();
         inventory::StockScreensModule::registerTypes();

@@ -15,7 +15,7 @@
 #include "core/routing/app_router.h"
 #include "core/routing/deferred_modules.h"
 #include "core/routing/main_app_slots.h"
-#include "core/routing/navigation_module.h"
+#include "features/auth/views/shell_module.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/service_registry.h"
 #include "core/services/theme_service.h"
@@ -137,7 +137,7 @@ private slots:
     void initTestCase() {
         DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
         DesignModule::registerTypes();
-        NavigationModule::registerTypes();
+        ShellModule::registerTypes();
         AuthScreensModule::registerTypes();
         InventoryScreensModule::registerTypes();
         inventory::StockScreensModule::registerTypes();

@@ -10,6 +10,7 @@
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
+#include "core/network/session_keys.h"
 #include "core/routing/auth_guard.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_lifecycle.h"
@@ -23,6 +24,7 @@
 #include "core/services/session_store_keys.h"
 #include "core/sync/session_sync_control.h"
 #include "core/utils/error_text.h"
+#include "core/utils/json.h"
 #include "features/auth/utils/offline_password.h"
 #include "features/auth/utils/session_prompts.h"
 #include "features/notification/repo/notification_repo.h"
@@ -188,7 +190,9 @@ QString AuthController::otherOwnerRemovedMessage() {
 
 // ---- life cycle
 
-AuthController::AuthController(Clock& clock) : m_clock(clock) {}
+AuthController::AuthController(Clock& clock) : m_clock(clock) {
+    connect(this, &AuthController::tokenChanged, this, &SessionWatch::accessTokenChanged);
+}
 AuthController::~AuthController() = default;
 
 AuthController& AuthController::to() { return registry().find<AuthController>(); }
@@ -278,6 +282,28 @@ std::optional<SessionIdentity::SignedInUser> AuthController::signedInUser() cons
     if (m_currentBusiness && m_currentBusiness->id) who.currentBusinessId = m_currentBusiness->id;
     who.userBusinessId = m_currentUser->businessId;
     return who;
+}
+
+std::optional<QString> AuthController::currentRole() const {
+    if (!m_currentUser) return std::nullopt;
+    return m_currentUser->role;
+}
+
+std::optional<QString> AuthController::sessionRole() const {
+    if (m_currentUser) return m_currentUser->role;
+    SecureStorageService* keys = session_keys::store();
+    if (!keys) return std::nullopt;
+    try {
+        const auto text = keys->getString(session_key::currentUser);
+        if (!text || text->isEmpty()) return std::nullopt;
+        const Json object = json::parse(text->toStdString());
+        if (!object.is_object()) throw std::runtime_error("not an object");
+        return CurrentUser::fromJson(object).role;
+    } catch (const std::exception& error) {
+        qWarning().noquote() << QStringLiteral("GoAuthGuard: the cached user is unreadable (%1)")
+                                    .arg(QString::fromUtf8(error.what()));
+    }
+    return std::nullopt;
 }
 
 SecureStorageService* AuthController::store() const {

@@ -119,6 +119,9 @@ public:
 
     // SessionWatch / SessionIdentity
     [[nodiscard]] bool hasCurrentUser() const override { return m_currentUser.has_value(); }
+    [[nodiscard]] std::optional<QString> currentRole() const override;
+    // The signed-in user's role, else the role in the stored user record.
+    [[nodiscard]] std::optional<QString> sessionRole() const override;
     [[nodiscard]] std::optional<SignedInUser> signedInUser() const override;
 
     // ---- restore and revalidation
@@ -229,7 +232,7 @@ public:
 
 signals:
     void currentBusinessChanged();
-    // Every value the token takes (the router's refresh source listens to it).
+    // Every value the token takes; SessionWatch::accessTokenChanged follows it.
     void tokenChanged(const QString& token);
     void isLoadingChanged(bool loading);
     void errorMessageChanged();

@@ -15,7 +15,7 @@
 #include "core/utils/extensions.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/auth/utils/auth_validator.h"
+#include "core/utils/auth_validator.h"
 #include "features/auth/utils/deferred_link_service.h"
 #include "features/auth/utils/verification_errors.h"
 

@@ -7,7 +7,7 @@
 #include "core/services/secure_storage_service.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/screens/screen_navigator.h"
-#include "features/auth/utils/auth_validator.h"
+#include "core/utils/auth_validator.h"
 
 namespace pazuno {
 

@@ -9,7 +9,7 @@
 #include "core/utils/ui_utils.h"
 #include "features/auth/repo/auth_repo.h"
 #include "features/auth/screens/screen_support.h"
-#include "features/auth/utils/auth_validator.h"
+#include "core/utils/auth_validator.h"
 
 namespace pazuno {
 

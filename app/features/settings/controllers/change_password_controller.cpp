@@ -4,7 +4,7 @@
 
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/auth/utils/auth_validator.h"
+#include "core/utils/auth_validator.h"
 #include "features/settings/controllers/settings_tasks.h"
 
 namespace pazuno {

@@ -7,7 +7,7 @@
 #include "core/utils/extensions.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/auth/utils/auth_validator.h"
+#include "core/utils/auth_validator.h"
 #include "features/settings/controllers/settings_tasks.h"
 #include "features/settings/utils/profile_save_flow.h"
 #include "features/upload/controllers/upload_controller.h"

@@ -4,7 +4,7 @@
 
 #include "core/utils/role_helper.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/auth/utils/auth_validator.h"
+#include "core/utils/auth_validator.h"
 #include "features/team/controllers/team_controller.h"
 #include "features/team/widgets/common/team_brand.h"
 

@@ -7,7 +7,7 @@
 #include "core/sync/sync_debug.h"
 #include "core/utils/error_text.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/auth/utils/auth_validator.h"
+#include "core/utils/auth_validator.h"
 #include "features/auth/utils/contact_verification.h"
 #include "features/workspace/controllers/workspace_controller.h"
 

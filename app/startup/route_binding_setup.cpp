@@ -1,4 +1,4 @@
-#include "core/startup/route_binding_setup.h"
+#include "startup/route_binding_setup.h"
 
 #include "core/services/service_registry.h"
 #include "features/auth/screens/auth_screen_controllers.h"

@@ -1,4 +1,4 @@
-#include "core/startup/startup_sequence.h"
+#include "startup/startup_sequence.h"
 
 #include <QDebug>
 #include <QStandardPaths>
@@ -37,7 +37,7 @@
 #include "core/services/secure_storage_service.h"
 #include "core/services/theme_service.h"
 #include "core/startup/global_error_hooks.h"
-#include "core/startup/route_binding_setup.h"
+#include "startup/route_binding_setup.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/update/windows_update_gate.h"
 #include "core/utils/clock.h"
@@ -56,6 +56,7 @@
 #include "features/help/repo/tutorial_repository.h"
 #include "features/help/services/tutorial_service.h"
 #include "features/inventory/controllers/inventory_controller.h"
+#include "features/inventory/repo/server_catalogue_products.h"
 #include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/sales/receipts/receipt_business_logo.h"
@@ -426,7 +427,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     // The catalogue download: after the reachability service, the lease and the engine, so
     // its first run can see them; it also answers the session's refresh after a sign-in.
-    // The newest sales come with it, read and stored by the sales side.
+    // The products are read by the inventory side, the newest sales read and stored by
+    // the sales side.
+    inventory::ServerCatalogueProducts::registerSource();
     ServerRecentSales::registerSource();
     auto hydration = std::make_shared<CatalogHydrationService>(clock, boxStore);
     CatalogHydrationService::registerService(hydration);

@@ -10,7 +10,7 @@
 #include "core/services/box_store.h"
 #include "core/services/cache_service.h"
 #include "core/services/session_identity.h"
-#include "core/startup/route_binding_setup.h"
+#include "startup/route_binding_setup.h"
 #include "core/sync/sync_test_support.h"
 #include "features/auth/screens/auth_screen_controllers.h"
 #include "features/auth/screens/onboarding_controller.h"

@@ -1,4 +1,4 @@
-#include "features/auth/utils/auth_validator.h"
+#include "core/utils/auth_validator.h"
 
 #include <QRegularExpression>
 

@@ -1,10 +1,11 @@
-#include "core/startup/qml_modules.h"
+#include "startup/qml_modules.h"
 
 #include "core/routing/navigation_module.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/auth/screens/auth_screens_module.h"
+#include "features/auth/views/shell_module.h"
 #include "features/help/views/help_screens_module.h"
 #include "features/business/views/business_screens_module.h"
 #include "features/dashboard/views/dashboard_screens_module.h"
@@ -36,6 +37,7 @@ void registerApplicationQml(const QString& assetFolder) {
     TeamScreensModule::registerTypes();
     DebtScreensModule::registerTypes();
     NavigationModule::registerTypes();
+    ShellModule::registerTypes();
 }
 
 }  // namespace pazuno::startup
