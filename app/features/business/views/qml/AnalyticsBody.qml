@@ -105,6 +105,7 @@ Flickable {
                     }
                 }
                 ColumnLayout {
+                    objectName: "analyticsBreakdown"
                     Layout.fillWidth: true
                     Layout.preferredWidth: body.wide ? 4 : 1
                     Layout.alignment: Qt.AlignTop

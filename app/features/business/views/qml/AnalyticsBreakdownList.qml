@@ -13,6 +13,7 @@ ColumnLayout {
     Repeater {
         model: list.days
         PazunoCard {
+            objectName: "breakdownDay"
             required property var modelData
             Layout.fillWidth: true
             implicitHeight: row.implicitHeight + 2 * padding
@@ -28,6 +29,7 @@ ColumnLayout {
                 ColumnLayout {
                     spacing: 2
                     PazunoMoney {
+                        objectName: "dayRevenue"
                         Layout.alignment: Qt.AlignRight
                         amount: modelData.revenue
                         hideable: true

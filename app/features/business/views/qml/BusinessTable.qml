@@ -72,6 +72,7 @@ PazunoCard {
             model: table.rows
             Item {
                 id: rowItem
+                objectName: "tableRow"
                 required property var modelData
                 required property int index
                 width: body.width
