@@ -176,9 +176,9 @@ int writeReceipts(const QString& output) {
 }
 
 // The dashboard and business pages start from fresh controllers, with the server answering
-// as the page's name asks: "-loading" never answers, "-locked" refuses (403), "-error"
-// fails (500) over an empty cache, "-empty" answers with nothing to show. Faults of the
-// page before are gone.
+// as the page's name asks: "-loading" never answers and "-error" fails (500), both over
+// an empty cache; "-locked" refuses (403), "-empty" answers with nothing to show. Faults
+// of the page before are gone.
 void prepareBusinessPage(const QByteArray& name, test::FakeApiServer& server, BoxStore& boxes) {
     server.clearFaults();
     registry().remove<DashboardController>();
@@ -205,8 +205,8 @@ void prepareBusinessPage(const QByteArray& name, test::FakeApiServer& server, Bo
                     : name.startsWith("referrals")
                         ? R"({"success":true,"data":{"referralCode":"E9B77D7D","stats":{"totalReferred":0},"referrals":[]}})"
                         : R"({"success":true,"data":{"totalRevenue":0,"totalProfit":0,"totalSales":0,"salesByDate":[]}})"});
-    // A failed load shows what is held: nothing, for the failure's own page.
-    if (name.endsWith("-error")) {
+    // A failed or a first load shows what is held: nothing, for those pages.
+    if (name.endsWith("-error") || name.endsWith("-loading")) {
         const char* box = dashboard                      ? CacheService::dashboardBox
                           : name.startsWith("referrals") ? CacheService::referralsBox
                                                          : nullptr;

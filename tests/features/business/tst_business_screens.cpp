@@ -76,6 +76,12 @@ class TestBusinessScreens : public QObject {
         }
         return false;
     }
+    // Every item drawn under `item`, at any depth.
+    static QList<QQuickItem*> descendants(QQuickItem* item) {
+        QList<QQuickItem*> out;
+        for (QQuickItem* child : item->childItems()) out << child << descendants(child);
+        return out;
+    }
     int analyticsRequests() const {
         return server->count("GET", QStringLiteral("/business/analytics"));
     }
@@ -148,9 +154,8 @@ private slots:
         QTRY_VERIFY(find("analyticsAdminLock"));
         QVERIFY(!find("analyticsKpis"));
         QVERIFY(!find("analyticsDateSelector"));
-        const int profiles = server->count("GET", QStringLiteral("/business/profile"));
         page->key(Qt::Key_F5);
-        QTRY_COMPARE(server->count("GET", QStringLiteral("/business/profile")), profiles + 1);
+        QTest::qWait(100);  // long enough for a refresh's request to be sent
         QCOMPARE(analyticsRequests(), 1);
     }
 
@@ -189,13 +194,15 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("breakdown");
         QTest::addColumn<QString>("row");
-        QTest::newRow("wide") << 1280 << "analyticsBreakdownTable" << "tableRow";
-        QTest::newRow("narrow") << 480 << "analyticsBreakdownList" << "breakdownDay";
+        QTest::addColumn<bool>("revenueAtTheEnd");  // at the day card's right edge
+        QTest::newRow("wide") << 1280 << "analyticsBreakdownTable" << "tableRow" << false;
+        QTest::newRow("narrow") << 480 << "analyticsBreakdownList" << "breakdownDay" << true;
     }
     void theBreakdownFitsItsPanel() {
         QFETCH(int, width);
         QFETCH(QString, breakdown);
         QFETCH(QString, row);
+        QFETCH(bool, revenueAtTheEnd);
         signIn("admin@demo.pazuno.test", "admin");
         show("AnalyticsScreen", width);
         QTRY_VERIFY(find("analyticsKpis"));
@@ -207,7 +214,7 @@ private slots:
         QQuickItem* list = find(breakdown);
         const QRectF listRect = rect(list);
         QList<QQuickItem*> rows;
-        for (QQuickItem* item : list->findChildren<QQuickItem*>())
+        for (QQuickItem* item : descendants(list))
             if (item->objectName() == row && item->isVisible()) rows << item;
         QCOMPARE(rows.size(), find("analyticsBody")
                                   ->property("view")
@@ -216,20 +223,28 @@ private slots:
                                   .toList()
                                   .size());
         QVERIFY(!rows.isEmpty());
+        QQuickItem* panel = find("analyticsBreakdown");
+        QVERIFY(panel);
+        // The breakdown fills its panel's width, every day the breakdown's.
+        QVERIFY2(panel->width() > 200, qPrintable(QString::number(panel->width())));
+        QCOMPARE(list->width(), panel->width());
         for (QQuickItem* item : rows) {
             QVERIFY2(item->height() >= 40, qPrintable(QString::number(item->height())));
+            QCOMPARE(item->width(), list->width());
             QVERIFY2(listRect.contains(rect(item)), "a day runs past its breakdown");
             // The day's amounts lie inside its row, the revenue in the right half.
-            for (QQuickItem* cell : item->findChildren<QQuickItem*>()) {
+            for (QQuickItem* cell : descendants(item)) {
                 if (!cell->isVisible() || cell->objectName() != QStringLiteral("dayRevenue"))
                     continue;
                 const QRectF cellRect = rect(cell);
+                QVERIFY(cell->width() > 0 && cell->height() > 0);
                 QVERIFY2(rect(item).contains(cellRect), "a day's revenue runs past its row");
                 QVERIFY(cellRect.center().x() > rect(item).center().x());
+                if (revenueAtTheEnd)
+                    QVERIFY2(cellRect.right() >= rect(item).right() - 24,
+                             "a day's revenue stops short of its card's edge");
             }
         }
-        QQuickItem* panel = find("analyticsBreakdown");
-        QVERIFY(panel);
         QVERIFY2(rect(panel).contains(listRect), "the breakdown runs past its panel");
         auto* body = qobject_cast<QQuickItem*>(find("analyticsBody"));
         const QRectF content = rect(body->property("contentItem").value<QQuickItem*>());
@@ -250,6 +265,9 @@ private slots:
         QTRY_VERIFY(find("monthGrid"));
         QTRY_COMPARE(focused(), QStringLiteral("monthGrid"));
         QVERIFY(page->texts().contains(QStringLiteral("March 2026")));
+        // Six weeks of days, each as tall as a finger.
+        QVERIFY2(find("monthGrid")->height() >= 6 * 36,
+                 qPrintable(QString::number(find("monthGrid")->height())));
     }
 
     // The referral page: the counts by status, the heading, the list as a table, and

@@ -114,6 +114,10 @@ Popup {
             id: grid
             objectName: "monthGrid"
             Layout.fillWidth: true
+            // Six weeks of days 36 high: the layout is told, as it cannot read the height
+            // of days not yet made.
+            Layout.preferredHeight: 6 * 36 + 5 * spacing
+            spacing: 4
             locale: Qt.locale("en_GB")
             month: picker.shownMonth.getMonth()
             year: picker.shownMonth.getFullYear()
