@@ -198,9 +198,10 @@ int writeReceipts(const QString& output) {
 }
 
 // The dashboard and business pages start from fresh controllers, with the server answering
-// as the page's name asks: "-loading" never answers, "-locked" refuses (403), "-error"
-// fails (500), "-empty" answers with nothing to show. Faults of the page before are gone.
-void prepareBusinessPage(const QByteArray& name, test::FakeApiServer& server) {
+// as the page's name asks: "-loading" never answers and "-error" fails (500), both over
+// an empty cache; "-locked" refuses (403), "-empty" answers with nothing to show. Faults
+// of the page before are gone.
+void prepareBusinessPage(const QByteArray& name, test::FakeApiServer& server, BoxStore& boxes) {
     server.clearFaults();
     registry().remove<DashboardController>();
     registry().remove<BusinessController>();
@@ -223,7 +224,16 @@ void prepareBusinessPage(const QByteArray& name, test::FakeApiServer& server) {
                 .body =
                     dashboard
                         ? R"({"success":true})"
+                    : name.startsWith("referrals")
+                        ? R"({"success":true,"data":{"referralCode":"E9B77D7D","stats":{"totalReferred":0},"referrals":[]}})"
                         : R"({"success":true,"data":{"totalRevenue":0,"totalProfit":0,"totalSales":0,"salesByDate":[]}})"});
+    // A failed or a first load shows what is held: nothing, for those pages.
+    if (name.endsWith("-error") || name.endsWith("-loading")) {
+        const char* box = dashboard                      ? CacheService::dashboardBox
+                          : name.startsWith("referrals") ? CacheService::referralsBox
+                                                         : nullptr;
+        if (box) test::await(test::await(boxes.open(QString::fromLatin1(box)))->clear());
+    }
 }
 
 }  // namespace
@@ -538,7 +548,7 @@ int main(int argc, char** argv) {
         }
         for (const char* prefix : {"dashboard", "business", "analytics", "referrals"})
             if (signedIn && QByteArray(page.name).startsWith(prefix))
-                prepareBusinessPage(page.name, *session.server);
+                prepareBusinessPage(page.name, *session.server, boxes);
         // Each team page loads the team afresh; for the pages of the empty, failed, loading
         // and saving states the local API's answer to the list, the activity or the save is
         // made so (a held answer is let go, failed, before the next page).

@@ -288,11 +288,17 @@ inline constexpr std::array pages = {
          "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 900 }"},
     Page{"dashboard-locked",
          "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 800 }"},
+    // A failed first load with nothing held: zero figures, no failure text.
+    Page{"dashboard-error",
+         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 900 }"},
     // The business profile of the demo shop (editable for its administrator), and while
     // the profile is still on its way.
     Page{"business-profile",
          "import QtQuick\nimport Pazuno.Business\nBusinessProfileScreen { implicitHeight: 1300 }"},
     Page{"business-profile-loading",
+         "import QtQuick\nimport Pazuno.Business\nBusinessProfileScreen { implicitHeight: 1300 }"},
+    // A failed fetch: the session business's values, nothing of its own.
+    Page{"business-profile-error",
          "import QtQuick\nimport Pazuno.Business\nBusinessProfileScreen { implicitHeight: 1300 }"},
     // Sales analytics: the last 30 days, a range without sales, a failed and a running
     // load, and the overlay that stands for everything to anyone but an administrator.
@@ -316,11 +322,24 @@ inline constexpr std::array pages = {
          "import QtQuick\nimport Pazuno.Business\nReferralScreen { implicitHeight: 800 }"},
     Page{"referrals",
          "import QtQuick\nimport Pazuno.Business\nReferralScreen { implicitHeight: 1000 }"},
+    // Referrals: a code nobody has used yet, and a refused load.
+    Page{"referrals-empty",
+         "import QtQuick\nimport Pazuno.Business\nReferralScreen { implicitHeight: 900 }"},
+    Page{"referrals-locked",
+         "import QtQuick\nimport Pazuno.Business\nReferralScreen { implicitHeight: 800 }"},
     // The analytics date picker, opened on 5 March 2026 for the start of the range.
     Page{"analytics-date-picker",
          "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Business\nRectangle { "
          "implicitHeight: 800; color: Theme.colors.background\n AnalyticsDatePicker { "
          "lastDay: '2026-03-20'; Component.onCompleted: openFor('start', '2026-03-05') } }"},
+    // The analytics page with the date picker opened from its "From" chip.
+    Page{"analytics-picking",
+         "import QtQuick\nimport Pazuno.Business\nAnalyticsScreen { id: s; implicitHeight: 800\n"
+         "function named(item, name) { if (item.objectName === name) return item\n"
+         "for (let i = 0; i < item.children.length; ++i) { const found = named(item.children[i], "
+         "name); if (found) return found }\nreturn null }\n"
+         "Timer { interval: 100; running: true; onTriggered: { const chip = s.named(s, "
+         "'fromChip'); if (chip) chip.clicked() } } }"},
     // The demo shop's team to its owner: the table beside the selected member (wide) or
     // the cards (narrow); a member's own page; the add dialog and the edit dialog; the
     // list empty, failed and loading (the local API answers so for those pages).

@@ -76,6 +76,12 @@ class TestBusinessScreens : public QObject {
         }
         return false;
     }
+    // Every item drawn under `item`, at any depth.
+    static QList<QQuickItem*> descendants(QQuickItem* item) {
+        QList<QQuickItem*> out;
+        for (QQuickItem* child : item->childItems()) out << child << descendants(child);
+        return out;
+    }
     int analyticsRequests() const {
         return server->count("GET", QStringLiteral("/business/analytics"));
     }
@@ -133,6 +139,26 @@ private slots:
         QCOMPARE(analyticsRequests(), 0);
     }
 
+    // An administrator whose role is taken away while the analytics page is open sees only
+    // the lock overlay from then on; a refresh asks for no figures.
+    void theAnalyticsPageLocksWhenTheRoleGoes() {
+        signIn("admin@demo.pazuno.test", "admin");
+        show("AnalyticsScreen");
+        QTRY_VERIFY(find("analyticsKpis"));
+        QCOMPARE(analyticsRequests(), 1);
+        Json user = userJson("u1", shop.businessId.toUtf8().constData(), "manager");
+        user["uid"] = api->accountId(QStringLiteral("admin@demo.pazuno.test")).toStdString();
+        server->route("GET", QStringLiteral("/auth/account/profile"),
+                      FakeResponse::ok(Json{{"profile", user}}));
+        QVERIFY(await(registry().find<AuthController>().refreshProfile()).isSuccess());
+        QTRY_VERIFY(find("analyticsAdminLock"));
+        QVERIFY(!find("analyticsKpis"));
+        QVERIFY(!find("analyticsDateSelector"));
+        page->key(Qt::Key_F5);
+        QTest::qWait(100);  // long enough for a refresh's request to be sent
+        QCOMPARE(analyticsRequests(), 1);
+    }
+
     // An administrator sees the three figures, the chart and the breakdown; the "From"
     // chip opens the picker, the arrows move the day and Enter picks it: the range is
     // asked for again from that day.
@@ -159,6 +185,89 @@ private slots:
                                   .query.value("startDate");
         QCOMPARE(QDate::fromString(after, Qt::ISODate),
                  QDate::fromString(before, Qt::ISODate).addDays(1));
+    }
+
+    // The breakdown beside (wide) or under (narrow) the chart: every day's row lies inside
+    // the table or list, that inside its panel, and the panel inside the page's scrolling
+    // content, so nothing is drawn outside what scrolls into view.
+    void theBreakdownFitsItsPanel_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("breakdown");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("revenueAtTheEnd");  // at the day card's right edge
+        QTest::newRow("wide") << 1280 << "analyticsBreakdownTable" << "tableRow" << false;
+        QTest::newRow("narrow") << 480 << "analyticsBreakdownList" << "breakdownDay" << true;
+    }
+    void theBreakdownFitsItsPanel() {
+        QFETCH(int, width);
+        QFETCH(QString, breakdown);
+        QFETCH(QString, row);
+        QFETCH(bool, revenueAtTheEnd);
+        signIn("admin@demo.pazuno.test", "admin");
+        show("AnalyticsScreen", width);
+        QTRY_VERIFY(find("analyticsKpis"));
+        QTRY_VERIFY(find(breakdown));
+        QTest::qWait(50);
+        const auto rect = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QQuickItem* list = find(breakdown);
+        const QRectF listRect = rect(list);
+        QList<QQuickItem*> rows;
+        for (QQuickItem* item : descendants(list))
+            if (item->objectName() == row && item->isVisible()) rows << item;
+        QCOMPARE(rows.size(), find("analyticsBody")
+                                  ->property("view")
+                                  .value<QObject*>()
+                                  ->property("days")
+                                  .toList()
+                                  .size());
+        QVERIFY(!rows.isEmpty());
+        QQuickItem* panel = find("analyticsBreakdown");
+        QVERIFY(panel);
+        // The breakdown fills its panel's width, every day the breakdown's.
+        QVERIFY2(panel->width() > 200, qPrintable(QString::number(panel->width())));
+        QCOMPARE(list->width(), panel->width());
+        for (QQuickItem* item : rows) {
+            QVERIFY2(item->height() >= 40, qPrintable(QString::number(item->height())));
+            QCOMPARE(item->width(), list->width());
+            QVERIFY2(listRect.contains(rect(item)), "a day runs past its breakdown");
+            // The day's amounts lie inside its row, the revenue in the right half.
+            for (QQuickItem* cell : descendants(item)) {
+                if (!cell->isVisible() || cell->objectName() != QStringLiteral("dayRevenue"))
+                    continue;
+                const QRectF cellRect = rect(cell);
+                QVERIFY(cell->width() > 0 && cell->height() > 0);
+                QVERIFY2(rect(item).contains(cellRect), "a day's revenue runs past its row");
+                QVERIFY(cellRect.center().x() > rect(item).center().x());
+                if (revenueAtTheEnd)
+                    QVERIFY2(cellRect.right() >= rect(item).right() - 24,
+                             "a day's revenue stops short of its card's edge");
+            }
+        }
+        QVERIFY2(rect(panel).contains(listRect), "the breakdown runs past its panel");
+        auto* body = qobject_cast<QQuickItem*>(find("analyticsBody"));
+        const QRectF content = rect(body->property("contentItem").value<QQuickItem*>());
+        const QRectF scrolled(content.topLeft(),
+                              QSizeF(body->width(), body->property("contentHeight").toReal()));
+        QVERIFY2(scrolled.contains(rect(panel)), "the breakdown runs past the page's content");
+    }
+
+    // Asked to open while its page is still being built, the picker opens once the page
+    // is shown (no warning of a missing window), on the asked month, with the keyboard on
+    // the days.
+    void theDatePickerOpensOnceItsPageIsShown() {
+        const QString error = page->show(
+            "import QtQuick\nimport Pazuno.Business\nItem { AnalyticsDatePicker { lastDay: "
+            "'2026-03-20'; Component.onCompleted: openFor('start', '2026-03-05') } }",
+            QSize(480, 900));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QTRY_VERIFY(find("monthGrid"));
+        QTRY_COMPARE(focused(), QStringLiteral("monthGrid"));
+        QVERIFY(page->texts().contains(QStringLiteral("March 2026")));
+        // Six weeks of days, each as tall as a finger.
+        QVERIFY2(find("monthGrid")->height() >= 6 * 36,
+                 qPrintable(QString::number(find("monthGrid")->height())));
     }
 
     // The referral page: the counts by status, the heading, the list as a table, and

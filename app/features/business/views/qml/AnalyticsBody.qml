@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
 
@@ -9,6 +8,9 @@ import Pazuno.Kit
 // by side; narrow: the chart above the day cards; "No sales in these dates" when the range
 // has no day). Anyone else sees only the lock overlay. Pulling down past the top asks
 // for a refresh.
+//
+// Placed with positioners and explicit widths, not nested layouts: the table's and the day
+// cards' heights follow the widths given here, which a layout would read too early.
 Flickable {
     id: body
     objectName: "analyticsBody"
@@ -17,7 +19,7 @@ Flickable {
     signal refreshRequested()
 
     contentWidth: width
-    contentHeight: Math.max(height, column.implicitHeight + 48)
+    contentHeight: Math.max(height, column.height + 48)
     clip: true
     boundsBehavior: Flickable.DragOverBounds
     onDragEnded: if (contentY < -72 && body.view.isAdmin) body.refreshRequested()
@@ -28,7 +30,7 @@ Flickable {
         height: body.height
     }
 
-    ColumnLayout {
+    Column {
         id: column
         visible: body.view.isAdmin
         width: Math.min(1100, body.width - (body.wide ? 48 : 32))
@@ -36,20 +38,19 @@ Flickable {
         y: 20
         spacing: 20
 
-        AnalyticsDateSelector { Layout.fillWidth: true; view: body.view }
+        AnalyticsDateSelector { width: parent.width; view: body.view }
 
         PazunoSkeletonBox {
             objectName: "analyticsSkeleton"
             visible: body.view.state === "loading"
-            Layout.fillWidth: true
+            width: parent.width
             boxHeight: 320
             cornerRadius: 18
         }
         PazunoEmptyState {
             objectName: "analyticsError"
             visible: body.view.state === "error"
-            Layout.fillWidth: true
-            Layout.preferredHeight: implicitHeight
+            width: parent.width
             interactive: false
             error: true
             title: "Analytics didn't load"
@@ -63,56 +64,58 @@ Flickable {
         PazunoEmptyState {
             objectName: "analyticsEmpty"
             visible: body.view.state === "empty"
-            Layout.fillWidth: true
-            Layout.preferredHeight: implicitHeight
+            width: parent.width
             interactive: false
             title: "No sales yet"
             message: "Record a sale to see your analytics here."
             icon: "insights"
         }
 
-        ColumnLayout {
+        AnalyticsKpiSection {
             visible: body.view.state === "ready"
-            Layout.fillWidth: true
-            spacing: 20
-            AnalyticsKpiSection { Layout.fillWidth: true; view: body.view }
-            PazunoEmptyState {
-                objectName: "analyticsNoDays"
-                visible: body.view.days.length === 0
-                Layout.fillWidth: true
-                Layout.preferredHeight: implicitHeight
-                interactive: false
-                title: "No sales in these dates"
-                message: "Pick other dates, or record a sale to see it here."
-                icon: "insights"
+            width: parent.width
+            view: body.view
+        }
+        PazunoEmptyState {
+            objectName: "analyticsNoDays"
+            visible: body.view.state === "ready" && body.view.days.length === 0
+            width: parent.width
+            interactive: false
+            title: "No sales in these dates"
+            message: "Pick other dates, or record a sale to see it here."
+            icon: "insights"
+        }
+        // Wide: the chart (5 parts) beside the breakdown (4 parts), 24 apart, tops aligned;
+        // narrow: the chart above the breakdown, 20 apart.
+        Item {
+            id: figures
+            visible: body.view.state === "ready" && body.view.days.length > 0
+            width: parent.width
+            height: body.wide ? Math.max(chartPanel.height, breakdownPanel.height)
+                              : chartPanel.height + 20 + breakdownPanel.height
+            readonly property real chartWidth: body.wide ? (width - 24) * 5 / 9 : width
+
+            Column {
+                id: chartPanel
+                width: figures.chartWidth
+                spacing: 12
+                KitText { text: "Revenue and profit"; textStyle: Theme.text.titleMedium; weight: Font.Bold; color: Theme.colors.textPrimary }
+                PazunoCard {
+                    width: parent.width
+                    implicitHeight: lineChart.implicitHeight + 2 * padding
+                    AnalyticsLineChart { id: lineChart; width: parent.width; days: body.view.days; tall: body.wide }
+                }
             }
-            GridLayout {
-                visible: body.view.days.length > 0
-                Layout.fillWidth: true
-                columns: body.wide ? 2 : 1
-                columnSpacing: 24
-                rowSpacing: 12
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: body.wide ? 5 : 1
-                    Layout.alignment: Qt.AlignTop
-                    spacing: 12
-                    KitText { text: "Revenue and profit"; textStyle: Theme.text.titleMedium; weight: Font.Bold; color: Theme.colors.textPrimary }
-                    PazunoCard {
-                        Layout.fillWidth: true
-                        implicitHeight: lineChart.implicitHeight + 2 * padding
-                        AnalyticsLineChart { id: lineChart; width: parent.width; days: body.view.days; tall: body.wide }
-                    }
-                }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: body.wide ? 4 : 1
-                    Layout.alignment: Qt.AlignTop
-                    spacing: 12
-                    KitText { text: "Daily breakdown"; textStyle: Theme.text.titleMedium; weight: Font.Bold; color: Theme.colors.textPrimary }
-                    AnalyticsBreakdownTable { visible: body.wide; Layout.fillWidth: true; rows: body.view.days }
-                    AnalyticsBreakdownList { visible: !body.wide; Layout.fillWidth: true; days: body.view.days }
-                }
+            Column {
+                id: breakdownPanel
+                objectName: "analyticsBreakdown"
+                x: body.wide ? figures.chartWidth + 24 : 0
+                y: body.wide ? 0 : chartPanel.height + 20
+                width: body.wide ? figures.width - x : figures.width
+                spacing: 12
+                KitText { text: "Daily breakdown"; textStyle: Theme.text.titleMedium; weight: Font.Bold; color: Theme.colors.textPrimary }
+                AnalyticsBreakdownTable { visible: body.wide; width: parent.width; rows: body.view.days }
+                AnalyticsBreakdownList { visible: !body.wide; width: parent.width; days: body.view.days }
             }
         }
     }

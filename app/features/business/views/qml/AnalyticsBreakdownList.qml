@@ -1,11 +1,11 @@
 import QtQuick
-import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
 
 // The narrow breakdown: one card per day, 8 apart: the date and its count of sales at the
-// left, revenue and "Profit: " at the right.
-ColumnLayout {
+// left, revenue and "Profit: " at the right edge. Placed with anchors inside the width the
+// list is given, so each card is as tall as what it shows.
+Column {
     id: list
     objectName: "analyticsBreakdownList"
     required property var days
@@ -13,33 +13,52 @@ ColumnLayout {
     Repeater {
         model: list.days
         PazunoCard {
+            id: card
+            objectName: "breakdownDay"
             required property var modelData
-            Layout.fillWidth: true
-            implicitHeight: row.implicitHeight + 2 * padding
-            RowLayout {
-                id: row
+            width: list.width
+            implicitHeight: Math.max(dayColumn.implicitHeight, amountColumn.implicitHeight) + 2 * padding
+            Item {
                 width: parent.width
-                ColumnLayout {
-                    Layout.fillWidth: true
+                height: Math.max(dayColumn.implicitHeight, amountColumn.implicitHeight)
+                Column {
+                    id: dayColumn
+                    anchors.left: parent.left
+                    anchors.right: amountColumn.left
+                    anchors.rightMargin: 12
+                    anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
-                    KitText { text: modelData.shortDate; weight: Font.DemiBold; color: Theme.colors.textPrimary }
-                    KitText { text: modelData.countText; textStyle: Theme.text.bodySmall; color: Theme.colors.textMuted }
+                    KitText { width: parent.width; text: card.modelData.shortDate; weight: Font.DemiBold; color: Theme.colors.textPrimary; elide: Text.ElideRight }
+                    KitText { width: parent.width; text: card.modelData.countText; textStyle: Theme.text.bodySmall; color: Theme.colors.textMuted; elide: Text.ElideRight }
                 }
-                ColumnLayout {
+                Column {
+                    id: amountColumn
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
                     PazunoMoney {
-                        Layout.alignment: Qt.AlignRight
-                        amount: modelData.revenue
+                        objectName: "dayRevenue"
+                        anchors.right: parent.right
+                        amount: card.modelData.revenue
                         hideable: true
+                        ellipsize: false
                         font.weight: Font.DemiBold
                         color: Theme.colors.textPrimary
                     }
                     Row {
-                        Layout.alignment: Qt.AlignRight
-                        KitText { text: "Profit: "; textStyle: Theme.text.bodySmall; color: Theme.colors.success }
+                        anchors.right: parent.right
+                        spacing: 4
+                        KitText {
+                            anchors.baseline: profit.baseline
+                            text: "Profit: "
+                            textStyle: Theme.text.bodySmall
+                            color: Theme.colors.success
+                        }
                         PazunoMoney {
-                            amount: modelData.profit
+                            id: profit
+                            amount: card.modelData.profit
                             hideable: true
+                            ellipsize: false
                             textStyle: Theme.text.bodySmall
                             color: Theme.colors.success
                         }

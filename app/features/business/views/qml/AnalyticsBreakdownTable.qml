@@ -25,6 +25,7 @@ BusinessTable {
             color: Theme.colors.textPrimary
         }
         PazunoMoney {
+            objectName: "dayRevenue"
             x: table.cellX(2); width: table.cellWidth(2)
             anchors.verticalCenter: parent.verticalCenter
             amount: parent.parent.modelData.revenue

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
 
@@ -24,23 +23,33 @@ AbstractButton {
         border.color: Theme.colors.border
         KitFocusRing { shown: chip.visualFocus; radius: Theme.ext.radiusMd; inset: -2 }
     }
-    contentItem: RowLayout {
-        spacing: 10
+    // The icon at the left edge, the label and the date beside it, flush left.
+    contentItem: Item {
+        implicitWidth: badge.width + 10 + texts.implicitWidth
+        implicitHeight: Math.max(badge.height, texts.implicitHeight)
         Rectangle {
-            implicitWidth: 34; implicitHeight: 34; radius: 9
+            id: badge
+            width: 34; height: 34; radius: 9
+            anchors.verticalCenter: parent.verticalCenter
             color: Kit.alpha(Theme.colors.brand, 0.12)
             PazunoIcon { anchors.centerIn: parent; name: "calendar"; size: 18; color: Theme.colors.brand }
         }
-        ColumnLayout {
-            Layout.fillWidth: true
+        Column {
+            id: texts
+            anchors.left: badge.right
+            anchors.leftMargin: 10
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
             spacing: 2
-            KitText { text: chip.label; textStyle: Theme.text.labelSmall; color: Theme.colors.textMuted }
+            KitText { width: parent.width; text: chip.label; textStyle: Theme.text.labelSmall; color: Theme.colors.textMuted; elide: Text.ElideRight }
             KitText {
                 objectName: "chipDate"
+                width: parent.width
                 text: chip.dateText
                 textStyle: Theme.text.bodyLarge
                 weight: Font.DemiBold
                 color: Theme.colors.textPrimary
+                elide: Text.ElideRight
             }
         }
     }

@@ -7,7 +7,8 @@ import Pazuno.Kit
 
 // The date picker of the analytics chips: one month at a time, days from firstDay to
 // lastDay. The arrows move the marked day (a month's edge turns the page), Space or Enter
-// picks it, as does a click; Esc or "Cancel" picks nothing.
+// picks it, as does a click; Esc or "Cancel" picks nothing. Asked to open before its item
+// is in a window (a page still being built), it opens once the item gets one.
 Popup {
     id: picker
     objectName: "analyticsDatePicker"
@@ -18,6 +19,9 @@ Popup {
     property string which: "start"
     property date shownMonth: new Date()
     property string cursor: ""
+    // Asked to open and not yet closed; shown while its item is in a window.
+    property bool wanted: false
+    readonly property bool inWindow: parent !== null && parent.Window.window !== null
     signal picked(string which, string day)
 
     modal: true
@@ -27,7 +31,8 @@ Popup {
     padding: 16
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onOpened: { RefreshScopes.modalOpened(picker.contentItem); grid.forceActiveFocus() }
-    onClosed: RefreshScopes.modalClosed(picker.contentItem)
+    onClosed: { wanted = false; RefreshScopes.modalClosed(picker.contentItem) }
+    onInWindowChanged: if (wanted && inWindow && !opened) open()
 
     function iso(d) { return Qt.formatDate(d, "yyyy-MM-dd") }
     // end: "start" or "end"; day: the chip's date, YYYY-MM-DD.
@@ -36,7 +41,8 @@ Popup {
         cursor = day
         const d = new Date(day + "T00:00:00")
         shownMonth = new Date(d.getFullYear(), d.getMonth(), 1)
-        open()
+        wanted = true
+        if (inWindow) open()
     }
     function allowed(day) { return day >= firstDay && day <= lastDay }
     function choose(day) {
@@ -108,6 +114,10 @@ Popup {
             id: grid
             objectName: "monthGrid"
             Layout.fillWidth: true
+            // Six weeks of days 36 high: the layout is told, as it cannot read the height
+            // of days not yet made.
+            Layout.preferredHeight: 6 * 36 + 5 * spacing
+            spacing: 4
             locale: Qt.locale("en_GB")
             month: picker.shownMonth.getMonth()
             year: picker.shownMonth.getFullYear()

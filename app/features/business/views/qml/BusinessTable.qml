@@ -13,8 +13,8 @@ PazunoCard {
     property var rows: []
     property string emptyText: "Nothing to show yet."
     property Component rowDelegate: null
-    readonly property real margin: 20
-    readonly property real gap: 16
+    readonly property real margin: 16
+    readonly property real gap: 12
     readonly property real totalWeight: {
         let total = 0
         for (let i = 0; i < columns.length; ++i) total += (weights[i] || 1)
@@ -72,6 +72,7 @@ PazunoCard {
             model: table.rows
             Item {
                 id: rowItem
+                objectName: "tableRow"
                 required property var modelData
                 required property int index
                 width: body.width

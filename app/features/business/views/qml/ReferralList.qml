@@ -19,7 +19,7 @@ Item {
         visible: list.table
         width: parent.width
         columns: ["Business", "Status", "Joined", "Converted"]
-        weights: [1.6, 1.1, 1, 1]
+        weights: [1.4, 1.1, 1.1, 1.1]
         rows: list.items
         emptyText: "No referrals yet."
         rowDelegate: Item {
@@ -43,12 +43,14 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: parent.parent.modelData.joined !== "" ? parent.parent.modelData.joined : "—"
                 color: Theme.colors.textPrimary
+                elide: Text.ElideRight
             }
             KitText {
                 x: dataTable.cellX(3); width: dataTable.cellWidth(3)
                 anchors.verticalCenter: parent.verticalCenter
                 text: parent.parent.modelData.converted !== "" ? parent.parent.modelData.converted : "—"
                 color: Theme.colors.textPrimary
+                elide: Text.ElideRight
             }
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
 
@@ -8,6 +7,10 @@ import Pazuno.Kit
 // (wide) the first three in a left column of three fifths and the recent sales in a right
 // one of two fifths. A refused load shows only the administrators-only card. Pulling the
 // page down past its top asks for a refresh.
+//
+// Placed with positioners and explicit widths, not nested layouts: the notice's, the
+// chart's and the recent sales' heights follow the widths given here, which a layout would
+// read before it knew them.
 Flickable {
     id: body
     objectName: "dashboardBody"
@@ -16,29 +19,34 @@ Flickable {
     signal refreshRequested()
 
     contentWidth: width
-    contentHeight: column.implicitHeight + 24 + 100
+    contentHeight: column.height + 24 + 100
     clip: true
     boundsBehavior: Flickable.DragOverBounds
     onDragEnded: if (contentY < -72) body.refreshRequested()
 
-    ColumnLayout {
+    Column {
         id: column
         width: Math.min(1100, body.width - (body.wide ? 48 : 32))
         x: (body.width - width) / 2
         y: 24
         spacing: 20
 
-        DashboardAdminLockCard {
+        Item {
             visible: body.view.showsAdminLock
-            Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 48
-            Layout.preferredWidth: Math.min(460, column.width)
+            width: parent.width
+            height: lockCard.height + 48
+            DashboardAdminLockCard {
+                id: lockCard
+                y: 48
+                width: Math.min(460, column.width)
+                x: (parent.width - width) / 2
+            }
         }
 
         KitText {
             objectName: "dashboardGreeting"
             visible: !body.view.showsAdminLock
-            Layout.fillWidth: true
+            width: parent.width
             text: body.view.greeting
             textStyle: Theme.text.headlineSmall
             font.family: Theme.headingFamily
@@ -47,37 +55,38 @@ Flickable {
             elide: Text.ElideRight
         }
 
-        GridLayout {
+        // Wide: figures, notice and chart (three fifths) beside the recent sales (two
+        // fifths), 24 apart, tops aligned; narrow: the recent sales under the rest.
+        Item {
+            id: panels
             visible: !body.view.showsAdminLock
-            Layout.fillWidth: true
-            columns: body.wide ? 2 : 1
-            columnSpacing: 24
-            rowSpacing: 20
+            width: parent.width
+            height: body.wide ? Math.max(mainPanel.height, sidePanel.height)
+                              : mainPanel.height + (sidePanel.height > 0 ? 20 + sidePanel.height : 0)
+            readonly property real mainWidth: body.wide ? (width - 24) * 3 / 5 : width
 
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.preferredWidth: body.wide ? (column.width - 24) * 3 / 5 : column.width
-                Layout.maximumWidth: Layout.preferredWidth
-                Layout.alignment: Qt.AlignTop
+            Column {
+                id: mainPanel
+                width: panels.mainWidth
                 spacing: 20
 
-                ColumnLayout {
+                Column {
                     objectName: "figuresSkeleton"
                     visible: body.view.firstLoad
-                    Layout.fillWidth: true
+                    width: parent.width
                     spacing: 16
-                    PazunoSkeletonBox { Layout.fillWidth: true; boxHeight: 150; cornerRadius: 18 }
-                    PazunoSkeletonGrid { Layout.fillWidth: true }
+                    PazunoSkeletonBox { width: parent.width; boxHeight: 150; cornerRadius: 18 }
+                    PazunoSkeletonGrid { width: parent.width }
                 }
                 SummaryCard {
                     visible: !body.view.firstLoad
-                    Layout.fillWidth: true
+                    width: parent.width
                     view: body.view
                 }
                 PazunoInfoCard {
                     objectName: "lowStockNotice"
                     visible: body.view.lowStockCount >= 1
-                    Layout.fillWidth: true
+                    width: parent.width
                     kind: "warning"
                     title: Kit.tr("Low stock", "Kaya sun kusa ƙarewa")
                     message: body.view.lowStockMessage
@@ -86,14 +95,14 @@ Flickable {
                     onAction: body.view.open("/inventory/low-stock", true)
                 }
                 KitText {
-                    Layout.fillWidth: true
+                    width: parent.width
                     text: Kit.tr("Sales this week", "Cinikan wannan makon")
                     textStyle: Theme.text.titleMedium
                     weight: Font.Bold
                     color: Theme.colors.textPrimary
                 }
                 PazunoCard {
-                    Layout.fillWidth: true
+                    width: parent.width
                     implicitHeight: weekChart.implicitHeight + 2 * padding
                     SalesChartWidget {
                         id: weekChart
@@ -105,19 +114,21 @@ Flickable {
                 }
             }
 
-            ColumnLayout {
-                Layout.fillWidth: true
-                Layout.alignment: Qt.AlignTop
+            Column {
+                id: sidePanel
+                x: body.wide ? panels.mainWidth + 24 : 0
+                y: body.wide ? 0 : mainPanel.height + 20
+                width: body.wide ? panels.width - x : panels.width
                 spacing: 12
                 PazunoSkeletonList {
                     objectName: "recentSalesSkeleton"
                     visible: body.view.firstLoad
-                    Layout.fillWidth: true
+                    width: parent.width
                     count: 5
                 }
                 KitText {
                     visible: !body.view.firstLoad && body.view.hasFigures
-                    Layout.fillWidth: true
+                    width: parent.width
                     text: Kit.tr("Recent sales", "Cinikan baya-bayan nan")
                     textStyle: Theme.text.titleMedium
                     weight: Font.Bold
@@ -125,7 +136,7 @@ Flickable {
                 }
                 RecentSales {
                     visible: !body.view.firstLoad && body.view.hasFigures
-                    Layout.fillWidth: true
+                    width: parent.width
                     sales: body.view.recentSales
                 }
             }
