@@ -1,3 +1,5 @@
+#include <qcoro/qcorotask.h>
+
 #include "core/utils/completer.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
