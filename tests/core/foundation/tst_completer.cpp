@@ -20,9 +20,11 @@ private slots:
         auto* owned = new Completer<int>;
         Completer<int> copy = *owned;
         std::optional<bool> completed;
-        auto waiter = [&](Completer<int>* completer) -> QCoro::Task<> {
+        // The coroutine lambdas are named: a temporary's captures would go before it resumes.
+        auto wait = [&](Completer<int>* completer) -> QCoro::Task<> {
             completed = co_await completer->wait();
-        }(owned);
+        };
+        auto waiter = wait(owned);
         delete owned;
         copy.complete(7);
         QVERIFY(!completed);  // resumed from the event loop, never inside complete()
@@ -35,9 +37,10 @@ private slots:
         FakeClock clock;
         Completer<int> completer;
         std::optional<bool> completed;
-        auto waiter = [&]() -> QCoro::Task<> {
+        auto wait = [&]() -> QCoro::Task<> {
             completed = co_await completer.wait(&clock, 50ms);
-        }();
+        };
+        auto waiter = wait();
         clock.advance(49ms);
         QCoreApplication::processEvents();
         QVERIFY(!completed);
