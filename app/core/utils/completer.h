@@ -47,9 +47,12 @@ public:
     // True when completed.
     QCoro::Task<bool> wait(Clock* clock = nullptr,
                            std::optional<std::chrono::milliseconds> timeout = std::nullopt) {
-        RaceAwaiter awaiter(m_state, clock, timeout);
+        // Nothing is read through `this` after the wait: the completer may be gone by then
+        // (its owner destroyed while a copy of it completes), its shared state is not.
+        const std::shared_ptr<State> state = m_state;
+        RaceAwaiter awaiter(state, clock, timeout);
         co_await awaiter;
-        co_return m_state->done;
+        co_return state->done;
     }
 
 private:

@@ -395,7 +395,7 @@ private slots:
             QCOMPARE(count("GET", "/business/analytics"), 0);
             return;
         }
-        const RecordedRequest& asked =
+        const RecordedRequest asked =
             server->requests("GET", QStringLiteral("/business/analytics")).last();
         QCOMPARE(asked.query.value("endDate"), BusinessController::formatDate(business.endDate()));
         QCOMPARE(asked.query.value("startDate"),

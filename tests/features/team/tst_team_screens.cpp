@@ -95,10 +95,15 @@ private slots:
         // No "Shared" pill in the table.
         QVERIFY(!find("sharedPill", find("teamRow_u4")));
 
-        // The first member is selected on arrival; a click selects another.
-        QTRY_COMPARE(team().selectedMember()->uid, std::optional<QString>(QStringLiteral("u1")));
+        // The first member is selected on arrival; a click selects another. Nothing may
+        // be selected yet while the table builds.
+        const auto selectedUid = [this] {
+            const auto& selected = team().selectedMember();
+            return selected ? selected->uid : std::optional<QString>();
+        };
+        QTRY_COMPARE(selectedUid(), std::optional<QString>(QStringLiteral("u1")));
         page->click(find("memberName", find("teamRow_u2")));
-        QTRY_COMPARE(team().selectedMember()->uid, std::optional<QString>(QStringLiteral("u2")));
+        QTRY_COMPARE(selectedUid(), std::optional<QString>(QStringLiteral("u2")));
         QTRY_COMPARE(textOf("statValue", find("salesCountCard")), QStringLiteral("2"));
         QVERIFY(find("transferButton"));
         QCOMPARE(textOf("infoValue", find("emailRow")), QStringLiteral("ada@shop.ng"));
