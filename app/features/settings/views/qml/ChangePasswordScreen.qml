@@ -154,7 +154,9 @@ SettingsPageFrame {
             implicitHeight: form.implicitHeight + 2 * padding
             padding: 20
             // One grid for the whole form, not a column holding a grid: a layout nested in
-            // another keeps the height it had when a field's message appears later.
+            // another keeps the height it had when a field's message appears later. Every
+            // item asks the same nominal width, so the two password columns share the width
+            // equally whatever their texts and messages.
             GridLayout {
                 id: form
                 width: parent.width
@@ -163,6 +165,8 @@ SettingsPageFrame {
                 rowSpacing: 16
                 KitText {
                     Layout.columnSpan: form.columns
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     text: screen.wide ? Kit.tr("Your passwords", "Kalmomin sirrinka")
                                       : Kit.tr("Choose a new password", "Zaɓi sabuwar kalmar sirri")
                     textStyle: Theme.text.titleMedium
@@ -170,6 +174,7 @@ SettingsPageFrame {
                 }
                 KitText {
                     Layout.columnSpan: form.columns
+                    Layout.preferredWidth: 1
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
                     text: screen.wide
@@ -184,6 +189,7 @@ SettingsPageFrame {
                     id: currentField
                     objectName: "currentPasswordField"
                     Layout.columnSpan: form.columns
+                    Layout.preferredWidth: 1
                     Layout.fillWidth: true
                     label: Kit.tr("Current password", "Kalmar Sirri ta Yanzu")
                     hint: screen.wide ? Kit.tr("Your current password", "Kalmar sirrinka ta yanzu") : ""
@@ -198,6 +204,7 @@ SettingsPageFrame {
                     id: newField
                     objectName: "newPasswordField"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     iconName: screen.wide ? "refresh" : "lock"
                     label: Kit.tr("New password", "Sabuwar kalmar sirri")
                     hint: screen.wide ? Kit.tr("At least 8 characters", "Aƙalla haruffa 8") : ""
@@ -211,6 +218,7 @@ SettingsPageFrame {
                     id: confirmField
                     objectName: "confirmPasswordField"
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     iconName: screen.wide ? "check_circle" : "lock"
                     label: Kit.tr("Confirm new password", "Tabbatar da sabuwar kalmar sirri")
                     hint: screen.wide ? Kit.tr("Type it again", "Sake rubuta ta") : ""
@@ -222,6 +230,7 @@ SettingsPageFrame {
                 }
                 RowLayout {
                     Layout.columnSpan: form.columns
+                    Layout.preferredWidth: 1
                     Layout.fillWidth: true
                     spacing: 12
                     Item { Layout.fillWidth: screen.wide; visible: screen.wide }
