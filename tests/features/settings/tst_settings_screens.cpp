@@ -395,6 +395,49 @@ private slots:
         QTRY_VERIFY(sync->suspensions > 0 && sync->depth == 0);
     }
 
+    // After a refused attempt the messages under the fields make the form taller: the card
+    // grows with them, so every field and the button stay inside it, wide and narrow.
+    void theRefusedPasswordFormStaysInItsCard_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void theRefusedPasswordFormStaysInItsCard() {
+        QFETCH(int, width);
+        start("admin");
+        showPage("ChangePasswordScreen", width);
+        QTRY_VERIFY(find("submitPasswordChange"));
+        QTRY_VERIFY(page->window()->activeFocusItem());
+        page->type(QStringLiteral("old-password"));
+        page->key(Qt::Key_Return);
+        page->type(QStringLiteral("short"));
+        page->key(Qt::Key_Return);
+        page->type(QStringLiteral("other"));
+        click(find("submitPasswordChange"));
+        QTRY_VERIFY(!find("newPasswordField")->property("message").toString().isEmpty());
+        QTRY_VERIFY(!find("confirmPasswordField")->property("message").toString().isEmpty());
+        const auto sceneRect = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        // The confirmation's field has placed its message under its box.
+        auto* confirm = find("confirmPasswordField");
+        auto* confirmMessage = find("fieldMessage", confirm);
+        QVERIFY(confirmMessage);
+        QTRY_VERIFY(confirmMessage->y() > 0 &&
+                    confirm->height() >= confirmMessage->y() + confirmMessage->height());
+        // The names of the parts that lie outside the card (none once the layout settles).
+        const auto outside = [&] {
+            QStringList names;
+            const QRectF card = sceneRect(find("passwordForm"));
+            for (const char* name : {"currentPasswordField", "newPasswordField",
+                                     "confirmPasswordField", "submitPasswordChange"}) {
+                if (!card.contains(sceneRect(find(QLatin1String(name))))) names << QLatin1String(name);
+            }
+            return names;
+        };
+        QTRY_COMPARE(outside(), QStringList{});
+    }
+
     // A password page built before the one it replaces is gone keeps the controller: the
     // closing page's release neither clears nor deletes what the new page shows. The last
     // page to close deletes it.

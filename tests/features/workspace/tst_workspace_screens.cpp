@@ -73,11 +73,11 @@ class TestWorkspaceScreens : public QObject {
         }
         WorkspaceBinding::dependencies();
     }
-    void show(const QByteArray& screen, int width = 1280) {
+    void show(const QByteArray& screen, int width = 1280, int height = 800) {
         const QString error =
             page->show("import QtQuick\nimport Pazuno.Design\nimport Pazuno.Workspace\nItem { " +
                            screen + " { anchors.fill: parent }\n DialogHost {} }",
-                       QSize(width, 800));
+                       QSize(width, height));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr) {
@@ -289,6 +289,40 @@ private slots:
         // Still open, with what was typed.
         QCOMPARE(find("businessNameField")->property("text").toString(), QStringLiteral("Ade Two"));
         QCOMPARE(*auth->currentBusiness()->id, QStringLiteral("b1"));
+    }
+
+    // The creation dialog holds its whole form on a desktop window and on a tall narrow
+    // one: nothing scrolls, and the last field, label and all, lies inside the visible part.
+    void theCreationFormFitsItsWindow_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x800") << 1280 << 800;
+        QTest::newRow("480x900") << 480 << 900;
+    }
+    void theCreationFormFitsItsWindow() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        start();
+        show("WorkspaceScreen", width, height);
+        QTRY_VERIFY(find("newBusinessButton"));
+        click(find("newBusinessButton"));
+        QTRY_VERIFY(find("businessNameField"));
+        QTRY_VERIFY(
+            find("businessNameField")->property("input").value<QQuickItem*>()->hasActiveFocus());
+        const auto sceneRect = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        auto* fields = find("createBusinessFields");
+        QVERIFY(fields);
+        auto* flickable = fields->property("contentItem").value<QQuickItem*>();
+        QVERIFY(flickable);
+        QTRY_VERIFY(flickable->property("contentHeight").toReal() > 0);
+        QTRY_VERIFY2(flickable->property("contentHeight").toReal() <= flickable->height(),
+                     qPrintable(QStringLiteral("%1 of content in %2")
+                                    .arg(flickable->property("contentHeight").toReal())
+                                    .arg(flickable->height())));
+        QVERIFY(sceneRect(flickable).contains(sceneRect(find("referralField"))));
+        QVERIFY(QRectF(0, 0, width, height).contains(sceneRect(find("createButton"))));
     }
 
     void aCreationAskingForThePhoneOpensTheCodeDialog() {

@@ -43,19 +43,21 @@ SettingsPageFrame {
              { label: Kit.tr("Change password", "Canza Kalmar Sirri") }]
     Component.onDestruction: SettingsHub.releaseChangePassword(screen)
 
-    GridLayout {
+    // The two cards are placed by hand, not by a layout inside the page's column: a nested
+    // layout keeps the height a card had before a field's message grew it, and the form
+    // then spills out of its card. Each card takes the height of its content.
+    Item {
         id: grid
         Layout.fillWidth: true
-        columns: screen.wide ? 2 : 1
-        columnSpacing: 24
-        rowSpacing: 16
+        implicitHeight: Math.max(rulesCard.visible ? rulesCard.height : 0, formCard.height)
 
         // The rules, redrawn on every keystroke (wide form only).
         PazunoCard {
+            id: rulesCard
             objectName: "passwordRules"
             visible: screen.wide
-            Layout.preferredWidth: (grid.width - 24) * 0.4
-            Layout.alignment: Qt.AlignTop
+            width: (grid.width - 24) * 0.4
+            height: implicitHeight
             implicitHeight: rules.implicitHeight + 2 * padding
             padding: 20
             ColumnLayout {
@@ -144,22 +146,35 @@ SettingsPageFrame {
         }
 
         PazunoCard {
+            id: formCard
             objectName: "passwordForm"
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
+            x: screen.wide ? rulesCard.width + 24 : 0
+            width: grid.width - x
+            height: implicitHeight
             implicitHeight: form.implicitHeight + 2 * padding
             padding: 20
-            ColumnLayout {
+            // One grid for the whole form, not a column holding a grid: a layout nested in
+            // another keeps the height it had when a field's message appears later. Every
+            // item asks the same nominal width, so the two password columns share the width
+            // equally whatever their texts and messages.
+            GridLayout {
                 id: form
                 width: parent.width
-                spacing: 16
+                columns: screen.wide ? 2 : 1
+                columnSpacing: 16
+                rowSpacing: 16
                 KitText {
+                    Layout.columnSpan: form.columns
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
                     text: screen.wide ? Kit.tr("Your passwords", "Kalmomin sirrinka")
                                       : Kit.tr("Choose a new password", "Zaɓi sabuwar kalmar sirri")
                     textStyle: Theme.text.titleMedium
                     weight: Font.Bold
                 }
                 KitText {
+                    Layout.columnSpan: form.columns
+                    Layout.preferredWidth: 1
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
                     text: screen.wide
@@ -173,6 +188,8 @@ SettingsPageFrame {
                 PasswordField {
                     id: currentField
                     objectName: "currentPasswordField"
+                    Layout.columnSpan: form.columns
+                    Layout.preferredWidth: 1
                     Layout.fillWidth: true
                     label: Kit.tr("Current password", "Kalmar Sirri ta Yanzu")
                     hint: screen.wide ? Kit.tr("Your current password", "Kalmar sirrinka ta yanzu") : ""
@@ -183,39 +200,37 @@ SettingsPageFrame {
                     onSubmitted: newField.input.forceActiveFocus()
                     Component.onCompleted: input.forceActiveFocus()
                 }
-                GridLayout {
+                PasswordField {
+                    id: newField
+                    objectName: "newPasswordField"
                     Layout.fillWidth: true
-                    columns: screen.wide ? 2 : 1
-                    columnSpacing: 16
-                    rowSpacing: 16
-                    PasswordField {
-                        id: newField
-                        objectName: "newPasswordField"
-                        Layout.fillWidth: true
-                        iconName: screen.wide ? "refresh" : "lock"
-                        label: Kit.tr("New password", "Sabuwar kalmar sirri")
-                        hint: screen.wide ? Kit.tr("At least 8 characters", "Aƙalla haruffa 8") : ""
-                        hidden: screen.controller?.newHidden ?? true
-                        message: screen.controller?.newError ?? ""
-                        onToggled: screen.controller?.toggleNewSecure()
-                        onEdited: (text) => { if (screen.controller) screen.controller.newPassword = text }
-                        onSubmitted: confirmField.input.forceActiveFocus()
-                    }
-                    PasswordField {
-                        id: confirmField
-                        objectName: "confirmPasswordField"
-                        Layout.fillWidth: true
-                        iconName: screen.wide ? "check_circle" : "lock"
-                        label: Kit.tr("Confirm new password", "Tabbatar da sabuwar kalmar sirri")
-                        hint: screen.wide ? Kit.tr("Type it again", "Sake rubuta ta") : ""
-                        hidden: screen.controller?.confirmHidden ?? true
-                        message: screen.controller?.confirmError ?? ""
-                        onToggled: screen.controller?.toggleConfirmSecure()
-                        onEdited: (text) => { if (screen.controller) screen.controller.confirmPassword = text }
-                        onSubmitted: screen.submit()
-                    }
+                    Layout.preferredWidth: 1
+                    iconName: screen.wide ? "refresh" : "lock"
+                    label: Kit.tr("New password", "Sabuwar kalmar sirri")
+                    hint: screen.wide ? Kit.tr("At least 8 characters", "Aƙalla haruffa 8") : ""
+                    hidden: screen.controller?.newHidden ?? true
+                    message: screen.controller?.newError ?? ""
+                    onToggled: screen.controller?.toggleNewSecure()
+                    onEdited: (text) => { if (screen.controller) screen.controller.newPassword = text }
+                    onSubmitted: confirmField.input.forceActiveFocus()
+                }
+                PasswordField {
+                    id: confirmField
+                    objectName: "confirmPasswordField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    iconName: screen.wide ? "check_circle" : "lock"
+                    label: Kit.tr("Confirm new password", "Tabbatar da sabuwar kalmar sirri")
+                    hint: screen.wide ? Kit.tr("Type it again", "Sake rubuta ta") : ""
+                    hidden: screen.controller?.confirmHidden ?? true
+                    message: screen.controller?.confirmError ?? ""
+                    onToggled: screen.controller?.toggleConfirmSecure()
+                    onEdited: (text) => { if (screen.controller) screen.controller.confirmPassword = text }
+                    onSubmitted: screen.submit()
                 }
                 RowLayout {
+                    Layout.columnSpan: form.columns
+                    Layout.preferredWidth: 1
                     Layout.fillWidth: true
                     spacing: 12
                     Item { Layout.fillWidth: screen.wide; visible: screen.wide }

@@ -45,34 +45,42 @@ Popup {
         radius: Theme.ext.radiusXl
     }
 
+    // Spaced on the kit's scale, tight enough that the whole form fits a 1280×800 window
+    // without scrolling: the title sits close over its sentence, the fields a small step
+    // apart.
     contentItem: ColumnLayout {
-        spacing: 16
-        RowLayout {
+        spacing: Theme.ext.spaceMd
+        ColumnLayout {
             Layout.fillWidth: true
+            spacing: Theme.ext.spaceXs
+            RowLayout {
+                Layout.fillWidth: true
+                KitText {
+                    Layout.fillWidth: true
+                    text: qsTr("Create another business")
+                    textStyle: Theme.text.titleLarge
+                    font.family: Theme.headingFamily
+                    weight: Font.Bold
+                    color: Theme.colors.textPrimary
+                    wrapMode: Text.Wrap
+                }
+                KitIconButton {
+                    objectName: "closeButton"
+                    iconName: "close"
+                    tooltip: qsTr("Close")
+                    onTapped: dialog.close()
+                }
+            }
             KitText {
                 Layout.fillWidth: true
-                text: qsTr("Create another business")
-                textStyle: Theme.text.titleLarge
-                font.family: Theme.headingFamily
-                weight: Font.Bold
-                color: Theme.colors.textPrimary
                 wrapMode: Text.Wrap
+                color: Theme.colors.textSecondary
+                text: qsTr("The new business has its own inventory, sales and team. We switch you into it.")
             }
-            KitIconButton {
-                objectName: "closeButton"
-                iconName: "close"
-                tooltip: qsTr("Close")
-                onTapped: dialog.close()
-            }
-        }
-        KitText {
-            Layout.fillWidth: true
-            wrapMode: Text.Wrap
-            color: Theme.colors.textSecondary
-            text: qsTr("The new business has its own inventory, sales and team. We switch you into it.")
         }
         ScrollView {
             id: scroller
+            objectName: "createBusinessFields"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredHeight: fields.implicitHeight
@@ -81,7 +89,7 @@ Popup {
             ColumnLayout {
                 id: fields
                 width: scroller.availableWidth
-                spacing: 14
+                spacing: Theme.ext.spaceSm
                 PazunoTextField {
                     id: nameField
                     objectName: "businessNameField"
