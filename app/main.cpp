@@ -87,12 +87,14 @@ void reportPageFrames() {
         pazuno::FrameScheduler::instance().addPostFrameCallback(
             [location] { qInfo().noquote() << "[App] first frame of" << location; });
     };
-    auto last = std::make_shared<QString>(router.location());
+    // Named as the route lines name it, so a test can pair the two.
+    auto last = std::make_shared<QString>(pazuno::diagnosticLocation(router.location()));
     report(*last);
     QObject::connect(&router, &pazuno::AppRouter::changed, &router, [&router, last, report] {
-        if (router.location() == *last) return;
-        *last = router.location();
-        report(*last);
+        const QString location = pazuno::diagnosticLocation(router.location());
+        if (location.isEmpty() || location == *last) return;
+        *last = location;
+        report(location);
     });
 }
 

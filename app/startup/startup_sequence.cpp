@@ -157,15 +157,11 @@ QCoro::Task<std::optional<PackageInfo>> readPackageInfoSafely(
 }
 
 // With PAZUNO_HOST_DIAGNOSTICS=1 (the end-to-end tests), one console line per change of
-// location, so a test driving the window sees where the application stands. Only the
-// path is written, and the query of the lock page (the location to return to): queries
-// elsewhere may carry a reset token.
+// location, so a test driving the window sees where the application stands.
 void reportRouteChanges(AppRouter& router) {
     if (qEnvironmentVariable("PAZUNO_HOST_DIAGNOSTICS") != QLatin1String("1")) return;
     const auto report = [&router, last = std::make_shared<QString>()] {
-        QString location = router.location();
-        if (!location.startsWith(QLatin1String("/locked?")))
-            location = location.section(QLatin1Char('?'), 0, 0);
+        const QString location = diagnosticLocation(router.location());
         if (location.isEmpty() || location == *last) return;
         *last = location;
         qInfo().noquote() << tag + QStringLiteral("route: ") + location;
@@ -175,6 +171,11 @@ void reportRouteChanges(AppRouter& router) {
 }
 
 }  // namespace
+
+QString diagnosticLocation(const QString& location) {
+    if (location.startsWith(QLatin1String("/locked?"))) return location;
+    return location.section(QLatin1Char('?'), 0, 0);
+}
 
 StartupSequence::StartupSequence(StartupView& view, Options options)
     : m_view(view), m_options(std::move(options)) {}

@@ -135,4 +135,8 @@ private:
     bool m_stopping = false;
 };
 
+// A location as the diagnostic console lines name it: the path only, and the query of the
+// lock page (the location to return to); queries elsewhere may carry a reset token.
+[[nodiscard]] QString diagnosticLocation(const QString& location);
+
 }  // namespace pazuno

@@ -5,6 +5,7 @@ if(NOT TARGET pazuno_e2e_support)
         ${CMAKE_CURRENT_LIST_DIR}/support/keyboard_steps.h
         ${CMAKE_CURRENT_LIST_DIR}/support/server_view.h)
     target_include_directories(pazuno_e2e_support PUBLIC ${CMAKE_CURRENT_LIST_DIR}/support)
+    target_include_directories(pazuno_e2e_support PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
     target_link_libraries(pazuno_e2e_support PUBLIC pazuno_foundation Qt6::Gui)
     target_compile_definitions(pazuno_e2e_support PRIVATE
         PAZUNO_BUNDLE_DIR="${PAZUNO_BUNDLE_DIR}"

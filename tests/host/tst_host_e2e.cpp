@@ -12,17 +12,13 @@
 #include <csignal>
 
 #include "support/test_environment.h"
+#include "support/test_time.h"
 
 namespace {
 
-// A sanitizer build runs the program several times slower; scripts/test --sanitize says by
-// how much, so every wait on the program (and the one bound on a start's duration) keeps
-// its meaning there.
-int scaled(int ms) {
-    bool ok = false;
-    const int factor = qEnvironmentVariableIntValue("PAZUNO_TEST_TIME_FACTOR", &ok);
-    return ok && factor > 1 ? ms * factor : ms;
-}
+// Every wait on the program (and the one bound on a start's duration) is scaled for a
+// sanitizer build.
+int scaled(int ms) { return pazuno::test::scaledWait(ms); }
 const QString kBundle = QStringLiteral(PAZUNO_BUNDLE_DIR);
 
 // An offscreen screen of that size and DPI, as a platform configuration file.

@@ -66,6 +66,7 @@ public:
     };
 
     Acquire acquire() { return Acquire(m_shared); }
+    [[nodiscard]] bool idle() const { return !m_shared->busy && m_shared->waiting.empty(); }
 
 private:
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
@@ -286,6 +287,8 @@ qint64 SecureStorageService::completedTransactionsCount() const {
 QCoro::Task<> SecureStorageService::incrementCompletedTransactionsCount() {
     return setInt(QString::fromLatin1(completedTransactionsKey), completedTransactionsCount() + 1);
 }
+
+bool SecureStorageService::writing() const { return !d->writes.idle(); }
 
 bool SecureStorageService::hasPlainPreferences() const { return d->preferences != nullptr; }
 

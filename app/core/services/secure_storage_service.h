@@ -73,6 +73,9 @@ public:
     [[nodiscard]] qint64 completedTransactionsCount() const;
     QCoro::Task<> incrementCompletedTransactionsCount();
 
+    // Whether a write or removal is under way or waiting for its turn.
+    [[nodiscard]] bool writing() const;
+
     // Whether the plain preferences opened at init (they stay closed for the run otherwise).
     [[nodiscard]] bool hasPlainPreferences() const;
 

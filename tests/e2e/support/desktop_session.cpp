@@ -1,5 +1,7 @@
 #include "desktop_session.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 #include <functional>
 
 #include "core/config/settings.h"
+#include "support/test_time.h"
 
 namespace pazuno::test::e2e {
 
@@ -33,11 +36,7 @@ bool makePrivateFolder(const QString& path) {
 
 }  // namespace
 
-int scaled(int ms) {
-    bool ok = false;
-    const int factor = qEnvironmentVariableIntValue("PAZUNO_TEST_TIME_FACTOR", &ok);
-    return ok && factor > 1 ? ms * factor : ms;
-}
+int scaled(int ms) { return pazuno::test::scaledWait(ms); }
 
 // ---------------------------------------------------------------- Child
 
@@ -402,20 +401,34 @@ bool Application::start(const QString& display, const QString& apiBaseUrl, QStri
     return true;
 }
 
+// A page's route is set before the page is built: keys typed then may reach it before its
+// focus chain is complete. It is ready once the first frame showing it has been drawn.
 bool Application::waitForRoute(const QString& route, int timeoutMs, qsizetype from) {
-    return m_child.waitFor(
-        QStringLiteral("^\\[App\\] route: ") + QRegularExpression::escape(route) + QLatin1Char('$'),
-        timeoutMs, from);
+    QElapsedTimer timer;
+    timer.start();
+    const QString escaped = QRegularExpression::escape(route);
+    return m_child.waitFor(QStringLiteral("^\\[App\\] route: ") + escaped + QLatin1Char('$'),
+                           timeoutMs, from) &&
+           m_child.waitFor(QStringLiteral("^\\[App\\] first frame of ") + escaped + QLatin1Char('$'),
+                           std::max(int(timeoutMs - timer.elapsed()), scaled(2000)), from);
 }
 
 QString Application::waitForAnyRoute(const QStringList& routes, int timeoutMs, qsizetype from) {
+    QElapsedTimer timer;
+    timer.start();
     QStringList escaped;
     for (const QString& route : routes) escaped << QRegularExpression::escape(route);
     const QString pattern = QStringLiteral("^\\[App\\] route: (%1)$").arg(escaped.join('|'));
     if (!m_child.waitFor(pattern, timeoutMs, from)) return {};
-    return QRegularExpression(pattern, QRegularExpression::MultilineOption)
-        .match(m_child.outputSince(from))
-        .captured(1);
+    const QString route = QRegularExpression(pattern, QRegularExpression::MultilineOption)
+                              .match(m_child.outputSince(from))
+                              .captured(1);
+    const int left = std::max(int(timeoutMs - timer.elapsed()), scaled(2000));
+    if (!m_child.waitFor(QStringLiteral("^\\[App\\] first frame of ") +
+                             QRegularExpression::escape(route) + QLatin1Char('$'),
+                         left, from))
+        return {};
+    return route;
 }
 
 QString Application::currentRoute() const {

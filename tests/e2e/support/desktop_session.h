@@ -191,7 +191,8 @@ public:
     [[nodiscard]] bool start(const QString& display, const QString& apiBaseUrl, QString* why,
                              const QString& busAddress = {});
     // Waits until the location's path (without its query, except on the lock page) is
-    // exactly route, looking at the lines after the given mark (see mark()).
+    // exactly route and the first frame showing it has been drawn, looking at the lines
+    // after the given mark (see mark()).
     [[nodiscard]] bool waitForRoute(const QString& route, int timeoutMs, qsizetype from = 0);
     // The same for the first of several routes; answers it, or empty.
     [[nodiscard]] QString waitForAnyRoute(const QStringList& routes, int timeoutMs,

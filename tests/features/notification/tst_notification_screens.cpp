@@ -17,6 +17,7 @@
 #include "features/notification/bindings/notification_binding.h"
 #include "features/notification/views/notification_screens_module.h"
 #include "support/fake_clock.h"
+#include "support/test_time.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -148,7 +149,7 @@ private slots:
         page->click(find("notificationCard"));
         // The sheet builds its content on first use: on a machine busy with builds that
         // alone has taken longer than the usual five seconds.
-        QTRY_VERIFY_WITH_TIMEOUT(find("notificationDetail"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(find("notificationDetail"), pazuno::test::scaledWait(20000));
         QCOMPARE(find("readBadge", find("notificationDetail"))->property("label").toString(),
                  QStringLiteral("Unread"));
         QCOMPARE(controller().unreadCount(), 4);

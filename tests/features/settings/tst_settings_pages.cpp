@@ -36,6 +36,7 @@
 #include "support/fake_clock.h"
 #include "support/local_api/local_api.h"
 #include "support/test_environment.h"
+#include "support/test_time.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -145,6 +146,9 @@ private slots:
         database = std::make_unique<TestDatabase>();
     }
     void cleanup() {
+        // A case may end while the session it changed is still being written; those writes
+        // finish with the controller that makes them, not in the next case's event loop.
+        if (storage) QTRY_VERIFY_WITH_TIMEOUT(!storage->service().writing(), scaledWait(10000));
         registry().clear();
         AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();

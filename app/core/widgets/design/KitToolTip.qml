@@ -12,6 +12,14 @@ ToolTip {
     property bool wanted: false
     visible: wanted && parent !== null && parent.Window.window !== null
     delay: 500
+    // The show delay runs in the toolkit, not in the binding above: a page torn down while
+    // its item is hovered stops that binding with the delay still running, and the tooltip
+    // would then try to open after its item has left the window. End the delay instead.
+    Component.onDestruction: tip.close()
+    onWindowChanged: (window) => {
+        if (window === null)
+            tip.close()
+    }
     padding: 0
     leftPadding: 10
     rightPadding: 10
