@@ -148,6 +148,17 @@ private slots:
         QVERIFY(find("galleryAppBar"));
         QCOMPARE(find<QObject>("badgeChip", find("appBarBadge"))->property("shownLabel").toString(),
                  QStringLiteral("Offline · 3"));
+        // A sync chip and the connection badge's chip beside it sit on one line's middle
+        // (the badge is taller: its tap area pads the chip).
+        auto* chip = find("galleryChip");
+        auto* badgeChip = find("galleryBadge") ? find("badgeChip", find("galleryBadge")) : nullptr;
+        QVERIFY(chip && badgeChip);
+        const auto middle = [](QQuickItem* item) {
+            return item->mapToScene(QPointF(0, item->height() / 2)).y();
+        };
+        QVERIFY2(qAbs(middle(chip) - middle(badgeChip)) <= 1,
+                 qPrintable(QStringLiteral("the badge's chip sits %1 px below the chips")
+                                .arg(middle(badgeChip) - middle(chip))));
         // Every registered component of the module can be created on its own, too.
         for (const QString& name : DesignModule::registerTypes()) {
             if (name == QLatin1String("KitStyle") || name == QLatin1String("PazunoSheets"))
