@@ -514,6 +514,33 @@ private slots:
         QVERIFY(qAbs(place.center().y() - bar->height() / 2) <= 1);
     }
 
+    // An off switch's thumb is seen on its track in both themes (3:1, as a control's
+    // parts must be).
+    void offSwitchThumbStandsOut_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void offSwitchThumbStandsOut() {
+        QFETCH(bool, dark);
+        await(m_themes->changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light));
+        show("import QtQuick\nimport Pazuno.Design\nItem { KitSwitch { x: 20; y: 20 } }", 200, 100);
+        auto* track = find<QObject>("switchTrack");
+        auto* thumb = find<QObject>("switchThumb");
+        QVERIFY(track && thumb);
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                   0.0722 * channel(c.blueF());
+        };
+        const double a = luminance(track->property("color").value<QColor>());
+        const double b = luminance(thumb->property("color").value<QColor>());
+        const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("thumb on track %1:1").arg(contrast)));
+    }
+
     void emptyTable() {
         show(
             "import QtQuick\nimport Pazuno.Design\nColumn { width: 600\n"
