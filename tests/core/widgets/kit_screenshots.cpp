@@ -111,6 +111,13 @@ void clearToasts() {
         toasts->dismiss(toast.toMap().value(QStringLiteral("id")).toInt());
 }
 
+// Waits (a few seconds at most) until the session has no sign-in, sign-out or check of
+// an earlier page still running: its busy buttons would show on the next picture.
+void waitForIdleSession() {
+    auto* auth = registry().maybeFind<AuthController>();
+    for (int waited = 0; auth && auth->isLoading() && waited < 5000; waited += 20) settle(20);
+}
+
 // The screen a page is shown on: a desktop window, or a phone held upright.
 int screenHeightFor(int width) { return width >= 720 ? 800 : 900; }
 // A local database whose queue holds two entries that stopped retrying (an offline sale
@@ -613,6 +620,7 @@ int main(int argc, char** argv) {
                 themes.changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light);
             test::await(std::move(change));
             for (const int width : {1280, 480}) {
+                waitForIdleSession();
                 // Each page shows its own toasts only: those of the page before are gone.
                 clearToasts();
                 // The toasts run on the session's fake clock, on which the routines' two

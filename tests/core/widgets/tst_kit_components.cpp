@@ -148,6 +148,17 @@ private slots:
         QVERIFY(find("galleryAppBar"));
         QCOMPARE(find<QObject>("badgeChip", find("appBarBadge"))->property("shownLabel").toString(),
                  QStringLiteral("Offline · 3"));
+        // A sync chip and the connection badge's chip beside it sit on one line's middle
+        // (the badge is taller: its tap area pads the chip).
+        auto* chip = find("galleryChip");
+        auto* badgeChip = find("galleryBadge") ? find("badgeChip", find("galleryBadge")) : nullptr;
+        QVERIFY(chip && badgeChip);
+        const auto middle = [](QQuickItem* item) {
+            return item->mapToScene(QPointF(0, item->height() / 2)).y();
+        };
+        QVERIFY2(qAbs(middle(chip) - middle(badgeChip)) <= 1,
+                 qPrintable(QStringLiteral("the badge's chip sits %1 px below the chips")
+                                .arg(middle(badgeChip) - middle(chip))));
         // Every registered component of the module can be created on its own, too.
         for (const QString& name : DesignModule::registerTypes()) {
             if (name == QLatin1String("KitStyle") || name == QLatin1String("PazunoSheets"))
@@ -501,6 +512,33 @@ private slots:
                      qPrintable(QStringLiteral("the title is %1 px off the bar's middle")
                                     .arg(place.center().x() - bar->width() / 2)));
         QVERIFY(qAbs(place.center().y() - bar->height() / 2) <= 1);
+    }
+
+    // An off switch's thumb is seen on its track in both themes (3:1, as a control's
+    // parts must be).
+    void offSwitchThumbStandsOut_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void offSwitchThumbStandsOut() {
+        QFETCH(bool, dark);
+        await(m_themes->changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light));
+        show("import QtQuick\nimport Pazuno.Design\nItem { KitSwitch { x: 20; y: 20 } }", 200, 100);
+        auto* track = find<QObject>("switchTrack");
+        auto* thumb = find<QObject>("switchThumb");
+        QVERIFY(track && thumb);
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                   0.0722 * channel(c.blueF());
+        };
+        const double a = luminance(track->property("color").value<QColor>());
+        const double b = luminance(thumb->property("color").value<QColor>());
+        const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        QVERIFY2(contrast >= 3.0, qPrintable(QStringLiteral("thumb on track %1:1").arg(contrast)));
     }
 
     void emptyTable() {

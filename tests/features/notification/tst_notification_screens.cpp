@@ -170,8 +170,8 @@ private slots:
         QTRY_VERIFY(find("notificationTile"));
     }
 
-    // An inbox whose first page failed says so, not "all caught up", and loads again from
-    // its action.
+    // An inbox whose first page failed says so, not "all caught up" (and shows nothing
+    // busy), and loads again from its action.
     void aFailedFirstLoadIsNotAnEmptyInbox() {
         Fault failing;
         failing.status = 500;
@@ -183,6 +183,9 @@ private slots:
         QTRY_VERIFY(find("notificationsEmpty"));
         QCOMPARE(prop(QStringLiteral("notificationsEmpty"), "title").toString(),
                  QStringLiteral("Couldn't load your notifications."));
+        // The list at rest under the bar is not pulled: no busy indicator beside the error.
+        QVERIFY(page->findAny(QStringLiteral("pullIndicator")));
+        QVERIFY2(!find(QStringLiteral("pullIndicator")), "a busy indicator over the failed inbox");
         page->click(find("emptyAction", find("notificationsEmpty")));
         QTRY_VERIFY(find("notificationTile"));
         QVERIFY(!controller().loadFailed());

@@ -8,6 +8,7 @@ pazuno_add_test(tst_quantity_editor_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_q
 target_compile_definitions(tst_quantity_editor_view PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 pazuno_add_test(tst_cart_stepper SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_cart_stepper.cpp LIBS pazuno_sales)
 pazuno_add_test(tst_narrow_till_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_narrow_till_view.cpp
+    ${PROJECT_SOURCE_DIR}/tests/core/widgets/fake_sync_sources.h
     LIBS pazuno_sales_screens pazuno_sync pazuno_kit_test_main)
 target_compile_definitions(tst_narrow_till_view PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 pazuno_add_test(tst_till_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_till_view.cpp

@@ -16,7 +16,9 @@
 #include "core/sync/sync_test_support.h"
 #include "core/theme/design_fonts.h"
 #include "core/utils/ui_utils.h"
+#include "core/widgets/fake_sync_sources.h"
 #include "core/widgets/kit_test_main.h"
+#include "core/widgets/sync_indicators.h"
 #include "core/widgets/toast_center.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/fake_inventory_api.h"
@@ -36,6 +38,12 @@ constexpr auto kTill = R"(
 import QtQuick
 import Pazuno.Sales
 MobileRecordSalesScreen { objectName: "screen"; inShell: true }
+)";
+// Pushed over the shell (as the till route): the app bar leads with the back button.
+constexpr auto kPushedTill = R"(
+import QtQuick
+import Pazuno.Sales
+MobileRecordSalesScreen { objectName: "screen"; inShell: false }
 )";
 constexpr auto kSwitcher = R"(
 import QtQuick
@@ -101,7 +109,7 @@ class TestNarrowTillView : public QObject {
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem* m_root = nullptr;
 
-    void show(double maltStock, const char* page = kTill) {
+    void show(double maltStock, const char* page = kTill, int width = 600) {
         m_api->products = {malt(maltStock), zobo()};
         auto& catalogue = m_pos->inventoryController();
         for (int i = 0; i < 500 && (catalogue.isFetching() || catalogue.isLoading()); ++i)
@@ -112,9 +120,9 @@ class TestNarrowTillView : public QObject {
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         m_root = qobject_cast<QQuickItem*>(component.create());
         QVERIFY(m_root);
-        m_window->resize(600, 900);
+        m_window->resize(width, 900);
         m_root->setParentItem(m_window->contentItem());
-        m_root->setWidth(600);
+        m_root->setWidth(width);
         m_root->setHeight(900);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -394,6 +402,46 @@ private slots:
         find("quantityEditor")->forceActiveFocus();
         key(Qt::Key_Escape);
         QTRY_VERIFY(!find("quantityEditor"));
+    }
+
+    // The pushed till's heading at phone widths: "Record sale" is never cut and the step
+    // pill reads in full inside the bar, clear of the title and of the actions (the pill
+    // goes under the title where the bar has no room for both on one line).
+    void pushedHeadingReadsInFull_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("480") << 480;
+        QTest::newRow("600") << 600;
+    }
+    void pushedHeadingReadsInFull() {
+        QFETCH(int, width);
+        // The widest badge the bar carries: an offline shop with sales waiting.
+        FakeNetwork network;
+        FakeSyncEngine engine;
+        network.isOnline = false;
+        engine.pendingCount = 3;
+        auto& sources = SyncIndicatorSources::instance();
+        sources.network = [&] { return &network; };
+        sources.syncEngine = [&] { return &engine; };
+        const auto restore = qScopeGuard([] { SyncIndicatorSources::reset(); });
+        show(60, kPushedTill, width);
+        QTRY_VERIFY(find("appBarBadge"));
+        QTRY_VERIFY(find("tillTitle") && find("stepPill") && find("historyButton"));
+        QQuickItem* title = find("tillTitle");
+        QQuickItem* pill = find("stepPill");
+        QQuickItem* slot = find("appBarTitleSlot");
+        QQuickItem* history = find("historyButton");
+        QVERIFY(find("backButton") && slot);
+        const auto place = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QVERIFY2(!title->property("truncated").toBool() &&
+                     title->width() >= title->implicitWidth() - 0.5,
+                 "the title is cut");
+        const QRectF room = place(slot).adjusted(-0.5, -0.5, 0.5, 0.5);
+        QVERIFY2(room.contains(place(title)), "the title runs out of its room");
+        QVERIFY2(room.contains(place(pill)), "the step pill runs out of the title's room");
+        QVERIFY2(!place(title).intersects(place(pill)), "the pill covers the title");
+        QVERIFY2(room.right() <= place(history).left() + 0.5, "the heading runs under History");
     }
 
     // Below 720 the till's switcher shows this narrow till, over the same cart.

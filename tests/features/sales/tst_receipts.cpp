@@ -581,7 +581,8 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, ReceiptFonts::load(empty.path()));
     }
 
-    // The card at 250 dpi: 100 mm is about 984 px; only the first page; the thermal page is 80 mm.
+    // The card at 250 dpi: 100 mm is about 984 px; only the first page; the thermal page is
+    // 80 mm, and its picture is on white paper.
     void pdfAndPng() {
         ReceiptPdfService::Options options;
         options.assetFolder = kAssets;
@@ -605,6 +606,11 @@ private slots:
         QVERIFY(qAbs(document.pagePointSize(0).width() - 226.77) < 0.5);
         QVERIFY(document.metaData(QPdfDocument::MetaDataField::Title).toString() ==
                 QStringLiteral("Receipt AB12CD"));
+        // The saved picture of the roll is white paper, not a transparent page.
+        const QImage roll = QImage::fromData(ReceiptPdfService::pdfToPng(thermal), "PNG");
+        QVERIFY(!roll.isNull());
+        QCOMPARE(roll.pixelColor(2, 2).alpha(), 255);
+        QCOMPARE(roll.pixelColor(2, 2).rgb(), QColor(Qt::white).rgb());
 
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  ReceiptPdfService::pdfToPng(QByteArray("not a pdf")));

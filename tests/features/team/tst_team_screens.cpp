@@ -225,6 +225,19 @@ private slots:
         QTRY_VERIFY(find("activityFigures"));
     }
 
+    // Activity that failed to load says so (not "No activity yet") and loads again from
+    // its action.
+    void failedActivityOffersTryAgain() {
+        f->server.setFault("/team/u2/activity", Fault{.status = 500, .body = "{}", .times = 1});
+        start("TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: 'u2'}}) }");
+        QTRY_VERIFY(find("noActivity"));
+        QTRY_COMPARE(textOf("emptyTitle", find("noActivity")),
+                     QStringLiteral("Could not load their activity"));
+        QVERIFY(page->clickWhenShown("emptyAction"));
+        QTRY_VERIFY(find("activityFigures"));
+        QCOMPARE(f->server.count("GET", "/team/u2/activity"), 2);
+    }
+
     void aMemberNobodyHasIsNotFound() {
         f->server.setFault("/team/u99", Fault{.status = 404, .body = "{}"});
         f->server.setFault("/team", Fault{.delayMs = 400});

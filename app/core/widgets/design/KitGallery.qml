@@ -24,6 +24,13 @@ Rectangle {
         color: Theme.colors.textPrimary
     }
 
+    // One item of a line of chips: as wide as the item, as tall as the tallest of the
+    // line, the item centred on the line's middle.
+    component LineCell: Item {
+        implicitWidth: children.length > 0 ? children[0].implicitWidth : 0
+        implicitHeight: 32
+    }
+
     PazunoAppBar {
         id: appBar
         objectName: "galleryAppBar"
@@ -114,15 +121,17 @@ Rectangle {
                     PazunoStatusBadge { label: "Sent"; tone: "info" }
                     PazunoStatusBadge { label: "Unpaid"; tone: "neutral" }
                 }
+                // The chips and the connection badges (taller: their tap area pads the
+                // chip) centred on one line, as a top bar shows them.
                 Flow {
                     Layout.fillWidth: true
                     spacing: 8
-                    PazunoSyncChip { syncState: 0 }
-                    PazunoSyncChip { syncState: 1; label: "Syncing · 2" }
-                    PazunoSyncChip { syncState: 2 }
-                    PazunoSyncChip { syncState: 3 }
-                    NetworkBadge {}
-                    NetworkBadge { compact: true }
+                    LineCell { PazunoSyncChip { objectName: "galleryChip"; anchors.verticalCenter: parent.verticalCenter; syncState: 0 } }
+                    LineCell { PazunoSyncChip { anchors.verticalCenter: parent.verticalCenter; syncState: 1; label: "Syncing · 2" } }
+                    LineCell { PazunoSyncChip { anchors.verticalCenter: parent.verticalCenter; syncState: 2 } }
+                    LineCell { PazunoSyncChip { anchors.verticalCenter: parent.verticalCenter; syncState: 3 } }
+                    LineCell { NetworkBadge { objectName: "galleryBadge"; anchors.verticalCenter: parent.verticalCenter } }
+                    LineCell { NetworkBadge { anchors.verticalCenter: parent.verticalCenter; compact: true } }
                 }
                 RowLayout {
                     Layout.fillWidth: true

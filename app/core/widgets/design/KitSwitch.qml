@@ -17,6 +17,7 @@ Switch {
     Keys.onEnterPressed: { toggle(); toggled() }
 
     indicator: Rectangle {
+        objectName: "switchTrack"
         implicitWidth: 48
         implicitHeight: 28
         x: control.leftPadding
@@ -26,13 +27,16 @@ Switch {
         opacity: control.enabled ? 1 : 0.5
         Behavior on color { ColorAnimation { duration: 120 } }
         KitFocusRing { shown: control.visualFocus; radius: height / 2; inset: -3 }
+        // Off, the thumb is the muted text colour, seen on the border-coloured track in
+        // both themes (the surface colour vanished on it).
         Rectangle {
+            objectName: "switchThumb"
             width: 22
             height: 22
             radius: 11
             y: 3
             x: control.checked ? parent.width - width - 3 : 3
-            color: control.checked ? Theme.colors.onBrand : Theme.colors.surface
+            color: control.checked ? Theme.colors.onBrand : Theme.colors.textMuted
             border.width: 1
             border.color: Kit.alpha(Theme.colors.textPrimary, 0.12)
             Behavior on x { NumberAnimation { duration: 120 } }

@@ -369,10 +369,18 @@ QByteArray receiptPdfToPng(const QByteArray& pdf, int dpi) {
     const QSize pixels(qRound(points.width() * dpi / 72.0), qRound(points.height() * dpi / 72.0));
     const QImage page = document.render(0, pixels);
     if (page.isNull()) throw std::runtime_error("Receipt PDF page could not be rasterised.");
+    // A page the receipt leaves unpainted (the whole roll of a thermal receipt) is paper,
+    // not a hole: a transparent picture shows black text on black in a dark viewer.
+    QImage paper(page.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter painter(&paper);
+        painter.drawImage(0, 0, page);
+    }
     QByteArray png;
     QBuffer out(&png);
     out.open(QIODevice::WriteOnly);
-    if (!page.save(&out, "PNG")) throw std::runtime_error("Receipt PNG could not be encoded.");
+    if (!paper.save(&out, "PNG")) throw std::runtime_error("Receipt PNG could not be encoded.");
     return png;
 }
 

@@ -445,7 +445,8 @@ Rectangle {
                             RowLayout {
                                 visible: modelData.note !== ""
                                 Layout.fillWidth: true
-                                PazunoIcon { name: "lock"; size: 14; color: Theme.colors.textMuted }
+                                // On the note's first line (the note may take several).
+                                PazunoIcon { Layout.alignment: Qt.AlignTop; Layout.topMargin: 1; name: "lock"; size: 14; color: Theme.colors.textMuted }
                                 KitText { objectName: "lockedNote"; Layout.fillWidth: true; text: modelData.note; textStyle: Theme.text.bodySmall; color: Theme.colors.textMuted; wrapMode: Text.Wrap }
                             }
                         }

@@ -196,11 +196,14 @@ FocusScope {
         }
         onContentYChanged: if (screen.controller && !screen.empty)
             screen.controller.onScroll(contentY - originY, Math.max(0, contentHeight - height))
-        onDragEnded: if (contentY - originY < -64 && screen.controller) screen.controller.refresh()
+        // How far the list is pulled down past its top; at rest the list sits at
+        // -topMargin (under the bar), which is no pull at all.
+        readonly property real pulled: originY - topMargin - contentY
+        onDragEnded: if (pulled > 64 && screen.controller) screen.controller.refresh()
 
         ProgressArc {
             objectName: "pullIndicator"
-            visible: list.contentY - list.originY < -24
+            visible: list.pulled > 24
             anchors.horizontalCenter: parent.horizontalCenter
             y: 64
             width: 28; height: 28

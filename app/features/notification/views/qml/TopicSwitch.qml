@@ -34,7 +34,8 @@ AbstractButton {
             radius: 11
             y: (parent.height - height) / 2
             x: control.on ? parent.width - width - 3 : 3
-            color: control.on ? Theme.colors.onBrand : Theme.colors.surface
+            // Off: the kit switch's thumb, seen on the track in both themes.
+            color: control.on ? Theme.colors.onBrand : Theme.colors.textMuted
             border.width: 1
             border.color: Kit.alpha(Theme.colors.textPrimary, 0.12)
             Behavior on x { NumberAnimation { duration: 120 } }

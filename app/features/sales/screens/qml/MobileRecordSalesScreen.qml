@@ -198,12 +198,24 @@ FocusScope {
         centerTitle: false
         canGoBack: !screen.inShell
         onBackRequested: till.back()
+        // "Record sale" and its step pill on one line while the bar has the room; where
+        // it has not (the pushed till at phone width, beside the back button, the
+        // connection badge and "History"), the pill goes under the title so both read in
+        // full. The heading asks for its one-line width: the bar gives it that or less.
         titleComponent: Component {
-            RowLayout {
-                spacing: 8
+            Item {
+                id: heading
+                objectName: "tillHeading"
+                readonly property real oneLineWidth: titleText.implicitWidth + 8 + stepPill.implicitWidth
+                readonly property bool stacked: width < oneLineWidth
+                implicitWidth: oneLineWidth
+                implicitHeight: stacked ? titleText.height + 2 + stepPill.height
+                                        : Math.max(titleText.height, stepPill.height)
                 KitText {
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    id: titleText
+                    objectName: "tillTitle"
+                    width: Math.min(implicitWidth, heading.width)
+                    y: heading.stacked ? 0 : (heading.height - height) / 2
                     text: Kit.tr("Record sale", "Rubuta ciniki")
                     textStyle: Theme.text.titleLarge
                     weight: Font.Bold
@@ -211,8 +223,14 @@ FocusScope {
                     maximumLineCount: 1
                 }
                 Rectangle {
+                    id: stepPill
+                    objectName: "stepPill"
+                    x: heading.stacked ? 0 : titleText.width + 8
+                    y: heading.stacked ? titleText.height + 2 : (heading.height - height) / 2
                     implicitWidth: stepText.implicitWidth + 14
-                    implicitHeight: stepText.implicitHeight + 6
+                    implicitHeight: stepText.implicitHeight + (heading.stacked ? 4 : 6)
+                    width: implicitWidth
+                    height: implicitHeight
                     radius: Theme.ext.radiusPill
                     color: Theme.colors.successSoft
                     KitText {
@@ -220,6 +238,7 @@ FocusScope {
                         anchors.centerIn: parent
                         text: Kit.tr("Step 1 of 2", "Mataki na 1 cikin 2")
                         size: 12
+                        lineHeight: 1.0
                         weight: Font.Bold
                         color: Theme.colors.success
                     }

@@ -189,10 +189,16 @@ Item {
                 implicitHeight: 220
                 visible: !content.activityLoading && !content.activity
                 compact: true
-                icon: "history"
-                title: "No activity yet"
-                message: content.activityError !== "" ? content.activityError
-                         : "Sales and debts this team member records will show here."
+                // Activity that failed to load is not an empty history: it says so and
+                // offers to load it again.
+                error: content.activityError !== ""
+                icon: error ? "refresh" : "history"
+                title: error ? "Could not load their activity" : "No activity yet"
+                message: error ? content.activityError
+                               : "Sales and debts this team member records will show here."
+                hasAction: error
+                actionIcon: "refresh"
+                onAction: content.fetchActivity()
             }
             ColumnLayout {
                 objectName: "activityFigures"
