@@ -21,6 +21,7 @@
 #include "core/widgets/remote_images.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
+#include "core/utils/host_diagnostics.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ namespace {
 constexpr int kStartupWindDown = 3000;  // ms
 
 bool diagnosticsEnabled() {
-    return qEnvironmentVariable("PAZUNO_HOST_DIAGNOSTICS") == QLatin1String("1");
+    return pazuno::hostDiagnostics();
 }
 
 // With PAZUNO_HOST_DIAGNOSTICS=1 (the end-to-end test), reports what the entry point

@@ -66,6 +66,7 @@
 #include "features/workspace/bindings/workspace_binding.h"
 #include "features/workspace/controllers/workspace_controller.h"
 #include "l10n/l10n.h"
+#include "core/utils/host_diagnostics.h"
 
 namespace pazuno {
 
@@ -159,7 +160,7 @@ QCoro::Task<std::optional<PackageInfo>> readPackageInfoSafely(
 // With PAZUNO_HOST_DIAGNOSTICS=1 (the end-to-end tests), one console line per change of
 // location, so a test driving the window sees where the application stands.
 void reportRouteChanges(AppRouter& router) {
-    if (qEnvironmentVariable("PAZUNO_HOST_DIAGNOSTICS") != QLatin1String("1")) return;
+    if (!hostDiagnostics()) return;
     const auto report = [&router, last = std::make_shared<QString>()] {
         const QString location = diagnosticLocation(router.location());
         if (location.isEmpty() || location == *last) return;

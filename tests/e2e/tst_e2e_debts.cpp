@@ -40,6 +40,12 @@ QString shownBalance(const QString& amount) {
            QLatin1Char('$');
 }
 
+// The line the program writes when the debts list has loaded with that many rows shown
+// (a pattern).
+QString shownDebts(const QString& count) {
+    return QStringLiteral("^\\[App\\] debts: ") + count + QStringLiteral(" shown$");
+}
+
 }  // namespace
 
 class TestE2eDebts : public QObject {
@@ -73,19 +79,22 @@ private slots:
         QCOMPARE(before.value("outstandingAmount").toDouble(), 11300.0);
 
         // The rail: past the connection badge to the chosen tab (Sales), Down twice to Debts.
+        // The search is part of the page only once the list has loaded.
+        qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           pressTo(session, QStringLiteral("Tab Tab Down Down Return"),
                                   QStringLiteral("/debts")),
                           QStringLiteral("the debts tab was not reached"));
         PAZUNO_E2E_VERIFY(session,
-                          session.api().waitForRequest(QStringLiteral("GET"), QStringLiteral("/debts"),
-                                                       1, deadline()),
-                          QStringLiteral("the debts were not asked for"));
+                          session.app().process().waitFor(shownDebts(QStringLiteral("\\d+")),
+                                                          deadline(), mark),
+                          QStringLiteral("the debts were not shown"));
 
         // Past the rail's Menu button into the page: the connection badge, Refresh, "Record
         // credit sale", then the search; her name. Once the list has narrowed, Enter hands
         // the keyboard to her debt and Enter opens it.
         const int searches = session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/debts"));
+        mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Tab")) &&
                               session.keyboard().type(QStringLiteral("Ngozi")),
@@ -94,7 +103,10 @@ private slots:
                           session.api().waitForRequest(QStringLiteral("GET"), QStringLiteral("/debts"),
                                                        searches + 1, deadline()),
                           QStringLiteral("the search did not reload the list"));
-        QTest::qWait(scaled(800));  // the server's page reaches the list
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(shownDebts(QStringLiteral("1")),
+                                                          deadline(), mark),
+                          QStringLiteral("the list did not narrow to her debt"));
         PAZUNO_E2E_VERIFY(session,
                           pressTo(session, QStringLiteral("Return Return"), QStringLiteral("/debts/") + id),
                           QStringLiteral("her debt was not opened"));
@@ -104,7 +116,7 @@ private slots:
                           QStringLiteral("her balance was not shown"));
 
         // "Record payment" has the keyboard: Space opens the dialog, the amount, Enter saves.
-        qsizetype mark = session.app().mark();
+        mark = session.app().mark();
         QTest::qWait(scaled(500));
         PAZUNO_E2E_VERIFY(session, session.keyboard().press(QStringLiteral("space")),
                           QStringLiteral("typing failed"));

@@ -1,4 +1,5 @@
 #include "core/widgets/dialog_center.h"
+#include "core/utils/host_diagnostics.h"
 
 #include <QDebug>
 
@@ -45,9 +46,7 @@ QCoro::Task<DialogOutcome> DialogCenter::show(DialogRequest request) {
     if (!hasHost()) co_return DialogOutcome::dismissed;
     // With PAZUNO_HOST_DIAGNOSTICS=1 (the end-to-end tests) each dialog's title is also a
     // console line, so a test driving the window sees what the user is asked.
-    static const bool diagnostics =
-        qEnvironmentVariable("PAZUNO_HOST_DIAGNOSTICS") == QLatin1String("1");
-    if (diagnostics) qInfo().noquote() << QStringLiteral("[App] dialog: ") + request.title;
+    if (hostDiagnostics()) qInfo().noquote() << QStringLiteral("[App] dialog: ") + request.title;
     const int id = m_nextId++;
     // A copy of the completion: the center may go while the dialog is open.
     Completer<DialogOutcome> closed = m_open[id];

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/utils/ui_utils.h"
+#include "core/utils/host_diagnostics.h"
 
 namespace pazuno {
 
@@ -74,9 +75,7 @@ void ToastCenter::show(Type type, Style style, const QString& title, const QStri
                        std::chrono::milliseconds duration) {
     // With PAZUNO_HOST_DIAGNOSTICS=1 (the end-to-end tests) each toast's title is also a
     // console line, so a test driving the window sees what the user was told.
-    static const bool diagnostics =
-        qEnvironmentVariable("PAZUNO_HOST_DIAGNOSTICS") == QLatin1String("1");
-    if (diagnostics) qInfo().noquote() << QStringLiteral("[App] toast: ") + title;
+    if (hostDiagnostics()) qInfo().noquote() << QStringLiteral("[App] toast: ") + title;
     const int id = m_nextId++;
     Toast toast{id, type, style, title, description, duration.count(), m_clock.createTimer()};
     toast.timer->start(duration, [this, id] { dismiss(id); });

@@ -15,6 +15,7 @@
 #include "features/dashboard/widgets/chart_math.h"
 #include "features/dashboard/widgets/dashboard_display.h"
 #include "l10n/l10n.h"
+#include "core/utils/host_diagnostics.h"
 
 namespace pazuno {
 
@@ -50,7 +51,7 @@ DashboardView::DashboardView(QObject* parent) : QObject(parent) {
     m_amounts = registry().maybeFind<AmountVisibilityService>();
     if (m_amounts)
         connect(m_amounts, &AmountVisibilityService::hiddenChanged, this, &DashboardView::changed);
-    if (qEnvironmentVariable("PAZUNO_HOST_DIAGNOSTICS") == QLatin1String("1")) {
+    if (hostDiagnostics()) {
         connect(this, &DashboardView::changed, this, &DashboardView::reportToday);
         reportToday();
     }

@@ -16,6 +16,7 @@
 #include "features/sales/controllers/sales_controller.h"
 #include "core/services/locale_service.h"
 #include "l10n/app_localizations.h"
+#include "core/utils/host_diagnostics.h"
 
 namespace pazuno {
 
@@ -38,12 +39,6 @@ void refreshSalesList() {
     if (auto* sales = registry().maybeFind<SalesController>())
         inventory::runDetached([sales] { return sales->getSales(true); },
                                QStringLiteral("[DebtDetailController] sales list:"));
-}
-
-bool diagnostics() {
-    static const bool on =
-        qEnvironmentVariable("PAZUNO_HOST_DIAGNOSTICS") == QLatin1String("1");
-    return on;
 }
 
 }  // namespace
@@ -107,7 +102,7 @@ void DebtDetailController::setDebt(std::optional<Debt> debt) {
     emit debtChanged();
     bump();
     // The end-to-end tests read what the screen shows from the outside.
-    if (diagnostics() && m_debt)
+    if (hostDiagnostics() && m_debt)
         qInfo().noquote() << QStringLiteral("[App] debt: %1 owes %2")
                                  .arg(m_debt->customerName,
                                       PazunoMoney::format(m_debt->outstandingAmount));

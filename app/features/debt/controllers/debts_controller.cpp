@@ -11,6 +11,7 @@
 #include "features/inventory/controllers/detached_task.h"
 #include "core/services/locale_service.h"
 #include "l10n/app_localizations.h"
+#include "core/utils/host_diagnostics.h"
 
 namespace pazuno {
 
@@ -191,6 +192,9 @@ QCoro::Task<void> DebtsController::fetchInitialData() {
     m_isLoading = false;
     m_isRefreshing = false;
     emit loadStateChanged();
+    // The end-to-end tests read from the outside when the list (and its search) is shown.
+    if (hostDiagnostics())
+        qInfo().noquote() << QStringLiteral("[App] debts: %1 shown").arg(filteredDebts().size());
 }
 
 QCoro::Task<void> DebtsController::fetchDebts(qint64 g,
