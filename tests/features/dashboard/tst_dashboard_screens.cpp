@@ -99,7 +99,9 @@ private slots:
     void init() {
         registry().clear();
         RefreshInterceptor::resetProcessState();
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        // Early afternoon, so the demo shop's sales of the last hours fall on today whatever
+        // the hour of the run (just after midnight they were yesterday's).
+        const QDateTime now = QDateTime(QDate::currentDate(), QTime(13, 0)).toUTC();
         clock = std::make_unique<FakeClock>(now);
         DashboardController::setClock(clock.get());
         server = std::make_unique<FakeApiServer>();
