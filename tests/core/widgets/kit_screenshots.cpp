@@ -33,6 +33,7 @@
 #include "core/widgets/kit_types.h"
 #include "core/widgets/sync_indicators.h"
 #include "core/widgets/toast_center.h"
+#include "core/startup/package_info.h"
 #include "fake_sync_sources.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/main_controller.h"
@@ -407,6 +408,8 @@ int main(int argc, char** argv) {
     DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
     DesignModule::registerTypes();
     registerKitQmlTypes();
+    // The version the pages show, published as start-up publishes it.
+    setAppPackageInfo(test::await(readRunningPackageInfo()));
     // The session controller over the local API server's demo shop (the signed-out screens
     // are drawn first, before anyone signs in).
     test::SignedOutFixture session;

@@ -438,6 +438,38 @@ private slots:
         QTRY_COMPARE(outside(), QStringList{});
     }
 
+    // The theme miniatures lie inside their card in both widths (their height follows the
+    // page's width, which a card sized from its content must take up).
+    void theThemePickerStaysInItsCard_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void theThemePickerStaysInItsCard() {
+        QFETCH(int, width);
+        start("admin");
+        showPage("AppPreferencesScreen", width);
+        QTRY_VERIFY(find("themePicker"));
+        QQuickItem* picker = find("themePicker");
+        QQuickItem* card = picker->parentItem();
+        while (card && card->objectName() != QLatin1String("preferenceCard"))
+            card = card->parentItem();
+        QVERIFY(card);
+        const auto sceneRect = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const auto outside = [&] {
+            QStringList names;
+            for (const char* name : {"themeLight", "themeDark", "themeSystem"}) {
+                QQuickItem* tile = find(name);
+                if (!tile || tile->height() < 80 || !sceneRect(card).contains(sceneRect(tile)))
+                    names << QLatin1String(name);
+            }
+            return names;
+        };
+        QTRY_COMPARE(outside(), QStringList{});
+    }
+
     // A password page built before the one it replaces is gone keeps the controller: the
     // closing page's release neither clears nor deletes what the new page shows. The last
     // page to close deletes it.

@@ -49,6 +49,7 @@ SettingsPageFrame {
                     Layout.fillWidth: true
                     Layout.maximumWidth: 520
                     Layout.topMargin: screen.wide ? 12 : 0
+                    previewHeight: screen.wide ? 138 : 112
                     mode: screen.settings.themeMode
                     onChosen: (mode) => SettingsHub.setThemeMode(mode)
                 }

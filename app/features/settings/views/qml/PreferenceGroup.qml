@@ -30,6 +30,7 @@ ColumnLayout {
         color: Theme.colors.textMuted
     }
     PazunoCard {
+        objectName: "preferenceCard"
         Layout.fillWidth: true
         implicitHeight: rowsColumn.implicitHeight + 2 * group.innerSpacing
         padding: group.innerSpacing

@@ -10,6 +10,10 @@ import Pazuno.Settings
 RowLayout {
     id: picker
     property int mode: 2
+    // The miniatures' height, set rather than derived from their width: a height that
+    // follows a width set by the layout reaches the card around it too late, and the card
+    // stays at the height it had before.
+    property real previewHeight: 120
     signal chosen(int mode)
 
     spacing: 12
@@ -40,7 +44,7 @@ RowLayout {
                 spacing: 8
                 Rectangle {
                     Layout.fillWidth: true
-                    Layout.preferredHeight: width / 1.15
+                    Layout.preferredHeight: picker.previewHeight
                     radius: 14
                     color: "transparent"
                     border.width: option.selected ? 2 : 1
