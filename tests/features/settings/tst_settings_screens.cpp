@@ -115,6 +115,13 @@ class TestSettingsScreens : public QObject {
         return false;
     }
 
+    // The two window widths a layout case runs at: the wide form and the narrow one.
+    static void bothWidths() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+
 private slots:
     void initTestCase() {
         DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
@@ -398,9 +405,7 @@ private slots:
     // After a refused attempt the messages under the fields make the form taller: the card
     // grows with them, so every field and the button stay inside it, wide and narrow.
     void theRefusedPasswordFormStaysInItsCard_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("wide") << 1280;
-        QTest::newRow("narrow") << 480;
+        bothWidths();
     }
     void theRefusedPasswordFormStaysInItsCard() {
         QFETCH(int, width);
@@ -441,9 +446,7 @@ private slots:
     // The theme miniatures lie inside their card in both widths (their height follows the
     // page's width, which a card sized from its content must take up).
     void theThemePickerStaysInItsCard_data() {
-        QTest::addColumn<int>("width");
-        QTest::newRow("wide") << 1280;
-        QTest::newRow("narrow") << 480;
+        bothWidths();
     }
     void theThemePickerStaysInItsCard() {
         QFETCH(int, width);
