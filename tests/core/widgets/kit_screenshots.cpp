@@ -61,6 +61,7 @@
 #include "features/team/views/team_screens_module.h"
 #include "features/workspace/controllers/workspace_controller.h"
 #include "features/workspace/views/workspace_screens_module.h"
+#include "card_overflow.h"
 #include "screenshot_pages.h"
 #include "support/fake_api_server.h"
 #include "support/local_api/local_api.h"
@@ -684,6 +685,9 @@ int main(int argc, char** argv) {
                     continue;
                 }
                 std::printf("%s\n", qPrintable(file));
+                for (const QString& line : test::cardOverflows(window.contentItem()))
+                    std::fprintf(stderr, "%s: card overflow: %s\n", qPrintable(file),
+                                 qPrintable(line));
             }
         }
     }

@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QStringList>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 #include <memory>
 
 namespace pazuno::test {
@@ -46,6 +47,12 @@ public:
     void resize(QSize size) {
         m_window->resize(size);
         m_root->setSize(QSizeF(size));
+    }
+
+    // Waits until no item of the window waits to be laid out (layouts and positioners
+    // placed for what they hold now); false when that did not happen in time.
+    [[nodiscard]] bool settle(int timeoutMs = 5000) const {
+        return QQuickTest::qWaitForPolish(m_window.get(), timeoutMs);
     }
 
     [[nodiscard]] QQuickItem* root() const { return m_root; }

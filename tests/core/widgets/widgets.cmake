@@ -1,5 +1,6 @@
 add_library(pazuno_kit_test_main STATIC ${CMAKE_CURRENT_LIST_DIR}/kit_test_main.cpp)
-target_link_libraries(pazuno_kit_test_main PUBLIC pazuno_test_support pazuno_kit Qt6::Gui Qt6::Quick)
+target_link_libraries(pazuno_kit_test_main PUBLIC pazuno_test_support pazuno_kit Qt6::Gui Qt6::Quick
+    Qt6::QuickTest)
 
 pazuno_add_test(tst_sync_indicators SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sync_indicators.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h LIBS pazuno_kit)

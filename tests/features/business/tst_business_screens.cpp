@@ -29,6 +29,12 @@ using namespace pazuno;
 using namespace pazuno::test;
 using namespace pazuno::test::workspaces;
 
+// Whether `inner` lies inside `outer`, give or take the rounding of fractional heights
+// (a text's line height adds up to a figure a hair past its frame's).
+static bool within(const QRectF& outer, const QRectF& inner) {
+    return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(inner);
+}
+
 class TestBusinessScreens : public QObject {
     Q_OBJECT
 
@@ -207,7 +213,7 @@ private slots:
         show("AnalyticsScreen", width);
         QTRY_VERIFY(find("analyticsKpis"));
         QTRY_VERIFY(find(breakdown));
-        QTest::qWait(50);
+        QVERIFY(page->settle());
         const auto rect = [](QQuickItem* item) {
             return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         };
@@ -231,26 +237,26 @@ private slots:
         for (QQuickItem* item : rows) {
             QVERIFY2(item->height() >= 40, qPrintable(QString::number(item->height())));
             QCOMPARE(item->width(), list->width());
-            QVERIFY2(listRect.contains(rect(item)), "a day runs past its breakdown");
+            QVERIFY2(within(listRect, rect(item)), "a day runs past its breakdown");
             // The day's amounts lie inside its row, the revenue in the right half.
             for (QQuickItem* cell : descendants(item)) {
                 if (!cell->isVisible() || cell->objectName() != QStringLiteral("dayRevenue"))
                     continue;
                 const QRectF cellRect = rect(cell);
                 QVERIFY(cell->width() > 0 && cell->height() > 0);
-                QVERIFY2(rect(item).contains(cellRect), "a day's revenue runs past its row");
+                QVERIFY2(within(rect(item), cellRect), "a day's revenue runs past its row");
                 QVERIFY(cellRect.center().x() > rect(item).center().x());
                 if (revenueAtTheEnd)
                     QVERIFY2(cellRect.right() >= rect(item).right() - 24,
                              "a day's revenue stops short of its card's edge");
             }
         }
-        QVERIFY2(rect(panel).contains(listRect), "the breakdown runs past its panel");
+        QVERIFY2(within(rect(panel), listRect), "the breakdown runs past its panel");
         auto* body = qobject_cast<QQuickItem*>(find("analyticsBody"));
         const QRectF content = rect(body->property("contentItem").value<QQuickItem*>());
         const QRectF scrolled(content.topLeft(),
                               QSizeF(body->width(), body->property("contentHeight").toReal()));
-        QVERIFY2(scrolled.contains(rect(panel)), "the breakdown runs past the page's content");
+        QVERIFY2(within(scrolled, rect(panel)), "the breakdown runs past the page's content");
     }
 
     // Asked to open while its page is still being built, the picker opens once the page
@@ -318,7 +324,7 @@ private slots:
         show("BusinessProfileScreen", width);
         QTRY_VERIFY(find("businessInfoCard"));
         QTRY_VERIFY(find("infoMemberSince"));
-        QTest::qWait(50);
+        QVERIFY(page->settle());
         const auto rect = [](QQuickItem* item) {
             return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         };
@@ -326,10 +332,10 @@ private slots:
         const QRectF cardRect = rect(card);
         for (QQuickItem* row : card->findChildren<QQuickItem*>()) {
             if (row->objectName().isEmpty() || !row->property("value").isValid()) continue;
-            QVERIFY2(cardRect.contains(rect(row)), qPrintable(row->objectName()));
+            QVERIFY2(within(cardRect, rect(row)), qPrintable(row->objectName()));
         }
         if (QQuickItem* panel = find("businessIdentityPanel"))
-            QVERIFY2(rect(panel).contains(cardRect), "the info card runs past its panel");
+            QVERIFY2(within(rect(panel), cardRect), "the info card runs past its panel");
         if (width == 1280) {
             QQuickItem* date = page->find(QStringLiteral("infoValue"), find("infoMemberSince"));
             QVERIFY(date);

@@ -185,7 +185,7 @@ private slots:
         startRouter();
         show("HelpScreen { anchors.fill: parent }", width);
         QTRY_VERIFY(find("popularSection"));
-        QTest::qWait(50);
+        QVERIFY(page->settle());
         QList<QQuickItem*> cards;
         std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
             if (item->objectName().startsWith(QLatin1String("tutorialCard_")) && item->isVisible())

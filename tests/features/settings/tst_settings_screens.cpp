@@ -15,6 +15,7 @@
 #include "core/theme/design_fonts.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/dialog_center.h"
+#include "core/widgets/card_overflow.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -441,6 +442,30 @@ private slots:
             return names;
         };
         QTRY_COMPARE(outside(), QStringList{});
+    }
+
+    // Every card of every settings page holds what it shows, wide and narrow: a card sized
+    // from its content follows that content once the page's width is known (wrapped
+    // lines, a field with its label), however deep in the page's layouts it sits.
+    void everyCardHoldsItsContent_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("width");
+        for (const char* screen :
+             {"AccountSettingsScreen", "AppPreferencesScreen", "EditProfileScreen",
+              "AccountDeletionScreen", "ChangePasswordScreen", "SecuritySettingsScreen",
+              "TrustedDevicesScreen"}) {
+            for (const int width : {1280, 480})
+                QTest::addRow("%s %d", screen, width) << QString::fromLatin1(screen) << width;
+        }
+    }
+    void everyCardHoldsItsContent() {
+        QFETCH(QString, screen);
+        QFETCH(int, width);
+        start("admin");
+        showPage(screen, width);
+        QVERIFY(page->settle());
+        QTRY_VERIFY2(cardOverflows(page->window()->contentItem()).isEmpty(),
+                     qPrintable(cardOverflows(page->window()->contentItem()).join('\n')));
     }
 
     // The theme miniatures lie inside their card in both widths (their height follows the

@@ -52,6 +52,7 @@ Item {
         }
         Item {
             id: inner
+            objectName: "cardContent"
             anchors.fill: parent
             anchors.margins: card.padding
         }

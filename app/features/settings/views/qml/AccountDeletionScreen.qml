@@ -32,16 +32,18 @@ SettingsPageFrame {
         }
     }
 
-    GridLayout {
-        id: grid
+    // The two columns (one when narrow) are placed by hand, not by a layout inside the
+    // page's layout: a card in a column nested that deep keeps the height it had before
+    // its wrapped lines knew their width.
+    Item {
+        id: columns
         Layout.fillWidth: true
-        columns: screen.wide ? 2 : 1
-        columnSpacing: 24
-        rowSpacing: 16
+        implicitHeight: Math.max(leftColumn.implicitHeight,
+                                 screen.wide ? rightColumn.implicitHeight : 0)
+        readonly property real columnWidth: screen.wide ? (width - 24) / 2 : width
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1  // the two columns share the width equally
-            Layout.alignment: Qt.AlignTop
+            id: leftColumn
+            width: columns.columnWidth
             spacing: screen.wide ? 20 : 16
 
             // Warning
@@ -184,9 +186,9 @@ SettingsPageFrame {
             }
         }
         Loader {
-            Layout.fillWidth: true
-            Layout.preferredWidth: 1
-            Layout.alignment: Qt.AlignTop
+            id: rightColumn
+            x: columns.columnWidth + 24
+            width: columns.columnWidth
             active: screen.wide
             visible: active
             sourceComponent: feedbackCard
