@@ -428,6 +428,29 @@ private slots:
     // A one-line label sits centred on its glyphs in its box: measured on the picture,
     // the middle of the ink of "HIE" (cap top to baseline) against the middle of the box,
     // for the text styles of chips, buttons and notes and for the button itself.
+    // A field in error says so in one colour: its label turns to the message's danger
+    // colour even while focused (not the focus green over a red outline), and back once
+    // the text is valid.
+    void aFieldInErrorHasItsLabelInTheMessageColour() {
+        show("import QtQuick\nimport Pazuno.Design\nItem { PazunoTextField { objectName: 'name';"
+             " width: 300; label: 'Name'; validator: function (v) { return v ? '' : 'Required' } }"
+             " }",
+             400, 200);
+        auto* field = find("name");
+        QVERIFY(field);
+        field->property("input").value<QQuickItem*>()->forceActiveFocus();
+        const auto colourOf = [&](const char* name) {
+            return find<QObject>(name, field)->property("color").value<QColor>();
+        };
+        const QColor focused = colourOf("fieldLabel");
+        QMetaObject::invokeMethod(field, "validate");
+        QTRY_COMPARE(textOf("fieldMessage", field), QStringLiteral("Required"));
+        QCOMPARE(colourOf("fieldLabel"), colourOf("fieldMessage"));
+        QVERIFY(colourOf("fieldLabel") != focused);
+        type(QStringLiteral("Ada"));
+        QTRY_COMPARE(colourOf("fieldLabel"), focused);
+    }
+
     void oneLineLabelsAreCentredOnTheirGlyphs_data() {
         QTest::addColumn<QByteArray>("label");
         const auto text = [](const char* style) {

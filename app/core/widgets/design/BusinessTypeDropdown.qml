@@ -39,7 +39,8 @@ ColumnLayout {
     KitText {
         text: Kit.tr("Business type", "Nau'in kasuwanci")
         textStyle: Theme.data.input.label
-        color: box.activeFocus ? Theme.colors.brand : Theme.colors.textSecondary
+        color: dropdown.errorText !== "" ? Theme.colors.danger
+             : box.activeFocus ? Theme.colors.brand : Theme.colors.textSecondary
     }
     ComboBox {
         id: box

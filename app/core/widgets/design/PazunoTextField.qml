@@ -40,10 +40,14 @@ ColumnLayout {
     spacing: 4
 
     KitText {
+        objectName: "fieldLabel"
         visible: field.label !== ""
         text: field.label
         textStyle: Theme.data.input.label
-        color: input.activeFocus ? Theme.colors.brand : Theme.colors.textSecondary
+        // The label takes the outline's colour when focused or in error (never a green
+        // label over a red box).
+        color: field.errorText !== "" ? Theme.colors.danger
+             : input.activeFocus ? Theme.colors.brand : Theme.colors.textSecondary
     }
     Rectangle {
         Layout.fillWidth: true

@@ -87,6 +87,7 @@ Rectangle {
             }
             KitText {
                 Layout.fillWidth: true
+                visible: text.length > 0  // no empty line under a title alone
                 text: header.subtitle
                 textStyle: Theme.text.bodyMedium
                 color: Theme.colors.textMuted

@@ -121,6 +121,7 @@ SettingsPageFrame {
                         id: firstField
                         objectName: "firstNameField"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1  // the two names share the row equally
                         label: Kit.tr("First name", "Sunan Farko")
                         text: screen.form.firstName
                         prefix: Component { PazunoIcon { name: "person"; size: 20; color: Theme.colors.textMuted } }
@@ -133,6 +134,7 @@ SettingsPageFrame {
                         id: lastField
                         objectName: "lastNameField"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1  // the two names share the row equally
                         label: Kit.tr("Last name", "Sunan Iyali")
                         text: screen.form.lastName
                         prefix: Component { PazunoIcon { name: "person"; size: 20; color: Theme.colors.textMuted } }

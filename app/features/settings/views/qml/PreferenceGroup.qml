@@ -10,15 +10,20 @@ ColumnLayout {
     property string title
     property real innerSpacing: 0
     default property alias rows: rowsColumn.data
-    // The tops of the shown rows after the first (rows of no height are not rows).
+    // Where the dividers go: between two shown rows, in the middle of the gap between
+    // them (a row's own top margin included), so a divider never touches the row under
+    // it. Rows of no height are not rows.
     readonly property var dividerOffsets: {
-        const tops = []
+        const offsets = []
         const shown = rowsColumn.visibleChildren
+        let previousBottom = -1
         for (let i = 0; i < shown.length; ++i) {
             if (shown[i].height <= 0) continue
-            tops.push(shown[i].y)
+            if (previousBottom >= 0)
+                offsets.push(Math.round((previousBottom + shown[i].y) / 2))
+            previousBottom = shown[i].y + shown[i].height
         }
-        return tops.slice(1)
+        return offsets
     }
 
     spacing: 8

@@ -51,22 +51,36 @@ RowLayout {
                     border.color: option.selected ? Theme.colors.brand : Theme.colors.border
                     Behavior on border.color { ColorAnimation { duration: 180 } }
                     Item {
+                        id: frame
                         anchors.fill: parent
                         anchors.margins: 4
-                        clip: true
-                        Row {
-                            anchors.fill: parent
+                        // One miniature, or for "Match device" the light one's left half
+                        // beside the dark one's right half: each half is a miniature a
+                        // corner wider, cut at the middle, so only the outer corners round.
+                        readonly property bool split: option.modelData.mode === 2
+                        readonly property real half: split ? width / 2 : width
+                        Item {
+                            width: frame.half
+                            height: parent.height
+                            clip: frame.split
                             ThemePreview {
-                                width: option.modelData.mode === 2 ? parent.width / 2 : parent.width
+                                width: frame.split ? frame.half + radius : frame.width
                                 height: parent.height
-                                radius: option.modelData.mode === 2 ? 0 : 11
+                                radius: 11
                                 colorSet: SettingsHub.previewColors(option.modelData.mode === 1)
                             }
+                        }
+                        Item {
+                            visible: frame.split
+                            x: frame.half
+                            width: frame.half
+                            height: parent.height
+                            clip: true
                             ThemePreview {
-                                visible: option.modelData.mode === 2
-                                width: parent.width / 2
+                                x: -radius
+                                width: frame.half + radius
                                 height: parent.height
-                                radius: 0
+                                radius: 11
                                 colorSet: SettingsHub.previewColors(true)
                             }
                         }
