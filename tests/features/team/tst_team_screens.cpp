@@ -233,6 +233,17 @@ private slots:
         QTRY_VERIFY(find("noActivity"));
         QTRY_COMPARE(textOf("emptyTitle", find("noActivity")),
                      QStringLiteral("Could not load their activity"));
+        // The fallback text only says the title again: it is not shown under it.
+        QVERIFY(!page->texts().contains(
+            QStringLiteral("Could not load their activity. Try again.")));
+        // The state is as tall as what it shows: its action is whole, not cut at its edge.
+        QVERIFY(page->settle());
+        const auto sceneRect = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QTRY_VERIFY(find("emptyAction"));
+        QVERIFY2(sceneRect(find("noActivity")).contains(sceneRect(find("emptyAction"))),
+                 "Try again runs past its empty state");
         QVERIFY(page->clickWhenShown("emptyAction"));
         QTRY_VERIFY(find("activityFigures"));
         QCOMPARE(f->server.count("GET", "/team/u2/activity"), 2);

@@ -65,8 +65,10 @@ Flickable {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
-        Item { implicitHeight: 8 }
+        // No message, no line for it: the action comes straight under the title.
+        Item { visible: state.message !== ""; implicitHeight: 8 }
         KitText {
+            visible: text !== ""
             Layout.fillWidth: true
             text: state.message
             textStyle: Theme.text.bodyMedium

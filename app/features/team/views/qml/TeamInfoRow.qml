@@ -9,8 +9,14 @@ RowLayout {
     property string label
     property string value
     spacing: 10
-    PazunoIcon { Layout.alignment: Qt.AlignTop; name: info.iconName; size: 18; color: Theme.colors.onPlateMuted }
+    // Level with the label's line (the value may wrap under it).
+    PazunoIcon {
+        Layout.alignment: Qt.AlignTop
+        Layout.topMargin: Math.max(0, (labelText.implicitHeight - size) / 2)
+        name: info.iconName; size: 18; color: Theme.colors.onPlateMuted
+    }
     KitText {
+        id: labelText
         Layout.preferredWidth: 64
         Layout.alignment: Qt.AlignTop
         text: info.label

@@ -186,7 +186,8 @@ Item {
             PazunoEmptyState {
                 objectName: "noActivity"
                 Layout.fillWidth: true
-                implicitHeight: 220
+                // As tall as what it shows (the title, the message, "Try again"), 220 at least.
+                Layout.minimumHeight: 220
                 visible: !content.activityLoading && !content.activity
                 compact: true
                 // Activity that failed to load is not an empty history: it says so and
@@ -194,8 +195,10 @@ Item {
                 error: content.activityError !== ""
                 icon: error ? "refresh" : "history"
                 title: error ? "Could not load their activity" : "No activity yet"
-                message: error ? content.activityError
-                               : "Sales and debts this team member records will show here."
+                // The failure's own words under the title, unless they only say the title
+                // again (the fallback "Could not load their activity. Try again.").
+                message: !error ? "Sales and debts this team member records will show here."
+                       : content.activityError.startsWith(title) ? "" : content.activityError
                 hasAction: error
                 actionIcon: "refresh"
                 onAction: content.fetchActivity()
