@@ -225,25 +225,35 @@ private slots:
         QTest::addColumn<bool>("hidden");
         QTest::addColumn<double>("top");
         QTest::addColumn<QString>("labels");
-        QTest::newRow("all zero") << QList<double>{0, 0, 0} << false << 10.0 << ",2,4,6,8,";
+        QTest::addColumn<int>("gridLines");  // the top has one only when it is a step
+        QTest::newRow("all zero") << QList<double>{0, 0, 0} << false << 10.0 << ",2,4,6,8," << 6;
         QTest::newRow("largest 5,000")
-            << QList<double>{5000, 1200} << false << 6000.0 << ",1K,2K,3K,4K,5K,";
-        QTest::newRow("hidden") << QList<double>{5000} << true << 6000.0 << ",***,***,***,***,***,";
+            << QList<double>{5000, 1200} << false << 6000.0 << ",1K,2K,3K,4K,5K," << 7;
+        QTest::newRow("hidden") << QList<double>{5000} << true << 6000.0
+                                << ",***,***,***,***,***," << 7;
         QTest::newRow("negatives never raise it")
-            << QList<double>{-800, 0} << false << 10.0 << ",2,4,6,8,";
+            << QList<double>{-800, 0} << false << 10.0 << ",2,4,6,8," << 6;
         QTest::newRow("largest 50,000")
-            << QList<double>{50000} << false << 60000.0 << ",10K,20K,30K,40K,50K,";
+            << QList<double>{50000} << false << 60000.0 << ",10K,20K,30K,40K,50K," << 7;
+        QTest::newRow("top between two steps")
+            << QList<double>{21300, 3350} << false << 25560.0 << ",5K,10K,15K,20K,25K," << 6;
     }
     void valueAxis() {
         QFETCH(QList<double>, values);
         QFETCH(bool, hidden);
         QFETCH(double, top);
         QFETCH(QString, labels);
+        QFETCH(int, gridLines);
         const double scale = charts::scaleTop(std::vector<double>(values.begin(), values.end()));
         QCOMPARE(scale, top);
         QStringList got;
-        for (const auto& label : charts::axisLabels(scale, hidden)) got << label.text;
+        int grids = 0;
+        for (const auto& label : charts::axisLabels(scale, hidden)) {
+            got << label.text;
+            grids += label.grid ? 1 : 0;
+        }
         QCOMPARE(got.join(u','), labels);
+        QCOMPARE(grids, gridLines);
     }
 
     void dayLabels_data() {

@@ -16,7 +16,8 @@ QVariantList DashboardChartsBridge::axisLabels(double top, bool hidden) const {
     QVariantList out;
     for (const charts::AxisLabel& label : charts::axisLabels(top, hidden))
         out << QVariantMap{{QStringLiteral("value"), label.value},
-                           {QStringLiteral("text"), label.text}};
+                           {QStringLiteral("text"), label.text},
+                           {QStringLiteral("grid"), label.grid}};
     return out;
 }
 

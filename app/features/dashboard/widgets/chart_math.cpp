@@ -57,11 +57,17 @@ QList<double> axisValues(double top) {
 
 QList<AxisLabel> axisLabels(double top, bool hidden) {
     QList<AxisLabel> labels;
-    for (const double value : axisValues(top)) {
+    const QList<double> values = axisValues(top);
+    const double step = values.size() > 2 ? values[1] - values[0] : top;
+    const double steps = step > 0 ? top / step : 0;
+    const bool topOnAStep = std::abs(steps - std::round(steps)) < 1e-9;
+    for (const double value : values) {
         const bool bare = value == 0 || value == top;
-        labels.append({value, bare     ? QString()
-                              : hidden ? QStringLiteral("***")
-                                       : formatCompact(value)});
+        labels.append({value,
+                       bare     ? QString()
+                       : hidden ? QStringLiteral("***")
+                                : formatCompact(value),
+                       value != top || topOnAStep});
     }
     return labels;
 }

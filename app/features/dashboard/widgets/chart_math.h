@@ -31,6 +31,10 @@ namespace pazuno::charts {
 struct AxisLabel {
     double value;
     QString text;  // empty at 0 and at the top; "***" while hidden; else compact
+    // Whether a grid line is drawn there: at every step of the interval, so at the top
+    // only when the top is itself a step (a line a few pixels over the last step's
+    // would read as a double line).
+    bool grid = true;
 };
 [[nodiscard]] QList<AxisLabel> axisLabels(double top, bool hidden);
 

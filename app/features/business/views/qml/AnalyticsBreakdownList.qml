@@ -49,7 +49,11 @@ Column {
                         anchors.right: parent.right
                         spacing: 4
                         KitText {
+                            id: profitLabel
+                            // On the figure's baseline: the box goes up by what the label
+                            // lowers its glyphs (a one-line label centres them in its box).
                             anchors.baseline: profit.baseline
+                            anchors.baselineOffset: -profitLabel.glyphOffset
                             text: "Profit: "
                             textStyle: Theme.text.bodySmall
                             color: Theme.colors.success

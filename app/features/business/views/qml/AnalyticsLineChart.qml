@@ -72,7 +72,7 @@ Item {
             required property var modelData
             width: chart.width
             y: chart.yOf(modelData.value)
-            Rectangle { x: chart.axisWidth; width: chart.plotWidth; height: 1; color: Theme.colors.border }
+            Rectangle { visible: modelData.grid; x: chart.axisWidth; width: chart.plotWidth; height: 1; color: Theme.colors.border }
             Text {
                 objectName: "axisLabel"
                 width: chart.axisWidth - 8

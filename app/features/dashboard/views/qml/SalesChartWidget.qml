@@ -107,6 +107,7 @@ Item {
                 width: box.width
                 y: box.yOf(modelData.value)
                 Rectangle {
+                    visible: modelData.grid
                     x: box.axisWidth
                     width: box.plotWidth
                     height: 1
