@@ -18,6 +18,41 @@
 
 namespace pazuno::test {
 
+// Whether a list or page the item lies in is still moving (a flick, or the rebound after
+// its content shrank): a press there stops the movement and reaches nothing under it.
+inline bool inMovingFlickable(const QQuickItem* item) {
+    for (const QQuickItem* p = item ? item->parentItem() : nullptr; p; p = p->parentItem())
+        if (p->inherits("QQuickFlickable") && p->property("moving").toBool()) return true;
+    return false;
+}
+
+// A click in the middle of an item of the window. On a busy machine a freshly built item
+// may not have its place yet (a layout or a list not polished, a list rebounding): the
+// click goes where it has settled (the same place twice running, with a size, nothing
+// around it moving, no layout of the window waiting), not where it was first put; still moving after a second, it goes
+// where the item is then.
+inline void clickWhereSettled(QQuickWindow* window, QQuickItem* item) {
+    if (!item || !window) return;
+    QPointer<QQuickItem> target(item);
+    const auto centreOf = [&] {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    };
+    QPointF centre = centreOf();
+    [[maybe_unused]] const bool settled = QTest::qWaitFor(
+        [&] {
+            if (!target) return true;
+            const QPointF now = centreOf();
+            const bool still = target->width() > 0 && target->height() > 0 && now == centre &&
+                               !inMovingFlickable(target) &&
+                               !QQuickTest::qIsPolishScheduled(window);
+            centre = now;
+            return still;
+        },
+        1000);
+    if (!target) return;
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf().toPoint());
+}
+
 class QuickPage {
 public:
     QuickPage()
@@ -91,29 +126,8 @@ public:
         collectTexts(m_window->contentItem(), out);
         return out;
     }
-    // A click in the middle of the item.
-    void click(QQuickItem* item) const {
-        if (!item) return;
-        // On a busy machine a freshly built item may not have its place yet (a layout or
-        // a list not polished): click where it has settled, not where it was first put.
-        QPointer<QQuickItem> target(item);
-        const auto centreOf = [&] {
-            return target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        };
-        QPointF centre = centreOf();
-        const bool settled = QTest::qWaitFor(
-            [&] {
-                if (!target) return true;
-                const QPointF now = centreOf();
-                const bool still = target->width() > 0 && target->height() > 0 && now == centre;
-                centre = now;
-                return still;
-            },
-            1000);
-        Q_UNUSED(settled);  // still moving after a second: click where it is now
-        if (!target) return;
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf().toPoint());
-    }
+    // A click in the middle of the item, once it has settled.
+    void click(QQuickItem* item) const { clickWhereSettled(m_window.get(), item); }
     // Waits for a visible item of that name, then clicks it; false when none showed.
     [[nodiscard]] bool clickWhenShown(const QString& name, int timeoutMs = 5000) const {
         if (!QTest::qWaitFor([&] { return shown(name); }, timeoutMs)) return false;

@@ -18,6 +18,7 @@
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
 #include "features/debt/controllers/debt_detail_controller.h"
 #include "features/debt/controllers/debts_controller.h"
 #include "features/debt/views/debt_screens_module.h"
@@ -99,9 +100,7 @@ class TestDebtScreens : public QObject {
     }
     void click(const QString& name) {
         QTRY_VERIFY2(shown(name), qPrintable(name));
-        QQuickItem* item = find(name);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        clickWhereSettled(m_window.get(), find(name));
     }
     void type(const char* text) {
         for (const char* c = text; *c; ++c) QTest::keyClick(m_window.get(), *c);

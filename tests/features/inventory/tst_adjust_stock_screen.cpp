@@ -11,6 +11,7 @@
 
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
 #include "features/inventory/stock_shop.h"
 #include "features/inventory/views/stock_screens_module.h"
 
@@ -55,9 +56,7 @@ class TestAdjustStockScreen : public QObject {
     }
     void click(const QString& name) {
         QTRY_VERIFY2(find(name) && find(name)->isVisible(), qPrintable(name));
-        auto* item = find(name);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
+        clickWhereSettled(window.get(), find(name));
     }
     void focusField(const QString& name) {
         auto* field = find(name);

@@ -20,6 +20,7 @@
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
 #include "features/inventory/inventory_screen_fixture.h"
 #include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_detail_controller.h"
@@ -107,8 +108,7 @@ class TestSaleDetailScreens : public QObject {
             p->setProperty("contentY", std::clamp(top + item->height() - p->height() + 16, 0.0, most));
             break;
         }
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        clickWhereSettled(m_window.get(), item);
     }
     // The controller whose actions the user reaches: the panel's on the wide form.
     SaleDetailController* actor() {

@@ -17,6 +17,7 @@
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
 #include "features/auth/signed_out_fixture.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
@@ -188,8 +189,7 @@ class TestSalesHistoryView : public QObject {
     }
     void click(QQuickItem* item) {
         QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+        clickWhereSettled(m_window.get(), item);
     }
     void type(const QString& text) {
         for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
