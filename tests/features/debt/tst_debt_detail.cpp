@@ -179,6 +179,30 @@ private slots:
         QVERIFY(!d.isRecording());
     }
 
+    // One repayment at a time, whichever road calls it: a second call while the first is
+    // still waiting for the server sends nothing; the key given is the one that travels.
+    void aSecondRepaymentWhileOneIsRecordedIsIgnored() {
+        DebtShop shop;
+        shop.list();
+        auto& d = shop.open();
+        Fault slow;
+        slow.delayMs = 500;
+        slow.method = "POST";
+        shop.shopServer.setFault(QStringLiteral("/debts/") + shop.debtId + "/transactions", slow);
+        QCoro::Task<bool> first =
+            d.recordTransaction(300, QStringLiteral("cash"), {}, false, QStringLiteral("key-1"));
+        QVERIFY(d.isRecording());
+        QVERIFY(!await(d.recordTransaction(300, QStringLiteral("cash"), {}, false,
+                                           QStringLiteral("key-1"))));
+        QVERIFY(d.isRecording());
+        QVERIFY(await(std::move(first)));
+        QVERIFY(!d.isRecording());
+        const auto posts = shop.posts();
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts[0].header("X-Idempotency-Key"), QByteArray("key-1"));
+        QCOMPARE(shop.serverOutstanding(), 700.0);
+    }
+
     void aRefusalOfTheServerIsShownAndNothingIsKept() {
         DebtShop shop;
         shop.list();

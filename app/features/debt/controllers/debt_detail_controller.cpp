@@ -300,11 +300,14 @@ QCoro::Task<bool> DebtDetailController::isDebtSyncedLocally() {
 }
 
 QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString paymentMethod,
-                                                          QString notes, bool allowOverpayment) {
+                                                          QString notes, bool allowOverpayment,
+                                                          QString idempotencyKey) {
+    // Held until this repayment has ended, however it ends.
+    auto pass = m_recording.enter();
+    if (!pass) co_return false;
     QPointer<DebtDetailController> self(this);
     const qint64 epoch = RefreshInterceptor::sessionEpoch();
-    setFlag(m_isRecording, true);
-    const QString key = generateUuidV4();
+    const QString key = idempotencyKey.isEmpty() ? generateUuidV4() : idempotencyKey;
     const Json body = repaymentBody(amount, paymentMethod, notes, allowOverpayment);
     bool recorded = false;
     bool fallBack = !isOnline();
@@ -313,10 +316,7 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
         QCoro::Task<Result<Debt>> request = m_repo->recordTransaction(m_debtId, body, key);
         const Result<Debt> result = co_await request;
         if (!self) co_return result.isSuccess();
-        if (sessionChanged(epoch)) {
-            setFlag(m_isRecording, false);
-            co_return false;
-        }
+        if (sessionChanged(epoch)) co_return false;
         if (const auto answer = result.valueOrNull()) {
             QCoro::Task<Debt> held = withQueuedFigures(*answer);
             Debt updated = co_await held;
@@ -334,7 +334,10 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
             // the queued repayment, so the server counts it once either way.
             fallBack = true;
         } else {
-            errorToast(result.failureOrNull()->message());
+            const Failure& failure = *result.failureOrNull();
+            errorToast(failure.message());
+            if (const auto status = failure.statusCode(); status && *status >= 400 && *status < 500)
+                emit repaymentRefused(key);
         }
     }
 
@@ -353,7 +356,6 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
             if (!self) co_return recorded;
         }
     }
-    setFlag(m_isRecording, false);
     co_return recorded;
 }
 

@@ -2,9 +2,11 @@
 // DebtDetailController: one debt's detail screen. The debt, its ledger in pages, and
 // what can be done to it: record a repayment, delete it.
 //
-// A repayment goes to the server while it is reachable, under a new idempotency key;
-// when the server cannot be reached (or the attempt fails in the transport) it is
-// written on this device instead, under the same key: the ledger row, the debt's new
+// A repayment goes to the server while it is reachable, under the idempotency key of
+// its intent (the repayment dialog keeps one while its debt, amount and method stay the
+// same, so pressing Save again never counts it twice); when the server cannot be
+// reached (or the attempt fails in the transport) it is written on this device instead,
+// under the same key: the ledger row, the debt's new
 // balance and a "debt.recordPayment" queue entry in one transaction, which the sync
 // engine sends later. A repayment on a debt whose row is not synced (the credit sale
 // that made it, or an earlier repayment, is still queued) is refused, also after a
@@ -26,6 +28,7 @@
 
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
+#include "core/utils/submit_gate.h"
 #include "features/debt/models/debts_model.h"
 #include "features/debt/repo/debt_repo.h"
 
@@ -61,9 +64,11 @@ public:
     QCoro::Task<void> loadMoreTransactions();
     Q_INVOKABLE void requestMoreTransactions();
     // Records a repayment; the outcome is told by toasts; paymentRecorded follows a
-    // success. True when recorded (online or on this device).
+    // success. True when recorded (online or on this device). One at a time: a call while
+    // a repayment is being recorded is ignored (false, nothing sent). The key is the
+    // repayment's idempotency key; a new one is drawn when it is empty.
     QCoro::Task<bool> recordTransaction(double amount, QString paymentMethod, QString notes,
-                                        bool allowOverpayment);
+                                        bool allowOverpayment, QString idempotencyKey = {});
     // Deletes the debt on the server; deleted follows a success.
     QCoro::Task<bool> deleteDebt();
     Q_INVOKABLE void requestDelete();
@@ -79,7 +84,7 @@ public:
     }
     [[nodiscard]] int transactionCount() const { return int(m_transactions.size()); }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
-    [[nodiscard]] bool isRecording() const { return m_isRecording; }
+    [[nodiscard]] bool isRecording() const { return m_recording.busy(); }
     [[nodiscard]] bool txHasMore() const { return m_txHasMore; }
     [[nodiscard]] bool txIsFetchingMore() const { return m_txFetching; }
     [[nodiscard]] int txPage() const { return m_txPage; }
@@ -94,6 +99,9 @@ signals:
     void revisionChanged();
     // A repayment was recorded (the dialog closes when it is still open).
     void paymentRecorded();
+    // The server refused the repayment sent under this key: it applied nothing, and the
+    // next attempt goes under a new key.
+    void repaymentRefused(const QString& idempotencyKey);
     // The debt was deleted on the server (the screen closes).
     void deleted();
 
@@ -127,7 +135,8 @@ private:
     // Raised by every first ledger page: a further page asked for before it is dropped.
     qint64 m_ledgerGeneration = 0;
     bool m_isLoading = true;
-    bool m_isRecording = false;
+    // Shut while a repayment is being recorded.
+    SubmitGate m_recording{[this] { emit stateChanged(); }};
     bool m_closed = false;
     int m_revision = 0;
 };
