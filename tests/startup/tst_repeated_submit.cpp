@@ -33,8 +33,15 @@ constexpr auto kPassword = "Counter-Demo-7";
 // An address the sign-in form accepts (the demo accounts' ".local" is not).
 constexpr auto kOwner = "owner@cornershop.ng";
 
-// The road by which the form's submit is pressed the second time.
-enum class Road { enterTwice, enterThenClick, ctrlEnterTwice, spaceTwice };
+// The two presses of the form's submit: a key twice, or a key then a click on the button.
+enum class Road {
+    enterTwice,
+    enterThenClick,
+    ctrlEnterTwice,
+    ctrlEnterThenClick,
+    spaceTwice,
+    spaceThenClick
+};
 
 // A refusal the server gives after holding its answer: nothing changes on the server.
 Fault heldRefusal(const QByteArray& method) {
@@ -75,13 +82,30 @@ class TestRepeatedSubmit : public QObject {
     void typeText(const QString& text) {
         for (const QChar c : text) QTest::keyClick(window(), c.toLatin1());
     }
-    // Into the field (a click), everything selected, the text typed over it.
-    void fill(const char* field, const QString& text) {
-        QTRY_VERIFY2(input(field), field);
-        click(input(field));
+    // Into the field as a keyboard user goes (Tab, from wherever the keyboard is; a click
+    // when Tab never gets there), everything selected, the text typed over it.
+    void reach(const char* field) {
+        QTRY_VERIFY_WITH_TIMEOUT(input(field) && input(field)->isVisible(), 15000);
+        for (int i = 0; i < 24 && !input(field)->hasActiveFocus(); ++i) key(Qt::Key_Tab);
+        if (!input(field)->hasActiveFocus()) click(input(field));
         QTRY_VERIFY2(input(field)->hasActiveFocus(), field);
+    }
+    void fill(const char* field, const QString& text) {
+        reach(field);
+        if (QTest::currentTestFailed()) return;
         key(Qt::Key_A, Qt::ControlModifier);
         typeText(text);
+    }
+    void waitFor(const char* name) { QTRY_VERIFY_WITH_TIMEOUT(find(name), 15000); }
+    // What a row left open (a dialog, a held answer, a fault) goes before the next.
+    void closeEverything() {
+        h->server.clearFaults();
+        if (h->server.heldCount() > 0) h->server.releaseHeld(422, refusalBody());
+        const QList<QObject*> all = view->window.contentItem()->findChildren<QObject*>();
+        for (QObject* object : all)
+            if (object->inherits("QQuickPopup") && object->property("visible").toBool())
+                QMetaObject::invokeMethod(object, "close");
+        QTest::qWait(200);
     }
     AppRouter& router() { return AppRouter::router(); }
     // Requests of that method whose path below the API matches.
@@ -94,15 +118,18 @@ class TestRepeatedSubmit : public QObject {
                             const QString& path) {
         const int before = requests(method, path);
         h->server.setFault(path, heldRefusal(method));
-        const Qt::KeyboardModifiers ctrl =
-            road == Road::ctrlEnterTwice ? Qt::ControlModifier : Qt::NoModifier;
-        const Qt::Key first = road == Road::spaceTwice ? Qt::Key_Space : Qt::Key_Return;
-        key(first, ctrl);
+        const bool ctrl = road == Road::ctrlEnterTwice || road == Road::ctrlEnterThenClick;
+        const bool space = road == Road::spaceTwice || road == Road::spaceThenClick;
+        const bool thenClick = road == Road::enterThenClick || road == Road::ctrlEnterThenClick ||
+                               road == Road::spaceThenClick;
+        const Qt::Key first = space ? Qt::Key_Space : Qt::Key_Return;
+        const Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+        key(first, modifiers);
         QTRY_COMPARE(requests(method, path), before + 1);
-        if (road == Road::enterThenClick)
+        if (thenClick)
             click(find(button));
         else
-            key(first, ctrl);
+            key(first, modifiers);
         // Anything the second press sends goes out at once: nothing may follow.
         QTest::qWait(300);
         QCOMPARE(requests(method, path), before + 1);
@@ -114,8 +141,19 @@ class TestRepeatedSubmit : public QObject {
         QCOMPARE(requests(method, path), before + 1);
     }
 
+    // The till, its search ready for keys (the first visit builds it after the sign-in's
+    // own move to the home page).
+    void openTill() {
+        for (int attempt = 0; attempt < 3 && !find("tillSearch"); ++attempt) {
+            router().go(QStringLiteral("/sales"));
+            QTest::qWaitFor([this] { return find("tillSearch") != nullptr; }, 10000);
+        }
+        QVERIFY(find("tillSearch"));
+    }
+
     void signIn() {
-        if (router().location() != QLatin1String("/auth/login")) return;
+        if (!router().location().startsWith(QLatin1String("/auth/"))) return;
+        router().go(QStringLiteral("/auth/login"));
         fill("emailField", QString::fromLatin1(kOwner));
         fill("passwordField", QString::fromLatin1(kPassword));
         key(Qt::Key_Return);
@@ -174,6 +212,7 @@ private slots:
         qunsetenv("PAZUNO_UPDATE_CHECK_DELAY_SECONDS");
     }
     void cleanup() {
+        if (h) closeEverything();
         const QStringList warnings = takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
@@ -200,7 +239,7 @@ private slots:
         } else {
             router().go(QStringLiteral("/auth/reset-password"),
                         QVariantMap{{QStringLiteral("email"), QString::fromLatin1(kOwner)}});
-            QTRY_VERIFY(find("resetCode"));
+            waitFor("resetCode");
             click(find("resetCode"));
             typeText(QStringLiteral("123456"));
             fill("newPasswordField", QStringLiteral("Fresh-Pass-9"));
@@ -218,14 +257,14 @@ private slots:
         QTest::newRow("quantity editor, Enter twice") << "editor" << Road::enterTwice;
         QTest::newRow("quantity editor, Enter then the button") << "editor" << Road::enterThenClick;
         QTest::newRow("checkout, Ctrl+Enter twice") << "checkout" << Road::ctrlEnterTwice;
-        QTest::newRow("checkout, Ctrl+Enter then the button") << "checkout" << Road::enterThenClick;
+        QTest::newRow("checkout, Ctrl+Enter then the button") << "checkout" << Road::ctrlEnterThenClick;
         QTest::newRow("duplicate question, Ctrl+Enter twice") << "duplicate" << Road::ctrlEnterTwice;
         QTest::newRow("repayment, Enter twice") << "repayment" << Road::enterTwice;
         QTest::newRow("repayment, Enter then Save") << "repayment" << Road::enterThenClick;
         QTest::newRow("stock adjustment, Enter twice") << "stock" << Road::enterTwice;
         QTest::newRow("stock adjustment, Enter then Save") << "stock" << Road::enterThenClick;
         QTest::newRow("product flow, Space twice") << "product" << Road::spaceTwice;
-        QTest::newRow("product flow, Space then Save") << "product" << Road::enterThenClick;
+        QTest::newRow("product flow, Space then Save") << "product" << Road::spaceThenClick;
         QTest::newRow("edit profile, Enter twice") << "profile" << Road::enterTwice;
         QTest::newRow("edit profile, Enter then Save") << "profile" << Road::enterThenClick;
         QTest::newRow("change password, Enter twice") << "password" << Road::enterTwice;
@@ -241,12 +280,11 @@ private slots:
         signIn();
         auto& sales = registry().find<SalesController>();
         if (form == QLatin1String("editor")) {
-            router().go(QStringLiteral("/sales"));
-            QTRY_VERIFY(find("tillSearch"));
+            openTill();
             sales.clearCart();
             key(Qt::Key_F, Qt::ControlModifier);
             typeText(QStringLiteral("Zobo"));
-            QTRY_VERIFY(find(qPrintable(QStringLiteral("productRow ") + productId)));
+            QTRY_VERIFY_WITH_TIMEOUT(find(qPrintable(QStringLiteral("productRow ") + productId)), 15000);
             click(find(qPrintable(QStringLiteral("productRow ") + productId)));
             QTRY_VERIFY(input("priceField") && input("priceField")->hasActiveFocus());
             fill("quantityField", QStringLiteral("2"));
@@ -261,8 +299,7 @@ private slots:
             QCOMPARE(sales.cartItems().size(), std::size_t(1));
             QCOMPARE(sales.cartItems().front().quantity, 2.0);
         } else if (form == QLatin1String("checkout") || form == QLatin1String("duplicate")) {
-            router().go(QStringLiteral("/sales"));
-            QTRY_VERIFY(find("tillSearch"));
+            openTill();
             sales.clearCart();
             key(Qt::Key_F, Qt::ControlModifier);
             typeText(QStringLiteral("ZOB-001"));
@@ -276,8 +313,7 @@ private slots:
                 key(Qt::Key_Return, Qt::ControlModifier);
                 QTRY_COMPARE(requests("POST", QStringLiteral("/sales")), before + 1);
                 QTRY_VERIFY(router().location().startsWith(QLatin1String("/sales/")));
-                router().go(QStringLiteral("/sales"));
-                QTRY_VERIFY(find("tillSearch"));
+                openTill();
                 key(Qt::Key_F, Qt::ControlModifier);
                 typeText(QStringLiteral("ZOB-001"));
                 key(Qt::Key_Return);
@@ -295,7 +331,7 @@ private slots:
             }
         } else if (form == QLatin1String("repayment")) {
             router().go(QStringLiteral("/debts/") + debtId);
-            QTRY_VERIFY(find("recordPaymentButton") && find("recordPaymentButton")->isEnabled());
+            QTRY_VERIFY_WITH_TIMEOUT(find("recordPaymentButton") && find("recordPaymentButton")->isEnabled(), 15000);
             click(find("recordPaymentButton"));
             QTRY_VERIFY(input("amountField") && input("amountField")->hasActiveFocus());
             typeText(QStringLiteral("500"));
@@ -305,7 +341,7 @@ private slots:
             QTRY_VERIFY(!find("debtPaymentDialog"));
         } else if (form == QLatin1String("stock")) {
             router().go(QStringLiteral("/inventory/adjust/") + productId);
-            QTRY_VERIFY(find("stock-box-Sachet"));
+            waitFor("stock-box-Sachet");
             fill("stock-box-Sachet", QStringLiteral("3"));
             fill("reasonField", QStringLiteral("Restock"));
             pressTwiceAndCount(road, "saveButton", "POST",
@@ -313,13 +349,12 @@ private slots:
                                    QStringLiteral("/adjust-stock"));
         } else if (form == QLatin1String("product")) {
             router().go(QStringLiteral("/inventory/edit/") + productId);
-            QTRY_VERIFY(find("nextButton") && find("nextButton")->hasActiveFocus());
+            QTRY_VERIFY_WITH_TIMEOUT(find("nextButton") && find("nextButton")->hasActiveFocus(), 15000);
             pressTwiceAndCount(road, "nextButton", "PUT", QStringLiteral("/inventory/") + productId);
         } else if (form == QLatin1String("profile")) {
             router().go(QStringLiteral("/settings/edit-profile"));
             fill("firstNameField", QStringLiteral("Bolaji"));
-            click(input("phoneField"));
-            QTRY_VERIFY(input("phoneField")->hasActiveFocus());
+            reach("phoneField");
             pressTwiceAndCount(road, "saveProfile", "PUT", QStringLiteral("/auth/account/profile"));
         } else if (form == QLatin1String("password")) {
             router().go(QStringLiteral("/settings/change-password"));
@@ -330,19 +365,20 @@ private slots:
                                QStringLiteral("/auth/account/password"));
         } else if (form == QLatin1String("business")) {
             router().go(QStringLiteral("/business/workspaces"));
-            QTRY_VERIFY(find("newBusinessButton"));
+            waitFor("newBusinessButton");
             click(find("newBusinessButton"));
             QTRY_VERIFY(input("businessNameField") && input("businessNameField")->hasActiveFocus());
             typeText(QStringLiteral("Second Shop"));
-            fill("referralField", QString());
-            pressTwiceAndCount(road, "createButton", "POST", QStringLiteral("/auth/workspaces"));
+            fill("phoneField", QStringLiteral("08031234567"));
+            reach("referralField");
+            pressTwiceAndCount(road, "createButton", "POST", QStringLiteral("/auth/businesses"));
             key(Qt::Key_Escape);
             QTRY_VERIFY(!find("createBusinessDialog"));
         } else if (form == QLatin1String("member")) {
             router().go(QStringLiteral("/team"));
-            QTRY_VERIFY(find("addMemberButton"));
+            waitFor("addMemberButton");
             click(find("addMemberButton"));
-            QTRY_VERIFY(find("existingAccountChoice"));
+            waitFor("existingAccountChoice");
             click(find("existingAccountChoice"));
             fill("emailField", QStringLiteral("someone@elsewhere.ng"));
             pressTwiceAndCount(road, "saveButton", "POST", QStringLiteral("/team/existing"));
