@@ -59,23 +59,14 @@ private slots:
         const double stockBefore = server.productQuantity(sku);
         QVERIFY(stockBefore >= 3);
 
-        qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("ctrl+f")) && keys.type(QStringLiteral("Lipton")),
-                          QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session,
-                          session.app().process().waitFor(
-                              QStringLiteral(R"(^\[App\] till search: 1 for Lipton$)"), deadline(), mark),
-                          QStringLiteral("the search found nothing"));
-        mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          session.app().process().waitFor(
-                              QStringLiteral(R"(^\[App\] editor: Add to cart Lipton Yellow Label$)"),
-                              deadline(), mark),
-                          QStringLiteral("the editor did not open"));
+                          keys.press(QStringLiteral("ctrl+f")) &&
+                              pazuno::test::e2e::openEditorFromSearch(
+                                  session, QStringLiteral("Lipton"),
+                                  QStringLiteral("Lipton Yellow Label"), deadline()),
+                          QStringLiteral("the editor was not opened from the search"));
         // One unit: the price has the keyboard; the count is the next stop.
-        mark = session.app().mark();
+        qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           keys.press(QStringLiteral("Tab ctrl+a")) && keys.type(QStringLiteral("3")) &&
                               keys.press(QStringLiteral("Return")),
@@ -122,19 +113,11 @@ private slots:
 
         // By name: the search, Tab to the row, Enter opens the editor, "+" twice, Enter.
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, keys.type(QStringLiteral("Fanta")),
-                          QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session,
-                          session.app().process().waitFor(
-                              QStringLiteral(R"(^\[App\] till search: 1 for Fanta$)"), deadline(), mark),
-                          QStringLiteral("the search found nothing"));
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          session.app().process().waitFor(
-                              QStringLiteral(R"(^\[App\] editor: Add to cart Fanta Orange 50cl$)"),
-                              deadline(), mark),
-                          QStringLiteral("the editor did not open"));
+                          pazuno::test::e2e::openEditorFromSearch(
+                              session, QStringLiteral("Fanta"), QStringLiteral("Fanta Orange 50cl"),
+                              deadline()),
+                          QStringLiteral("the editor was not opened from the search"));
         PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("plus plus Return")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(

@@ -4,6 +4,9 @@
 
 namespace pazuno::test {
 
+// Each entry: the exact line and why it is harmless. The whole suite (the Qt Quick tests
+// and every end-to-end run of the bundle) prints no such line with Qt 6.4 today, so the
+// list is empty; a line is added here only with the reason it is Qt's and not ours.
 const std::vector<AllowedQtLine>& allowedQtLines() {
     static const std::vector<AllowedQtLine> lines{};
     return lines;

@@ -121,6 +121,24 @@ class TestDebtScreens : public QObject {
         return Json();
     }
     static QString idOf(const Json& debt) { return QString::fromStdString(debt.at("id").get<std::string>()); }
+    // Alhaji Musa's debt (29,400 owed) on the wide detail, its "Record payment" dialog
+    // opened with Space and 5000 typed into the amount; the debt's id.
+    QString openRepaymentOfMusa() {
+        const Json musa = debtOf(QStringLiteral("Alhaji Musa Danjuma"));
+        const QString id = idOf(musa);
+        showDebt(id, toVariant(musa), 1280);
+        [&] {
+            QTRY_VERIFY(!detail()->isLoading());
+            QTRY_VERIFY(find(QStringLiteral("recordPaymentButton"))->hasActiveFocus());
+            QTest::keyClick(m_window.get(), Qt::Key_Space);
+            QTRY_VERIFY(find(QStringLiteral("amountField"))
+                            ->property("input")
+                            .value<QQuickItem*>()
+                            ->hasActiveFocus());
+            type("5000");
+        }();
+        return id;
+    }
     int detailRequests(const QString& id) const {
         return rig->f.server->count("GET", QStringLiteral("/debts/") + id);
     }
@@ -400,15 +418,9 @@ private slots:
     }
     void aRepaymentIsRecordedOnce() {
         QFETCH(bool, clickSecond);
-        const Json musa = debtOf(QStringLiteral("Alhaji Musa Danjuma"));
-        const QString id = idOf(musa);
+        const QString id = openRepaymentOfMusa();
+        if (QTest::currentTestFailed()) return;
         const QString path = QStringLiteral("/debts/") + id + QStringLiteral("/transactions");
-        showDebt(id, toVariant(musa), 1280);
-        QTRY_VERIFY(!detail()->isLoading());
-        QTRY_VERIFY(find(QStringLiteral("recordPaymentButton"))->hasActiveFocus());
-        QTest::keyClick(m_window.get(), Qt::Key_Space);
-        QTRY_VERIFY(find(QStringLiteral("amountField"))->property("input").value<QQuickItem*>()->hasActiveFocus());
-        type("5000");
         QTRY_VERIFY(texts(find("balanceLine")).contains("₦24,400.00"));
 
         Fault slow;
@@ -432,15 +444,9 @@ private slots:
     // unclear server failure sends the same key (the server applies it once); another
     // amount, or a refusal of the server, draws a new key.
     void theRepaymentKeyFollowsTheIntent() {
-        const Json musa = debtOf(QStringLiteral("Alhaji Musa Danjuma"));
-        const QString id = idOf(musa);
+        const QString id = openRepaymentOfMusa();
+        if (QTest::currentTestFailed()) return;
         const QString path = QStringLiteral("/debts/") + id + QStringLiteral("/transactions");
-        showDebt(id, toVariant(musa), 1280);
-        QTRY_VERIFY(!detail()->isLoading());
-        QTRY_VERIFY(find(QStringLiteral("recordPaymentButton"))->hasActiveFocus());
-        QTest::keyClick(m_window.get(), Qt::Key_Space);
-        QTRY_VERIFY(find(QStringLiteral("amountField"))->property("input").value<QQuickItem*>()->hasActiveFocus());
-        type("5000");
         const auto keyOf = [&](int index) {
             return rig->f.server->requests("POST", path).value(index).header("X-Idempotency-Key");
         };
