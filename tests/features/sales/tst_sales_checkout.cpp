@@ -270,7 +270,8 @@ private slots:
         till.pos->setCustomerPhone(QStringLiteral(" 08012345678 "));
         till.pos->setPaymentMethod(QStringLiteral(" Transfer "));
         till.pos->setNotes(QStringLiteral(" thanks "));
-        const Json payload = till.pos->checkoutPayload();
+        const Checkout checkout = till.pos->checkoutRecord();
+        const Json payload = checkout.toJson();
         QCOMPARE(
             QString::fromStdString(json::dump(payload)),
             QStringLiteral(
@@ -279,13 +280,14 @@ private slots:
                 R"({"productId":"p2","productName":"Product p2","quantity":2,"unitPrice":1250.5,"costPrice":1000.0,"unitQuantity":2}]})"));
         // A paid sale without a name has no customerName; the fingerprint holds null there.
         till.pos->setCustomerName(QString());
-        const Json anonymous = till.pos->checkoutPayload();
-        QVERIFY(!anonymous.contains("customerName"));
-        QVERIFY(PosController::checkoutFingerprint(anonymous).contains(
-            QStringLiteral(R"("customerName":null)")));
+        const Checkout anonymous = till.pos->checkoutRecord();
+        QVERIFY(!anonymous.toJson().contains("customerName"));
+        QVERIFY(!anonymous.fingerprint().customerName);
 
         // The online body: the data model's order, whole numbers as integers, unitPrice last.
-        const Json body = till.sales->saleBody(payload, QStringLiteral("2026-03-02T10:00:00.000Z"));
+        Checkout stamped = checkout;
+        stamped.createdAt = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+        const Json body = stamped.saleBody();
         QCOMPARE(
             QString::fromStdString(json::dump(body)),
             QStringLiteral(
