@@ -4,8 +4,9 @@
 // Each row fills a form with key events, holds the server's answer back, and presses the
 // form's submit twice by one of its roads (Enter twice, Enter then a click on its button,
 // Ctrl+Enter twice, Space twice on a focused button): exactly one request reaches the
-// server, or one line the cart. The server then refuses, so nothing else changes and the
-// next row starts from the same shop. No QML warning may appear.
+// server, or one line the cart (the sign-in code is pressed by its last digit, which checks
+// it, then by "Verify"). The server then refuses, so nothing else changes and the next row
+// starts from the same shop. No QML warning may appear.
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -32,6 +33,8 @@ namespace {
 constexpr auto kPassword = "Counter-Demo-7";
 // An address the sign-in form accepts (the demo accounts' ".local" is not).
 constexpr auto kOwner = "owner@cornershop.ng";
+// A manager whose sign-in asks for an e-mailed code.
+constexpr auto kGuarded = "guarded@cornershop.ng";
 
 // The two presses of the form's submit: a key twice, or a key then a click on the button.
 enum class Road {
@@ -113,9 +116,11 @@ class TestRepeatedSubmit : public QObject {
         return h->server.count(method, path);
     }
 
-    // The second press by the row's road, then: one request, held; released refused.
+    // The second press by the row's road, then: one request, held; released refused. The
+    // first press is the road's key, or `first` when the form submits on its own (the last
+    // digit of a code).
     void pressTwiceAndCount(Road road, const char* button, const QByteArray& method,
-                            const QString& path) {
+                            const QString& path, const std::function<void()>& firstPress = {}) {
         const int before = requests(method, path);
         h->server.setFault(path, heldRefusal(method));
         const bool ctrl = road == Road::ctrlEnterTwice || road == Road::ctrlEnterThenClick;
@@ -124,7 +129,10 @@ class TestRepeatedSubmit : public QObject {
                                road == Road::spaceThenClick;
         const Qt::Key first = space ? Qt::Key_Space : Qt::Key_Return;
         const Qt::KeyboardModifiers modifiers = ctrl ? Qt::ControlModifier : Qt::NoModifier;
-        key(first, modifiers);
+        if (firstPress)
+            firstPress();
+        else
+            key(first, modifiers);
         QTRY_COMPARE(requests(method, path), before + 1);
         if (thenClick)
             click(find(button));
@@ -146,7 +154,7 @@ class TestRepeatedSubmit : public QObject {
     void openTill() {
         for (int attempt = 0; attempt < 3 && !find("tillSearch"); ++attempt) {
             router().go(QStringLiteral("/sales"));
-            QTest::qWaitFor([this] { return find("tillSearch") != nullptr; }, 10000);
+            if (QTest::qWaitFor([this] { return find("tillSearch") != nullptr; }, 10000)) break;
         }
         QVERIFY(find("tillSearch"));
     }
@@ -179,6 +187,12 @@ private slots:
         owner.phone = QStringLiteral("+2348030000001");
         owner.memberships = {{shop.businessId, QStringLiteral("admin"), true}};
         api->addAccount(owner);
+        LocalApi::AccountSeed guarded = owner;
+        guarded.email = QString::fromLatin1(kGuarded);
+        guarded.phone = QStringLiteral("+2348030000002");
+        guarded.memberships = {{shop.businessId, QStringLiteral("manager"), false}};
+        guarded.secondFactor = true;
+        api->addAccount(guarded);
         LocalApi::ProductSeed tea;
         tea.name = QStringLiteral("Zobo Tea");
         tea.category = QStringLiteral("Drinks");
@@ -226,6 +240,7 @@ private slots:
         QTest::newRow("sign-in, Enter then the button") << "sign-in" << Road::enterThenClick;
         QTest::newRow("new password, Enter twice") << "reset" << Road::enterTwice;
         QTest::newRow("new password, Enter then the button") << "reset" << Road::enterThenClick;
+        QTest::newRow("sign-in code, last digit then Verify") << "code" << Road::enterThenClick;
     }
     void signedOutForms() {
         QFETCH(QString, form);
@@ -236,6 +251,20 @@ private slots:
             fill("passwordField", QStringLiteral("not-the-password"));
             pressTwiceAndCount(road, "signInButton", "POST", QStringLiteral("/auth/login"));
             QCOMPARE(router().location(), QStringLiteral("/auth/login"));
+        } else if (form == QLatin1String("code")) {
+            // The sixth digit checks the code; "Verify" pressed as well sends nothing more.
+            router().go(QStringLiteral("/auth/login"));
+            fill("emailField", QString::fromLatin1(kGuarded));
+            fill("passwordField", QString::fromLatin1(kPassword));
+            key(Qt::Key_Return);
+            QTRY_VERIFY_WITH_TIMEOUT(router().location() == QLatin1String("/auth/mfa/verify"), 10000);
+            waitFor("mfaCells");
+            if (!find("otpInput")->hasActiveFocus()) click(find("mfaCells"));
+            QTRY_VERIFY(find("otpInput")->hasActiveFocus());
+            typeText(QStringLiteral("12345"));
+            pressTwiceAndCount(road, "verifyButton", "POST", QStringLiteral("/auth/mfa/verify"),
+                               [this] { key(Qt::Key_6); });
+            router().go(QStringLiteral("/auth/login"));
         } else {
             router().go(QStringLiteral("/auth/reset-password"),
                         QVariantMap{{QStringLiteral("email"), QString::fromLatin1(kOwner)}});

@@ -1,7 +1,8 @@
 // The debt screens on screen, signed in to the local API's demo shop: the list's form by
 // width, its states (skeleton, error, empty, no match), what a row and a card say, the
-// status pills, opening a debt; the detail's states, "Record payment" on a settled debt, a
-// repayment and its checks through the dialog, one repayment however often Enter or Save
+// status pills, opening a debt, the page outliving its controller at sign-out; the
+// detail's states, "Record payment" on a settled debt, a repayment and its checks through
+// the dialog, one repayment however often Enter or Save
 // is pressed and the key it keeps for one intent, deletion asked first; and the keys of
 // two live debt pages on the real router acting only on the one shown.
 
@@ -252,6 +253,32 @@ private slots:
         QTRY_VERIFY(shown("debtsEmptyState"));
         QVERIFY(texts().contains(state == QLatin1String("empty") ? "All settled" : "No matching debts"));
         QVERIFY(shown("debtSearchField"));  // the filters stay
+    }
+
+    // At sign-out the list's controller goes before its page: the page, still up for a
+    // moment, reads nothing from it (the clean-up fails on any QML error).
+    void theListOutlivesItsController_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("noMatch");
+        QTest::newRow("1280 rows") << 1280 << false;
+        QTest::newRow("1280 no match") << 1280 << true;
+        QTest::newRow("480 rows") << 480 << false;
+        QTest::newRow("480 no match") << 480 << true;
+    }
+    void theListOutlivesItsController() {
+        QFETCH(int, width);
+        QFETCH(bool, noMatch);
+        show("DebtsScreen {}", width);
+        QTRY_VERIFY(!list().isLoading());
+        if (noMatch) {
+            list().setSearchQuery(QStringLiteral("zzzz"));
+            QTRY_VERIFY(shown("debtsEmptyState"));
+        } else {
+            QTRY_VERIFY(shown("debtSummaryPlate"));
+        }
+        registry().remove<DebtsController>({}, true);
+        QVERIFY(!registry().maybeFind<DebtsController>());
+        QTest::qWait(100);
     }
 
     void cardsAndRowsSayWhatIsOwed() {

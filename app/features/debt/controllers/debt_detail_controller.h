@@ -6,11 +6,14 @@
 // its intent (the repayment dialog keeps one while its debt, amount and method stay the
 // same, so pressing Save again never counts it twice); when the server cannot be
 // reached (or the attempt fails in the transport) it is written on this device instead,
-// under the same key: the ledger row, the debt's new
-// balance and a "debt.recordPayment" queue entry in one transaction, which the sync
-// engine sends later. A repayment on a debt whose row is not synced (the credit sale
-// that made it, or an earlier repayment, is still queued) is refused, also after a
-// failed online attempt: the server could not place it yet.
+// under the same key: the ledger row, the debt's new balance and a "debt.recordPayment"
+// queue entry in one transaction, which the sync engine sends later. A repayment on a
+// debt whose row here is not synced (the credit sale that made it, or an earlier
+// repayment, is still queued) is refused, offline and after a failed attempt alike: the
+// server could not place it yet. A debt with no row here (opened from a link: the
+// server's) is refused offline, where nothing says it exists; after a failed attempt it
+// is the server's own debt, so the repayment is queued under the attempt's key, the
+// debt stored here first as it is shown.
 //
 // While a repayment of this device is queued, the server's debt (and its ledger
 // header) does not know about it: the detail keeps the local balance and status, and
@@ -108,9 +111,15 @@ signals:
 private:
     QCoro::Task<void> loadLocalDebtDetails();
     QCoro::Task<void> fetchTransactions();
-    QCoro::Task<bool> isDebtSyncedLocally();
+    // What this device holds of the debt: no row, a row the server has, or a row with
+    // changes still queued (an unreadable table counts as the last).
+    enum class LocalRow { absent, synced, unsynced };
+    QCoro::Task<LocalRow> localDebtState();
+    // `storeDebt`: this device holds no row of the debt yet; the one shown is stored
+    // first, so the queued repayment's figures are kept as they are for every other debt.
     QCoro::Task<bool> saveOfflineTransaction(double amount, QString paymentMethod, QString notes,
-                                             QString idempotencyKey, Json body, qint64 epoch);
+                                             QString idempotencyKey, Json body, qint64 epoch,
+                                             bool storeDebt);
     // The debt with the local figures when a repayment of this device is still queued.
     QCoro::Task<Debt> withQueuedFigures(Debt debt);
     // The repayments of this device not yet synced, as ledger entries.
