@@ -17,7 +17,8 @@ void windowShown(platform::WindowHandle window) {
     const QRect physical = platform::windowRect(window);
     const auto dark = platform::darkTitleBar(window);
     note(QStringLiteral("window shown: title=\"%1\" class=%2 frame=%3,%4 client=%5x%6 "
-                        "physical=%7,%8 %9x%10 minimum=%11x%12 dpi=%13 title-bar=%14")
+                        "physical=%7,%8 %9x%10 minimum=%11x%12 dpi=%13 title-bar=%14 "
+                        "render-loop=%15")
              .arg(w->title(), platform::windowClassName(window))
              .arg(frame.x())
              .arg(frame.y())
@@ -31,7 +32,8 @@ void windowShown(platform::WindowHandle window) {
              .arg(w->minimumHeight())
              .arg(platform::dpiForWindow(window))
              .arg(dark ? (*dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                       : QStringLiteral("default")));
+                       : QStringLiteral("default"))
+             .arg(qEnvironmentVariable("QSG_RENDER_LOOP", QStringLiteral("default"))));
 }
 
 void windowResized(platform::WindowHandle window) {

@@ -59,6 +59,7 @@ int wWinMain(int argc, char** argv) {
     engine::EngineProject project = engine::EngineProject::fromDataFolder(QStringLiteral("data"));
     project.entrypointArguments = CommandLineArguments(argc, argv);
 
+    platform::chooseRenderLoop();
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Pazuno"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Pazuno"));

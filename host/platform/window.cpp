@@ -497,6 +497,12 @@ bool graphicalSessionAvailable(int argc, char** argv) {
     return false;
 }
 
+void chooseRenderLoop() {
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
+#endif
+}
+
 bool enableNonClientDpiScaling(WindowHandle) { return true; }
 
 bool setDarkTitleBar(WindowHandle window, bool dark) {

@@ -139,6 +139,14 @@ inline constexpr int defaultDpi = 96;
 // other platform plug-in (offscreen, vnc, eglfs, …) stands on its own.
 [[nodiscard]] bool graphicalSessionAvailable(int argc, char** argv);
 
+// Picks Qt Quick's render loop before the application object exists. Where text goes
+// through FreeType (Linux), Qt 6.4's threaded loop shares font faces between the GUI
+// thread and the render thread, and a face the render thread lets go of can be freed while
+// the GUI thread still measures text with it: the program crashed opening a sale's page
+// after a sale. There the scene is drawn on the GUI thread ("basic"). A loop the user
+// chose (QSG_RENDER_LOOP) is kept.
+void chooseRenderLoop();
+
 // Lets the frame scale with the DPI. Qt scales the whole window by itself: always true.
 bool enableNonClientDpiScaling(WindowHandle window);
 

@@ -42,6 +42,7 @@ public:
     explicit Program(const QString& executable, const QString& screen = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PAZUNO_HOST_DIAGNOSTICS"), QStringLiteral("1"));
+        env.remove(QStringLiteral("QSG_RENDER_LOOP"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"),
                    screen.isEmpty() ? QStringLiteral("offscreen")
                                     : QStringLiteral("offscreen:configfile=") + screen);
@@ -59,6 +60,11 @@ public:
         }
     }
 
+    void setEnvironment(const QString& name, const QString& value) {
+        QProcessEnvironment env = m_process.processEnvironment();
+        env.insert(name, value);
+        m_process.setProcessEnvironment(env);
+    }
     void start(const QStringList& arguments = {}) {
         m_process.setArguments(arguments);
         m_process.start();
@@ -168,6 +174,28 @@ private slots:
         QVERIFY(program.log().contains(QStringLiteral("title-bar=default")));
 
         // A termination request closes the window like the user would.
+        program.terminate();
+        VERIFY_EXIT(program, 0);
+    }
+
+    // The scene is drawn on the GUI thread (the threaded loop crashed measuring text with a
+    // font face the render thread had let go of), unless the user chose a loop.
+    void theSceneIsDrawnOnTheGuiThreadUnlessTheUserChose_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("used");
+        QTest::newRow("none chosen") << QString() << QStringLiteral("basic");
+        QTest::newRow("threaded chosen") << QStringLiteral("threaded")
+                                         << QStringLiteral("threaded");
+    }
+    void theSceneIsDrawnOnTheGuiThreadUnlessTheUserChose() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, used);
+        Program program(kBundle + QStringLiteral("/pazuno"));
+        if (!chosen.isEmpty()) program.setEnvironment(QStringLiteral("QSG_RENDER_LOOP"), chosen);
+        program.start();
+        QVERIFY2(program.waitForLine(kShown), qPrintable(program.log()));
+        QVERIFY2(program.waitForLine(QStringLiteral("render-loop=") + used + QStringLiteral("\\n")),
+                 qPrintable(program.log()));
         program.terminate();
         VERIFY_EXIT(program, 0);
     }

@@ -82,6 +82,14 @@ QString Child::captured(const QString& pattern) const {
         .captured(1);
 }
 
+QString Child::ending() {
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(0)) return {};
+    collect();
+    return m_process.exitStatus() == QProcess::NormalExit
+               ? QStringLiteral("exit code %1").arg(m_process.exitCode())
+               : QStringLiteral("crashed");
+}
+
 QString Child::output() const { return QString::fromUtf8(m_output); }
 
 QString Child::outputSince(qsizetype from) const { return QString::fromUtf8(m_output.mid(from)); }
@@ -297,6 +305,14 @@ QString Keyboard::waitForWindow(const QString& title, int timeoutMs) {
 }
 
 QString Keyboard::focusedWindow() { return answer({QStringLiteral("getwindowfocus")}); }
+
+QString Keyboard::describeFocus() const {
+    const QString window = answer({QStringLiteral("getwindowfocus")});
+    if (window.isEmpty()) return QStringLiteral("none");
+    return QStringLiteral("%1 class=\"%2\" title=\"%3\"")
+        .arg(window, answer({QStringLiteral("getwindowclassname"), window}),
+             answer({QStringLiteral("getwindowname"), window}));
+}
 
 bool Keyboard::giveFocus(const QString& window) {
     return !window.isEmpty() &&
@@ -583,9 +599,14 @@ void DesktopSession::failOnQmlProblems(Application& app) {
 
 QString DesktopSession::failure(const QString& what) {
     QString text = what.isEmpty() ? m_why : what;
-    if (m_app) text += QStringLiteral("\nlast route: ") + m_app->currentRoute();
+    if (m_app) {
+        text += QStringLiteral("\nlast route: ") + m_app->currentRoute();
+        const QString ending = m_app->process().ending();
+        if (!ending.isEmpty()) text += QStringLiteral("\nthe program has ended: ") + ending;
+    }
     if (m_keyboard && !m_keyboard->lastError().isEmpty())
         text += QStringLiteral("\nkeyboard: ") + m_keyboard->lastError();
+    if (m_keyboard) text += QStringLiteral("\nX focus: ") + m_keyboard->describeFocus();
     if (m_display) {
         // Beside the test program, not in the test's private folders (removed at its exit),
         // so it can be looked at afterwards.

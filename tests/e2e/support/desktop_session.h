@@ -62,6 +62,9 @@ public:
     [[nodiscard]] qsizetype outputSize() const { return m_output.size(); }
     [[nodiscard]] bool running() const { return m_process.state() != QProcess::NotRunning; }
     [[nodiscard]] qint64 pid() const { return m_process.processId(); }
+    // How the process ended ("exit code N", "crashed"), or empty while it runs; asks the
+    // system first, since no event loop may have run to notice.
+    [[nodiscard]] QString ending();
     // SIGTERM, then a bounded wait; SIGKILL when it did not end. The exit code, or -1.
     int stop(int timeoutMs);
     [[nodiscard]] const QString& name() const { return m_name; }
@@ -141,6 +144,8 @@ public:
     [[nodiscard]] QString waitForWindow(const QString& title, int timeoutMs);
     // The X window that has the keyboard now (its id), or empty.
     [[nodiscard]] QString focusedWindow();
+    // The X window that has the keyboard now, by id, class and title, for a failure's report.
+    [[nodiscard]] QString describeFocus() const;
     // Gives the keyboard to a window (an id), as a window manager does when another
     // program's dialog opens or closes: there is none here, and the focus would stay
     // where it was, or nowhere.
