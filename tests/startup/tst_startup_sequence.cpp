@@ -357,6 +357,10 @@ private slots:
         QCOMPARE(AppConfig::fromEnvironment(Environment::prod).baseUrl,
                  h.server.baseUrl().toString());
         QCOMPARE(registry().find<ApiClient>().config().baseUrl, h.server.baseUrl().toString());
+        // Its answers are bounded in size and its requests in time, as the settings say.
+        const HttpClientOptions& rest = registry().find<ApiClient>().httpClient().options();
+        QCOMPARE(rest.maxResponseBytes, qint64(32) * 1024 * 1024);
+        QCOMPARE(rest.deadline, std::chrono::milliseconds(120'000));
         QVERIFY(NetworkService::to().isOnline());
 
         // The notification handlers are a flag, not a registry entry; their set-up runs

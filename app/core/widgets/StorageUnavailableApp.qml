@@ -76,6 +76,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "title"
                 Layout.fillWidth: true
                 Layout.topMargin: 24
@@ -90,6 +91,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "explanation"
                 Layout.fillWidth: true
                 Layout.topMargin: 12

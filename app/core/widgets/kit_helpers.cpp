@@ -27,6 +27,8 @@ bool KitHelpers::isNairaText(const QString& text) {
     return pattern.match(text).hasMatch();
 }
 
+QString KitHelpers::escape(const QString& text) { return text.toHtmlEscaped(); }
+
 QString KitHelpers::tr(const QString& english, const QString& hausa) const {
     return AppLocalizationsX::l10n(this)->text(english, hausa);
 }

@@ -33,3 +33,7 @@ target_link_libraries(pazuno_screenshots PRIVATE pazuno_team_screens)
 pazuno_add_test(tst_dialog_center SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_dialog_center.cpp
     LIBS pazuno_toasts)
 pazuno_add_test(tst_remote_images SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_remote_images.cpp LIBS pazuno_kit)
+pazuno_add_test(tst_plain_text_sources SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_plain_text_sources.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/qml_text_format_check.h LIBS pazuno_kit_test_main pazuno_design)
+target_compile_definitions(tst_plain_text_sources PRIVATE
+    PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets" PAZUNO_APP_DIR="${PROJECT_SOURCE_DIR}/app")

@@ -17,6 +17,7 @@
 #include "features/auth/views/shell_module.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
+#include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/debt/controllers/debt_detail_controller.h"
@@ -262,6 +263,34 @@ private slots:
         QVERIFY(!texts(cards[QStringLiteral("Kemi NoPhone")]).join('|').contains("Paid "));
         QVERIFY(texts(cards[QStringLiteral("Alhaji Musa Danjuma")]).contains("Paid ₦15,000.00"));
         QVERIFY(texts(cards[QStringLiteral("Emeka Nwosu")]).contains("Paid"));  // the pill
+    }
+
+    // A hostile customer name (with an item and a note of the same) is shown as it stands
+    // on the list and on the debt's page; nothing it points at is fetched.
+    void hostileNamesAreShownAsTheyStand_data() { hostile::addRows(); }
+    void hostileNamesAreShownAsTheyStand() {
+        QFETCH(QString, name);
+        name = hostile::resolve(name, *rig->f.server);
+        LocalApi::DebtSeed seed;
+        seed.businessId = rig->shop.businessId;
+        seed.customerName = name;
+        seed.customerPhone = QStringLiteral("08031234567");
+        seed.description = name;
+        seed.totalAmount = 900;
+        seed.items = {{name, 1, 900}};
+        const QString id = rig->api->addDebt(seed);
+        show("DebtsScreen {}", 1280);
+        QTRY_VERIFY(!list().isLoading());
+        QTRY_VERIFY(hostile::onScreen(m_window.get(), name));
+        QString wrong = hostile::shownAsItStands(m_window.get(), name, *rig->f.server);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("list: ") + wrong));
+        delete m_root;
+        m_root = nullptr;
+        showDebt(id, QVariant(), 1280);
+        QTRY_VERIFY(detail() && !detail()->isLoading());
+        QTRY_VERIFY(hostile::onScreen(m_window.get(), name));
+        wrong = hostile::shownAsItStands(m_window.get(), name, *rig->f.server);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("detail: ") + wrong));
     }
 
     void thePillsFilterOneAtATime() {

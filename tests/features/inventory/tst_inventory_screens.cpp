@@ -11,6 +11,7 @@
 #include "core/routing/navigation_module.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
+#include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/inventory/screens/inventory_display.h"
@@ -80,6 +81,40 @@ private slots:
     }
 
     // ---- the list
+
+    // A hostile product name (and category) is shown as it stands on its row and on the
+    // product's page; nothing it points at is fetched.
+    void hostileNamesAreShownAsTheyStand_data() { hostile::addRows(); }
+    void hostileNamesAreShownAsTheyStand() {
+        QFETCH(QString, name);
+        name = hostile::resolve(name, *rig->f.server);
+        LocalApi::ProductSeed seed;
+        seed.name = name;
+        seed.category = name;
+        seed.sku = QStringLiteral("ODD-1");
+        seed.quantity = 40;
+        seed.sellingPrice = 250;
+        rig->api->addProduct(rig->shop.businessId, seed);
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        show("InventoryScreen {}", 1280);
+        QTRY_VERIFY(shown("productList"));
+        auto* search = find("searchField")->property("input").value<QQuickItem*>();
+        QTRY_VERIFY(search->hasActiveFocus());
+        type("ODD-1");
+        QTRY_COMPARE(controller().filteredProducts().size(), std::size_t(1));
+        rig->settle();
+        QTRY_VERIFY(hostile::onScreen(m_page->window(), name));
+        QString wrong = hostile::shownAsItStands(m_page->window(), name, *rig->f.server);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("list: ") + wrong));
+
+        const auto product = rig->product(name);
+        QVERIFY(product && product->id);
+        show("ProductScreen { route: ({params: {id: '" + product->id->toUtf8() + "'}}) }", 1280);
+        QTRY_VERIFY(hostile::onScreen(m_page->window(), name));
+        wrong = hostile::shownAsItStands(m_page->window(), name, *rig->f.server);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("detail: ") + wrong));
+    }
 
     void bothFormsByRoleAndTheKeyboardRoadToAProduct_data() {
         QTest::addColumn<int>("width");

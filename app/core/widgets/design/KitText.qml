@@ -11,6 +11,8 @@ import Pazuno.Design
 // keeps the height the layouts measure.
 Text {
     id: label
+    // Whatever it shows is shown as it stands: a name from the server is never markup.
+    textFormat: Text.PlainText
     property var textStyle: Theme.text.bodyMedium
     property int weight: textStyle.weight
     property real size: textStyle.size

@@ -88,6 +88,7 @@ ColumnLayout {
                 }
                 onAccepted: field.submitted(text)
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "fieldHint"
                     anchors.fill: parent
                     visible: input.length === 0 && input.preeditText === "" && text !== ""

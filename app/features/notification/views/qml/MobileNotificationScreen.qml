@@ -69,6 +69,7 @@ FocusScope {
                 color: Theme.colors.brand
                 Text {
                     id: badgeText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: screen.controller ? screen.controller.unreadCount : ""
                     font.family: Theme.bodyFamily

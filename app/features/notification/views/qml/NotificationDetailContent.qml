@@ -182,6 +182,7 @@ Flickable {
                     color: Theme.colors.textMuted
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "referenceText"
                     Layout.leftMargin: 12
                     Layout.fillWidth: true

@@ -61,6 +61,7 @@ FocusScope {
                     color: Kit.alpha(Theme.colors.brand, 0.12)
                     Text {
                         id: countText
+                        textFormat: Text.PlainText
                         objectName: "countPillText"
                         anchors.centerIn: parent
                         text: screen.historyState.filteredCount
