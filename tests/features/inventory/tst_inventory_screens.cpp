@@ -116,6 +116,36 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("detail: ") + wrong));
     }
 
+    // An absurd price (three hundred digits) is elided within its cell of the table: it
+    // never spreads over the stock beside it.
+    void anAbsurdPriceStaysInItsCell() {
+        LocalApi::ProductSeed seed;
+        seed.name = QStringLiteral("Huge price");
+        seed.sku = QStringLiteral("HUGE-1");
+        seed.quantity = 40;
+        seed.sellingPrice = 1e306;
+        rig->api->addProduct(rig->shop.businessId, seed);
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        show("InventoryScreen {}", 1280);
+        QTRY_VERIFY(shown("productList"));
+        QTRY_VERIFY(find("searchField")->property("input").value<QQuickItem*>()->hasActiveFocus());
+        type("HUGE-1");
+        QTRY_COMPARE(controller().filteredProducts().size(), std::size_t(1));
+        rig->settle();
+        QTRY_VERIFY(shown("priceCell"));
+        QVERIFY(m_page->settle());
+        QQuickItem* price = m_page->find(QStringLiteral("priceCell"));
+        QQuickItem* cell = price->parentItem();
+        const QRectF inCell = price->mapRectToItem(cell, QRectF(0, 0, price->width(), price->height()));
+        QVERIFY2(inCell.left() >= 0 && inCell.right() <= cell->width() + 0.5,
+                 qPrintable(QStringLiteral("%1 to %2 in a cell %3 wide")
+                                .arg(inCell.left())
+                                .arg(inCell.right())
+                                .arg(cell->width())));
+        QVERIFY(price->property("truncated").toBool());
+    }
+
     void bothFormsByRoleAndTheKeyboardRoadToAProduct_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("role");
