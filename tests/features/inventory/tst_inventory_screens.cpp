@@ -62,6 +62,20 @@ class TestInventoryScreens : public QObject {
         QTRY_VERIFY(shown("page-baseUnit-0"));
     }
 
+    // A manager's wide list after the product is added to the shop and its SKU typed in
+    // the search: that product alone.
+    void showListedAlone(const LocalApi::ProductSeed& seed) {
+        rig->api->addProduct(rig->shop.businessId, seed);
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        show("InventoryScreen {}", 1280);
+        QTRY_VERIFY(shown("productList"));
+        QTRY_VERIFY(find("searchField")->property("input").value<QQuickItem*>()->hasActiveFocus());
+        type(seed.sku);
+        QTRY_COMPARE(controller().filteredProducts().size(), std::size_t(1));
+        rig->settle();
+    }
+
 private slots:
     void initTestCase() {
         DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
@@ -94,16 +108,7 @@ private slots:
         seed.sku = QStringLiteral("ODD-1");
         seed.quantity = 40;
         seed.sellingPrice = 250;
-        rig->api->addProduct(rig->shop.businessId, seed);
-        rig->signIn(QStringLiteral("manager"));
-        rig->inventory();
-        show("InventoryScreen {}", 1280);
-        QTRY_VERIFY(shown("productList"));
-        auto* search = find("searchField")->property("input").value<QQuickItem*>();
-        QTRY_VERIFY(search->hasActiveFocus());
-        type("ODD-1");
-        QTRY_COMPARE(controller().filteredProducts().size(), std::size_t(1));
-        rig->settle();
+        showListedAlone(seed);
         QTRY_VERIFY(hostile::onScreen(m_page->window(), name));
         QString wrong = hostile::shownAsItStands(m_page->window(), name, *rig->f.server);
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("list: ") + wrong));
@@ -124,15 +129,7 @@ private slots:
         seed.sku = QStringLiteral("HUGE-1");
         seed.quantity = 40;
         seed.sellingPrice = 1e306;
-        rig->api->addProduct(rig->shop.businessId, seed);
-        rig->signIn(QStringLiteral("manager"));
-        rig->inventory();
-        show("InventoryScreen {}", 1280);
-        QTRY_VERIFY(shown("productList"));
-        QTRY_VERIFY(find("searchField")->property("input").value<QQuickItem*>()->hasActiveFocus());
-        type("HUGE-1");
-        QTRY_COMPARE(controller().filteredProducts().size(), std::size_t(1));
-        rig->settle();
+        showListedAlone(seed);
         QTRY_VERIFY(shown("priceCell"));
         QVERIFY(m_page->settle());
         QQuickItem* price = m_page->find(QStringLiteral("priceCell"));
