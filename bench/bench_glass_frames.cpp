@@ -3,7 +3,8 @@
 // in a 1280x800 window, then
 //   1. the page alone (2 s);
 //   2. the log-out dialog opened over it (PazunoSheets.showPazunoDialog): the time from the
-//      call to its first frame, then 2 s of frames with the dialog open;
+//      call to its first frame, then 2 s of frames with the dialog open; then closed and
+//      opened again (the effects' module and shaders already loaded);
 //   3. the same at 480x900 with a bottom sheet sliding up (its 200 ms entrance) and 2 s
 //      open;
 // each as frame intervals (median, 95th percentile, worst) from QQuickWindow::frameSwapped.
@@ -134,9 +135,16 @@ int main(int argc, char** argv) {
     report("1280x800, dialog opening + open", record(window, 2000, [&] {
                QMetaObject::invokeMethod(page, "openDialog");
            }));
-    for (QObject* child : window.contentItem()->findChildren<QObject*>())
-        if (child->inherits("QQuickPopup")) QMetaObject::invokeMethod(child, "close");
-    wait(500);
+    const auto closePopups = [&] {
+        for (QObject* child : window.contentItem()->findChildren<QObject*>())
+            if (child->inherits("QQuickPopup")) QMetaObject::invokeMethod(child, "close");
+        wait(500);
+    };
+    closePopups();
+    report("1280x800, dialog again", record(window, 2000, [&] {
+               QMetaObject::invokeMethod(page, "openDialog");
+           }));
+    closePopups();
     size(480, 900);
     wait(500);
     report("480x900, page alone", record(window, 2000, {}));

@@ -70,6 +70,14 @@ int spreadOfColumn(const QImage& image, int x, int top, int bottom) {
     return lightest - darkest;
 }
 
+// `top` laid over the opaque `bottom`.
+QColor over(const QColor& top, const QColor& bottom) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a),
+                            top.greenF() * a + bottom.greenF() * (1 - a),
+                            top.blueF() * a + bottom.blueF() * (1 - a));
+}
+
 }  // namespace
 
 class TestKitGlass : public QObject {
@@ -136,25 +144,41 @@ private slots:
             }(),
             5000);
         QVERIFY(page.settle());
+        // The blur is built in the background: on a graphics backend it is waited for.
+        auto* glass = panel->objectName() == QLatin1String("kitGlass")
+                          ? panel
+                          : panel->findChild<QQuickItem*>(QStringLiteral("kitGlass"));
+        auto* blur = glass ? glass->findChild<QQuickItem*>(QStringLiteral("glassBlur")) : nullptr;
+        if (blur && graphicsBackend(page.window()))
+            QTRY_COMPARE(blur->property("status").toInt(), 1 /* Loader.Ready */);
         QTest::qWait(100);
         const QImage image = page.window()->grabWindow();
         // A column 12 pixels in from the panel's left edge (inside its padding, clear of
         // the rounded corner) over 60 pixels of stripes, below the corner's curve.
         const int x = int(where.left()) + 12;
         const int top = int(where.top()) + 30;
+        // (a blur leaves a ripple of a few levels of stripes this fine; a 93 % fill over
+        // them without one lets 10 through)
         const int spread = spreadOfColumn(image, x, top, top + 60);
-        QVERIFY2(spread <= 3, qPrintable(QStringLiteral("the stripes read through the %1: a "
+        QVERIFY2(spread <= 6, qPrintable(QStringLiteral("the stripes read through the %1: a "
                                                         "spread of %2 grey levels at x %3")
                                              .arg(surface).arg(spread).arg(x)));
         // The effect exists exactly where the backend can draw it.
-        auto* glass = panel->objectName() == QLatin1String("kitGlass")
-                          ? panel
-                          : panel->findChild<QQuickItem*>(QStringLiteral("kitGlass"));
-        QVERIFY(glass);
-        auto* blur = glass->findChild<QQuickItem*>(QStringLiteral("glassBlur"));
-        QVERIFY(blur);
-        QCOMPARE(blur->property("status").toInt() == 1 /* Loader.Ready */,
-                 graphicsBackend(page.window()));
+        QVERIFY(glass && blur);
+        QCOMPARE(blur->property("status").toInt() == 1, graphicsBackend(page.window()));
+        // And it is what shows: the panel has the colour of its tint and fill over the
+        // stripes' average grey where the blur draws them, over the page's background
+        // where it cannot.
+        const QColor under = graphicsBackend(page.window())
+                                 ? QColor(128, 128, 128)
+                                 : glass->property("baseColor").value<QColor>();
+        const QColor expected = over(glass->property("fill").value<QColor>(),
+                                     over(glass->property("tint").value<QColor>(), under));
+        const int shown = qGray(image.pixel(x, top + 30));
+        QVERIFY2(qAbs(shown - qGray(expected.rgb())) <= 2,
+                 qPrintable(QStringLiteral("the panel is grey %1 where %2 was due")
+                                .arg(shown)
+                                .arg(qGray(expected.rgb()))));
     }
 
     // Where the glass lies over what it blurs follows the page: a card moved and a window

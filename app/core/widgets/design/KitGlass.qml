@@ -55,10 +55,13 @@ Item {
         radius: glass.radius
         color: glass.baseColor
     }
+    // Built in the background: a surface opens at once, opaque, and its blur follows a
+    // few frames later (the effects' first use loads their module and shaders).
     Loader {
         objectName: "glassBlur"
         anchors.fill: parent
         active: glass.blurring
+        asynchronous: true
         source: "KitGlassBlur.qml"
         onLoaded: item.glass = glass
     }

@@ -3,42 +3,43 @@ import Qt5Compat.GraphicalEffects
 
 // The blurred backdrop of KitGlass, loaded only where the scene graph has a graphics
 // backend: the part of the page under the glass (and `reach` around it, which the blur
-// reads) captured at half resolution, blurred, and clipped to the glass's rounded shape.
+// reads) captured at half its resolution, blurred there (FastBlur: shaders built ahead,
+// a pyramid of halved copies, no shader compiled at its first use), and stretched back
+// over the glass through its rounded shape. A blur of 16 keeps nothing half the pixels
+// would not.
 Item {
     id: effect
     property Item glass: null
     readonly property real reach: glass ? glass.reach : 0
+    readonly property real scale: 2
+    readonly property real fullWidth: width + 2 * reach
+    readonly property real fullHeight: height + 2 * reach
 
     ShaderEffectSource {
         id: behind
-        x: -effect.reach
-        y: -effect.reach
-        width: effect.width + 2 * effect.reach
-        height: effect.height + 2 * effect.reach
+        width: Math.max(1, Math.ceil(effect.fullWidth / effect.scale))
+        height: Math.max(1, Math.ceil(effect.fullHeight / effect.scale))
         visible: false
         sourceItem: effect.glass ? effect.glass.backdrop : null
         sourceRect: effect.glass ? effect.glass.region.rect : Qt.rect(0, 0, 0, 0)
-        // A blur keeps nothing finer than half a pixel: half the pixels do.
-        textureSize: Qt.size(Math.max(1, Math.ceil(width / 2)), Math.max(1, Math.ceil(height / 2)))
+        textureSize: Qt.size(width, height)
         live: true
         hideSource: false
         smooth: true
     }
-    // Drawn at the texture's half size: the mask below stretches it over the glass.
-    GaussianBlur {
+    FastBlur {
         id: blurred
-        width: Math.max(1, Math.ceil(behind.width / 2))
-        height: Math.max(1, Math.ceil(behind.height / 2))
+        anchors.fill: behind
         visible: false
         source: behind
-        // Sigma in the half-size pixels: the same blur on the screen.
-        deviation: effect.glass ? effect.glass.blur / 2 : 0
-        radius: Math.ceil(2 * deviation)
-        samples: 2 * radius + 1
+        // Twice the sigma, on the half-size copy: about as soft on the screen as the
+        // sigma's Gaussian.
+        radius: effect.glass ? 2 * effect.glass.blur : 0
     }
     Item {
         id: shape
-        anchors.fill: behind
+        width: effect.fullWidth
+        height: effect.fullHeight
         visible: false
         Rectangle {
             x: effect.reach
@@ -49,7 +50,10 @@ Item {
         }
     }
     OpacityMask {
-        anchors.fill: behind
+        x: -effect.reach
+        y: -effect.reach
+        width: effect.fullWidth
+        height: effect.fullHeight
         source: blurred
         maskSource: shape
     }
