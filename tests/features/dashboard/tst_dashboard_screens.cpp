@@ -221,6 +221,22 @@ private slots:
         QCOMPARE(find("todayAmount")->property("amount").toDouble(), todayOfServer());
     }
 
+    // At the smallest window (1024 wide: 943 beside the rail) the recent sales are whole:
+    // an earlier day's time takes a second line instead of being cut.
+    void theRecentSalesAreWholeAtTheSmallestWindow() {
+        signIn("admin@demo.pazuno.test", "admin");
+        show(943);
+        QTRY_VERIFY(find("recentSale_0"));
+        QVERIFY(page->settle());
+        QStringList cut;
+        for (int i = 0; QQuickItem* row = find(QStringLiteral("recentSale_%1").arg(i)); ++i)
+            for (QQuickItem* text : row->findChildren<QQuickItem*>())
+                if (text->inherits("QQuickText") && text->isVisible() &&
+                    text->property("truncated").toBool())
+                    cut << text->property("text").toString();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+    }
+
     // While the first load runs with nothing held, skeletons stand in for the figures.
     void theFirstLoadShowsSkeletons() {
         server->setFault(QStringLiteral("/business/dashboard"), Fault{.hang = true});
