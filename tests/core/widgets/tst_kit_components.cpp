@@ -18,6 +18,7 @@
 #include "core/widgets/sync_indicators.h"
 #include "fake_sync_sources.h"
 #include "kit_test_main.h"
+#include "quick_page.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -70,13 +71,7 @@ class TestKitComponents : public QObject {
     void type(const QString& text) {
         for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
     }
-    QObject* openPopup() {
-        for (QObject* child : m_window->contentItem()->findChildren<QObject*>())
-            if (child->inherits("QQuickPopup") && child->property("opened").toBool() &&
-                child->property("modal").toBool())
-                return child;
-        return nullptr;
-    }
+    QObject* openPopup() { return openModalPopup(m_window.get()); }
 
 private slots:
     void initTestCase() {

@@ -89,10 +89,8 @@ class TestKitGlass : public QObject {
         return api != QSGRendererInterface::Software && api != QSGRendererInterface::Unknown;
     }
     static QQuickItem* openPopupBackground(QQuickWindow* window) {
-        for (QObject* child : window->contentItem()->findChildren<QObject*>())
-            if (child->inherits("QQuickPopup") && child->property("opened").toBool())
-                return child->property("background").value<QQuickItem*>();
-        return nullptr;
+        QObject* popup = openModalPopup(window);
+        return popup ? popup->property("background").value<QQuickItem*>() : nullptr;
     }
 
 private slots:
