@@ -353,6 +353,10 @@ void prepareSettingsPage(const QByteArray& name, test::FakeApiServer& server,
 // over an empty table, a shop where nobody owes anything); the detail pages' server holds
 // one debt back and knows another not at all.
 void prepareDebtPage(const QByteArray& name, test::FakeApiServer& server, Clock& clock) {
+    // The loading page's requests that were never answered are let go first: they held
+    // the client's connections to the server, and the pages after it (the repayment
+    // dialog's) waited behind them with a spinner.
+    server.releaseHeld(503);
     server.clearFaults();
     server.setFault(QStringLiteral("/debts/debt_slow"), test::Fault{.hang = true});
     if (!name.startsWith("debts")) return;

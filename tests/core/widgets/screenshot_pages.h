@@ -19,9 +19,11 @@ namespace pazuno::screenshots {
     "q2.openProduct(st.productMap(ps[1].id), false); step = 3 } else if (step === 3 && "     \
     "q2.ready) { q2.submit(); step = 4 } }\n"
 // The till with two lines in its cart (the first product as 1 of its first selling unit,
-// the second as 1 base unit) and the payment status given (credit with a customer).
-#define TILL_WITH_LINES(status)                                                                \
+// the second as 1 base unit) and the payment status given (credit with a customer); `more`
+// is QML added to the screen.
+#define TILL_WITH_LINES_AND(status, more)                                                      \
     "import QtQuick\nimport Pazuno.Sales\nRecordSalesScreen { id: page; implicitHeight: 800\n" \
+    more                                                                                       \
     "property int added: 0\nproperty bool busy: false\n"                                       \
     "QuantityEditorController { id: editor; onChanged: if (ready && page.added < 2 && "        \
     "!page.busy) {\n"                                                                          \
@@ -37,6 +39,7 @@ namespace pazuno::screenshots {
     "' === 'pending') { till.customerName = 'Amina Bello';\n"                                  \
     "    till.customerPhone = '08031234567' }\n"                                               \
     "  editor.open(till.products[0].id, false) } }"
+#define TILL_WITH_LINES(status) TILL_WITH_LINES_AND(status, "")
 
 // The debt screen of "Alhaji Musa Danjuma" with the repayment dialog opened over it once
 // the debt has loaded, its amount field given `amount` as typing gives it ("" for none).
@@ -224,6 +227,17 @@ inline constexpr std::array pages = {
          "Component.onCompleted: { till.clearCart(); till.paymentStatus = 'paid' } }", 1},
     Page{"till-cart", TILL_WITH_LINES("paid"), 1},
     Page{"till-credit", TILL_WITH_LINES("pending"), 1},
+    // The question before the cart is cleared, over its lines (the wide form's cart panel).
+    Page{"till-clear-cart-dialog",
+         TILL_WITH_LINES_AND("paid", "function byName(item, name) { if (item.objectName === "
+                                     "name) return item; for (let i = 0; i < "
+                                     "item.children.length; ++i) { const f = "
+                                     "byName(item.children[i], name); if (f) return f } return "
+                                     "null }\nTimer { interval: 50; repeat: true; running: "
+                                     "page.added === 2; onTriggered: { const panel = "
+                                     "page.byName(page, 'cartPanel'); stop(); if (panel) "
+                                     "panel.askClearCart() } }\n"),
+         1},
     // A part-paid offline sale whose upload failed, as the receipt card shows it.
     Page{"sale-receipt-card",
          "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { implicitHeight: "
