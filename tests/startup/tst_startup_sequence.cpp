@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -47,6 +48,7 @@
 #include "startup/qml_modules.h"
 #include "startup/startup_sequence.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/theme/app_theme.h"
 #include "core/theme/pazuno_colors.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/dialog_center.h"
@@ -515,7 +517,17 @@ private slots:
         QCOMPARE(h.view.text(QStringLiteral("title")), title);
         QVERIFY(h.view.text(QStringLiteral("explanation"))
                     .startsWith(QStringLiteral("The app keeps your business data on this device")));
-        QVERIFY(h.view.root->findChild<QObject*>(QStringLiteral("storageIcon")));
+        QObject* icon = h.view.root->findChild<QObject*>(QStringLiteral("storageIcon"));
+        QVERIFY(icon);
+        // The application's outlined icon and its fonts, never the system's fallback font.
+        QVERIFY2(QByteArray(icon->metaObject()->className()).startsWith("PazunoIcon"),
+                 icon->metaObject()->className());
+        const auto familyOf = [&](const char* name) {
+            return h.view.root->findChild<QObject*>(QString::fromLatin1(name))
+                ->property("font").value<QFont>().family();
+        };
+        QCOMPARE(familyOf("title"), font_family::heading);
+        QCOMPARE(familyOf("explanation"), font_family::body);
         // In the light theme's colours, whatever the theme mode.
         const PazunoColors& light = PazunoColors::light();
         QCOMPARE(h.view.root->property("color").value<QColor>(), light.background);

@@ -1,9 +1,12 @@
 # The logic of the component kit: the connection and sync indicators, the desktop
-# refresh scope, the image picker's pick sequence and the phone field's filter,
-# registered for QML as the module Pazuno.Kit (see kit_types.h).
+# refresh scope, the image picker's pick sequence, the phone field's filter and where a
+# glass surface lies over what it blurs, registered for QML as the module Pazuno.Kit
+# (see kit_types.h).
 add_library(pazuno_kit STATIC
     ${CMAKE_CURRENT_LIST_DIR}/amount_visibility_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/amount_visibility_state.h
+    ${CMAKE_CURRENT_LIST_DIR}/backdrop_region.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/backdrop_region.h
     ${CMAKE_CURRENT_LIST_DIR}/desktop_refresh_scope.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_refresh_scope.h
     ${CMAKE_CURRENT_LIST_DIR}/image_picker.cpp

@@ -53,6 +53,15 @@ inline void clickWhereSettled(QQuickWindow* window, QQuickItem* item) {
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf().toPoint());
 }
 
+// The modal popup open in the window (a dialog, a sheet), or null.
+inline QObject* openModalPopup(QQuickWindow* window) {
+    for (QObject* child : window->contentItem()->findChildren<QObject*>())
+        if (child->inherits("QQuickPopup") && child->property("opened").toBool() &&
+            child->property("modal").toBool())
+            return child;
+    return nullptr;
+}
+
 class QuickPage {
 public:
     QuickPage()

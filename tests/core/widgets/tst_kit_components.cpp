@@ -3,6 +3,7 @@
 // of the indicators, the dialogs and sheets, the phone field, the empty table and the
 // sync notices.
 
+#include <QDirIterator>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -17,6 +18,7 @@
 #include "core/widgets/sync_indicators.h"
 #include "fake_sync_sources.h"
 #include "kit_test_main.h"
+#include "quick_page.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -69,13 +71,7 @@ class TestKitComponents : public QObject {
     void type(const QString& text) {
         for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
     }
-    QObject* openPopup() {
-        for (QObject* child : m_window->contentItem()->findChildren<QObject*>())
-            if (child->inherits("QQuickPopup") && child->property("opened").toBool() &&
-                child->property("modal").toBool())
-                return child;
-        return nullptr;
-    }
+    QObject* openPopup() { return openModalPopup(m_window.get()); }
 
 private slots:
     void initTestCase() {
@@ -464,11 +460,24 @@ private slots:
         QTest::newRow("title medium") << text("titleMedium");
         QTest::newRow("button") << QByteArray(
             "PazunoButton { anchors.fill: parent; label: 'HIE'; outlined: true }");
+        // A label filling its box, centred in it (a chooser's value, a table cell).
+        QTest::newRow("filling, centred") << QByteArray(
+            "KitText { anchors.fill: parent; leftPadding: 16; verticalAlignment: Text.AlignVCenter; "
+            "text: 'HIE'; color: 'black' }");
+        QTest::newRow("own height, centred") << QByteArray(
+            "KitText { anchors.centerIn: parent; verticalAlignment: Text.AlignVCenter; "
+            "text: 'HIE'; color: 'black' }");
+        QTest::newRow("chooser") << QByteArray(
+            "ComboBox { anchors.fill: parent; model: ['HIE']; indicator: Item {}\n"
+            "  background: Rectangle { color: 'white' }\n"
+            "  contentItem: KitText { leftPadding: 16; text: 'HIE'; color: 'black'; "
+            "verticalAlignment: Text.AlignVCenter } }");
     }
     void oneLineLabelsAreCentredOnTheirGlyphs() {
         QFETCH(QByteArray, label);
         await(m_themes->changeThemeMode(ThemeService::Mode::light));  // dark ink on white
-        show("import QtQuick\nimport Pazuno.Design\nRectangle { color: 'white'\n"
+        show("import QtQuick\nimport QtQuick.Controls.Basic\nimport Pazuno.Design\n"
+             "Rectangle { color: 'white'\n"
              "  Rectangle { objectName: 'box'; x: 20; y: 20; width: 160; height: 48; "
              "color: 'white'\n" +
                  label + " } }",
@@ -496,6 +505,79 @@ private slots:
         QVERIFY2(qAbs(inkMiddle - boxMiddle) <= 1.5,
                  qPrintable(QStringLiteral("the glyphs sit %1 px off the middle")
                                 .arg(inkMiddle - boxMiddle)));
+    }
+
+    // A centred field's caret stands where its hint begins while the field is empty (it
+    // used to split the hint in two, "PZNO-XX|XX-XXXX"); once something is typed the text
+    // is centred with the caret after it.
+    void aCentredFieldsCaretStandsBeforeItsHint_data() {
+        QTest::addColumn<QByteArray>("hint");
+        QTest::newRow("backup code") << QByteArray("PZNO-XXXX-XXXX");
+        QTest::newRow("six digits") << QByteArray("000000");
+    }
+    void aCentredFieldsCaretStandsBeforeItsHint() {
+        QFETCH(QByteArray, hint);
+        show("import QtQuick\nimport Pazuno.Design\nItem {\n"
+             "  PazunoTextField { objectName: 'field'; x: 20; y: 20; width: 360; hint: '" +
+                 hint +
+                 "'\n    Component.onCompleted: { input.horizontalAlignment = TextInput.AlignHCenter; "
+                 "input.font.letterSpacing = 2; input.forceActiveFocus() } } }",
+             400, 200);
+        auto* field = find("field");
+        QVERIFY(field);
+        auto* input = field->property("input").value<QQuickItem*>();
+        auto* hintLabel = find("fieldHint");
+        QVERIFY(input && hintLabel);
+        QTRY_VERIFY(input->hasActiveFocus());
+        const auto caretX = [&] {
+            const QRectF caret = input->property("cursorRectangle").toRectF();
+            return input->mapToScene(caret.topLeft()).x();
+        };
+        const qreal hintStart =
+            hintLabel->mapToScene(QPointF((hintLabel->width() -
+                                           hintLabel->property("contentWidth").toReal()) / 2, 0))
+                .x();
+        QVERIFY2(qAbs(caretX() - hintStart) <= 2,
+                 qPrintable(QStringLiteral("the caret stands %1 px from the hint's start")
+                                .arg(caretX() - hintStart)));
+        type(QStringLiteral("7"));
+        QTRY_VERIFY(!hintLabel->isVisible());
+        const qreal middle = input->mapToScene(QPointF(input->width() / 2, 0)).x();
+        QVERIFY(caretX() > middle);
+        QVERIFY(caretX() < middle + 20);
+    }
+
+    // What is typed into a field starts where its hint stood (the hint left 4 pixels of
+    // the toolkit's padding out, so the caret stood on the hint's first letter).
+    void aFieldsTextStartsWhereItsHintStood() {
+        await(m_themes->changeThemeMode(ThemeService::Mode::light));  // dark ink on white
+        show("import QtQuick\nimport Pazuno.Design\nRectangle { color: 'white'\n"
+             "  PazunoTextField { objectName: 'field'; x: 20; y: 20; width: 300; hint: 'HIE'\n"
+             "    Component.onCompleted: input.color = 'black' } }",
+             400, 200);
+        auto* field = find("field");
+        QVERIFY(field);
+        find("fieldHint")->setProperty("color", QColor(Qt::black));
+        const auto inkLeft = [&] {
+            const QImage picture = m_window->grabWindow();
+            const QRect frame = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()))
+                                    .toAlignedRect()
+                                    .adjusted(4, 4, -4, -4);
+            for (int x = frame.left(); x <= frame.right(); ++x)
+                for (int y = frame.top(); y <= frame.bottom(); ++y)
+                    if (qGray(picture.pixel(x, y)) < 128) return x;
+            return -1;
+        };
+        QTest::qWait(50);
+        const int hintLeft = inkLeft();
+        QVERIFY(hintLeft > 0);
+        field->property("input").value<QQuickItem*>()->forceActiveFocus();
+        type(QStringLiteral("HIE"));
+        QTRY_VERIFY(!find("fieldHint")->isVisible());
+        QTest::qWait(50);
+        QVERIFY2(qAbs(inkLeft() - hintLeft) <= 1,
+                 qPrintable(QStringLiteral("the text starts %1 px from where the hint did")
+                                .arg(inkLeft() - hintLeft)));
     }
 
     // A centred title is centred in the bar, whatever leads or trails it; a title too
@@ -606,6 +688,27 @@ private slots:
             ++files;
         }
         QVERIFY(files > 40);
+    }
+
+    // Every scroll bar of the application is the kit's, in the theme's colours (the
+    // toolkit's own is grey on every theme): no page attaches another.
+    void everyScrollBarIsTheKits() {
+        const QRegularExpression other(QStringLiteral("ScrollBar\\.(vertical|horizontal)\\s*:\\s*(?!KitScrollBar\\b)\\w"));
+        QDirIterator files(QStringLiteral(PAZUNO_ASSET_DIR "/../app"), {QStringLiteral("*.qml")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        int scanned = 0;
+        QStringList found;
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            auto matches = other.globalMatch(text);
+            while (matches.hasNext())
+                found << QFileInfo(file.fileName()).fileName() + ": " + matches.next().captured(0);
+            ++scanned;
+        }
+        QVERIFY(scanned > 200);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
     void noticesPerTrigger() {

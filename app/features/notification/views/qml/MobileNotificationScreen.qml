@@ -113,7 +113,7 @@ FocusScope {
         model: screen.loading || screen.empty || !screen.controller ? null : screen.controller.rows
         currentIndex: -1
         keyNavigationEnabled: false
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         header: Column {
             width: list.width

@@ -20,7 +20,7 @@ Flickable {
     contentWidth: width
     contentHeight: column.implicitHeight + 24 + 48
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: KitScrollBar {}
 
     Rectangle {
         width: detail.width

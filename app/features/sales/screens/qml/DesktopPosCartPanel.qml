@@ -79,7 +79,7 @@ Rectangle {
         contentHeight: column.implicitHeight + 40
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         // Keeps the field or chip that takes the keyboard focus in view.
         function reveal(item) {

@@ -236,7 +236,7 @@ FocusScope {
         // Always scrollable, so the list can be pulled down when it is short too.
         readonly property bool showsList: screen.historyState.narrowContent === "list"
         model: showsList ? screen.historyState.rowModel : null
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         header: Column {
             id: head
