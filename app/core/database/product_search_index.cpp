@@ -39,7 +39,20 @@ const char* const kRemove[] = {
     R"(DROP TABLE IF EXISTS temp."pz_product_search_log")",
 };
 
-constexpr auto kColumns = R"(SELECT "id", "name", "barcode", "sku", "category" FROM "products")";
+// The searchable columns of the live products: all of them in the answer's order (the
+// lower-cased name, then the id), and one by id; and their sizes in bytes (the
+// searchable texts together, the ids together).
+constexpr auto kLiveProductsInOrder =
+    R"(SELECT "id", "name", "barcode", "sku", "category" FROM "products" WHERE "is_deleted" = 0 )"
+    R"(ORDER BY LOWER("name"), "id")";
+constexpr auto kLiveSizes =
+    R"(SELECT count(*), ifnull(sum(ifnull(length(CAST("name" AS BLOB)), 0) + )"
+    R"(ifnull(length(CAST("barcode" AS BLOB)), 0) + ifnull(length(CAST("sku" AS BLOB)), 0) + )"
+    R"(ifnull(length(CAST("category" AS BLOB)), 0)), 0), )"
+    R"(ifnull(sum(length(CAST("id" AS BLOB))), 0) FROM "products" WHERE "is_deleted" = 0)";
+constexpr auto kLiveProduct =
+    R"(SELECT "id", "name", "barcode", "sku", "category" FROM "products" )"
+    R"(WHERE "id" = ? AND "is_deleted" = 0)";
 
 // Lays a catalogue out again from the table when more than this many products changed
 // at once (a catalogue download), rather than re-reading them one by one.
@@ -152,6 +165,38 @@ std::uint32_t ProductSearchIndex::findId(std::string_view id) const {
     return it != m_byId.end() && idOf(*it) == id ? *it : count();
 }
 
+// The buffers of a layout, filled product by product in the answer's order.
+struct ProductSearchIndex::Layout {
+    std::string text;
+    std::string ids;
+    std::vector<std::uint32_t> start;
+    std::vector<std::uint32_t> idStart;
+
+    Layout(std::size_t products, std::size_t textBytes, std::size_t idBytes) {
+        text.reserve(textBytes);
+        ids.reserve(idBytes);
+        start.reserve(products + 1);
+        idStart.reserve(products + 1);
+    }
+    // The product's texts as given (already lower-cased).
+    void add(const Texts& p) {
+        start.push_back(std::uint32_t(text.size()));
+        for (const std::string_view field : {p.name, p.barcode, p.sku, p.category}) {
+            text.append(field);
+            text.push_back(kEnd);
+        }
+        idStart.push_back(std::uint32_t(ids.size()));
+        ids.append(p.id);
+    }
+    // Closes the layout; throws when its offsets outgrow 32 bits.
+    void close() {
+        if (text.size() > UINT32_MAX || ids.size() > UINT32_MAX)
+            throw std::length_error("the catalogue's texts outgrow the search index");
+        start.push_back(std::uint32_t(text.size()));
+        idStart.push_back(std::uint32_t(ids.size()));
+    }
+};
+
 void ProductSearchIndex::layOut(std::vector<Texts> products) {
     std::sort(products.begin(), products.end(), [](const Texts& a, const Texts& b) {
         if (const int byName = a.name.compare(b.name); byName != 0) return byName < 0;
@@ -163,42 +208,28 @@ void ProductSearchIndex::layOut(std::vector<Texts> products) {
         textBytes += p.name.size() + p.barcode.size() + p.sku.size() + p.category.size() + 4;
         idBytes += p.id.size();
     }
-    if (textBytes > UINT32_MAX || idBytes > UINT32_MAX)
-        throw std::length_error("the catalogue's texts outgrow the search index");
-
     // Built aside first: the views may point into the current buffers.
-    std::string text;
-    text.reserve(textBytes);
-    std::string ids;
-    ids.reserve(idBytes);
-    std::vector<std::uint32_t> start;
-    start.reserve(products.size() + 1);
-    std::vector<std::uint32_t> idStart;
-    idStart.reserve(products.size() + 1);
-    for (const Texts& p : products) {
-        start.push_back(std::uint32_t(text.size()));
-        for (const std::string_view field : {p.name, p.barcode, p.sku, p.category}) {
-            text.append(field);
-            text.push_back(kEnd);
-        }
-        idStart.push_back(std::uint32_t(ids.size()));
-        ids.append(p.id);
-    }
-    start.push_back(std::uint32_t(text.size()));
-    idStart.push_back(std::uint32_t(ids.size()));
+    Layout layout(products.size(), textBytes, idBytes);
+    for (const Texts& p : products) layout.add(p);
     products = {};
-    m_text.swap(text);
-    m_ids.swap(ids);
-    m_start.swap(start);
-    m_idStart.swap(idStart);
+    adopt(std::move(layout));
+}
+
+void ProductSearchIndex::adopt(Layout&& layout) {
+    layout.close();
+    m_text.swap(layout.text);
+    m_ids.swap(layout.ids);
+    m_start.swap(layout.start);
+    m_idStart.swap(layout.idStart);
+    layout = Layout(0, 0, 0);  // the old buffers go before the orders are made
     m_loose.clear();
 
     const std::uint32_t n = count();
     m_byId.resize(n);
+    m_byId.shrink_to_fit();
     std::iota(m_byId.begin(), m_byId.end(), 0U);
     std::sort(m_byId.begin(), m_byId.end(),
               [&](std::uint32_t a, std::uint32_t b) { return idOf(a) < idOf(b); });
-    m_byId.shrink_to_fit();
 
     std::vector<std::pair<std::string_view, std::uint32_t>> codes;
     for (std::uint32_t p = 0; p < n; ++p) {
@@ -217,34 +248,29 @@ void ProductSearchIndex::layOut(std::vector<Texts> products) {
 }
 
 void ProductSearchIndex::readTable(Connection& c) {
-    // Read into one block first (the id as stored, the rest lower-cased), then laid out
-    // in the answer's order.
-    std::string block;
-    std::vector<std::array<std::uint32_t, 5>> ends;  // where each column ends in block
-    Query q = c.query(std::string(kColumns) + R"( WHERE "is_deleted" = 0)");
-    while (q.next()) {
-        std::array<std::uint32_t, 5> at{};
-        for (int column = 0; column < 5; ++column) {
-            const std::size_t from = block.size();
-            block.append(q.utf8(column));
-            if (column > 0) lowerAscii(block, from);
-            at[std::size_t(column)] = std::uint32_t(block.size());
+    // The sizes first, so that each buffer is allocated once at its size; then the rows,
+    // already in the answer's order (the search's own SQL order: LOWER folds ASCII
+    // letters only, as lowerAscii does, and both compare bytes), appended straight into
+    // the buffers: no copy of the catalogue beside them and no sort of it here.
+    std::size_t rows = 0;
+    std::size_t textBytes = 0;
+    std::size_t idBytes = 0;
+    {
+        Query q = c.query(kLiveSizes);
+        if (q.next()) {
+            rows = std::size_t(std::max<qint64>(0, q.integer(0)));
+            textBytes = std::size_t(std::max<qint64>(0, q.integer(1))) + 4 * rows;
+            idBytes = std::size_t(std::max<qint64>(0, q.integer(2)));
         }
-        ends.push_back(at);
     }
-    std::vector<Texts> products;
-    products.reserve(ends.size());
-    std::uint32_t from = 0;
-    for (const auto& at : ends) {
-        const auto column = [&](std::size_t i) {
-            const std::uint32_t begin = i == 0 ? from : at[i - 1];
-            return std::string_view(block).substr(begin, at[i] - begin);
-        };
-        products.push_back({column(0), column(1), column(2), column(3), column(4)});
-        from = at[4];
+    Layout layout(rows, textBytes, idBytes);
+    Query q = c.query(kLiveProductsInOrder);
+    while (q.next()) {
+        const std::size_t from = layout.text.size();
+        layout.add({q.utf8(0), q.utf8(1), q.utf8(2), q.utf8(3), q.utf8(4)});
+        lowerAscii(layout.text, from);  // the id stands apart, as stored
     }
-    ends = {};
-    layOut(std::move(products));
+    adopt(std::move(layout));
 }
 
 void ProductSearchIndex::build(Connection& c) {
@@ -291,8 +317,7 @@ void ProductSearchIndex::forget(std::string_view id) {
 
 void ProductSearchIndex::refresh(Connection& c, const std::string& id) {
     forget(id);
-    static const std::string sql = std::string(kColumns) + R"( WHERE "id" = ? AND "is_deleted" = 0)";
-    Query q = c.query(sql);
+    Query q = c.query(kLiveProduct);
     q.bind(std::string_view(id));
     if (!q.next()) return;
     Loose l{std::string(q.utf8(0)), loweredCopy(q.utf8(1)), loweredCopy(q.utf8(2)),

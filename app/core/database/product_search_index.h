@@ -84,8 +84,12 @@ private:
         [[nodiscard]] Texts texts() const { return {id, name, barcode, sku, category}; }
     };
     struct Hit;
+    struct Layout;
 
+    // Lays these products out in the answer's order.
     void layOut(std::vector<Texts> products);
+    // Takes a filled layout as the index's and makes its orders by id and by code.
+    void adopt(Layout&& layout);
     void readTable(Connection& c);
     void catchUp(Connection& c);
     void refresh(Connection& c, const std::string& id);
