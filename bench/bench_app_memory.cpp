@@ -11,9 +11,11 @@
 // With --platform offscreen (the default) the program is then ended and started again on
 // the same profile under Qt's offscreen platform: signed in, with the whole catalogue in
 // its local table, and without the X client and GL stack, which are not ours and weigh
-// about 100 MiB on their own. It opens on the till, where the same search is typed (keys
-// reach an offscreen program through a pipe read by Qt's evdev keyboard input, see
-// PipeKeyboard). --platform xcb stops after the first run.
+// about 100 MiB on their own. It opens on the till, where the same search is typed through
+// a pipe that Qt's evdev keyboard input reads (see PipeKeyboard). Known gap: on this
+// machine the program opens the pipe but no key is seen to arrive (its memory does not
+// move after the search), so the offscreen figures are still without the till's index.
+// --platform xcb stops after the first run.
 //
 //   bench_app_memory [products] [--platform offscreen|xcb]
 #include <QCoreApplication>
