@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
+#include <cmath>
 
 #include "core/services/service_registry.h"
 #include "core/services/theme_service.h"
@@ -172,6 +173,43 @@ private slots:
             QCoreApplication::processEvents();
         }
         QTest::qWait(20);  // a few frames of the animations
+    }
+
+    // The signed-out backdrop: each of the eight dots on its track at the progress
+    // given, as bright as its place on the orbit makes it, and nothing painted at the
+    // window's size (a picture that large costs memory and a whole upload per frame).
+    void authBackgroundDotsOnTheirOrbit() {
+        show("import QtQuick\nimport Pazuno.Design\n"
+             "AuthBackground { objectName: \"backdrop\"; reduceMotion: true }",
+             1280, 800);
+        auto* backdrop = find("backdrop");
+        QVERIFY(backdrop);
+        backdrop->setProperty("progress", 0.3);
+        auto* particles = find("particles");
+        QVERIFY(particles);
+        const double orbit = 0.42 * 800;  // 0.42 of the shorter side, within 160..420
+        int dots = 0;
+        for (QQuickItem* dot : particles->childItems()) {
+            if (!dot->inherits("QQuickCanvasItem")) continue;
+            const int i = dot->property("index").toInt();
+            const double a = (i / 8.0 + 0.3) * 2 * M_PI;
+            const double track = i % 2 == 1 ? orbit - 15 : orbit + 20;
+            const QPointF centre = dot->mapToItem(backdrop, QPointF(dot->width() / 2, dot->height() / 2));
+            QCOMPARE(qRound(centre.x()), qRound(640 + track * std::cos(a)));
+            QCOMPARE(qRound(centre.y()), qRound(0.35 * 800 + 0.6 * track * std::sin(a)));
+            QVERIFY(qFuzzyCompare(dot->opacity(), 0.15 + 0.35 * (std::sin(a) + 1) / 2));
+            ++dots;
+        }
+        QCOMPARE(dots, 8);
+        // The wash covers the whole area, drawn from a small picture.
+        auto* wash = find("authWash");
+        QVERIFY(wash);
+        const QRectF covered = wash->mapRectToItem(backdrop, QRectF(0, 0, wash->width(), wash->height()));
+        QVERIFY(covered.contains(QRectF(0, 0, 1280, 800)));
+        for (QQuickItem* canvas : backdrop->findChildren<QQuickItem*>())
+            if (canvas->inherits("QQuickCanvasItem"))
+                QVERIFY2(canvas->width() * canvas->height() < 1280 * 800 / 50,
+                         qPrintable(canvas->objectName()));
     }
 
     // The badge, its compact word and the banner follow the services live.

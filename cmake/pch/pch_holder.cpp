@@ -1,0 +1,1 @@
+// The unit that compiles a group's precompiled headers (cmake/PazunoBuildSpeed.cmake).
