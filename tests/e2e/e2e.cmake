@@ -6,7 +6,8 @@ if(NOT TARGET pazuno_e2e_support)
         ${CMAKE_CURRENT_LIST_DIR}/support/server_view.h)
     target_include_directories(pazuno_e2e_support PUBLIC ${CMAKE_CURRENT_LIST_DIR}/support)
     target_include_directories(pazuno_e2e_support PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
-    target_link_libraries(pazuno_e2e_support PUBLIC pazuno_foundation Qt6::Gui)
+    target_link_libraries(pazuno_e2e_support PUBLIC pazuno_foundation pazuno_test_support Qt6::Gui
+        Qt6::Test)
     target_compile_definitions(pazuno_e2e_support PRIVATE
         PAZUNO_BUNDLE_DIR="${PAZUNO_BUNDLE_DIR}"
         PAZUNO_LOCAL_API_PROGRAM="$<TARGET_FILE:pazuno-local-api>")
@@ -54,3 +55,21 @@ pazuno_add_test(tst_e2e_team TIMEOUT 240
 pazuno_add_test(tst_e2e_password TIMEOUT 240
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_password.cpp
     LIBS pazuno_e2e_support)
+
+# The trap on the program's QML errors, proven on a stand-in application library with a
+# deliberate error (run by the bundle's own host).
+qt_add_library(pazuno_qml_error_app SHARED ${CMAKE_CURRENT_LIST_DIR}/fixtures/qml_error_app.cpp)
+qt_add_resources(pazuno_qml_error_app "pazuno_qml_error_app_qml"
+    PREFIX "/qml_error_app"
+    BASE ${CMAKE_CURRENT_LIST_DIR}/fixtures
+    FILES ${CMAKE_CURRENT_LIST_DIR}/fixtures/Broken.qml)
+target_link_libraries(pazuno_qml_error_app PRIVATE pazuno_engine_api Qt6::Qml)
+set_target_properties(pazuno_qml_error_app PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/fixtures)
+pazuno_add_test(tst_e2e_qml_trap TIMEOUT 120
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_qml_trap.cpp
+    LIBS pazuno_e2e_support)
+add_dependencies(tst_e2e_qml_trap pazuno_qml_error_app)
+target_compile_definitions(tst_e2e_qml_trap PRIVATE
+    PAZUNO_BUNDLE_DIR="${PAZUNO_BUNDLE_DIR}"
+    PAZUNO_QML_ERROR_APP="$<TARGET_FILE:pazuno_qml_error_app>")

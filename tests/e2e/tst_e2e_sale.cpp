@@ -1,5 +1,6 @@
 // A salesperson at the keyboard sells in the real bundle against the local API's demo
-// shop, without the mouse: a SKU typed into the till's search and Enter puts the product
+// shop, without the mouse: a count typed into the quantity editor is the count the server
+// records; a SKU typed into the till's search and Enter puts the product
 // in the cart; a product found by name is reached with Tab, opened with Enter, its count
 // raised with "+" and confirmed; "Paid in full" is chosen on its chip, a note typed, and
 // Ctrl+Enter completes the sale, which the server records. Then the server goes off the
@@ -42,6 +43,54 @@ private slots:
         if (!probe.available()) QSKIP(qPrintable(probe.unavailableReason()));
     }
 
+    // What the salesperson types is what the shop charges: the product found by name, its
+    // editor opened with Enter, Tab from the price to the count, 3 typed over the count and
+    // Enter pressed once. The sale the server records holds 3 of it, and its stock falls by
+    // 3 (a count that was not read, or a line added twice, shows here as 1 or 6).
+    void aTypedQuantityIsWhatTheServerRecords() {
+        DesktopSession session;
+        QString why;
+        if (!pazuno::test::e2e::openTillAsSalesperson(session, deadline(), &why))
+            QFAIL(qPrintable(why));
+        auto& keys = session.keyboard();
+        ServerView server(session.api().baseUrl());
+        PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
+        const QString sku = QStringLiteral("BEV-002");  // Lipton Yellow Label, by the Box only
+        const double stockBefore = server.productQuantity(sku);
+        QVERIFY(stockBefore >= 3);
+
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("ctrl+f")) &&
+                              pazuno::test::e2e::openEditorFromSearch(
+                                  session, QStringLiteral("Lipton"),
+                                  QStringLiteral("Lipton Yellow Label"), deadline()),
+                          QStringLiteral("the editor was not opened from the search"));
+        // One unit: the price has the keyboard; the count is the next stop.
+        qsizetype mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("Tab ctrl+a")) && keys.type(QStringLiteral("3")) &&
+                              keys.press(QStringLiteral("Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            waitForToast(session, QStringLiteral("Lipton Yellow Label added to the cart."), mark),
+            QStringLiteral("the line was not added"));
+
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(
+            session, pazuno::test::e2e::payInFullWithNote(session, QStringLiteral("e2e three")),
+            QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session, waitForToast(session, QStringLiteral("Sale recorded."), mark),
+                          QStringLiteral("the sale was not recorded"));
+        const QList<QJsonObject> sales = server.salesNoted(QStringLiteral("e2e three"));
+        QCOMPARE(sales.size(), 1);
+        const QJsonArray items = sales.front().value("items").toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first().toObject().value("quantity").toDouble(), 3.0);
+        QCOMPARE(server.productQuantity(sku), stockBefore - 3);
+        QCOMPARE(session.api().requestCount("POST", "/sales"), 1);
+    }
+
     void aKeyboardSaleOnlineThenOffline() {
         DesktopSession session;
         QString why;
@@ -64,12 +113,11 @@ private slots:
 
         // By name: the search, Tab to the row, Enter opens the editor, "+" twice, Enter.
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, keys.type(QStringLiteral("Fanta")),
-                          QStringLiteral("typing failed"));
-        QTest::qWait(scaled(800));  // the search runs 200 ms after the last key
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Return")),
-                          QStringLiteral("typing failed"));
-        QTest::qWait(scaled(800));  // the editor reads the product's units
+        PAZUNO_E2E_VERIFY(session,
+                          pazuno::test::e2e::openEditorFromSearch(
+                              session, QStringLiteral("Fanta"), QStringLiteral("Fanta Orange 50cl"),
+                              deadline()),
+                          QStringLiteral("the editor was not opened from the search"));
         PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("plus plus Return")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(

@@ -4,6 +4,8 @@
 #include <QMutexLocker>
 #include <QTest>
 
+#include "support/qml_output_trap.h"
+
 namespace pazuno::test {
 
 namespace {
@@ -16,7 +18,12 @@ void trap(QtMsgType type, const QMessageLogContext& context, const QString& mess
     const bool fromQml =
         category.startsWith(QLatin1String("qml")) || category.startsWith(QLatin1String("js")) ||
         file.endsWith(QLatin1String(".qml")) || message.contains(QLatin1String(".qml:"));
-    if (type != QtDebugMsg && type != QtInfoMsg && fromQml) {
+    // The line as the default message pattern prints it: the category first unless it is
+    // the default one.
+    const QString printed = category.isEmpty() || category == QLatin1String("default")
+                                ? message
+                                : category + QStringLiteral(": ") + message;
+    if (type != QtDebugMsg && type != QtInfoMsg && fromQml && !isAllowedQtLine(printed)) {
         QMutexLocker lock(&g_mutex);
         qmlWarnings().append(message);
     }

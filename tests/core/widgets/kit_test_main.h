@@ -12,7 +12,8 @@
 
 namespace pazuno::test {
 
-// QML warnings seen since the last take (any "qml" category or a QML file location).
+// QML warnings seen since the last take (any "qml" category or a QML file location),
+// except the Qt-internal lines of allowedQtLines() (support/qml_output_trap.h).
 QStringList& qmlWarnings();
 QStringList takeQmlWarnings();
 // Puts the trap in front of the message handler in place now (which it passes every

@@ -26,6 +26,16 @@ inline bool inMovingFlickable(const QQuickItem* item) {
     return false;
 }
 
+// Whether the item lies wholly inside the visible part of the nearest Flickable around it
+// (a field scrolled into view); true when no Flickable holds it.
+inline bool shownInItsFlickable(const QQuickItem* item) {
+    const QQuickItem* flickable = item ? item->parentItem() : nullptr;
+    while (flickable && !flickable->inherits("QQuickFlickable")) flickable = flickable->parentItem();
+    if (!item || !flickable) return item != nullptr;
+    const QPointF top = item->mapToItem(flickable, QPointF(0, 0));
+    return top.y() >= -0.5 && top.y() + item->height() <= flickable->height() + 0.5;
+}
+
 // A click in the middle of an item of the window. On a busy machine a freshly built item
 // may not have its place yet (a layout or a list not polished, a list rebounding): the
 // click goes where it has settled (the same place twice running, with a size, nothing

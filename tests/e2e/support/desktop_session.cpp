@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTest>
 #include <QThread>
 #include <QtEndian>
 #include <fcntl.h>
@@ -22,6 +24,7 @@
 #include <map>
 
 #include "core/config/settings.h"
+#include "support/qml_output_trap.h"
 #include "support/test_time.h"
 
 namespace pazuno::test::e2e {
@@ -517,6 +520,11 @@ QString Application::waitForAnyRoute(const QStringList& routes, int timeoutMs, q
     return route;
 }
 
+QString Application::qmlVerdict() {
+    m_child.collect();
+    return qmlProblemVerdict(QStringLiteral("The program"), m_child.output());
+}
+
 QString Application::currentRoute() const {
     const QRegularExpression re(QStringLiteral("^\\[App\\] route: (.*)$"),
                                 QRegularExpression::MultilineOption);
@@ -535,7 +543,10 @@ DesktopSession::DesktopSession(SessionOptions options)
 
 DesktopSession::~DesktopSession() {
     // The program first, while its display and its server are still there.
-    if (m_app) m_app->process().stop(scaled(5000));
+    if (m_app) {
+        m_app->process().stop(scaled(5000));
+        failOnQmlProblems(*m_app);
+    }
     m_app.reset();
     m_bus.reset();
     m_display.reset();
@@ -615,6 +626,7 @@ bool DesktopSession::restartApp(const QString& platform) {
                 m_app->process().output().right(3000);
         return false;
     }
+    failOnQmlProblems(*m_app);
     m_app = std::make_unique<Application>(m_folder.path() + QStringLiteral("/user"));
     m_app->setPlatform(platform);
     if (platform == QLatin1String("offscreen")) {
@@ -656,6 +668,18 @@ bool DesktopSession::resizeWindow(const QSize& size) {
         return false;
     }
     return true;
+}
+
+void DesktopSession::failOnQmlProblems(Application& app) {
+    const QString verdict = app.qmlVerdict();
+    if (verdict.isEmpty()) return;
+    // Called from the test function's scope (a restart, or the session going out of
+    // scope at its end): the failure is that test's. One failure per test function is
+    // reported; after another one the lines still go to the log.
+    if (QTest::currentTestFunction() && !QTest::currentTestFailed())
+        QTest::qFail(qPrintable(verdict), __FILE__, __LINE__);
+    else
+        qWarning().noquote() << verdict;
 }
 
 QString DesktopSession::failure(const QString& what) {

@@ -6,6 +6,10 @@
 // location) and the local API's request lines. Every wait is a bounded poll whose deadline
 // is scaled by PAZUNO_TEST_TIME_FACTOR.
 //
+// A QML error or warning the program prints (a TypeError, a binding loop, …; see
+// support/qml_output_trap.h) fails the test that ran it: the session reads the program's
+// whole output when the program ends (a restart, or the end of the session).
+//
 //   DesktopSession session;
 //   if (!session.available()) QSKIP(qPrintable(session.unavailableReason()));
 //   QVERIFY2(session.start(), qPrintable(session.failure()));
@@ -238,6 +242,9 @@ public:
     [[nodiscard]] QString currentRoute() const;
     // A position in the program's output, to wait only for what comes after it.
     [[nodiscard]] qsizetype mark() const { return m_child.outputSize(); }
+    // The QML errors and warnings the program has printed so far, as a failure text;
+    // empty when there are none.
+    [[nodiscard]] QString qmlVerdict();
     [[nodiscard]] Child& process() { return m_child; }
 
 private:
@@ -292,6 +299,9 @@ public:
     [[nodiscard]] QString failure(const QString& what = {});
 
 private:
+    // Ends the test with a failure when the program printed a QML error or warning.
+    void failOnQmlProblems(Application& app);
+
     SessionOptions m_options;
     QTemporaryDir m_folder;
     LocalApi m_api;

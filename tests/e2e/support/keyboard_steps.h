@@ -116,6 +116,26 @@ inline bool waitForToast(DesktopSession& session, const QString& text, qsizetype
         timeoutMs, from);
 }
 
+// At the wide till with the search field holding the keyboard: the text typed, once the
+// till reports the one product it found, Tab to its row and Enter; true once its editor
+// says it is open (named `product`, adding).
+inline bool openEditorFromSearch(DesktopSession& session, const QString& text,
+                                 const QString& product, int timeoutMs) {
+    auto& keys = session.keyboard();
+    qsizetype mark = session.app().mark();
+    if (!keys.type(text) ||
+        !session.app().process().waitFor(QStringLiteral("^\\[App\\] till search: 1 for ") +
+                                             QRegularExpression::escape(text) + QLatin1Char('$'),
+                                         timeoutMs, mark))
+        return false;
+    mark = session.app().mark();
+    return keys.press(QStringLiteral("Tab Return")) &&
+           session.app().process().waitFor(QStringLiteral("^\\[App\\] editor: Add to cart ") +
+                                               QRegularExpression::escape(product) +
+                                               QLatin1Char('$'),
+                                           timeoutMs, mark);
+}
+
 // At the wide till: Ctrl+F to the search, the SKU and Enter (the barcode path), which
 // puts one of the product in the cart.
 inline bool addBySku(DesktopSession& session, const QString& sku) {

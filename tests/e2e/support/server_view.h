@@ -54,6 +54,16 @@ public:
         return {total, count};
     }
 
+    // The stock of the product of that SKU in base units, as the server holds it; -1 when
+    // there is no such product.
+    double productQuantity(const QString& sku) {
+        const QJsonObject answer = get(QStringLiteral("/inventory?search=") + sku);
+        for (const QJsonValue& product : answer.value("data").toObject().value("items").toArray())
+            if (product.toObject().value("sku").toString() == sku)
+                return product.toObject().value("quantity").toDouble();
+        return -1;
+    }
+
     // The answer to a GET of a path below the base (e.g. "/debts?search=Eze").
     QJsonObject get(const QString& path) { return call("GET", path, {}); }
 

@@ -2,8 +2,9 @@
 // session controller and the one-time-code dialog against the local API: both layouts
 // and a resize across 720 keeping the step and every value, the step validation, the
 // WhatsApp proof through the code dialog, its 25-minute reuse and the re-proof the
-// server asks for, the restore of a closed account with an e-mailed code, and the
-// referral code from the route over the clipboard's.
+// server asks for, the restore of a closed account with an e-mailed code, one check per
+// code and one registration per intent, and the referral code from the route over the
+// clipboard's.
 
 #include <QQuickItem>
 #include <QtTest>
@@ -341,6 +342,47 @@ private slots:
         QTRY_COMPARE(navigator->locations, QStringList{"/"});  // the owner's home
         QVERIFY(!api->accountId("bola@shop.ng").isEmpty());
         QVERIFY(f->auth->currentUser().has_value());
+    }
+
+    // One check per code and one registration per intent, while the server is slow: the
+    // sixth digit checks the code and "Verify" pressed as well sends nothing more; with the
+    // registration under way, the button and Enter in the last field send nothing more.
+    void eachIntentIsSentOnce() {
+        show(1280);
+        fillUpToTheShop();
+        f->server->setFault(QStringLiteral("/auth/phone/verify-otp"),
+                            Fault{.delayMs = 700, .method = "POST"});
+        f->server->setFault(QStringLiteral("/auth/register"), Fault{.hang = true, .method = "POST"});
+        click("registerPrimary");
+        QTRY_VERIFY(codeDialog());
+        QTRY_COMPARE(f->server->count("POST", "/auth/phone/send-otp"), 1);
+        QTRY_VERIFY(!api->lastCodeSentTo(kPhone).isEmpty());
+        QTRY_VERIFY(find("otpInput") && find("otpInput")->hasActiveFocus());
+        const QString code = api->lastCodeSentTo(kPhone);
+        type(code.left(5));
+        QCOMPARE(f->server->count("POST", "/auth/phone/verify-otp"), 0);
+        type(code.right(1));
+        QTRY_COMPARE(f->server->count("POST", "/auth/phone/verify-otp"), 1);
+        page->click(find("verifyButton"));
+        key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(registrations().size(), qsizetype(1), 5000);
+        QCOMPARE(f->server->count("POST", "/auth/phone/verify-otp"), 1);
+        QTRY_VERIFY(!codeDialog());
+
+        page->click(find("registerPrimary"));
+        page->click(inputOf("referralField"));
+        QTRY_VERIFY(inputOf("referralField")->hasActiveFocus());
+        key(Qt::Key_Return);
+        QTest::qWait(300);
+        QCOMPARE(registrations().size(), qsizetype(1));
+        QCOMPARE(f->server->count("POST", "/auth/phone/send-otp"), 1);
+        f->server->clearFaults();
+        f->server->releaseHeld(
+            422, R"({"success":false,"message":"Not now","error":{"code":"REFUSED","message":"Not now"}})");
+        QTRY_COMPARE(f->server->heldCount(), 0);
+        QTest::qWait(100);
+        QCOMPARE(registrations().size(), qsizetype(1));
+        QVERIFY(api->accountId("bola@shop.ng").isEmpty());
     }
 
     void closingTheCodeDialogStopsQuietly() {

@@ -2,8 +2,8 @@
 // repayment online, a network failure that falls back to this device under the same
 // idempotency key, the offline repayment of 300 on 1,500 / 1,000 (700 "partial",
 // unsynced, the exact queue payload, paid 800, a server page meanwhile not overwriting
-// it) applied once by the sync engine, the refusals that write nothing, deletion, and the
-// repayment form's rules.
+// it) applied once by the sync engine, a debt only the server holds, the refusals that
+// write nothing, deletion, and the repayment form's rules.
 
 #include <QtTest>
 
@@ -179,6 +179,30 @@ private slots:
         QVERIFY(!d.isRecording());
     }
 
+    // One repayment at a time, whichever road calls it: a second call while the first is
+    // still waiting for the server sends nothing; the key given is the one that travels.
+    void aSecondRepaymentWhileOneIsRecordedIsIgnored() {
+        DebtShop shop;
+        shop.list();
+        auto& d = shop.open();
+        Fault slow;
+        slow.delayMs = 500;
+        slow.method = "POST";
+        shop.shopServer.setFault(QStringLiteral("/debts/") + shop.debtId + "/transactions", slow);
+        QCoro::Task<bool> first =
+            d.recordTransaction(300, QStringLiteral("cash"), {}, false, QStringLiteral("key-1"));
+        QVERIFY(d.isRecording());
+        QVERIFY(!await(d.recordTransaction(300, QStringLiteral("cash"), {}, false,
+                                           QStringLiteral("key-1"))));
+        QVERIFY(d.isRecording());
+        QVERIFY(await(std::move(first)));
+        QVERIFY(!d.isRecording());
+        const auto posts = shop.posts();
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts[0].header("X-Idempotency-Key"), QByteArray("key-1"));
+        QCOMPARE(shop.serverOutstanding(), 700.0);
+    }
+
     void aRefusalOfTheServerIsShownAndNothingIsKept() {
         DebtShop shop;
         shop.list();
@@ -312,6 +336,58 @@ private slots:
         QCOMPARE(shop.localRepayments(), 0);
         QCOMPARE(await(shop.h.database->getDebtById(QStringLiteral("op-sale-1")))->outstandingBalance, 2000.0);
         d.onClose();
+    }
+
+    // A debt this device holds no row of (opened from a link). Offline nothing here says
+    // it exists: refused, nothing written. After an attempt that failed in the transport
+    // it is the server's debt: queued under the attempt's key, the debt stored here with
+    // the queued figures (a download meanwhile keeps them), and applied once.
+    void aDebtOnlyTheServerHolds_data() {
+        QTest::addColumn<bool>("afterAFailedAttempt");
+        QTest::newRow("offline") << false;
+        QTest::newRow("after a network failure") << true;
+    }
+    void aDebtOnlyTheServerHolds() {
+        QFETCH(bool, afterAFailedAttempt);
+        DebtShop shop;
+        auto& d = shop.open();
+        QVERIFY(!shop.localRow());
+        if (afterAFailedAttempt)
+            shop.shopServer.setFault(QStringLiteral("/debts/{id}/transactions"),
+                                     Fault{.drop = true, .afterRoute = true, .method = "POST"});
+        else
+            shop.offline();
+        const bool recorded = await(
+            d.recordTransaction(300, QStringLiteral("cash"), {}, false, QStringLiteral("key-link")));
+        if (!afterAFailedAttempt) {
+            QVERIFY(!recorded);
+            QCOMPARE(shop.lastToast(), kOffline);
+            QVERIFY(shop.queue().empty());
+            QCOMPARE(shop.localRepayments(), 0);
+            QVERIFY(!shop.localRow());
+            return;
+        }
+        QVERIFY(recorded);
+        QCOMPARE(shop.lastToast(), kOfflineSaved);
+        const auto queue = shop.queue();
+        QCOMPARE(queue.size(), std::size_t(1));
+        QCOMPARE(queue[0].operationId, QStringLiteral("key-link"));
+        QCOMPARE(shop.posts().last().header("X-Idempotency-Key"), QByteArray("key-link"));
+        QCOMPARE(shop.localRepayments(), 1);
+        auto row = shop.localRow();
+        QVERIFY(row);
+        QCOMPARE(row->outstandingBalance, 700.0);
+        QCOMPARE(row->status, QStringLiteral("partial"));
+        QVERIFY(!row->synced);
+        QCOMPARE(d.debt()->outstandingAmount, 700.0);
+        shop.shopServer.clearFaults();
+        auto& list = shop.list();
+        QCOMPARE(list.debts().front().outstandingAmount, 700.0);
+        QVERIFY(!shop.localRow()->synced);
+        shop.sync();
+        QCOMPARE(shop.serverOutstanding(), 700.0);  // the lost attempt and the queue: once
+        QCOMPARE(shop.api.sync().find(queue[0].operationId)->applications, 1);
+        QVERIFY(shop.localRow()->synced);
     }
 
     void aSecondOfflineRepaymentWaitsForTheFirst() {

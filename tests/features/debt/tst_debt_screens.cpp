@@ -1,8 +1,10 @@
 // The debt screens on screen, signed in to the local API's demo shop: the list's form by
 // width, its states (skeleton, error, empty, no match), what a row and a card say, the
-// status pills, opening a debt; the detail's states, "Record payment" on a settled debt, a
-// repayment and its checks through the dialog, deletion asked first; and the keys of two
-// live debt pages on the real router acting only on the one shown.
+// status pills, opening a debt, the page outliving its controller at sign-out; the
+// detail's states, "Record payment" on a settled debt, a repayment and its checks through
+// the dialog, one repayment however often Enter or Save
+// is pressed and the key it keeps for one intent, deletion asked first; and the keys of
+// two live debt pages on the real router acting only on the one shown.
 
 #include <algorithm>
 
@@ -121,6 +123,24 @@ class TestDebtScreens : public QObject {
         return Json();
     }
     static QString idOf(const Json& debt) { return QString::fromStdString(debt.at("id").get<std::string>()); }
+    // Alhaji Musa's debt (29,400 owed) on the wide detail, its "Record payment" dialog
+    // opened with Space and 5000 typed into the amount; the debt's id.
+    QString openRepaymentOfMusa() {
+        const Json musa = debtOf(QStringLiteral("Alhaji Musa Danjuma"));
+        const QString id = idOf(musa);
+        showDebt(id, toVariant(musa), 1280);
+        [&] {
+            QTRY_VERIFY(!detail()->isLoading());
+            QTRY_VERIFY(find(QStringLiteral("recordPaymentButton"))->hasActiveFocus());
+            QTest::keyClick(m_window.get(), Qt::Key_Space);
+            QTRY_VERIFY(find(QStringLiteral("amountField"))
+                            ->property("input")
+                            .value<QQuickItem*>()
+                            ->hasActiveFocus());
+            type("5000");
+        }();
+        return id;
+    }
     int detailRequests(const QString& id) const {
         return rig->f.server->count("GET", QStringLiteral("/debts/") + id);
     }
@@ -234,6 +254,32 @@ private slots:
         QTRY_VERIFY(shown("debtsEmptyState"));
         QVERIFY(texts().contains(state == QLatin1String("empty") ? "All settled" : "No matching debts"));
         QVERIFY(shown("debtSearchField"));  // the filters stay
+    }
+
+    // At sign-out the list's controller goes before its page: the page, still up for a
+    // moment, reads nothing from it (the clean-up fails on any QML error).
+    void theListOutlivesItsController_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("noMatch");
+        QTest::newRow("1280 rows") << 1280 << false;
+        QTest::newRow("1280 no match") << 1280 << true;
+        QTest::newRow("480 rows") << 480 << false;
+        QTest::newRow("480 no match") << 480 << true;
+    }
+    void theListOutlivesItsController() {
+        QFETCH(int, width);
+        QFETCH(bool, noMatch);
+        show("DebtsScreen {}", width);
+        QTRY_VERIFY(!list().isLoading());
+        if (noMatch) {
+            list().setSearchQuery(QStringLiteral("zzzz"));
+            QTRY_VERIFY(shown("debtsEmptyState"));
+        } else {
+            QTRY_VERIFY(shown("debtSummaryPlate"));
+        }
+        registry().remove<DebtsController>({}, true);
+        QVERIFY(!registry().maybeFind<DebtsController>());
+        QTest::qWait(100);
     }
 
     void cardsAndRowsSayWhatIsOwed() {
@@ -416,6 +462,86 @@ private slots:
         QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(19999.5));
         QTRY_VERIFY(texts(find("debtDetailPlate")).contains("₦19,999.50"));
         QCOMPARE(rig->f.toastTitles().last(), QStringLiteral("Payment recorded."));
+    }
+
+    // One repayment per intent, whatever the keys, while the server has not answered yet:
+    // Enter twice in the amount, or Enter then a click on "Save", sends one POST, and the
+    // balance falls once.
+    void aRepaymentIsRecordedOnce_data() {
+        QTest::addColumn<bool>("clickSecond");
+        QTest::newRow("Enter twice") << false;
+        QTest::newRow("Enter, then Save") << true;
+    }
+    void aRepaymentIsRecordedOnce() {
+        QFETCH(bool, clickSecond);
+        const QString id = openRepaymentOfMusa();
+        if (QTest::currentTestFailed()) return;
+        const QString path = QStringLiteral("/debts/") + id + QStringLiteral("/transactions");
+        QTRY_VERIFY(texts(find("balanceLine")).contains("₦24,400.00"));
+
+        Fault slow;
+        slow.delayMs = 1500;
+        slow.method = "POST";
+        rig->f.server->setFault(path, slow);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(detail()->isRecording());
+        if (clickSecond)
+            clickWhereSettled(m_window.get(), find(QStringLiteral("saveButton")));
+        else
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown("debtPaymentDialog"), 10000);
+        QCOMPARE(rig->f.server->count("POST", path), 1);
+        QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(24400));
+        QTRY_VERIFY(texts(find("debtDetailPlate")).contains("₦24,400.00"));
+        QCOMPARE(rig->f.toastTitles().count(QStringLiteral("Payment recorded.")), 1);
+    }
+
+    // The repayment's idempotency key follows the intent: Save pressed again after an
+    // unclear server failure sends the same key (the server applies it once); another
+    // amount, or a refusal of the server, draws a new key.
+    void theRepaymentKeyFollowsTheIntent() {
+        const QString id = openRepaymentOfMusa();
+        if (QTest::currentTestFailed()) return;
+        const QString path = QStringLiteral("/debts/") + id + QStringLiteral("/transactions");
+        const auto keyOf = [&](int index) {
+            return rig->f.server->requests("POST", path).value(index).header("X-Idempotency-Key");
+        };
+        const auto sendAndWait = [&](int requests) {
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
+            QTRY_COMPARE(rig->f.server->count("POST", path), requests);
+            QTRY_VERIFY(!detail()->isRecording());
+        };
+
+        Fault failing;
+        failing.status = 500;
+        failing.body = R"({"success":false,"message":"Something went wrong"})";
+        failing.times = 1;
+        rig->f.server->setFault(path, failing);
+        sendAndWait(1);
+        QVERIFY(shown("debtPaymentDialog"));
+        // The same debt, amount and method: the same key.
+        rig->f.server->setFault(path, failing);
+        sendAndWait(2);
+        QVERIFY(!keyOf(0).isEmpty());
+        QCOMPARE(keyOf(1), keyOf(0));
+
+        // Another amount: a new key.
+        QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+        type("1");
+        rig->f.server->setFault(path, failing);
+        sendAndWait(3);
+        QVERIFY(keyOf(2) != keyOf(1));
+
+        // Refused by the server: nothing was applied under it, the next press has a new key.
+        Fault refused = failing;
+        refused.status = 422;
+        rig->f.server->setFault(path, refused);
+        sendAndWait(4);
+        QCOMPARE(keyOf(3), keyOf(2));
+        sendAndWait(5);
+        QVERIFY(keyOf(4) != keyOf(3));
+        QTRY_VERIFY(!shown("debtPaymentDialog"));
+        QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(24399));
     }
 
     void deletingAsksFirst() {

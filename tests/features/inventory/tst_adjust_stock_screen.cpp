@@ -27,7 +27,7 @@ class TestAdjustStockScreen : public QObject {
     std::unique_ptr<QQuickWindow> window;
     std::unique_ptr<QQuickItem> root;
 
-    void show(int width) {
+    void show(int width, int height = 1400) {
         QQmlComponent component(engine.get());
         component.setData(
             "import QtQuick\nimport Pazuno.Stock\nAdjustStockScreen { route: ({params: {id: '" +
@@ -36,9 +36,9 @@ class TestAdjustStockScreen : public QObject {
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         root.reset(qobject_cast<QQuickItem*>(component.create()));
         QVERIFY(root);
-        window->resize(width, 1400);
+        window->resize(width, height);
         root->setParentItem(window->contentItem());
-        root->setSize(QSizeF(width, 1400));
+        root->setSize(QSizeF(width, height));
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -153,6 +153,24 @@ private slots:
         // The history the server now reports.
         QTRY_COMPARE(textOf("historyChange"), QStringLiteral("+27 Bottles"));
         QCOMPARE(textOf("historyMovement"), QStringLiteral("10 → 37 Bottle"));
+    }
+
+    // The counts typed with keys make the preview; Tab on from the last count reaches the
+    // reason below the fold, which is scrolled into view as it takes the keyboard.
+    void theCountsMakeThePreviewAndTheReasonComesIntoView() {
+        show(480, 640);
+        QTRY_VERIFY(find("stock-box-Carton"));
+        focusField("stock-box-Carton");
+        type("2");
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        type("5");
+        QTRY_COMPARE(form().total(), 53);
+        QCOMPARE(textOf("previewAmount"), QStringLiteral("+2 Cartons, 5 Bottles (53 Bottles)"));
+        QQuickItem* reason = find("reasonField")->property("input").value<QQuickItem*>();
+        for (int i = 0; i < 12 && !reason->hasActiveFocus(); ++i)
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+        QVERIFY(reason->hasActiveFocus());
+        QTRY_VERIFY(shownInItsFlickable(find("reasonField")));
     }
 
     void aBlankReasonIsAskedFor() {

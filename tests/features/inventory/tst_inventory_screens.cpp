@@ -436,11 +436,16 @@ private slots:
 
     // A product sold in packs: the unit questions offer their suggestion chips, the
     // pack's name is typed, its size asked, and the low-stock question offers both
-    // units to count in. No QML warning on the way (the clean-up fails on any).
+    // units to count in. Every figure typed with keys shows in the note that follows it;
+    // Enter does nothing on the unit, pack-name and warning-level pages. No QML warning on
+    // the way (the clean-up fails on any).
     void aProductSoldInPacks() {
         startNewProduct("Malt Drink");
         if (QTest::currentTestFailed()) return;
         QTRY_VERIFY(shown("chip-Bottle"));
+        key(Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(shown("page-baseUnit-0"));
         click("nextButton");
         QTRY_VERIFY(shown("page-packs-0"));
         key(Qt::Key_Return);  // "Yes, in packs too"
@@ -448,6 +453,9 @@ private slots:
         QTRY_VERIFY(m_page->findAny(QStringLiteral("packNameField")) && shown("packNameField"));
         QTRY_VERIFY(m_page->inputOf(QStringLiteral("packNameField"))->hasActiveFocus());
         type("Crate");
+        key(Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(shown("page-packName-0"));
         click("nextButton");
         QTRY_VERIFY(texts().contains(QStringLiteral("How many Bottles are in 1 Crate?")));
         type("12");
@@ -460,12 +468,21 @@ private slots:
         key(Qt::Key_Return);
         QTRY_VERIFY(shown("page-sell-0"));
         type("450");
+        QTRY_VERIFY2(texts().contains(QStringLiteral("+₦150 profit per Bottle")),
+                     qPrintable(texts().join(u'|')));
+        QVERIFY(texts().contains(QStringLiteral("1 Crate = ₦5,400")));
         key(Qt::Key_Return);
         QTRY_VERIFY(shown("page-stock-0"));
         type("1");
+        QTRY_VERIFY2(texts().contains(QStringLiteral("Pazuno will show 1 Crate (12 Bottles)")),
+                     qPrintable(texts().join(u'|')));
         click("nextButton");
         QTRY_VERIFY(shown("page-lowStock-0"));
         QVERIFY(shown("chip-Crates") && shown("chip-Bottles"));
+        type("2");
+        key(Qt::Key_Return);
+        QTest::qWait(50);
+        QVERIFY(shown("page-lowStock-0"));
     }
 };
 

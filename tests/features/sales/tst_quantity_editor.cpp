@@ -335,6 +335,10 @@ private slots:
         QCOMPARE(line.unit, QStringLiteral("Pack"));
         QCOMPARE(line.unitPrice, 880.0);
         QCOMPARE(sales.cartTotal(), 1320.0);
+        // One line per opening: a second confirm while it closes adds nothing.
+        QVERIFY(!e.controller.submit());
+        QCOMPARE(closes.count(), 1);
+        QCOMPARE(sales.cartItems().front().quantity, 9.0);
         // An invalid editor hands nothing over and stays open.
         e.controller.onQuantityChanged(QStringLiteral("4"));
         QVERIFY(!e.controller.submit());

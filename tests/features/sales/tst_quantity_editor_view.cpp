@@ -1,7 +1,7 @@
 // The quantity editor on screen, in its dialog (wide) and sheet (narrow) forms and
 // both themes: what it shows for a Pack of 6 with 20 in stock, and the keys a
-// cashier uses (+ and - step the count, Enter confirms into the cart, Escape
-// closes without touching it). No QML warning may appear.
+// cashier uses (+ and - step the count, a price and a count typed over, Enter confirms
+// into the cart once, Escape closes without touching it). No QML warning may appear.
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -113,6 +113,31 @@ class TestQuantityEditorView : public QObject {
     QQuickItem* find(const char* name) {
         return findIn(m_window->contentItem(), QString::fromLatin1(name));
     }
+    // The text input of a field of the editor.
+    QQuickItem* input(const char* field) {
+        QQuickItem* item = find(field);
+        return item ? item->property("input").value<QQuickItem*>() : nullptr;
+    }
+    // Tab until the field's input has the keyboard, as a cashier does; false when it never
+    // does within a few stops.
+    bool tabTo(const char* field) {
+        for (int i = 0; i < 8; ++i) {
+            if (input(field) && input(field)->hasActiveFocus()) return true;
+            QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        }
+        return input(field) && input(field)->hasActiveFocus();
+    }
+    // Select everything in the focused field and type over it.
+    void typeOver(const char* text) {
+        QTest::keyClick(m_window.get(), Qt::Key_A, Qt::ControlModifier);
+        for (const char* c = text; *c; ++c) QTest::keyClick(m_window.get(), *c);
+    }
+    QString shownTotal() { return find("totalAmount")->property("text").toString(); }
+    // A product sold in its base unit only: the price field takes the keyboard.
+    static QVariantMap colaBottles(double stock) {
+        return {{"id", "c1"},        {"name", "Cola"},       {"baseUnit", "Bottle"},
+                {"quantity", stock}, {"sellingPrice", 150}, {"costPrice", 100}};
+    }
 
 private slots:
     void initTestCase() {
@@ -205,6 +230,55 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QTRY_COMPARE(m_root->property("closedWith").toString(), QStringLiteral("dismissed"));
         QCOMPARE(m_sales->cartItems().front().quantity, 12.0);
+    }
+
+    // What the cashier types is what goes into the cart: a price and a count typed with
+    // keys make the total at once, and one Enter puts exactly that line in the cart, once.
+    // The editor opened from the cart line takes a new count the same way and replaces it.
+    void typedCountAndPriceMakeTheLine_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("dialog") << 1280;
+        QTest::newRow("sheet") << 600;
+    }
+    void typedCountAndPriceMakeTheLine() {
+        QFETCH(int, width);
+        show(width);
+        QuantityEditorController* editor = openEditor(colaBottles(20));
+        QVERIFY(editor);
+        QTRY_VERIFY(input("priceField") && input("priceField")->hasActiveFocus());
+        typeOver("2x00");  // the letter is dropped as it is typed
+        QCOMPARE(input("priceField")->property("text").toString(), QStringLiteral("200"));
+        QCOMPARE(editor->price(), 200.0);
+        QTRY_VERIFY(shownTotal().contains(QLatin1String("200.00")));
+
+        QVERIFY(tabTo("quantityField"));
+        typeOver("3");
+        QCOMPARE(editor->unitQuantity(), 3.0);
+        QCOMPARE(editor->lineTotal(), 600.0);
+        QTRY_VERIFY2(shownTotal().contains(QLatin1String("600.00")), qPrintable(shownTotal()));
+
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_COMPARE(m_root->property("closedWith").toString(), QStringLiteral("true"));
+        QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
+        QCOMPARE(m_sales->cartItems().front().quantity, 3.0);
+        QCOMPARE(m_sales->cartItems().front().unitPrice, 200.0);
+        QCOMPARE(m_sales->cartTotal(), 600.0);
+        QTRY_VERIFY(!find("editor"));
+
+        // From the cart line: the count typed over replaces the line's.
+        editor = openEditor(colaBottles(20), true);
+        QVERIFY(editor);
+        QCOMPARE(editor->unitQuantity(), 3.0);
+        QTRY_VERIFY(input("priceField") && input("priceField")->hasActiveFocus());
+        QVERIFY(tabTo("quantityField"));
+        typeOver("5");
+        QCOMPARE(editor->unitQuantity(), 5.0);
+        QTRY_VERIFY2(shownTotal().contains(QLatin1String("1,000.00")), qPrintable(shownTotal()));
+        QTest::keyClick(m_window.get(), Qt::Key_Enter, Qt::KeypadModifier);
+        QTRY_COMPARE(m_root->property("closedWith").toString(), QStringLiteral("true"));
+        QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
+        QCOMPARE(m_sales->cartItems().front().quantity, 5.0);
+        QCOMPARE(m_sales->cartTotal(), 1000.0);
     }
 
     void enterDoesNothingWhileTheEditorIsInvalid() {

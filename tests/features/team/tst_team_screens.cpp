@@ -311,6 +311,24 @@ private slots:
         QVERIFY(registry().find<AddMemberDialogController>().password().isEmpty());
     }
 
+    // On a short window the dialog scrolls: the role, reached by Enter from the last field,
+    // is scrolled into view as it takes the keyboard.
+    void theRoleComesIntoViewWhenReached() {
+        start("TeamScreen");
+        page->resize(QSize(1280, 520));
+        QTRY_VERIFY(find("teamRow_u2"));
+        page->click(find("addMemberButton"));
+        QTRY_VERIFY(find("addMemberDialog"));
+        QTRY_VERIFY(page->inputOf("firstNameField")->hasActiveFocus());
+        for (const char* value : {"Bola", "Ade", "bola@shop.ng", "08031112222", "Start-123"}) {
+            page->type(QString::fromLatin1(value));
+            page->key(Qt::Key_Return);
+        }
+        QQuickItem* role = find("roleDropdown");
+        QTRY_VERIFY(role->hasActiveFocus());
+        QTRY_VERIFY(shownInItsFlickable(role));
+    }
+
     void theExistingAccountMode() {
         start("TeamScreen");
         QTRY_VERIFY(find("teamRow_u2"));

@@ -3,18 +3,19 @@ import QtQuick
 // Scrolls the flickable so that the item given the keyboard focus inside it is in view
 // (Tab through a long list of rows or cards would otherwise leave the focus off screen).
 Connections {
-    id: follower
     property Flickable flickable
     target: flickable ? flickable.Window.window : null
+    // The handler reads the follower's own properties by name: the root's id is not in
+    // scope inside a Connections handler of the component's own file.
     function onActiveFocusItemChanged() {
         // The focus also moves while the page is being torn down.
-        if (typeof follower === "undefined" || !follower.flickable) return
-        const window = follower.flickable.Window.window
+        const view = flickable
+        if (!view) return
+        const window = view.Window.window
         const item = window ? window.activeFocusItem : null
         let ancestor = item
-        while (ancestor && ancestor !== follower.flickable.contentItem) ancestor = ancestor.parent
+        while (ancestor && ancestor !== view.contentItem) ancestor = ancestor.parent
         if (!ancestor) return
-        const view = follower.flickable
         const top = item.mapToItem(view.contentItem, 0, 0).y
         const bottom = top + item.height
         const limit = Math.max(0, view.contentHeight - view.height)

@@ -41,6 +41,8 @@ Popup {
         border.width: 1
         border.color: Theme.colors.border
     }
+    // A field the keyboard reaches below the fold scrolls into view.
+    KitFocusFollower { flickable: scroller }
     contentItem: Flickable {
         id: scroller
         clip: true

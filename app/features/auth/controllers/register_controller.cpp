@@ -244,6 +244,8 @@ void RegisterController::nextStep() {
 }
 
 QCoro::Task<> RegisterController::handleNextStep() {
+    auto pass = m_submit.enter();
+    if (!pass) co_return;
     QPointer<RegisterController> self(this);
     if (m_step == 0) {
         QVariantMap errors = detailsErrors();

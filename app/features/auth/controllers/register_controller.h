@@ -21,6 +21,7 @@
 
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
+#include "core/utils/submit_gate.h"
 #include "features/auth/repo/auth_repo.h"
 #include "features/auth/utils/contact_verification.h"
 
@@ -158,6 +159,9 @@ private:
     QVariantMap m_fieldErrors;
     std::optional<VerifiedContact> m_phoneProof;
     std::optional<QDateTime> m_proofTime;
+    // Shut while a step is under way (the phone check and the registration included): a
+    // second Enter neither opens a second code dialog nor registers twice.
+    SubmitGate m_submit;
 };
 
 }  // namespace pazuno

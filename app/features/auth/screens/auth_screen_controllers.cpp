@@ -75,7 +75,9 @@ void LoginController::setPassword(const QString& password) {
     emit passwordChanged();
 }
 
-bool LoginController::busy() const { return m_auth && m_auth->isLoading(); }
+bool LoginController::busy() const {
+    return m_submit.busy() || (m_auth && m_auth->isLoading());
+}
 
 void LoginController::togglePasswordObscure() {
     m_obscurePassword = !m_obscurePassword;
@@ -112,6 +114,8 @@ void LoginController::login() {
 }
 
 QCoro::Task<> LoginController::runLogin() {
+    auto pass = m_submit.enter();
+    if (!pass) co_return;
     QPointer<LoginController> self(this);
     AuthController* auth = m_auth;
     const QString email = m_email.trimmed();
@@ -159,12 +163,6 @@ void MfaVerificationController::setCode(const QString& code) {
     emit codeChanged();
 }
 
-void MfaVerificationController::setLoading(bool loading) {
-    if (loading == m_loading) return;
-    m_loading = loading;
-    emit loadingChanged();
-}
-
 void MfaVerificationController::setError(const QString& error) {
     if (error == m_error) return;
     m_error = error;
@@ -197,7 +195,6 @@ void MfaVerificationController::initParams(const QString& challengeToken, const 
     m_factor = factor;
     setCode(QString());
     setError(QString());
-    setLoading(false);
     emit paramsChanged();
     emit factorChanged();
 }
@@ -251,7 +248,7 @@ QVariantList MfaVerificationController::options() const {
 }
 
 void MfaVerificationController::verify() {
-    if (m_loading) return;
+    if (loading()) return;
     QPointer<MfaVerificationController> self(this);
     runDetached(
         [self]() -> QCoro::Task<> {
@@ -264,19 +261,20 @@ void MfaVerificationController::verify() {
 }
 
 QCoro::Task<> MfaVerificationController::runVerify() {
+    auto pass = m_submit.enter();
+    if (!pass) co_return;
     const QString code = m_code.trimmed();
     if (code.isEmpty()) {
         setError(tr("Enter the verification code."));
         co_return;
     }
-    setLoading(true);
     setError(QString());
     QPointer<MfaVerificationController> self(this);
     AuthController& auth = AuthController::to();
     QCoro::Task<Result<AuthResponse>> call = auth.verifyMfa(m_challengeToken, code, m_factor);
     const Result<AuthResponse> result = co_await call;
     if (!self) co_return;  // the screen went: nothing to show
-    setLoading(false);
+    pass->release();
     if (const Failure* failure = result.failureOrNull()) {
         setError(failure->message());
         showToast(failure->message());
@@ -299,7 +297,9 @@ void ForgotPasswordController::setEmail(const QString& email) {
     emit emailChanged();
 }
 
-bool ForgotPasswordController::busy() const { return AuthController::to().isLoading(); }
+bool ForgotPasswordController::busy() const {
+    return m_submit.busy() || AuthController::to().isLoading();
+}
 
 QString ForgotPasswordController::emailError(const QString& value) {
     const QString trimmed = value.trimmed();
@@ -323,6 +323,8 @@ void ForgotPasswordController::sendCode() {
 }
 
 QCoro::Task<> ForgotPasswordController::runSendCode() {
+    auto pass = m_submit.enter();
+    if (!pass) co_return;
     QPointer<ForgotPasswordController> self(this);
     const QString email = m_email.trimmed();
     QCoro::Task<Result<QString>> call = AuthController::to().forgotPassword(email);
@@ -383,7 +385,9 @@ void ResetPasswordController::clearPasswords() {
     setConfirmPassword(QString());
 }
 
-bool ResetPasswordController::busy() const { return AuthController::to().isLoading(); }
+bool ResetPasswordController::busy() const {
+    return m_submit.busy() || AuthController::to().isLoading();
+}
 
 void ResetPasswordController::togglePasswordObscure() {
     m_obscurePassword = !m_obscurePassword;
@@ -443,6 +447,8 @@ void ResetPasswordController::resetPassword() {
 }
 
 QCoro::Task<> ResetPasswordController::runReset() {
+    auto pass = m_submit.enter();
+    if (!pass) co_return;
     QPointer<ResetPasswordController> self(this);
     QCoro::Task<Result<QString>> call = AuthController::to().resetPassword(
         m_email.trimmed(), m_code.trimmed(), m_password.trimmed());

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 
 #include "core/services/service_registry.h"
+#include "core/utils/submit_gate.h"
 #include "features/auth/screens/screen_support.h"
 
 namespace pazuno {
@@ -71,6 +72,8 @@ private:
     QString m_password;
     bool m_obscurePassword = true;
     ScreenPresence m_presence;
+    // Shut while a sign-in is under way: one request per press of Enter or the button.
+    SubmitGate m_submit{[this] { emit busyChanged(); }};
 };
 
 // One per open second-factor screen.
@@ -100,7 +103,7 @@ public:
     [[nodiscard]] QString factor() const { return m_factor; }
     [[nodiscard]] QStringList factors() const { return m_factors; }
     [[nodiscard]] QString message() const { return m_message; }
-    [[nodiscard]] bool loading() const { return m_loading; }
+    [[nodiscard]] bool loading() const { return m_submit.busy(); }
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString explanation() const;
@@ -124,7 +127,6 @@ signals:
     void errorChanged();
 
 private:
-    void setLoading(bool loading);
     void setError(const QString& error);
 
     QString m_code;
@@ -133,8 +135,9 @@ private:
     QString m_factor = QStringLiteral("email_otp");
     QStringList m_factors;
     QString m_message;
-    bool m_loading = false;
     QString m_error;
+    // Shut while a code is being checked: one check per code typed or Enter pressed.
+    SubmitGate m_submit{[this] { emit loadingChanged(); }};
 };
 
 // One per open forgot-password screen.
@@ -159,6 +162,7 @@ signals:
 
 private:
     QString m_email;
+    SubmitGate m_submit{[this] { emit busyChanged(); }};
 };
 
 // The reset form: lives in the registry, so the code and the visibility flags outlast
@@ -222,6 +226,7 @@ private:
     bool m_obscurePassword = true;
     bool m_obscureConfirm = true;
     ScreenPresence m_presence;
+    SubmitGate m_submit{[this] { emit busyChanged(); }};
 };
 
 }  // namespace pazuno

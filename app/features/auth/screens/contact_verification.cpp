@@ -177,10 +177,10 @@ QString ContactVerificationController::resendLabel() const {
     return QStringLiteral("Send a new code");
 }
 
-bool ContactVerificationController::resendEnabled() const { return !m_busy && m_secondsLeft <= 0; }
+bool ContactVerificationController::resendEnabled() const { return !busy() && m_secondsLeft <= 0; }
 
 bool ContactVerificationController::verifyEnabled() const {
-    return !m_busy && m_code.trimmed().size() == 6;
+    return !busy() && m_code.trimmed().size() == 6;
 }
 
 QString ContactVerificationController::changeLabel() const {
@@ -194,7 +194,7 @@ QString ContactVerificationController::contactLabel() const {
 }
 
 void ContactVerificationController::send() {
-    if (m_busy || m_closed) return;
+    if (busy() || m_closed) return;
     if (!m_enteringCode && !contactError(m_contact).isEmpty()) return;
     QPointer<ContactVerificationController> self(this);
     runDetached(
@@ -208,8 +208,9 @@ void ContactVerificationController::send() {
 }
 
 QCoro::Task<> ContactVerificationController::runSend() {
+    auto pass = m_submit.enter();
+    if (!pass) co_return;
     QPointer<ContactVerificationController> self(this);
-    m_busy = true;
     m_sending = true;
     m_error.clear();
     emit stateChanged();
@@ -220,8 +221,8 @@ QCoro::Task<> ContactVerificationController::runSend() {
         failure = co_await call;
     }
     if (!self || m_closed) co_return;  // the dialog went: nothing to update
-    m_busy = false;
     m_sending = false;
+    pass->release();
     if (failure) {
         m_error = verificationErrorCopy(*failure);
         emit stateChanged();
@@ -235,7 +236,7 @@ QCoro::Task<> ContactVerificationController::runSend() {
 }
 
 void ContactVerificationController::verify() {
-    if (m_busy || m_closed || m_code.trimmed().size() != 6) return;
+    if (busy() || m_closed || m_code.trimmed().size() != 6) return;
     QPointer<ContactVerificationController> self(this);
     runDetached(
         [self]() -> QCoro::Task<> {
@@ -248,8 +249,9 @@ void ContactVerificationController::verify() {
 }
 
 QCoro::Task<> ContactVerificationController::runVerify() {
+    auto pass = m_submit.enter();
+    if (!pass) co_return;
     QPointer<ContactVerificationController> self(this);
-    m_busy = true;
     m_error.clear();
     emit stateChanged();
     Verify operation = m_onVerify;
@@ -263,10 +265,11 @@ QCoro::Task<> ContactVerificationController::runVerify() {
     if (!failure) {
         m_closed = true;
         if (m_timer) m_timer->cancel();
+        pass->seal();
         emit verified(contact, m_token);
         co_return;
     }
-    m_busy = false;
+    pass->release();
     m_error = verificationErrorCopy(*failure);
     m_code.clear();
     if (codeIsSpent(*failure)) {
@@ -278,7 +281,7 @@ QCoro::Task<> ContactVerificationController::runVerify() {
 }
 
 void ContactVerificationController::changeContact() {
-    if (m_busy) return;
+    if (busy()) return;
     m_enteringCode = false;
     m_error.clear();
     emit stateChanged();

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "core/network/failure.h"
+#include "core/utils/submit_gate.h"
 #include "features/auth/utils/contact_verification.h"
 #include "features/auth/utils/verification_errors.h"
 
@@ -78,7 +79,7 @@ public:
     [[nodiscard]] QString code() const { return m_code; }
     void setCode(const QString& code);
     [[nodiscard]] bool enteringCode() const { return m_enteringCode; }
-    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] bool busy() const { return m_submit.busy(); }
     [[nodiscard]] bool sending() const { return m_sending; }
     [[nodiscard]] QString error() const { return m_error; }
     [[nodiscard]] int secondsLeft() const { return m_secondsLeft; }
@@ -126,13 +127,14 @@ private:
     QString m_contact;
     QString m_code;
     bool m_enteringCode = true;
-    bool m_busy = false;
     bool m_sending = false;
     QString m_error;
     int m_secondsLeft = 0;
     QString m_token;
     bool m_closed = false;
     std::unique_ptr<ClockTimer> m_timer;
+    // Shut while a code is being sent or checked (and for good once it checked out).
+    SubmitGate m_submit{[this] { emit stateChanged(); }};
 };
 
 }  // namespace pazuno

@@ -288,35 +288,37 @@ QCoro::Task<void> DebtDetailController::loadMoreTransactions() {
 
 // ---- a repayment
 
-QCoro::Task<bool> DebtDetailController::isDebtSyncedLocally() {
+QCoro::Task<DebtDetailController::LocalRow> DebtDetailController::localDebtState() {
     try {
         auto& database = registry().find<db::AppDatabase>();
         QCoro::Task<std::optional<db::LocalDebt>> read = database.getDebtById(m_debtId);
         const auto row = co_await read;
-        co_return row && row->synced;
+        if (!row) co_return LocalRow::absent;
+        co_return row->synced ? LocalRow::synced : LocalRow::unsynced;
     } catch (const std::exception&) {
-        co_return false;
+        co_return LocalRow::unsynced;
     }
 }
 
 QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString paymentMethod,
-                                                          QString notes, bool allowOverpayment) {
+                                                          QString notes, bool allowOverpayment,
+                                                          QString idempotencyKey) {
+    // Held until this repayment has ended, however it ends.
+    auto pass = m_recording.enter();
+    if (!pass) co_return false;
     QPointer<DebtDetailController> self(this);
     const qint64 epoch = RefreshInterceptor::sessionEpoch();
-    setFlag(m_isRecording, true);
-    const QString key = generateUuidV4();
+    const QString key = idempotencyKey.isEmpty() ? generateUuidV4() : idempotencyKey;
     const Json body = repaymentBody(amount, paymentMethod, notes, allowOverpayment);
     bool recorded = false;
-    bool fallBack = !isOnline();
+    const bool offline = !isOnline();
+    bool fallBack = offline;
 
     if (!fallBack) {
         QCoro::Task<Result<Debt>> request = m_repo->recordTransaction(m_debtId, body, key);
         const Result<Debt> result = co_await request;
         if (!self) co_return result.isSuccess();
-        if (sessionChanged(epoch)) {
-            setFlag(m_isRecording, false);
-            co_return false;
-        }
+        if (sessionChanged(epoch)) co_return false;
         if (const auto answer = result.valueOrNull()) {
             QCoro::Task<Debt> held = withQueuedFigures(*answer);
             Debt updated = co_await held;
@@ -334,26 +336,32 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
             // the queued repayment, so the server counts it once either way.
             fallBack = true;
         } else {
-            errorToast(result.failureOrNull()->message());
+            const Failure& failure = *result.failureOrNull();
+            errorToast(failure.message());
+            if (const auto status = failure.statusCode(); status && *status >= 400 && *status < 500)
+                emit repaymentRefused(key);
         }
     }
 
     if (fallBack) {
-        // Offline, and after a failed attempt alike: a debt whose credit sale (or an
-        // earlier repayment) is still queued cannot be placed by the server yet.
-        QCoro::Task<bool> synced = isDebtSyncedLocally();
-        const bool placeable = co_await synced;
+        // A debt whose credit sale (or an earlier repayment) is still queued cannot be
+        // placed by the server yet. One this device does not hold is the server's: after
+        // an attempt it is queued under that attempt's key; offline it is refused.
+        QCoro::Task<LocalRow> reading = localDebtState();
+        const LocalRow local = co_await reading;
         if (!self) co_return false;
+        const bool placeable =
+            local == LocalRow::synced || (local == LocalRow::absent && !offline);
         if (!placeable) {
             errorToast(unsyncedCreditText());
         } else {
             QCoro::Task<bool> save =
-                saveOfflineTransaction(amount, paymentMethod, notes, key, body, epoch);
+                saveOfflineTransaction(amount, paymentMethod, notes, key, body, epoch,
+                                       local == LocalRow::absent);
             recorded = co_await save;
             if (!self) co_return recorded;
         }
     }
-    setFlag(m_isRecording, false);
     co_return recorded;
 }
 
@@ -361,7 +369,7 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
                                                                QString paymentMethod,
                                                                QString notes,
                                                                QString idempotencyKey, Json body,
-                                                               qint64 epoch) {
+                                                               qint64 epoch, bool storeDebt) {
     QPointer<DebtDetailController> self(this);
     const QString fallback =
         text(QStringLiteral("Couldn't record the payment. Try again."),
@@ -389,6 +397,16 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
         if (sessionChanged(epoch))
             throw std::runtime_error("the session changed while the payment was being saved");
         auto& database = registry().find<db::AppDatabase>();
+        if (storeDebt && m_debt) {
+            // The server's row as the list would store it; the repayment below then
+            // marks it changed here, so a later download keeps the queued figures.
+            QCoro::Task<std::vector<db::LocalDebt>> store =
+                database.upsertServerDebts({debtToCompanion(*m_debt)});
+            static_cast<void>(co_await store);
+            if (!self) co_return false;
+            if (sessionChanged(epoch))
+                throw std::runtime_error("the session changed while the payment was being saved");
+        }
 
         const double owed = m_debt ? m_debt->outstandingAmount : 0.0;
         const double newBalance = std::max(0.0, owed - amount);

@@ -2,13 +2,18 @@
 // DebtDetailController: one debt's detail screen. The debt, its ledger in pages, and
 // what can be done to it: record a repayment, delete it.
 //
-// A repayment goes to the server while it is reachable, under a new idempotency key;
-// when the server cannot be reached (or the attempt fails in the transport) it is
-// written on this device instead, under the same key: the ledger row, the debt's new
-// balance and a "debt.recordPayment" queue entry in one transaction, which the sync
-// engine sends later. A repayment on a debt whose row is not synced (the credit sale
-// that made it, or an earlier repayment, is still queued) is refused, also after a
-// failed online attempt: the server could not place it yet.
+// A repayment goes to the server while it is reachable, under the idempotency key of
+// its intent (the repayment dialog keeps one while its debt, amount and method stay the
+// same, so pressing Save again never counts it twice); when the server cannot be
+// reached (or the attempt fails in the transport) it is written on this device instead,
+// under the same key: the ledger row, the debt's new balance and a "debt.recordPayment"
+// queue entry in one transaction, which the sync engine sends later. A repayment on a
+// debt whose row here is not synced (the credit sale that made it, or an earlier
+// repayment, is still queued) is refused, offline and after a failed attempt alike: the
+// server could not place it yet. A debt with no row here (opened from a link: the
+// server's) is refused offline, where nothing says it exists; after a failed attempt it
+// is the server's own debt, so the repayment is queued under the attempt's key, the
+// debt stored here first as it is shown.
 //
 // While a repayment of this device is queued, the server's debt (and its ledger
 // header) does not know about it: the detail keeps the local balance and status, and
@@ -26,6 +31,7 @@
 
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
+#include "core/utils/submit_gate.h"
 #include "features/debt/models/debts_model.h"
 #include "features/debt/repo/debt_repo.h"
 
@@ -61,9 +67,11 @@ public:
     QCoro::Task<void> loadMoreTransactions();
     Q_INVOKABLE void requestMoreTransactions();
     // Records a repayment; the outcome is told by toasts; paymentRecorded follows a
-    // success. True when recorded (online or on this device).
+    // success. True when recorded (online or on this device). One at a time: a call while
+    // a repayment is being recorded is ignored (false, nothing sent). The key is the
+    // repayment's idempotency key; a new one is drawn when it is empty.
     QCoro::Task<bool> recordTransaction(double amount, QString paymentMethod, QString notes,
-                                        bool allowOverpayment);
+                                        bool allowOverpayment, QString idempotencyKey = {});
     // Deletes the debt on the server; deleted follows a success.
     QCoro::Task<bool> deleteDebt();
     Q_INVOKABLE void requestDelete();
@@ -79,7 +87,7 @@ public:
     }
     [[nodiscard]] int transactionCount() const { return int(m_transactions.size()); }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
-    [[nodiscard]] bool isRecording() const { return m_isRecording; }
+    [[nodiscard]] bool isRecording() const { return m_recording.busy(); }
     [[nodiscard]] bool txHasMore() const { return m_txHasMore; }
     [[nodiscard]] bool txIsFetchingMore() const { return m_txFetching; }
     [[nodiscard]] int txPage() const { return m_txPage; }
@@ -94,15 +102,24 @@ signals:
     void revisionChanged();
     // A repayment was recorded (the dialog closes when it is still open).
     void paymentRecorded();
+    // The server refused the repayment sent under this key: it applied nothing, and the
+    // next attempt goes under a new key.
+    void repaymentRefused(const QString& idempotencyKey);
     // The debt was deleted on the server (the screen closes).
     void deleted();
 
 private:
     QCoro::Task<void> loadLocalDebtDetails();
     QCoro::Task<void> fetchTransactions();
-    QCoro::Task<bool> isDebtSyncedLocally();
+    // What this device holds of the debt: no row, a row the server has, or a row with
+    // changes still queued (an unreadable table counts as the last).
+    enum class LocalRow { absent, synced, unsynced };
+    QCoro::Task<LocalRow> localDebtState();
+    // `storeDebt`: this device holds no row of the debt yet; the one shown is stored
+    // first, so the queued repayment's figures are kept as they are for every other debt.
     QCoro::Task<bool> saveOfflineTransaction(double amount, QString paymentMethod, QString notes,
-                                             QString idempotencyKey, Json body, qint64 epoch);
+                                             QString idempotencyKey, Json body, qint64 epoch,
+                                             bool storeDebt);
     // The debt with the local figures when a repayment of this device is still queued.
     QCoro::Task<Debt> withQueuedFigures(Debt debt);
     // The repayments of this device not yet synced, as ledger entries.
@@ -127,7 +144,8 @@ private:
     // Raised by every first ledger page: a further page asked for before it is dropped.
     qint64 m_ledgerGeneration = 0;
     bool m_isLoading = true;
-    bool m_isRecording = false;
+    // Shut while a repayment is being recorded.
+    SubmitGate m_recording{[this] { emit stateChanged(); }};
     bool m_closed = false;
     int m_revision = 0;
 };

@@ -1,5 +1,6 @@
 #include "features/debt/controllers/debt_payment_dialog_controller.h"
 
+#include "core/network/api_types.h"
 #include "core/utils/numeric_input.h"
 #include "features/debt/widgets/common/debt_status.h"
 #include "features/inventory/controllers/detached_task.h"
@@ -17,16 +18,26 @@ void DebtPaymentDialogController::init() {
     m_allowOverpayment = false;
     m_touched = false;
     m_amountError.clear();
+    m_intent.clear();
+    m_intentKey.clear();
     emit formChanged();
 }
 
 void DebtPaymentDialogController::setDetail(DebtDetailController* detail) {
     if (m_detail == detail) return;
     disconnect(m_detailConnection);
+    disconnect(m_refusalConnection);
     m_detail = detail;
-    if (detail)
+    if (detail) {
         m_detailConnection = connect(detail, &DebtDetailController::debtChanged, this,
                                      &DebtPaymentDialogController::formChanged);
+        m_refusalConnection = connect(detail, &DebtDetailController::repaymentRefused, this,
+                                      [this](const QString& key) {
+                                          if (key != m_intentKey) return;
+                                          m_intent.clear();
+                                          m_intentKey.clear();
+                                      });
+    }
     emit detailChanged();
     emit formChanged();
 }
@@ -111,13 +122,27 @@ bool DebtPaymentDialogController::submit() {
     QPointer<DebtDetailController> detail = m_detail;
     inventory::runDetached(
         [detail, amount = *amount, method = m_paymentMethod, note = m_noteText.trimmed(),
-         allow = m_allowOverpayment]() -> QCoro::Task<> {
+         allow = m_allowOverpayment, key = intentKey()]() -> QCoro::Task<> {
             if (!detail) co_return;
-            QCoro::Task<bool> recording = detail->recordTransaction(amount, method, note, allow);
+            QCoro::Task<bool> recording =
+                detail->recordTransaction(amount, method, note, allow, key);
             static_cast<void>(co_await recording);
         },
         QStringLiteral("[DebtPaymentDialog] repayment:"));
     return true;
+}
+
+QString DebtPaymentDialogController::intentKey() {
+    const QString intent = QStringList{m_detail ? m_detail->debtId() : QString(),
+                                       QString::number(NumericInput::parse(m_amountText).value_or(0),
+                                                       'f', 2),
+                                       m_paymentMethod}
+                               .join(QChar(0x1f));
+    if (intent != m_intent || m_intentKey.isEmpty()) {
+        m_intent = intent;
+        m_intentKey = generateUuidV4();
+    }
+    return m_intentKey;
 }
 
 }  // namespace pazuno

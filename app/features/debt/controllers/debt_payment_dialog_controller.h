@@ -35,8 +35,14 @@ public:
     // Empty fields, "cash", the box unticked, nothing checked yet.
     Q_INVOKABLE void init();
     // Checks the form; when valid, hands the repayment to the detail controller (not
-    // waited for: it tells the outcome itself). False when the form is not valid.
+    // waited for: it tells the outcome itself). False when the form is not valid. While
+    // a repayment is being recorded the detail controller ignores another one.
     Q_INVOKABLE bool submit();
+    // The idempotency key of the repayment the form holds now: kept while the dialog
+    // stays open with the same debt, amount and method, so Save pressed again repeats
+    // the same repayment and the server applies it once; a new dialog, another amount
+    // or method, or the server's refusal draws a new one.
+    [[nodiscard]] QString intentKey();
 
     [[nodiscard]] QString amountText() const { return m_amountText; }
     // Marks the field as touched and checks it again.
@@ -76,6 +82,10 @@ private:
     QString m_amountError;
     QPointer<DebtDetailController> m_detail;
     QMetaObject::Connection m_detailConnection;
+    QMetaObject::Connection m_refusalConnection;
+    // The repayment the key below was drawn for (debt, amount, method).
+    QString m_intent;
+    QString m_intentKey;
 };
 
 }  // namespace pazuno

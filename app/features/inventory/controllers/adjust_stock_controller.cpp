@@ -89,6 +89,7 @@ qint64 AdjustStockController::projectedStock() const {
 }
 
 bool AdjustStockController::isSaving() const {
+    if (m_submit.busy()) return true;
     auto* controller = registry().maybeFind<InventoryController>();
     return controller && controller->isSaving();
 }
@@ -325,6 +326,8 @@ QCoro::Task<> AdjustStockController::fetchAdjustmentHistory() {
 }
 
 QCoro::Task<bool> AdjustStockController::submit(bool validateForm) {
+    auto pass = m_submit.enter();
+    if (!pass) co_return false;
     auto alive = m_alive;
     if (validateForm && m_reason.trimmed().isEmpty()) {
         m_reasonError = QStringLiteral("Add a reason");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/services/service_registry.h"
+#include "core/utils/submit_gate.h"
 #include "features/inventory/models/inventory_model.h"
 #include "features/inventory/models/stock_count.h"
 
@@ -147,6 +148,8 @@ private:
     QString m_reasonError;
     QString m_language = QStringLiteral("en");
     QMetaObject::Connection m_savingWatch;
+    // Shut while a change is being saved: one change per press of Save or Enter.
+    SubmitGate m_submit{[this] { emit savingChanged(); }};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

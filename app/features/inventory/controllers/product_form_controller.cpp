@@ -376,6 +376,8 @@ void ProductFormController::logStep(const QString& step) {
 // ---------------------------------------------------------------- saving
 
 QCoro::Task<bool> ProductFormController::submitProduct(std::function<void()> close) {
+    auto pass = m_submit.enter();
+    if (!pass) co_return false;
     auto* inv = inventory();
     if (!inv) co_return false;
     QPointer<InventoryController> guard = inv;

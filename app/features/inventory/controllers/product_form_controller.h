@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/services/service_registry.h"
+#include "core/utils/submit_gate.h"
 #include "features/inventory/models/inventory_model.h"
 
 namespace pazuno::inventory {
@@ -158,14 +159,17 @@ public:
 
     // ---- saving
     // Saves; on success resets the form and calls close (the screen's own pop, skipped by
-    // the caller when the screen has gone). On failure every answer stays.
+    // the caller when the screen has gone). On failure every answer stays. One save at a
+    // time: a call while one is under way is ignored (false, nothing sent).
     QCoro::Task<bool> submitProduct(std::function<void()> close = {});
+    [[nodiscard]] bool submitting() const { return m_submit.busy(); }
     QCoro::Task<bool> saveUnitChanges(QString productId, std::vector<UnitDefinition> units);
     // A price for its field: empty for none or 0, whole values without decimals.
     static QString formatAmountText(const std::optional<Number>& amount);
 
 signals:
     void formChanged();
+    void submittingChanged();
 
 private:
     void bump();
@@ -181,6 +185,7 @@ private:
     QString m_openingStockUnitName = QStringLiteral("Unit");
     QString m_lowStockUnitName = QStringLiteral("Unit");
     std::optional<QString> m_presetBaseUnit;
+    SubmitGate m_submit{[this] { emit submittingChanged(); }};
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

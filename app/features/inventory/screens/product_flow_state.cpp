@@ -86,6 +86,7 @@ ProductFlowState::ProductFlowState(QObject* parent)
         normalise();
         emit changed();
     });
+    connect(m_form, &ProductFormController::submittingChanged, this, &ProductFlowState::changed);
     if (auto* inv = registry().maybeFind<InventoryController>()) {
         connect(inv, &InventoryController::stateChanged, this, &ProductFlowState::changed);
         connect(inv, &InventoryController::categoriesChanged, this, &ProductFlowState::changed);
@@ -228,6 +229,7 @@ bool ProductFlowState::online() const {
 }
 
 bool ProductFlowState::saving() const {
+    if (m_form && m_form->submitting()) return true;
     const auto* inv = registry().maybeFind<InventoryController>();
     return inv && inv->isSaving();
 }

@@ -1,5 +1,6 @@
 #include "features/sales/controllers/pos_controller.h"
 
+#include <QDebug>
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "core/routing/auth_guard.h"
 #include "core/services/catalog_hydration_service.h"
 #include "core/utils/extensions.h"
+#include "core/utils/host_diagnostics.h"
 #include "core/utils/numeric_input.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/pazuno_money.h"
@@ -132,6 +134,10 @@ QCoro::Task<void> PosController::executeSearch(QString query) {
     if (m_searchQuery == queryAtStart) {
         m_isSearching = false;
         setSearchResults(std::move(results));
+        if (hostDiagnostics())
+            qInfo().noquote() << QStringLiteral("[App] till search: %1 for %2")
+                                     .arg(m_searchResults.size())
+                                     .arg(queryAtStart);
     } else if (m_searchQuery.isEmpty()) {
         setSearching(false);
     }
@@ -440,6 +446,8 @@ void CheckoutScreen::showRecordedSale(const Sale& sale) {
 }
 
 QCoro::Task<std::optional<Sale>> PosController::checkout() {
+    auto pass = m_checkout.enter();
+    if (!pass) co_return std::nullopt;
     QPointer<PosController> self(this);
     if (!validateCheckout()) co_return std::nullopt;
     SalesController& sales = salesController();

@@ -25,6 +25,7 @@
 #include <optional>
 
 #include "core/services/service_registry.h"
+#include "core/utils/submit_gate.h"
 #include "core/utils/clock.h"
 #include "features/inventory/models/inventory_model.h"
 #include "features/sales/controllers/sales_controller.h"
@@ -120,8 +121,12 @@ public:
     Q_INVOKABLE void resetCheckoutFields();
 
     // ---- checkout
-    // The complete-sale action: the recorded sale, or none (the user was told why).
+    // The complete-sale action: the recorded sale, or none (the user was told why). One
+    // at a time: while a checkout runs (its duplicate-sale question included) another is
+    // ignored and gives none.
     QCoro::Task<std::optional<Sale>> checkout();
+    // A checkout is under way.
+    [[nodiscard]] bool checkingOut() const { return m_checkout.busy(); }
     // True when the sale may proceed; otherwise the reason was shown in an error toast.
     bool validateCheckout();
     // The checkout payload without its operation id, keys in their fixed order.
@@ -144,6 +149,7 @@ signals:
     void searchQueryChanged();
     void searchResultsChanged();
     void searchCleared();
+    void checkingOutChanged();
 
 private:
     void setSearching(bool searching);
@@ -169,6 +175,7 @@ private:
     QPointer<SalesController> m_pendingSalesController;
     std::optional<int> m_pendingCartRevision;
     std::optional<QDateTime> m_pendingUsedAt;
+    SubmitGate m_checkout{[this] { emit checkingOutChanged(); }};
 };
 
 }  // namespace pazuno

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "core/utils/extensions.h"
+#include "core/utils/host_diagnostics.h"
 #include "core/utils/role_helper.h"
 #include "core/widgets/pazuno_money.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -53,6 +54,7 @@ QCoro::Task<void> QuantityEditorController::init(Product product,
                                                  std::optional<SaleItem> existingLine) {
     auto alive = m_alive;
     m_ready = false;
+    m_submit.reset();
     m_existingLine = std::move(existingLine);
     // The loaded catalogue's copy knows the packaging sizes best.
     if (auto* catalogue = registry().maybeFind<InventoryController>()) {
@@ -113,6 +115,10 @@ QCoro::Task<void> QuantityEditorController::init(Product product,
     m_quantityError.reset();
     m_ready = true;
     emit changed();
+    // The editor has its fields and the keyboard: what a test at the keyboard waits for.
+    if (hostDiagnostics())
+        qInfo().noquote() << QStringLiteral("[App] editor: ") + title() + QStringLiteral(" ") +
+                                 productName();
 }
 
 namespace {
@@ -434,7 +440,8 @@ void QuantityEditorController::resetPrice() {
 }
 
 bool QuantityEditorController::submit() {
-    if (!canSubmit()) return false;
+    auto pass = m_submit.enter();
+    if (!pass || !canSubmit()) return false;
     PosController::AddOptions options;
     options.qty = baseQuantity();
     options.isUpdate = editing();
@@ -448,6 +455,7 @@ bool QuantityEditorController::submit() {
     }
     const Product product = m_product;
     pos->addItemToCart(product, options);
+    pass->seal();
     emit closeRequested();
     return true;
 }

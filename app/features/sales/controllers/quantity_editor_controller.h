@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/services/service_registry.h"
+#include "core/utils/submit_gate.h"
 #include "features/inventory/models/inventory_model.h"
 #include "features/sales/models/sale_item.h"
 
@@ -153,6 +154,8 @@ public:
     // The default price of the current unit back into the field.
     Q_INVOKABLE void resetPrice();
     // When the editor is valid: hands the line to the till and asks to close; else false.
+    // One line per opening: once handed over, every further submit (a second Enter
+    // while the editor closes) is ignored.
     Q_INVOKABLE bool submit();
 
 signals:
@@ -179,6 +182,7 @@ private:
     std::vector<inventory::UnitDefinition> m_units;
     QString m_priceText;
     QString m_quantityText;
+    SubmitGate m_submit;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

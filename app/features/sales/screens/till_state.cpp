@@ -60,6 +60,7 @@ TillState::TillState(QObject* parent) : QObject(parent), m_pos(registeredPos()) 
         connect(m_pos, &PosController::searchResultsChanged, this, &TillState::rebuildProducts);
         connect(m_pos, &PosController::searchCleared, this, &TillState::searchCleared);
         connect(m_pos, &PosController::formChanged, this, &TillState::formChanged);
+        connect(m_pos, &PosController::checkingOutChanged, this, &TillState::processingChanged);
     }
     if (m_sales) {
         connect(m_sales, &SalesController::cartChanged, this, [this] {
@@ -202,7 +203,9 @@ void TillState::rebuildCart() {
 }
 
 double TillState::cartTotal() const { return m_sales ? m_sales->cartTotal() : 0.0; }
-bool TillState::isProcessingSale() const { return m_sales && m_sales->isProcessingSale(); }
+bool TillState::isProcessingSale() const {
+    return (m_sales && m_sales->isProcessingSale()) || (m_pos && m_pos->checkingOut());
+}
 
 void TillState::increment(const QString& productId) {
     if (!m_sales) return;

@@ -98,7 +98,8 @@ bool ChangePasswordController::validate(bool wide) {
 }
 
 QCoro::Task<bool> ChangePasswordController::updatePassword(bool wide) {
-    if (m_busy || !validate(wide)) co_return false;
+    auto pass = m_submit.enter();
+    if (!pass || m_busy || !validate(wide)) co_return false;
     if (!m_auth) co_return false;
     const QString current = m_current.trimmed();
     const QString next = m_new.trimmed();

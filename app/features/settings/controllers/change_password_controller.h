@@ -13,6 +13,7 @@
 #include <QString>
 
 #include "core/services/service_registry.h"
+#include "core/utils/submit_gate.h"
 
 namespace pazuno {
 
@@ -65,7 +66,7 @@ public:
     [[nodiscard]] QString currentError() const { return m_currentError; }
     [[nodiscard]] QString newError() const { return m_newError; }
     [[nodiscard]] QString confirmError() const { return m_confirmError; }
-    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] bool busy() const { return m_submit.busy() || m_busy; }
 
     // Validates the three fields (the wide form checks the current password's length, the
     // narrow one only that it is not blank); true when all pass.
@@ -95,7 +96,10 @@ private:
     QString m_currentError;
     QString m_newError;
     QString m_confirmError;
+    // The session is at work (a change of password ends it).
     bool m_busy = false;
+    // Shut while a change is under way: one change per press of Enter or Save.
+    SubmitGate m_submit{[this] { emit busyChanged(); }};
 };
 
 }  // namespace pazuno

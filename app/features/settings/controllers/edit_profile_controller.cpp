@@ -65,10 +65,10 @@ bool EditProfileController::validate() {
 }
 
 QCoro::Task<bool> EditProfileController::save() {
-    if (m_saving || !m_auth || !validate()) co_return false;
+    auto pass = m_submit.enter();
+    if (!pass || !m_auth || !validate()) co_return false;
     QPointer<EditProfileController> self(this);
     AuthController* auth = m_auth;
-    setSaving(true);
     ProfileSaveSteps steps;
     steps.verify = [](QString phone,
                       QString title) -> QCoro::Task<std::optional<VerifiedContact>> {
@@ -83,7 +83,7 @@ QCoro::Task<bool> EditProfileController::save() {
         *auth, steps, m_firstName.trimmed(), m_lastName.trimmed(),
         StringExtensions::formatPhoneNumber(m_phone.trimmed()));
     const std::optional<Result<QString>> result = co_await saving;
-    if (self) self->setSaving(false);
+    pass->release();
     if (!result) co_return false;
     if (const Failure* failure = result->failureOrNull()) {
         errorToast(friendlyError(*failure, QStringLiteral("Couldn't save your profile. Try again.")));
@@ -119,12 +119,6 @@ void EditProfileController::uploadPhoto(const QString& path) {
                 successToast(QStringLiteral("Profile photo updated."));
         },
         kLabel);
-}
-
-void EditProfileController::setSaving(bool on) {
-    if (on == m_saving) return;
-    m_saving = on;
-    emit savingChanged();
 }
 
 }  // namespace pazuno

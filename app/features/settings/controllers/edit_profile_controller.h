@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include "core/utils/submit_gate.h"
+
 namespace pazuno {
 
 class AuthController;
@@ -35,7 +37,7 @@ public:
     [[nodiscard]] QString firstNameError() const { return m_firstNameError; }
     [[nodiscard]] QString lastNameError() const { return m_lastNameError; }
     [[nodiscard]] QString phoneError() const { return m_phoneError; }
-    [[nodiscard]] bool saving() const { return m_saving; }
+    [[nodiscard]] bool saving() const { return m_submit.busy(); }
     [[nodiscard]] bool uploading() const;
 
     // The message under a name field (first or last), or empty.
@@ -59,7 +61,6 @@ signals:
     void saved();
 
 private:
-    void setSaving(bool on);
     AuthController* m_auth = nullptr;
     UploadController* m_upload = nullptr;
     QString m_firstName;
@@ -68,7 +69,8 @@ private:
     QString m_firstNameError;
     QString m_lastNameError;
     QString m_phoneError;
-    bool m_saving = false;
+    // Shut while a save is under way: one save per press of Enter or Save.
+    SubmitGate m_submit{[this] { emit savingChanged(); }};
     bool m_shown = true;
 };
 

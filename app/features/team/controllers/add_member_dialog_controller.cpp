@@ -176,6 +176,7 @@ QString AddMemberDialogController::sharedNote() const {
 }
 
 bool AddMemberDialogController::busy() const {
+    if (m_submit.busy()) return true;
     auto* team = registry().isPrepared<TeamController>() ? teamController() : nullptr;
     return team && team->isLoading();
 }
@@ -227,7 +228,8 @@ bool AddMemberDialogController::validate() const {
 }
 
 QCoro::Task<bool> AddMemberDialogController::submit(TeamController& team) {
-    if (!validate() || team.isLoading()) co_return false;
+    auto pass = m_submit.enter();
+    if (!pass || !validate() || team.isLoading()) co_return false;
     QPointer<AddMemberDialogController> self(this);
     const QString current = mode();
     QCoro::Task<bool> saving = [&]() -> QCoro::Task<bool> {

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "core/services/service_registry.h"
+#include "core/utils/submit_gate.h"
 #include "features/team/models/team_member.h"
 
 namespace pazuno {
@@ -127,6 +128,8 @@ private:
     QString m_role = QStringLiteral("salesperson");
     bool m_isActive = true;
     bool m_existingAccount = false;
+    // Shut while a save is under way: one save per press of Enter or Save.
+    SubmitGate m_submit{[this] { emit busyChanged(); }};
 };
 
 }  // namespace pazuno

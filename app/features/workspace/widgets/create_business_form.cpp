@@ -49,6 +49,8 @@ void CreateBusinessForm::submit() {
 }
 
 QCoro::Task<> CreateBusinessForm::run() {
+    auto pass = m_submit.enter();
+    if (!pass) co_return;
     QPointer<CreateBusinessForm> self(this);
     auto* workspaces = registry().maybeFind<WorkspaceController>();
     if (!workspaces) co_return;

@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QString>
 
+#include "core/utils/submit_gate.h"
+
 namespace pazuno {
 
 class CreateBusinessForm : public QObject {
@@ -21,10 +23,13 @@ class CreateBusinessForm : public QObject {
     Q_PROPERTY(QString state MEMBER m_state NOTIFY valuesChanged)
     Q_PROPERTY(QString referralCode MEMBER m_referral NOTIFY valuesChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    // A creation is under way (its phone check included): another submit is ignored.
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
     using QObject::QObject;
 
     [[nodiscard]] const QString& error() const { return m_error; }
+    [[nodiscard]] bool busy() const { return m_submit.busy(); }
 
     // The field rules ("" when the value passes).
     Q_INVOKABLE static QString nameError(const QString& value);
@@ -41,6 +46,7 @@ public:
 signals:
     void valuesChanged();
     void errorChanged();
+    void busyChanged();
     void created();
 
 private:
@@ -54,6 +60,7 @@ private:
     QString m_state;
     QString m_referral;
     QString m_error;
+    SubmitGate m_submit{[this] { emit busyChanged(); }};
 };
 
 }  // namespace pazuno

@@ -27,13 +27,13 @@ ColumnLayout {
         Layout.fillWidth: true
         label: Kit.tr("Search", "Nema")
         hint: Kit.tr("Search by name or phone", "Nemi da suna ko lambar waya")
-        text: filters.controller.searchQuery
+        text: filters.controller ? filters.controller.searchQuery : ""
         inputMethodHints: Qt.ImhNoPredictiveText
         prefix: Component { PazunoIcon { name: "search"; size: 20; color: Theme.colors.brand } }
         suffix: Component {
             KitIconButton {
                 objectName: "clearSearchButton"
-                visible: filters.controller.searchQuery !== ""
+                visible: filters.controller !== null && filters.controller.searchQuery !== ""
                 iconName: "close"
                 iconSize: 16
                 implicitWidth: 28; implicitHeight: 28
@@ -62,7 +62,7 @@ ColumnLayout {
                     required property var modelData
                     objectName: "statusPill_" + (modelData.value === "" ? "all" : modelData.value)
                     label: modelData.label
-                    selected: filters.controller.statusFilter === modelData.value
+                    selected: filters.controller !== null && filters.controller.statusFilter === modelData.value
                     onClicked: filters.controller.setStatusFilter(modelData.value)
                 }
             }

@@ -9,6 +9,8 @@ PazunoEmptyState {
     objectName: "debtsEmptyState"
     required property DebtsController controller
     readonly property var view: {
+        // The controller goes before the page at sign-out.
+        if (!empty.controller) return ({ title: "", message: "", icon: "" })
         empty.controller.searchQuery
         empty.controller.statusFilter
         return DebtScreens.emptyView(empty.controller)

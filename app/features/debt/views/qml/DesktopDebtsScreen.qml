@@ -19,8 +19,10 @@ FocusScope {
     objectName: "desktopDebtsScreen"
     required property DebtsController controller
     property bool shown: true
-    readonly property bool showSkeleton: controller.isInitialLoad && controller.debtCount === 0
-    readonly property bool showError: !showSkeleton && controller.hasError && controller.debtCount === 0
+    // The controller goes before the page at sign-out: nothing is read from it then.
+    readonly property bool showSkeleton: controller !== null && controller.isInitialLoad && controller.debtCount === 0
+    readonly property bool showError: !showSkeleton && controller !== null && controller.hasError
+                                      && controller.debtCount === 0
 
     DebtRows { id: rows; controller: screen.controller }
 
@@ -88,7 +90,7 @@ FocusScope {
             visible: screen.showError
             error: true
             title: Kit.tr("Couldn't load your debts", "Ba a iya loda basussukanka ba")
-            message: screen.controller.errorMessage
+            message: screen.controller ? screen.controller.errorMessage : ""
             icon: "cloud_off"
             actionIcon: "refresh"
             hasAction: true
@@ -143,7 +145,7 @@ FocusScope {
                 ProgressArc {
                     objectName: "pagingIndicator"
                     Layout.alignment: Qt.AlignHCenter
-                    visible: screen.controller.isFetchingMore
+                    visible: screen.controller !== null && screen.controller.isFetchingMore
                     implicitWidth: 24; implicitHeight: 24
                     strokeWidth: 2
                     color: Theme.colors.brand
@@ -156,7 +158,7 @@ FocusScope {
 
     // Within 200 pixels of the end: the next page, once this frame is drawn.
     function maybeLoadMore() {
-        if (!flick.visible || controller.isFetchingMore || !controller.hasMore) return
+        if (!controller || !flick.visible || controller.isFetchingMore || !controller.hasMore) return
         const max = Math.max(0, flick.contentHeight - flick.height)
         if (flick.contentY >= max - 200) Qt.callLater(screen.requestMore)
     }

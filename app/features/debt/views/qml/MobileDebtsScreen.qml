@@ -16,8 +16,10 @@ FocusScope {
     objectName: "mobileDebtsScreen"
     required property DebtsController controller
     property bool shown: true
-    readonly property bool showSkeleton: controller.isInitialLoad && controller.debtCount === 0
-    readonly property bool showError: !showSkeleton && controller.hasError && controller.debtCount === 0
+    // The controller goes before the page at sign-out: nothing is read from it then.
+    readonly property bool showSkeleton: controller !== null && controller.isInitialLoad && controller.debtCount === 0
+    readonly property bool showError: !showSkeleton && controller !== null && controller.hasError
+                                      && controller.debtCount === 0
 
     DebtRows { id: rows; controller: screen.controller }
 
@@ -86,7 +88,7 @@ FocusScope {
             visible: screen.showError
             error: true
             title: Kit.tr("Couldn't load your debts", "Ba a iya loda basussukanka ba")
-            message: screen.controller.errorMessage
+            message: screen.controller ? screen.controller.errorMessage : ""
             icon: "cloud_off"
             actionIcon: "refresh"
             hasAction: true
@@ -151,7 +153,7 @@ FocusScope {
                 ProgressArc {
                     objectName: "pagingIndicator"
                     anchors.horizontalCenter: parent.horizontalCenter
-                    visible: screen.controller.isFetchingMore
+                    visible: screen.controller !== null && screen.controller.isFetchingMore
                     width: 24; height: 24
                     strokeWidth: 2
                     color: Theme.colors.brand
@@ -162,7 +164,7 @@ FocusScope {
             onDragEnded: if (contentY - originY < -64) screen.controller.refresh()
             ProgressArc {
                 objectName: "pullIndicator"
-                visible: screen.controller.isRefreshing
+                visible: screen.controller !== null && screen.controller.isRefreshing
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: 8
                 width: 24; height: 24
@@ -199,7 +201,7 @@ FocusScope {
 
     // Within 200 pixels of the end: the next page, once this frame is drawn.
     function maybeLoadMore() {
-        if (!list.visible || controller.isFetchingMore || !controller.hasMore) return
+        if (!controller || !list.visible || controller.isFetchingMore || !controller.hasMore) return
         const max = Math.max(0, list.contentHeight - list.height)
         if (list.contentY - list.originY >= max - 200) Qt.callLater(screen.requestMore)
     }

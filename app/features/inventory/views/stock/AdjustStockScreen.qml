@@ -58,6 +58,8 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: KitScrollBar {}
             onMovementStarted: screen.forceActiveFocus()
+            // The field the keyboard reaches (the reason below the counts) comes into view.
+            KitFocusFollower { flickable: scroller }
 
             ColumnLayout {
                 id: column

@@ -47,6 +47,8 @@ FocusScope {
         }
     }
 
+    // Enter anywhere in the editor, a field's included (a field passes the key on once it
+    // has taken the text), is one confirm; the controller takes one per opening.
     Keys.onReturnPressed: editor.confirm()
     Keys.onEnterPressed: editor.confirm()
     Keys.onEscapePressed: editor.close()
@@ -145,11 +147,10 @@ FocusScope {
             validator: function () { return controller.priceError }
             validated: true
             onEdited: function (typed) {
-                const kept = QuantityEditorController.filterPriceText(typed)
+                const kept = controller.filterPriceText(typed)
                 if (kept !== typed) priceField.text = kept
                 controller.onPriceChanged(kept)
             }
-            onSubmitted: editor.confirm()
             suffix: Component {
                 KitIconButton {
                     objectName: "priceReset"
@@ -193,11 +194,10 @@ FocusScope {
                 input.font.bold: true
                 input.font.pixelSize: 22
                 onEdited: function (typed) {
-                    const kept = QuantityEditorController.filterQuantityText(typed)
+                    const kept = controller.filterQuantityText(typed)
                     if (kept !== typed) quantityField.text = kept
                     controller.onQuantityChanged(kept)
                 }
-                onSubmitted: editor.confirm()
             }
             QuantityStepButton {
                 objectName: "plusButton"

@@ -105,6 +105,8 @@ Popup {
             color: Theme.colors.textSecondary
             wrapMode: Text.Wrap
         }
+        // The field the keyboard reaches (the role below the others) comes into view.
+        KitFocusFollower { flickable: scroller.contentItem }
         ScrollView {
             id: scroller
             Layout.fillWidth: true

@@ -78,6 +78,7 @@ Popup {
                 text: qsTr("The new business has its own inventory, sales and team. We switch you into it.")
             }
         }
+        KitFocusFollower { flickable: scroller.contentItem }
         ScrollView {
             id: scroller
             objectName: "createBusinessFields"
@@ -200,7 +201,8 @@ Popup {
                 Layout.preferredWidth: 1
                 buttonHeight: 48
                 label: qsTr("Create and switch")
-                loading: dialog.controller ? dialog.controller.isBusy : false
+                loading: (dialog.form !== null && dialog.form.busy)
+                         || (dialog.controller ? dialog.controller.isBusy : false)
                 hasAction: !loading
                 onTapped: dialog.submit()
             }
