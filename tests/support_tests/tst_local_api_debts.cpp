@@ -158,6 +158,64 @@ private slots:
         QCOMPARE((*api->debt(id))["outstandingAmount"], Json(29000));
     }
 
+    // A repayment settles the credit sale behind the debt as the sale's own record: what was
+    // paid at the till plus the repayment, the balance left and the status that gives;
+    // online and from the batch alike, and read through the debt and the sale itself.
+    void aRepaymentSettlesTheSaleThatMadeTheDebt_data() {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<double>("repaid");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("online, part") << false << 1300.0 << 11300.0 << 10000.0 << "partial";
+        QTest::newRow("online, the rest") << false << 11300.0 << 21300.0 << 0.0 << "paid";
+        QTest::newRow("batch, part") << true << 4800.0 << 14800.0 << 6500.0 << "partial";
+        QTest::newRow("batch, overpaid") << true << 12000.0 << 21300.0 << 0.0 << "paid";
+    }
+    void aRepaymentSettlesTheSaleThatMadeTheDebt() {
+        QFETCH(bool, batch);
+        QFETCH(double, repaid);
+        QFETCH(double, paid);
+        QFETCH(double, balance);
+        QFETCH(QString, status);
+        const QString token = signIn(kManager);
+        const QString id = debtOf(QStringLiteral("Mrs. Ngozi Eze"));
+        Json body{{"type", "payment"},
+                  {"amount", repaid},
+                  {"paymentMethod", "cash"},
+                  {"allowOverpayment", true}};
+        if (batch) {
+            const QString offline = QString::fromStdString(
+                ok(call("POST", "/auth/offline-session", {}, token))["data"]["offlineToken"]);
+            body["debtId"] = id.toStdString();
+            const Json verdict =
+                ok(call("POST", "/sync/batch",
+                        json::dumpBytes(
+                            Json{{"offlineToken", offline.toStdString()},
+                                 {"operations", Json::array({Json{{"operationId", "pay-9"},
+                                                                  {"type", "debt.recordPayment"},
+                                                                  {"payload", body}}})}}),
+                        token))["data"]["results"][0];
+            QCOMPARE(verdict["status"], Json("applied"));
+        } else {
+            QCOMPARE(call("POST", "/debts/" + id + "/transactions", json::dumpBytes(body), token,
+                          "pay-9")
+                         .status,
+                     201);
+        }
+        const Debt debt = Debt::fromJson(ok(call("GET", "/debts/" + id, {}, token))["data"]);
+        QCOMPARE(debt.linkedSales.size(), std::size_t(1));
+        const DebtSaleRecord& linked = debt.linkedSales.front();
+        QCOMPARE(linked.amountPaid, paid);
+        QCOMPARE(linked.outstandingAmount, balance);
+        QCOMPARE(linked.paymentStatus, status);
+        const Json sale = ok(call("GET", "/sales/" + linked.saleId, {}, token))["data"];
+        QCOMPARE(sale["amountPaid"].get<double>(), paid);
+        QCOMPARE(sale["outstandingBalance"].get<double>(), balance);
+        QCOMPARE(sale["paymentStatus"], Json(status.toStdString()));
+        QCOMPARE(sale["totalAmount"], Json(21300));
+    }
+
     void onlyManagersDelete() {
         const QString id = debtOf(QStringLiteral("Blessing Okonkwo"));
         QCOMPARE(call("DELETE", "/debts/" + id, {}, signIn(kSales)).status, 403);
