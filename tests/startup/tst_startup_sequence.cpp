@@ -609,6 +609,9 @@ private slots:
         QVERIFY(test::await(auth.login(QStringLiteral("admin@demo.pazuno.test"), password))
                     .isSuccess());
         auto& router = AppRouter::router();
+        // The router lives for the process: whatever happens here, it leaves on sign-in.
+        const auto backToSignIn =
+            qScopeGuard([&router] { router.go(QString::fromLatin1(AppRouter::initialLocation)); });
         router.go(QStringLiteral("/sales"));
         QCOMPARE(router.location(), QStringLiteral("/sales"));
 
