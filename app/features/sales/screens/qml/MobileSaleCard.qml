@@ -44,12 +44,28 @@ PazunoCard {
         id: shareMenu
         objectName: "shareMenu"
         padding: 6
-        background: Rectangle {
+        // Raised above the card: a soft shadow, and in the dark theme a lighter surface.
+        background: Item {
             implicitWidth: 200
-            color: Theme.colors.surface
-            radius: Theme.ext.radiusSm
-            border.width: 1
-            border.color: Theme.colors.border
+            Rectangle {
+                anchors.fill: parent
+                anchors.topMargin: 4
+                anchors.bottomMargin: -4
+                radius: Theme.ext.radiusSm
+                color: Kit.alpha(Theme.scheme.shadow, Theme.dark ? 0.35 : 0.10)
+            }
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.colors.surface
+                radius: Theme.ext.radiusSm
+                Rectangle {
+                    anchors.fill: parent
+                    radius: parent.radius
+                    color: Kit.alpha(Theme.colors.textPrimary, Theme.dark ? 0.07 : 0)
+                    border.width: 1
+                    border.color: Theme.dark ? Kit.alpha(Theme.colors.textPrimary, 0.16) : Theme.colors.border
+                }
+            }
         }
         MenuItem {
             id: shareEntry
