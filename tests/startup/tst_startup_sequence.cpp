@@ -591,10 +591,6 @@ private slots:
         QCOMPARE(log.count(QStringLiteral("[FATAL] QML error in ") + url.toString()), reported);
     }
 
-    // A new user's first run, as it looks on screen: the application root in a window,
-    // every service in its order, the reachability probe and the first-open report after
-    // the first frame, the sign-in screen, sign-in by keyboard; only then does the
-    // catalogue (products and newest sales) arrive in the local database.
     // What start-up joins for the running program, signed in through the local API: the
     // sync indicators and notices lead to the sync issues on the router (and a notice shown
     // there offers no way back to them); a write to the offline queue moves the engine's
@@ -690,6 +686,10 @@ private slots:
         QVERIFY(!registry().isRegistered<inventory::AdjustStockController>());
     }
 
+    // A new user's first run, as it looks on screen: the application root in a window,
+    // every service in its order, the reachability probe and the first-open report after
+    // the first frame, the sign-in screen, sign-in by keyboard; only then does the
+    // catalogue (products and newest sales) arrive in the local database.
     void aNewUserSignsInAndTheCatalogueArrives() {
         auto& h = *m_harness;
         test::LocalApi api(h.server);

@@ -43,6 +43,18 @@ class TestLocalApiDebts : public QObject {
         return {};
     }
 
+    // The verdict on one "debt.recordPayment" sent in a sync batch under an offline session.
+    Json repaymentInBatch(const QString& token, const char* operationId, const Json& payload) {
+        const QString offline = QString::fromStdString(
+            ok(call("POST", "/auth/offline-session", {}, token))["data"]["offlineToken"]);
+        const Json operation{
+            {"operationId", operationId}, {"type", "debt.recordPayment"}, {"payload", payload}};
+        return ok(call("POST", "/sync/batch",
+                       json::dumpBytes(Json{{"offlineToken", offline.toStdString()},
+                                            {"operations", Json::array({operation})}}),
+                       token))["data"]["results"][0];
+    }
+
 private slots:
     void init() {
         local = std::make_unique<DemoShopOverHttp>(kPassword, [this] { return now; });
@@ -143,18 +155,9 @@ private slots:
         QCOMPARE(call("POST", "/debts/" + other + "/transactions", body, token, "pay-1").status, 409);
         QCOMPARE((*api->debt(other))["outstandingAmount"], Json(12100));
         // The batch knows the key too: the queued copy is a duplicate.
-        const QString offline = QString::fromStdString(
-            ok(call("POST", "/auth/offline-session", {}, token))["data"]["offlineToken"]);
         Json payload = json::parse(body);
         payload["debtId"] = id.toStdString();
-        const Json verdict = ok(call("POST", "/sync/batch",
-                                     json::dumpBytes(Json{{"offlineToken", offline.toStdString()},
-                                                          {"operations", Json::array({Json{
-                                                               {"operationId", "pay-1"},
-                                                               {"type", "debt.recordPayment"},
-                                                               {"payload", payload}}})}}),
-                                     token))["data"]["results"][0];
-        QCOMPARE(verdict["status"], Json("duplicate"));
+        QCOMPARE(repaymentInBatch(token, "pay-1", payload)["status"], Json("duplicate"));
         QCOMPARE((*api->debt(id))["outstandingAmount"], Json(29000));
     }
 
@@ -185,18 +188,8 @@ private slots:
                   {"paymentMethod", "cash"},
                   {"allowOverpayment", true}};
         if (batch) {
-            const QString offline = QString::fromStdString(
-                ok(call("POST", "/auth/offline-session", {}, token))["data"]["offlineToken"]);
             body["debtId"] = id.toStdString();
-            const Json verdict =
-                ok(call("POST", "/sync/batch",
-                        json::dumpBytes(
-                            Json{{"offlineToken", offline.toStdString()},
-                                 {"operations", Json::array({Json{{"operationId", "pay-9"},
-                                                                  {"type", "debt.recordPayment"},
-                                                                  {"payload", body}}})}}),
-                        token))["data"]["results"][0];
-            QCOMPARE(verdict["status"], Json("applied"));
+            QCOMPARE(repaymentInBatch(token, "pay-9", body)["status"], Json("applied"));
         } else {
             QCOMPARE(call("POST", "/debts/" + id + "/transactions", json::dumpBytes(body), token,
                           "pay-9")

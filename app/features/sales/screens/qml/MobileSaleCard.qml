@@ -37,6 +37,7 @@ PazunoCard {
         z: 3
         anchors.fill: parent
         acceptedButtons: Qt.RightButton
+        cursorShape: Qt.PointingHandCursor
         onClicked: (mouse) => card.openShareMenu(mouse.x, mouse.y)
     }
 
