@@ -27,5 +27,6 @@ add_library(pazuno_kit STATIC
     ${CMAKE_CURRENT_LIST_DIR}/../sync/sync_result_notifier.h)
 target_link_libraries(pazuno_kit PUBLIC
     pazuno_foundation pazuno_l10n pazuno_network pazuno_crash pazuno_sync_records
-    pazuno_file_selector_client pazuno_user_settings pazuno_sync Qt6::Quick QCoro6::Qml)
+    pazuno_file_selector_client pazuno_user_settings pazuno_sync pazuno_theme Qt6::Quick
+    QCoro6::Qml)
 pazuno_app_layer(pazuno_kit)

@@ -31,6 +31,9 @@ public:
     Q_INVOKABLE static QString escape(const QString& text);
     // A picture URL from the server as an Image source: http and https only, else empty.
     Q_INVOKABLE static QUrl imageSource(const QString& text);
+    // A file of the bundle's asset folder (e.g. "error.json") as a local file URL; empty
+    // before the folder is known, or for a path that would leave the folder.
+    Q_INVOKABLE static QUrl assetUrl(const QString& relativePath);
 };
 
 }  // namespace pazuno

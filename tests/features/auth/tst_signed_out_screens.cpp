@@ -374,6 +374,34 @@ private slots:
         QTRY_COMPARE(f->navigator->calls, QStringList{call});
     }
 
+    // The error page shows the bundle's own animation "error.json", 160 high and centred
+    // over the title: a red disc that pops in (it plays once and rests on its last frame).
+    void errorPageShowsItsAnimation() {
+        show("ErrorScreen {}", 1280);
+        QQuickItem* animation = nullptr;
+        QTRY_VERIFY((animation = find("errorAnimation")) != nullptr);
+        QCOMPARE(animation->property("source").toUrl(),
+                 QUrl::fromLocalFile(QStringLiteral(PAZUNO_ASSET_DIR "/error.json")));
+        QTRY_COMPARE(animation->property("status").toInt(), 2);  // LottieAnimation.Ready
+        QCOMPARE(animation->height(), 160.0);
+        QQuickItem* title = find("systemTitle");
+        const QPointF centre =
+            animation->mapToScene(QPointF(animation->width() / 2, animation->height() / 2));
+        const QPointF titleCentre =
+            title->mapToScene(QPointF(title->width() / 2, title->height() / 2));
+        QVERIFY(qAbs(centre.x() - titleCentre.x()) < 1);
+        QVERIFY(centre.y() < titleCentre.y());
+        // Left of the mark, inside the disc: drawn red once the disc has popped in.
+        const auto discColour = [&] {
+            const QImage frame = m_page->window()->grabWindow();
+            return frame.pixelColor(
+                ((centre - QPointF(30, 0)) * frame.devicePixelRatio()).toPoint());
+        };
+        QTRY_VERIFY2(
+            discColour().red() > 180 && discColour().green() < 90 && discColour().blue() < 90,
+            qPrintable(discColour().name()));
+    }
+
     void legalPagesCapTheirCard_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<int>("width");

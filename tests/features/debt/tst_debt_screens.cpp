@@ -25,6 +25,7 @@
 #include "features/debt/controllers/debt_detail_controller.h"
 #include "features/debt/controllers/debts_controller.h"
 #include "features/debt/views/debt_screens_module.h"
+#include "features/debt/widgets/common/debt_status.h"
 #include "features/inventory/inventory_screen_fixture.h"
 
 using namespace pazuno;
@@ -542,6 +543,44 @@ private slots:
         QVERIFY(keyOf(4) != keyOf(3));
         QTRY_VERIFY(!shown("debtPaymentDialog"));
         QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(24399));
+    }
+
+    // A repayment on a credit sale's debt reaches the sale behind it: its line among the
+    // linked sales reads what was paid at the till plus the repayment, the balance left and
+    // the status of the sale's record, and so it stays when the page is refreshed.
+    void theLinkedSaleFollowsARepayment_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void theLinkedSaleFollowsARepayment() {
+        QFETCH(int, width);
+        const Json ngozi = debtOf(QStringLiteral("Mrs. Ngozi Eze"));
+        const QString id = idOf(ngozi);
+        const QString linked = width >= 720 ? QStringLiteral("linkedSalesTable")
+                                            : QStringLiteral("linkedSalesCard");
+        showDebt(id, toVariant(ngozi), width);
+        QTRY_VERIFY(!detail()->isLoading());
+        QTRY_VERIFY(shown(linked));
+        // At the till: ₦10,000.00 of ₦21,300.00 paid, ₦11,300.00 owed.
+        QVERIFY(texts(find(linked)).contains("₦10,000.00"));
+        QTRY_VERIFY(find(QStringLiteral("recordPaymentButton"))->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(shown("debtPaymentDialog"));
+        QTRY_VERIFY(find(QStringLiteral("amountField"))->property("input").value<QQuickItem*>()->hasActiveFocus());
+        type("4800");
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!shown("debtPaymentDialog"));
+        const QString partPaid = debtSaleStatusBadge(QStringLiteral("partial")).label;
+        const auto settled = [&] {
+            const QStringList line = texts(find(linked));
+            return line.contains("₦14,800.00") && line.contains("₦6,500.00") &&
+                   line.contains(partPaid) && !line.contains("₦10,000.00");
+        };
+        QTRY_VERIFY2(settled(), qPrintable(texts(find(linked)).join(" | ")));
+        detail()->refresh();
+        QTRY_VERIFY(!detail()->isLoading());
+        QTRY_VERIFY2(settled(), qPrintable(texts(find(linked)).join(" | ")));
     }
 
     void deletingAsksFirst() {

@@ -1,5 +1,7 @@
 import QtQuick
+import Qt.labs.lottieqt
 import Pazuno.Design
+import Pazuno.Kit
 import Pazuno.Auth
 
 // The router's error page: "Go back" (or Enter, or Escape) pops to the page underneath,
@@ -27,14 +29,18 @@ FocusScope {
 
     AuthSystemPage {
         anchors.fill: parent
+        // The animation of the bundle's "assets/error.json", 160 high and centred: a red
+        // disc pops in and its exclamation mark gives one shake, then it rests.
         icon: Component {
             Item {
                 implicitWidth: 160; implicitHeight: 160
-                Rectangle {
+                LottieAnimation {
+                    objectName: "errorAnimation"
                     anchors.centerIn: parent
-                    width: 132; height: 132; radius: 66
-                    color: Theme.colors.dangerSoft
-                    PazunoIcon { anchors.centerIn: parent; name: "error"; size: 72; color: Theme.colors.danger }
+                    width: 160; height: 160
+                    source: Kit.assetUrl("error.json")
+                    loops: 1
+                    autoPlay: true
                 }
             }
         }

@@ -288,6 +288,7 @@ FocusScope {
             width: view.width - 24
             sale: row
             onOpen: screen.historyState.openRow(index)
+            onShare: screen.historyState.shareRow(index)
         }
 
         footer: Item {
