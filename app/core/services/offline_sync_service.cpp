@@ -64,6 +64,13 @@ void ensureAlive(const std::weak_ptr<bool>& alive) {
     if (alive.expired()) throw EngineGone();
 }
 
+// Completes a run with its result as the run ends, on every way out of it.
+struct ReleaseWaiters {
+    std::shared_ptr<Completer<SyncRunResult>> completer;
+    const SyncRunResult& result;
+    ~ReleaseWaiters() { completer->complete(result); }
+};
+
 void recordCrash(const std::exception_ptr& error, const QString& reason) {
     auto* reporter = registry().maybeFind<CrashReporter>();
     if (!reporter) return;
@@ -526,6 +533,9 @@ QCoro::Task<SyncRunResult> OfflineSyncService::syncPendingQueue(SyncRequest requ
     m_cancelToken = std::make_shared<CancelToken>();
 
     SyncRunResult result;
+    // Whoever waits for this run goes on whichever way it ends, the engine gone included
+    // (the first completion wins, so the normal end below keeps its order).
+    const ReleaseWaiters releaseWaiters{completer, result};
     std::exception_ptr failure;
     try {
         auto run = runSync(epoch, request.ignoreBackoff);

@@ -334,6 +334,32 @@ private slots:
         // Idle: returns at once.
         await(h.engine->waitUntilIdle());
     }
+
+    // The engine goes while its run waits for the server: when the answer comes, the run
+    // stops, and a request that waited for that run goes on with it.
+    void waitersOfARunEndWhenTheEngineGoes() {
+        SyncHarnessOptions options;
+        options.receiveTimeout = 0ms;  // the held post never times out
+        SyncHarness h(options);
+        h.queueAdjustments(1);
+        h.server->setFault("/sync/batch", Fault{.hang = true, .times = 1});
+        auto run = h.engine->syncPendingQueue();
+        QTRY_COMPARE(h.server->heldCount(), 1);
+        bool ended = false;
+        auto waitingBody = [&]() -> QCoro::Task<> {
+            OfflineSyncService::SyncRequest request;
+            request.waitIfBusy = true;
+            co_await h.engine->syncPendingQueue(request);
+            ended = true;
+        };
+        auto waiting = waitingBody();
+        QVERIFY(registry().remove<OfflineSyncService>());
+        h.engine.reset();
+        h.server->releaseHeld(200, R"({"success":true,"data":{"results":[]}})");
+        h.finish(std::move(run));
+        QTRY_VERIFY(ended);
+        await(std::move(waiting));
+    }
 };
 
 PAZUNO_TEST_MAIN(TestSyncScheduling)

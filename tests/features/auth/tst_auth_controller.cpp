@@ -547,6 +547,62 @@ private slots:
         QCOMPARE(sync->depth, 0);
     }
 
+    // Another account's queue that cannot be read, removed or wiped is never taken over:
+    // the sign-in fails with nothing of the new session set or stored, the owner stays,
+    // and the form says why.
+    void aQueueThatCannotBeCheckedKeepsTheDeviceSignedOut_data() {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("accept");
+        QTest::addColumn<QString>("failing");  // the statement the database fails
+        QTest::newRow("queue unreadable")
+            << true << "pending" << false << R"(FROM "sync_queue" ORDER BY rowid)";
+        QTest::newRow("unsynced changes not removable")
+            << true << "pending" << true << R"(DELETE FROM "sync_queue")";
+        QTest::newRow("local data not wiped")
+            << true << "synced" << false << R"(DELETE FROM "products")";
+        QTest::newRow("offline sign-in, queue unreadable")
+            << false << "pending" << false << R"(FROM "sync_queue" ORDER BY rowid)";
+    }
+
+    void aQueueThatCannotBeCheckedKeepsTheDeviceSignedOut() {
+        QFETCH(bool, online);
+        QFETCH(QString, status);
+        QFETCH(bool, accept);
+        QFETCH(QString, failing);
+        QMap<QString, QString> stored{{"offline_queue_owner", "u9|b9"}};
+        if (!online) {
+            stored.insert("offline_user_ade@shop.ng", text(userJson("u1")));
+            stored.insert("offline_password_ade@shop.ng", quickVerifier(QStringLiteral("pw")));
+        }
+        start(stored, online);
+        addQueueRow("op-1", qPrintable(status));
+        const QMap<QString, QString> before = storage->persisted();
+        if (accept) prompter->answers.push_back(PromptChoice::primary);
+        QSignalSpy announced(auth, &AuthController::tokenChanged);
+        const std::string statement = failing.toStdString();
+        await(database->db->setFaultHook([statement](std::string_view sql) {
+            if (sql.find(statement) != std::string_view::npos)
+                throw std::runtime_error("disk I/O error");
+        }));
+        const auto result = enter(QStringLiteral("sign-in"));
+        await(database->db->setFaultHook({}));
+        const QString why = QStringLiteral("Couldn't check this device's unsynced changes. Try again.");
+        QVERIFY(result.isFailure());
+        QCOMPARE(result.failureOrNull()->message(), why);
+        QCOMPARE(auth->errorMessageText(), why);
+        QCOMPARE(prompter->asked.size(), accept ? 1 : 0);
+        QCOMPARE(sessionLeft(), QStringList());
+        QCOMPARE(writes, QStringList());
+        QTRY_COMPARE(storage->persisted(), before);
+        QCOMPARE(key("offline_queue_owner"), QStringLiteral("u9|b9"));
+        QCOMPARE(database->count("sync_queue"), 1);
+        QCOMPARE(notifier->shown, QStringList());
+        QCOMPARE(announced.count(), 0);
+        QVERIFY(!auth->isLoading());
+        QCOMPARE(sync->depth, 0);
+    }
+
     // ---- offline sign-in
 
     void offlineThrottleSequence() {

@@ -418,6 +418,54 @@ private slots:
         QCOMPARE(sync->depth, 0);
     }
 
+    // The swap's last look at the local queue fails on the database: the new business is
+    // not taken on. The old session stays in memory and in the store, its owner key too,
+    // and the error reaches the caller once the user is back on the old role's home.
+    void aQueueThatCannotBeCheckedKeepsTheOldSession_data() {
+        QTest::addColumn<bool>("creating");
+        QTest::addColumn<QString>("failing");  // the statement the database fails
+        QTest::newRow("switch, queue unreadable") << false << R"(FROM "sync_queue" ORDER BY rowid)";
+        QTest::newRow("switch, local data not wiped") << false << R"(DELETE FROM "products")";
+        QTest::newRow("creation, queue unreadable") << true << R"(FROM "sync_queue" ORDER BY rowid)";
+    }
+    void aQueueThatCannotBeCheckedKeepsTheOldSession() {
+        QFETCH(bool, creating);
+        QFETCH(QString, failing);
+        server->route("POST", "/auth/switch-workspace",
+                      FakeResponse::json(200, sessionAnswer("b2", "Bola Mart", "manager")));
+        server->route("POST", "/auth/businesses",
+                      FakeResponse::json(201, sessionAnswer("b3", "Ade Two", "owner")));
+        start("admin");
+        WorkspaceController& c = controller();
+        const std::string statement = failing.toStdString();
+        await(database->db->setFaultHook([statement](std::string_view sql) {
+            if (sql.find(statement) != std::string_view::npos)
+                throw std::runtime_error("disk I/O error");
+        }));
+        NewBusiness form;
+        form.businessName = QStringLiteral("Ade Two");
+        if (creating)
+            QVERIFY_THROWS_EXCEPTION(std::exception, await(c.createBusiness(form)));
+        else
+            QVERIFY_THROWS_EXCEPTION(std::exception, await(c.switchTo(c.workspaces()[1])));
+        await(database->db->setFaultHook({}));
+        QCOMPARE(auth->tokenText(), QStringLiteral("access-old"));
+        QCOMPARE(auth->currentUser()->role, QStringLiteral("admin"));
+        QCOMPARE(*auth->currentBusiness()->id, QStringLiteral("b1"));
+        QCOMPARE(key("token"), QStringLiteral("access-old"));
+        QCOMPARE(key("refreshToken"), QStringLiteral("refresh-old"));
+        QVERIFY(key("currentUser").contains("admin"));
+        QVERIFY(key("currentBusiness").contains("Ade Stores"));
+        QCOMPARE(key("offline_queue_owner"), QStringLiteral("u1|b1"));
+        // The switching page, then the home of the role still signed in.
+        QCOMPARE(navigator->locations, (QStringList{"/business/switching", "/"}));
+        QCOMPARE(auth->switchingBusinessNameText(), QString());
+        QVERIFY(!catalogue->calls.contains(QStringLiteral("hydrate forced")));
+        QVERIFY(sync->tokenRequests.isEmpty());
+        QVERIFY(toastTitles().isEmpty());
+        QCOMPARE(sync->depth, 0);
+    }
+
     void aRefusedSwitchKeepsTheSession() {
         server->route("POST", "/auth/switch-workspace", FakeResponse::error(500, "boom"));
         start();

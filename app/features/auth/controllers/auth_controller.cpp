@@ -47,6 +47,8 @@ const char* const kNotReachedWords[] = {
 
 // The code of the failure of a sign-in that kept another account's unsynced changes.
 const QString kDeclinedCode = QStringLiteral("QUEUE_OWNER_KEPT");
+// The code of the failure of a sign-in whose check of the local queue failed.
+const QString kUncheckedCode = QStringLiteral("QUEUE_OWNER_UNCHECKED");
 
 void log(const QString& line) { qInfo().noquote() << line; }
 
@@ -186,6 +188,9 @@ QString AuthController::otherOwnerDeclinedMessage() {
 QString AuthController::otherOwnerRemovedMessage() {
     return QStringLiteral(
         "Changes from the last account on this device had not synced and were removed.");
+}
+QString AuthController::uncheckedQueueMessage() {
+    return QStringLiteral("Couldn't check this device's unsynced changes. Try again.");
 }
 
 // ---- life cycle
@@ -524,6 +529,8 @@ QCoro::Task<> AuthController::syncPreferredLanguage() {
 
 QCoro::Task<AuthController::Adoption> AuthController::enforceQueueOwnership(
     SessionTicket session, CurrentUser user, std::optional<Business> business) {
+    // Until the queue is known to be this account's, an error means it may be another's.
+    bool queueChecked = false;
     try {
         auto* s = store();
         if (!s) co_return Adoption::adopted;
@@ -561,12 +568,14 @@ QCoro::Task<AuthController::Adoption> AuthController::enforceQueueOwnership(
             QCoro::Task<> caches = clearCaches();
             co_await caches;
         }
+        queueChecked = true;
         if (!isCurrent(session)) co_return Adoption::overtaken;
         QCoro::Task<> owner = s->setString(kQueueOwner, key);
         co_await owner;
     } catch (...) {
         log(QStringLiteral("[AuthController] Offline queue ownership check failed: ") +
             errorText(std::current_exception()));
+        if (!queueChecked) co_return Adoption::unchecked;
     }
     co_return Adoption::adopted;
 }
@@ -719,6 +728,11 @@ Result<AuthResponse> AuthController::notAdopted(Adoption outcome) {
         setErrorMessage(otherOwnerDeclinedMessage());
         return Failure(otherOwnerDeclinedMessage(), std::nullopt, kDeclinedCode);
     }
+    if (outcome == Adoption::unchecked) {
+        // Signed out as before: the queue may be another account's.
+        setErrorMessage(uncheckedQueueMessage());
+        return Failure(uncheckedQueueMessage(), std::nullopt, kUncheckedCode);
+    }
     // Another session change overtook this one: its answer changes nothing.
     return Failure(failure_text::generic());
 }
@@ -777,9 +791,11 @@ QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(SessionTicke
             attemptOfflineLogin(change, normalised, password);
         const Result<AuthResponse> offlineResult = co_await offline;
         if (offlineResult.isSuccess()) co_return offlineResult;
-        // A refusal of the other account's changes, or an overtaken attempt, is what
-        // happened; a plain offline failure gives way to the online one.
-        if (offlineResult.failureOrNull()->code() == kDeclinedCode || !isCurrent(change))
+        // A refusal of the other account's changes, a queue that could not be checked, or
+        // an overtaken attempt, is what happened; a plain offline failure gives way to the
+        // online one.
+        const std::optional<QString> code = offlineResult.failureOrNull()->code();
+        if (code == kDeclinedCode || code == kUncheckedCode || !isCurrent(change))
             co_return offlineResult;
         setErrorMessage(failure->message());
         setLoading(false);
@@ -1214,7 +1230,11 @@ QCoro::Task<bool> AuthController::swapSession(SessionTicket change, AuthResponse
     // The owner key changes; the database is already empty, so nothing is asked.
     SessionWrites writes(*this, change, user, answer.token);
     QCoro::Task<Adoption> adopting = adoptSession(writes, answer.business, refresh);
-    if ((co_await adopting) != Adoption::adopted) co_return false;
+    const Adoption adopted = co_await adopting;
+    // Nothing of the new session was set: the old one stays, and the caller learns why.
+    if (adopted == Adoption::unchecked)
+        throw std::runtime_error(uncheckedQueueMessage().toStdString());
+    if (adopted != Adoption::adopted) co_return false;
     // Push messages do not exist on this platform: there is no push token to register.
     const QString businessId =
         answer.business && answer.business->id ? *answer.business->id : user.businessId;

@@ -78,6 +78,7 @@ public:
     enum class Adoption {
         adopted,    // it is the session now
         declined,   // another account's unsynced changes were kept: nothing was set
+        unchecked,  // the local queue could not be read or cleared: nothing was set
         overtaken,  // another session change began: what it had set is taken back
     };
 
@@ -179,6 +180,8 @@ public:
     // an access token throws std::logic_error before anything changes. Runs inside the
     // caller's session change, whose ticket it is given: false when another session change
     // overtook it (what it had set is taken back; the other change decides the page).
+    // When the local queue cannot be checked for the new owner, the old session stays in
+    // memory and in the store, and the error is thrown once the old role's home is shown.
     QCoro::Task<bool> applyWorkspaceSession(AuthResponse answer, SessionTicket change);
     static QString switchingLocation();
 
@@ -207,7 +210,8 @@ public:
                                           std::optional<SessionTicket> session = {});
     // The ownership check, then the session keys and the per-address copies, each written
     // only while the ticket holds. declined: the person signing in kept another account's
-    // unsynced changes (nothing was written); overtaken: the writes stopped.
+    // unsynced changes (nothing was written); unchecked: the local queue could not be
+    // checked (nothing was written); overtaken: the writes stopped.
     QCoro::Task<Adoption> persistOfflineCredentials(SessionTicket session, CurrentUser user,
                                                     std::optional<Business> business,
                                                     std::optional<QString> refreshToken,
@@ -229,6 +233,7 @@ public:
     static QString noSavedSignInMessage();
     static QString otherOwnerDeclinedMessage();
     static QString otherOwnerRemovedMessage();
+    static QString uncheckedQueueMessage();
 
 signals:
     void currentBusinessChanged();
@@ -256,6 +261,8 @@ private:
     QCoro::Task<> storeUser(SessionTicket session, CurrentUser user,
                             std::optional<QString> accessToken, bool syncLanguage);
     // Asks before another account's unsynced changes are removed, then records the owner.
+    // A database error while the queue is read, emptied or wiped is unchecked: the owner
+    // stays, and nothing of the new session may be set.
     QCoro::Task<Adoption> enforceQueueOwnership(SessionTicket session, CurrentUser user,
                                                 std::optional<Business> business);
     // The session keys and the per-address copies, each only while the writes' ticket holds.
