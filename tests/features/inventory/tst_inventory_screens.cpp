@@ -4,7 +4,9 @@
 // product detail's figures, role gating and delete; and adding a product through the
 // question flow.
 
+#include <QGuiApplication>
 #include <QQuickItem>
+#include <QWheelEvent>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -43,6 +45,13 @@ class TestInventoryScreens : public QObject {
         QVERIFY2(m_page->clickWhenShown(QString::fromLatin1(name)), name);
     }
     InventoryController& controller() { return *registry().maybeFind<InventoryController>(); }
+    // One turn of the mouse wheel down over the item.
+    void wheelDown(QQuickItem* item) const {
+        const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QWheelEvent event(scene, m_page->window()->mapToGlobal(scene), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_page->window(), &event);
+    }
     // A manager opens the question flow and answers the name and the category (a
     // drink) from the keyboard, up to the base unit's question.
     void startNewProduct(const char* name) {
@@ -201,6 +210,64 @@ private slots:
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         QTest::qWait(50);
         QCOMPARE(rig->f.server->count("GET", QStringLiteral("/inventory")), before);
+    }
+
+    // Scrolled down with the wheel to the next page: the page's rows are inserted after
+    // the others, the list stays where it was with the same rows on screen, and its model
+    // is never reset.
+    void aNextPageKeepsTheListWhereItIs_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 600;
+    }
+    void aNextPageKeepsTheListWhereItIs() {
+        QFETCH(int, width);
+        rig->signIn(QStringLiteral("admin"));
+        addGeneratedProducts(*rig->api, rig->shop, 250);
+        auto& c = rig->inventory();
+        QCOMPARE(int(c.products().size()), InventoryController::pageSize);
+        QVERIFY(c.hasMore());
+        show("InventoryScreen {}", width, 600);
+        QTRY_VERIFY(shown("productList"));
+        QQuickItem* list = find("productList");
+        auto* model = list->property("model").value<QAbstractItemModel*>();
+        QVERIFY(model);
+        QCOMPARE(model->rowCount(), InventoryController::pageSize);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        // The next page answers late, so the list is seen standing before it lands.
+        rig->f.server->setFault(QStringLiteral("/inventory"),
+                                Fault{.delayMs = 3000, .times = 1, .method = "GET"});
+        const int asked = rig->f.server->count("GET", QStringLiteral("/inventory"));
+        for (int i = 0; i < 600 && rig->f.server->count("GET", QStringLiteral("/inventory")) == asked;
+             ++i) {
+            wheelDown(list);
+            QTest::qWait(10);
+        }
+        QVERIFY(rig->f.server->count("GET", QStringLiteral("/inventory")) > asked);
+        QTRY_VERIFY(!list->property("moving").toBool());
+        QCOMPARE(int(c.products().size()), InventoryController::pageSize);  // still on its way
+        const qreal y = list->property("contentY").toReal();
+        int top = -1;
+        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, top), Q_ARG(qreal, 20.0),
+                                  Q_ARG(qreal, y + 40));
+        QVERIFY(top > 0);
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
+                                  Q_ARG(int, top));
+        QVERIFY(row);
+
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2 * InventoryController::pageSize, 10000);
+        rig->settle();
+        QCOMPARE(list->property("contentY").toReal(), y);
+        QQuickItem* still = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, still),
+                                  Q_ARG(int, top));
+        QCOMPARE(still, row);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.front().at(1).toInt(), InventoryController::pageSize);
+        QCOMPARE(inserted.front().at(2).toInt(), 2 * InventoryController::pageSize - 1);
     }
 
     // ---- low stock

@@ -6,11 +6,13 @@
 // profit), the selection, its receipt panel and the keys of the wide form, and the narrow
 // form's road to a sale. No QML warning may appear.
 
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStyleHints>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include "core/routing/app_router.h"
@@ -211,6 +213,13 @@ class TestSalesHistoryView : public QObject {
         return detail && detail->sale() ? detail->sale()->id.value_or(QString()) : QString();
     }
     QQuickItem* list(bool wide) { return find(wide ? "salesTable" : "salesList"); }
+    // One turn of the mouse wheel down over the item.
+    void wheelDown(QQuickItem* item) {
+        const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QWheelEvent event(scene, m_window->mapToGlobal(scene), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(m_window.get(), &event);
+    }
     // Lets the search pause pass on the fake clock, then waits for the reload.
     void passSearchPause() {
         rig->f.clock->advance(SalesController::searchDebounce + 10ms);
@@ -561,6 +570,62 @@ private slots:
         QMetaObject::invokeMethod(list(wide), "positionViewAtEnd");
         QTest::qWait(50);
         QCOMPARE(rig->salesRequests(), done);
+    }
+
+    // Scrolled down with the wheel to the next page: its rows are inserted after the
+    // others, the list stays where it was with the same rows on screen, and its model is
+    // never reset.
+    void aNextPageKeepsTheListWhereItIs_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 600;
+    }
+    void aNextPageKeepsTheListWhereItIs() {
+        QFETCH(int, width);
+        const bool wide = width >= 720;
+        rig->signIn(QStringLiteral("admin"));
+        rig->addSales(40);
+        rig->sales();
+        rig->settle();
+        show(width, 600);
+        QQuickItem* view = list(wide);
+        QTRY_VERIFY(view);
+        auto* model = view->property("model").value<QAbstractItemModel*>();
+        QVERIFY(model);
+        QTRY_COMPARE(model->rowCount(), SalesController::pageSize);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        // The next page answers late, so the list is seen standing before it lands.
+        rig->f.server->setFault(QStringLiteral("/sales"),
+                                Fault{.delayMs = 3000, .times = 1, .method = "GET"});
+        const int asked = rig->salesRequests();
+        for (int i = 0; i < 600 && rig->salesRequests() == asked; ++i) {
+            wheelDown(view);
+            QTest::qWait(10);
+        }
+        QVERIFY(rig->salesRequests() > asked);
+        QTRY_VERIFY(!view->property("moving").toBool());
+        QCOMPARE(model->rowCount(), SalesController::pageSize);  // the page is on its way
+        const qreal y = view->property("contentY").toReal();
+        int top = -1;
+        QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, top), Q_ARG(qreal, 20.0),
+                                  Q_ARG(qreal, y + 40));
+        QVERIFY(top > 0);
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
+                                  Q_ARG(int, top));
+        QVERIFY(row);
+
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2 * SalesController::pageSize, 10000);
+        rig->settle();
+        QCOMPARE(view->property("contentY").toReal(), y);
+        QQuickItem* still = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, still),
+                                  Q_ARG(int, top));
+        QCOMPARE(still, row);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.front().at(1).toInt(), SalesController::pageSize);
     }
 
     // The narrow list's sale card shares its sale's card receipt through the desktop's
