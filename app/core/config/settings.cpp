@@ -35,6 +35,7 @@ const QHash<QString, QString>& defaults() {
         {videoWatchHost, QStringLiteral("https://www.youtube.com/watch?v=")},
         {videoImageHost, QStringLiteral("https://img.youtube.com/vi/")},
         {reduceMotion, QStringLiteral("0")},
+        {uiStallLog, QStringLiteral("0")},
     };
     return table;
 }

@@ -34,6 +34,8 @@ inline constexpr auto videoWatchHost = "VIDEO_WATCH_HOST";
 inline constexpr auto videoImageHost = "VIDEO_IMAGE_HOST";
 // "1" (or "true"): the user asked for reduced motion; pages appear without transitions.
 inline constexpr auto reduceMotion = "REDUCE_MOTION";
+// "1" (or "true"): the UI thread's waits over 30 ms are written to the console.
+inline constexpr auto uiStallLog = "UI_STALL_LOG";
 
 // The environment override when set (even to an empty text), else the compiled default.
 // Throws std::invalid_argument for a name without a compiled default: a typo fails loudly.
