@@ -68,8 +68,11 @@ class BenchUiStalls : public QObject {
     }
     void wheelDown(QQuickItem* item) const {
         const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QWheelEvent event(scene, page->window()->mapToGlobal(scene), QPoint(), QPoint(0, -120),
+        QWheelEvent event(scene, page->window()->mapToGlobal(scene), QPoint(), QPoint(0, -600),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Turns of a wheel come apart in time: the list takes each as a step of its own.
+        static ulong timestamp = 0;
+        event.setTimestamp(timestamp += 100);
         QGuiApplication::sendEvent(page->window(), &event);
     }
     // The inventory tab scrolled with the wheel until `pages` pages are listed.

@@ -45,11 +45,14 @@ class TestInventoryScreens : public QObject {
         QVERIFY2(m_page->clickWhenShown(QString::fromLatin1(name)), name);
     }
     InventoryController& controller() { return *registry().maybeFind<InventoryController>(); }
-    // One turn of the mouse wheel down over the item.
+    // Five notches of the mouse wheel down over the item.
     void wheelDown(QQuickItem* item) const {
         const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QWheelEvent event(scene, m_page->window()->mapToGlobal(scene), QPoint(), QPoint(0, -120),
+        QWheelEvent event(scene, m_page->window()->mapToGlobal(scene), QPoint(), QPoint(0, -600),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Turns of a wheel come apart in time: the list takes each as a step of its own.
+        static ulong timestamp = 0;
+        event.setTimestamp(timestamp += 100);
         QGuiApplication::sendEvent(m_page->window(), &event);
     }
     // A manager opens the question flow and answers the name and the category (a
@@ -248,9 +251,10 @@ private slots:
         QTRY_VERIFY(!list->property("moving").toBool());
         QCOMPARE(int(c.products().size()), InventoryController::pageSize);  // still on its way
         const qreal y = list->property("contentY").toReal();
-        int top = -1;
-        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, top), Q_ARG(qreal, 20.0),
-                                  Q_ARG(qreal, y + 40));
+        int top = -1;  // the first row below the top edge (not a gap between rows)
+        for (qreal dy = 40; top < 0 && dy < 400; dy += 4)
+            QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, top),
+                                      Q_ARG(qreal, 24.0), Q_ARG(qreal, y + dy));
         QVERIFY(top > 0);
         QQuickItem* row = nullptr;
         QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),

@@ -213,11 +213,14 @@ class TestSalesHistoryView : public QObject {
         return detail && detail->sale() ? detail->sale()->id.value_or(QString()) : QString();
     }
     QQuickItem* list(bool wide) { return find(wide ? "salesTable" : "salesList"); }
-    // One turn of the mouse wheel down over the item.
+    // Five notches of the mouse wheel down over the item.
     void wheelDown(QQuickItem* item) {
         const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QWheelEvent event(scene, m_window->mapToGlobal(scene), QPoint(), QPoint(0, -120),
+        QWheelEvent event(scene, m_window->mapToGlobal(scene), QPoint(), QPoint(0, -600),
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        // Turns of a wheel come apart in time: the list takes each as a step of its own.
+        static ulong timestamp = 0;
+        event.setTimestamp(timestamp += 100);
         QGuiApplication::sendEvent(m_window.get(), &event);
     }
     // Lets the search pause pass on the fake clock, then waits for the reload.
@@ -607,9 +610,10 @@ private slots:
         QTRY_VERIFY(!view->property("moving").toBool());
         QCOMPARE(model->rowCount(), SalesController::pageSize);  // the page is on its way
         const qreal y = view->property("contentY").toReal();
-        int top = -1;
-        QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, top), Q_ARG(qreal, 20.0),
-                                  Q_ARG(qreal, y + 40));
+        int top = -1;  // the first row below the top edge (not a gap between rows)
+        for (qreal dy = 40; top < 0 && dy < 400; dy += 4)
+            QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, top),
+                                      Q_ARG(qreal, 24.0), Q_ARG(qreal, y + dy));
         QVERIFY(top > 0);
         QQuickItem* row = nullptr;
         QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
