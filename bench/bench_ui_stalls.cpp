@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QWheelEvent>
 #include <QtTest>
 #include <algorithm>
 
@@ -66,15 +65,6 @@ class BenchUiStalls : public QObject {
         const QString error = page->show(qml, QSize(1280, 800));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    void wheelDown(QQuickItem* item) const {
-        const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QWheelEvent event(scene, page->window()->mapToGlobal(scene), QPoint(), QPoint(0, -600),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        // Turns of a wheel come apart in time: the list takes each as a step of its own.
-        static ulong timestamp = 0;
-        event.setTimestamp(timestamp += 100);
-        QGuiApplication::sendEvent(page->window(), &event);
-    }
     // The inventory tab scrolled with the wheel until `pages` pages are listed.
     void scrollInventory(int pages) {
         QTRY_VERIFY(page->shown(QStringLiteral("productList")));
@@ -82,7 +72,7 @@ class BenchUiStalls : public QObject {
         auto& c = InventoryController::ensureRegistered();
         for (int i = 0; i < 20000 && int(c.products().size()) < pages * InventoryController::pageSize;
              ++i) {
-            wheelDown(list);
+            wheelDown(page->window(), list);
             QTest::qWait(16);
         }
         QCOMPARE(int(c.products().size()), pages * InventoryController::pageSize);

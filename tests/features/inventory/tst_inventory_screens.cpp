@@ -4,9 +4,7 @@
 // product detail's figures, role gating and delete; and adding a product through the
 // question flow.
 
-#include <QGuiApplication>
 #include <QQuickItem>
-#include <QWheelEvent>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -45,16 +43,6 @@ class TestInventoryScreens : public QObject {
         QVERIFY2(m_page->clickWhenShown(QString::fromLatin1(name)), name);
     }
     InventoryController& controller() { return *registry().maybeFind<InventoryController>(); }
-    // Five notches of the mouse wheel down over the item.
-    void wheelDown(QQuickItem* item) const {
-        const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QWheelEvent event(scene, m_page->window()->mapToGlobal(scene), QPoint(), QPoint(0, -600),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        // Turns of a wheel come apart in time: the list takes each as a step of its own.
-        static ulong timestamp = 0;
-        event.setTimestamp(timestamp += 100);
-        QGuiApplication::sendEvent(m_page->window(), &event);
-    }
     // A manager opens the question flow and answers the name and the category (a
     // drink) from the keyboard, up to the base unit's question.
     void startNewProduct(const char* name) {
@@ -244,30 +232,20 @@ private slots:
         const int asked = rig->f.server->count("GET", QStringLiteral("/inventory"));
         for (int i = 0; i < 600 && rig->f.server->count("GET", QStringLiteral("/inventory")) == asked;
              ++i) {
-            wheelDown(list);
+            wheelDown(m_page->window(), list);
             QTest::qWait(10);
         }
         QVERIFY(rig->f.server->count("GET", QStringLiteral("/inventory")) > asked);
         QTRY_VERIFY(!list->property("moving").toBool());
         QCOMPARE(int(c.products().size()), InventoryController::pageSize);  // still on its way
         const qreal y = list->property("contentY").toReal();
-        int top = -1;  // the first row below the top edge (not a gap between rows)
-        for (qreal dy = 40; top < 0 && dy < 400; dy += 4)
-            QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, top),
-                                      Q_ARG(qreal, 24.0), Q_ARG(qreal, y + dy));
-        QVERIFY(top > 0);
-        QQuickItem* row = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
-                                  Q_ARG(int, top));
-        QVERIFY(row);
+        const ShownRow standing = rowNearTop(list);
+        QVERIFY(standing.index > 0 && standing.item);
 
         QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2 * InventoryController::pageSize, 10000);
         rig->settle();
         QCOMPARE(list->property("contentY").toReal(), y);
-        QQuickItem* still = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, still),
-                                  Q_ARG(int, top));
-        QCOMPARE(still, row);
+        QCOMPARE(rowItem(list, standing.index), standing.item);
         QCOMPARE(resets.count(), 0);
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(inserted.front().at(1).toInt(), InventoryController::pageSize);

@@ -6,13 +6,11 @@
 // profit), the selection, its receipt panel and the keys of the wide form, and the narrow
 // form's road to a sale. No QML warning may appear.
 
-#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStyleHints>
-#include <QWheelEvent>
 #include <QtTest>
 
 #include "core/routing/app_router.h"
@@ -213,16 +211,6 @@ class TestSalesHistoryView : public QObject {
         return detail && detail->sale() ? detail->sale()->id.value_or(QString()) : QString();
     }
     QQuickItem* list(bool wide) { return find(wide ? "salesTable" : "salesList"); }
-    // Five notches of the mouse wheel down over the item.
-    void wheelDown(QQuickItem* item) {
-        const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QWheelEvent event(scene, m_window->mapToGlobal(scene), QPoint(), QPoint(0, -600),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        // Turns of a wheel come apart in time: the list takes each as a step of its own.
-        static ulong timestamp = 0;
-        event.setTimestamp(timestamp += 100);
-        QGuiApplication::sendEvent(m_window.get(), &event);
-    }
     // Lets the search pause pass on the fake clock, then waits for the reload.
     void passSearchPause() {
         rig->f.clock->advance(SalesController::searchDebounce + 10ms);
@@ -603,30 +591,20 @@ private slots:
                                 Fault{.delayMs = 3000, .times = 1, .method = "GET"});
         const int asked = rig->salesRequests();
         for (int i = 0; i < 600 && rig->salesRequests() == asked; ++i) {
-            wheelDown(view);
+            wheelDown(m_window.get(), view);
             QTest::qWait(10);
         }
         QVERIFY(rig->salesRequests() > asked);
         QTRY_VERIFY(!view->property("moving").toBool());
         QCOMPARE(model->rowCount(), SalesController::pageSize);  // the page is on its way
         const qreal y = view->property("contentY").toReal();
-        int top = -1;  // the first row below the top edge (not a gap between rows)
-        for (qreal dy = 40; top < 0 && dy < 400; dy += 4)
-            QMetaObject::invokeMethod(view, "indexAt", Q_RETURN_ARG(int, top),
-                                      Q_ARG(qreal, 24.0), Q_ARG(qreal, y + dy));
-        QVERIFY(top > 0);
-        QQuickItem* row = nullptr;
-        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row),
-                                  Q_ARG(int, top));
-        QVERIFY(row);
+        const ShownRow standing = rowNearTop(view);
+        QVERIFY(standing.index > 0 && standing.item);
 
         QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2 * SalesController::pageSize, 10000);
         rig->settle();
         QCOMPARE(view->property("contentY").toReal(), y);
-        QQuickItem* still = nullptr;
-        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, still),
-                                  Q_ARG(int, top));
-        QCOMPARE(still, row);
+        QCOMPARE(rowItem(view, standing.index), standing.item);
         QCOMPARE(resets.count(), 0);
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(inserted.front().at(1).toInt(), SalesController::pageSize);
