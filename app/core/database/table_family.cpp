@@ -30,14 +30,14 @@ std::string ColumnInfo::definition() const {
         case ColumnDefault::Kind::None:
             break;
         case ColumnDefault::Kind::Constant:
-            sql.append(" DEFAULT ").append(options.defaultValue.sql);
+            sql += std::string(" DEFAULT ") + options.defaultValue.sql;
             break;
         case ColumnDefault::Kind::CurrentTime:
-            sql.append(" DEFAULT (").append(currentTimeSql).append(")");
+            sql += std::string(" DEFAULT (") + currentTimeSql + ")";
             break;
     }
     if (options.unique) sql += " UNIQUE";
-    if (options.references) sql.append(" REFERENCES ").append(options.references);
+    if (options.references) sql += std::string(" REFERENCES ") + options.references;
     if (kind == ColumnKind::Boolean) sql += " CHECK (" + quoted(sqlName) + " IN (0, 1))";
     return sql;
 }

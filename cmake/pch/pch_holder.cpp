@@ -1,1 +1,0 @@
-// The unit that compiles a group's precompiled headers (cmake/PazunoBuildSpeed.cmake).
