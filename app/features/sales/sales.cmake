@@ -4,6 +4,8 @@ add_library(pazuno_sales STATIC
     ${CMAKE_CURRENT_LIST_DIR}/bindings/sales_binding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/cart_stepper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/cart_stepper.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/offline_sale.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/offline_sale.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/pos_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/pos_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/quantity_editor_controller.cpp
@@ -17,6 +19,8 @@ add_library(pazuno_sales STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_hooks.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sync_issues_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sync_issues_controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/models/checkout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/models/checkout.h
     ${CMAKE_CURRENT_LIST_DIR}/models/sale_analytics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/models/sale_item.h
     ${CMAKE_CURRENT_LIST_DIR}/models/sale_search.cpp

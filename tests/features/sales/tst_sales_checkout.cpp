@@ -9,6 +9,7 @@
 #include "core/sync/sync_test_support.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"
+#include "features/sales/checkout_bytes.h"
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_hooks.h"
@@ -127,6 +128,45 @@ FakeResponse createdSale(const pazuno::test::RecordedRequest& request, const QSt
     return FakeResponse::json(201, answer);
 }
 
+// The carts of the byte-for-byte table, by name.
+std::vector<SaleItem> presetCart(const QString& name) {
+    if (name == QLatin1String("one piece")) return {line("p1", 2, 2500, "Piece", 2, 1800)};
+    if (name == QLatin1String("cartons and loose"))
+        return {line("p1", 36, 12000, "Carton", 3, 9000.5),
+                line("p2", 2, 1250.5, "", std::nullopt, 1000)};
+    return {line("p3", 1.5, 800, "kg", 1.5, 600.25), line("p4", 12, 150.75, "Piece", 12, 100)};
+}
+
+// The rows a local save wrote for operationId, column by column (the random row ids
+// left out, the operation id written as OP), then the returned sale.
+QString localRowsOf(SyncHarness& harness, const QString& operationId, const Sale& sale) {
+    QString out = await(harness.database->run([operationId](db::Connection& c) {
+        QStringList rows;
+        const std::pair<const char*, const char*> tables[] = {
+            {"sales", "id"}, {"sale_items", "sale_id"}, {"debts", "id"}, {"sync_queue", "operation_id"}};
+        for (const auto& [table, key] : tables) {
+            db::Query q = c.query(std::string("SELECT * FROM \"") + table + "\" WHERE \"" + key +
+                                  "\" = ? ORDER BY rowid");
+            q.bind(operationId);
+            while (q.next()) {
+                QStringList columns;
+                for (int i = 0; i < q.columnCount(); ++i) {
+                    const QString name = q.columnName(i);
+                    if ((name == QLatin1String("id") && std::string(key) != "id") ||
+                        name == QLatin1String("payload_json"))
+                        continue;
+                    columns << name + QLatin1Char('=') +
+                                   (q.isNull(i) ? QStringLiteral("NULL") : q.text(i));
+                }
+                rows << QString::fromLatin1(table) + QLatin1Char(' ') + columns.join(QLatin1Char(','));
+            }
+        }
+        return rows.join(QLatin1Char('\n'));
+    }));
+    out += QStringLiteral("\nsale ") + QString::fromStdString(json::dump(sale.toJson()));
+    return out.replace(operationId, QStringLiteral("OP"));
+}
+
 }  // namespace
 
 class TestSalesCheckout : public QObject {
@@ -230,7 +270,8 @@ private slots:
         till.pos->setCustomerPhone(QStringLiteral(" 08012345678 "));
         till.pos->setPaymentMethod(QStringLiteral(" Transfer "));
         till.pos->setNotes(QStringLiteral(" thanks "));
-        const Json payload = till.pos->checkoutPayload();
+        const Checkout checkout = till.pos->checkoutRecord();
+        const Json payload = checkout.toJson();
         QCOMPARE(
             QString::fromStdString(json::dump(payload)),
             QStringLiteral(
@@ -239,13 +280,14 @@ private slots:
                 R"({"productId":"p2","productName":"Product p2","quantity":2,"unitPrice":1250.5,"costPrice":1000.0,"unitQuantity":2}]})"));
         // A paid sale without a name has no customerName; the fingerprint holds null there.
         till.pos->setCustomerName(QString());
-        const Json anonymous = till.pos->checkoutPayload();
-        QVERIFY(!anonymous.contains("customerName"));
-        QVERIFY(PosController::checkoutFingerprint(anonymous).contains(
-            QStringLiteral(R"("customerName":null)")));
+        const Checkout anonymous = till.pos->checkoutRecord();
+        QVERIFY(!anonymous.toJson().contains("customerName"));
+        QVERIFY(!anonymous.fingerprint().customerName);
 
         // The online body: the data model's order, whole numbers as integers, unitPrice last.
-        const Json body = till.sales->saleBody(payload, QStringLiteral("2026-03-02T10:00:00.000Z"));
+        Checkout stamped = checkout;
+        stamped.createdAt = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
+        const Json body = stamped.saleBody();
         QCOMPARE(
             QString::fromStdString(json::dump(body)),
             QStringLiteral(
@@ -253,6 +295,48 @@ private slots:
                 R"("items":[{"productId":"p1","productName":"Product p1","quantity":36,"costPrice":9000.5,"unit":"Carton","unitQuantity":3,"unitPrice":12000},)"
                 R"({"productId":"p2","productName":"Product p2","quantity":2,"costPrice":1000,"unitQuantity":2,"unitPrice":1250.5}],)"
                 R"("createdAt":"2026-03-02T10:00:00.000Z","customerName":"Ada Obi","customerPhone":"08012345678","notes":"thanks"})"));
+    }
+
+    // What leaves the till for a table of carts, byte for byte: the body of POST "/sales"
+    // and, after that attempt met a 503, the stored "sale.create" payload with the local
+    // rows and the sale shown; a row stored so is uploaded as it stands, whichever build
+    // wrote it.
+    void theSaleLeavesInFixedBytes_data() {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(std::size(checkout_bytes::cases)); ++i)
+            QTest::newRow(checkout_bytes::cases[i].name) << i;
+    }
+    void theSaleLeavesInFixedBytes() {
+        QFETCH(int, index);
+        const checkout_bytes::Case& sample = checkout_bytes::cases[index];
+        Till till;
+        till.harness.server->route("POST", QStringLiteral("/sales"),
+                                   FakeResponse::error(503, "Service Unavailable"));
+        for (const SaleItem& item : presetCart(QString::fromLatin1(sample.cart))) till.add(item);
+        const auto typed = [&sample](int field) { return QString::fromUtf8(sample.form[field]); };
+        till.pos->setPaymentStatus(typed(0));
+        till.pos->setPaymentMethod(typed(1));
+        till.pos->setCustomerName(typed(2));
+        till.pos->setCustomerPhone(typed(3));
+        till.pos->setCustomerEmail(typed(4));
+        till.pos->setAmountPaid(typed(5));
+        till.pos->setNotes(typed(6));
+        const auto sale = till.checkout();
+        QVERIFY(sale);
+        const auto posts = till.harness.server->requests("POST", QStringLiteral("/sales"));
+        QCOMPARE(int(posts.size()), 1);
+        QCOMPARE(QString::fromUtf8(posts[0].body), QString::fromUtf8(sample.body));
+        const QString queued = QString::fromUtf8(sample.queued);
+        QCOMPARE(till.harness.queueValue(*sale->id, "payload_json"), queued);
+        QCOMPARE(localRowsOf(till.harness, *sale->id, *sale), QString::fromUtf8(sample.rows));
+
+        // Uploaded as stored, beside a row of the same bytes queued by an earlier build.
+        till.harness.queueRow(QStringLiteral("earlier-build"), QStringLiteral("sale.create"),
+                              queued, till.harness.clock.now().addSecs(-60));
+        QCOMPARE(till.harness.run().synced, 2);
+        const auto batches = till.harness.server->requests("POST", QStringLiteral("/sync/batch"));
+        QCOMPARE(int(batches.size()), 1);
+        QCOMPARE(int(QString::fromUtf8(batches[0].body).count(queued)), 2);
     }
 
     void operationIdReuse_data() {

@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <algorithm>
-#include <cmath>
 
 #include "core/database/app_database.h"
 #include "core/network/session_hooks.h"
@@ -22,10 +21,6 @@ namespace pazuno {
 namespace {
 
 QString normalised(const QString& text) { return text.trimmed().toLower(); }
-
-Json numberOrWhole(double value) {
-    return std::trunc(value) == value ? sale_json::wholeIfPossible(value) : Json(value);
-}
 
 }  // namespace
 
@@ -312,97 +307,40 @@ void PosController::clearPendingCheckout() {
     m_pendingUsedAt.reset();
 }
 
-bool PosController::validateCheckout() {
+namespace {
+
+// Shows why the checkout may not be recorded; true when nothing stands in its way.
+bool accepted(const Checkout& checkout) {
+    const std::optional<QString> refusal = checkout.refusal();
+    if (refusal) errorToast(*refusal);
+    return !refusal;
+}
+
+}  // namespace
+
+bool PosController::validateCheckout() { return accepted(checkoutRecord()); }
+
+Checkout PosController::checkoutRecord() {
     SalesController& sales = salesController();
-    if (sales.cartItems().empty()) {
-        errorToast(QStringLiteral("Cart is empty. Add a product to continue."));
-        return false;
-    }
-    const QString status = normalised(m_paymentStatus);
-    const QString name = m_customerName.trimmed();
-    const QString phone = m_customerPhone.trimmed();
-    if (status == QLatin1String("pending") || status == QLatin1String("partial")) {
-        if (name.isEmpty()) {
-            errorToast(QStringLiteral("Credit sales need a customer name."));
-            return false;
-        }
-        if (name.toLower() == QLatin1String("walk-in customer")) {
-            errorToast(QStringLiteral("Credit sales need a customer name, not Walk-in Customer."));
-            return false;
-        }
-        if (phone.isEmpty()) {
-            errorToast(QStringLiteral("Credit sales need a customer phone number."));
-            return false;
-        }
-    }
-    if (status == QLatin1String("partial")) {
-        const auto amount = NumericInput::parseAmount(m_amountPaid);
-        if (!amount) {
-            errorToast(QStringLiteral("Enter the amount the customer paid now."));
-            return false;
-        }
-        if (*amount >= sales.cartTotal()) {
-            errorToast(QStringLiteral("Amount paid now must be less than the total of %1. For "
-                                      "full payment, choose Paid in full.")
-                           .arg(PazunoMoney::format(sales.cartTotal())));
-            return false;
-        }
-    }
-    return true;
+    Checkout checkout;
+    checkout.customer = {m_customerName.trimmed(), m_customerPhone.trimmed(),
+                         m_customerEmail.trimmed()};
+    if (const QString method = normalised(m_paymentMethod); !method.isEmpty())
+        checkout.paymentMethod = method;
+    if (const QString status = normalised(m_paymentStatus); !status.isEmpty())
+        checkout.paymentStatus = status;
+    checkout.total = sales.cartTotal();
+    if (checkout.paymentStatus == QLatin1String("paid"))
+        checkout.amountPaid = checkout.total;
+    else if (checkout.paymentStatus != QLatin1String("pending"))
+        checkout.amountPaid = NumericInput::parseAmount(m_amountPaid).value_or(0);
+    checkout.notes = m_notes.trimmed();
+    checkout.lines = sales.cartItems();
+    return checkout;
 }
 
-Json PosController::checkoutPayload() {
-    SalesController& sales = salesController();
-    const QString status = normalised(m_paymentStatus);
-    const QString effectiveStatus = status.isEmpty() ? QStringLiteral("paid") : status;
-    const QString name = m_customerName.trimmed();
-    Json payload = Json::object();
-    if (effectiveStatus != QLatin1String("paid") || !name.isEmpty())
-        payload["customerName"] =
-            (name.isEmpty() ? QStringLiteral("Walk-in Customer") : name).toStdString();
-    if (const QString phone = m_customerPhone.trimmed(); !phone.isEmpty())
-        payload["customerPhone"] = phone.toStdString();
-    if (const QString email = m_customerEmail.trimmed(); !email.isEmpty())
-        payload["customerEmail"] = email.toStdString();
-    const QString method = normalised(m_paymentMethod);
-    payload["paymentMethod"] = (method.isEmpty() ? QStringLiteral("cash") : method).toStdString();
-    payload["paymentStatus"] = effectiveStatus.toStdString();
-    double amountPaid = 0;
-    if (effectiveStatus == QLatin1String("paid"))
-        amountPaid = sales.cartTotal();
-    else if (effectiveStatus != QLatin1String("pending"))
-        amountPaid = NumericInput::parseAmount(m_amountPaid).value_or(0);
-    payload["amountPaid"] = amountPaid;
-    if (const QString notes = m_notes.trimmed(); !notes.isEmpty())
-        payload["notes"] = notes.toStdString();
-    Json items = Json::array();
-    for (const SaleItem& line : sales.cartItems()) {
-        Json item = Json::object();
-        item["productId"] = line.productId.toStdString();
-        item["productName"] = line.productName.toStdString();
-        item["quantity"] = numberOrWhole(line.quantity);
-        item["unitPrice"] = line.unitPrice;
-        item["costPrice"] = line.costPrice;
-        if (!line.unit.isEmpty()) item["unit"] = line.unit.toStdString();
-        item["unitQuantity"] = numberOrWhole(line.unitQuantity);
-        items.push_back(std::move(item));
-    }
-    payload["items"] = std::move(items);
-    return payload;
-}
-
-QString PosController::checkoutFingerprint(const Json& payload) {
-    Json print = Json::object();
-    for (const char* key : {"items", "customerName", "customerPhone", "customerEmail",
-                            "paymentMethod", "paymentStatus", "amountPaid"}) {
-        auto it = payload.find(key);
-        print[key] = it == payload.end() ? Json(nullptr) : *it;
-    }
-    return QString::fromStdString(json::dump(print));
-}
-
-QString PosController::operationIdForCheckout(const Json& payload) {
-    const QString fingerprint = checkoutFingerprint(payload);
+QString PosController::operationIdForCheckout(const Checkout& checkout) {
+    CheckoutFingerprint fingerprint = checkout.fingerprint();
     SalesController& sales = salesController();
     const QDateTime now = m_clock.now();
     if (m_pendingOperationId && m_pendingFingerprint == fingerprint &&
@@ -416,7 +354,7 @@ QString PosController::operationIdForCheckout(const Json& payload) {
         }
     }
     m_pendingOperationId = generateUuidV4();
-    m_pendingFingerprint = fingerprint;
+    m_pendingFingerprint = std::move(fingerprint);
     m_pendingSalesController = &sales;
     m_pendingCartRevision = sales.cartRevision();
     m_pendingUsedAt = now;
@@ -449,18 +387,18 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
     auto pass = m_checkout.enter();
     if (!pass) co_return std::nullopt;
     QPointer<PosController> self(this);
-    if (!validateCheckout()) co_return std::nullopt;
     SalesController& sales = salesController();
     QPointer<SalesController> salesAlive(&sales);
-    Json payload = checkoutPayload();
+    Checkout record = checkoutRecord();
+    if (!accepted(record)) co_return std::nullopt;
 
     auto* screen = registry().maybeFind<CheckoutScreen>();
     auto mounted = [] {
         const auto* shown = registry().maybeFind<CheckoutScreen>();
         return shown && shown->isMounted();
     };
-    if (const auto duplicate = sales.checkDuplicateSale(m_customerName.trimmed(), sales.cartItems(),
-                                                        sales.cartTotal());
+    if (const auto duplicate =
+            sales.checkDuplicateSale(record.customer.name, record.lines, record.total);
         duplicate && screen && screen->isMounted()) {
         QCoro::Task<std::optional<bool>> question = screen->confirmDuplicateSale(*duplicate);
         const std::optional<bool> answer = co_await question;
@@ -477,11 +415,11 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
         if (auto* shown = registry().maybeFind<CheckoutScreen>()) shown->hideLoadingOverlay();
     };
     if (overlay) registry().find<CheckoutScreen>().showLoadingOverlay();
-    payload["operationId"] = operationIdForCheckout(payload).toStdString();
+    record.operationId = operationIdForCheckout(record);
     std::optional<Sale> sale;
     try {
-        QCoro::Task<std::optional<Sale>> record = sales.createSale(payload);
-        sale = co_await record;
+        QCoro::Task<std::optional<Sale>> recording = sales.createSale(std::move(record));
+        sale = co_await recording;
     } catch (...) {
         hideOverlay();
         throw;

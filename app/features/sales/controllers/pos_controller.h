@@ -8,8 +8,8 @@
 // match goes into the cart as one base unit and empties the box for the next
 // scan; a miss leaves the text as an ordinary search.
 //
-// checkout validates the form against the cart, builds the checkout payload,
-// asks about a sale that looks like a duplicate, gives the payload its
+// checkout makes the checkout record from the form and the cart, checks it,
+// asks about a sale that looks like a duplicate, gives the record its
 // operation id and has SalesController::createSale record it. One operation id
 // (UUID v4) serves every attempt of the same unchanged checkout as long as no
 // more than 600 seconds pass between attempts, so a retry after an unclear
@@ -129,12 +129,10 @@ public:
     [[nodiscard]] bool checkingOut() const { return m_checkout.busy(); }
     // True when the sale may proceed; otherwise the reason was shown in an error toast.
     bool validateCheckout();
-    // The checkout payload without its operation id, keys in their fixed order.
-    [[nodiscard]] Json checkoutPayload();
-    // The JSON text of the seven priced keys of the payload (null for an absent one).
-    static QString checkoutFingerprint(const Json& payload);
+    // The form and the cart as one checkout, without its operation id.
+    [[nodiscard]] Checkout checkoutRecord();
     // The operation id for this attempt (reused or new); updates the pending state.
-    QString operationIdForCheckout(const Json& payload);
+    QString operationIdForCheckout(const Checkout& checkout);
     void clearPendingCheckout();
     [[nodiscard]] const std::optional<QString>& pendingOperationId() const {
         return m_pendingOperationId;
@@ -171,7 +169,7 @@ private:
     QString m_notes;
 
     std::optional<QString> m_pendingOperationId;
-    std::optional<QString> m_pendingFingerprint;
+    std::optional<CheckoutFingerprint> m_pendingFingerprint;
     QPointer<SalesController> m_pendingSalesController;
     std::optional<int> m_pendingCartRevision;
     std::optional<QDateTime> m_pendingUsedAt;

@@ -16,6 +16,7 @@
 #include "core/utils/extensions.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/sales/controllers/offline_sale.h"
 #include "features/sales/controllers/sales_hooks.h"
 #include "features/sales/models/sale_search.h"
 #include "features/sales/utils/sale_local_cache.h"
@@ -24,8 +25,6 @@
 namespace pazuno {
 
 namespace {
-
-const QString kWalkIn = QStringLiteral("Walk-in Customer");
 
 // Runs a task nobody waits for; its failure is only logged.
 void startDetached(QCoro::Task<void> task, const char* what) {
@@ -38,89 +37,6 @@ void startDetached(QCoro::Task<void> task, const char* what) {
             qWarning().noquote() << "[SalesController]" << label;
         }
     }(std::move(task), what);
-}
-
-// The payload's value as a number: a JSON number, or none.
-std::optional<double> numberIn(const Json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_number()) return std::nullopt;
-    return it->get<double>();
-}
-
-// The payload's value as text (not trimmed), or none.
-std::optional<QString> textIn(const Json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    auto it = object.find(key);
-    if (it == object.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
-
-// Trimmed text, none when empty.
-std::optional<QString> trimmedIn(const Json& object, const char* key) {
-    auto text = textIn(object, key);
-    if (!text) return std::nullopt;
-    QString t = text->trimmed();
-    if (t.isEmpty()) return std::nullopt;
-    return t;
-}
-
-struct PayloadItem {
-    QString productId;
-    QString productName;
-    double quantity = 1;
-    double unitPrice = 0;
-    double costPrice = 0;
-    std::optional<QString> unit;
-    std::optional<double> unitQuantity;
-
-    [[nodiscard]] double subtotal() const { return unitPrice * unitQuantity.value_or(quantity); }
-};
-
-std::vector<PayloadItem> payloadItems(const Json& payload) {
-    std::vector<PayloadItem> out;
-    if (!payload.is_object()) return out;
-    auto it = payload.find("items");
-    if (it == payload.end() || !it->is_array()) return out;
-    for (const Json& entry : *it) {
-        if (!entry.is_object()) continue;
-        PayloadItem item;
-        item.productId = textIn(entry, "productId").value_or(QString());
-        item.productName = textIn(entry, "productName").value_or(QStringLiteral("Product"));
-        item.quantity = numberIn(entry, "quantity").value_or(1);
-        item.unitPrice = numberIn(entry, "unitPrice").value_or(0);
-        item.costPrice = numberIn(entry, "costPrice").value_or(0);
-        item.unit = textIn(entry, "unit");
-        item.unitQuantity = numberIn(entry, "unitQuantity");
-        out.push_back(std::move(item));
-    }
-    return out;
-}
-
-// unit (when not empty), unitQuantity (when given), unitPrice, in this order, added to line.
-void addUnitFields(Json& line, const std::optional<QString>& unit, double unitPrice,
-                   const std::optional<double>& unitQuantity) {
-    if (unit && !unit->isEmpty()) line["unit"] = unit->toStdString();
-    if (unitQuantity) line["unitQuantity"] = sale_json::wholeIfPossible(*unitQuantity);
-    line["unitPrice"] = sale_json::wholeIfPossible(unitPrice);
-}
-
-struct SaleTerms {
-    double total = 0;
-    QString status;
-    QString method;
-    double amountPaid = 0;
-};
-
-SaleTerms termsOf(const Json& payload, double cartTotal) {
-    SaleTerms terms;
-    terms.total = numberIn(payload, "totalAmount").value_or(cartTotal);
-    terms.status = trimmedIn(payload, "paymentStatus").value_or(QStringLiteral("paid"));
-    terms.method = trimmedIn(payload, "paymentMethod").value_or(QStringLiteral("cash"));
-    terms.amountPaid =
-        numberIn(payload, "amountPaid")
-            .value_or(terms.status.toLower() == QLatin1String("paid") ? terms.total : 0.0);
-    return terms;
 }
 
 struct SessionView {
@@ -613,7 +529,7 @@ Sale SalesController::saleFromLocal(const db::LocalSale& row,
     sale.totalCost = Json(0);
     sale.profit = Json(0);
     sale.amountPaid = Json(row.amountPaid);
-    sale.customerName = row.customerName.value_or(kWalkIn);
+    sale.customerName = row.customerName.value_or(Checkout::walkInCustomer);
     sale.customerPhone = row.customerPhone.value_or(QString());
     sale.customerEmail = QString();
     sale.notes = QString();
@@ -872,247 +788,155 @@ std::optional<Sale> SalesController::checkDuplicateSale(const QString& customerN
     return std::nullopt;
 }
 
-Json SalesController::saleBody(const Json& payload, const QString& createdAtText) const {
-    const SaleTerms terms = termsOf(payload, m_cartTotal);
-    Json body = Json::object();
-    body["paymentMethod"] = terms.method.toStdString();
-    body["paymentStatus"] = terms.status.toStdString();
-    body["amountPaid"] = sale_json::wholeIfPossible(terms.amountPaid);
-    body["totalAmount"] = sale_json::wholeIfPossible(terms.total);
-    Json items = Json::array();
-    for (const PayloadItem& item : payloadItems(payload)) {
-        Json line = Json::object();
-        line["productId"] = item.productId.toStdString();
-        line["productName"] = item.productName.toStdString();
-        line["quantity"] = sale_json::wholeIfPossible(item.quantity);
-        line["costPrice"] = sale_json::wholeIfPossible(item.costPrice);
-        addUnitFields(line, item.unit, item.unitPrice, item.unitQuantity);
-        items.push_back(std::move(line));
-    }
-    body["items"] = std::move(items);
-    body["createdAt"] = createdAtText.toStdString();
-    for (const char* key : {"customerName", "customerPhone", "customerEmail", "notes"}) {
-        if (auto text = trimmedIn(payload, key)) body[key] = text->toStdString();
-    }
-    for (const char* key : {"discountAmount", "taxAmount"}) {
-        if (auto number = numberIn(payload, key)) body[key] = sale_json::wholeIfPossible(*number);
-    }
-    return body;
+namespace {
+
+SaleCashier currentCashier() {
+    const SessionView session = currentSession();
+    return {session.uid,
+            session.displayName.isEmpty() ? QStringLiteral("Cashier") : session.displayName,
+            session.role.value_or(QStringLiteral("staff")), session.businessId.value_or(QString())};
 }
 
-QCoro::Task<std::optional<Sale>> SalesController::createSale(Json payload) {
+// The offline lease's refusal of a sale kept on this device, or none when it allows it.
+QCoro::Task<std::optional<QString>> offlineLeaseRefusal() {
+    auto* lease = registry().maybeFind<SyncLeaseManager>();
+    if (!lease) co_return std::nullopt;
+    QCoro::Task<bool> check = lease->checkLeaseStatus();
+    static_cast<void>(co_await check);
+    if (!lease->isLocked()) co_return std::nullopt;
+    const QString message = lease->statusMessage();
+    co_return !message.isEmpty()
+        ? message
+        : QStringLiteral("This device has been offline too long. Reconnect to the internet "
+                         "before recording more sales.");
+}
+
+// The sale, its lines, the debt and the queue entry in one local transaction; the sale
+// to show once it has committed.
+QCoro::Task<Sale> writeOfflineSale(Checkout checkout, QDateTime now) {
+    auto& database = registry().find<db::AppDatabase>();
+    const SaleCashier cashier = currentCashier();
+    OfflineSaleRows rows =
+        offlineSaleRows(checkout, cashier, QStringLiteral("REC-%1").arg(now.toMSecsSinceEpoch()));
+    QCoro::Task<void> write =
+        database.recordSaleTransaction(std::move(rows.sale), std::move(rows.items),
+                                       std::move(rows.debt), std::move(rows.queue));
+    co_await write;
+    co_return offlineSale(checkout, cashier);
+}
+
+// The stored stock already holds the decrement; the loaded catalogue follows (its
+// failure changes nothing).
+void lowerLoadedStock(const std::vector<SaleItem>& lines) {
+    auto* catalogue = registry().maybeFind<SaleCatalogueHooks>();
+    if (!catalogue) return;
+    std::vector<std::pair<QString, double>> sold;
+    for (const SaleItem& line : lines) sold.emplace_back(line.productId, line.quantity);
+    try {
+        catalogue->applySoldQuantities(sold);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<Sale>> SalesController::createSale(Checkout checkout) {
     QPointer<SalesController> self(this);
     m_lastFailure.reset();
     setProcessing(true);
     setErrorMessage(std::nullopt);
-    QString operationId = trimmedIn(payload, "operationId").value_or(QString());
-    if (operationId.isEmpty()) operationId = generateUuidV4();
+    checkout.operationId = checkout.operationId.trimmed();
+    if (checkout.operationId.isEmpty()) checkout.operationId = generateUuidV4();
+    if (!checkout.createdAt.isValid()) checkout.createdAt = m_clock.now().toUTC();
     const qint64 epoch = RefreshInterceptor::sessionEpoch();
-    const QString createdAtText =
-        textIn(payload, "createdAt").value_or(sale_json::isoText(m_clock.now().toUTC()));
-    if (!textIn(payload, "createdAt")) payload["createdAt"] = createdAtText.toStdString();
 
     if (!isOnline()) {
-        QCoro::Task<std::optional<Sale>> offline = saveOfflineSale(payload, operationId, epoch);
+        QCoro::Task<std::optional<Sale>> offline = saveOfflineSale(std::move(checkout), epoch);
         co_return co_await offline;
     }
-
-    const Json body = saleBody(payload, createdAtText);
-    QCoro::Task<Result<Sale>> call = m_repo->checkout(body, operationId);
+    QCoro::Task<Result<Sale>> call = m_repo->checkout(checkout.saleBody(), checkout.operationId);
     const Result<Sale> result = co_await call;
     if (!self) co_return std::nullopt;
-
     if (const Failure* failure = result.failureOrNull()) {
         if (isNetworkClass(*failure)) {
-            // No answer at all (a time-out, a dropped reply) or a gateway time-out: the
-            // server may have recorded the sale under its own id, and until a sync run
-            // settles it the list would show it twice. A silent run follows as soon as the
-            // server answers again.
-            const bool mayHaveLanded = !failure->statusCode() || *failure->statusCode() == 504;
-            QCoro::Task<std::optional<Sale>> offline = saveOfflineSale(payload, operationId, epoch);
-            std::optional<Sale> saved = co_await offline;
-            if (saved && mayHaveLanded && self) {
-                if (auto* engine = registry().maybeFind<OfflineSyncService>())
-                    engine->syncWhenServerAnswers();
-            }
-            co_return saved;
+            QCoro::Task<std::optional<Sale>> offline =
+                saveAfterLostAttempt(std::move(checkout), *failure, epoch);
+            co_return co_await offline;
         }
-        m_lastFailure = *failure;
-        setErrorMessage(failure->message());
-        errorToast(failure->message());
-        setProcessing(false);
+        refuseSale(*failure);
         co_return std::nullopt;
     }
-
     if (auto* catalogue = registry().maybeFind<SaleCatalogueHooks>())
         catalogue->reloadProductsAfterSale();
     reload();
+    countCompletedSale();
+    AnalyticsService::tryLog(QStringLiteral("create_sale"));
+    finishRecordedSale(QStringLiteral("Sale recorded."));
+    co_return result.valueOrNull();
+}
+
+QCoro::Task<std::optional<Sale>> SalesController::saveAfterLostAttempt(Checkout checkout,
+                                                                       Failure failure,
+                                                                       qint64 sessionEpoch) {
+    QPointer<SalesController> self(this);
+    // No answer at all (a time-out, a dropped reply) or a gateway time-out: the server
+    // may have recorded the sale under its own id, and until a sync run settles it the
+    // list would show it twice. A silent run follows as soon as the server answers again.
+    const bool mayHaveLanded = !failure.statusCode() || *failure.statusCode() == 504;
+    QCoro::Task<std::optional<Sale>> offline = saveOfflineSale(std::move(checkout), sessionEpoch);
+    std::optional<Sale> saved = co_await offline;
+    if (saved && mayHaveLanded && self) {
+        if (auto* engine = registry().maybeFind<OfflineSyncService>())
+            engine->syncWhenServerAnswers();
+    }
+    co_return saved;
+}
+
+void SalesController::refuseSale(const Failure& failure) {
+    m_lastFailure = failure;
+    setErrorMessage(failure.message());
+    errorToast(failure.message());
+    setProcessing(false);
+}
+
+void SalesController::countCompletedSale() {
     if (auto* storage = registry().maybeFind<SecureStorageService>())
         startDetached(storage->incrementCompletedTransactionsCount(), "sales counter:");
-    AnalyticsService::tryLog(QStringLiteral("create_sale"));
-    successToast(QStringLiteral("Sale recorded."));
+}
+
+void SalesController::finishRecordedSale(const QString& message) {
+    successToast(message);
     m_cartItems.clear();
     ++m_cartRevision;
     calculateTotal();
     setProcessing(false);
-    co_return result.valueOrNull();
 }
 
-QCoro::Task<std::optional<Sale>> SalesController::saveOfflineSale(Json payload, QString operationId,
+QCoro::Task<std::optional<Sale>> SalesController::saveOfflineSale(Checkout checkout,
                                                                   qint64 sessionEpoch) {
     QPointer<SalesController> self(this);
-    const QString failedText =
-        QStringLiteral("Couldn't save the sale. Check your storage and try again.");
     std::optional<Sale> local;
     try {
-        if (auto* lease = registry().maybeFind<SyncLeaseManager>()) {
-            QCoro::Task<bool> check = lease->checkLeaseStatus();
-            static_cast<void>(co_await check);
-            if (!self) co_return std::nullopt;
-            if (lease->isLocked()) {
-                const QString message = lease->statusMessage();
-                errorToast(!message.isEmpty()
-                               ? message
-                               : QStringLiteral("This device has been offline too long. Reconnect "
-                                                "to the internet before recording more sales."));
-                setProcessing(false);
-                co_return std::nullopt;
-            }
+        QCoro::Task<std::optional<QString>> lease = offlineLeaseRefusal();
+        const std::optional<QString> refusal = co_await lease;
+        if (!self) co_return std::nullopt;
+        if (refusal) {
+            errorToast(*refusal);
+            setProcessing(false);
+            co_return std::nullopt;
         }
         // A sign-out or business switch during the wait: this cart belonged to the session
         // that ended, and its queue is no longer the one being filled.
         if (RefreshInterceptor::sessionEpoch() != sessionEpoch)
             throw std::runtime_error("the session changed while the sale was being saved");
-        auto& database = registry().find<db::AppDatabase>();
-
-        const QDateTime now = m_clock.now();
-        const QString receiptNumber = QStringLiteral("REC-%1").arg(now.toMSecsSinceEpoch());
-        const SaleTerms terms = termsOf(payload, m_cartTotal);
-        const std::vector<PayloadItem> items = payloadItems(payload);
-        const SessionView session = currentSession();
-        const std::optional<QString> cashierId =
-            session.uid ? session.uid : textIn(payload, "cashierId");
-        const QString cashierName =
-            session.displayName.isEmpty() ? QStringLiteral("Cashier") : session.displayName;
-
-        std::vector<db::SaleItemsCompanion> itemRows;
-        for (const PayloadItem& item : items) {
-            db::SaleItemsCompanion row;
-            row.id = generateUuidV4();
-            row.saleId = operationId;
-            row.productId = item.productId;
-            row.productName = item.productName;
-            row.unitPrice = item.unitPrice;
-            row.quantity = item.quantity;
-            row.subtotal = item.subtotal();
-            row.unit = db::Value<QString>::fromOptional(item.unit);
-            row.unitQuantity = db::Value<double>::fromOptional(item.unitQuantity);
-            itemRows.push_back(std::move(row));
-        }
-
-        const QString createdAtText = textIn(payload, "createdAt").value_or(QString());
-        QDateTime createdAt = parseIsoDateTime(createdAtText);
-        if (!createdAt.isValid()) createdAt = now.toLocalTime();
-
-        const Json body = saleBody(payload, createdAtText);
-        Json queuePayload = body;
-        queuePayload["cashierId"] = cashierId ? Json(cashierId->toStdString()) : Json(nullptr);
-        queuePayload["createdAt"] = createdAtText.toStdString();
-
-        db::SalesCompanion saleRow;
-        saleRow.id = operationId;
-        saleRow.receiptNumber = receiptNumber;
-        saleRow.customerName = db::Value<QString>::fromOptional(textIn(payload, "customerName"));
-        saleRow.customerPhone = db::Value<QString>::fromOptional(textIn(payload, "customerPhone"));
-        saleRow.totalAmount = terms.total;
-        saleRow.discountAmount = numberIn(payload, "discountAmount").value_or(0);
-        saleRow.taxAmount = numberIn(payload, "taxAmount").value_or(0);
-        saleRow.amountPaid = terms.amountPaid;
-        saleRow.paymentMethod = terms.method;
-        saleRow.paymentStatus = terms.status;
-        saleRow.cashierId = db::Value<QString>::fromOptional(cashierId);
-        saleRow.cashierName = cashierName;
-        saleRow.salespersonId = db::Value<QString>::fromOptional(cashierId);
-        saleRow.createdAt = createdAt;
-        saleRow.synced = false;
-
-        std::optional<db::DebtsCompanion> debt;
-        const double outstanding = terms.total - terms.amountPaid;
-        const auto debtor = trimmedIn(payload, "customerName");
-        if ((terms.status == QLatin1String("pending") ||
-             terms.status == QLatin1String("partial")) &&
-            outstanding > 0 && debtor) {
-            db::DebtsCompanion row;
-            row.id = operationId;
-            row.customerName = *debtor;
-            row.customerPhone = db::Value<QString>::fromOptional(textIn(payload, "customerPhone"));
-            row.totalAmount = terms.total;
-            row.outstandingBalance = outstanding;
-            row.status = terms.status == QLatin1String("pending") ? QStringLiteral("pending")
-                                                                  : QStringLiteral("partial");
-            row.createdAt = createdAt;
-            row.updatedAt = createdAt;
-            row.synced = false;
-            debt = std::move(row);
-        }
-
-        db::SyncQueueCompanion queue;
-        queue.id = generateUuidV4();
-        queue.operationId = operationId;
-        queue.type = QString::fromLatin1(db::operation_type::saleCreate);
-        queue.clientTimestamp = createdAt;
-        queue.payloadJson = QString::fromStdString(json::dump(queuePayload));
-        queue.syncStatus = QString::fromLatin1(db::queue_status::pending);
-
-        QCoro::Task<void> write = database.recordSaleTransaction(
-            std::move(saleRow), std::move(itemRows), std::move(debt), std::move(queue));
-        co_await write;
-
-        Sale sale;
-        sale.id = operationId;
-        sale.businessId = session.businessId.value_or(QString());
-        sale.createdBy = cashierId.value_or(QString());
-        sale.createdByDetails = CreatedByDetails{cashierId.value_or(QString()), cashierName,
-                                                 session.role.value_or(QStringLiteral("staff"))};
-        for (const PayloadItem& item : items) {
-            Item line;
-            line.productId = item.productId;
-            line.productName = item.productName;
-            line.quantity = Json(item.quantity);
-            line.unitPrice = Json(item.unitPrice);
-            line.costPrice = Json(item.costPrice);
-            line.unit = item.unit;
-            if (item.unitQuantity) line.unitQuantity = Json(*item.unitQuantity);
-            sale.items.push_back(std::move(line));
-        }
-        sale.subtotal = Json(terms.total);
-        sale.totalAmount = Json(terms.total);
-        sale.totalCost = Json(0);
-        sale.profit = Json(0);
-        sale.amountPaid = Json(terms.amountPaid);
-        sale.customerName = textIn(payload, "customerName").value_or(kWalkIn);
-        sale.customerPhone = textIn(payload, "customerPhone").value_or(QString());
-        sale.customerEmail = textIn(payload, "customerEmail").value_or(QString());
-        sale.notes = textIn(payload, "notes").value_or(QString());
-        sale.paymentStatus = terms.status;
-        sale.paymentMethod = terms.method;
-        sale.createdAt = createdAt;
-        sale.isSynced = false;
-        sale.syncStatus = QStringLiteral("pending");
-        local = std::move(sale);
-
-        // The stored stock already holds the decrement; the loaded catalogue follows.
-        if (auto* catalogue = registry().maybeFind<SaleCatalogueHooks>()) {
-            std::vector<std::pair<QString, double>> sold;
-            for (const PayloadItem& item : items) sold.emplace_back(item.productId, item.quantity);
-            try {
-                catalogue->applySoldQuantities(sold);
-            } catch (...) {
-            }
-        }
+        QCoro::Task<Sale> write = writeOfflineSale(checkout, m_clock.now());
+        local = co_await write;
+        lowerLoadedStock(checkout.lines);
     } catch (...) {
         // After the transaction the sale is saved: nothing later undoes that.
         if (!local) {
+            const QString failedText =
+                QStringLiteral("Couldn't save the sale. Check your storage and try again.");
             friendlyError(std::current_exception(), failedText);
             errorToast(failedText);
         }
@@ -1124,13 +948,9 @@ QCoro::Task<std::optional<Sale>> SalesController::saveOfflineSale(Json payload, 
     if (!self) co_return local;
     // The history lists the sale at once, unsynced, and the summary counts it.
     reload();
-    if (auto* storage = registry().maybeFind<SecureStorageService>())
-        startDetached(storage->incrementCompletedTransactionsCount(), "sales counter:");
-    successToast(QStringLiteral("Sale saved on this phone. It will sync when you're back online."));
-    m_cartItems.clear();
-    ++m_cartRevision;
-    calculateTotal();
-    setProcessing(false);
+    countCompletedSale();
+    finishRecordedSale(
+        QStringLiteral("Sale saved on this phone. It will sync when you're back online."));
     co_return local;
 }
 

@@ -29,6 +29,7 @@
 #include "core/network/failure.h"
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
+#include "features/sales/models/checkout.h"
 #include "features/sales/models/sale_analytics.h"
 #include "features/sales/models/sale_item.h"
 #include "features/sales/models/sales_record.h"
@@ -137,13 +138,10 @@ public:
     [[nodiscard]] std::optional<Sale> checkDuplicateSale(const QString& customerName,
                                                          const std::vector<SaleItem>& lines,
                                                          double cartTotal) const;
-    // Records the checkout payload: the recorded Sale, or none (the user was told why).
-    QCoro::Task<std::optional<Sale>> createSale(Json payload);
+    // Records the checkout: the recorded Sale, or none (the user was told why). A blank
+    // operation id gets a new one, an unset time stamp the current time.
+    QCoro::Task<std::optional<Sale>> createSale(Checkout checkout);
     [[nodiscard]] bool isProcessingSale() const { return m_isProcessingSale; }
-
-    // The online body of a payload (also the local body); exposed for the tests of its
-    // exact form. total: the payload's total, else the cart total.
-    [[nodiscard]] Json saleBody(const Json& payload, const QString& createdAtText) const;
 
     // The network verdict that sends a sale offline: the transport's own flag (no
     // answer, or 502/503/504); words in a message never count.
@@ -174,8 +172,15 @@ private:
     QCoro::Task<int> loadSalesFromLocalDb(qint64 load, bool reset, bool advance = true);
     QCoro::Task<void> continueSalesFromLocalDb(qint64 load);
     QCoro::Task<std::vector<Sale>> getUnsyncedLocalSales();
-    QCoro::Task<std::optional<Sale>> saveOfflineSale(Json payload, QString operationId,
-                                                     qint64 sessionEpoch);
+    // The online attempt got no verdict: kept on this device under the same id.
+    QCoro::Task<std::optional<Sale>> saveAfterLostAttempt(Checkout checkout, Failure failure,
+                                                          qint64 sessionEpoch);
+    QCoro::Task<std::optional<Sale>> saveOfflineSale(Checkout checkout, qint64 sessionEpoch);
+    // The server refused the sale: nothing is recorded, the cart stays.
+    void refuseSale(const Failure& failure);
+    void countCompletedSale();
+    // The sale is recorded: the message, an empty cart, the busy flag down.
+    void finishRecordedSale(const QString& message);
     Sale saleFromLocal(const db::LocalSale& row, const std::vector<db::LocalSaleItem>& items) const;
     static Item itemFromLocal(const db::LocalSaleItem& row);
     QString cashierDisplayName(const db::LocalSale& row) const;
