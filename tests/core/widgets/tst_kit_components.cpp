@@ -481,7 +481,7 @@ private slots:
             QVERIFY(wholeInView(bar));
         } else {
             // The content, the gap of 16 and the buttons, padded 24.
-            QCOMPARE(qRound(dialogRect.height()), 24 + bodyHeight + 16 + 54 + 24);
+            QTRY_COMPARE(qRound(frame->height()), 24 + bodyHeight + 16 + 54 + 24);
             QVERIFY(!bar->property("thumbShown").toBool());
         }
         if (byKey) {

@@ -83,6 +83,11 @@ Popup {
                     if (item.hasOwnProperty("actions") && item.actions) {
                         const row = item.actions
                         row.parent = pinned
+                        // The layout it left may still place it once more: it stays put.
+                        const keep = function () { if (row.x !== 0) row.x = 0; if (row.y !== 0) row.y = 0 }
+                        row.xChanged.connect(keep)
+                        row.yChanged.connect(keep)
+                        keep()
                         row.width = Qt.binding(function () { return pinned.width })
                         row.height = Qt.binding(function () { return row.implicitHeight })
                         body.actions = row
