@@ -423,6 +423,78 @@ private slots:
         QTRY_COMPARE(m_root->property("answer").toInt(), 42);
     }
 
+    // A dialog's row of buttons (the content's `actions`) stays under the content on a
+    // short window: whole in view, as wide as the content and centred, with a scroll bar
+    // while the content above it scrolls. Keys it does not take reach the content.
+    void adaptiveDialogPinsItsActions_data() {
+        QTest::addColumn<int>("bodyHeight");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("taller than the window, clicked") << 900 << false;
+        QTest::newRow("taller than the window, Enter") << 900 << true;
+        QTest::newRow("short, clicked") << 100 << false;
+    }
+    void adaptiveDialogPinsItsActions() {
+        QFETCH(int, bodyHeight);
+        QFETCH(bool, byKey);
+        show(
+            "import QtQuick\nimport Pazuno.Design\nItem { id: page\n"
+            "  property var answer: 'none'\n"
+            "  property int bodyHeight: " + QByteArray::number(bodyHeight) + "\n"
+            "  Component { id: body; FocusScope { objectName: 'body'; property bool inDialog\n"
+            "    property var sheet; implicitWidth: 400; implicitHeight: column.implicitHeight\n"
+            "    readonly property Item actions: row\n"
+            "    Keys.onReturnPressed: sheet.finish('enter')\n"
+            "    Column { id: column; width: parent.width\n"
+            "      Rectangle { width: parent.width; height: page.bodyHeight; color: 'gray' }\n"
+            "      Row { id: row; objectName: 'actions'\n"
+            "        PazunoButton { objectName: 'done'; width: 120; label: 'Done'\n"
+            "                       onTapped: sheet.finish('done') } } } } }\n"
+            "  function open() { PazunoSheets.showPazunoAdaptiveSheet(page, body).then(function "
+            "(v) { answer = v }) }\n"
+            "}",
+            1024, 640);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QMetaObject::invokeMethod(m_root, "open");
+        QTRY_VERIFY(openPopup());
+        QQuickItem* frame = openPopup()->property("contentItem").value<QQuickItem*>()->parentItem();
+        const QRectF dialogRect = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        auto* done = find("done", openPopup());
+        auto* actions = find("actions", openPopup());
+        QVERIFY(done && actions);
+        QTRY_VERIFY(wholeInView(done));
+        QVERIFY(dialogRect.contains(done->mapRectToScene(QRectF(0, 0, done->width(), done->height()))));
+        // Under the content: the content's own width (400), centred in the dialog.
+        QCOMPARE(actions->width(), 400.0);
+        const QPointF actionsCentre = actions->mapToScene(QPointF(actions->width() / 2, 0));
+        QVERIFY(qAbs(actionsCentre.x() - dialogRect.center().x()) < 1);
+        auto* scroller = find("dialogScroller", openPopup());
+        QVERIFY(scroller);
+        QVERIFY(actions->mapToScene(QPointF(0, 0)).y() >=
+                scroller->mapToScene(QPointF(0, scroller->height())).y());
+        auto* bar = find("kitScrollBar", openPopup());
+        QVERIFY(bar);
+        if (bodyHeight > 640) {
+            // Held to the window, the dialog leaves 24 above and below it.
+            QCOMPARE(qRound(dialogRect.height()), 640 - 48);
+            QTRY_VERIFY(bar->property("thumbShown").toBool());
+            QVERIFY(wholeInView(bar));
+        } else {
+            // The content, the gap of 16 and the buttons, padded 24.
+            QTRY_COMPARE(qRound(frame->height()), 24 + bodyHeight + 16 + 54 + 24);
+            QVERIFY(!bar->property("thumbShown").toBool());
+        }
+        if (byKey) {
+            done->forceActiveFocus();
+            QTRY_VERIFY(done->hasActiveFocus());
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
+        } else {
+            clickWhereSettled(m_window.get(), done);
+        }
+        QTRY_COMPARE(m_root->property("answer").toString(),
+                     QString::fromLatin1(byKey ? "enter" : "done"));
+    }
+
     void phoneInputKeepsElevenDigits() {
         show("import QtQuick\nimport Pazuno.Design\nNigerianPhoneInput { width: 300 }", 719);
         QObject* input = m_root->property("input").value<QObject*>();

@@ -64,10 +64,10 @@ class TestDebtScreens : public QObject {
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
-    void showDebt(const QString& id, const QVariant& extra, int width) {
+    void showDebt(const QString& id, const QVariant& extra, int width, int height = 900) {
         const QVariantMap route{{QStringLiteral("params"), QVariantMap{{QStringLiteral("id"), id}}},
                                 {QStringLiteral("extra"), extra}};
-        show("DebtScreen {}", width, {{QStringLiteral("route"), route}});
+        show("DebtScreen {}", width, {{QStringLiteral("route"), route}}, height);
     }
     QList<QQuickItem*> items() const {
         QList<QQuickItem*> all;
@@ -463,6 +463,72 @@ private slots:
         QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(19999.5));
         QTRY_VERIFY(texts(find("debtDetailPlate")).contains("₦19,999.50"));
         QCOMPARE(rig->f.toastTitles().last(), QStringLiteral("Payment recorded."));
+    }
+
+    // At the window's smallest size (1024 by 640) the repayment dialog is whole: its
+    // fields scroll, with a scroll bar, and "Cancel" and "Save" stay in view inside it,
+    // where a click or the keyboard reaches them.
+    void theRepaymentDialogIsWholeAtTheSmallestWindow_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("Cancel clicked") << "cancelButton" << false;
+        QTest::newRow("Save clicked") << "saveButton" << false;
+        QTest::newRow("Save by Tab and Space") << "saveButton" << true;
+    }
+    void theRepaymentDialogIsWholeAtTheSmallestWindow() {
+        QFETCH(QString, button);
+        QFETCH(bool, byKeyboard);
+        const Json musa = debtOf(QStringLiteral("Alhaji Musa Danjuma"));
+        const QString id = idOf(musa);
+        const QString path = QStringLiteral("/debts/") + id + QStringLiteral("/transactions");
+        showDebt(id, toVariant(musa), 1024, 640);
+        QTRY_VERIFY(!detail()->isLoading());
+        QTRY_VERIFY(find(QStringLiteral("recordPaymentButton"))->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(find(QStringLiteral("amountField"))->property("input").value<QQuickItem*>()->hasActiveFocus());
+        type("5000");
+        QTRY_VERIFY(texts(find("balanceLine")).contains("₦24,400.00"));
+
+        QObject* popup = openModalPopup(m_window.get());
+        QVERIFY(popup);
+        QQuickItem* frame = popup->property("contentItem").value<QQuickItem*>()->parentItem();
+        const QRectF dialogRect = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        QVERIFY(QRectF(0, 0, 1024, 640).contains(dialogRect));
+        for (const char* name : {"cancelButton", "saveButton"}) {
+            QQuickItem* item = find(QString::fromLatin1(name));
+            QVERIFY(item);
+            QTRY_VERIFY2(wholeInView(item), name);
+            QVERIFY2(dialogRect.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))),
+                     name);
+        }
+        // Fields that do not all fit show the scroll bar beside them.
+        QQuickItem* scroller = nullptr;
+        for (QQuickItem* item : items())
+            if (item->objectName() == QLatin1String("dialogScroller") && frame->isAncestorOf(item))
+                scroller = item;
+        QVERIFY(scroller);
+        const bool overflows =
+            scroller->property("contentHeight").toReal() > scroller->height() + 0.5;
+        QQuickItem* bar = nullptr;
+        for (QQuickItem* item : items())
+            if (item->objectName() == QLatin1String("kitScrollBar") && frame->isAncestorOf(item))
+                bar = item;
+        QVERIFY(bar);
+        QTRY_COMPARE(bar->property("thumbShown").toBool(), overflows);
+
+        if (byKeyboard) {
+            for (int i = 0; i < 12 && !find(button)->hasActiveFocus(); ++i)
+                QTest::keyClick(m_window.get(), Qt::Key_Tab);
+            QVERIFY(find(button)->hasActiveFocus());
+            QVERIFY(wholeInView(find(button)));
+            QTest::keyClick(m_window.get(), Qt::Key_Space);
+        } else {
+            click(button);
+        }
+        QTRY_VERIFY(!shown("debtPaymentDialog"));
+        const bool saved = button == QLatin1String("saveButton");
+        QCOMPARE(rig->f.server->count("POST", path), saved ? 1 : 0);
+        QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(saved ? 24400 : 29400));
     }
 
     // One repayment per intent, whatever the keys, while the server has not answered yet:
