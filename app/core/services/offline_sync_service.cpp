@@ -720,8 +720,10 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
     }
 
     if (!run.touched.isEmpty()) {
-        if (auto* refresher = registry().maybeFind<ProductRefresher>())
-            refresher->refreshProductsAfterSync(run.touched);
+        if (auto* refresher = registry().maybeFind<ProductRefresher>()) {
+            for (const QString& productId : run.touched)
+                refresher->refreshProductAfterSync(productId);
+        }
     }
     try {
         auto purge = m_db->purgeSyncedQueueItems();

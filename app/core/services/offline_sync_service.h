@@ -51,8 +51,7 @@ class SyncLeaseManager;
 class ProductRefresher {
 public:
     virtual ~ProductRefresher() = default;
-    // Called once per run with the touched products in the run's order.
-    virtual void refreshProductsAfterSync(const QStringList& productIds) = 0;
+    virtual void refreshProductAfterSync(const QString& productId) = 0;
 };
 
 // Settings of the engine that tests replace.

@@ -174,14 +174,14 @@ Item {
                     objectName: "productList"
                     clip: true
                     spacing: 8
-                    model: screen.listState.rowModel
+                    model: screen.listState.rows
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: KitScrollBar {}
                     delegate: DesktopProductRow {
-                        required property var rowData
+                        required property var modelData
                         required property int index
                         width: view.width
-                        product: rowData
+                        product: modelData
                         canManage: screen.listState.isManagerOrAdmin
                         onOpen: screen.listState.openProduct(index)
                         onEdit: screen.listState.editProduct(index)

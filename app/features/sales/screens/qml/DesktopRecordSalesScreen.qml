@@ -242,13 +242,13 @@ FocusScope {
                     }
 
                     delegate: DesktopProductListRow {
-                        required property var rowData
+                        required property var modelData
                         required property int index
                         width: products.width
-                        product: rowData
-                        objectName: "productRow " + rowData.id
+                        product: modelData
+                        objectName: "productRow " + modelData.id
                         activeFocusOnTab: false
-                        onTapped: screen.openEditor(rowData.id, false)
+                        onTapped: screen.openEditor(modelData.id, false)
                         Keys.onUpPressed: products.focusRow(index - 1)
                         Keys.onDownPressed: products.focusRow(index + 1)
                     }

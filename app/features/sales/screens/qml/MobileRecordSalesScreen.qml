@@ -157,12 +157,12 @@ FocusScope {
                 id: cards
                 model: till.products
                 delegate: ProductCard {
-                    required property var rowData
+                    required property var modelData
                     required property int index
                     x: 16
                     width: column.width - 32
-                    product: rowData
-                    onTapped: screen.openCard(rowData, till.hasSearchQuery)
+                    product: modelData
+                    onTapped: screen.openCard(modelData, till.hasSearchQuery)
                     Keys.onDownPressed: {
                         if (index + 1 < cards.count) cards.itemAt(index + 1).forceActiveFocus()
                         else if (bar.visible) bar.focusViewCart()

@@ -281,12 +281,12 @@ FocusScope {
         }
 
         delegate: MobileSaleCard {
-            required property var rowData
+            required property var row
             required property int index
             objectName: "saleCard"
             x: 12
             width: view.width - 24
-            sale: rowData
+            sale: row
             onOpen: screen.historyState.openRow(index)
             onShare: screen.historyState.shareRow(index)
         }
