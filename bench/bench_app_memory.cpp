@@ -1,18 +1,21 @@
 // The whole application's memory with a large catalogue: the real bundle against the local
 // API seeded with extra products (100,000 by default). A person signs in with the keyboard
-// on a virtual X server; the catalogue downloads into the local table; then the inventory
-// tab opens and a search is typed into it (online, the inventory list asks the server; the
-// till's in-memory search index is not built on this path: bench_product_search measures
-// it, about 33 MiB at 100,000 products). The program's resident memory is reported at each stage: its current size, its
-// peak (VmHWM), and the current size split into anonymous memory (the program's own heap
-// and stacks) and mapped files (libraries, fonts; under xcb much of it is Mesa's software
-// GL).
+// on a virtual X server; the catalogue downloads into the local table; a search is typed
+// into the till (its first search builds the till's in-memory search index over the local
+// catalogue); then the inventory tab opens and a search is typed into it (online, the
+// inventory list asks the server). The program's resident memory is reported at each
+// stage: its current size, its peak (VmHWM), and the current size split into anonymous
+// memory (the program's own heap and stacks) and mapped files (libraries, fonts; under
+// xcb much of it is Mesa's software GL); a second line tells where it lies (see where()).
 //
 // With --platform offscreen (the default) the program is then ended and started again on
 // the same profile under Qt's offscreen platform: signed in, with the whole catalogue in
 // its local table, and without the X client and GL stack, which are not ours and weigh
-// about 100 MiB on their own. Keys cannot reach an offscreen program, so that run shows
-// the page the program opens on (the till). --platform xcb stops after the first run.
+// about 100 MiB on their own. It opens on the till, where the same search is typed through
+// a pipe that Qt's evdev keyboard input reads (see PipeKeyboard). Known gap: on this
+// machine the program opens the pipe but no key is seen to arrive (its memory does not
+// move after the search), so the offscreen figures are still without the till's index.
+// --platform xcb stops after the first run.
 //
 //   bench_app_memory [products] [--platform offscreen|xcb]
 #include <QCoreApplication>
@@ -20,6 +23,7 @@
 #include <QFile>
 #include <QThread>
 #include <cstdio>
+#include <map>
 
 #include "desktop_session.h"
 
@@ -40,11 +44,64 @@ double statusMiB(qint64 pid, const char* field) {
     return -1;
 }
 
+// Where the resident memory lies, from /proc/<pid>/smaps: the malloc heap and the other
+// anonymous mappings (thread arenas, stacks, the QML engine's own heap), and the mapped
+// files by kind: the GL stack (Mesa, LLVM, libGL/EGL/GLX, DRI), Qt's libraries, ours
+// (the bundle's libraries), fonts, the rest; shared memory (under xcb, the window's
+// images shared with the X server).
+QString where(qint64 pid) {
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly)) return QStringLiteral("(smaps unreadable)");
+    const auto kind = [](const QByteArray& path) -> const char* {
+        if (path.isEmpty()) return "anon";
+        if (path == "[heap]") return "heap";
+        if (path.startsWith('[')) return "anon";
+        if (path.contains("memfd:") || path.startsWith("/dev/shm") || path.contains("SYSV"))
+            return "shm";
+        for (const char* gl : {"/dri/", "libLLVM", "libgallium", "libGL", "libEGL", "libgbm",
+                               "libglapi", "libvulkan", "libdrm", "libxshmfence"})
+            if (path.contains(gl)) return "GL";
+        if (path.contains("libQt6")) return "Qt";
+        if (path.contains("/bundle/")) return "ours";
+        if (path.endsWith(".ttf") || path.endsWith(".otf") || path.endsWith(".ttc") ||
+            path.contains("/fonts/"))
+            return "fonts";
+        return "other files";
+    };
+    std::map<QByteArray, double> kib;
+    const char* current = "anon";
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        if (line.startsWith("Rss:")) {
+            kib[current] += line.mid(4).trimmed().split(' ').first().toDouble();
+        } else if (!line.contains(':') || line.indexOf('-') < line.indexOf(' ')) {
+            // A mapping's first line: address range, permissions, offset, device, inode, path.
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 5 && fields.first().contains('-'))
+                current = kind(fields.size() >= 6 ? fields.mid(5).join(' ') : QByteArray());
+        }
+    }
+    QString out;
+    for (const char* name : {"heap", "anon", "ours", "Qt", "GL", "fonts", "other files", "shm"})
+        out += QStringLiteral("%1 %2, ").arg(QLatin1String(name)).arg(kib[name] / 1024.0, 0, 'f', 1);
+    out.chop(2);
+    return out;
+}
+
 void report(const char* stage, qint64 pid, qint64 ms) {
     std::printf("%-46s %7.1f s  resident %6.1f MiB (anon %6.1f, files %6.1f)  peak %6.1f MiB\n",
                 stage, ms / 1000.0, statusMiB(pid, "VmRSS:"), statusMiB(pid, "RssAnon:"),
                 statusMiB(pid, "RssFile:") + statusMiB(pid, "RssShmem:"), statusMiB(pid, "VmHWM:"));
+    std::printf("%-46s   where (MiB): %s\n", "", qPrintable(where(pid)));
     std::fflush(stdout);
+}
+
+// The till's search: Ctrl+F, then a part of the generated products' names. The first
+// search builds the till's index over the local catalogue.
+bool searchTheTill(pazuno::test::e2e::Keys& keys) {
+    const bool typed = keys.press(QStringLiteral("ctrl+f")) && keys.type(QStringLiteral("item 04"));
+    QThread::msleep(5000);
+    return typed;
 }
 
 int fail(DesktopSession& session, const QString& what) {
@@ -122,8 +179,13 @@ int main(int argc, char** argv) {
     if (pages < expectedPages) return fail(session, QStringLiteral("the catalogue did not arrive"));
     report("catalogue downloaded into the local table", pid, clock.elapsed());
 
-    // The rail: Down from "/sales" to the inventory tab, Enter opens it, Tab into the
-    // page's search field; a search over the local catalogue.
+    if (!searchTheTill(session.keys())) return fail(session, QStringLiteral("typing failed"));
+    report("after a search in the till (index built)", pid, clock.elapsed());
+
+    // Escape empties the till's search, which lets go of the keyboard. The rail: Down from
+    // "/sales" to the inventory tab, Enter opens it, Tab into the page's search field; a
+    // search over the catalogue.
+    session.keyboard().press(QStringLiteral("Escape"));
     mark = session.app().mark();
     session.keyboard().press(QStringLiteral("Tab Tab Down Return"));
     if (!session.app().waitForRoute(QStringLiteral("/inventory"), 60000, mark))
@@ -149,5 +211,7 @@ int main(int argc, char** argv) {
     report("offscreen: till open", offscreenPid, clock.elapsed());
     QThread::msleep(10000);
     report("offscreen: 10 s later", offscreenPid, clock.elapsed());
+    if (!searchTheTill(session.keys())) return fail(session, QStringLiteral("typing failed"));
+    report("offscreen: after a search in the till", offscreenPid, clock.elapsed());
     return 0;
 }

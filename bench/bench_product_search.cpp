@@ -1,9 +1,12 @@
-// The till's ranked product search over 100,000 local products: the in-memory index
-// (what AppDatabase::searchProducts answers from once it is built) against the same
-// search in SQL (a scan of the table per keystroke). Each is timed through the database
-// worker, as a screen sees it. The counters: median_ms, the median of the per-query
-// times over a mix of typed queries; index_mib, the heap the index holds; rss_mib,
-// the process's resident memory with the table filled and the index built.
+// The till's ranked product search over 10,000, 100,000 and 300,000 local products: the
+// in-memory index (what AppDatabase::searchProducts answers from once it is built)
+// against the same search in SQL (a scan of the table per keystroke). Each is timed
+// through the database worker, as a screen sees it, rows read included. The counters:
+// median_ms, p90_ms and max_ms over the per-query times of a mix of typed queries (the
+// max is a query that matches nothing or one product: the whole catalogue is read);
+// build_ms, the index's first build from the table; index_mib, the heap the index
+// holds; rss_mib, the process's resident memory with the table filled and the index
+// built.
 
 #include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
@@ -26,8 +29,6 @@ using pazuno::bench::wait;
 
 namespace {
 
-constexpr int productCount = 100000;
-
 const std::array<const char*, 20> words = {"Rice",    "Beans",     "Garri",  "Semovita", "Palm oil",
                                            "Sugar",   "Salt",      "Milk",   "Tea",      "Coffee",
                                            "Noodles", "Spaghetti", "Tomato", "Pepper",   "Onion",
@@ -49,13 +50,14 @@ double residentMiB() {
 struct Catalogue {
     QTemporaryDir dir{QDir::currentPath() + QStringLiteral("/bench-search-XXXXXX")};
     std::unique_ptr<AppDatabase> db;
+    double buildMs = 0;
 
-    Catalogue() {
+    explicit Catalogue(int productCount) {
         db = std::make_unique<AppDatabase>(
             AppDatabase::Options{.directory = DatabaseDirectory{dir.path(), true}});
         for (int start = 0; start < productCount; start += 10000) {
             std::vector<ProductsCompanion> page;
-            for (int i = start; i < start + 10000; ++i) {
+            for (int i = start; i < std::min(productCount, start + 10000); ++i) {
                 page.push_back(ProductsCompanion{
                     .id = QStringLiteral("prod-%1").arg(i, 6, 10, QLatin1Char('0')),
                     .name = QStringLiteral("%1 %2g pack %3")
@@ -74,17 +76,33 @@ struct Catalogue {
             }
             wait(db->upsertProducts(page));
         }
+        const auto start = std::chrono::steady_clock::now();
         wait(db->buildProductSearchIndex());
+        buildMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                      .count();
     }
-    static Catalogue& get() {
-        static Catalogue catalogue;
-        return catalogue;
+    // One catalogue at a time, so the resident memory is that of one.
+    static Catalogue& get(int productCount) {
+        static std::unique_ptr<Catalogue> catalogue;
+        static int size = -1;
+        if (size != productCount) {
+            catalogue.reset();
+            catalogue = std::make_unique<Catalogue>(productCount);
+            size = productCount;
+        }
+        return *catalogue;
     }
 };
 
+double at(std::vector<double>& times, double share) {
+    const auto k = std::ptrdiff_t(double(times.size() - 1) * share);
+    std::nth_element(times.begin(), times.begin() + k, times.end());
+    return times[std::size_t(k)];
+}
+
 template <class Search>
 void measure(benchmark::State& state, Search search) {
-    auto& catalogue = Catalogue::get();
+    auto& catalogue = Catalogue::get(int(state.range(0)));
     std::vector<double> times;
     std::size_t rows = 0;
     for (auto _ : state) {
@@ -97,8 +115,10 @@ void measure(benchmark::State& state, Search search) {
         }
     }
     benchmark::DoNotOptimize(rows);
-    std::nth_element(times.begin(), times.begin() + std::ptrdiff_t(times.size() / 2), times.end());
-    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["median_ms"] = at(times, 0.5);
+    state.counters["p90_ms"] = at(times, 0.9);
+    state.counters["max_ms"] = at(times, 1.0);
+    state.counters["build_ms"] = catalogue.buildMs;
     state.counters["index_mib"] =
         double(wait(catalogue.db->productSearchIndexBytes())) / (1024.0 * 1024.0);
     state.counters["rss_mib"] = residentMiB();
@@ -115,11 +135,21 @@ void BM_SearchTable(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SearchIndex)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
-BENCHMARK(BM_SearchTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Both searches per catalogue size, so each size's catalogue is filled once.
+    for (const int products : {10000, 100000, 300000}) {
+        benchmark::RegisterBenchmark("BM_SearchIndex", BM_SearchIndex)
+            ->Arg(products)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(20);
+        benchmark::RegisterBenchmark("BM_SearchTable", BM_SearchTable)
+            ->Arg(products)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(3);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

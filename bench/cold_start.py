@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Cold start of the bundle beside a bare Qt Quick window of one label.
 
-Starts each program offscreen (QT_QPA_PLATFORM=offscreen) in a private HOME and
-XDG folders, measures the wall time from the start of the process to the line
-it prints once the awaited frame has been drawn, reads the peak resident memory
-of the process at that moment (VmHWM), then ends it with SIGTERM.
+Starts each program on the chosen platform (--platform xcb: on a virtual X
+server of its own, Xvfb, as a desktop shows it, with Mesa's software GL;
+offscreen: Qt's offscreen platform, no window system and no GL) in a private
+HOME and XDG folders and without a session bus, measures the wall time from the start of the process to
+the line it prints once the awaited frame has been drawn, reads the peak
+resident memory of the process at that moment (VmHWM), then ends it with
+SIGTERM. The two programs alternate run by run, so both meet the same load.
 
   bundle   pazuno to the first frame of the sign-in screen ("/auth/login"), the
            first page of a signed-out start. Every run starts on a fresh
@@ -12,11 +15,15 @@ of the process at that moment (VmHWM), then ends it with SIGTERM.
            machine.
   bare     build/bench/bench_bare_label_window to its first frame.
 
-The goal is at most 3x the bare window in time and in memory. Usage:
-  bench/cold_start.py [--build build] [--runs 5]
+The goal is at most 1.15x the bare window's time and 1.2x its peak memory under
+xcb. --where prints, for the last run of each, where its resident memory lay
+(the same kinds as bench_app_memory) and the mapped files the bundle holds
+beyond the bare window's. Usage:
+  bench/cold_start.py [--build build] [--runs 7] [--platform xcb|offscreen] [--where]
 """
 
 import argparse
+import collections
 import os
 import select
 import signal
@@ -37,8 +44,40 @@ def peak_rss_kib(pid):
     return 0
 
 
-def measure(command, env, wanted, timeout=60.0):
-    """Seconds to the wanted line, peak RSS in KiB."""
+def kind(path):
+    if not path or path.startswith("["):
+        return "heap" if path == "[heap]" else "anon"
+    if "memfd:" in path or path.startswith("/dev/shm") or "SYSV" in path:
+        return "shm"
+    if any(gl in path for gl in ("/dri/", "libLLVM", "libgallium", "libGL", "libEGL", "libgbm",
+                                 "libglapi", "libvulkan", "libdrm", "libxshmfence")):
+        return "GL"
+    if "libQt6" in path:
+        return "Qt"
+    if "/bundle/" in path:
+        return "ours"
+    if path.endswith((".ttf", ".otf", ".ttc")) or "/fonts/" in path:
+        return "fonts"
+    return "other files"
+
+
+def mapped_kib(pid):
+    """Resident KiB per mapping path (anonymous mappings under "")."""
+    rss = collections.Counter()
+    path = ""
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for line in smaps:
+            fields = line.split()
+            if fields and "-" in fields[0] and not fields[0].endswith(":"):
+                path = " ".join(fields[5:]) if len(fields) >= 6 else ""
+            elif line.startswith("Rss:"):
+                rss[path] += int(fields[1])
+    return rss
+
+
+def measure(command, env, wanted, timeout=60.0, where=None):
+    """Seconds to the wanted line, peak RSS in KiB. where: a dict to fill with the
+    process's resident KiB per mapping at that moment."""
     started = time.monotonic()
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, cwd="/")
@@ -55,7 +94,11 @@ def measure(command, env, wanted, timeout=60.0):
             chunk = os.read(process.stderr.fileno(), 65536)
             seen += chunk
             if wanted in seen.decode(errors="replace"):
-                return time.monotonic() - started, peak_rss_kib(process.pid)
+                seconds, peak = time.monotonic() - started, peak_rss_kib(process.pid)
+                if where is not None:
+                    where.clear()
+                    where.update(mapped_kib(process.pid))
+                return seconds, peak
     finally:
         if process.poll() is None:
             process.send_signal(signal.SIGTERM)
@@ -66,12 +109,36 @@ def measure(command, env, wanted, timeout=60.0):
                 process.wait()
 
 
-def private_env(root):
+def start_xvfb():
+    """A virtual X server on a display number it picks itself; (process, ":N")."""
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24",
+                               "-nolisten", "tcp"], pass_fds=(write,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read], [], [], 10)
+        chunk = os.read(read, 16) if ready else b""
+        if not chunk:
+            server.kill()
+            sys.exit("Xvfb did not start")
+        number += chunk
+    os.close(read)
+    return server, ":" + number.decode().strip()
+
+
+def private_env(root, platform, display):
     env = dict(os.environ)
     for name in ("DISPLAY", "WAYLAND_DISPLAY"):
         env.pop(name, None)
+    if display:
+        env["DISPLAY"] = display
+    # No session bus, for both: without this, the first D-Bus client under X would launch
+    # one (with the accessibility bus and the document portal) that outlives the run.
+    env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=" + os.path.join(root, "no-bus")
     env.update({
-        "QT_QPA_PLATFORM": "offscreen",
+        "QT_QPA_PLATFORM": platform,
         "HOME": os.path.join(root, "home"),
         "XDG_DATA_HOME": os.path.join(root, "data"),
         "XDG_CONFIG_HOME": os.path.join(root, "config"),
@@ -88,7 +155,9 @@ def private_env(root):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
-    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--platform", choices=("xcb", "offscreen"), default="xcb")
+    parser.add_argument("--where", action="store_true")
     args = parser.parse_args()
     bundle = os.path.abspath(os.path.join(args.build, "bundle", "pazuno"))
     bare = os.path.abspath(os.path.join(args.build, "bench", "bench_bare_label_window"))
@@ -96,31 +165,57 @@ def main():
         if not os.access(program, os.X_OK):
             sys.exit(f"{program} is missing: build the pazuno and bench_bare_label_window targets")
 
+    server, display = start_xvfb() if args.platform == "xcb" else (None, None)
     results = {"bare": [], "bundle": []}
-    for _ in range(args.runs):
-        with tempfile.TemporaryDirectory(prefix="pazuno-cold-start-") as root:
-            os.chmod(root, 0o700)
-            env = private_env(root)
-            seconds, rss = measure([bare], env, "first frame")
-            results["bare"].append((seconds, rss))
-            seconds, rss = measure([bundle], env, SIGN_IN)
-            results["bundle"].append((seconds, rss))
+    where = {"bare": {}, "bundle": {}}
+    try:
+        for _ in range(args.runs):
+            with tempfile.TemporaryDirectory(prefix="pazuno-cold-start-") as root:
+                os.chmod(root, 0o700)
+                env = private_env(root, args.platform, display)
+                seconds, rss = measure([bare], env, "first frame", where=where["bare"])
+                results["bare"].append((seconds, rss))
+                seconds, rss = measure([bundle], env, SIGN_IN, where=where["bundle"])
+                results["bundle"].append((seconds, rss))
+    finally:
+        if server:
+            server.terminate()
+            server.wait()
 
     def summary(runs):
         times = [t for t, _ in runs]
-        return statistics.median(times), min(times), max(times), max(r for _, r in runs)
+        peaks = [r for _, r in runs]
+        return (statistics.median(times), min(times), max(times), statistics.median(peaks),
+                max(peaks))
 
-    bare_t, bare_min, bare_max, bare_rss = summary(results["bare"])
-    app_t, app_min, app_max, app_rss = summary(results["bundle"])
-    print(f"runs: {args.runs} each, offscreen")
+    bare_t, bare_min, bare_max, bare_rss, bare_top = summary(results["bare"])
+    app_t, app_min, app_max, app_rss, app_top = summary(results["bundle"])
+    print(f"runs: {args.runs} each, {args.platform}")
     print(f"bare label window  first frame     median {bare_t*1000:7.0f} ms "
-          f"(min {bare_min*1000:.0f}, max {bare_max*1000:.0f})  peak RSS {bare_rss/1024:6.1f} MiB")
+          f"(min {bare_min*1000:.0f}, max {bare_max*1000:.0f})  "
+          f"peak RSS median {bare_rss/1024:6.1f} MiB (max {bare_top/1024:.1f})")
     print(f"pazuno             sign-in screen  median {app_t*1000:7.0f} ms "
-          f"(min {app_min*1000:.0f}, max {app_max*1000:.0f})  peak RSS {app_rss/1024:6.1f} MiB")
-    time_ratio = app_t / bare_t
-    memory_ratio = app_rss / bare_rss
-    print(f"ratio to the bare window: time {time_ratio:.2f}x, memory {memory_ratio:.2f}x "
-          f"(goal: at most 3x each)")
+          f"(min {app_min*1000:.0f}, max {app_max*1000:.0f})  "
+          f"peak RSS median {app_rss/1024:6.1f} MiB (max {app_top/1024:.1f})")
+    # Run by run, each pair under the same load; the median of those ratios.
+    time_ratio = statistics.median(a[0] / b[0] for a, b in zip(results["bundle"], results["bare"]))
+    memory_ratio = statistics.median(a[1] / b[1]
+                                     for a, b in zip(results["bundle"], results["bare"]))
+    print(f"ratio to the bare window (median of the pairs): time {time_ratio:.2f}x, "
+          f"memory {memory_ratio:.2f}x (goal under xcb: at most 1.15x and 1.2x)")
+    if args.where:
+        for name in ("bare", "bundle"):
+            kinds = collections.Counter()
+            for path, kib in where[name].items():
+                kinds[kind(path)] += kib
+            print(f"{name} resident by kind (MiB): " + ", ".join(
+                f"{k} {v/1024:.1f}" for k, v in kinds.most_common()))
+        extra = collections.Counter({path: kib - where["bare"].get(path, 0)
+                                     for path, kib in where["bundle"].items()})
+        print("the bundle's resident memory beyond the bare window's, largest first (MiB):")
+        for path, kib in extra.most_common(40):
+            if kib >= 256:
+                print(f"  {kib/1024:6.1f}  {path or '(anonymous)'}")
     return 0
 
 

@@ -21,3 +21,22 @@ function(pazuno_add_test name)
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=Africa/Lagos;QT_LOGGING_RULES=qt.qpa.*=false;PAZUNO_TEST_ISOLATE=1;PAZUNO_REDUCE_MOTION=1;QTEST_DISABLE_STACK_DUMP=1")
 endfunction()
+
+# pazuno_add_opengl_test(<name>)
+#
+# Runs the test <name> a second time, as <name>_opengl, where Qt Quick's scene graph has a
+# graphics backend: under xcb on a virtual X server started by xvfb-run (OpenGL through
+# Mesa's llvmpipe), where the offscreen platform draws with Qt's software backend. Left
+# out where xvfb-run is not installed.
+find_program(PAZUNO_XVFB_RUN xvfb-run)
+function(pazuno_add_opengl_test name)
+    if(NOT PAZUNO_XVFB_RUN)
+        return()
+    endif()
+    get_test_property(${name} TIMEOUT timeout)
+    add_test(NAME ${name}_opengl
+        COMMAND ${PAZUNO_XVFB_RUN} -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name}_opengl PROPERTIES
+        TIMEOUT ${timeout}
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;TZ=Africa/Lagos;QT_LOGGING_RULES=qt.qpa.*=false;PAZUNO_TEST_ISOLATE=1;PAZUNO_REDUCE_MOTION=1;QTEST_DISABLE_STACK_DUMP=1")
+endfunction()

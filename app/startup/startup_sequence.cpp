@@ -14,6 +14,7 @@
 #include "core/plugins/local_auth_client.h"
 #include "core/plugins/secure_storage_client.h"
 #include "core/routing/app_router.h"
+#include "core/routing/app_routes.h"
 #include "core/routing/main_app_slots.h"
 #include "core/routing/route_bindings.h"
 #include "core/routing/session_guard_state.h"
@@ -44,6 +45,8 @@
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/remote_images.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "core/sync/sync_result_notifier.h"
+#include "core/widgets/sync_indicators.h"
 #include "core/widgets/sync_wiring.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -55,7 +58,9 @@
 #include "features/auth/utils/dialog_session_prompter.h"
 #include "features/help/repo/tutorial_repository.h"
 #include "features/help/services/tutorial_service.h"
+#include "features/inventory/controllers/adjust_stock_controller.h"
 #include "features/inventory/controllers/inventory_controller.h"
+#include "features/inventory/controllers/product_form_controller.h"
 #include "features/inventory/repo/server_catalogue_products.h"
 #include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
@@ -169,6 +174,21 @@ void reportRouteChanges(AppRouter& router) {
     };
     QObject::connect(&router, &AppRouter::changed, &router, report);
     report();
+}
+
+// The sync notices and indicators lead to the sync issues on the application's router:
+// the warning toast's tap, the dialog's "View Issues", the offline banner's "Review" and the
+// status sheet's "Review sync issues" push the route; the notices offer none of that while
+// the sync issues are what the router shows.
+void leadSyncIndicatorsToTheRouter(AppRouter& router) {
+    const QString issues = QString::fromLatin1(AppRoutes::syncIssues);
+    const auto showingIssues = [&router, issues] {
+        return router.currentName() == issues || diagnosticLocation(router.location()) == issues;
+    };
+    SyncIndicatorSources::instance().openSyncIssues = [&router, issues, showingIssues] {
+        if (!showingIssues()) router.pushNamed(issues);
+    };
+    SyncResultNotifier::setSyncIssuesScreenTest(showingIssues);
 }
 
 }  // namespace
@@ -443,6 +463,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // refresh reaches it while it exists.
     inventory::InventoryBinding::dependencies();
     inventory::InventoryController::registerProductRefresher();
+    // The product form and the adjust-stock form belong to a session too.
+    inventory::ProductFormController::registerDisposer();
+    inventory::AdjustStockController::registerDisposer();
 
     // Its set-up is bounded; the fetch runs on in the background.
     RemoteConfigService::Options remoteConfigOptions;
@@ -536,6 +559,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
                                       {.permanent = true});
     m_screenTracker = ScreenTracker::attach(router);
     reportRouteChanges(router);
+    leadSyncIndicatorsToTheRouter(router);
     if (const auto& info = appPackageInfo()) MainAppSlots::instance().setVersion(info->version);
 
     // The sales controllers: registered now, each built at its first lookup and again

@@ -22,6 +22,9 @@ pazuno_add_test(tst_e2e_signin TIMEOUT 240
 pazuno_add_test(tst_e2e_sale TIMEOUT 240
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_sale.cpp
     LIBS pazuno_e2e_support Qt6::Network)
+pazuno_add_test(tst_e2e_sync_issues TIMEOUT 240
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_sync_issues.cpp
+    LIBS pazuno_e2e_support Qt6::Network)
 pazuno_add_test(tst_e2e_inventory TIMEOUT 240
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_inventory.cpp
     LIBS pazuno_e2e_support)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -24,6 +25,7 @@
 #include "core/network/api_client.h"
 #include "core/notifications/notification_services.h"
 #include "core/routing/app_router.h"
+#include "core/routing/app_routes.h"
 #include "core/services/amount_visibility_service.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_lock_service.h"
@@ -47,12 +49,17 @@
 #include "startup/qml_modules.h"
 #include "startup/startup_sequence.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/theme/app_theme.h"
+#include "core/sync/sync_result_notifier.h"
 #include "core/theme/pazuno_colors.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/storage_unavailable_app.h"
+#include "core/widgets/sync_indicators.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/inventory/controllers/adjust_stock_controller.h"
+#include "features/inventory/controllers/product_form_controller.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/auth/utils/contact_verification.h"
 #include "features/auth/utils/dialog_session_prompter.h"
@@ -206,6 +213,10 @@ private slots:
         QCOMPARE(AppConfig::fromEnvironment(Environment::prod).baseUrl,
                  h.server.baseUrl().toString());
         QCOMPARE(registry().find<ApiClient>().config().baseUrl, h.server.baseUrl().toString());
+        // Its answers are bounded in size and its requests in time, as the settings say.
+        const HttpClientOptions& rest = registry().find<ApiClient>().httpClient().options();
+        QCOMPARE(rest.maxResponseBytes, qint64(32) * 1024 * 1024);
+        QCOMPARE(rest.deadline, std::chrono::milliseconds(120'000));
         QVERIFY(NetworkService::to().isOnline());
 
         // The notification handlers are a flag, not a registry entry; their set-up runs
@@ -360,7 +371,17 @@ private slots:
         QCOMPARE(h.view.text(QStringLiteral("title")), title);
         QVERIFY(h.view.text(QStringLiteral("explanation"))
                     .startsWith(QStringLiteral("The app keeps your business data on this device")));
-        QVERIFY(h.view.root->findChild<QObject*>(QStringLiteral("storageIcon")));
+        QObject* icon = h.view.root->findChild<QObject*>(QStringLiteral("storageIcon"));
+        QVERIFY(icon);
+        // The application's outlined icon and its fonts, never the system's fallback font.
+        QVERIFY2(QByteArray(icon->metaObject()->className()).startsWith("PazunoIcon"),
+                 icon->metaObject()->className());
+        const auto familyOf = [&](const char* name) {
+            return h.view.root->findChild<QObject*>(QString::fromLatin1(name))
+                ->property("font").value<QFont>().family();
+        };
+        QCOMPARE(familyOf("title"), font_family::heading);
+        QCOMPARE(familyOf("explanation"), font_family::body);
         // In the light theme's colours, whatever the theme mode.
         const PazunoColors& light = PazunoColors::light();
         QCOMPARE(h.view.root->property("color").value<QColor>(), light.background);
@@ -433,6 +454,101 @@ private slots:
         QCOMPARE(CrashlyticsService::pendingEarlyErrors(), 0);
         const QString log = h.log();
         QCOMPARE(log.count(QStringLiteral("[FATAL] QML error in ") + url.toString()), reported);
+    }
+
+    // What start-up joins for the running program, signed in through the local API: the
+    // sync indicators and notices lead to the sync issues on the router (and a notice shown
+    // there offers no way back to them); a write to the offline queue moves the engine's
+    // counts without a run; sign-out deletes the product form and the adjust-stock form.
+    void theProgramJoinsItsPieces() {
+        auto& h = *m_harness;
+        test::LocalApi api(h.server);
+        const QString password = QStringLiteral("Counter-Demo-7");
+        test::seedDemoShop(api, password);
+        QCOMPARE(h.run(), Outcome::application);
+        auto& auth = registry().find<AuthController>();
+        QVERIFY(test::await(auth.login(QStringLiteral("admin@demo.pazuno.test"), password))
+                    .isSuccess());
+        auto& router = AppRouter::router();
+        // The router lives for the process: whatever happens here, it leaves on sign-in.
+        const auto backToSignIn =
+            qScopeGuard([&router] { router.go(QString::fromLatin1(AppRouter::initialLocation)); });
+        router.go(QStringLiteral("/sales"));
+        QCOMPARE(router.location(), QStringLiteral("/sales"));
+
+        // The notices: a manual run that leaves a row to review offers "View Issues" away
+        // from the sync issues, and only "OK" on them; an automatic one's warning toast
+        // opens them with a tap only away from them.
+        struct Shown final : SyncNoticePresenter {
+            [[nodiscard]] bool hasScreen() const override { return true; }
+            void show(const SyncNotice& notice) override { notices << notice; }
+            QList<SyncNotice> notices;
+        } shown;
+        SyncResultNotifier::setPresenter(&shown);
+        const auto restorePresenter =
+            qScopeGuard([] { SyncResultNotifier::setPresenter(nullptr); });
+        SyncRunResult review;
+        review.conflicts = 1;
+        review.needsReview = 1;
+        review.message = QStringLiteral("1 operation hit a conflict.");
+        SyncResultNotifier::onRunCompleted(review, SyncTrigger::manual);
+        SyncResultNotifier::onRunCompleted(review, SyncTrigger::automatic);
+        QCOMPARE(shown.notices.size(), 2);
+        QCOMPARE(shown.notices[0].confirmLabel, QStringLiteral("View Issues"));
+        QVERIFY(shown.notices[0].confirmOpensIssues);
+        QVERIFY(shown.notices[1].tapOpensIssues);
+        // "View Issues", the toast's tap, the banner's "Review" and the sheet's "Review sync
+        // issues" all end here: the route pushed on the router, once.
+        SyncIndicatorSources::instance().openSyncIssues();
+        QCOMPARE(router.currentName(), QString::fromLatin1(AppRoutes::syncIssues));
+        QVERIFY(router.canPop());
+        SyncIndicatorSources::instance().openSyncIssues();
+        router.pop();
+        QCOMPARE(router.location(), QStringLiteral("/sales"));
+        router.push(QString::fromLatin1(AppRoutes::syncIssues));
+        SyncResultNotifier::onRunCompleted(review, SyncTrigger::manual);
+        SyncResultNotifier::onRunCompleted(review, SyncTrigger::automatic);
+        QCOMPARE(shown.notices.size(), 4);
+        QCOMPARE(shown.notices[2].confirmLabel, QStringLiteral("OK"));
+        QVERIFY(!shown.notices[2].confirmOpensIssues);
+        QVERIFY(!shown.notices[3].tapOpensIssues);
+
+        // The counts follow the queue: an offline sale written to the database shows as
+        // waiting at once, and nothing is sent for it.
+        auto& engine = registry().find<OfflineSyncService>();
+        QTRY_VERIFY(!engine.isSyncing());
+        QTest::qWait(50);
+        const int batches = h.server.count("POST", QStringLiteral("/sync/batch"));
+        const int pending = engine.pendingCount();
+        db::SalesCompanion sale;
+        sale.id = QStringLiteral("kept-1");
+        sale.receiptNumber = QStringLiteral("REC-1");
+        sale.totalAmount = 500.0;
+        sale.amountPaid = 500.0;
+        sale.paymentMethod = QStringLiteral("cash");
+        sale.paymentStatus = QStringLiteral("paid");
+        sale.createdAt = h.clock.now();
+        sale.synced = false;
+        db::SyncQueueCompanion entry;
+        entry.id = QStringLiteral("q-kept-1");
+        entry.operationId = QStringLiteral("kept-1");
+        entry.type = QStringLiteral("sale.create");
+        entry.clientTimestamp = h.clock.now();
+        entry.payloadJson = QStringLiteral("{}");
+        entry.syncStatus = QStringLiteral("pending");
+        test::await(registry().find<db::AppDatabase>().recordSaleTransaction(
+            std::move(sale), {}, std::nullopt, std::move(entry)));
+        QTRY_COMPARE(engine.pendingCount(), pending + 1);
+        QTest::qWait(50);
+        QVERIFY(!engine.isSyncing());
+        QCOMPARE(h.server.count("POST", QStringLiteral("/sync/batch")), batches);
+
+        // Sign-out deletes the forms of the session with the other feature controllers.
+        inventory::ProductFormController::ensureRegistered();
+        inventory::AdjustStockController::ensureRegistered();
+        test::await(auth.logout(false));
+        QVERIFY(!registry().isRegistered<inventory::ProductFormController>());
+        QVERIFY(!registry().isRegistered<inventory::AdjustStockController>());
     }
 
     // A new user's first run, as it looks on screen: the application root in a window,

@@ -179,6 +179,10 @@ protected:
 
         QPointer<QTcpSocket> sock(socket);
         if (auto fault = takeFault(rec)) {
+            if (fault->stream.bytes > 0) {
+                startStream(socket, fault->stream);
+                return true;
+            }
             if (fault->afterRoute && (fault->drop || fault->hang)) answer(rec);
             if (fault->drop) {
                 QTimer::singleShot(0, socket, [sock] {
@@ -231,7 +235,85 @@ public:
         socket->write(out);
     }
 
+    qint64 streamed = 0;
+    int openStreams = 0;
+
 private:
+    // Writes a streamed answer (see Fault::Stream) and counts what the connection took.
+    void startStream(QTcpSocket* socket, const Fault::Stream& stream) {
+        static const QByteArray prefix = R"({"data":")";
+        static const QByteArray suffix = R"("})";
+        const qint64 total = std::max<qint64>(stream.bytes, prefix.size() + suffix.size());
+        const qint64 chunk = std::max(1, stream.chunk);
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+        head += stream.lengthAnnounced
+                    ? "Content-Length: " + QByteArray::number(total) + "\r\n\r\n"
+                    : QByteArray("Transfer-Encoding: chunked\r\n\r\n");
+        // Byte i of the body: the prefix, x's, the suffix.
+        const auto bodyPart = [total](qint64 from, qint64 n) {
+            QByteArray out(n, 'x');
+            for (qint64 i = 0; i < n; ++i) {
+                const qint64 at = from + i;
+                if (at < prefix.size())
+                    out[i] = prefix[at];
+                else if (at >= total - suffix.size())
+                    out[i] = suffix[at - (total - suffix.size())];
+            }
+            return out;
+        };
+        struct State {
+            qint64 sent = 0;  // body bytes written to the socket
+            bool ended = false;
+        };
+        auto state = std::make_shared<State>();
+        QPointer<QTcpSocket> sock(socket);
+        ++openStreams;
+        const auto end = [this, state] {
+            if (state->ended) return;
+            state->ended = true;
+            --openStreams;
+        };
+        // One chunk; false once the stream is over (body out or client gone).
+        const auto writeChunk = [=, lengthAnnounced = stream.lengthAnnounced] {
+            if (state->ended) return false;
+            if (!sock || sock->state() != QAbstractSocket::ConnectedState) {
+                end();
+                return false;
+            }
+            const qint64 n = std::min(chunk, total - state->sent);
+            QByteArray out = bodyPart(state->sent, n);
+            if (!lengthAnnounced) out = QByteArray::number(n, 16) + "\r\n" + out + "\r\n";
+            state->sent += n;
+            if (state->sent >= total && !lengthAnnounced) out += "0\r\n\r\n";
+            sock->write(out);
+            if (state->sent >= total) {
+                end();
+                return false;
+            }
+            return true;
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket,
+                         [this](qint64 n) { streamed += n; });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, end);
+        QObject::connect(socket, &QObject::destroyed, this, end);
+        socket->write(head);
+        if (stream.everyMs > 0) {
+            auto* timer = new QTimer(socket);
+            QObject::connect(timer, &QTimer::timeout, socket, [timer, writeChunk] {
+                if (!writeChunk()) timer->stop();
+            });
+            timer->start(stream.everyMs);
+            return;
+        }
+        // As fast as the connection takes it: a little ahead of what it has accepted.
+        const auto pump = [sock, writeChunk, chunk] {
+            while (sock && sock->bytesToWrite() < 4 * chunk)
+                if (!writeChunk()) return;
+        };
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+        pump();
+    }
+
     std::optional<Fault> takeFault(const RecordedRequest& rec) {
         for (qsizetype i = 0; i < faults.size(); ++i) {
             auto& [path, fault] = faults[i];
@@ -384,6 +466,10 @@ bool FakeApiServer::waitForRequests(int n, int timeoutMs) {
     }
     return m_server->log.size() >= n;
 }
+
+qint64 FakeApiServer::streamedBytes() const { return m_server->streamed; }
+
+bool FakeApiServer::streamsEnded() const { return m_server->openStreams == 0; }
 
 void FakeApiServer::releaseHeld(int status, const QByteArray& body) {
     const auto held = std::exchange(m_server->held, {});

@@ -61,6 +61,18 @@ struct Fault {
     bool afterRoute = false;
     int times = -1;     // how many requests it applies to; -1 = until cleared
     QByteArray method;  // empty = every method
+    // With bytes set: a 200 answer streamed in place of the route's, its body the JSON
+    // object {"data":"xx…x"} of that many bytes, written `chunk` bytes at a time, one chunk
+    // every `everyMs` (0: as fast as the connection takes them), its length announced in a
+    // Content-Length header or (lengthAnnounced false) sent chunked. The stream stops when
+    // the whole body is out or the client goes away.
+    struct Stream {
+        qint64 bytes = 0;
+        int chunk = 64 * 1024;
+        int everyMs = 0;
+        bool lengthAnnounced = true;
+    };
+    Stream stream;
 };
 
 class FakeApiServer : public QObject {
@@ -113,6 +125,12 @@ public:
     void suspend();
     bool resume();
     [[nodiscard]] bool isSuspended() const { return m_suspendedPort != 0; }
+
+    // The bytes streamed answers have handed to their connections so far (headers
+    // included): what a client that stops reading early let through.
+    [[nodiscard]] qint64 streamedBytes() const;
+    // Whether no streamed answer is still being written.
+    [[nodiscard]] bool streamsEnded() const;
 
     // Answers every request held by a hang fault with status (and body).
     void releaseHeld(int status = 200, const QByteArray& body = "{}");

@@ -514,11 +514,16 @@ private slots:
         const Json all = ok(call("GET", "/sales?limit=100", {}, token))["data"];
         QCOMPARE(all["total"], Json(6));
         QString previous = QStringLiteral("9999");
+        QSet<QString> prefixes;
         for (const Json& sale : all["items"]) {
             const QString at = QString::fromStdString(sale["createdAt"]);
             QVERIFY2(at <= previous, "newest first");
             previous = at;
+            // A receipt shows the first six characters of the id: ids share no prefix,
+            // not even of five characters.
+            prefixes << QString::fromStdString(sale["id"]).left(5).toUpper();
         }
+        QCOMPARE(prefixes.size(), 6);
         // Dates are the shop's calendar days; the demo's sales go back 50 hours.
         const QString today = now.toLocalTime().date().toString(Qt::ISODate);
         const Json todays =

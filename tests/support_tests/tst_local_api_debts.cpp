@@ -43,6 +43,18 @@ class TestLocalApiDebts : public QObject {
         return {};
     }
 
+    // The verdict on one "debt.recordPayment" sent in a sync batch under an offline session.
+    Json repaymentInBatch(const QString& token, const char* operationId, const Json& payload) {
+        const QString offline = QString::fromStdString(
+            ok(call("POST", "/auth/offline-session", {}, token))["data"]["offlineToken"]);
+        const Json operation{
+            {"operationId", operationId}, {"type", "debt.recordPayment"}, {"payload", payload}};
+        return ok(call("POST", "/sync/batch",
+                       json::dumpBytes(Json{{"offlineToken", offline.toStdString()},
+                                            {"operations", Json::array({operation})}}),
+                       token))["data"]["results"][0];
+    }
+
 private slots:
     void init() {
         local = std::make_unique<DemoShopOverHttp>(kPassword, [this] { return now; });
@@ -143,19 +155,58 @@ private slots:
         QCOMPARE(call("POST", "/debts/" + other + "/transactions", body, token, "pay-1").status, 409);
         QCOMPARE((*api->debt(other))["outstandingAmount"], Json(12100));
         // The batch knows the key too: the queued copy is a duplicate.
-        const QString offline = QString::fromStdString(
-            ok(call("POST", "/auth/offline-session", {}, token))["data"]["offlineToken"]);
         Json payload = json::parse(body);
         payload["debtId"] = id.toStdString();
-        const Json verdict = ok(call("POST", "/sync/batch",
-                                     json::dumpBytes(Json{{"offlineToken", offline.toStdString()},
-                                                          {"operations", Json::array({Json{
-                                                               {"operationId", "pay-1"},
-                                                               {"type", "debt.recordPayment"},
-                                                               {"payload", payload}}})}}),
-                                     token))["data"]["results"][0];
-        QCOMPARE(verdict["status"], Json("duplicate"));
+        QCOMPARE(repaymentInBatch(token, "pay-1", payload)["status"], Json("duplicate"));
         QCOMPARE((*api->debt(id))["outstandingAmount"], Json(29000));
+    }
+
+    // A repayment settles the credit sale behind the debt as the sale's own record: what was
+    // paid at the till plus the repayment, the balance left and the status that gives;
+    // online and from the batch alike, and read through the debt and the sale itself.
+    void aRepaymentSettlesTheSaleThatMadeTheDebt_data() {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<double>("repaid");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<double>("balance");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("online, part") << false << 1300.0 << 11300.0 << 10000.0 << "partial";
+        QTest::newRow("online, the rest") << false << 11300.0 << 21300.0 << 0.0 << "paid";
+        QTest::newRow("batch, part") << true << 4800.0 << 14800.0 << 6500.0 << "partial";
+        QTest::newRow("batch, overpaid") << true << 12000.0 << 21300.0 << 0.0 << "paid";
+    }
+    void aRepaymentSettlesTheSaleThatMadeTheDebt() {
+        QFETCH(bool, batch);
+        QFETCH(double, repaid);
+        QFETCH(double, paid);
+        QFETCH(double, balance);
+        QFETCH(QString, status);
+        const QString token = signIn(kManager);
+        const QString id = debtOf(QStringLiteral("Mrs. Ngozi Eze"));
+        Json body{{"type", "payment"},
+                  {"amount", repaid},
+                  {"paymentMethod", "cash"},
+                  {"allowOverpayment", true}};
+        if (batch) {
+            body["debtId"] = id.toStdString();
+            QCOMPARE(repaymentInBatch(token, "pay-9", body)["status"], Json("applied"));
+        } else {
+            QCOMPARE(call("POST", "/debts/" + id + "/transactions", json::dumpBytes(body), token,
+                          "pay-9")
+                         .status,
+                     201);
+        }
+        const Debt debt = Debt::fromJson(ok(call("GET", "/debts/" + id, {}, token))["data"]);
+        QCOMPARE(debt.linkedSales.size(), std::size_t(1));
+        const DebtSaleRecord& linked = debt.linkedSales.front();
+        QCOMPARE(linked.amountPaid, paid);
+        QCOMPARE(linked.outstandingAmount, balance);
+        QCOMPARE(linked.paymentStatus, status);
+        const Json sale = ok(call("GET", "/sales/" + linked.saleId, {}, token))["data"];
+        QCOMPARE(sale["amountPaid"].get<double>(), paid);
+        QCOMPARE(sale["outstandingBalance"].get<double>(), balance);
+        QCOMPARE(sale["paymentStatus"], Json(status.toStdString()));
+        QCOMPARE(sale["totalAmount"], Json(21300));
     }
 
     void onlyManagersDelete() {

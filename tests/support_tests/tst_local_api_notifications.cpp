@@ -26,6 +26,7 @@ class TestLocalApiNotifications : public QObject {
     std::unique_ptr<FakeApiServer> server;
     std::unique_ptr<LocalApi> api;
     std::unique_ptr<QNetworkAccessManager> nam;
+    DemoShop shop;
     QDateTime now = QDateTime(QDate(2026, 3, 2), QTime(10, 0), Qt::UTC);
 
     RawReply call(const QByteArray& method, const QString& path, const QString& token,
@@ -67,7 +68,7 @@ private slots:
         options.now = [this] { return now; };
         options.passwordIterations = 1000;
         api = std::make_unique<LocalApi>(*server, options);
-        seedDemoShop(*api, kPassword);
+        shop = seedDemoShop(*api, kPassword);
         nam = std::make_unique<QNetworkAccessManager>();
     }
     void cleanup() {
@@ -99,6 +100,35 @@ private slots:
         QCOMPARE(unread(t), qint64(5));
         QCOMPARE(everything(t, QStringLiteral("&isRead=false")).size(), std::size_t(5));
         QCOMPARE(everything(t, QStringLiteral("&isRead=true")).size(), std::size_t(19));
+    }
+
+    // The inbox speaks of the shop the user sees: a sale it names is one of the shop's own
+    // (its total in the sentence), and so are the customers who paid or owe.
+    void theInboxNamesTheShopsOwnSalesAndCustomers() {
+        const QString t = token(kAdmin);
+        QSet<QString> customers;
+        for (const Json& d : api->debts(shop.businessId))
+            customers << QString::fromStdString(d["customerName"]);
+        int sales = 0;
+        int people = 0;
+        for (const Json& n : everything(t)) {
+            const Json& data = n["data"];
+            if (data.contains("saleId")) {
+                ++sales;
+                const RawReply sale = call(
+                    "GET", QStringLiteral("/sales/") + QString::fromStdString(data["saleId"]), t);
+                QCOMPARE(sale.status, 200);
+                QCOMPARE(sale.json()["data"]["totalAmount"], data["amount"]);
+            }
+            if (data.contains("customerName")) {
+                ++people;
+                const QString name = QString::fromStdString(data["customerName"]);
+                QVERIFY2(customers.contains(name), qPrintable(name));
+                QVERIFY2(QString::fromStdString(n["body"]).startsWith(name), qPrintable(name));
+            }
+        }
+        QCOMPARE(sales, 6);  // every sale of the demo shop, once
+        QVERIFY(people >= 3);
     }
 
     void readMarksAreTheUsersOwn() {

@@ -20,9 +20,17 @@ struct AppConfig {
     std::chrono::milliseconds connectTimeout = defaultTimeout;
     std::chrono::milliseconds receiveTimeout = defaultTimeout;
     std::chrono::milliseconds sendTimeout = defaultTimeout;
+    // The most bytes an answer's body may have, and the longest a whole request may take
+    // (the settings PAZUNO_MAX_RESPONSE_MIB and PAZUNO_REQUEST_DEADLINE_SECONDS).
+    qint64 maxResponseBytes = defaultMaxResponseBytes;
+    std::chrono::milliseconds requestDeadline = defaultRequestDeadline;
+
+    static constexpr qint64 defaultMaxResponseBytes = 32LL * 1024 * 1024;
+    static constexpr std::chrono::milliseconds defaultRequestDeadline{120'000};
 
     // Production reads the production API base URL setting; both other targets read the
-    // staging one. Every configuration waits 30 seconds for each phase of a request.
+    // staging one. Every configuration waits 30 seconds for each phase of a request; the
+    // answer limit and the whole-request deadline come from their settings.
     static AppConfig fromEnvironment(Environment environment);
 };
 

@@ -35,6 +35,8 @@ const QHash<QString, QString>& defaults() {
         {videoWatchHost, QStringLiteral("https://www.youtube.com/watch?v=")},
         {videoImageHost, QStringLiteral("https://img.youtube.com/vi/")},
         {reduceMotion, QStringLiteral("0")},
+        {maxResponseMib, QStringLiteral("32")},
+        {requestDeadlineSeconds, QStringLiteral("120")},
     };
     return table;
 }

@@ -32,6 +32,10 @@ inline constexpr auto notificationAppId = "NOTIFICATION_APP_ID";
 inline constexpr auto notificationActivatorClsid = "NOTIFICATION_ACTIVATOR_CLSID";
 inline constexpr auto videoWatchHost = "VIDEO_WATCH_HOST";
 inline constexpr auto videoImageHost = "VIDEO_IMAGE_HOST";
+// The largest answer body the REST client reads, in MiB (a positive whole number).
+inline constexpr auto maxResponseMib = "MAX_RESPONSE_MIB";
+// The longest a whole REST request may take, in seconds (a positive whole number).
+inline constexpr auto requestDeadlineSeconds = "REQUEST_DEADLINE_SECONDS";
 // "1" (or "true"): the user asked for reduced motion; pages appear without transitions.
 inline constexpr auto reduceMotion = "REDUCE_MOTION";
 

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <algorithm>
 
@@ -71,6 +72,19 @@ auto AppDatabase::settle(F f) -> QCoro::Task<std::invoke_result_t<F&, Connection
         RelaxedSync relaxed(c);
         return c.transaction([&] { return f(c); });
     });
+}
+
+template <class T>
+QCoro::Task<T> AppDatabase::changingQueue(QCoro::Task<T> write) {
+    const QPointer<QueueChanges> changes = m_queueChanges.get();
+    if constexpr (std::is_void_v<T>) {
+        co_await write;
+        if (changes) emit changes->changed();
+    } else {
+        T result = co_await write;
+        if (changes) emit changes->changed();
+        co_return result;
+    }
 }
 
 std::unique_ptr<Connection> openAppDatabase(const AppDatabase::Options& options) {
@@ -148,7 +162,7 @@ QCoro::Task<void> AppDatabase::setFaultHook(Connection::FaultHook hook) {
 }
 
 QCoro::Task<void> AppDatabase::clearAllLocalData() {
-    return run([](Connection& c) { ops::clearAllLocalData(c); });
+    return changingQueue(run([](Connection& c) { ops::clearAllLocalData(c); }));
 }
 
 // ---------------------------------------------------------------- sync queue
@@ -174,14 +188,14 @@ QCoro::Task<std::vector<LocalSyncQueue>> AppDatabase::getAllSyncQueue() {
 }
 
 QCoro::Task<void> AppDatabase::markConflict(QString operationId, QString message) {
-    return settle(
-        [operationId, message](Connection& c) { ops::markConflict(c, operationId, message); });
+    return changingQueue(settle(
+        [operationId, message](Connection& c) { ops::markConflict(c, operationId, message); }));
 }
 
 QCoro::Task<void> AppDatabase::incrementRetry(QString operationId, QString message) {
-    return settle([operationId, message, now = now()](Connection& c) {
+    return changingQueue(settle([operationId, message, now = now()](Connection& c) {
         ops::incrementRetry(c, operationId, message, now, &AppDatabase::retryBackoff);
-    });
+    }));
 }
 
 QCoro::Task<void> AppDatabase::updateSyncConflictMessage(QString operationId, QString message) {
@@ -191,15 +205,17 @@ QCoro::Task<void> AppDatabase::updateSyncConflictMessage(QString operationId, QS
 }
 
 QCoro::Task<int> AppDatabase::purgeSyncedQueueItems() {
+    // Only synced rows go, which no figure counts: nothing to announce.
     return run([now = now()](Connection& c) { return ops::purgeSyncedQueueItems(c, now); });
 }
 
 QCoro::Task<void> AppDatabase::resetSyncQueueItemForRetry(QString operationId) {
-    return run([operationId](Connection& c) { ops::resetSyncQueueItemForRetry(c, operationId); });
+    return changingQueue(
+        run([operationId](Connection& c) { ops::resetSyncQueueItemForRetry(c, operationId); }));
 }
 
 QCoro::Task<int> AppDatabase::resetAllFailedForRetry() {
-    return run([](Connection& c) { return ops::resetAllFailedForRetry(c); });
+    return changingQueue(run([](Connection& c) { return ops::resetAllFailedForRetry(c); }));
 }
 
 std::chrono::seconds AppDatabase::retryBackoff(qint64 attempt) {
@@ -324,10 +340,10 @@ QCoro::Task<void> AppDatabase::recordSaleTransaction(SalesCompanion sale,
                                                      std::vector<SaleItemsCompanion> items,
                                                      std::optional<DebtsCompanion> debt,
                                                      SyncQueueCompanion queue) {
-    return run([sale = std::move(sale), items = std::move(items), debt = std::move(debt),
-                queue = std::move(queue)](Connection& c) {
+    return changingQueue(run([sale = std::move(sale), items = std::move(items),
+                              debt = std::move(debt), queue = std::move(queue)](Connection& c) {
         ops::recordSaleTransaction(c, sale, items, debt, queue);
-    });
+    }));
 }
 
 // ---------------------------------------------------------------- debts
@@ -370,20 +386,21 @@ QCoro::Task<void> AppDatabase::recordDebtPaymentTransaction(QString debtId, QStr
                                                             SyncQueueCompanion queue,
                                                             DebtTransactionsCompanion repayment,
                                                             double newBalance) {
-    return run([debtId, newStatus, queue = std::move(queue), repayment = std::move(repayment),
-                newBalance, now = now()](Connection& c) {
+    return changingQueue(run([debtId, newStatus, queue = std::move(queue),
+                              repayment = std::move(repayment), newBalance,
+                              now = now()](Connection& c) {
         ops::recordDebtPaymentTransaction(c, debtId, newStatus, queue, repayment, newBalance, now);
-    });
+    }));
 }
 
 // ---------------------------------------------------------------- stock
 
 QCoro::Task<std::optional<double>> AppDatabase::recordStockAdjustmentTransaction(
     StockMovementsCompanion movement, QString productId, SyncQueueCompanion queue) {
-    return run(
-        [movement = std::move(movement), productId, queue = std::move(queue)](Connection& c) {
+    return changingQueue(
+        run([movement = std::move(movement), productId, queue = std::move(queue)](Connection& c) {
             return ops::recordStockAdjustmentTransaction(c, movement, productId, queue);
-        });
+        }));
 }
 
 QCoro::Task<std::optional<double>> AppDatabase::applyServerStockChange(ServerStockChange change) {
@@ -395,7 +412,7 @@ QCoro::Task<std::optional<double>> AppDatabase::applyServerStockChange(ServerSto
 // ---------------------------------------------------------------- settling
 
 QCoro::Task<void> AppDatabase::markSynced(QString operationId, std::optional<QString> serverId) {
-    return run([operationId, serverId, settlements = m_settlements](Connection& c) {
+    return changingQueue(run([operationId, serverId, settlements = m_settlements](Connection& c) {
         QSet<QString> touched;
         {
             RelaxedSync relaxed(c);
@@ -403,15 +420,16 @@ QCoro::Task<void> AppDatabase::markSynced(QString operationId, std::optional<QSt
         }
         // Committed: a server figure asked for before now no longer stands for these products.
         settlements->record(touched);
-    });
+    }));
 }
 
 QCoro::Task<QStringList> AppDatabase::discardSyncOperation(QString operationId) {
-    return run([operationId](Connection& c) { return ops::discardSyncOperation(c, operationId); });
+    return changingQueue(
+        run([operationId](Connection& c) { return ops::discardSyncOperation(c, operationId); }));
 }
 
 QCoro::Task<void> AppDatabase::clearSyncQueue() {
-    return run([](Connection& c) { ops::clearSyncQueue(c); });
+    return changingQueue(run([](Connection& c) { ops::clearSyncQueue(c); }));
 }
 
 // ---------------------------------------------------------------- lease

@@ -35,6 +35,7 @@
 #include "core/database/database_location.h"
 #include "core/database/database_operations.h"
 #include "core/database/database_worker.h"
+#include "core/database/queue_changes.h"
 #include "core/utils/clock.h"
 
 namespace pazuno::db {
@@ -114,6 +115,9 @@ public:
     QCoro::Task<void> clearAllLocalData();
 
     // ---- sync queue
+    // Emits changed() after every committed write that adds, settles or discards queue
+    // rows (the offline writes, the settlements, the retries and discards, the clearing).
+    [[nodiscard]] QueueChanges& queueChanges() const { return *m_queueChanges; }
     // State "pending", oldest client time first.
     QCoro::Task<std::vector<LocalSyncQueue>> getPendingSyncQueue();
     // Pending and due now (next_retry_at unset or not later than now), oldest first.
@@ -250,6 +254,10 @@ private:
     // f(Connection&) on the worker as a settlement: synchronous=NORMAL around it.
     template <class F>
     auto settle(F f) -> QCoro::Task<std::invoke_result_t<F&, Connection&>>;
+    // The write's own result, after queueChanges() has announced it (a failed write
+    // announces nothing).
+    template <class T>
+    QCoro::Task<T> changingQueue(QCoro::Task<T> write);
 
     Options m_options;
     Clock* m_clock;
@@ -258,6 +266,7 @@ private:
     bool m_searchIndexRequested = false;
     std::shared_ptr<bool> m_searchIndexReady = std::make_shared<bool>(false);
     std::shared_ptr<SettlementLog> m_settlements = std::make_shared<SettlementLog>();
+    std::unique_ptr<QueueChanges> m_queueChanges = std::make_unique<QueueChanges>();
     std::unique_ptr<DatabaseWorker> m_worker;
 };
 

@@ -1,5 +1,6 @@
 // The products table: catalogue writes and queries, and the offline stock adjustment.
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/database/operations_common.h"
@@ -198,6 +199,31 @@ std::vector<LocalProduct> searchProducts(Connection& c, const QString& query) {
 std::optional<LocalProduct> getProductById(Connection& c, const QString& id) {
     static const std::string sql = selectFrom<ProductsSchema>(R"(WHERE "id" = ?)");
     return selectOne<ProductsSchema>(c, sql, id);
+}
+
+std::vector<LocalProduct> getProductsByIds(Connection& c, const std::vector<QString>& ids) {
+    constexpr std::size_t batch = 50;
+    static const std::string sql = [] {
+        std::string marks = "?";
+        for (std::size_t i = 1; i < batch; ++i) marks += ", ?";
+        return selectFrom<ProductsSchema>(R"(WHERE "id" IN ()" + marks + ")");
+    }();
+    std::vector<std::optional<LocalProduct>> placed(ids.size());
+    for (std::size_t from = 0; from < ids.size(); from += batch) {
+        const std::size_t to = std::min(ids.size(), from + batch);
+        Query q = c.query(sql);
+        for (std::size_t i = from; i < from + batch; ++i) i < to ? q.bind(ids[i]) : q.bind(nullptr);
+        while (q.next()) {
+            LocalProduct row = readRow<ProductsSchema>(q);
+            const auto at = std::find(ids.begin() + std::ptrdiff_t(from), ids.begin() + std::ptrdiff_t(to), row.id);
+            placed[std::size_t(at - ids.begin())] = std::move(row);
+        }
+    }
+    std::vector<LocalProduct> rows;
+    rows.reserve(ids.size());
+    for (auto& row : placed)
+        if (row) rows.push_back(std::move(*row));
+    return rows;
 }
 
 std::optional<LocalProduct> getProductByBarcode(Connection& c, const QString& code) {

@@ -8,6 +8,7 @@ add_library(pazuno_database STATIC
     ${CMAKE_CURRENT_LIST_DIR}/database_worker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/debt_operations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/product_search_index.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/queue_changes.h
     ${CMAKE_CURRENT_LIST_DIR}/queue_operations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sales_operations.cpp
     ${CMAKE_CURRENT_LIST_DIR}/schema.cpp

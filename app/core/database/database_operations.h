@@ -98,6 +98,9 @@ std::vector<LocalProduct> getProductsPaged(Connection& c, const QString& categor
                                            const QString& search);
 std::vector<LocalProduct> searchProducts(Connection& c, const QString& query);
 std::optional<LocalProduct> getProductById(Connection& c, const QString& id);
+// The rows of these ids in the order given (an id without a row is left out), read a
+// few dozen at a time in one statement.
+std::vector<LocalProduct> getProductsByIds(Connection& c, const std::vector<QString>& ids);
 std::optional<LocalProduct> getProductByBarcode(Connection& c, const QString& code);
 // Escapes backslash, "%" and "_" for LIKE ... ESCAPE '\'.
 QString escapeLike(const QString& text);

@@ -95,9 +95,14 @@ QStringList discardSyncOperation(Connection& c, const QString& operationId) {
                 deleteLocalSalePlaceholders(c, operationId);
             }
         }
-        // A discarded repayment never reached the server, yet the debt carries its
-        // balance: the debt stays unsynced so that the next download of debts
-        // replaces it with the server's figures.
+        // A discarded repayment leaves the queue as a synced one does: once nothing queued
+        // refers to the debt any more it counts as synced again (so it takes offline
+        // repayments again). Its balance stays until the next download of debts, which
+        // nothing queued holds back any more, brings the server's figures.
+        if (entry->type == QLatin1String(operation_type::recordPayment)) {
+            if (const auto debtId = payloadDebtId(entry->payloadJson))
+                refreshDebtSyncedFlag(c, *debtId);
+        }
         return productIds;
     });
 }

@@ -128,6 +128,13 @@ QString Query::text(int column) const {
     return data ? QString::fromUtf8(data, size) : QString();
 }
 
+std::string_view Query::utf8(int column) const {
+    const auto& api = m_connection->api();
+    const auto* data = reinterpret_cast<const char*>(api.sqlite3_column_text(m_statement, column));
+    const int size = api.sqlite3_column_bytes(m_statement, column);
+    return data ? std::string_view(data, std::size_t(size)) : std::string_view();
+}
+
 SqlValue Query::value(int column) const {
     switch (m_connection->api().sqlite3_column_type(m_statement, column)) {
         case SQLITE_NULL:

@@ -91,6 +91,8 @@ public:
     [[nodiscard]] double real(int column) const;
     [[nodiscard]] bool boolean(int column) const { return integer(column) != 0; }
     [[nodiscard]] QString text(int column) const;
+    // The column's text as SQLite holds it (UTF-8), valid until the next step; empty for NULL.
+    [[nodiscard]] std::string_view utf8(int column) const;
     [[nodiscard]] QDateTime dateTime(int column) const { return fromEpochSeconds(integer(column)); }
     [[nodiscard]] SqlValue value(int column) const;
 

@@ -30,6 +30,8 @@ HttpClientOptions ApiClient::baseOptionsFor(const AppConfig& config) {
     options.connectTimeout = config.connectTimeout;
     options.sendTimeout = config.sendTimeout;
     options.receiveTimeout = config.receiveTimeout;
+    options.deadline = config.requestDeadline;
+    options.maxResponseBytes = config.maxResponseBytes;
     options.headers.set("Content-Type", "application/json");
     options.headers.set("Accept", "application/json");
     options.contentType = QStringLiteral("application/json");

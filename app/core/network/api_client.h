@@ -49,7 +49,8 @@ public:
                                        QString fileField, QList<PickedFile> files,
                                        QByteArray method = "POST");
 
-    // Base URL and time-outs of the configuration; JSON content type and accept headers.
+    // Base URL, time-outs, deadline and answer limit of the configuration; JSON content type
+    // and accept headers.
     static HttpClientOptions baseOptionsFor(const AppConfig& config);
 
     // The number of write requests started in this process (refused ones included). Only

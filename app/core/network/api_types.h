@@ -131,6 +131,7 @@ struct ErrorDetail {
         tls,       // a TLS failure (handshake or certificate)
         protocol,  // the HTTP protocol layer failed (e.g. connection closed while reading)
         timeout,   // an operation beneath the request ran out of time
+        tooLarge,  // the answer was larger than the client reads
     };
     Type type = Type::none;
     QString text;
@@ -140,6 +141,7 @@ struct ErrorDetail {
     [[nodiscard]] bool isSocket() const { return type == Type::socket; }
     [[nodiscard]] bool isProtocol() const { return type == Type::protocol; }
     [[nodiscard]] bool isTimeout() const { return type == Type::timeout; }
+    [[nodiscard]] bool isTooLarge() const { return type == Type::tooLarge; }
 };
 
 // A failed request. Thrown by the HTTP client; carries the answer when the server gave one.

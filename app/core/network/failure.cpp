@@ -85,6 +85,8 @@ QString secureConnection() {
         "or contact support.",
         "Haɗin tsaro bai yi nasara ba. Ku sake gwadawa ko ku tuntuɓi masu taimako.");
 }
+// The answer limit is this client's own rule; its text has no Hausa form yet.
+QString tooLarge() { return QStringLiteral("The server's answer was too large."); }
 QString timeout() {
     return pick("Connection timed out. Please check your internet and try again.",
                 "Haɗin ya daɗe bai amsa ba. Ku duba intanet ɗinku ku sake gwadawa.");
@@ -120,6 +122,9 @@ bool Failure::isNetworkError() const {
 }
 
 bool Failure::isTransportException(const TransportError& error) {
+    // The server answered, with more than the client reads: whatever its status, nothing is
+    // gained by retrying the same request offline.
+    if (error.detail().isTooLarge()) return false;
     switch (error.kind()) {
         case TransportErrorKind::connectTimeout:
         case TransportErrorKind::sendTimeout:
@@ -237,6 +242,7 @@ Failure Failure::fromTransportError(const TransportError& error) {
         case TransportErrorKind::cancelled:
             break;
     }
+    if (error.detail().isTooLarge()) message = failure_text::tooLarge();
 
     // 6. The network verdict.
     const bool isNetwork =

@@ -76,6 +76,7 @@ QString endedSession();
 QString revokedAccess();
 QString secureConnection();
 QString timeout();
+QString tooLarge();
 }  // namespace failure_text
 
 }  // namespace pazuno

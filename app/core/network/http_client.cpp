@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QSslConfiguration>
+#include <algorithm>
 #include <coroutine>
 
 namespace pazuno {
@@ -161,6 +162,29 @@ QCoro::Task<ApiResponse> HttpClient::fetch(ApiRequest request) {
 namespace {
 
 constexpr int kMaxRedirects = 10;
+// How much of an answer with a size limit the network layer may hold unread.
+constexpr qint64 kReadAhead = 256 * 1024;
+
+QString traceOf(const ApiRequest& request) {
+    return QStringLiteral("at HttpClient::send ") + QString::fromLatin1(request.method) + u' ' +
+           request.path;
+}
+
+ErrorDetail deadlineDetail() {
+    return {ErrorDetail::Type::timeout,
+            QStringLiteral("The whole request took longer than it may.")};
+}
+
+ErrorDetail tooLargeDetail() {
+    return {ErrorDetail::Type::tooLarge, QStringLiteral("The server's answer was too large.")};
+}
+
+// A request whose deadline passed fails as a receive time-out: a connection too slow to
+// finish is a connectivity problem, like an answer that stopped arriving.
+TransportError deadlinePassed(const ApiRequest& request) {
+    return TransportError(TransportErrorKind::receiveTimeout, request, std::nullopt,
+                          deadlineDetail(), {}, traceOf(request));
+}
 
 bool isRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -187,9 +211,16 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
     // answer: with the default status rule it fails as a bad response.
     Hop hop{request.uri(), request.method, request.hasBody()};
     const bool hasCredentials = request.headers.contains("Authorization");
+    // The deadline covers every hop: each gets what is left of it.
+    const qint64 startedMs = m_clock.monotonicMs();
     for (int hops = 0;; ++hops) {
+        std::chrono::milliseconds left{0};
+        if (m_options.deadline.count() > 0) {
+            left = m_options.deadline - std::chrono::milliseconds(m_clock.monotonicMs() - startedMs);
+            if (left.count() <= 0) throw deadlinePassed(request);
+        }
         std::optional<QUrl> target;
-        QCoro::Task<ApiResponse> sending = sendHop(request, hop, &target);
+        QCoro::Task<ApiResponse> sending = sendHop(request, hop, &target, left);
         ApiResponse response = co_await sending;
         if (!target) co_return response;
 
@@ -215,17 +246,16 @@ QCoro::Task<ApiResponse> HttpClient::send(const ApiRequest& request) {
                 ErrorDetail::ofText(
                     QStringLiteral("The server answered with status %1.").arg(status)),
                 {},
-                QStringLiteral("at HttpClient::send ") + QString::fromLatin1(request.method) +
-                    u' ' + request.path);
+                traceOf(request));
         }
         hop = std::move(next);
     }
 }
 
 QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
-                                             std::optional<QUrl>* redirectTarget) {
-    const QString trace = QStringLiteral("at HttpClient::send ") +
-                          QString::fromLatin1(request.method) + u' ' + request.path;
+                                             std::optional<QUrl>* redirectTarget,
+                                             std::chrono::milliseconds deadline) {
+    const QString trace = traceOf(request);
     if (m_closed || (request.cancelToken && request.cancelToken->isCancelled())) {
         throw TransportError(TransportErrorKind::cancelled, request, std::nullopt,
                              ErrorDetail::ofText(QStringLiteral("The request was cancelled.")), {},
@@ -265,6 +295,12 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
     } else {
         reply = m_nam->sendCustomRequest(qreq, hop.method);
     }
+    // The body is taken out of the reply as it arrives and judged at once. With a size limit
+    // the network layer also stops reading from the connection while a little waits unread:
+    // without that it reads on however far behind this thread is, and holds it all.
+    const qint64 limit = hop.method == "HEAD" ? 0 : m_options.maxResponseBytes;
+    if (limit > 0) reply->setReadBufferSize(std::min<qint64>(limit + 1, kReadAhead));
+    QByteArray body;
     m_inFlight.insert(reply);
     // Our connections hang off this object, so they can be removed without touching the
     // reply's own: the network layer still needs those after finished (an abort emits
@@ -278,11 +314,14 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
     Phase phase = Phase::connecting;
     bool uploadDone = payload.isEmpty();
     std::optional<TransportErrorKind> timedOut;
+    bool pastDeadline = false;
+    bool tooLarge = false;
     bool cancelledByToken = false;
     bool certificateRefused = false;
     auto connectTimer = m_clock.createTimer();
     auto sendTimer = m_clock.createTimer();
     auto receiveTimer = m_clock.createTimer();
+    auto deadlineTimer = m_clock.createTimer();
     auto expire = [&timedOut, reply](TransportErrorKind kind) {
         return [&timedOut, reply, kind] {
             if (!timedOut) timedOut = kind;
@@ -310,8 +349,22 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
         else
             restartReceive();
     };
+    // Over the limit the transfer stops at once: what arrived is thrown away with the reply.
+    auto overLimit = [&](qint64 bytes) {
+        if (limit <= 0 || bytes <= limit || tooLarge || timedOut) return false;
+        tooLarge = true;
+        reply->abort();
+        return true;
+    };
 
     startTimer(*connectTimer, m_options.connectTimeout, expire(TransportErrorKind::connectTimeout));
+    startTimer(*deadlineTimer, deadline, [&timedOut, &pastDeadline, reply] {
+        if (!timedOut) {
+            timedOut = TransportErrorKind::receiveTimeout;
+            pastDeadline = true;
+        }
+        reply->abort();
+    });
     QObject::connect(
         reply, &QNetworkReply::uploadProgress, watch.get(), [&](qint64 sent, qint64 total) {
             if (phase == Phase::receiving || sent <= 0) return;
@@ -327,8 +380,17 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
     QObject::connect(reply, &QNetworkReply::requestSent, watch.get(), [&] {
         if (uploadDone) enterReceiving();
     });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch.get(), [&] { onArrival(); });
-    QObject::connect(reply, &QNetworkReply::readyRead, watch.get(), [&] { onArrival(); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, watch.get(), [&, reply] {
+        // An announced length over the limit ends the transfer before any of the body.
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && overLimit(length.toLongLong())) return;
+        onArrival();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, watch.get(), [&, reply] {
+        body += reply->readAll();
+        if (overLimit(body.size())) return;
+        onArrival();
+    });
     if (m_options.validateCertificate) {
         QObject::connect(reply, &QNetworkReply::encrypted, watch.get(), [&, reply] {
             const auto chain = reply->sslConfiguration().peerCertificateChain();
@@ -354,6 +416,7 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
     connectTimer->cancel();
     sendTimer->cancel();
     receiveTimer->cancel();
+    deadlineTimer->cancel();
     if (request.cancelToken) request.cancelToken->removeListener(cancelListener);
     if (self) self->m_inFlight.remove(reply);
     watch.reset();
@@ -363,6 +426,15 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
                           std::optional<ApiResponse> answer = {}) {
         return TransportError(kind, request, std::move(answer), std::move(detail), {}, trace);
     };
+    if (tooLarge) {
+        // The status and headers are kept (the server did answer); the body is not.
+        ApiResponse answer;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.headers = responseHeaders(reply);
+        answer.request = request;
+        throw fail(TransportErrorKind::badResponse, tooLargeDetail(), std::move(answer));
+    }
+    if (pastDeadline) throw fail(TransportErrorKind::receiveTimeout, deadlineDetail());
     if (timedOut) {
         const char* phaseText = *timedOut == TransportErrorKind::connectTimeout ? "connecting"
                                 : *timedOut == TransportErrorKind::sendTimeout
@@ -387,7 +459,13 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
     if (statusAttribute.isValid() && !isNetworkLayerError(code)) {
         ApiResponse response;
         response.status = statusAttribute.toInt();
-        response.data = decodeBody(reply->readAll());
+        body += reply->readAll();
+        if (limit > 0 && body.size() > limit) {
+            response.request = request;
+            response.headers = responseHeaders(reply);
+            throw fail(TransportErrorKind::badResponse, tooLargeDetail(), std::move(response));
+        }
+        response.data = decodeBody(body);
         response.headers = responseHeaders(reply);
         response.request = request;
         if (m_options.followRedirects && redirectTarget && isRedirectStatus(response.status)) {

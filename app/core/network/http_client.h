@@ -3,6 +3,8 @@
 // ordered chain of interceptors and our own per-request timers, so that a
 // connect, a send and a receive time-out stay three distinct kinds.
 //
+// Besides the phases, a whole request may have a deadline and an answer a size limit.
+//
 // Pipeline: request steps run in order 1..n; then the request is sent; then the
 // answer steps (for an accepted status) or the error steps (for anything else)
 // run in order 1..n. Any step may pass the item on, answer the request, or fail
@@ -60,6 +62,13 @@ struct HttpClientOptions {
     std::chrono::milliseconds connectTimeout{0};
     std::chrono::milliseconds sendTimeout{0};
     std::chrono::milliseconds receiveTimeout{0};
+    // The longest a whole request may take, redirects included, however steadily its answer
+    // arrives; past it the request fails as a receive time-out. Zero: no limit.
+    std::chrono::milliseconds deadline{0};
+    // The most bytes an answer's body may have. Reading stops as soon as more arrive (the
+    // transfer is aborted, so memory stays bounded) and the request fails as a bad response
+    // whose detail says the answer was too large. Zero: no limit.
+    qint64 maxResponseBytes = 0;
     HttpHeaders headers;  // sent with every request unless the request replaces them
     QString contentType;  // the default content type of a request with a body
     bool followRedirects = true;
@@ -107,8 +116,10 @@ private:
     QCoro::Task<ApiResponse> send(const ApiRequest& request);
     // Sends one hop. A redirect answer that may be followed completes with the answer and
     // sets *redirectTarget to the resolved location.
+    // deadline: what is left of the whole request's time (zero: no limit).
     QCoro::Task<ApiResponse> sendHop(const ApiRequest& request, Hop hop,
-                                     std::optional<QUrl>* redirectTarget);
+                                     std::optional<QUrl>* redirectTarget,
+                                     std::chrono::milliseconds deadline);
     [[nodiscard]] bool accepts(int status) const;
 
     HttpClientOptions m_options;

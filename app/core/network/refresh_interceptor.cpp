@@ -163,6 +163,9 @@ std::shared_ptr<HttpClient> RefreshInterceptor::buildRefreshClient(const AppConf
     options.connectTimeout = config ? config->connectTimeout : AppConfig::defaultTimeout;
     options.sendTimeout = config ? config->sendTimeout : AppConfig::defaultTimeout;
     options.receiveTimeout = config ? config->receiveTimeout : AppConfig::defaultTimeout;
+    options.deadline = config ? config->requestDeadline : AppConfig::defaultRequestDeadline;
+    options.maxResponseBytes =
+        config ? config->maxResponseBytes : AppConfig::defaultMaxResponseBytes;
     options.contentType = QStringLiteral("application/json");
     return std::make_shared<HttpClient>(std::move(options), clock);
 }

@@ -145,6 +145,9 @@ QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
     }
 
     QPointer<OfflineSyncService> self(this);
+    if (!m_queueListener)
+        m_queueListener = connect(&m_db->queueChanges(), &db::QueueChanges::changed, this,
+                                  &OfflineSyncService::recountAfterQueueChange);
     auto counts = updateCounts();
     co_await counts;
     if (!self) co_return nullptr;
@@ -197,6 +200,10 @@ QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
 }
 
 void OfflineSyncService::onClose() {
+    if (m_queueListener) {
+        disconnect(m_queueListener);
+        m_queueListener = {};
+    }
     if (m_reachabilityListener) {
         disconnect(m_reachabilityListener);
         m_reachabilityListener = {};
@@ -455,6 +462,23 @@ QCoro::Task<> OfflineSyncService::updateCountsQuietly() {
         co_await counts;
     } catch (...) {
     }
+}
+
+void OfflineSyncService::recountAfterQueueChange() {
+    if (m_recounting) {
+        m_recountAgain = true;
+        return;
+    }
+    m_recounting = true;
+    [](QPointer<OfflineSyncService> self) -> QCoro::Task<> {
+        do {
+            self->m_recountAgain = false;
+            auto counts = self->updateCountsQuietly();
+            co_await counts;
+            if (!self) co_return;
+        } while (self->m_recountAgain);
+        self->m_recounting = false;
+    }(QPointer<OfflineSyncService>(this));
 }
 
 QCoro::Task<OfflineSyncService::OutstandingWork> OfflineSyncService::outstandingWork() {

@@ -117,7 +117,10 @@ public:
 
     // ---- runs
     QCoro::Task<SyncRunResult> syncPendingQueue(SyncRequest request = SyncRequest());
-    // Reads the pending, conflict and error rows and sets the counts.
+    // Reads the pending, conflict and error rows and sets the counts. Besides the runs and
+    // the session changes, every committed write to the queue (an offline sale, repayment
+    // or adjustment; a settlement; a retry or discard) recounts through the database's
+    // QueueChanges signal; that starts no run.
     QCoro::Task<> updateCounts();
     // Starts a manual pass (ignores back-off, waits for a run in progress) unless one is
     // running; with rerunIfBusy a running loop makes exactly one more pass.
@@ -231,6 +234,8 @@ private:
     QCoro::Task<> runManualSyncs();
     void onLifecycleChanged(AppLifecycleState state);
     QCoro::Task<> updateCountsQuietly();
+    // One recount at a time: changes that arrive meanwhile make one more.
+    void recountAfterQueueChange();
 
     void setSyncing(bool syncing);
     void setCounts(qint64 pending, qint64 conflicts, qint64 errors);
@@ -247,6 +252,9 @@ private:
     SecureStorageService* m_secureStorage = nullptr;
 
     QMetaObject::Connection m_reachabilityListener;
+    QMetaObject::Connection m_queueListener;
+    bool m_recounting = false;
+    bool m_recountAgain = false;
     std::unique_ptr<ClockTimer> m_autoRetryTimer;
     std::shared_ptr<std::function<void()>> m_tick;
     QMetaObject::Connection m_lifecycleConnection;

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QStringList>
 
+#include "core/utils/host_diagnostics.h"
 #include "core/widgets/sync_indicators.h"
 
 namespace pazuno {
@@ -175,7 +176,16 @@ void SyncNoticeBridge::setAttached(bool attached) {
     emit attachedChanged();
 }
 
-void SyncNoticeBridge::show(const SyncNotice& notice) { emit noticeRequested(notice.toMap()); }
+void SyncNoticeBridge::show(const SyncNotice& notice) {
+    // The end-to-end tests read what was shown: its title and the button that opens the
+    // sync issues, when it offers one.
+    if (hostDiagnostics()) {
+        QString line = QStringLiteral("[App] sync notice: ") + notice.title;
+        if (notice.confirmOpensIssues) line += QStringLiteral(" (") + notice.confirmLabel + u')';
+        qInfo().noquote() << line;
+    }
+    emit noticeRequested(notice.toMap());
+}
 
 void SyncNoticeBridge::openSyncIssues() {
     if (const auto& open = SyncIndicatorSources::instance().openSyncIssues) open();

@@ -8,7 +8,17 @@
 
 namespace pazuno::DesignFonts {
 
+namespace {
+QString& folder() {
+    static QString remembered;
+    return remembered;
+}
+}  // namespace
+
+QString assetFolder() { return folder(); }
+
 QStringList load(const QString& assetFolder) {
+    folder() = assetFolder;
     // Loaded files and their families, for the run: a second call adds nothing twice.
     static QHash<QString, QStringList> loaded;
     QStringList families;

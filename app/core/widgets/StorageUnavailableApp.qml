@@ -10,7 +10,7 @@ Rectangle {
     id: root
 
     // The light theme's tokens: page background, the colour scheme's primary
-    // colour (brand), primary and secondary text.
+    // colour (brand), primary and secondary text; the theme's fonts.
     readonly property color backgroundColor: Theme.lightColors.background
     readonly property color primaryColor: Theme.lightColors.brand
     readonly property color textPrimaryColor: Theme.lightColors.textPrimary
@@ -35,52 +35,26 @@ Rectangle {
             width: Math.max(0, Math.min(420, root.width - 48))
             spacing: 0
 
-            // A storage unit: three stacked drives, each with its light and slot.
-            Item {
+            // A storage unit, outlined like every icon of the application.
+            PazunoIcon {
                 objectName: "storageIcon"
                 Layout.alignment: Qt.AlignHCenter
-                implicitWidth: 56
-                implicitHeight: 56
+                name: "storage"
+                size: 56
+                strokeWidth: 1.5
+                color: root.primaryColor
                 Accessible.role: Accessible.Graphic
                 Accessible.name: root.tr("Storage", "Ma'ajiya")
-
-                Repeater {
-                    model: 3
-                    Rectangle {
-                        x: 4
-                        y: 6 + index * 16
-                        width: 48
-                        height: 12
-                        radius: 3
-                        color: root.primaryColor
-
-                        Rectangle {
-                            x: 6
-                            y: 4
-                            width: 4
-                            height: 4
-                            radius: 2
-                            color: root.backgroundColor
-                        }
-                        Rectangle {
-                            x: 28
-                            y: 5
-                            width: 14
-                            height: 2
-                            radius: 1
-                            color: root.backgroundColor
-                            opacity: 0.7
-                        }
-                    }
-                }
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "title"
                 Layout.fillWidth: true
                 Layout.topMargin: 24
                 text: root.tr("Pazuno couldn't open its data", "Pazuno ta kasa buɗe bayananta")
                 color: root.textPrimaryColor
+                font.family: Theme.headingFamily
                 font.pixelSize: 24
                 font.bold: true
                 wrapMode: Text.WordWrap
@@ -90,12 +64,14 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "explanation"
                 Layout.fillWidth: true
                 Layout.topMargin: 12
                 text: root.tr("The app keeps your business data on this device so it works offline, but it couldn't open that storage. Make sure no other copy of Pazuno is open and the device has free space, then close the app completely and reopen it. If this keeps happening, contact Pazuno support before reinstalling, or sales that haven't synced yet could be lost.",
                               "Manhajar tana ajiye bayanan kasuwancinka a wannan na'ura domin ta yi aiki ba tare da intanet ba, amma ta kasa buɗe wannan ma'ajiyar. Ka tabbata babu wata Pazuno da ke buɗe kuma na'urar tana da sarari, sannan ka rufe manhajar gaba ɗaya ka sake buɗe ta. Idan haka ya ci gaba da faruwa, tuntuɓi tallafin Pazuno kafin ka sake shigar da ita, in ba haka ba tallace-tallacen da ba a daidaita ba tukuna za su iya ɓacewa.")
                 color: root.textSecondaryColor
+                font.family: Theme.bodyFamily
                 font.pixelSize: 15
                 lineHeight: 1.4
                 wrapMode: Text.WordWrap

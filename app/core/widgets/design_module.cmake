@@ -13,6 +13,9 @@ set(PAZUNO_DESIGN_QML
     ImagePickerTile.qml
     KitFocusFollower.qml
     KitFocusRing.qml
+    KitGlass.qml
+    KitGlassBlur.qml
+    KitScrollBar.qml
     KitGallery.qml
     KitIconButton.qml
     KitSnackBar.qml

@@ -1,9 +1,12 @@
 # The logic of the component kit: the connection and sync indicators, the desktop
-# refresh scope, the image picker's pick sequence and the phone field's filter,
-# registered for QML as the module Pazuno.Kit (see kit_types.h).
+# refresh scope, the image picker's pick sequence, the phone field's filter and where a
+# glass surface lies over what it blurs, registered for QML as the module Pazuno.Kit
+# (see kit_types.h).
 add_library(pazuno_kit STATIC
     ${CMAKE_CURRENT_LIST_DIR}/amount_visibility_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/amount_visibility_state.h
+    ${CMAKE_CURRENT_LIST_DIR}/backdrop_region.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/backdrop_region.h
     ${CMAKE_CURRENT_LIST_DIR}/desktop_refresh_scope.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_refresh_scope.h
     ${CMAKE_CURRENT_LIST_DIR}/image_picker.cpp
@@ -24,5 +27,6 @@ add_library(pazuno_kit STATIC
     ${CMAKE_CURRENT_LIST_DIR}/../sync/sync_result_notifier.h)
 target_link_libraries(pazuno_kit PUBLIC
     pazuno_foundation pazuno_l10n pazuno_network pazuno_crash pazuno_sync_records
-    pazuno_file_selector_client pazuno_user_settings pazuno_sync Qt6::Quick QCoro6::Qml)
+    pazuno_file_selector_client pazuno_user_settings pazuno_sync pazuno_theme Qt6::Quick
+    QCoro6::Qml)
 pazuno_app_layer(pazuno_kit)

@@ -1,8 +1,10 @@
 #include "core/widgets/kit_helpers.h"
 
+#include <QDir>
 #include <QRegularExpression>
 #include <cmath>
 
+#include "core/theme/design_fonts.h"
 #include "core/widgets/remote_images.h"
 #include "l10n/l10n.h"
 
@@ -27,10 +29,20 @@ bool KitHelpers::isNairaText(const QString& text) {
     return pattern.match(text).hasMatch();
 }
 
+QString KitHelpers::escape(const QString& text) { return text.toHtmlEscaped(); }
+
 QString KitHelpers::tr(const QString& english, const QString& hausa) const {
     return AppLocalizationsX::l10n(this)->text(english, hausa);
 }
 
 QUrl KitHelpers::imageSource(const QString& text) { return remoteImageSource(text); }
+
+QUrl KitHelpers::assetUrl(const QString& relativePath) {
+    const QString folder = DesignFonts::assetFolder();
+    if (folder.isEmpty() || relativePath.isEmpty() || QDir::isAbsolutePath(relativePath)) return {};
+    const QString path = QDir::cleanPath(QDir(folder).filePath(relativePath));
+    if (!path.startsWith(QDir::cleanPath(folder) + QLatin1Char('/'))) return {};
+    return QUrl::fromLocalFile(path);
+}
 
 }  // namespace pazuno

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers the kit's QML components share, as the singleton Kit of Pazuno.Kit:
-// token colours at an opacity, naira amounts, and texts in the UI language.
+// token colours at an opacity, naira amounts, texts in the UI language, and the escaping
+// that lets a styled text hold a text from elsewhere.
 
 #include <QColor>
 #include <QObject>
@@ -23,8 +24,16 @@ public:
     Q_INVOKABLE static bool isNairaText(const QString& text);
     // The form of a text for the UI language of this engine.
     Q_INVOKABLE QString tr(const QString& english, const QString& hausa) const;
+    // A text made safe to place inside a styled text (Text.StyledText) or one of its
+    // attribute values: "<", ">", "&" and '"' become entities, so whatever it holds is shown
+    // as it stands and never read as markup. A styled text is built of our own literal
+    // markup and parts passed through this; the QML source check holds every screen to it.
+    Q_INVOKABLE static QString escape(const QString& text);
     // A picture URL from the server as an Image source: http and https only, else empty.
     Q_INVOKABLE static QUrl imageSource(const QString& text);
+    // A file of the bundle's asset folder (e.g. "error.json") as a local file URL; empty
+    // before the folder is known, or for a path that would leave the folder.
+    Q_INVOKABLE static QUrl assetUrl(const QString& relativePath);
 };
 
 }  // namespace pazuno

@@ -4,6 +4,7 @@
 
 #include "core/sync/sync_result_notifier.h"
 #include "core/widgets/amount_visibility_state.h"
+#include "core/widgets/backdrop_region.h"
 #include "core/widgets/desktop_refresh_scope.h"
 #include "core/widgets/image_picker.h"
 #include "core/widgets/kit_helpers.h"
@@ -26,6 +27,7 @@ void registerKitQmlTypes() {
         qmlRegisterType<DesktopRefreshScope>(uri, 1, 0, "DesktopRefreshScope");
         qmlRegisterType<AmountVisibilityState>(uri, 1, 0, "AmountVisibilityState");
         qmlRegisterType<ImagePickerController>(uri, 1, 0, "ImagePickerController");
+        qmlRegisterType<BackdropRegion>(uri, 1, 0, "BackdropRegion");
         qmlRegisterSingletonType<SyncNoticeBridge>(uri, 1, 0, "SyncNotices", noticeBridge);
         qmlRegisterSingletonType<RefreshScopes>(uri, 1, 0, "RefreshScopes", refreshScopes);
         qmlRegisterSingletonType<PhoneInputFilter>(uri, 1, 0, "PhoneFilter", phoneFilter);

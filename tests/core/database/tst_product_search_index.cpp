@@ -1,7 +1,9 @@
 // The in-memory product search gives exactly what the SQL search gives, over a
 // generated catalogue full of awkward characters, and stays in step with every kind of
 // write to the products table (upserts, raw updates, deletions, the deleted flag, a
-// rolled-back transaction, a whole-table delete, a row replaced under a new number).
+// rolled-back transaction, a whole-table delete, a row replaced under a new number),
+// whether a few products changed (kept aside), many (the buffer laid out again) or most
+// of the catalogue (read afresh).
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -157,6 +159,32 @@ private slots:
         QVERIFY(await(t->db->searchProducts(QString())).empty());
         await(t->db->upsertProducts({renamed}));
         compareAll("after clearing");
+    }
+
+    // A few changed products stand aside from the laid-out ones and must take their
+    // places among them in every group; many are laid out again with the rest; a
+    // catalogue download's worth is read afresh.
+    void changesOfEverySize_data() {
+        QTest::addColumn<int>("changed");
+        QTest::newRow("a few") << 3;
+        QTest::newRow("some") << 40;
+        QTest::newRow("many") << 700;
+        QTest::newRow("most") << 1500;
+    }
+    void changesOfEverySize() {
+        QFETCH(int, changed);
+        QRandomGenerator random{quint32(changed)};
+        std::vector<ProductsCompanion> rows;
+        // Existing rows spread over the catalogue; past its size, new ones as well.
+        const int step = changed < 600 ? 600 / changed : 1;
+        for (int i = 0; i < changed; ++i) rows.push_back(generated(i * step, random));
+        await(t->db->upsertProducts(rows));
+        t->exec(R"(DELETE FROM "products" WHERE "id" IN ('p1', 'p4', 'p601'))");
+        compareAll("after the changes");
+        // And again on top of what now stands aside or was laid out afresh.
+        for (auto& row : rows) row.name = QStringLiteral("Rice ") + row.name.value();
+        await(t->db->upsertProducts(rows));
+        compareAll("after renaming the changed ones");
     }
 
     // The ranking itself, on a small fixture: code first, then name prefix, then the

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "core/network/api_client.h"
+#include "core/network/failure.h"
 #include "core/network/interceptors.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/service_registry.h"
@@ -465,6 +466,73 @@ private slots:
                      TransportErrorKind::receiveTimeout);
         }
         QVERIFY(std::holds_alternative<ApiResponse>(outcomeOf(api->get(QStringLiteral("/echo")))));
+    }
+
+    // An answer over the limit is read no further once the limit is passed (announced or
+    // not, the server gets to hand over a small part of it), and the request fails as a bad
+    // response that is no connectivity problem: nothing to save offline and try again.
+    void answersOverTheLimitAreCutOff_data() {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("tooLarge");
+        constexpr qint64 limit = 1 << 20;
+        QTest::newRow("256 MiB, length announced") << (qint64(256) << 20) << true << true;
+        QTest::newRow("256 MiB, chunked") << (qint64(256) << 20) << false << true;
+        QTest::newRow("one byte over, chunked") << limit + 1 << false << true;
+        QTest::newRow("exactly the limit") << limit << true << false;
+    }
+    void answersOverTheLimitAreCutOff() {
+        QFETCH(qint64, bytes);
+        QFETCH(bool, announced);
+        QFETCH(bool, tooLarge);
+        AppConfig config = configFor(server->baseUrl());
+        config.maxResponseBytes = 1 << 20;
+        makeClient(config);
+        server->setFault(QStringLiteral("/echo"),
+                         {.stream = {.bytes = bytes, .lengthAnnounced = announced}});
+        const Outcome o = outcomeOf(api->get(QStringLiteral("/echo")));
+        if (!tooLarge) {
+            QVERIFY(std::holds_alternative<ApiResponse>(o));
+            QCOMPARE(std::get<ApiResponse>(o).data.at("data").get<std::string>().size(),
+                     size_t(bytes - 11));
+            return;
+        }
+        const TransportError& error = errorOf(o);
+        QCOMPARE(error.kind(), TransportErrorKind::badResponse);
+        QVERIFY(error.detail().isTooLarge());
+        QCOMPARE(error.status(), 200);
+        QVERIFY(error.response()->data.is_null());
+        const Failure failure = Failure::fromTransportError(error);
+        QCOMPARE(failure.message(), QStringLiteral("The server's answer was too large."));
+        QVERIFY(!failure.isNetworkError());
+        QVERIFY(crash->breadcrumbs.last().startsWith(QLatin1String("[API Failure 200] GET /echo")));
+        // The client went away: the server stops streaming, having sent a few socket
+        // buffers' worth at most.
+        QTRY_VERIFY(server->streamsEnded());
+        QVERIFY2(server->streamedBytes() < (qint64(16) << 20),
+                 qPrintable(QString::number(server->streamedBytes())));
+    }
+
+    // However steadily an answer trickles in (each piece well inside the receive time-out),
+    // the whole request ends at its deadline, as a time-out: a connectivity problem.
+    void aTrickledAnswerEndsAtTheDeadline() {
+        AppConfig config = configFor(server->baseUrl(), 5s);
+        config.requestDeadline = 1s;
+        makeClient(config);
+        constexpr qint64 bytes = 16 * 600;  // 16 bytes every 50 ms: half a minute
+        server->setFault(QStringLiteral("/echo"),
+                         {.stream = {.bytes = bytes, .chunk = 16, .everyMs = 50}});
+        const Outcome o = outcomeOf(api->get(QStringLiteral("/echo")));
+        const TransportError& error = errorOf(o);
+        QCOMPARE(error.kind(), TransportErrorKind::receiveTimeout);
+        QVERIFY(error.detail().isTimeout());
+        QVERIFY(!error.response());
+        const Failure failure = Failure::fromTransportError(error);
+        QVERIFY(failure.isNetworkError());
+        QCOMPARE(failure.message(), failure_text::timeout());
+        QTRY_VERIFY(server->streamsEnded());
+        QVERIFY2(server->streamedBytes() < bytes / 2,
+                 qPrintable(QString::number(server->streamedBytes())));
     }
 
     void cancelledRequestsFailAsCancelled() {

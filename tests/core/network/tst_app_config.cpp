@@ -45,6 +45,36 @@ private slots:
         QCOMPARE(selectedUrl(), QStringLiteral("http://127.0.0.1:9/api/v2"));
     }
 
+    // The answer limit and the deadline are positive whole numbers; anything else keeps
+    // the compiled default, so a typo never lifts a limit.
+    void limitsComeFromTheirSettings_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<qint64>("mib");
+        QTest::addColumn<qint64>("seconds");
+        QTest::newRow("unset") << QByteArray() << qint64(32) << qint64(120);
+        QTest::newRow("set") << QByteArray(" 4 ") << qint64(4) << qint64(4);
+        QTest::newRow("zero") << QByteArray("0") << qint64(32) << qint64(120);
+        QTest::newRow("negative") << QByteArray("-1") << qint64(32) << qint64(120);
+        QTest::newRow("fraction") << QByteArray("1.5") << qint64(32) << qint64(120);
+        QTest::newRow("words") << QByteArray("lots") << qint64(32) << qint64(120);
+        QTest::newRow("empty") << QByteArray("") << qint64(32) << qint64(120);
+        QTest::newRow("absurd") << QByteArray("99999999999") << qint64(32) << qint64(120);
+    }
+    void limitsComeFromTheirSettings() {
+        QFETCH(QByteArray, value);
+        QFETCH(qint64, mib);
+        QFETCH(qint64, seconds);
+        if (!value.isNull()) {
+            qputenv("PAZUNO_MAX_RESPONSE_MIB", value);
+            qputenv("PAZUNO_REQUEST_DEADLINE_SECONDS", value);
+        }
+        const AppConfig config = AppConfig::fromEnvironment(Environment::prod);
+        qunsetenv("PAZUNO_MAX_RESPONSE_MIB");
+        qunsetenv("PAZUNO_REQUEST_DEADLINE_SECONDS");
+        QCOMPARE(config.maxResponseBytes, mib * 1024 * 1024);
+        QCOMPARE(config.requestDeadline, std::chrono::milliseconds(seconds * 1000));
+    }
+
     void compiledBaseUrlsEndInTheApiPath() {
         for (const char* name : {settings::apiBaseUrl, settings::stagingApiBaseUrl}) {
             QVERIFY(settings::defaultValue(name).endsWith(QLatin1String("/api/v2")));

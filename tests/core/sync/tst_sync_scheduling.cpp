@@ -181,6 +181,81 @@ private slots:
         QCOMPARE(h.engine->needsReviewCount(), 0);
     }
 
+    // Every committed write to the queue moves the counts at once (the indicators read
+    // them): an offline sale, repayment or adjustment, a verdict, a retry, a discard and
+    // the queue cleared. None of them starts a run, online as the engine is here.
+    void queueWritesMoveTheCountsWithoutARun() {
+        SyncHarnessOptions options;
+        options.withNetwork = true;
+        SyncHarness h(options);
+        QTRY_VERIFY(h.engine->lastResult().has_value());  // the run at start-up, with nothing
+        QTRY_VERIFY(!h.engine->isSyncing());
+        int runs = 0;
+        h.engine->setRunCompletedListener([&](const SyncRunResult&, SyncTrigger) { ++runs; });
+        const int batches = h.server->count("POST", "/sync/batch");
+        const QDateTime at = h.clock.now();
+        auto entry = [&](const char* op, const char* type, const char* payload) {
+            return db::SyncQueueCompanion{.id = QStringLiteral("q-") + QLatin1String(op),
+                                          .operationId = QLatin1String(op),
+                                          .type = QLatin1String(type),
+                                          .clientTimestamp = at,
+                                          .payloadJson = QLatin1String(payload),
+                                          .syncStatus = QStringLiteral("pending")};
+        };
+        auto counts = [&] {
+            return QStringLiteral("%1 pending, %2 to review")
+                .arg(h.engine->pendingCount())
+                .arg(h.engine->needsReviewCount());
+        };
+
+        db::SalesCompanion sale{.id = QStringLiteral("sale-1"),
+                                .receiptNumber = QStringLiteral("REC-1"),
+                                .totalAmount = 500.0,
+                                .amountPaid = 500.0,
+                                .paymentMethod = QStringLiteral("cash"),
+                                .paymentStatus = QStringLiteral("paid"),
+                                .createdAt = at,
+                                .synced = false};
+        await(h.database->recordSaleTransaction(std::move(sale), {}, std::nullopt,
+                                                entry("sale-1", "sale.create", "{}")));
+        QTRY_COMPARE(counts(), QStringLiteral("1 pending, 0 to review"));
+        db::DebtTransactionsCompanion repayment{.id = QStringLiteral("t-1"),
+                                                .debtId = QStringLiteral("d1"),
+                                                .amount = 10.0,
+                                                .paymentMethod = QStringLiteral("cash"),
+                                                .type = QStringLiteral("payment")};
+        await(h.database->recordDebtPaymentTransaction(
+            QStringLiteral("d1"), QStringLiteral("partial"),
+            entry("pay-1", "debt.recordPayment", R"({"debtId":"d1"})"), std::move(repayment),
+            90.0));
+        QTRY_COMPARE(counts(), QStringLiteral("2 pending, 0 to review"));
+        db::StockMovementsCompanion movement{.id = QStringLiteral("m-1"),
+                                             .productId = QStringLiteral("p1"),
+                                             .productName = QStringLiteral("Rice"),
+                                             .changeQty = 2.0,
+                                             .type = QStringLiteral("add")};
+        await(h.database->recordStockAdjustmentTransaction(
+            std::move(movement), QStringLiteral("p1"),
+            entry("adj-1", "inventory.adjustStock", R"({"productId":"p1"})")));
+        QTRY_COMPARE(counts(), QStringLiteral("3 pending, 0 to review"));
+
+        await(h.database->markConflict(QStringLiteral("sale-1"), QStringLiteral("Refused")));
+        QTRY_COMPARE(counts(), QStringLiteral("2 pending, 1 to review"));
+        await(h.database->resetSyncQueueItemForRetry(QStringLiteral("sale-1")));
+        QTRY_COMPARE(counts(), QStringLiteral("3 pending, 0 to review"));
+        await(h.database->markSynced(QStringLiteral("adj-1"), std::nullopt));
+        QTRY_COMPARE(counts(), QStringLiteral("2 pending, 0 to review"));
+        await(h.database->discardSyncOperation(QStringLiteral("pay-1")));
+        QTRY_COMPARE(counts(), QStringLiteral("1 pending, 0 to review"));
+        await(h.database->clearSyncQueue());
+        QTRY_COMPARE(counts(), QStringLiteral("0 pending, 0 to review"));
+
+        settle(h);
+        QCOMPARE(runs, 0);
+        QVERIFY(!h.engine->isSyncing());
+        QCOMPARE(h.server->count("POST", "/sync/batch"), batches);
+    }
+
     void nestedSessionChanges() {
         SyncHarness h;
         h.queueAdjustments(1);

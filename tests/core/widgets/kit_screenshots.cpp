@@ -1,8 +1,11 @@
-// Renders the screenshot pages offscreen in the light and the dark theme at 1280×800 and
-// 480×900 logical pixels (taller when a page's content is), as PNG files in the folder
-// given as the first argument, so a reviewer can look at what was built. Each picture is
-// taken once the page has stopped moving: entrance animations finish first. The services the pages
-// read are stand-ins: the connection indicators show an offline shop with three sales waiting.
+// Renders the screenshot pages in the light and the dark theme at 1280×800 and 480×900
+// logical pixels (taller when a page's content is) and at the window's own sizes 1280×720
+// and 1024×640, as PNG files in the folder given as the first argument, so a reviewer can
+// look at what was built; a tab's page stands in the shell's frame. Each picture is taken
+// once the page has stopped moving: entrance animations finish first. The services the
+// pages read are stand-ins: the connection indicators show an offline shop with three sales
+// waiting. Offscreen the scene graph draws with Qt's software backend (no blur: the glass
+// is opaque); under xcb with OpenGL it draws the blur.
 // Beside the pages, the receipts themselves as a saved picture has them (receipt-thermal.png,
 // receipt-card.png).
 
@@ -62,6 +65,7 @@
 #include "features/workspace/controllers/workspace_controller.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "card_overflow.h"
+#include "squashed_layouts.h"
 #include "screenshot_pages.h"
 #include "support/fake_api_server.h"
 #include "support/local_api/local_api.h"
@@ -120,8 +124,59 @@ void waitForIdleSession() {
     for (int waited = 0; auth && auth->isLoading() && waited < 5000; waited += 20) settle(20);
 }
 
-// The screen a page is shown on: a desktop window, or a phone held upright.
-int screenHeightFor(int width) { return width >= 720 ? 800 : 900; }
+// The sizes each page is drawn at: the desktop window of 1280×800 and a phone held
+// upright (both taller when the page's content is, to show all of it), and the window's
+// own first size, 1280×720, and its smallest, 1024×640 (exactly: what the window shows).
+struct PictureSize {
+    int width;
+    int height;
+    bool grows;
+};
+constexpr std::array pictureSizes{PictureSize{1280, 800, true}, PictureSize{1280, 720, false},
+                                  PictureSize{1024, 640, false}, PictureSize{480, 900, true}};
+
+// The frame of the signed-in shell around a tab's page: the rail (labelled from 1200)
+// beside it on wide windows, the floating bottom bar over its foot on narrow ones, the tab
+// of `branch` chosen. The page goes into "shellSlot".
+constexpr char kShellFrame[] = R"(
+import QtQuick
+import Pazuno.Design
+import Pazuno.Navigation
+Item {
+    id: frame
+    property int branch: 0
+    readonly property bool wide: width >= 720
+    readonly property var shell: ShellState.mainController()
+    readonly property var menu: shell ? shell.menuItems : []
+    readonly property int chosen: shell ? shell.menuIndexForBranch(branch) : 0
+    DesktopMainScreen {
+        id: rail
+        visible: frame.wide
+        height: frame.height
+        extended: frame.width >= 1200
+        menu: frame.menu
+        highlighted: frame.chosen
+    }
+    Item {
+        id: slot
+        objectName: "shellSlot"
+        x: frame.wide ? rail.width : 0
+        width: frame.width - x
+        height: frame.height
+    }
+    MobileMainScreen {
+        visible: !frame.wide
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        height: 68
+        backdrop: slot
+        menu: frame.menu
+        highlighted: frame.chosen
+    }
+}
+)";
 // A local database whose queue holds two entries that stopped retrying (an offline sale
 // and a debt repayment) and one the server refused, for the sync-issues page.
 // Seeded once, into the database already registered (the signed-in shop's) or a new one.
@@ -298,6 +353,10 @@ void prepareSettingsPage(const QByteArray& name, test::FakeApiServer& server,
 // over an empty table, a shop where nobody owes anything); the detail pages' server holds
 // one debt back and knows another not at all.
 void prepareDebtPage(const QByteArray& name, test::FakeApiServer& server, Clock& clock) {
+    // The loading page's requests that were never answered are let go first: they held
+    // the client's connections to the server, and the pages after it (the repayment
+    // dialog's) waited behind them with a spinner.
+    server.releaseHeld(503);
     server.clearFaults();
     server.setFault(QStringLiteral("/debts/debt_slow"), test::Fault{.hang = true});
     if (!name.startsWith("debts")) return;
@@ -454,6 +513,19 @@ int main(int argc, char** argv) {
                  test::FakeResponse::ok(Json{{"token", "screenshot-token"},
                                              {"refreshToken", "screenshot-refresh"}}));
     server.route("GET", "/auth/account/profile", test::FakeResponse::ok(screenshotUser));
+    // The shell page's dashboard: a morning's figures of "Ade Stores".
+    server.route(
+        "GET", "/business/dashboard",
+        test::FakeResponse::ok(Json{
+            {"todaySales", 48250},
+            {"todayTransactionCount", 12},
+            {"sales", {{"todayProfit", 9800}}},
+            {"inventory", {{"totalProducts", 134}, {"inventoryValue", 2450000}, {"lowStockProducts", 3}}},
+            {"pendingDebts", 36500},
+            {"recentSales",
+             {{{"customerName", "Amaka Obi"}, {"items", 3}, {"totalAmount", 12500}},
+              {{"customerName", "Musa Bello"}, {"items", 1}, {"totalAmount", 800}},
+              {{"items", 2}, {"totalAmount", 4300}}}}}));
     AppConfig config = AppConfig::fromEnvironment(Environment::prod);
     config.baseUrl = server.baseUrl().toString();
     registry().put<AppConfig>(std::make_shared<AppConfig>(config));
@@ -623,7 +695,8 @@ int main(int argc, char** argv) {
             auto change =
                 themes.changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light);
             test::await(std::move(change));
-            for (const int width : {1280, 480}) {
+            for (const PictureSize& size : pictureSizes) {
+                const int width = size.width;
                 waitForIdleSession();
                 // Each page shows its own toasts only: those of the page before are gone.
                 clearToasts();
@@ -660,25 +733,48 @@ int main(int argc, char** argv) {
                 std::unique_ptr<QObject> backdrop(backdropComponent.create());
                 if (auto* fill = qobject_cast<QQuickItem*>(backdrop.get()))
                     fill->setParentItem(window.contentItem());
-                root->setParentItem(window.contentItem());
-                root->setWidth(width);
-                root->setHeight(screenHeightFor(width));
+                // A tab's page stands in the shell's frame, as the application shows it.
+                std::unique_ptr<QObject> shellFrame;
+                QQuickItem* frame = nullptr;
+                QQuickItem* slot = window.contentItem();
+                if (page.branch >= 0) {
+                    QQmlComponent frameComponent(&qml);
+                    frameComponent.setData(kShellFrame, QUrl(QStringLiteral("qrc:/screenshot_shell.qml")));
+                    shellFrame.reset(frameComponent.createWithInitialProperties(
+                        {{QStringLiteral("branch"), page.branch}}));
+                    frame = qobject_cast<QQuickItem*>(shellFrame.get());
+                    if (!frame) {
+                        std::fprintf(stderr, "%s: %s\n", page.name,
+                                     qPrintable(frameComponent.errorString()));
+                        ++failures;
+                        continue;
+                    }
+                    frame->setParentItem(window.contentItem());
+                    slot = frame->findChild<QQuickItem*>(QStringLiteral("shellSlot"));
+                }
+                const auto place = [&](int height) {
+                    window.resize(width, height);
+                    if (frame) frame->setSize(QSizeF(width, height));
+                    root->setWidth(frame ? slot->width() : width);
+                    root->setHeight(height);
+                };
+                root->setParentItem(slot);
                 // Shown first: layouts take their sizes only in a window that draws, so the
                 // page's height is read once it has been laid out at this width.
-                window.resize(width, screenHeightFor(width));
+                place(size.height);
                 window.show();
                 settle(150);
-                const int height =
-                    int(std::clamp(root->implicitHeight(), double(screenHeightFor(width)), 6000.0));
-                root->setHeight(height);
-                window.resize(width, height);
-                settle(100);
+                if (size.grows) {
+                    place(int(std::clamp(root->implicitHeight(), double(size.height), 6000.0)));
+                    settle(100);
+                }
                 const QImage image = stillPicture(window);
                 const QString file =
-                    QStringLiteral("%1/%2-%3-%4.png")
+                    QStringLiteral("%1/%2-%3-%4x%5.png")
                         .arg(output, QString::fromLatin1(page.name),
                              dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                        .arg(width);
+                        .arg(width)
+                        .arg(size.height);
                 if (image.isNull() || !image.save(file)) {
                     std::fprintf(stderr, "could not write %s\n", qPrintable(file));
                     ++failures;
@@ -687,6 +783,9 @@ int main(int argc, char** argv) {
                 std::printf("%s\n", qPrintable(file));
                 for (const QString& line : test::cardOverflows(window.contentItem()))
                     std::fprintf(stderr, "%s: card overflow: %s\n", qPrintable(file),
+                                 qPrintable(line));
+                for (const QString& line : test::squashedLayouts(window.contentItem()))
+                    std::fprintf(stderr, "%s: squashed: %s\n", qPrintable(file),
                                  qPrintable(line));
             }
         }

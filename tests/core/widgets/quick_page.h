@@ -36,6 +36,19 @@ inline bool shownInItsFlickable(const QQuickItem* item) {
     return top.y() >= -0.5 && top.y() + item->height() <= flickable->height() + 0.5;
 }
 
+// Whether the whole item is in view: inside its window and inside every item around it
+// that clips (a scrolling area, a dialog's body), so nothing of it is cut away.
+inline bool wholeInView(const QQuickItem* item) {
+    if (!item || !item->window() || !item->isVisible()) return false;
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const auto holds = [&](const QRectF& outer) { return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect); };
+    if (!holds(QRectF(QPointF(0, 0), item->window()->size()))) return false;
+    for (const QQuickItem* p = item->parentItem(); p; p = p->parentItem())
+        if (p->clip() && !holds(p->mapRectToScene(QRectF(0, 0, p->width(), p->height()))))
+            return false;
+    return true;
+}
+
 // A click in the middle of an item of the window. On a busy machine a freshly built item
 // may not have its place yet (a layout or a list not polished, a list rebounding): the
 // click goes where it has settled (the same place twice running, with a size, nothing
@@ -61,6 +74,15 @@ inline void clickWhereSettled(QQuickWindow* window, QQuickItem* item) {
         1000);
     if (!target) return;
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf().toPoint());
+}
+
+// The modal popup open in the window (a dialog, a sheet), or null.
+inline QObject* openModalPopup(QQuickWindow* window) {
+    for (QObject* child : window->contentItem()->findChildren<QObject*>())
+        if (child->inherits("QQuickPopup") && child->property("opened").toBool() &&
+            child->property("modal").toBool())
+            return child;
+    return nullptr;
 }
 
 class QuickPage {

@@ -19,9 +19,11 @@ namespace pazuno::screenshots {
     "q2.openProduct(st.productMap(ps[1].id), false); step = 3 } else if (step === 3 && "     \
     "q2.ready) { q2.submit(); step = 4 } }\n"
 // The till with two lines in its cart (the first product as 1 of its first selling unit,
-// the second as 1 base unit) and the payment status given (credit with a customer).
-#define TILL_WITH_LINES(status)                                                                \
+// the second as 1 base unit) and the payment status given (credit with a customer); `more`
+// is QML added to the screen.
+#define TILL_WITH_LINES_AND(status, more)                                                      \
     "import QtQuick\nimport Pazuno.Sales\nRecordSalesScreen { id: page; implicitHeight: 800\n" \
+    more                                                                                       \
     "property int added: 0\nproperty bool busy: false\n"                                       \
     "QuantityEditorController { id: editor; onChanged: if (ready && page.added < 2 && "        \
     "!page.busy) {\n"                                                                          \
@@ -37,10 +39,31 @@ namespace pazuno::screenshots {
     "' === 'pending') { till.customerName = 'Amina Bello';\n"                                  \
     "    till.customerPhone = '08031234567' }\n"                                               \
     "  editor.open(till.products[0].id, false) } }"
+#define TILL_WITH_LINES(status) TILL_WITH_LINES_AND(status, "")
+
+// The debt screen of "Alhaji Musa Danjuma" with the repayment dialog opened over it once
+// the debt has loaded, its amount field given `amount` as typing gives it ("" for none).
+#define PAZUNO_PAYMENT_DIALOG(amount)                                                          \
+    "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Debt\nDebtScreen { id: s; "           \
+    "implicitHeight: 900; route: ({params: {id: demoDebts['Alhaji Musa Danjuma']}})\n"         \
+    "function byName(item, name) { if (item.objectName === name) return item; "               \
+    "for (let i = 0; i < item.children.length; ++i) { const f = byName(item.children[i], "    \
+    "name); if (f) return f } return null }\n"                                                \
+    "Component { id: dialog; DebtPaymentDialog { id: d\n Timer { interval: 200; running: "     \
+    "'" amount "' !== ''; onTriggered: { const f = s.byName(d, 'amountField'); f.text = '"     \
+    amount "'; f.touched = true; d.form.amountText = '" amount "' } } } }\n"                   \
+    "Timer { interval: 50; repeat: true; running: true; onTriggered: if (s.controller && "      \
+    "s.controller.hasDebt && !s.controller.isLoading) { stop(); "                              \
+    "PazunoSheets.openPanel('PazunoAdaptiveDialog.qml', s, dialog, {controller: "              \
+    "s.controller}) } } }"
 
 struct Page {
     const char* name;
     const char* qml;
+    // The tab whose page this is (0 dashboard, 1 sales, 2 inventory, 3 debts, 4 settings):
+    // drawn in the shell's frame, beside its rail or over its bottom bar. -1: a page of
+    // its own, on the whole window.
+    int branch = -1;
 };
 
 inline constexpr std::array pages = {
@@ -131,14 +154,14 @@ inline constexpr std::array pages = {
          "({params: {id: 'sale_missing'}}) }"},
     // The inventory pages (signed in as the demo shop's administrator).
     Page{"inventory",
-         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 900 }"},
+         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 900 }", 2},
     // The catalogue searched for what it does not hold (the search is the shared
     // controller's: cleared when the page goes).
     Page{"inventory-no-match",
          "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { id: s; implicitHeight: 900\n"
          "function search(t) { for (let i = 0; i < s.data.length; ++i) if (s.data[i] && "
          "s.data[i].searchText !== undefined) s.data[i].searchText = t }\n"
-         "Component.onCompleted: search('zzqx'); Component.onDestruction: search('') }"},
+         "Component.onCompleted: search('zzqx'); Component.onDestruction: search('') }", 2},
     // The low-stock screen's empty state: the server lists no product running low.
     Page{"inventory-low-stock-good",
          "import QtQuick\nimport Pazuno.Inventory\nLowStockScreen { implicitHeight: 800 }"},
@@ -187,23 +210,34 @@ inline constexpr std::array pages = {
     // checkout of that cart.
     Page{"narrow-till",
          "import QtQuick\nimport Pazuno.Sales\nMobileRecordSalesScreen { implicitHeight: 900; "
-         "Component.onCompleted: narrowState.clearCart() }"},
+         "Component.onCompleted: narrowState.clearCart() }", 1},
     Page{"narrow-till-cart",
          "import QtQuick\nimport Pazuno.Sales\nMobileRecordSalesScreen { id: s; implicitHeight: "
-         "900\n" PAZUNO_NARROW_CART_FILL "}"},
+         "900\n" PAZUNO_NARROW_CART_FILL "}", 1},
     Page{"narrow-cart-sheet",
          "import QtQuick\nimport Pazuno.Sales\nMobileRecordSalesScreen { id: s; implicitHeight: "
          "900\n" PAZUNO_NARROW_CART_FILL
-         "Timer { interval: 1; running: s.step === 4; onTriggered: s.showCart() } }"},
+         "Timer { interval: 1; running: s.step === 4; onTriggered: s.showCart() } }", 1},
     Page{"narrow-checkout",
          "import QtQuick\nimport Pazuno.Sales\nMobileCheckoutScreen { implicitHeight: 1700 }"},
     // The wide till over the demo shop's catalogue: an empty cart, two lines (one of
     // them 2 Cartons), and the same cart sold on credit.
     Page{"till",
          "import QtQuick\nimport Pazuno.Sales\nRecordSalesScreen { implicitHeight: 800\n"
-         "Component.onCompleted: { till.clearCart(); till.paymentStatus = 'paid' } }"},
-    Page{"till-cart", TILL_WITH_LINES("paid")},
-    Page{"till-credit", TILL_WITH_LINES("pending")},
+         "Component.onCompleted: { till.clearCart(); till.paymentStatus = 'paid' } }", 1},
+    Page{"till-cart", TILL_WITH_LINES("paid"), 1},
+    Page{"till-credit", TILL_WITH_LINES("pending"), 1},
+    // The question before the cart is cleared, over its lines (the wide form's cart panel).
+    Page{"till-clear-cart-dialog",
+         TILL_WITH_LINES_AND("paid", "function byName(item, name) { if (item.objectName === "
+                                     "name) return item; for (let i = 0; i < "
+                                     "item.children.length; ++i) { const f = "
+                                     "byName(item.children[i], name); if (f) return f } return "
+                                     "null }\nTimer { interval: 50; repeat: true; running: "
+                                     "page.added === 2; onTriggered: { const panel = "
+                                     "page.byName(page, 'cartPanel'); stop(); if (panel) "
+                                     "panel.askClearCart() } }\n"),
+         1},
     // A part-paid offline sale whose upload failed, as the receipt card shows it.
     Page{"sale-receipt-card",
          "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { implicitHeight: "
@@ -237,9 +271,18 @@ inline constexpr std::array pages = {
          "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { id: s; implicitHeight: 800\n"
          "Timer { interval: 60; running: true; onTriggered: "
          "s.historyState.selectRow(0) } }"},
+    // A narrow history's sale card with its menu open (a right click): "Share receipt".
+    Page{"sale-card-share-menu",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { implicitHeight: "
+         "320; color: Theme.colors.background\n MobileSaleCard { id: card; x: 12; y: 24; width: "
+         "Math.min(parent.width - 24, 456); sale: ({ name: 'Mrs. Ngozi Eze', amount: 21300, "
+         "subtitle: '15 Dec, 26 | 09:14 AM · 2 items', payLabel: 'Part paid', payTone: 'warning', "
+         "isSynced: false, syncState: 2, syncLabel: 'Not synced yet' }) }\n Timer { interval: "
+         "100; running: true; onTriggered: card.openShareMenu(card.width * 0.5, card.height * "
+         "0.6) } }"},
     // The settings hub of the demo shop's administrator: wide at 1280, narrow at 480.
     Page{"settings",
-         "import QtQuick\nimport Pazuno.Settings\nSettingsScreen { implicitHeight: 800 }"},
+         "import QtQuick\nimport Pazuno.Settings\nSettingsScreen { implicitHeight: 800 }", 4},
     // The hub's log-out question.
     Page{"settings-logout-dialog",
          "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Settings\nRectangle { "
@@ -281,16 +324,16 @@ inline constexpr std::array pages = {
     // The demo shop's dashboard for its administrator, then a reply with no figures, the
     // first load, and a refused load.
     Page{"dashboard",
-         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 1500 }"},
+         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 1500 }", 0},
     Page{"dashboard-empty",
-         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 900 }"},
+         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 900 }", 0},
     Page{"dashboard-loading",
-         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 900 }"},
+         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 900 }", 0},
     Page{"dashboard-locked",
-         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 800 }"},
-    // A failed first load with nothing held: zero figures, no failure text.
+         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 800 }", 0},
+    // A failed first load with nothing held: the notice and no figures.
     Page{"dashboard-error",
-         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 900 }"},
+         "import QtQuick\nimport Pazuno.Dashboard\nDashboardScreen { implicitHeight: 900 }", 0},
     // The business profile of the demo shop (editable for its administrator), and while
     // the profile is still on its way.
     Page{"business-profile",
@@ -394,14 +437,14 @@ inline constexpr std::array pages = {
     // and empty states; one debt made by a credit sale, one overdue with a repayment, one
     // still loading, one nobody has; and the repayment dialog. `demoDebts` holds the demo
     // debts' ids by customer.
-    Page{"debts", "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 1000 }"},
+    Page{"debts", "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 1000 }", 3},
     Page{"debts-loading",
-         "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800 }"},
-    Page{"debts-error", "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800 }"},
-    Page{"debts-empty", "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800 }"},
+         "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800 }", 3},
+    Page{"debts-error", "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800 }", 3},
+    Page{"debts-empty", "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800 }", 3},
     Page{"debts-no-match",
          "import QtQuick\nimport Pazuno.Debt\nDebtsScreen { implicitHeight: 800; "
-         "Component.onCompleted: controller.searchQuery = 'Yusuf' }"},
+         "Component.onCompleted: controller.searchQuery = 'Yusuf' }", 3},
     Page{"debt-detail",
          "import QtQuick\nimport Pazuno.Debt\nDebtScreen { implicitHeight: 1300; route: "
          "({params: {id: demoDebts['Mrs. Ngozi Eze']}}) }"},
@@ -414,11 +457,11 @@ inline constexpr std::array pages = {
     Page{"debt-detail-not-found",
          "import QtQuick\nimport Pazuno.Debt\nDebtScreen { implicitHeight: 800; route: "
          "({params: {id: 'debt_missing'}}) }"},
-    Page{"debt-payment-dialog",
-         "import QtQuick\nimport Pazuno.Debt\nDebtScreen { id: s; implicitHeight: 900; route: "
-         "({params: {id: demoDebts['Alhaji Musa Danjuma']}})\n Timer { interval: 50; repeat: true; "
-         "running: true; onTriggered: if (s.controller && s.controller.hasDebt) { stop(); "
-         "s.openPaymentDialog() } } }"},
+    // The repayment dialog over a debt of ₦29,400 once the debt has loaded: as it opens,
+    // with ₦12,500 typed (the balance after it), and with ₦45,000 (more than is owed).
+    Page{"debt-payment-dialog", PAZUNO_PAYMENT_DIALOG("")},
+    Page{"debt-payment-dialog-typed", PAZUNO_PAYMENT_DIALOG("12500")},
+    Page{"debt-payment-dialog-error", PAZUNO_PAYMENT_DIALOG("45000")},
     // The settings pages of the demo shop's administrator: the account page, preferences,
     // the profile editor, the deletion request, the password page (empty, then refused
     // with its messages), security with its set-up sheet, backup codes and turn-off sheet,
@@ -479,11 +522,11 @@ inline constexpr std::array pages = {
     // (nothing kept locally), and while the first page is still coming. Last: they wipe
     // the shop's local products and sales.
     Page{"inventory-empty",
-         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 800 }"},
+         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 800 }", 2},
     Page{"inventory-error",
-         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 800 }"},
+         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 800 }", 2},
     Page{"inventory-loading",
-         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 800 }"},
+         "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen { implicitHeight: 800 }", 2},
     Page{"sales-history-empty",
          "import QtQuick\nimport Pazuno.Sales\nSalesHistoryScreen { implicitHeight: 800 }"},
     Page{"sales-history-error",

@@ -3,11 +3,13 @@
 // of the indicators, the dialogs and sheets, the phone field, the empty table and the
 // sync notices.
 
+#include <QDirIterator>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
+#include <cmath>
 
 #include "core/services/service_registry.h"
 #include "core/services/theme_service.h"
@@ -17,6 +19,7 @@
 #include "core/widgets/sync_indicators.h"
 #include "fake_sync_sources.h"
 #include "kit_test_main.h"
+#include "quick_page.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -69,13 +72,7 @@ class TestKitComponents : public QObject {
     void type(const QString& text) {
         for (const QChar c : text) QTest::keyClick(m_window.get(), c.toLatin1());
     }
-    QObject* openPopup() {
-        for (QObject* child : m_window->contentItem()->findChildren<QObject*>())
-            if (child->inherits("QQuickPopup") && child->property("opened").toBool() &&
-                child->property("modal").toBool())
-                return child;
-        return nullptr;
-    }
+    QObject* openPopup() { return openModalPopup(m_window.get()); }
 
 private slots:
     void initTestCase() {
@@ -176,6 +173,43 @@ private slots:
             QCoreApplication::processEvents();
         }
         QTest::qWait(20);  // a few frames of the animations
+    }
+
+    // The signed-out backdrop: each of the eight dots on its track at the progress
+    // given, as bright as its place on the orbit makes it, and nothing painted at the
+    // window's size (a picture that large costs memory and a whole upload per frame).
+    void authBackgroundDotsOnTheirOrbit() {
+        show("import QtQuick\nimport Pazuno.Design\n"
+             "AuthBackground { objectName: \"backdrop\"; reduceMotion: true }",
+             1280, 800);
+        auto* backdrop = find("backdrop");
+        QVERIFY(backdrop);
+        backdrop->setProperty("progress", 0.3);
+        auto* particles = find("particles");
+        QVERIFY(particles);
+        const double orbit = 0.42 * 800;  // 0.42 of the shorter side, within 160..420
+        int dots = 0;
+        for (QQuickItem* dot : particles->childItems()) {
+            if (!dot->inherits("QQuickCanvasItem")) continue;
+            const int i = dot->property("index").toInt();
+            const double a = (i / 8.0 + 0.3) * 2 * M_PI;
+            const double track = i % 2 == 1 ? orbit - 15 : orbit + 20;
+            const QPointF centre = dot->mapToItem(backdrop, QPointF(dot->width() / 2, dot->height() / 2));
+            QCOMPARE(qRound(centre.x()), qRound(640 + track * std::cos(a)));
+            QCOMPARE(qRound(centre.y()), qRound(0.35 * 800 + 0.6 * track * std::sin(a)));
+            QVERIFY(qFuzzyCompare(dot->opacity(), 0.15 + 0.35 * (std::sin(a) + 1) / 2));
+            ++dots;
+        }
+        QCOMPARE(dots, 8);
+        // The wash covers the whole area, drawn from a small picture.
+        auto* wash = find("authWash");
+        QVERIFY(wash);
+        const QRectF covered = wash->mapRectToItem(backdrop, QRectF(0, 0, wash->width(), wash->height()));
+        QVERIFY(covered.contains(QRectF(0, 0, 1280, 800)));
+        for (QQuickItem* canvas : backdrop->findChildren<QQuickItem*>())
+            if (canvas->inherits("QQuickCanvasItem"))
+                QVERIFY2(canvas->width() * canvas->height() < 1280 * 800 / 50,
+                         qPrintable(canvas->objectName()));
     }
 
     // The badge, its compact word and the banner follow the services live.
@@ -389,6 +423,78 @@ private slots:
         QTRY_COMPARE(m_root->property("answer").toInt(), 42);
     }
 
+    // A dialog's row of buttons (the content's `actions`) stays under the content on a
+    // short window: whole in view, as wide as the content and centred, with a scroll bar
+    // while the content above it scrolls. Keys it does not take reach the content.
+    void adaptiveDialogPinsItsActions_data() {
+        QTest::addColumn<int>("bodyHeight");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("taller than the window, clicked") << 900 << false;
+        QTest::newRow("taller than the window, Enter") << 900 << true;
+        QTest::newRow("short, clicked") << 100 << false;
+    }
+    void adaptiveDialogPinsItsActions() {
+        QFETCH(int, bodyHeight);
+        QFETCH(bool, byKey);
+        show(
+            "import QtQuick\nimport Pazuno.Design\nItem { id: page\n"
+            "  property var answer: 'none'\n"
+            "  property int bodyHeight: " + QByteArray::number(bodyHeight) + "\n"
+            "  Component { id: body; FocusScope { objectName: 'body'; property bool inDialog\n"
+            "    property var sheet; implicitWidth: 400; implicitHeight: column.implicitHeight\n"
+            "    readonly property Item actions: row\n"
+            "    Keys.onReturnPressed: sheet.finish('enter')\n"
+            "    Column { id: column; width: parent.width\n"
+            "      Rectangle { width: parent.width; height: page.bodyHeight; color: 'gray' }\n"
+            "      Row { id: row; objectName: 'actions'\n"
+            "        PazunoButton { objectName: 'done'; width: 120; label: 'Done'\n"
+            "                       onTapped: sheet.finish('done') } } } } }\n"
+            "  function open() { PazunoSheets.showPazunoAdaptiveSheet(page, body).then(function "
+            "(v) { answer = v }) }\n"
+            "}",
+            1024, 640);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QMetaObject::invokeMethod(m_root, "open");
+        QTRY_VERIFY(openPopup());
+        QQuickItem* frame = openPopup()->property("contentItem").value<QQuickItem*>()->parentItem();
+        const QRectF dialogRect = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        auto* done = find("done", openPopup());
+        auto* actions = find("actions", openPopup());
+        QVERIFY(done && actions);
+        QTRY_VERIFY(wholeInView(done));
+        QVERIFY(dialogRect.contains(done->mapRectToScene(QRectF(0, 0, done->width(), done->height()))));
+        // Under the content: the content's own width (400), centred in the dialog.
+        QCOMPARE(actions->width(), 400.0);
+        const QPointF actionsCentre = actions->mapToScene(QPointF(actions->width() / 2, 0));
+        QVERIFY(qAbs(actionsCentre.x() - dialogRect.center().x()) < 1);
+        auto* scroller = find("dialogScroller", openPopup());
+        QVERIFY(scroller);
+        QVERIFY(actions->mapToScene(QPointF(0, 0)).y() >=
+                scroller->mapToScene(QPointF(0, scroller->height())).y());
+        auto* bar = find("kitScrollBar", openPopup());
+        QVERIFY(bar);
+        if (bodyHeight > 640) {
+            // Held to the window, the dialog leaves 24 above and below it.
+            QCOMPARE(qRound(dialogRect.height()), 640 - 48);
+            QTRY_VERIFY(bar->property("thumbShown").toBool());
+            QVERIFY(wholeInView(bar));
+        } else {
+            // The content, the gap of 16 and the buttons, padded 24.
+            QTRY_COMPARE(qRound(frame->height()), 24 + bodyHeight + 16 + 54 + 24);
+            QVERIFY(!bar->property("thumbShown").toBool());
+        }
+        if (byKey) {
+            done->forceActiveFocus();
+            QTRY_VERIFY(done->hasActiveFocus());
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
+        } else {
+            clickWhereSettled(m_window.get(), done);
+        }
+        QTRY_COMPARE(m_root->property("answer").toString(),
+                     QString::fromLatin1(byKey ? "enter" : "done"));
+    }
+
     void phoneInputKeepsElevenDigits() {
         show("import QtQuick\nimport Pazuno.Design\nNigerianPhoneInput { width: 300 }", 719);
         QObject* input = m_root->property("input").value<QObject*>();
@@ -464,11 +570,24 @@ private slots:
         QTest::newRow("title medium") << text("titleMedium");
         QTest::newRow("button") << QByteArray(
             "PazunoButton { anchors.fill: parent; label: 'HIE'; outlined: true }");
+        // A label filling its box, centred in it (a chooser's value, a table cell).
+        QTest::newRow("filling, centred") << QByteArray(
+            "KitText { anchors.fill: parent; leftPadding: 16; verticalAlignment: Text.AlignVCenter; "
+            "text: 'HIE'; color: 'black' }");
+        QTest::newRow("own height, centred") << QByteArray(
+            "KitText { anchors.centerIn: parent; verticalAlignment: Text.AlignVCenter; "
+            "text: 'HIE'; color: 'black' }");
+        QTest::newRow("chooser") << QByteArray(
+            "ComboBox { anchors.fill: parent; model: ['HIE']; indicator: Item {}\n"
+            "  background: Rectangle { color: 'white' }\n"
+            "  contentItem: KitText { leftPadding: 16; text: 'HIE'; color: 'black'; "
+            "verticalAlignment: Text.AlignVCenter } }");
     }
     void oneLineLabelsAreCentredOnTheirGlyphs() {
         QFETCH(QByteArray, label);
         await(m_themes->changeThemeMode(ThemeService::Mode::light));  // dark ink on white
-        show("import QtQuick\nimport Pazuno.Design\nRectangle { color: 'white'\n"
+        show("import QtQuick\nimport QtQuick.Controls.Basic\nimport Pazuno.Design\n"
+             "Rectangle { color: 'white'\n"
              "  Rectangle { objectName: 'box'; x: 20; y: 20; width: 160; height: 48; "
              "color: 'white'\n" +
                  label + " } }",
@@ -496,6 +615,79 @@ private slots:
         QVERIFY2(qAbs(inkMiddle - boxMiddle) <= 1.5,
                  qPrintable(QStringLiteral("the glyphs sit %1 px off the middle")
                                 .arg(inkMiddle - boxMiddle)));
+    }
+
+    // A centred field's caret stands where its hint begins while the field is empty (it
+    // used to split the hint in two, "PZNO-XX|XX-XXXX"); once something is typed the text
+    // is centred with the caret after it.
+    void aCentredFieldsCaretStandsBeforeItsHint_data() {
+        QTest::addColumn<QByteArray>("hint");
+        QTest::newRow("backup code") << QByteArray("PZNO-XXXX-XXXX");
+        QTest::newRow("six digits") << QByteArray("000000");
+    }
+    void aCentredFieldsCaretStandsBeforeItsHint() {
+        QFETCH(QByteArray, hint);
+        show("import QtQuick\nimport Pazuno.Design\nItem {\n"
+             "  PazunoTextField { objectName: 'field'; x: 20; y: 20; width: 360; hint: '" +
+                 hint +
+                 "'\n    Component.onCompleted: { input.horizontalAlignment = TextInput.AlignHCenter; "
+                 "input.font.letterSpacing = 2; input.forceActiveFocus() } } }",
+             400, 200);
+        auto* field = find("field");
+        QVERIFY(field);
+        auto* input = field->property("input").value<QQuickItem*>();
+        auto* hintLabel = find("fieldHint");
+        QVERIFY(input && hintLabel);
+        QTRY_VERIFY(input->hasActiveFocus());
+        const auto caretX = [&] {
+            const QRectF caret = input->property("cursorRectangle").toRectF();
+            return input->mapToScene(caret.topLeft()).x();
+        };
+        const qreal hintStart =
+            hintLabel->mapToScene(QPointF((hintLabel->width() -
+                                           hintLabel->property("contentWidth").toReal()) / 2, 0))
+                .x();
+        QVERIFY2(qAbs(caretX() - hintStart) <= 2,
+                 qPrintable(QStringLiteral("the caret stands %1 px from the hint's start")
+                                .arg(caretX() - hintStart)));
+        type(QStringLiteral("7"));
+        QTRY_VERIFY(!hintLabel->isVisible());
+        const qreal middle = input->mapToScene(QPointF(input->width() / 2, 0)).x();
+        QVERIFY(caretX() > middle);
+        QVERIFY(caretX() < middle + 20);
+    }
+
+    // What is typed into a field starts where its hint stood (the hint left 4 pixels of
+    // the toolkit's padding out, so the caret stood on the hint's first letter).
+    void aFieldsTextStartsWhereItsHintStood() {
+        await(m_themes->changeThemeMode(ThemeService::Mode::light));  // dark ink on white
+        show("import QtQuick\nimport Pazuno.Design\nRectangle { color: 'white'\n"
+             "  PazunoTextField { objectName: 'field'; x: 20; y: 20; width: 300; hint: 'HIE'\n"
+             "    Component.onCompleted: input.color = 'black' } }",
+             400, 200);
+        auto* field = find("field");
+        QVERIFY(field);
+        find("fieldHint")->setProperty("color", QColor(Qt::black));
+        const auto inkLeft = [&] {
+            const QImage picture = m_window->grabWindow();
+            const QRect frame = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()))
+                                    .toAlignedRect()
+                                    .adjusted(4, 4, -4, -4);
+            for (int x = frame.left(); x <= frame.right(); ++x)
+                for (int y = frame.top(); y <= frame.bottom(); ++y)
+                    if (qGray(picture.pixel(x, y)) < 128) return x;
+            return -1;
+        };
+        QTest::qWait(50);
+        const int hintLeft = inkLeft();
+        QVERIFY(hintLeft > 0);
+        field->property("input").value<QQuickItem*>()->forceActiveFocus();
+        type(QStringLiteral("HIE"));
+        QTRY_VERIFY(!find("fieldHint")->isVisible());
+        QTest::qWait(50);
+        QVERIFY2(qAbs(inkLeft() - hintLeft) <= 1,
+                 qPrintable(QStringLiteral("the text starts %1 px from where the hint did")
+                                .arg(inkLeft() - hintLeft)));
     }
 
     // A centred title is centred in the bar, whatever leads or trails it; a title too
@@ -606,6 +798,27 @@ private slots:
             ++files;
         }
         QVERIFY(files > 40);
+    }
+
+    // Every scroll bar of the application is the kit's, in the theme's colours (the
+    // toolkit's own is grey on every theme): no page attaches another.
+    void everyScrollBarIsTheKits() {
+        const QRegularExpression other(QStringLiteral("ScrollBar\\.(vertical|horizontal)\\s*:\\s*(?!KitScrollBar\\b)\\w"));
+        QDirIterator files(QStringLiteral(PAZUNO_ASSET_DIR "/../app"), {QStringLiteral("*.qml")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        int scanned = 0;
+        QStringList found;
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            auto matches = other.globalMatch(text);
+            while (matches.hasNext())
+                found << QFileInfo(file.fileName()).fileName() + ": " + matches.next().captured(0);
+            ++scanned;
+        }
+        QVERIFY(scanned > 200);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
     void noticesPerTrigger() {

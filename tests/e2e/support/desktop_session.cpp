@@ -14,8 +14,14 @@
 #include <QTest>
 #include <QThread>
 #include <QtEndian>
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <functional>
+#include <map>
 
 #include "core/config/settings.h"
 #include "support/qml_output_trap.h"
@@ -261,6 +267,85 @@ bool Keyboard::press(const QString& keys) {
     return run(arguments);
 }
 
+PipeKeyboard::~PipeKeyboard() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+bool PipeKeyboard::open(QString* why) {
+    const QByteArray path = QFile::encodeName(m_path);
+    if (::mkfifo(path.constData(), 0600) != 0 ||
+        (m_fd = ::open(path.constData(), O_RDWR | O_CLOEXEC)) < 0) {
+        *why = QStringLiteral("cannot make the key pipe ") + m_path;
+        return false;
+    }
+    return true;
+}
+
+QString PipeKeyboard::pluginSpecification() const {
+    return QStringLiteral("evdevkeyboard:/dev/..") + m_path;
+}
+
+bool PipeKeyboard::key(int code, bool down) {
+    input_event event{};
+    event.type = EV_KEY;
+    event.code = quint16(code);
+    event.value = down ? 1 : 0;
+    return ::write(m_fd, &event, sizeof event) == ssize_t(sizeof event);
+}
+
+bool PipeKeyboard::stroke(const QList<int>& modifiers, int code) {
+    bool ok = true;
+    for (const int modifier : modifiers) ok = ok && key(modifier, true);
+    ok = ok && key(code, true) && key(code, false);
+    for (const int modifier : modifiers) ok = ok && key(modifier, false);
+    QThread::msleep(15);  // a person's pace, as xdotool types
+    return ok;
+}
+
+bool PipeKeyboard::type(const QString& text) {
+    static const QString rows[] = {QStringLiteral("1234567890-"), QStringLiteral("qwertyuiop"),
+                                   QStringLiteral("asdfghjkl"), QStringLiteral("zxcvbnm")};
+    static const int firstCode[] = {KEY_1, KEY_Q, KEY_A, KEY_Z};
+    for (const QChar ch : text) {
+        int code = -1;
+        const QChar lower = ch.toLower();
+        for (int row = 0; row < 4 && code < 0; ++row)
+            if (const qsizetype at = rows[row].indexOf(lower); at >= 0)
+                code = firstCode[row] + int(at);
+        QList<int> modifiers;
+        if (ch.isUpper()) modifiers << KEY_LEFTSHIFT;
+        if (ch == QLatin1Char(' ')) code = KEY_SPACE;
+        if (ch == QLatin1Char('.')) code = KEY_DOT;
+        if (ch == QLatin1Char('@')) code = KEY_2, modifiers << KEY_LEFTSHIFT;
+        if (code < 0 || !stroke(modifiers, code)) return false;
+    }
+    return true;
+}
+
+bool PipeKeyboard::press(const QString& keys) {
+    static const std::map<QString, int> named{
+        {QStringLiteral("Tab"), KEY_TAB},         {QStringLiteral("Return"), KEY_ENTER},
+        {QStringLiteral("BackSpace"), KEY_BACKSPACE}, {QStringLiteral("Escape"), KEY_ESC},
+        {QStringLiteral("Down"), KEY_DOWN},       {QStringLiteral("Up"), KEY_UP},
+        {QStringLiteral("space"), KEY_SPACE}};
+    for (const QString& chord : keys.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        QStringList parts = chord.split(QLatin1Char('+'));
+        const QString last = parts.takeLast();
+        QList<int> modifiers;
+        for (const QString& part : parts) {
+            if (part == QLatin1String("ctrl")) modifiers << KEY_LEFTCTRL;
+            else if (part == QLatin1String("shift")) modifiers << KEY_LEFTSHIFT;
+            else return false;
+        }
+        if (const auto it = named.find(last); it != named.end()) {
+            if (!stroke(modifiers, it->second)) return false;
+        } else if (last.size() != 1 || !type(last)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 QString Keyboard::answer(const QStringList& arguments) const {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -392,6 +477,7 @@ bool Application::start(const QString& display, const QString& apiBaseUrl, QStri
     if (!user) return false;
     QProcessEnvironment env = *user;
     if (!busAddress.isEmpty()) env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    env.insert(m_extra);
     if (m_platform != QLatin1String("xcb")) env.remove(QStringLiteral("DISPLAY"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), m_platform);
     env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false"));
@@ -559,6 +645,16 @@ bool DesktopSession::restartApp(const QString& platform) {
     failOnQmlProblems(*m_app);
     m_app = std::make_unique<Application>(m_folder.path() + QStringLiteral("/user"));
     m_app->setPlatform(platform);
+    if (platform == QLatin1String("offscreen")) {
+        m_pipeKeyboard = std::make_unique<PipeKeyboard>(
+            m_folder.path() + QStringLiteral("/keys-%1").arg(++m_restarts));
+        if (!m_pipeKeyboard->open(&m_why)) return false;
+        QProcessEnvironment keys;
+        keys.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), m_pipeKeyboard->pluginSpecification());
+        m_app->setExtraEnvironment(keys);
+    } else {
+        m_pipeKeyboard.reset();
+    }
     if (!m_app->start(m_display->display(), m_api.baseUrl(), &m_why,
                       m_bus ? m_bus->address() : QString()))
         return false;
@@ -568,6 +664,11 @@ bool DesktopSession::restartApp(const QString& platform) {
         return false;
     }
     return true;
+}
+
+Keys& DesktopSession::keys() {
+    if (m_pipeKeyboard) return *m_pipeKeyboard;
+    return *m_keyboard;
 }
 
 bool DesktopSession::resizeWindow(const QSize& size) {

@@ -130,14 +130,22 @@ private:
     QString m_display;
 };
 
+// What types into the program: its keyboard, whichever way keys reach it.
+class Keys {
+public:
+    virtual ~Keys() = default;
+    // Each character as its key; e-mail addresses and passwords as typed by a person.
+    virtual bool type(const QString& text) = 0;
+    // X key names, e.g. "Tab", "Return", "shift+Tab", "Down", "space".
+    virtual bool press(const QString& keys) = 0;
+};
+
 // Keys through the X server to the focused window (xdotool).
-class Keyboard {
+class Keyboard : public Keys {
 public:
     explicit Keyboard(QString display) : m_display(std::move(display)) {}
-    // Each character as its key; e-mail addresses and passwords as typed by a person.
-    bool type(const QString& text);
-    // X key names, e.g. "Tab", "Return", "shift+Tab", "Down", "space".
-    bool press(const QString& keys);
+    bool type(const QString& text) override;
+    bool press(const QString& keys) override;
     // Waits until the keyboard focus is on the window with this title.
     bool focusWindow(const QString& title, int timeoutMs);
     // Waits until a window with this title is shown; its id, or empty.
@@ -166,6 +174,33 @@ private:
     QString m_lastError;
 };
 
+// Keys for a program on the offscreen platform, which has no window system to type
+// through: Qt's evdev keyboard input (a generic plug-in, given to the program in
+// QT_QPA_GENERIC_PLUGINS) reads them from a pipe of ours as it would read a keyboard
+// device, and hands them to the focused window. Letters, digits, space, ".", "-", "@"
+// and the named keys Tab, Return, BackSpace, Escape, Down, Up; "ctrl+" and "shift+".
+class PipeKeyboard : public Keys {
+public:
+    explicit PipeKeyboard(QString path) : m_path(std::move(path)) {}
+    ~PipeKeyboard() override;
+    PipeKeyboard(const PipeKeyboard&) = delete;
+    PipeKeyboard& operator=(const PipeKeyboard&) = delete;
+    // Makes the pipe and holds it open (read and write, so the program's open never waits
+    // and nothing is lost before it reads).
+    [[nodiscard]] bool open(QString* why);
+    // The value of QT_QPA_GENERIC_PLUGINS that reads this pipe. The plug-in takes only
+    // devices whose path starts with "/dev/", which "/dev/.." followed by ours does.
+    [[nodiscard]] QString pluginSpecification() const;
+    bool type(const QString& text) override;
+    bool press(const QString& keys) override;
+
+private:
+    bool key(int code, bool down);
+    bool stroke(const QList<int>& modifiers, int code);
+    QString m_path;
+    int m_fd = -1;
+};
+
 // A D-Bus session bus of the session's own (dbus-daemon), with the user's private folders
 // and the display: the desktop portal and its GTK back-end start on it when first asked,
 // so the program's file dialogs are the desktop's real file chooser, shown on the display
@@ -189,8 +224,10 @@ class Application {
 public:
     explicit Application(QString folder);
     // The Qt platform plug-in it runs on: "xcb" (the default; keys reach it through the
-    // display) or "offscreen" (no window system; nothing can be typed into it).
+    // display) or "offscreen" (no window system; keys only through a PipeKeyboard).
     void setPlatform(QString platform) { m_platform = std::move(platform); }
+    // Further variables of the program's environment, set before start().
+    void setExtraEnvironment(QProcessEnvironment env) { m_extra = std::move(env); }
     // The user's private folders (HOME, XDG_*, TMPDIR, created 0700 under the folder) and
     // the display, over this process's environment; empty with *why set when a folder
     // cannot be made.
@@ -219,6 +256,7 @@ private:
     Child m_child;
     QString m_folder;
     QString m_platform = QStringLiteral("xcb");
+    QProcessEnvironment m_extra;
 };
 
 // How a session's screen and window are laid out.
@@ -251,11 +289,14 @@ public:
     [[nodiscard]] bool resizeWindow(const QSize& size);
     // Ends the program and starts it again on the same private folders (what it stored is
     // kept: the session, the local database) and the given platform plug-in. Under "xcb"
-    // it waits until the window has the keyboard again.
+    // it waits until the window has the keyboard again; under "offscreen" keys() types
+    // through a PipeKeyboard.
     [[nodiscard]] bool restartApp(const QString& platform);
     [[nodiscard]] LocalApi& api() { return m_api; }
     [[nodiscard]] Application& app() { return *m_app; }
     [[nodiscard]] Keyboard& keyboard() { return *m_keyboard; }
+    // The keys of the running program, on whichever platform it runs.
+    [[nodiscard]] Keys& keys();
     [[nodiscard]] QString folder() const { return m_folder.path(); }
 
     // What went wrong, for a failing check: the last reported route, the program's and
@@ -273,6 +314,8 @@ private:
     std::unique_ptr<SessionBus> m_bus;
     std::unique_ptr<Application> m_app;
     std::unique_ptr<Keyboard> m_keyboard;
+    std::unique_ptr<PipeKeyboard> m_pipeKeyboard;
+    int m_restarts = 0;
     QString m_why;
     int m_screenshots = 0;
 };

@@ -66,6 +66,20 @@ public:
 
     // The answer to a GET of a path below the base (e.g. "/debts?search=Eze").
     QJsonObject get(const QString& path) { return call("GET", path, {}); }
+    // The answer to a POST of a JSON body to a path below the base.
+    QJsonObject post(const QString& path, const QJsonObject& body) {
+        return call("POST", path, QJsonDocument(body).toJson());
+    }
+    // The shop's product with this SKU as the server lists it, or an empty object.
+    QJsonObject productWithSku(const QString& sku) {
+        const QJsonObject answer = call("GET", "/inventory?limit=100&search=" + sku, {});
+        const QJsonValue data = answer.value("data");
+        const QJsonArray items =
+            data.isArray() ? data.toArray() : data.toObject().value("items").toArray();
+        for (const QJsonValue& product : items)
+            if (product.toObject().value("sku").toString() == sku) return product.toObject();
+        return {};
+    }
 
 private:
     QList<QJsonObject> salesWhere(const char* key, const QString& value) {

@@ -347,6 +347,9 @@ private slots:
         QTest::newRow("429 with a network word: still the server's verdict")
             << 429 << QByteArray(R"({"message":"Too many attempts from this network"})") << false
             << "Too many attempts from this network";
+        // Streamed past the default limit: read no further, judged as an unreadable answer.
+        QTest::newRow("answer over the size limit: no local attempt")
+            << -1 << QByteArray() << false << "The server's answer was too large.";
     }
 
     void onlineFailuresAndTheOfflineFallback() {
@@ -361,6 +364,8 @@ private slots:
                {"offline_password_ade@shop.ng", quickVerifier(QStringLiteral("pw"))}});
         if (status == 0)
             server->setFault(QStringLiteral("/auth/login"), {.drop = true});
+        else if (status < 0)
+            server->setFault(QStringLiteral("/auth/login"), {.stream = {.bytes = qint64(40) << 20}});
         else
             server->setFault(QStringLiteral("/auth/login"), {.status = status, .body = body});
         const auto result = await(auth->login(QStringLiteral("ade@shop.ng"), QStringLiteral("pw")));

@@ -374,6 +374,53 @@ private slots:
         QTRY_COMPARE(f->navigator->calls, QStringList{call});
     }
 
+    // The error page shows the bundle's own animation "error.json", 160 high and centred
+    // over the title: a red disc with a white mark pops in. It ends on that picture
+    // whether the animation plays through or its frames never come (its renderer fell
+    // behind and left it on the first frame, where the disc has no size).
+    void errorPageShowsItsPicture_data() {
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("played") << false;
+        QTest::newRow("stuck on its first frame") << true;
+    }
+    void errorPageShowsItsPicture() {
+        QFETCH(bool, stalled);
+        show("ErrorScreen {}", 1280);
+        QQuickItem* animation = nullptr;
+        QTRY_VERIFY((animation = find("errorAnimation")) != nullptr);
+        QCOMPARE(animation->property("source").toUrl(),
+                 QUrl::fromLocalFile(QStringLiteral(PAZUNO_ASSET_DIR "/error.json")));
+        if (stalled) {
+            QTRY_COMPARE(animation->property("status").toInt(), 2);  // LottieAnimation.Ready
+            QVERIFY(QMetaObject::invokeMethod(animation, "gotoAndStop", Q_ARG(int, 0)));
+        }
+        QCOMPARE(animation->height(), 160.0);
+        QQuickItem* title = find("systemTitle");
+        const QPointF centre =
+            animation->mapToScene(QPointF(animation->width() / 2, animation->height() / 2));
+        const QPointF titleCentre =
+            title->mapToScene(QPointF(title->width() / 2, title->height() / 2));
+        QVERIFY(qAbs(centre.x() - titleCentre.x()) < 1);
+        QVERIFY(centre.y() < titleCentre.y());
+        // What the window shows left of the mark (the disc) and in the mark's bar.
+        const auto shownAt = [&](QPointF offset) {
+            const QImage frame = m_page->window()->grabWindow();
+            return frame.pixelColor(((centre + offset) * frame.devicePixelRatio()).toPoint());
+        };
+        const auto pictureShown = [&] {
+            const QColor disc = shownAt({-30, 0});
+            const QColor mark = shownAt({0, -11});
+            return disc.red() > 180 && disc.green() < 90 && disc.blue() < 90 &&
+                   mark.red() > 230 && mark.green() > 230 && mark.blue() > 230;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(pictureShown(), qPrintable(shownAt({-30, 0}).name() + " " +
+                                                             shownAt({0, -11}).name()),
+                                  10000);
+        // It stays.
+        QTest::qWait(300);
+        QVERIFY(pictureShown());
+    }
+
     void legalPagesCapTheirCard_data() {
         QTest::addColumn<QString>("page");
         QTest::addColumn<int>("width");

@@ -298,6 +298,35 @@ private slots:
                  QStringLiteral("Referral link copied."));
     }
 
+    // The referral table gives the names the room the other columns do not need: at the
+    // window's sizes no name of the demo shop's referrals is cut, and every status, date
+    // and heading is whole.
+    void theReferralTableShowsWholeNames_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1024") << 1024;
+    }
+    void theReferralTableShowsWholeNames() {
+        QFETCH(int, width);
+        signIn("admin@demo.pazuno.test", "admin");
+        show("ReferralScreen", width);
+        QTRY_VERIFY(find("referralTable"));
+        QVERIFY(page->settle());
+        QStringList cut;
+        int texts = 0;
+        for (QQuickItem* item : descendants(find("referralTable"))) {
+            if (!item->inherits("QQuickText") || !item->isVisible()) continue;
+            ++texts;
+            if (item->property("truncated").toBool())
+                cut << QStringLiteral("%1 (%2 of %3)")
+                           .arg(item->property("text").toString())
+                           .arg(item->width())
+                           .arg(item->implicitWidth());
+        }
+        QVERIFY(texts >= 4 + 3 * 3);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+    }
+
     // Staff see every field disabled, no save controls and a plain logo picture.
     void theProfileIsReadOnlyForStaff() {
         signIn("sales@demo.pazuno.test", "salesperson");

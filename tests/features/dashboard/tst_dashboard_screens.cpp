@@ -179,6 +179,64 @@ private slots:
         QVERIFY(!find("dashboardGreeting"));
     }
 
+    // A failed load is said so, in both forms: with nothing held the notice stands alone
+    // (no "₦0.00, 0 sales" of an empty day); "Try again" loads again and, answered, shows
+    // the figures. A failed refresh keeps the figures held under the notice.
+    void aFailedLoadSaysSoAndTriesAgain_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void aFailedLoadSaysSoAndTriesAgain() {
+        QFETCH(int, width);
+        server->setFault(QStringLiteral("/business/dashboard"),
+                         Fault{.status = 500, .body = R"({"success":false})"});
+        signIn("admin@demo.pazuno.test", "admin");
+        show(width);
+        QTRY_VERIFY(find("dashboardLoadFailure"));
+        QVERIFY(page->texts().contains(QStringLiteral("Couldn't load your dashboard.")));
+        QVERIFY(page->texts().contains(QStringLiteral("Something went wrong. Please try again.")));
+        QVERIFY(!find("summaryCard"));
+        QVERIFY(!find("todayAmount"));
+        QVERIFY(!find("chartBox"));
+        QVERIFY(find("dashboardGreeting"));
+
+        server->clearFault(QStringLiteral("/business/dashboard"));
+        const int before = server->count("GET", QStringLiteral("/business/dashboard"));
+        QQuickItem* tryAgain = find(QStringLiteral("infoCardAction"));
+        QVERIFY(tryAgain);
+        QCOMPARE(tryAgain->property("label").toString(), QStringLiteral("Try again"));
+        page->click(tryAgain);
+        QTRY_VERIFY(find("summaryCard"));
+        QTRY_COMPARE(find("todayAmount")->property("amount").toDouble(), todayOfServer());
+        QVERIFY(!find("dashboardLoadFailure"));
+        QCOMPARE(server->count("GET", QStringLiteral("/business/dashboard")), before + 1);
+
+        // Held figures stay under the notice when a later load fails.
+        server->setFault(QStringLiteral("/business/dashboard"),
+                         Fault{.status = 500, .body = R"({"success":false})"});
+        registry().find<DashboardController>().refresh();
+        QTRY_VERIFY(find("dashboardLoadFailure"));
+        QVERIFY(find("summaryCard"));
+        QCOMPARE(find("todayAmount")->property("amount").toDouble(), todayOfServer());
+    }
+
+    // At the smallest window (1024 wide: 943 beside the rail) the recent sales are whole:
+    // an earlier day's time takes a second line instead of being cut.
+    void theRecentSalesAreWholeAtTheSmallestWindow() {
+        signIn("admin@demo.pazuno.test", "admin");
+        show(943);
+        QTRY_VERIFY(find("recentSale_0"));
+        QVERIFY(page->settle());
+        QStringList cut;
+        for (int i = 0; QQuickItem* row = find(QStringLiteral("recentSale_%1").arg(i)); ++i)
+            for (QQuickItem* text : row->findChildren<QQuickItem*>())
+                if (text->inherits("QQuickText") && text->isVisible() &&
+                    text->property("truncated").toBool())
+                    cut << text->property("text").toString();
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+    }
+
     // While the first load runs with nothing held, skeletons stand in for the figures.
     void theFirstLoadShowsSkeletons() {
         server->setFault(QStringLiteral("/business/dashboard"), Fault{.hang = true});

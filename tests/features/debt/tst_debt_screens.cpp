@@ -19,11 +19,13 @@
 #include "features/auth/views/shell_module.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
+#include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/debt/controllers/debt_detail_controller.h"
 #include "features/debt/controllers/debts_controller.h"
 #include "features/debt/views/debt_screens_module.h"
+#include "features/debt/widgets/common/debt_status.h"
 #include "features/inventory/inventory_screen_fixture.h"
 
 using namespace pazuno;
@@ -62,10 +64,10 @@ class TestDebtScreens : public QObject {
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
-    void showDebt(const QString& id, const QVariant& extra, int width) {
+    void showDebt(const QString& id, const QVariant& extra, int width, int height = 900) {
         const QVariantMap route{{QStringLiteral("params"), QVariantMap{{QStringLiteral("id"), id}}},
                                 {QStringLiteral("extra"), extra}};
-        show("DebtScreen {}", width, {{QStringLiteral("route"), route}});
+        show("DebtScreen {}", width, {{QStringLiteral("route"), route}}, height);
     }
     QList<QQuickItem*> items() const {
         QList<QQuickItem*> all;
@@ -310,6 +312,34 @@ private slots:
         QVERIFY(texts(cards[QStringLiteral("Emeka Nwosu")]).contains("Paid"));  // the pill
     }
 
+    // A hostile customer name (with an item and a note of the same) is shown as it stands
+    // on the list and on the debt's page; nothing it points at is fetched.
+    void hostileNamesAreShownAsTheyStand_data() { hostile::addRows(); }
+    void hostileNamesAreShownAsTheyStand() {
+        QFETCH(QString, name);
+        name = hostile::resolve(name, *rig->f.server);
+        LocalApi::DebtSeed seed;
+        seed.businessId = rig->shop.businessId;
+        seed.customerName = name;
+        seed.customerPhone = QStringLiteral("08031234567");
+        seed.description = name;
+        seed.totalAmount = 900;
+        seed.items = {{name, 1, 900}};
+        const QString id = rig->api->addDebt(seed);
+        show("DebtsScreen {}", 1280);
+        QTRY_VERIFY(!list().isLoading());
+        QTRY_VERIFY(hostile::onScreen(m_window.get(), name));
+        QString wrong = hostile::shownAsItStands(m_window.get(), name, *rig->f.server);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("list: ") + wrong));
+        delete m_root;
+        m_root = nullptr;
+        showDebt(id, QVariant(), 1280);
+        QTRY_VERIFY(detail() && !detail()->isLoading());
+        QTRY_VERIFY(hostile::onScreen(m_window.get(), name));
+        wrong = hostile::shownAsItStands(m_window.get(), name, *rig->f.server);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("detail: ") + wrong));
+    }
+
     void thePillsFilterOneAtATime() {
         show("DebtsScreen {}", 1280);
         QTRY_VERIFY(!list().isLoading());
@@ -435,6 +465,72 @@ private slots:
         QCOMPARE(rig->f.toastTitles().last(), QStringLiteral("Payment recorded."));
     }
 
+    // At the window's smallest size (1024 by 640) the repayment dialog is whole: its
+    // fields scroll, with a scroll bar, and "Cancel" and "Save" stay in view inside it,
+    // where a click or the keyboard reaches them.
+    void theRepaymentDialogIsWholeAtTheSmallestWindow_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("Cancel clicked") << "cancelButton" << false;
+        QTest::newRow("Save clicked") << "saveButton" << false;
+        QTest::newRow("Save by Tab and Space") << "saveButton" << true;
+    }
+    void theRepaymentDialogIsWholeAtTheSmallestWindow() {
+        QFETCH(QString, button);
+        QFETCH(bool, byKeyboard);
+        const Json musa = debtOf(QStringLiteral("Alhaji Musa Danjuma"));
+        const QString id = idOf(musa);
+        const QString path = QStringLiteral("/debts/") + id + QStringLiteral("/transactions");
+        showDebt(id, toVariant(musa), 1024, 640);
+        QTRY_VERIFY(!detail()->isLoading());
+        QTRY_VERIFY(find(QStringLiteral("recordPaymentButton"))->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(find(QStringLiteral("amountField"))->property("input").value<QQuickItem*>()->hasActiveFocus());
+        type("5000");
+        QTRY_VERIFY(texts(find("balanceLine")).contains("₦24,400.00"));
+
+        QObject* popup = openModalPopup(m_window.get());
+        QVERIFY(popup);
+        QQuickItem* frame = popup->property("contentItem").value<QQuickItem*>()->parentItem();
+        const QRectF dialogRect = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        QVERIFY(QRectF(0, 0, 1024, 640).contains(dialogRect));
+        for (const char* name : {"cancelButton", "saveButton"}) {
+            QQuickItem* item = find(QString::fromLatin1(name));
+            QVERIFY(item);
+            QTRY_VERIFY2(wholeInView(item), name);
+            QVERIFY2(dialogRect.contains(item->mapRectToScene(QRectF(0, 0, item->width(), item->height()))),
+                     name);
+        }
+        // Fields that do not all fit show the scroll bar beside them.
+        QQuickItem* scroller = nullptr;
+        for (QQuickItem* item : items())
+            if (item->objectName() == QLatin1String("dialogScroller") && frame->isAncestorOf(item))
+                scroller = item;
+        QVERIFY(scroller);
+        const bool overflows =
+            scroller->property("contentHeight").toReal() > scroller->height() + 0.5;
+        QQuickItem* bar = nullptr;
+        for (QQuickItem* item : items())
+            if (item->objectName() == QLatin1String("kitScrollBar") && frame->isAncestorOf(item))
+                bar = item;
+        QVERIFY(bar);
+        QTRY_COMPARE(bar->property("thumbShown").toBool(), overflows);
+
+        if (byKeyboard) {
+            for (int i = 0; i < 12 && !find(button)->hasActiveFocus(); ++i)
+                QTest::keyClick(m_window.get(), Qt::Key_Tab);
+            QVERIFY(find(button)->hasActiveFocus());
+            QVERIFY(wholeInView(find(button)));
+            QTest::keyClick(m_window.get(), Qt::Key_Space);
+        } else {
+            click(button);
+        }
+        QTRY_VERIFY(!shown("debtPaymentDialog"));
+        const bool saved = button == QLatin1String("saveButton");
+        QCOMPARE(rig->f.server->count("POST", path), saved ? 1 : 0);
+        QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(saved ? 24400 : 29400));
+    }
+
     // One repayment per intent, whatever the keys, while the server has not answered yet:
     // Enter twice in the amount, or Enter then a click on "Save", sends one POST, and the
     // balance falls once.
@@ -513,6 +609,44 @@ private slots:
         QVERIFY(keyOf(4) != keyOf(3));
         QTRY_VERIFY(!shown("debtPaymentDialog"));
         QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(24399));
+    }
+
+    // A repayment on a credit sale's debt reaches the sale behind it: its line among the
+    // linked sales reads what was paid at the till plus the repayment, the balance left and
+    // the status of the sale's record, and so it stays when the page is refreshed.
+    void theLinkedSaleFollowsARepayment_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void theLinkedSaleFollowsARepayment() {
+        QFETCH(int, width);
+        const Json ngozi = debtOf(QStringLiteral("Mrs. Ngozi Eze"));
+        const QString id = idOf(ngozi);
+        const QString linked = width >= 720 ? QStringLiteral("linkedSalesTable")
+                                            : QStringLiteral("linkedSalesCard");
+        showDebt(id, toVariant(ngozi), width);
+        QTRY_VERIFY(!detail()->isLoading());
+        QTRY_VERIFY(shown(linked));
+        // At the till: ₦10,000.00 of ₦21,300.00 paid, ₦11,300.00 owed.
+        QVERIFY(texts(find(linked)).contains("₦10,000.00"));
+        QTRY_VERIFY(find(QStringLiteral("recordPaymentButton"))->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(shown("debtPaymentDialog"));
+        QTRY_VERIFY(find(QStringLiteral("amountField"))->property("input").value<QQuickItem*>()->hasActiveFocus());
+        type("4800");
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!shown("debtPaymentDialog"));
+        const QString partPaid = debtSaleStatusBadge(QStringLiteral("partial")).label;
+        const auto settled = [&] {
+            const QStringList line = texts(find(linked));
+            return line.contains("₦14,800.00") && line.contains("₦6,500.00") &&
+                   line.contains(partPaid) && !line.contains("₦10,000.00");
+        };
+        QTRY_VERIFY2(settled(), qPrintable(texts(find(linked)).join(" | ")));
+        detail()->refresh();
+        QTRY_VERIFY(!detail()->isLoading());
+        QTRY_VERIFY2(settled(), qPrintable(texts(find(linked)).join(" | ")));
     }
 
     void deletingAsksFirst() {

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "core/routing/main_app_slots.h"
 #include "core/services/box_store.h"
 #include "core/services/cache_service.h"
 #include "core/services/session_identity.h"
@@ -366,6 +367,74 @@ private slots:
         QVERIFY(await(c.deleteProduct(QStringLiteral("p0001"))));
         QCOMPARE(ids(c.products()).contains(QStringLiteral("p0001")), false);
         QVERIFY(!await(rig.h.database->getProductById(QStringLiteral("p0001"))));
+    }
+
+    // Creating, editing and deleting a product run under the application's loading overlay,
+    // which goes when the server has answered, whatever it answered, and also when the
+    // controller was deleted meanwhile. A creation refused offline shows none.
+    void productChangesRunUnderTheLoadingOverlay_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("deleteController");
+        QTest::newRow("create") << "create" << QByteArray("POST") << "/inventory" << 201 << false;
+        QTest::newRow("create refused")
+            << "create" << QByteArray("POST") << "/inventory" << 422 << false;
+        QTest::newRow("edit") << "edit" << QByteArray("PUT") << "/inventory/p0001" << 200 << false;
+        QTest::newRow("delete") << "delete" << QByteArray("DELETE") << "/inventory/p0001" << 200
+                                << false;
+        QTest::newRow("delete, controller gone")
+            << "delete" << QByteArray("DELETE") << "/inventory/p0001" << 200 << true;
+    }
+    void productChangesRunUnderTheLoadingOverlay() {
+        QFETCH(QString, change);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(bool, deleteController);
+        Rig rig;
+        rig.api.fill(2);
+        auto& c = rig.start();
+        auto& overlay = MainAppSlots::instance();
+        QVERIFY(!overlay.loading());
+        NewProduct fresh;
+        fresh.name = QStringLiteral("Malt");
+        fresh.category = QStringLiteral("Drinks");
+        fresh.baseUnit = QStringLiteral("Bottle");
+
+        // Refused offline before anything is asked: no overlay at all.
+        rig.h.network->markServerUnreachable(QStringLiteral("test"));
+        bool shown = false;
+        const auto watch = QObject::connect(&overlay, &MainAppSlots::loadingChanged,
+                                            [&] { shown |= overlay.loading(); });
+        QVERIFY(!await(c.createProduct(fresh)));
+        QVERIFY(!shown);
+        QObject::disconnect(watch);
+        rig.h.network->reportReachable();
+
+        Fault hold;
+        hold.hang = true;
+        hold.method = method;
+        rig.h.server->setFault(path, hold);
+        QCoro::Task<bool> running =
+            change == QLatin1String("create") ? c.createProduct(fresh)
+            : change == QLatin1String("edit")
+                ? c.updateProduct(QStringLiteral("p0001"), json::parse(R"({"name":"Renamed"})"))
+                : c.deleteProduct(QStringLiteral("p0001"));
+        QTRY_COMPARE(rig.h.server->heldCount(), 1);
+        QVERIFY(overlay.loading());
+        if (deleteController) {
+            registry().remove<InventoryController>();
+            rig.controller = nullptr;
+        }
+        rig.h.server->clearFaults();
+        rig.h.server->releaseHeld(
+            status, status == 422 ? R"({"success":false,"message":"No"})"
+                                  : R"({"success":true,"data":{"id":"p0001","name":"Malt"}})");
+        const bool ok = await(std::move(running));
+        QCOMPARE(ok, status < 300 && !deleteController);
+        QVERIFY(!overlay.loading());
     }
 
     void filteredAndCategories() {

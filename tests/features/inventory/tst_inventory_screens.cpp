@@ -11,6 +11,7 @@
 #include "core/routing/navigation_module.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
+#include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/inventory/screens/inventory_display.h"
@@ -61,6 +62,20 @@ class TestInventoryScreens : public QObject {
         QTRY_VERIFY(shown("page-baseUnit-0"));
     }
 
+    // A manager's wide list after the product is added to the shop and its SKU typed in
+    // the search: that product alone.
+    void showListedAlone(const LocalApi::ProductSeed& seed) {
+        rig->api->addProduct(rig->shop.businessId, seed);
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        show("InventoryScreen {}", 1280);
+        QTRY_VERIFY(shown("productList"));
+        QTRY_VERIFY(find("searchField")->property("input").value<QQuickItem*>()->hasActiveFocus());
+        type(seed.sku);
+        QTRY_COMPARE(controller().filteredProducts().size(), std::size_t(1));
+        rig->settle();
+    }
+
 private slots:
     void initTestCase() {
         DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
@@ -80,6 +95,53 @@ private slots:
     }
 
     // ---- the list
+
+    // A hostile product name (and category) is shown as it stands on its row and on the
+    // product's page; nothing it points at is fetched.
+    void hostileNamesAreShownAsTheyStand_data() { hostile::addRows(); }
+    void hostileNamesAreShownAsTheyStand() {
+        QFETCH(QString, name);
+        name = hostile::resolve(name, *rig->f.server);
+        LocalApi::ProductSeed seed;
+        seed.name = name;
+        seed.category = name;
+        seed.sku = QStringLiteral("ODD-1");
+        seed.quantity = 40;
+        seed.sellingPrice = 250;
+        showListedAlone(seed);
+        QTRY_VERIFY(hostile::onScreen(m_page->window(), name));
+        QString wrong = hostile::shownAsItStands(m_page->window(), name, *rig->f.server);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("list: ") + wrong));
+
+        const auto product = rig->product(name);
+        QVERIFY(product && product->id);
+        show("ProductScreen { route: ({params: {id: '" + product->id->toUtf8() + "'}}) }", 1280);
+        QTRY_VERIFY(hostile::onScreen(m_page->window(), name));
+        wrong = hostile::shownAsItStands(m_page->window(), name, *rig->f.server);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("detail: ") + wrong));
+    }
+
+    // An absurd price (three hundred digits) is elided within its cell of the table: it
+    // never spreads over the stock beside it.
+    void anAbsurdPriceStaysInItsCell() {
+        LocalApi::ProductSeed seed;
+        seed.name = QStringLiteral("Huge price");
+        seed.sku = QStringLiteral("HUGE-1");
+        seed.quantity = 40;
+        seed.sellingPrice = 1e306;
+        showListedAlone(seed);
+        QTRY_VERIFY(shown("priceCell"));
+        QVERIFY(m_page->settle());
+        QQuickItem* price = m_page->find(QStringLiteral("priceCell"));
+        QQuickItem* cell = price->parentItem();
+        const QRectF inCell = price->mapRectToItem(cell, QRectF(0, 0, price->width(), price->height()));
+        QVERIFY2(inCell.left() >= 0 && inCell.right() <= cell->width() + 0.5,
+                 qPrintable(QStringLiteral("%1 to %2 in a cell %3 wide")
+                                .arg(inCell.left())
+                                .arg(inCell.right())
+                                .arg(cell->width())));
+        QVERIFY(price->property("truncated").toBool());
+    }
 
     void bothFormsByRoleAndTheKeyboardRoadToAProduct_data() {
         QTest::addColumn<int>("width");

@@ -27,5 +27,6 @@ pazuno_add_test(tst_receipts SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_receipts.cpp
     LIBS pazuno_receipts pazuno_business pazuno_secure_storage pazuno_plugin_printing pazuno_plugin_share)
 target_compile_definitions(tst_receipts PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 pazuno_add_test(tst_sales_history_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sales_history_view.cpp
-    LIBS pazuno_sales_screens pazuno_kit_test_main pazuno_auth_screens pazuno_design)
+    LIBS pazuno_sales_screens pazuno_kit_test_main pazuno_auth_screens pazuno_design
+    pazuno_plugin_share)
 target_compile_definitions(tst_sales_history_view PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")

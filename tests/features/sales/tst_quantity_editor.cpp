@@ -252,6 +252,12 @@ private slots:
     void pricesAreWrittenWholeOrWithTwoDecimals() {
         QCOMPARE(QuantityEditorController::priceTextOf(1500), QStringLiteral("1500"));
         QCOMPARE(QuantityEditorController::priceTextOf(12.5), QStringLiteral("12.50"));
+        // A whole price past what a 64-bit whole number holds stays itself, never wrapped
+        // around into a negative one.
+        QCOMPARE(QuantityEditorController::priceTextOf(1e20),
+                 QStringLiteral("100000000000000000000"));
+        QVERIFY(QuantityEditorController::priceTextOf(1e308).startsWith(QLatin1String("1000")));
+        QCOMPARE(QuantityEditorController::priceTextOf(1e308).size(), 309);
         QCOMPARE(QuantityEditorController::filterPriceText(QStringLiteral("1,2a3.4.")),
                  QStringLiteral("123.4."));
         QCOMPARE(QuantityEditorController::filterQuantityText(QStringLiteral("12.5.3x")),

@@ -30,6 +30,7 @@
 #include "pazuno/plugins/share.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
+#include "support/hostile_names.h"
 #include "support/test_environment.h"
 #include "support/test_registrar.h"
 
@@ -614,6 +615,55 @@ private slots:
 
         QVERIFY_THROWS_EXCEPTION(std::runtime_error,
                                  ReceiptPdfService::pdfToPng(QByteArray("not a pdf")));
+    }
+
+    // Hostile names on a sale (the customer's, a line's product) are drawn as they stand on
+    // both receipts: the PDF's text holds them, markup and all, and nothing they point at
+    // is fetched.
+    void hostileNamesAreDrawnAsTheyStand_data() { test::hostile::addRows(); }
+    void hostileNamesAreDrawnAsTheyStand() {
+        QFETCH(QString, name);
+        test::FakeApiServer server;
+        name = test::hostile::resolve(name, server);
+        Sale sale = partPaidSale();
+        sale.customerName = name;
+        sale.items.front().productName = name;
+        // What the receipt must hold: the end of the name, markup and all, without its
+        // direction marks (the text is laid out in the order they ask for).
+        QString expected = name;
+        expected.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}]")));
+        expected = expected.right(11);
+        // The PDF writer's text map gives some glyphs no letter ("?") or another letter (the
+        // page itself is right): those match anything; the markup's signs must be there.
+        const auto holds = [&](const QString& text) {
+            const auto same = [](QChar seen, QChar wanted) {
+                return seen == wanted || seen == u'?' || seen == QChar(0xFFFE) ||
+                       (wanted.isLetter() && seen != u'\n');
+            };
+            for (qsizetype at = 0; at + expected.size() <= text.size(); ++at) {
+                qsizetype i = 0;
+                while (i < expected.size() && same(text[at + i], expected[i])) ++i;
+                if (i == expected.size()) return true;
+            }
+            return false;
+        };
+        ReceiptPdfService::Options options;
+        options.assetFolder = kAssets;
+        options.session = [] { return shop(); };
+        ReceiptPdfService service(options);
+        for (const ReceiptLayout layout : {ReceiptLayout::card, ReceiptLayout::thermal}) {
+            QByteArray pdf = test::await(service.generate(sale, layout));
+            QBuffer buffer(&pdf);
+            buffer.open(QIODevice::ReadOnly);
+            QPdfDocument document;
+            document.load(&buffer);
+            QString text;
+            for (int page = 0; page < document.pageCount(); ++page)
+                text += document.getAllText(page).text();
+            QVERIFY2(holds(text),
+                     qPrintable(receiptLayoutText(layout) + u'\n' + text.left(2000)));
+        }
+        QCOMPARE(server.count("GET", test::hostile::picturePath()), 0);
     }
 
     // The card's monospaced cells are read as one piece: a date (either form) or a long

@@ -19,6 +19,7 @@
 #include "core/routing/navigation_module.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
+#include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/inventory/inventory_screen_fixture.h"
@@ -170,6 +171,27 @@ private slots:
         rig.reset();
         const QStringList warnings = takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // A hostile customer name and product name are shown as they stand on the sale and its
+    // receipt card, in both forms; nothing they point at is fetched.
+    void hostileNamesAreShownAsTheyStand_data() { hostile::addRows(); }
+    void hostileNamesAreShownAsTheyStand() {
+        QFETCH(QString, name);
+        name = hostile::resolve(name, *rig->f.server);
+        rig->signIn(QStringLiteral("manager"));
+        Json sale = serverSale(true);
+        sale["customerName"] = name.toStdString();
+        for (Json& item : sale.at("items")) item["productName"] = name.toStdString();
+        for (const int width : {1280, 600}) {
+            showSale(idOf(sale), toVariant(sale), width);
+            QTRY_COMPARE(detail()->state(), QStringLiteral("showing"));
+            QTRY_VERIFY(hostile::onScreen(m_window.get(), name));
+            const QString wrong = hostile::shownAsItStands(m_window.get(), name, *rig->f.server);
+            QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(width).arg(wrong)));
+            delete m_root;
+            m_root = nullptr;
+        }
     }
 
     // ---- finding the sale, by width

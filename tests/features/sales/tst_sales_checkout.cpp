@@ -548,6 +548,58 @@ private slots:
         QCOMPARE(queued.at("totalAmount").get<int>(), 5000);
     }
 
+    // An answer out of bounds. Trickled past the whole request's deadline, it is a lost
+    // connection: the sale is saved offline under the key it was sent with. Too large, it
+    // is an answer that cannot be read: nothing is written, the cart stays and the cashier
+    // reads why. The limits come from their settings.
+    void answersOutOfBounds_data() {
+        QTest::addColumn<bool>("trickled");
+        QTest::newRow("trickled past the deadline") << true;
+        QTest::newRow("larger than the limit") << false;
+    }
+    void answersOutOfBounds() {
+        QFETCH(bool, trickled);
+        qputenv("PAZUNO_MAX_RESPONSE_MIB", "1");
+        qputenv("PAZUNO_REQUEST_DEADLINE_SECONDS", "2");
+        Till till;
+        qunsetenv("PAZUNO_MAX_RESPONSE_MIB");
+        qunsetenv("PAZUNO_REQUEST_DEADLINE_SECONDS");
+        Fault fault{.method = "POST"};
+        if (trickled)
+            fault.stream = {.bytes = 4096, .chunk = 8, .everyMs = 20};  // 10 s of answer
+        else
+            fault.stream = {.bytes = qint64(64) << 20};
+        till.harness.server->setFault(QStringLiteral("/sales"), fault);
+        till.add(line("p1", 2, 2500));
+        auto checkout = till.pos->checkout();
+        if (trickled) {
+            // The answer has begun; the deadline passes while it trickles on.
+            QTRY_VERIFY(till.harness.server->streamedBytes() > 0);
+            till.harness.clock.advance(2s);
+        }
+        const auto sale = await(std::move(checkout));
+        const QString key = QString::fromLatin1(till.keyOfPost(0));
+        QVERIFY(!key.isEmpty());
+        if (trickled) {
+            QVERIFY(sale);
+            QCOMPARE(sale->id, key);
+            QCOMPARE(sale->syncStatus, QStringLiteral("pending"));
+            QCOMPARE(till.harness.queueValue(key, "operation_id"), key);
+            QVERIFY(till.sales->cartItems().empty());
+            return;
+        }
+        QVERIFY(!sale);
+        QCOMPARE(till.harness.count("sales"), 0);
+        QCOMPARE(till.harness.count("sync_queue"), 0);
+        QCOMPARE(till.sales->lastFailure()->message(),
+                 QStringLiteral("The server's answer was too large."));
+        QVERIFY(!till.sales->lastFailure()->isNetworkError());
+        QVERIFY(till.lastToast().startsWith(QStringLiteral("The server's answer was too large")));
+        QCOMPARE(int(till.sales->cartItems().size()), 1);
+        QTRY_VERIFY(till.harness.server->streamsEnded());
+        QVERIFY(till.harness.server->streamedBytes() < (qint64(16) << 20));
+    }
+
     // A refusal that merely speaks of the network is shown, never saved offline.
     void refusalMentioningTheNetworkIsShown() {
         Till till;

@@ -10,9 +10,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 #include <QtTest>
 
 #include "core/routing/app_router.h"
+#include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
@@ -22,9 +24,12 @@
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
+#include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/screens/sales_history_state.h"
 #include "features/sales/screens/sales_screens_module.h"
+#include "pazuno/plugins/share.h"
 #include "support/local_api/local_api.h"
+#include "support/test_registrar.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -509,9 +514,9 @@ private slots:
         click(find("segment_Unsynced"));
         QTRY_COMPARE(rig->sales().syncFilter(), QStringLiteral("Unsynced"));
         QTRY_VERIFY(shown("emptyState"));
-        // A filter is in force: the empty state says nothing matches, not that the shop
-        // has no sales.
-        QVERIFY(texts().contains(QStringLiteral("No matching sales")));
+        // No search and no dates: the sync filter alone leaves the plain empty state.
+        QVERIFY(texts().contains(QStringLiteral("No sales yet")));
+        QVERIFY(!texts().contains(QStringLiteral("No matching sales")));
         click(find("segment_All"));
         QTRY_COMPARE(all("saleCard").size(), 6);
         QCOMPARE(rig->salesRequests(), before);
@@ -558,6 +563,92 @@ private slots:
         QCOMPARE(rig->salesRequests(), done);
     }
 
+    // The narrow list's sale card shares its sale's card receipt through the desktop's
+    // share sheet: by a long press, by its right-click menu's one entry "Share receipt" and
+    // by that menu from the keyboard; behind the loading overlay, which goes again. A menu
+    // dismissed shares nothing; a share the desktop refuses is told in the error toast.
+    void aSaleCardSharesItsReceipt_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("long press") << "long press" << true;
+        QTest::newRow("right click") << "right click" << true;
+        QTest::newRow("menu key") << "menu key" << true;
+        QTest::newRow("menu dismissed") << "dismissed" << true;
+        QTest::newRow("refused by the desktop") << "right click" << false;
+    }
+    void aSaleCardSharesItsReceipt() {
+        QFETCH(QString, how);
+        QFETCH(bool, accepted);
+        QTemporaryDir files;
+        test::TestRegistrar registrar(QStringLiteral("share"));
+        QList<plugins::share::ShareRequest> shared;
+        bool overlaid = false;
+        plugins::share::registerWith(&registrar, [&](const plugins::share::ShareRequest& request) {
+            shared << request;
+            overlaid = MainAppSlots::instance().loading();
+            return accepted;
+        });
+        ReceiptPdfService::Options options;
+        options.assetFolder = QStringLiteral(PAZUNO_ASSET_DIR);
+        options.messenger = &registrar.m_messenger;
+        options.clock = rig->f.clock.get();
+        options.filesParent = files.path();
+        registry().put<ReceiptPdfService>(std::make_shared<ReceiptPdfService>(options));
+        rig->signIn(QStringLiteral("admin"));
+        rig->sales();
+        rig->settle();
+        show(600);
+        QTRY_COMPARE(all("saleCard").size(), 6);
+        QQuickItem* card = all("saleCard").first();
+        const QPoint centre =
+            card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+        const QString before = rig->router->location();
+
+        if (how == QLatin1String("long press")) {
+            QTest::mousePress(m_window.get(), Qt::LeftButton, {}, centre);
+            QTest::qWait(qGuiApp->styleHints()->mousePressAndHoldInterval() + 200);
+            QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, centre);
+        } else if (how == QLatin1String("menu key")) {
+            card->forceActiveFocus();
+            QTest::keyClick(m_window.get(), Qt::Key_Menu);
+            QTRY_VERIFY(shown("shareReceiptEntry"));
+            QTest::keyClick(m_window.get(), Qt::Key_Down);
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(m_window.get(), Qt::RightButton, {}, centre);
+            QTRY_VERIFY(shown("shareReceiptEntry"));
+            QList<QQuickItem*> entries = all("shareReceiptEntry");
+            QCOMPARE(entries.size(), 1);  // the one entry
+            QCOMPARE(entries.first()->height(), 48.0);
+            if (how == QLatin1String("dismissed"))
+                QTest::keyClick(m_window.get(), Qt::Key_Escape);
+            else
+                click(entries.first());
+        }
+        if (how == QLatin1String("dismissed")) {
+            QTRY_VERIFY(!shown("shareReceiptEntry"));
+            QTest::qWait(50);
+            QVERIFY(shared.isEmpty());
+            return;
+        }
+        QTRY_COMPARE(shared.size(), 1);
+        QVERIFY(overlaid);
+        QTRY_VERIFY(!MainAppSlots::instance().loading());
+        QCOMPARE(shared.first().mimeTypes, QStringList{QStringLiteral("application/pdf")});
+        QFile pdf(shared.first().paths.first());
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+        // Sharing opens nothing: the long press and the menu are not a tap.
+        QCOMPARE(rig->router->location(), before);
+        if (accepted) {
+            QVERIFY(!rig->f.toastTitles().contains(
+                QStringLiteral("Couldn't share the receipt. Try again.")));
+        } else {
+            QTRY_VERIFY(rig->f.toastTitles().contains(
+                QStringLiteral("Couldn't share the receipt. Try again.")));
+        }
+    }
+
     // ---- the wide form's overview and keys
 
     void overviewCardsByRole_data() {
@@ -586,6 +677,69 @@ private slots:
         QCOMPARE(onScreen.contains(QStringLiteral("Profit")), role == QLatin1String("admin"));
         QVERIFY(onScreen.contains(QStringLiteral("Select a sale to see its receipt here.")));
         QVERIFY(onScreen.contains(QStringLiteral("Sales overview")));
+    }
+
+    // A sale kept on this device (offline, or the server out of reach) is listed at once
+    // in the wide history with its sync chip, and the overview beside it counts it: the
+    // server's summary does not know it yet. Refresh asks the server for both again.
+    void aSaleKeptOnThisDeviceIsListedAndCounted_data() {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("offline") << true;
+        QTest::newRow("server out of reach") << false;
+    }
+    void aSaleKeptOnThisDeviceIsListedAndCounted() {
+        QFETCH(bool, offline);
+        rig->signIn(QStringLiteral("admin"));
+        rig->sales();
+        rig->settle();
+        show(1280);
+        QTRY_COMPARE(all("historyRow").size(), 6);
+        QTRY_COMPARE(textOf("telemetryValue"), QStringLiteral("6"));
+        const int summaries =
+            int(rig->f.server->requests("GET", QStringLiteral("/sales/analytics/summary")).size());
+        if (offline) {
+            auto& network = registry().find<NetworkService>();
+            network.reportTransportFailure(std::nullopt);
+            network.reportTransportFailure(std::nullopt);
+            QVERIFY(!network.isOnline());
+        } else {
+            rig->f.server->route("POST", QStringLiteral("/sales"),
+                                 FakeResponse::error(503, "Service Unavailable"));
+        }
+        const Json first = rig->api->sales(rig->shop.businessId).front();
+        Json payload{{"customerName", "Kept Here"},
+                     {"items", Json::array({Json{{"productId", first["items"][0]["productId"]},
+                                                 {"productName", "Kept line"},
+                                                 {"quantity", 1},
+                                                 {"unitPrice", 2500}}})},
+                     {"totalAmount", 2500},
+                     {"paymentStatus", "paid"},
+                     {"paymentMethod", "cash"}};
+        const auto kept = await(rig->sales().createSale(payload));
+        QVERIFY(kept && !kept->isSynced);
+        QTRY_COMPARE(all("historyRow").size(), 7);
+        QVERIFY(texts().contains(QStringLiteral("Kept Here")));
+        QVERIFY(texts().contains(QStringLiteral("Not synced yet")));
+        QTRY_COMPARE(textOf("telemetryValue"), QStringLiteral("7"));
+        // Revenue takes the kept sale's total, and the average follows.
+        double serverRevenue = 0;
+        for (const Json& sale : rig->api->sales(rig->shop.businessId))
+            serverRevenue += sale["totalAmount"].get<double>();
+        QHash<QString, double> figures;
+        for (const QVariant& card : state()->overviewCards())
+            figures.insert(card.toMap().value("key").toString(),
+                           card.toMap().value("amount").toDouble());
+        QCOMPARE(figures.value("revenue"), serverRevenue + 2500);
+        QVERIFY(qAbs(figures.value("average") - (serverRevenue + 2500) / 7) < 0.01);
+        if (offline) return;
+        // Refresh asks the server again for the list and the summary: a sale recorded
+        // elsewhere meanwhile is listed and counted.
+        rig->addSales(1, QStringLiteral("From Another Till"));
+        state()->refresh();
+        QTRY_COMPARE(all("historyRow").size(), 8);
+        QTRY_COMPARE(textOf("telemetryValue"), QStringLiteral("8"));
+        QVERIFY(rig->f.server->requests("GET", QStringLiteral("/sales/analytics/summary")).size() >
+                summaries);
     }
 
     void wideKeysSearchThenSelection() {

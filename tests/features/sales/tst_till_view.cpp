@@ -18,6 +18,7 @@
 #include "core/sync/sync_test_support.h"
 #include "core/theme/design_fonts.h"
 #include "core/utils/ui_utils.h"
+#include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "core/widgets/toast_center.h"
@@ -119,7 +120,7 @@ class TestTillView : public QObject {
         m_page->root()->setProperty("inShell", inShell);
         QTRY_VERIFY(find("desktopRecordSalesScreen"));
         auto& catalogue = m_pos->inventoryController();
-        QTRY_VERIFY_WITH_TIMEOUT(catalogue.products().size() == 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(catalogue.products().size() == m_api->products.size(), 5000);
         QTRY_VERIFY(find("productRow malt"));
     }
     void typeSearch(const QString& text) {
@@ -448,6 +449,72 @@ private slots:
         QCOMPARE(m_pos->paymentStatus(),
                  emptied ? QStringLiteral("paid") : QStringLiteral("pending"));
         QCOMPARE(m_pos->property("customerName").toString().isEmpty(), emptied);
+    }
+
+    // A hostile product name is shown as it stands on its row, in the quantity editor and
+    // on its cart line; nothing it points at is fetched.
+    void hostileNamesAreShownAsTheyStand_data() { hostile::addRows(); }
+    void hostileNamesAreShownAsTheyStand() {
+        QFETCH(QString, name);
+        name = hostile::resolve(name, *m_h->server);
+        m_api->products.push_back(product("odd", "", "ODD-1", 12));
+        m_api->products.back()["name"] = name.toStdString();
+        showTill();
+        QTRY_VERIFY(find("productRow odd"));
+        QString wrong = hostile::shownAsItStands(m_page->window(), name, *m_h->server);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("list: ") + wrong));
+        m_page->click(find("productRow odd"));
+        QVERIFY(openedEditor());
+        m_page->key(Qt::Key_Return);
+        QTRY_VERIFY(!find("quantityEditor"));
+        QTRY_VERIFY(find("cartLine odd"));
+        wrong = hostile::shownAsItStands(m_page->window(), name, *m_h->server);
+        QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("cart: ") + wrong));
+    }
+
+    // An absurd price (the largest number JSON can carry) is elided within its cell: the
+    // name, the stock line and the pill keep their room inside the row.
+    void anAbsurdPriceStaysInItsCell() {
+        m_api->products.push_back(product("huge", "Huge price", "HUGE-1", 5));
+        m_api->products.back()["sellingPrice"] = 1e308;
+        showTill();
+        QQuickItem* row = find("productRow huge");
+        QVERIFY(row);
+        QVERIFY(m_page->settle());
+        const auto sceneRect = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        // Every part of the container shown, whole, inside it.
+        const auto inside = [&](QQuickItem* container, std::initializer_list<const char*> parts) {
+            const QRectF box = sceneRect(container);
+            QStringList wrong;
+            for (const char* part : parts) {
+                auto* item = container->findChild<QQuickItem*>(QString::fromLatin1(part));
+                const QRectF cell = item ? sceneRect(item) : QRectF();
+                if (!item || !box.contains(cell) || cell.width() <= 0)
+                    wrong << QStringLiteral("%1 at %2 %3 wide in %4 wide")
+                                 .arg(QLatin1String(part))
+                                 .arg(cell.x())
+                                 .arg(cell.width())
+                                 .arg(box.width());
+            }
+            return wrong.join(QStringLiteral("; "));
+        };
+        QString wrong = inside(row, {"productName", "stockLine", "actionPill", "productPrice"});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY(row->findChild<QQuickItem*>("productName")->width() >= 120);
+        QVERIFY(row->findChild<QQuickItem*>("productPrice")->property("truncated").toBool());
+
+        // In the cart as well: the line's figures and the total due are elided, the count
+        // and "Remove" keep their room.
+        addByEditor("productRow huge");
+        QTRY_VERIFY(find("cartLine huge"));
+        QVERIFY(m_page->settle());
+        wrong = inside(find("cartLine huge"), {"linePrice", "lineCount", "lineTotal", "removeLine"});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        wrong = inside(find("cartFooter"), {"totalDue", "completeSale"});
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        QVERIFY(find("totalDue")->property("truncated").toBool());
     }
 
     // "Clear" asks first: Cancel keeps the cart, Clear empties it.

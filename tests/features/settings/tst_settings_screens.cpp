@@ -10,12 +10,14 @@
 #include "core/database/database_test_support.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/services/crashlytics_service.h"
 #include "core/services/theme_service.h"
 #include "core/startup/package_info.h"
 #include "core/theme/design_fonts.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/card_overflow.h"
+#include "core/widgets/squashed_layouts.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -71,11 +73,11 @@ class TestSettingsScreens : public QObject {
             QSize(width, 800));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
-    void showPage(const QString& screen, int width) {
+    void showPage(const QString& screen, int width, int height = 800) {
         const QString error = page->show(
             (QStringLiteral("import QtQuick\nimport Pazuno.Design\nimport Pazuno.Settings\nItem { ") + screen +
                 " { anchors.fill: parent }\n DialogHost {} }").toUtf8(),
-            QSize(width, 800));
+            QSize(width, height));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr) {
@@ -496,6 +498,52 @@ private slots:
             return names;
         };
         QTRY_COMPARE(outside(), QStringList{});
+    }
+
+    // At the window's own sizes (its first, 1280x720, and its smallest, 1024x640) and at
+    // 1280x800 the preferences' two columns share the width 3 to 2: the theme picker keeps
+    // its three miniatures side by side and no column is squeezed below what it asks.
+    void thePreferencesColumnsShareTheWidth3To2_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280x800") << QSize(1280, 800);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1024x640") << QSize(1024, 640);
+    }
+    void thePreferencesColumnsShareTheWidth3To2() {
+        QFETCH(QSize, window);
+        start("admin");
+        // With the error log the application has, so the page offers to share it.
+        QTemporaryDir logs;
+        CrashlyticsService::Options options;
+        options.logDirectory = [dir = logs.filePath("logs")] { return dir; };
+        options.temporaryFolder = logs.filePath("tmp");
+        QTest::ignoreMessage(QtInfoMsg, "CrashlyticsService (Linux): errors written to the log file.");
+        CrashlyticsService::registerService(std::make_shared<CrashlyticsService>(std::move(options)));
+        // Laid out narrow first, as a page is before its window has its size (and as a
+        // window resized from narrow to wide is), then at the window's size.
+        showPage("AppPreferencesScreen", 480, window.height());
+        QTRY_VERIFY(find("themePicker"));
+        QVERIFY(page->settle());
+        page->resize(window);
+        QVERIFY(page->settle());
+        QVERIFY(find("shareDiagnosticsButton"));
+        QQuickItem* left = find("preferencesLeftColumn");
+        QQuickItem* right = find("preferencesRightColumn");
+        QVERIFY(left && right);
+        const qreal both = left->width() + right->width();
+        QVERIFY2(qAbs(left->width() / both - 0.6) < 0.01,
+                 qPrintable(QStringLiteral("the left column is %1 of %2").arg(left->width()).arg(both)));
+        const QStringList squashed = squashedLayouts(page->window()->contentItem());
+        QVERIFY2(squashed.isEmpty(), qPrintable(squashed.join('\n')));
+        qreal top = -1;
+        for (const char* name : {"themeLight", "themeDark", "themeSystem"}) {
+            QQuickItem* tile = find(name);
+            QVERIFY(tile);
+            QVERIFY2(tile->width() >= 120, name);
+            const qreal y = tile->mapToScene(QPointF(0, 0)).y();
+            if (top >= 0) QCOMPARE(y, top);  // side by side
+            top = y;
+        }
     }
 
     // A password page built before the one it replaces is gone keeps the controller: the

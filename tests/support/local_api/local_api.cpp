@@ -232,10 +232,13 @@ struct LocalApi::State : TeamModel {
         out["updatedAt"] = timestampObject(b.updatedAt);
         return out;
     }
-    // One product as its own request answers it: with its stock history.
+    // One product as its own request answers it: with its stock history, newest first.
     static Json productDetailJson(const Product& p) {
         Json out = productJson(p);
-        out["stockAdjustments"] = p.adjustments;
+        Json history = Json::array();
+        for (auto it = p.adjustments.rbegin(); it != p.adjustments.rend(); ++it)
+            history.push_back(*it);
+        out["stockAdjustments"] = std::move(history);
         out["totalAdjustments"] = p.adjustments.size();
         return out;
     }
@@ -343,7 +346,9 @@ struct LocalApi::State : TeamModel {
     // --- shared domain operations (online requests and the sync batch) ---
     Json recordSale(const Caller& c, const Json& payload, const QString& saleId,
                     const QDateTime& at);
-    Json adjustStock(const Caller& c, const QString& productId, const Json& body);
+    // Changes the stock and records the adjustment; gives the product changed. The
+    // answer's JSON is for the caller to build: the batch needs none.
+    Product& adjustStock(const Caller& c, const QString& productId, const Json& body);
     // Stock adjustments (managers and administrators only, online and in the batch).
     static void requireStockAdjuster(const Caller& c);
     // Catalogue writes (managers and administrators only).
@@ -759,7 +764,7 @@ void LocalApi::State::requireStockAdjuster(const Caller& c) {
         fail(403, "FORBIDDEN", QStringLiteral("You do not have permission to adjust stock"));
 }
 
-Json LocalApi::State::adjustStock(const Caller& c, const QString& productId, const Json& body) {
+Product& LocalApi::State::adjustStock(const Caller& c, const QString& productId, const Json& body) {
     Product* p = product(c.business->id, productId);
     if (!p) notFound(QStringLiteral("Product"));
     const double quantity = requiredNumber(body, "quantity");
@@ -808,8 +813,8 @@ Json LocalApi::State::adjustStock(const Caller& c, const QString& productId, con
         entry["unitQuantity"] = amount(unitQuantity);
     }
     entry["createdAt"] = s(isoText(now()));
-    p->adjustments.insert(p->adjustments.begin(), entry);
-    return productDetailJson(*p);
+    p->adjustments.push_back(std::move(entry));
+    return *p;
 }
 
 void LocalApi::State::installCatalogue() {
@@ -881,7 +886,7 @@ void LocalApi::State::installCatalogue() {
                 return okAnswer(productDetailJson(*p), QStringLiteral("Stock adjusted"));
             }
         }
-        Json product = adjustStock(c, id, body);
+        const Json product = productDetailJson(adjustStock(c, id, body));
         if (!key.isEmpty()) {
             Json payload = body;
             payload["productId"] = s(id);
@@ -1254,7 +1259,7 @@ void LocalApi::State::installSales() {
                 return okAnswer(*sale, QStringLiteral("Sale recorded"));
             }
         }
-        const QString id = newId("sale");
+        const QString id = newRecordId();
         Json sale = recordSale(c, body, id, now());
         if (!key.isEmpty()) sync->recordApplied(key, QStringLiteral("sale.create"), body, id);
         return okAnswer(sale, QStringLiteral("Sale recorded"), 201);
@@ -1325,7 +1330,7 @@ void LocalApi::State::installDebts() {
     host.caller = [this](const RecordedRequest& r) { return caller(r); };
     host.now = [this] { return now(); };
     host.sync = [this]() -> FakeSyncApi& { return *sync; };
-    host.sale = [this](const QString& businessId, const QString& id) -> const Json* {
+    host.sale = [this](const QString& businessId, const QString& id) -> Json* {
         return saleRecord(businessId, id);
     };
     host.on = [this](const QByteArray& method, const QString& pattern,
@@ -1397,10 +1402,10 @@ void LocalApi::State::installSync() {
     // Called on whatever the operation holds, before it is read: it must not throw.
     sync->serverIdFor = [](const Json& op) {
         const QString type = textOr(op, "type");
-        return newId(type == QLatin1String("sale.create")             ? "sale"
-                     : type == QLatin1String("inventory.adjustStock") ? "adj"
-                     : type == QLatin1String("debt.create")           ? "debt"
-                                                                      : "txn");
+        if (type == QLatin1String("sale.create")) return newRecordId();
+        return newId(type == QLatin1String("inventory.adjustStock") ? "adj"
+                     : type == QLatin1String("debt.create")         ? "debt"
+                                                                    : "txn");
     };
     // A batch comes from the offline token's own user, signed in: an offline token alone
     // (kept after sign-out, or copied) applies nothing.
@@ -1472,7 +1477,14 @@ void LocalApi::State::install() {
                               on(method, pattern, std::move(handler));
                           },
                           [this](const RecordedRequest& r) { return caller(r); },
-                          [this] { return now(); }});
+                          [this] { return now(); },
+                          [this](const QString& businessId) { return salesOf(businessId); },
+                          [this](const QString& businessId) {
+                              QList<const Debt*> out;
+                              for (const auto& d : debtBook->debts)
+                                  if (d->businessId == businessId) out << d.get();
+                              return out;
+                          }});
     installBusinessEndpoints(businessModel());
     installTeamEndpoints(*this);
     installAccountEndpoints(accountModel());
@@ -1643,7 +1655,7 @@ QString LocalApi::addSale(const SaleSeed& seed) {
     if (seed.amountPaid) payload["amountPaid"] = amount(*seed.amountPaid);
     if (!seed.customerName.isEmpty()) payload["customerName"] = s(seed.customerName);
     if (!seed.customerPhone.isEmpty()) payload["customerPhone"] = s(seed.customerPhone);
-    const QString id = newId("sale");
+    const QString id = newRecordId();
     try {
         d->recordSale(c, payload, id, seed.createdAt.isValid() ? seed.createdAt : now());
     } catch (const ApiError& e) {

@@ -14,6 +14,17 @@ QString randomHex(int bytes) {
 
 QString newId(const char* prefix) { return QLatin1String(prefix) + u'_' + randomHex(8); }
 
+QString newRecordId() {
+    static constexpr char alphabet[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr int letters = int(sizeof alphabet) - 1;
+    QString id;
+    id.reserve(20);
+    for (int i = 0; i < 20; ++i)
+        id += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(letters)]);
+    return id;
+}
+
 std::string s(const QString& text) { return text.toStdString(); }
 
 Json nullable(const QString& text) { return text.isEmpty() ? Json(nullptr) : Json(s(text)); }

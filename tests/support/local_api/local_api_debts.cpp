@@ -125,7 +125,28 @@ Json DebtBook::recordPayment(const Caller& c, const QString& debtId, const Json&
     // Everything is checked: now the repayment takes effect.
     addEntry(*d, entryId, QStringLiteral("payment"), r.amount, r.method, {}, r.notes,
              c.account->uid, fullName(c.account), c.role, m_host.now());
+    settleSales(*d, r.amount);
     return debtJson(*d);
+}
+
+void DebtBook::settleSales(const Debt& d, double paid) {
+    double left = paid;
+    for (const QString& saleId : d.saleIds) {
+        if (left <= cent) return;
+        Json* sale = m_host.sale(d.businessId, saleId);
+        if (!sale) continue;  // deleted since
+        const double total = sale->value("totalAmount", 0.0);
+        const double owed = sale->value("outstandingBalance", 0.0);
+        if (owed <= cent) continue;
+        const double part = std::min(left, owed);
+        const double nowPaid = std::min(total, sale->value("amountPaid", 0.0) + part);
+        const double stillOwed = std::max(0.0, owed - part);
+        (*sale)["amountPaid"] = amount(nowPaid);
+        (*sale)["outstandingBalance"] = amount(stillOwed);
+        (*sale)["paymentStatus"] = stillOwed <= cent ? "paid" : "partial";
+        (*sale)["updatedAt"] = timestampObject(m_host.now());
+        left -= part;
+    }
 }
 
 Json DebtBook::createDebt(const Caller& c, const Json& body, const QString& debtId) {

@@ -28,8 +28,9 @@ public:
         std::function<Caller(const RecordedRequest&)> caller;
         std::function<QDateTime()> now;
         std::function<FakeSyncApi&()> sync;
-        // The recorded sale with that id in that business, or null.
-        std::function<const Json*(const QString& businessId, const QString& saleId)> sale;
+        // The recorded sale with that id in that business, or null. A repayment changes
+        // what the sales that made the debt say was paid.
+        std::function<Json*(const QString& businessId, const QString& saleId)> sale;
         // Registers a handler whose refusals become the error envelope.
         std::function<void(const QByteArray& method, const QString& pattern,
                            std::function<FakeResponse(const RecordedRequest&)> handler)>
@@ -70,6 +71,9 @@ private:
     [[nodiscard]] bool isOverdue(const Debt& d) const;
     [[nodiscard]] Json linkedSales(const Debt& d) const;
     [[nodiscard]] Json itemsOf(const Debt& d) const;
+    // A repayment settles the debt's sales, oldest first, each up to what it still owes:
+    // its amount paid, balance and payment status follow, as the sale's own record.
+    void settleSales(const Debt& d, double paid);
     Json& addEntry(Debt& d, const QString& id, const QString& type, double value,
                    const QString& method, const QString& reference, const QString& notes,
                    const QString& byUid, const QString& byName, const QString& byRole,

@@ -5,8 +5,10 @@
 // reads and checks the whole request before it changes anything.
 
 #include <QHash>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QSet>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -72,78 +74,170 @@ std::vector<Topic> seededTopics() {
     };
 }
 
-// The seeded inbox of a user at now: newest first, the five newest unread.
-std::vector<Notification> seededInbox(const QDateTime& now) {
+// "₦4,500" or "₦3,250.50", as the shop's notifications write money.
+QString naira(double value) {
+    const bool whole = std::floor(value) == value;
+    return QString(QChar(0x20A6)) + QLocale(QLocale::English).toString(value, 'f', whole ? 0 : 2);
+}
+
+QString firstWord(const QString& text) { return text.trimmed().section(u' ', 0, 0); }
+
+QString itemCount(std::size_t n) {
+    return n == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(n);
+}
+
+// What a seeded notification says of the shop itself: one of its sales, a customer who
+// paid, one who bought on credit, one who is late. Each is taken once, in order; a seed
+// with nothing left of its kind says it in general words, naming nobody.
+class ShopFacts {
+public:
+    ShopFacts(QList<Json> sales, QList<const Debt*> debts, const QDateTime& now)
+        : m_sales(std::move(sales)) {
+        for (const Debt* d : debts) {
+            if (d->paidAmount > 0) m_payers << d;
+            if (d->source == QLatin1String("sale")) m_credit << d;
+            if (d->outstanding() > 0.004 && d->dueDate && *d->dueDate < now) m_late << d;
+        }
+    }
+    const Json* nextSale() {
+        return m_nextSale < m_sales.size() ? &m_sales[m_nextSale++] : nullptr;
+    }
+    const Debt* nextPayer() { return next(m_payers, m_nextPayer); }
+    const Debt* nextCredit() { return next(m_credit, m_nextCredit); }
+    const Debt* nextLate() { return next(m_late, m_nextLate); }
+
+private:
+    static const Debt* next(const QList<const Debt*>& list, qsizetype& at) {
+        return at < list.size() ? list[at++] : nullptr;
+    }
+    QList<Json> m_sales;
+    QList<const Debt*> m_payers;
+    QList<const Debt*> m_credit;
+    QList<const Debt*> m_late;
+    qsizetype m_nextSale = 0;
+    qsizetype m_nextPayer = 0;
+    qsizetype m_nextCredit = 0;
+    qsizetype m_nextLate = 0;
+};
+
+// The newest payment in a debt's ledger (newest first), or 0.
+double lastPayment(const Debt& d) {
+    for (const Json& entry : d.transactions)
+        if (entry.value("type", std::string()) == "payment") return entry.value("amount", 0.0);
+    return 0;
+}
+
+// A seed's body and payload from the shop's own records, when it has one to name.
+void fillFromShop(const char* type, QString& body, Json& payload, ShopFacts& facts) {
+    const QString kind = QString::fromLatin1(type);
+    if (kind == QLatin1String("new_sale")) {
+        const Json* sale = facts.nextSale();
+        if (!sale) return;
+        const double total = sale->value("totalAmount", 0.0);
+        const Json by = sale->value("createdByDetails", Json::object());
+        const QString cashier =
+            QString::fromStdString(by.is_object() ? by.value("name", std::string()) : "");
+        const std::size_t lines = sale->value("items", Json::array()).size();
+        body = (cashier.isEmpty() ? QStringLiteral("A cashier") : firstWord(cashier)) +
+               QStringLiteral(" sold %1 for %2.").arg(itemCount(lines), naira(total));
+        payload = Json{{"saleId", sale->value("id", std::string())}, {"amount", amount(total)}};
+        if (!cashier.isEmpty()) payload["cashier"] = s(cashier);
+    } else if (kind == QLatin1String("payment_received")) {
+        const Debt* d = facts.nextPayer();
+        if (!d) return;
+        const double paid = lastPayment(*d);
+        body =
+            d->outstanding() > 0.004
+                ? QStringLiteral("%1 paid %2 of what they owe.").arg(d->customerName, naira(paid))
+                : QStringLiteral("%1 cleared their debt.").arg(d->customerName);
+        payload = Json{{"customerName", s(d->customerName)},
+                       {"amountPaid", amount(paid)},
+                       {"balance", amount(d->outstanding())}};
+    } else if (kind == QLatin1String("credit_sale")) {
+        const Debt* d = facts.nextCredit();
+        if (!d) return;
+        body = QStringLiteral("%1 bought on credit and owes %2.")
+                   .arg(d->customerName, naira(d->outstanding()));
+        payload =
+            Json{{"customerName", s(d->customerName)}, {"totalAmount", amount(d->totalAmount)}};
+    } else if (kind == QLatin1String("overdue_debt")) {
+        const Debt* d = facts.nextLate();
+        if (!d) return;
+        body =
+            QStringLiteral("%1 is late paying %2.").arg(d->customerName, naira(d->outstanding()));
+        payload =
+            Json{{"customerName", s(d->customerName)}, {"outstanding", amount(d->outstanding())}};
+    }
+}
+
+// The seeded inbox of a user at now: newest first, the five newest unread. The sales and
+// customers it names are the shop's own.
+std::vector<Notification> seededInbox(const QDateTime& now, ShopFacts facts) {
     struct Seed {
         qint64 minutesAgo;
         const char* type;
         const char* title;
-        const char* body;
+        const char* body;  // in general words: the shop's records, when there are, replace it
         Json payload;
     };
     const std::vector<Seed> seeds{
-        {5, "new_sale", "Sale recorded", "Amina sold 3 items for ₦4,500 at the counter.",
-         Json{{"saleId", "SL-1042"}, {"amount", 4500}, {"cashier", "Amina Bello"}}},
+        {5, "new_sale", "Sale recorded", "A sale was recorded at the counter.", Json::object()},
         {42, "low_stock", "Peak Milk is running low", "Only 4 tins left. Restock soon.",
          Json{{"productName", "Peak Milk Tin 160g"}, {"quantity", 4}}},
-        {130, "payment_received", "Debt repaid", "Chinedu paid part of what he owes.",
-         Json{{"customerName", "Chinedu Okafor"}, {"amountPaid", "2000"}, {"balance", 1500}}},
-        {300, "credit_sale", "Credit sale", "Bola bought on credit and will pay next week.",
-         Json{{"customerName", "Bola Ade"}, {"totalAmount", 6200}}},
+        {130, "payment_received", "Debt repaid", "A customer paid part of what they owe.",
+         Json::object()},
+        {300, "credit_sale", "Credit sale", "A customer bought on credit.", Json::object()},
         {540, "sync_error", "A sale did not sync",
-         "One offline sale was refused. Review it under Sync issues.",
-         Json{{"operationId", "op_7f3a9c21"}}},
-        {60 * 20, "new_sale", "Sale recorded", "Tolu sold 2 items for ₦1,900.",
-         Json{{"saleId", "SL-1039"}, {"amount", 1900}}},
+         "One offline sale was refused. Review it under Sync issues.", Json::object()},
+        {60 * 20, "new_sale", "Sale recorded", "A sale was recorded.", Json::object()},
         {60 * 22, "announcement", "Share receipts as pictures",
          "You can now save a receipt as a picture and send it on WhatsApp.", Json::object()},
         {60 * 26, "low_stock", "Golden Penny Semovita is out of stock",
          "No bags left. Customers cannot buy it until you restock.",
          Json{{"productName", "Golden Penny Semovita 1kg"}, {"quantity", 0}}},
-        {60 * 50, "overdue_debt", "Debt overdue", "Musa's debt is more than 30 days old.",
-         Json{{"customerName", "Musa Sani"}, {"outstanding", 8700}}},
+        {60 * 50, "overdue_debt", "Debt overdue", "A debt is more than 30 days old.",
+         Json::object()},
         {60 * 75, "team_invite", "Tolu joined your team",
          "Tolu Ade can now record sales in your shop.", Json{{"memberName", "Tolu Ade"}}},
-        {60 * 98, "payment_received", "Debt repaid", "Ngozi cleared her debt.",
-         Json{{"customerName", "Ngozi Eze"}, {"amountPaid", 3250.5}}},
-        {60 * 120, "new_sale", "Big sale", "A sale of 12 items was recorded.",
-         Json{{"saleId", "SL-1021"}, {"total", 27800}}},
+        {60 * 98, "payment_received", "Debt repaid", "A customer cleared their debt.",
+         Json::object()},
+        {60 * 120, "new_sale", "Sale recorded", "A sale was recorded.", Json::object()},
         {60 * 140, "success", "Stock count saved", "Your stock adjustments were saved.",
          Json::object()},
-        {60 * 24 * 8, "new_sale", "Sale recorded", "Amina sold 5 items for ₦7,250.",
-         Json{{"saleId", "SL-1008"}, {"amount", 7250}}},
+        {60 * 24 * 8, "new_sale", "Sale recorded", "A sale was recorded.", Json::object()},
         {60 * 24 * 9, "low_stock", "Dangote Sugar is running low", "Only 6 packs left.",
          Json{{"productName", "Dangote Sugar 500g"}, {"quantity", 6}}},
         {60 * 24 * 10, "announcement", "Tutorials are here",
          "Short videos in Help show you how Pazuno works.", Json::object()},
-        {60 * 24 * 12, "payment_received", "Debt repaid", "Chinedu paid ₦1,000.",
-         Json{{"customerName", "Chinedu Okafor"}, {"amountPaid", 1000}}},
-        {60 * 24 * 14, "credit_sale", "Credit sale", "Musa bought on credit.",
-         Json{{"customerName", "Musa Sani"}, {"totalAmount", 8700}}},
+        {60 * 24 * 12, "payment_received", "Debt repaid", "A customer paid what they owe.",
+         Json::object()},
+        {60 * 24 * 14, "credit_sale", "Credit sale", "A customer bought on credit.",
+         Json::object()},
         {60 * 24 * 16, "warning", "Offline for two days",
          "Connect soon: offline sales pause after three days without contact.", Json::object()},
-        {60 * 24 * 18, "new_sale", "Sale recorded", "Tolu sold 1 item for ₦650.",
-         Json{{"saleId", "SL-0994"}, {"amount", 650}}},
+        {60 * 24 * 18, "new_sale", "Sale recorded", "A sale was recorded.", Json::object()},
         {60 * 24 * 21, "team_invite", "Amina joined your team",
          "Amina Bello can now record sales in your shop.", Json{{"memberName", "Amina Bello"}}},
         {60 * 24 * 24, "alert", "Password changed", "Your password was changed on a new device.",
          Json::object()},
-        {60 * 24 * 27, "new_sale", "First sale of the month", "A sale of ₦2,400 was recorded.",
-         Json{{"saleId", "SL-0970"}, {"amount", 2400}}},
+        {60 * 24 * 27, "new_sale", "Sale recorded", "A sale was recorded.", Json::object()},
         {60 * 24 * 30, "announcement", "Welcome to Pazuno",
          "Record sales, follow debts and keep your stock in one place.", Json::object()},
     };
     std::vector<Notification> inbox;
     int index = 0;
     for (const Seed& seed : seeds) {
+        QString body = QString::fromUtf8(seed.body);
+        Json payload = seed.payload;
+        fillFromShop(seed.type, body, payload, facts);
         Notification n;
         n.id = randomId("ntf");
         n.title = QString::fromUtf8(seed.title);
-        n.body = QString::fromUtf8(seed.body);
+        n.body = body;
         n.category = QStringLiteral("shop");
         n.eventId = QStringLiteral("evt_%1").arg(1000 + index);
         n.data = Json{{"type", seed.type}};
-        for (const auto& [key, value] : seed.payload.items()) n.data[key] = value;
+        for (const auto& [key, value] : payload.items()) n.data[key] = value;
         n.read = index >= 5;
         n.sentAt = now.addSecs(-60 * seed.minutesAgo);
         inbox.push_back(std::move(n));
@@ -197,11 +291,15 @@ void installNotifications(const Endpoints& endpoints) {
     const auto caller = endpoints.caller;
 
     // The caller's inbox, seeded on first use; their default subscriptions with it.
-    const auto inboxOf = [model, now](const Caller& c) -> std::vector<Notification>& {
+    const auto sales = endpoints.sales;
+    const auto debts = endpoints.debts;
+    const auto inboxOf = [model, now, sales, debts](const Caller& c) -> std::vector<Notification>& {
         const QString uid = c.account->uid;
         auto it = model->inboxes.find(uid);
         if (it == model->inboxes.end()) {
-            it = model->inboxes.insert(uid, seededInbox(now()));
+            const QString shop = c.business->id;
+            it = model->inboxes.insert(
+                uid, seededInbox(now(), ShopFacts(sales(shop), debts(shop), now())));
             if (!model->subscriptions.contains(uid)) {
                 for (const char* topic : {"top_general", "top_sales", "top_inventory"}) {
                     model->subscriptions[uid].insert(QString::fromLatin1(topic));

@@ -129,7 +129,9 @@ struct Product {
     bool allowOnMarketplace = false;
     QDateTime createdAt;
     QDateTime updatedAt;
-    Json adjustments = Json::array();  // newest first
+    // Oldest first: an adjustment is appended, never inserted before the others, so a
+    // batch of them takes time in proportion to its length.
+    Json adjustments = Json::array();
 
     // Base units per one of that unit; none when the product has no such unit.
     [[nodiscard]] std::optional<qint64> factorOf(const QString& unit) const;
@@ -169,6 +171,9 @@ struct Caller {
 
 // "<prefix>_" and 16 random hexadecimal digits.
 QString newId(const char* prefix);
+// 20 random letters and digits with no prefix, as a document store mints ids: a sale's
+// receipt number is the first six characters of its id, so sales must not share them.
+QString newRecordId();
 QString randomHex(int bytes);
 std::string s(const QString& text);
 // Null for an empty text.
@@ -232,6 +237,10 @@ struct Endpoints {
         on;
     std::function<Caller(const RecordedRequest&)> caller;
     std::function<QDateTime()> now;
+    // The business's sales (newest first) and debts (in the order opened): the seeded
+    // inbox names the shop's own sales and customers.
+    std::function<QList<Json>(const QString& businessId)> sales;
+    std::function<QList<const Debt*>(const QString& businessId)> debts;
 };
 
 // The "/notifications" family: each user's inbox (seeded at its first request) and the

@@ -7,6 +7,11 @@ import Pazuno.Kit
 // behind the page's content, which stays fully interactive. The dots rest at their
 // starting places when reduced motion is asked and freeze while the application is in
 // the background (losing focus alone keeps them moving).
+//
+// Nothing here is painted at the window's size: the wash is painted small and drawn
+// scaled up (a gradient that smooth loses nothing by it), and each dot is a small
+// picture of its own, painted once per colour and moved from frame to frame, so the
+// motion costs no painting and no upload of a window-sized picture.
 Item {
     id: background
     default property alias content: contentHolder.data
@@ -31,9 +36,17 @@ Item {
         onTriggered: background.progress = (background.progress + interval / 6000) % 1
     }
 
+    // The wash: a radial gradient centred on the top-left corner, of 1.4 times the
+    // shorter side, painted on a canvas 96 pixels wide and scaled to the area.
     Canvas {
         id: wash
-        anchors.fill: parent
+        objectName: "authWash"
+        readonly property real scaleUp: Math.max(1, background.width) / width
+        width: 96
+        height: Math.max(1, Math.ceil(width * background.height / Math.max(1, background.width)))
+        transformOrigin: Item.TopLeft
+        scale: scaleUp
+        smooth: true
         onPaint: {
             const ctx = getContext("2d")
             ctx.reset()
@@ -44,34 +57,48 @@ Item {
             ctx.fillStyle = gradient
             ctx.fillRect(0, 0, width, height)
         }
+        onHeightChanged: requestPaint()
         Connections { target: Theme; function onChanged() { wash.requestPaint() } }
     }
-    Canvas {
+
+    // The dots, at half opacity together.
+    Item {
         id: particles
         objectName: "particles"
         anchors.fill: parent
         opacity: 0.5
-        onPaint: {
-            const ctx = getContext("2d")
-            ctx.reset()
-            for (let i = 0; i < 8; ++i) {
-                const a = (i / 8 + background.progress) * 2 * Math.PI
-                const alpha = Math.max(0, Math.min(0.5, 0.15 + 0.35 * (Math.sin(a) + 1) / 2))
-                const dot = 2 + 1.5 * (i % 3)
-                const g = i % 2 === 1 ? background.orbitRadius - 15 : background.orbitRadius + 20
-                const color = i % 2 === 1 ? background.accentColor : background.baseColor
-                ctx.fillStyle = Kit.alpha(color, alpha)
-                ctx.shadowColor = Kit.alpha(color, alpha)
-                ctx.shadowBlur = 6
-                ctx.beginPath()
-                ctx.arc(width / 2 + g * Math.cos(a), 0.35 * height + 0.6 * g * Math.sin(a), dot, 0, 2 * Math.PI)
-                ctx.fill()
+        Repeater {
+            model: 8
+            delegate: Canvas {
+                id: dot
+                required property int index
+                readonly property real angle: (index / 8 + background.progress) * 2 * Math.PI
+                readonly property real radius: 2 + 1.5 * (index % 3)
+                readonly property real track: index % 2 === 1 ? background.orbitRadius - 15
+                                                              : background.orbitRadius + 20
+                readonly property color color: index % 2 === 1 ? background.accentColor
+                                                                 : background.baseColor
+                // Where the dot's centre is; the picture holds the dot and its blur.
+                readonly property real centerX: background.width / 2 + track * Math.cos(angle)
+                readonly property real centerY: 0.35 * background.height + 0.6 * track * Math.sin(angle)
+                readonly property real halo: 9
+                width: 2 * (radius + halo)
+                height: width
+                x: centerX - width / 2
+                y: centerY - height / 2
+                opacity: Math.max(0, Math.min(0.5, 0.15 + 0.35 * (Math.sin(angle) + 1) / 2))
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    ctx.fillStyle = color
+                    ctx.shadowColor = color
+                    ctx.shadowBlur = 6
+                    ctx.beginPath()
+                    ctx.arc(width / 2, height / 2, radius, 0, 2 * Math.PI)
+                    ctx.fill()
+                }
+                onColorChanged: requestPaint()
             }
-        }
-        Connections {
-            target: background
-            function onProgressChanged() { particles.requestPaint() }
-            function onAccentColorChanged() { particles.requestPaint() }
         }
     }
     Item {

@@ -90,6 +90,39 @@ Rectangle {
                     implicitHeight: 56
                     KitText { text: "A glass card"; textStyle: Theme.text.bodyMedium; color: Theme.colors.textPrimary }
                 }
+                // A glass card over a busy backdrop: the figures behind it are blurred.
+                Item {
+                    Layout.fillWidth: true
+                    implicitHeight: 104
+                    Rectangle {
+                        id: busyBackdrop
+                        anchors.fill: parent
+                        radius: Theme.ext.radiusLg
+                        color: Theme.colors.plate
+                        Flow {
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            spacing: 14
+                            Repeater {
+                                model: 12
+                                KitText {
+                                    required property int index
+                                    text: Kit.naira(1250 * (index + 3))
+                                    textStyle: Theme.text.titleMedium
+                                    weight: Font.Bold
+                                    color: index % 2 ? Theme.colors.onPlate : Theme.colors.onPlateMuted
+                                }
+                            }
+                        }
+                    }
+                    PazunoGlassCard {
+                        x: 32; y: 22
+                        width: parent.width - 64
+                        height: parent.height - 44
+                        backdrop: busyBackdrop
+                        KitText { text: "A glass card over figures"; textStyle: Theme.text.bodyMedium; color: Theme.colors.textPrimary }
+                    }
+                }
                 Repeater {
                     model: ["info", "warning", "error", "success"]
                     PazunoInfoCard {

@@ -8,14 +8,17 @@ import Pazuno.Design
 // A proportional line height adds its extra space below the glyphs, so a one-line
 // label would sit high in its box (3–5 px in a chip or a button). The glyphs of a
 // single line are drawn lowered by half that extra: centred in the box, while the box
-// keeps the height the layouts measure.
+// keeps the height the layouts measure. A text centred in a taller box of its own
+// (AlignVCenter) is centred on its glyphs already, and is not lowered again.
 Text {
     id: label
+    // Whatever it shows is shown as it stands: a name from the server is never markup.
+    textFormat: Text.PlainText
     property var textStyle: Theme.text.bodyMedium
     property int weight: textStyle.weight
     property real size: textStyle.size
     // How far the glyphs of a one-line text are lowered (0 for several lines).
-    readonly property real glyphOffset: lineCount === 1
+    readonly property real glyphOffset: lineCount === 1 && verticalAlignment === Text.AlignTop
             && lineHeightMode === Text.ProportionalHeight && lineHeight > 1
             ? Math.round(contentHeight * (1 - 1 / lineHeight) / 2) : 0
 

@@ -6,7 +6,11 @@ import Pazuno.Kit
 
 // The dialog form of PazunoSheets.showPazunoAdaptiveSheet on windows 720 or more wide:
 // content at most 480 wide in a scrolling area padded 24, corners of 24. The content
-// ends it with a value through `sheet.finish(value)`.
+// ends it with a value through `sheet.finish(value)`. Content that ends in a row of
+// buttons names it `actions` (an item of its own): the dialog pins that row under the
+// scrolling area, as wide as the content and centred, so on a short window the buttons
+// stay in view while the fields above them scroll, with a scroll bar beside them. Keys
+// the pinned row does not take go on to the content, as they did inside it.
 Popup {
     id: sheet
     property Component contentComponent: null
@@ -25,7 +29,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     anchors.centerIn: T.Overlay.overlay
     width: Math.min(480 + 48, (parent ? parent.width : 528) - 48)
-    height: Math.min(scroller.contentHeight + 48, (parent ? parent.height : 640) - 48)
+    height: Math.min(body.implicitHeight + 48, (parent ? parent.height : 640) - 48)
     padding: 24
     T.Overlay.modal: Rectangle { color: Kit.alpha(Theme.scheme.scrim, 0.45) }
 
@@ -43,21 +47,75 @@ Popup {
     }
     // A field the keyboard reaches below the fold scrolls into view.
     KitFocusFollower { flickable: scroller }
-    contentItem: Flickable {
-        id: scroller
-        clip: true
-        contentWidth: width
-        contentHeight: content.item ? content.item.implicitHeight : 0
-        boundsBehavior: Flickable.StopAtBounds
-        Loader {
-            id: content
-            width: scroller.width
-            sourceComponent: sheet.contentComponent
-            onLoaded: {
-                for (const key in sheet.contentProperties) item[key] = sheet.contentProperties[key]
-                if (item.hasOwnProperty("sheet")) item.sheet = sheet
-                if (item.hasOwnProperty("inDialog")) item.inDialog = true
+    contentItem: Item {
+        id: body
+        // The content's pinned row of buttons, once placed under the scrolling area.
+        property Item actions: null
+        readonly property real actionsHeight: actions ? actions.implicitHeight : 0
+        readonly property real gap: actions ? 16 : 0
+        implicitHeight: scroller.contentHeight + gap + actionsHeight
+
+        Flickable {
+            id: scroller
+            objectName: "dialogScroller"
+            width: parent.width
+            height: parent.height - body.gap - body.actionsHeight
+            clip: true
+            contentWidth: width
+            contentHeight: content.item ? content.item.implicitHeight : 0
+            boundsBehavior: Flickable.StopAtBounds
+            // In the right padding, beside the content; shown while there is more to see.
+            ScrollBar.vertical: KitScrollBar {
+                parent: body
+                x: body.width + (sheet.rightPadding - width) / 2
+                y: scroller.y
+                height: scroller.height
+                policy: ScrollBar.AlwaysOn
             }
+            Loader {
+                id: content
+                width: scroller.width
+                sourceComponent: sheet.contentComponent
+                onLoaded: {
+                    for (const key in sheet.contentProperties) item[key] = sheet.contentProperties[key]
+                    if (item.hasOwnProperty("sheet")) item.sheet = sheet
+                    if (item.hasOwnProperty("inDialog")) item.inDialog = true
+                    if (item.hasOwnProperty("actions") && item.actions) {
+                        const row = item.actions
+                        row.parent = pinned
+                        // The layout it left may still place it once more: it stays put.
+                        const keep = function () { if (row.x !== 0) row.x = 0; if (row.y !== 0) row.y = 0 }
+                        row.xChanged.connect(keep)
+                        row.yChanged.connect(keep)
+                        keep()
+                        row.width = Qt.binding(function () { return pinned.width })
+                        row.height = Qt.binding(function () { return row.implicitHeight })
+                        body.actions = row
+                    }
+                }
+            }
+        }
+        // A line where the scrolling area meets the buttons, while it has more to show.
+        Rectangle {
+            visible: body.actions !== null && scroller.contentHeight > scroller.height
+            anchors.bottom: pinned.top
+            anchors.bottomMargin: body.gap / 2
+            x: -sheet.leftPadding
+            width: sheet.width
+            height: 1
+            color: Theme.colors.border
+        }
+        Item {
+            id: pinned
+            objectName: "dialogActions"
+            // As wide as the content says it is (its implicit width), at most the dialog's.
+            readonly property real contentWidth: content.item && content.item.implicitWidth > 0
+                ? Math.min(content.item.implicitWidth, body.width) : body.width
+            width: contentWidth
+            x: (body.width - width) / 2
+            y: body.height - height
+            height: body.actionsHeight
+            Keys.forwardTo: content.item ? [content.item] : []
         }
     }
 }

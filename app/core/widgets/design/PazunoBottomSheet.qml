@@ -42,14 +42,19 @@ Popup {
         sheet.finished(sheet.result)
     }
 
+    // The page under the scrim, blurred (16), behind a 93 % fill; the rounding of the
+    // bottom corners lies below the window's edge.
     background: Item {
-        Rectangle {
+        KitGlass {
             anchors.fill: parent
             anchors.bottomMargin: -Theme.ext.radiusXl
+            behindPopups: true
+            blur: 16
+            tint: Kit.alpha(Theme.scheme.scrim, 0.40)
             radius: Theme.ext.radiusXl
-            color: Kit.alpha(Theme.dark ? Theme.scheme.surfaceContainerLowest : Theme.scheme.surface, 0.93)
-            border.width: 1.5
-            border.color: Kit.alpha(Theme.scheme.outlineVariant, Theme.dark ? 0.30 : 0.60)
+            fill: Kit.alpha(Theme.dark ? Theme.scheme.surfaceContainerLowest : Theme.scheme.surface, 0.93)
+            borderWidth: 1.5
+            borderColor: Kit.alpha(Theme.scheme.outlineVariant, Theme.dark ? 0.30 : 0.60)
         }
     }
     contentItem: ColumnLayout {

@@ -72,7 +72,7 @@ Item {
         contentHeight: grid.implicitHeight + (footerLoader.item ? footerLoader.item.height : 0)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
         Column {
             width: scroller.width
             Flickable {
@@ -85,7 +85,7 @@ Item {
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
-                ScrollBar.horizontal: ScrollBar {}
+                ScrollBar.horizontal: KitScrollBar {}
                 Column {
                     id: grid
                     width: sideways.contentWidth

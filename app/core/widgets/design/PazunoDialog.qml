@@ -42,11 +42,15 @@ Popup {
         dialog.finished(dialog.outcome)
     }
 
-    background: Rectangle {
+    // The page under the scrim, blurred (16), behind a 93 % fill.
+    background: KitGlass {
+        behindPopups: true
+        blur: 16
+        tint: Kit.alpha(Theme.scheme.scrim, 0.45)
         radius: Theme.ext.radiusXl
-        color: Kit.alpha(Theme.dark ? Theme.scheme.surfaceContainerLowest : Theme.scheme.surface, 0.93)
-        border.width: 1.5
-        border.color: Kit.alpha(Theme.scheme.outlineVariant, Theme.dark ? 0.30 : 0.60)
+        fill: Kit.alpha(Theme.dark ? Theme.scheme.surfaceContainerLowest : Theme.scheme.surface, 0.93)
+        borderWidth: 1.5
+        borderColor: Kit.alpha(Theme.scheme.outlineVariant, Theme.dark ? 0.30 : 0.60)
     }
     contentItem: ColumnLayout {
         spacing: 0

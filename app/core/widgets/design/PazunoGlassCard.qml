@@ -2,8 +2,8 @@ import QtQuick
 import Pazuno.Design
 import Pazuno.Kit
 
-// The translucent card of notices and statistics: a soft fill over what lies behind,
-// a faint outline and a shadow. Not a button and not announced.
+// The translucent card of notices and statistics: a soft fill over what lies behind
+// (blurred, see `backdrop`), a faint outline and a shadow. Not a button and not announced.
 Item {
     id: glass
     default property alias content: inner.data
@@ -12,6 +12,10 @@ Item {
     property color fillColor: Theme.dark ? Kit.alpha(Theme.colors.textPrimary, 0.05)
                                          : Kit.alpha(Theme.colors.surface, 0.65)
     property color borderColor: Kit.alpha(Theme.colors.border, Theme.dark ? 0.30 : 0.50)
+    // What lies behind the card when it stands over more than the plain page (a picture,
+    // a list scrolling under it): blurred with the theme's glassBlur. Over the plain page
+    // the fill alone shows what the blur of it would.
+    property Item backdrop: null
 
     implicitWidth: inner.childrenRect.width + 2 * horizontalPadding
     implicitHeight: inner.childrenRect.height + 2 * verticalPadding
@@ -25,12 +29,14 @@ Item {
         radius: Theme.ext.radiusLg
         color: Kit.alpha(Theme.scheme.shadow, Theme.dark ? 0.25 : 0.05)
     }
-    Rectangle {
+    KitGlass {
         anchors.fill: parent
+        source: glass.backdrop
+        blur: Theme.ext.glassBlur
         radius: Theme.ext.radiusLg
-        color: glass.fillColor
-        border.width: 1
-        border.color: glass.borderColor
+        fill: glass.fillColor
+        borderWidth: 1
+        borderColor: glass.borderColor
     }
     Item {
         id: inner

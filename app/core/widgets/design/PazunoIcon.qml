@@ -18,7 +18,7 @@ import Pazuno.Design
 // delete_forever, and for the team pages person_remove, person_off, manager (a person with
 // a gear), hub, touch, group_off, badge, and for the settings pages phone_lock,
 // phone_erase, lock_open, add_shield, chat, android, smartphone, laptop_mac,
-// laptop_windows, translate.
+// laptop_windows, translate, and for the storage-unavailable page storage (three drives).
 Item {
     id: icon
     property string name: "info"
@@ -154,7 +154,8 @@ Item {
         "smartphone": "M7 2.5 H17 V21.5 H7 Z M11 18.5 H13",
         "laptop_mac": "M5 5.5 H19 V15.5 H5 Z M2.5 18.5 H21.5 M10.5 18.5 V17.5 H13.5 V18.5",
         "laptop_windows": "M5 5.5 H19 V15.5 H5 Z M2.5 18.5 H21.5 M9.5 8.5 H14.5 V12.5 H9.5 Z M12 8.5 V12.5 M9.5 10.5 H14.5",
-        "translate": "M3 5 H12 M7.5 3 V5 M5 5 C5.5 8.5 7.5 11 11 12.5 M10 5 C9.5 8.5 7.5 11 4 12.5 M12.5 21 L16.5 11 L20.5 21 M14 17.5 H19"
+        "translate": "M3 5 H12 M7.5 3 V5 M5 5 C5.5 8.5 7.5 11 11 12.5 M10 5 C9.5 8.5 7.5 11 4 12.5 M12.5 21 L16.5 11 L20.5 21 M14 17.5 H19",
+        "storage": "M4 3 H20 V7 H4 Z M4 10 H20 V14 H4 Z M4 17 H20 V21 H4 Z M7 5 V5.05 M7 12 V12.05 M7 19 V19.05 M11 5 H17 M11 12 H17 M11 19 H17"
     })
 
     Shape {

@@ -14,6 +14,8 @@ Item {
     property string actionLabel: ""
     property bool hasAction: false
     property bool glass: false
+    // The glass form: what lies behind the card, blurred (PazunoGlassCard.backdrop).
+    property Item backdrop: null
     signal action()
 
     readonly property color background: kind === "info" ? Theme.colors.infoSoft
@@ -45,6 +47,7 @@ Item {
     Component {
         id: glassFrame
         PazunoGlassCard {
+            backdrop: card.backdrop
             fillColor: Kit.alpha(card.background, 0.70)
             borderColor: Kit.alpha(card.foreground, 0.25)
         }
@@ -83,6 +86,7 @@ Item {
             }
         }
         KitTextButton {
+            objectName: "infoCardAction"
             visible: card.showsAction
             Layout.alignment: Qt.AlignTop
             label: card.actionLabel

@@ -7,6 +7,7 @@ import Pazuno.Design
 // amount-hiding switch and reads "₦*****" while amounts are hidden.
 Text {
     id: money
+    textFormat: Text.PlainText
 
     required property real amount
     property bool hideable: false

@@ -52,6 +52,7 @@ ColumnLayout {
             Keys.onBacktabPressed: (event) => { nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason); event.accepted = true }
             onTextChanged: if (activeFocus) field.edited(text)
             Text {
+                textFormat: Text.PlainText
                 anchors.fill: parent
                 visible: input.length === 0 && input.preeditText === "" && text !== ""
                 text: field.hint

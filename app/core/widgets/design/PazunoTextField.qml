@@ -70,7 +70,10 @@ ColumnLayout {
                 id: input
                 Layout.fillWidth: true
                 enabled: field.fieldEnabled
+                // The text starts where the hint does, 16 in from the frame (the toolkit's
+                // own field keeps 4 more on the left).
                 padding: 0
+                leftPadding: 0
                 background: null
                 echoMode: field.obscure ? TextInput.Password : TextInput.Normal
                 font.family: Theme.text.bodyLarge.family
@@ -80,6 +83,12 @@ ColumnLayout {
                 // The toolkit's own hint hides while a centred field has the focus; this
                 // one stays until something is typed.
                 placeholderTextColor: "transparent"
+                // A centred field's caret stands where its hint begins while nothing is
+                // typed, not in the middle of the hint: the empty field is centred as if
+                // the hint's width stood on its right.
+                rightPadding: input.length === 0 && input.preeditText === "" && hintLabel.visible
+                              && input.horizontalAlignment === TextInput.AlignHCenter
+                              ? Math.min(hintLabel.contentWidth, input.width) : 0
                 inputMethodHints: field.inputMethodHints
                 selectByMouse: true
                 onTextEdited: {
@@ -88,6 +97,8 @@ ColumnLayout {
                 }
                 onAccepted: field.submitted(text)
                 Text {
+                    id: hintLabel
+                    textFormat: Text.PlainText
                     objectName: "fieldHint"
                     anchors.fill: parent
                     visible: input.length === 0 && input.preeditText === "" && text !== ""

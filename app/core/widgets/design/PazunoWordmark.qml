@@ -20,6 +20,7 @@ Row {
 
     Text {
         id: lead
+        textFormat: Text.PlainText
         text: "Pazu"
         font.family: Theme.headingFamily
         font.pixelSize: wordmark.fontSize
@@ -31,6 +32,7 @@ Row {
         Accessible.ignored: true
     }
     Text {
+        textFormat: Text.PlainText
         text: "no"
         y: lead.baselineOffset - baselineOffset
         font.family: Theme.headingFamily

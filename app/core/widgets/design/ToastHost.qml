@@ -61,6 +61,7 @@ Item {
                     spacing: 2
 
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         text: modelData.title
                         wrapMode: Text.WordWrap
@@ -70,6 +71,7 @@ Item {
                         color: parent.parent.filled ? "#FFFFFF" : Theme.colors.textPrimary
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         visible: text.length > 0
                         text: modelData.description
@@ -82,6 +84,7 @@ Item {
 
                 Text {
                     id: close
+                    textFormat: Text.PlainText
                     anchors.right: parent.right
                     anchors.rightMargin: Theme.ext.spaceSm
                     anchors.verticalCenter: parent.verticalCenter

@@ -106,6 +106,7 @@ LanguagePromptHost {
         anchors.margins: 16
         height: 68
         sourceComponent: MobileMainScreen {
+            backdrop: content
             menu: shellScreen.menu
             highlighted: shellScreen.highlighted
             onChosen: (index) => shellScreen.chooseTab(index)

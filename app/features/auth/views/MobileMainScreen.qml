@@ -4,20 +4,28 @@ import Pazuno.Navigation
 import Pazuno.Kit
 
 // The narrow shell's floating bottom bar: one entry per tab sharing the width, the
-// chosen one in a brand-tinted pill. 68 high, 16 from the window's edges.
+// chosen one in a brand-tinted pill. 68 high, 16 from the window's edges, on glass over
+// the page it floats above.
 // From the keyboard the entries are one Tab stop (the chosen one): Left and Right move
 // between them, Enter or Space opens the one with the focus.
-Rectangle {
+Item {
     id: bar
     objectName: "shellBottomBar"
     property var menu: []
     property int highlighted: 0
+    // The branch the bar floats over: blurred (16) behind its fill.
+    property Item backdrop: null
     signal chosen(int index)
 
-    radius: Theme.ext.radiusXl
-    color: Kit.alpha(Theme.colors.surface, Theme.dark ? 0.82 : 0.88)
-    border.width: 1
-    border.color: Theme.colors.border
+    KitGlass {
+        anchors.fill: parent
+        source: bar.backdrop
+        blur: 16
+        radius: Theme.ext.radiusXl
+        fill: Kit.alpha(Theme.colors.surface, Theme.dark ? 0.82 : 0.88)
+        borderWidth: 1
+        borderColor: Theme.colors.border
+    }
 
     Row {
         anchors.fill: parent

@@ -82,6 +82,20 @@ bool DashboardView::showsAdminLock() const {
     return m_controller && isAdminRefusal(m_controller->errorMessage());
 }
 
+// A failed load is said so, never shown as an empty day: the figures held (cached or from
+// an earlier load) stay under the notice, and with none held no zero figures are shown.
+bool DashboardView::showsLoadFailure() const {
+    if (!m_controller || m_controller->isLoading()) return false;
+    const auto& error = m_controller->errorMessage();
+    return error && !isAdminRefusal(error);
+}
+
+QString DashboardView::loadFailureText() const {
+    return showsLoadFailure() ? *m_controller->errorMessage() : QString();
+}
+
+bool DashboardView::showsFigures() const { return hasFigures() || !showsLoadFailure(); }
+
 bool DashboardView::firstLoad() const {
     return m_controller && m_controller->isLoading() && !m_controller->dashboard();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What both dashboard forms show, read from the registered DashboardController and the
-// session: the title and greeting, the administrators-only lock, the first-load state,
+// session: the title and greeting, the administrators-only lock, a failed load, the
+// first-load state,
 // today's plate, the role's tiles, the low-stock notice, the week chart's slots and the
 // recent sales. Rebuilt on every change of the controller's state, the signed-in user and
 // amount hiding. The screens start no load of their own except the user's refresh.
@@ -23,6 +24,13 @@ class DashboardView : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString greeting READ greeting NOTIFY changed)
     Q_PROPERTY(bool showsAdminLock READ showsAdminLock NOTIFY changed)
+    // The last load failed (other than a refusal): the notice over whatever is held, with
+    // the failure's text.
+    Q_PROPERTY(bool showsLoadFailure READ showsLoadFailure NOTIFY changed)
+    Q_PROPERTY(QString loadFailureText READ loadFailureText NOTIFY changed)
+    // Whether the plate, the tiles and the week chart show: not after a failed load with
+    // nothing held (they would read as an empty day).
+    Q_PROPERTY(bool showsFigures READ showsFigures NOTIFY changed)
     Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY changed)
     Q_PROPERTY(bool hasFigures READ hasFigures NOTIFY changed)
     Q_PROPERTY(double todayAmount READ todayAmount NOTIFY changed)
@@ -50,6 +58,9 @@ public:
     [[nodiscard]] QString title() const;
     [[nodiscard]] QString greeting() const;
     [[nodiscard]] bool showsAdminLock() const;
+    [[nodiscard]] bool showsLoadFailure() const;
+    [[nodiscard]] QString loadFailureText() const;
+    [[nodiscard]] bool showsFigures() const;
     [[nodiscard]] bool firstLoad() const;
     [[nodiscard]] bool hasFigures() const;
     [[nodiscard]] double todayAmount() const;

@@ -8,6 +8,7 @@
 #include "core/database/app_database.h"
 #include "core/database/database_operations.h"
 #include "core/network/api_types.h"
+#include "core/routing/main_app_slots.h"
 #include "core/services/analytics_service.h"
 #include "core/utils/ui_utils.h"
 #include "features/inventory/controllers/inventory_controller.h"
@@ -18,6 +19,17 @@ namespace pazuno::inventory {
 namespace {
 
 const QString couldNotSave() { return QStringLiteral("Couldn't save the product. Try again."); }
+
+// The application's loading overlay while a product change waits for the server. The
+// overlay belongs to the whole window: it goes however the change ends, also when the
+// controller was deleted meanwhile (left up, it would take every key and tap).
+class OverlayWhileChanging {
+public:
+    OverlayWhileChanging() { MainAppSlots::instance().showLoading(); }
+    ~OverlayWhileChanging() { MainAppSlots::instance().hideLoading(); }
+    OverlayWhileChanging(const OverlayWhileChanging&) = delete;
+    OverlayWhileChanging& operator=(const OverlayWhileChanging&) = delete;
+};
 
 // A text that is present and not empty.
 std::optional<QString> nonEmpty(const std::optional<QString>& text) {
@@ -55,6 +67,7 @@ QCoro::Task<bool> InventoryController::createProduct(NewProduct product) {
     auto alive = m_alive;
     setFlag(m_isSaving, true);
     setError(std::nullopt);
+    const OverlayWhileChanging overlay;
     auto request = m_repo->createProduct(product.toBody());
     const auto result = co_await request;
     if (!*alive) co_return false;
@@ -158,6 +171,7 @@ QCoro::Task<bool> InventoryController::updateProduct(QString id, Json body) {
     auto alive = m_alive;
     setFlag(m_isSaving, true);
     setError(std::nullopt);
+    const OverlayWhileChanging overlay;
     if (!isOnline()) {
         errorToast(QStringLiteral("You need internet to edit products. Reconnect and try again."));
         setFlag(m_isSaving, false);
@@ -216,6 +230,7 @@ QCoro::Task<bool> InventoryController::deleteProduct(QString id) {
     auto alive = m_alive;
     setFlag(m_isLoading, true);
     setError(std::nullopt);
+    const OverlayWhileChanging overlay;
     if (!isOnline()) {
         errorToast(
             QStringLiteral("You need internet to delete products. Reconnect and try again."));

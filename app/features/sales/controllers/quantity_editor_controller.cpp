@@ -305,7 +305,11 @@ std::optional<double> QuantityEditorController::nextLowerStep(qint64 factor, dou
 }
 
 QString QuantityEditorController::priceTextOf(double price) {
-    if (isWhole(price)) return QString::number(qint64(std::llround(price)));
+    // A whole price beyond a 64-bit whole number is written out as it is: rounding it into
+    // one would wrap it around (an absurd catalogue price read as a negative one).
+    if (isWhole(price))
+        return std::fabs(price) < 9.0e15 ? QString::number(qint64(std::llround(price)))
+                                         : QString::number(price, 'f', 0);
     return QString::number(price, 'f', 2);
 }
 

@@ -254,6 +254,36 @@ void SaleDetailController::saveReceipt() {
     }(*m_sale);
 }
 
+QCoro::Task<> SaleDetailController::shareReceipt(Sale sale) {
+    MainAppSlots::instance().showLoading();
+    try {
+        QCoro::Task<> sharing = ReceiptPdfService::to().share(std::move(sale));
+        co_await sharing;
+    } catch (...) {
+        MainAppSlots::instance().hideLoading();
+        throw;
+    }
+    MainAppSlots::instance().hideLoading();
+}
+
+void SaleDetailController::shareFromCard(Sale sale) {
+    static bool sharing = false;
+    if (sharing) return;
+    sharing = true;
+    [](Sale shared) -> QCoro::Task<> {
+        try {
+            QCoro::Task<> share = shareReceipt(std::move(shared));
+            co_await share;
+        } catch (...) {
+            errorToast(
+                friendlyError(std::current_exception(),
+                              text(QStringLiteral("Couldn't share the receipt. Try again."),
+                                   QStringLiteral("Ba a iya tura rasit ba. Ku sake gwadawa."))));
+        }
+        sharing = false;
+    }(std::move(sale));
+}
+
 void SaleDetailController::goHome() {
     AppRouter* router = AppRouter::current();
     if (!router) router = &AppRouter::router();

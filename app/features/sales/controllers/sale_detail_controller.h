@@ -88,6 +88,14 @@ public:
     // "Done": the role's home, replacing the navigation stack.
     Q_INVOKABLE void goHome();
 
+    // Shares the sale's card receipt through the desktop's share sheet behind the loading
+    // overlay, which goes before a failure reaches the caller.
+    static QCoro::Task<> shareReceipt(Sale sale);
+    // A sale card's share: shareReceipt, a failure told in the error toast ("Couldn't share
+    // the receipt. Try again." unless a friendlier text is known). One share at a time; a
+    // second asked for meanwhile is ignored.
+    static void shareFromCard(Sale sale);
+
     // A Sale from a route's extra or a panel's map; none when it is not one.
     static std::optional<Sale> saleFromVariant(const QVariant& value);
 

@@ -73,8 +73,7 @@ SalesController::~SalesController() = default;
 void SalesController::onInit() {
     m_startDate.reset();
     m_endDate.reset();
-    startDetached(getSales(true), "first load:");
-    startDetached(getAnalytics(), "summary:");
+    reload();
     if (auto* engine = registry().maybeFind<OfflineSyncService>()) {
         m_syncResultConnection = connect(engine, &OfflineSyncService::lastResultChanged, this,
                                          &SalesController::onSyncResult);
@@ -95,8 +94,17 @@ void SalesController::onSyncResult() {
     if (!engine || !engine->lastResult()) return;
     const SyncRunResult& result = *engine->lastResult();
     if (result.synced == 0 && result.failed == 0 && result.conflicts == 0) return;
-    if (m_hasAppendedPages) return;
-    startDetached(getSales(true), "reload after sync:");
+    // The summary follows whatever the run settled; the list keeps the pages scrolled to.
+    if (m_hasAppendedPages) {
+        startDetached(getAnalytics(), "summary after sync:");
+        return;
+    }
+    reload();
+}
+
+void SalesController::reload() {
+    startDetached(getSales(true), "reload:");
+    startDetached(getAnalytics(), "summary:");
 }
 
 // ---- state helpers
@@ -563,11 +571,28 @@ QCoro::Task<void> SalesController::getAnalytics() {
     QCoro::Task<Result<SalesAnalytics>> call = m_repo->getAnalytics();
     const Result<SalesAnalytics> result = co_await call;
     if (!self) co_return;
-    if (const Failure* failure = result.failureOrNull()) {
+    if (const Failure* failure = result.failureOrNull())
         qInfo().noquote() << "Error fetching analytics: " + failure->message();
-        co_return;
+    else
+        m_analytics = result.valueOrNull();
+    if (auto* database = registry().maybeFind<db::AppDatabase>()) {
+        try {
+            QCoro::Task<UnsyncedTotals> read = database->run([](db::Connection& c) {
+                UnsyncedTotals totals;
+                for (const db::LocalSale& row : db::ops::getUnsyncedSales(c)) {
+                    ++totals.count;
+                    totals.revenue += row.totalAmount;
+                }
+                return totals;
+            });
+            const UnsyncedTotals totals = co_await read;
+            if (!self) co_return;
+            m_unsyncedTotals = totals;
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "Failed to count unsynced sales: " << e.what();
+        }
     }
-    m_analytics = result.valueOrNull();
+    if (!self) co_return;
     emit analyticsChanged();
 }
 
@@ -598,7 +623,7 @@ QCoro::Task<bool> SalesController::deleteSale(QString saleId) {
             }
             if (!self) co_return true;
         }
-        startDetached(getSales(true), "reload after delete:");
+        reload();
         if (auto* catalogue = registry().maybeFind<SaleCatalogueHooks>())
             catalogue->reloadProductsAfterSale();
         AnalyticsService::tryLog(QStringLiteral("delete_sale"));
@@ -830,7 +855,7 @@ QCoro::Task<std::optional<Sale>> SalesController::createSale(Checkout checkout) 
     }
     if (auto* catalogue = registry().maybeFind<SaleCatalogueHooks>())
         catalogue->reloadProductsAfterSale();
-    startDetached(getSales(true), "reload after sale:");
+    reload();
     countCompletedSale();
     AnalyticsService::tryLog(QStringLiteral("create_sale"));
     finishRecordedSale(QStringLiteral("Sale recorded."));
@@ -908,6 +933,8 @@ QCoro::Task<std::optional<Sale>> SalesController::saveOfflineSale(Checkout check
         co_return std::nullopt;
     }
     if (!self) co_return local;
+    // The history lists the sale at once, unsynced, and the summary counts it.
+    reload();
     countCompletedSale();
     finishRecordedSale(
         QStringLiteral("Sale saved on this phone. It will sync when you're back online."));

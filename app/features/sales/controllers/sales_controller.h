@@ -92,7 +92,19 @@ public:
     // The sale with this id from the local database (a copied server sale or one recorded
     // on this device, with its sync state), or none; a read error is logged, never thrown.
     QCoro::Task<std::optional<Sale>> findLocalSale(QString saleId);
+    // The summary from the server, then this device's sales the server does not have yet
+    // (a failed request keeps the last summary; the local part is read either way).
     QCoro::Task<void> getAnalytics();
+    // The history from its first page and the summary with it: the history's refresh,
+    // and what follows a sale, a deletion and a sync run that moved something.
+    void reload();
+    // Sales recorded on this device and not synced yet: the summary the server answers
+    // does not count them.
+    struct UnsyncedTotals {
+        int count = 0;
+        double revenue = 0;
+    };
+    [[nodiscard]] const UnsyncedTotals& unsyncedTotals() const { return m_unsyncedTotals; }
     // DELETE on the server, then the sale's local rows go too; true when deleted.
     QCoro::Task<bool> deleteSale(QString saleId);
     // Starts a manual sync run, or says why it cannot.
@@ -195,6 +207,7 @@ private:
     std::optional<QString> m_salespersonId;
     std::vector<Sale> m_sales;
     std::optional<SalesAnalytics> m_analytics;
+    UnsyncedTotals m_unsyncedTotals;
     std::vector<SaleItem> m_cartItems;
     double m_cartTotal = 0;
     int m_cartRevision = 0;

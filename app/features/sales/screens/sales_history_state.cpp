@@ -16,6 +16,7 @@
 #include "core/widgets/pazuno_status.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/inventory/controllers/detached_task.h"
+#include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/screens/sale_display.h"
@@ -213,9 +214,7 @@ QString SalesHistoryState::narrowContent() const {
     return wideContent();
 }
 
-bool SalesHistoryState::anyFilter() const {
-    return hasDateFilter() || !searchText().isEmpty() || syncFilter() != QLatin1String("All");
-}
+bool SalesHistoryState::anyFilter() const { return hasDateFilter() || !searchText().isEmpty(); }
 
 QString SalesHistoryState::emptyTitle() const {
     return anyFilter() ? text(QStringLiteral("No matching sales"),
@@ -340,28 +339,38 @@ QVariantList SalesHistoryState::overviewCards() const {
         c[QStringLiteral("value")] = value;
         return c;
     };
+    // The server's summary does not know the sales still queued on this device: they
+    // count in the number, the revenue and the average (their cost, and so their profit,
+    // is the server's to work out once they arrive).
+    const SalesController::UnsyncedTotals& local = m_controller->unsyncedTotals();
+    const double serverSales = sale_json::toDouble(d.totalSales);
+    const double sales = serverSales + local.count;
+    double average = sale_json::toDouble(d.averageOrderValue);
+    if (local.count > 0 && sales > 0) average = (average * serverSales + local.revenue) / sales;
     QVariantList cards;
-    const double sales = sale_json::toDouble(d.totalSales);
     cards << card(QStringLiteral("sales"), text(QStringLiteral("Sales"), QStringLiteral("Cinikai")),
                   QStringLiteral("receipt"), std::nullopt,
                   QLocale(QLocale::English).toString(qint64(std::llround(sales))));
     if (m_isAdmin) {
         cards << card(QStringLiteral("revenue"),
                       text(QStringLiteral("Revenue"), QStringLiteral("Kuɗin shiga")),
-                      QStringLiteral("payments"), sale_json::toDouble(d.totalRevenue));
+                      QStringLiteral("payments"),
+                      sale_json::toDouble(d.totalRevenue) + local.revenue);
         cards << card(QStringLiteral("profit"),
                       text(QStringLiteral("Profit"), QStringLiteral("Riba")),
                       QStringLiteral("chart"), sale_json::toDouble(d.totalProfit));
     }
     cards << card(QStringLiteral("average"),
                   text(QStringLiteral("Average sale"), QStringLiteral("Matsakaicin ciniki")),
-                  QStringLiteral("shopping_bag"), sale_json::toDouble(d.averageOrderValue));
+                  QStringLiteral("shopping_bag"), average);
     return cards;
 }
 
 // ---------------------------------------------------------------- actions
 
-void SalesHistoryState::refresh() { runLoad(m_controller, true); }
+void SalesHistoryState::refresh() {
+    if (m_controller) m_controller->reload();
+}
 
 void SalesHistoryState::loadMore() { runLoad(m_controller, false); }
 
@@ -432,6 +441,11 @@ void SalesHistoryState::openRow(int row) {
     const Sale& sale = m_shown[std::size_t(row)];
     push(QString::fromLatin1(AppRoutes::saleDetail),
          {{QStringLiteral("id"), sale.id.value_or(QString())}}, saleToVariant(sale));
+}
+
+void SalesHistoryState::shareRow(int row) {
+    if (row < 0 || row >= int(m_shown.size())) return;
+    SaleDetailController::shareFromCard(m_shown[std::size_t(row)]);
 }
 
 void SalesHistoryState::recordSale() { push(QString::fromLatin1(AppRoutes::checkout)); }

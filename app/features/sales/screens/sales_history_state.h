@@ -160,6 +160,8 @@ public:
     Q_INVOKABLE void selectedSaleDeleted();
     // Pushes "/sales/:id" with the sale as the route's extra.
     Q_INVOKABLE void openRow(int row);
+    // Shares the row's receipt (a sale card's long press or its "Share receipt").
+    Q_INVOKABLE void shareRow(int row);
     Q_INVOKABLE void recordSale();
     // Pops when the history was pushed, otherwise goes to the sales tab.
     Q_INVOKABLE void back();
@@ -173,8 +175,9 @@ signals:
 private:
     void rebuild();
     void rebuildRows();
-    // A search text, a start date or a sync filter other than "All" is in force: an
-    // empty list then means "nothing matches", never "no sales yet".
+    // A search text or a start date is in force: an empty list then means "nothing
+    // matches", never "no sales yet". The sync filter alone does not count: with it, an
+    // empty list still reads "No sales yet".
     [[nodiscard]] bool anyFilter() const;
 
     QPointer<SalesController> m_controller;

@@ -205,7 +205,7 @@ Rectangle {
                             font.family: Theme.text.bodyMedium.family
                             font.pixelSize: Theme.text.bodyMedium.size
                             color: Theme.colors.textSecondary
-                            text: "Already registered? <font color=\"" + Theme.scheme.primary + "\"><b>Sign in</b></font>"
+                            text: "Already registered? <font color=\"" + Kit.escape(Theme.scheme.primary) + "\"><b>Sign in</b></font>"
                         }
                         onTapped: controller.exitTo("/auth/login")
                     }

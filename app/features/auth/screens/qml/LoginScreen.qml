@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Pazuno.Design
+import Pazuno.Kit
 import Pazuno.Auth
 
 // "/auth/login": the sign-in form, wide or narrow. The form's state lives in the
@@ -94,8 +95,8 @@ AuthAdaptivePage {
                     font.family: Theme.text.bodyMedium.family
                     font.pixelSize: Theme.text.bodyMedium.size
                     color: Theme.scheme.onSurfaceVariant
-                    text: qsTr("New to Pazuno? ") + "<font color=\"" + Theme.scheme.primary + "\"><b>"
-                          + qsTr("Create an account") + "</b></font>"
+                    text: Kit.escape(qsTr("New to Pazuno? ")) + "<font color=\"" + Kit.escape(Theme.scheme.primary) + "\"><b>"
+                          + Kit.escape(qsTr("Create an account")) + "</b></font>"
                 }
                 label: qsTr("New to Pazuno? Create an account")
                 onTapped: AuthScreens.go("/auth/register")

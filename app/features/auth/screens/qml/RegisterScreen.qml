@@ -119,8 +119,8 @@ AuthAdaptivePage {
                     font.family: Theme.text.bodyMedium.family
                     font.pixelSize: Theme.text.bodyMedium.size
                     color: Theme.scheme.onSurfaceVariant
-                    text: qsTr("Already have an account? ") + "<font color=\"" + Theme.scheme.primary + "\"><b>"
-                          + qsTr("Sign in") + "</b></font>"
+                    text: Kit.escape(qsTr("Already have an account? ")) + "<font color=\"" + Kit.escape(Theme.scheme.primary) + "\"><b>"
+                          + Kit.escape(qsTr("Sign in")) + "</b></font>"
                 }
                 label: qsTr("Already have an account? Sign in")
                 onTapped: AuthScreens.go("/auth/login")

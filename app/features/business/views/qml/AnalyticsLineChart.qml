@@ -74,6 +74,7 @@ Item {
             y: chart.yOf(modelData.value)
             Rectangle { visible: modelData.grid; x: chart.axisWidth; width: chart.plotWidth; height: 1; color: Theme.colors.border }
             Text {
+                textFormat: Text.PlainText
                 objectName: "axisLabel"
                 width: chart.axisWidth - 8
                 y: -height / 2
@@ -182,6 +183,7 @@ Item {
                     "Profit " + Money.formatMaybeHidden(chart.days[chart.pointed].profit, Money.hidden)
                 ] : []
                 Text {
+                    textFormat: Text.PlainText
                     required property string modelData
                     width: Math.min(96, implicitWidth)
                     text: modelData

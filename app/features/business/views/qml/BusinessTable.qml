@@ -4,12 +4,14 @@ import Pazuno.Kit
 
 // The desktop table of the business pages, in a card, drawn like the kit's data table:
 // a muted heading row, then one row per entry (48 to 60 high) separated by lines; with no
-// rows only the empty text. Columns share the width by `weights`; a row delegate places
+// rows only the empty text. A column with a width in `fittedWidths` (what its heading and
+// cells need) takes that; the others share the rest by `weights`. A row delegate places
 // its cells with cellX(i) and cellWidth(i) and reads its entry as `modelData`.
 PazunoCard {
     id: table
     property var columns: []
     property var weights: []
+    property var fittedWidths: []
     property var rows: []
     property string emptyText: "Nothing to show yet."
     property Component rowDelegate: null
@@ -17,11 +19,18 @@ PazunoCard {
     readonly property real gap: 12
     readonly property real totalWeight: {
         let total = 0
-        for (let i = 0; i < columns.length; ++i) total += (weights[i] || 1)
+        for (let i = 0; i < columns.length; ++i) if (!(fittedWidths[i] > 0)) total += (weights[i] || 1)
         return Math.max(1, total)
     }
+    // The width left to the weighted columns.
+    readonly property real sharedWidth: {
+        let left = width - 2 * margin - gap * (columns.length - 1)
+        for (let i = 0; i < columns.length; ++i) if (fittedWidths[i] > 0) left -= fittedWidths[i]
+        return Math.max(0, left)
+    }
     function cellWidth(i) {
-        return (width - 2 * margin - gap * (columns.length - 1)) * (weights[i] || 1) / totalWeight
+        if (fittedWidths[i] > 0) return fittedWidths[i]
+        return sharedWidth * (weights[i] || 1) / totalWeight
     }
     function cellX(i) {
         let x = margin

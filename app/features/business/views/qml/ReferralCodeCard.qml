@@ -20,6 +20,7 @@ PazunoPlate {
                 Layout.fillWidth: true
                 spacing: 12
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "referralCode"
                     Layout.fillWidth: true
                     text: card.code

@@ -13,23 +13,70 @@ Item {
     property bool table: false
     implicitHeight: table ? dataTable.implicitHeight : tiles.implicitHeight
 
+    // What the fitted columns need, measured in the table's own styles: the widest of
+    // each column's heading and cells (never drawn).
+    QtObject {
+        id: fitted
+        readonly property real status: Math.ceil(statusFit.implicitWidth) + 2
+        readonly property real joined: Math.ceil(joinedFit.implicitWidth) + 2
+        readonly property real converted: Math.ceil(convertedFit.implicitWidth) + 2
+    }
+    component Heading: KitText { textStyle: Theme.text.labelLarge; weight: Font.DemiBold }
+    Item {
+        visible: list.table
+        opacity: 0
+        width: 0
+        height: 0
+        Column {
+            id: statusFit
+            Heading { text: "Status" }
+            Repeater {
+                model: list.items
+                StatusPill { required property var modelData; label: modelData.status }
+            }
+        }
+        Column {
+            id: joinedFit
+            Heading { text: "Joined" }
+            Repeater {
+                model: list.items
+                KitText { required property var modelData; text: modelData.joined !== "" ? modelData.joined : "—" }
+            }
+        }
+        Column {
+            id: convertedFit
+            Heading { text: "Converted" }
+            Repeater {
+                model: list.items
+                KitText { required property var modelData; text: modelData.converted !== "" ? modelData.converted : "—" }
+            }
+        }
+    }
+
     BusinessTable {
         id: dataTable
         objectName: "referralTable"
         visible: list.table
         width: parent.width
         columns: ["Business", "Status", "Joined", "Converted"]
-        weights: [1.4, 1.1, 1.1, 1.1]
+        weights: [1, 1, 1, 1]
+        // The status, the dates and their headings take what they need; the names the
+        // rest (shared by weight, they were cut with room to spare beside them).
+        fittedWidths: [0, fitted.status, fitted.joined, fitted.converted]
         rows: list.items
         emptyText: "No referrals yet."
         rowDelegate: Item {
-            implicitHeight: 28
+            implicitHeight: Math.max(28, name.implicitHeight)
+            // A long name takes a second line before it is cut.
             KitText {
+                id: name
                 x: dataTable.cellX(0); width: dataTable.cellWidth(0)
                 anchors.verticalCenter: parent.verticalCenter
                 text: parent.parent.modelData.name
                 weight: Font.DemiBold
                 color: Theme.colors.textPrimary
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
             StatusPill {

@@ -5,8 +5,9 @@ import Pazuno.Kit
 // The dashboard's content under its app bar, in one scrolling column at most 1100 wide:
 // the greeting, then (narrow) figures, low-stock notice, week chart and recent sales, or
 // (wide) the first three in a left column of three fifths and the recent sales in a right
-// one of two fifths. A refused load shows only the administrators-only card. Pulling the
-// page down past its top asks for a refresh.
+// one of two fifths. A refused load shows only the administrators-only card; a failed one
+// a notice with "Try again" over the figures held, and no figures when none are held.
+// Pulling the page down past its top, or "Try again", asks for a refresh.
 //
 // Placed with positioners and explicit widths, not nested layouts: the notice's, the
 // chart's and the recent sales' heights follow the widths given here, which a layout would
@@ -55,6 +56,19 @@ Flickable {
             elide: Text.ElideRight
         }
 
+        // A failed load, over whatever figures are held (none: no figures at all).
+        PazunoInfoCard {
+            objectName: "dashboardLoadFailure"
+            visible: body.view.showsLoadFailure
+            width: parent.width
+            kind: "error"
+            title: "Couldn't load your dashboard."
+            message: body.view.loadFailureText
+            actionLabel: Kit.tr("Try again", "Sake gwadawa")
+            hasAction: true
+            onAction: body.refreshRequested()
+        }
+
         // Wide: figures, notice and chart (three fifths) beside the recent sales (two
         // fifths), 24 apart, tops aligned; narrow: the recent sales under the rest.
         Item {
@@ -79,7 +93,7 @@ Flickable {
                     PazunoSkeletonGrid { width: parent.width }
                 }
                 SummaryCard {
-                    visible: !body.view.firstLoad
+                    visible: !body.view.firstLoad && body.view.showsFigures
                     width: parent.width
                     view: body.view
                 }
@@ -95,6 +109,7 @@ Flickable {
                     onAction: body.view.open("/inventory/low-stock", true)
                 }
                 KitText {
+                    visible: body.view.showsFigures
                     width: parent.width
                     text: Kit.tr("Sales this week", "Cinikan wannan makon")
                     textStyle: Theme.text.titleMedium
@@ -102,6 +117,7 @@ Flickable {
                     color: Theme.colors.textPrimary
                 }
                 PazunoCard {
+                    visible: body.view.showsFigures
                     width: parent.width
                     implicitHeight: weekChart.implicitHeight + 2 * padding
                     SalesChartWidget {

@@ -74,13 +74,17 @@ PazunoCard {
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
+                        // The count and the time, on a second line when the column is
+                        // narrow (an earlier day's time is long).
                         KitText {
+                            objectName: "recentSaleDetail"
                             Layout.fillWidth: true
                             text: row.modelData.detail
                             textStyle: Theme.text.bodySmall
                             color: Theme.colors.textMuted
+                            wrapMode: Text.Wrap
                             elide: Text.ElideRight
-                            maximumLineCount: 1
+                            maximumLineCount: 2
                         }
                     }
                     PazunoMoney {

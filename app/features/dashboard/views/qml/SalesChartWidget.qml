@@ -114,6 +114,7 @@ Item {
                     color: Theme.colors.border
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "axisLabel"
                     width: box.axisWidth - 8
                     y: -height / 2
@@ -197,6 +198,7 @@ Item {
                 }
                 Text {
                     id: tipAmount
+                    textFormat: Text.PlainText
                     objectName: "chartTooltipAmount"
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter

@@ -74,10 +74,10 @@ Item {
                     elide: Text.ElideRight
                     textStyle: Theme.text.bodyMedium
                     color: Theme.colors.onPlateMuted
-                    text: root.view.todayCountText
+                    text: Kit.escape(root.view.todayCountText)
                           + (root.view.hasYesterday
-                             ? Kit.tr(" · Yesterday ", " · Jiya ") + "<font face=\"" + Theme.moneyFamily + "\">"
-                               + Money.formatMaybeHidden(root.view.yesterdayAmount, Money.hidden) + "</font>"
+                             ? Kit.escape(Kit.tr(" · Yesterday ", " · Jiya ")) + "<font face=\"" + Kit.escape(Theme.moneyFamily) + "\">"
+                               + Kit.escape(Money.formatMaybeHidden(root.view.yesterdayAmount, Money.hidden)) + "</font>"
                              : "")
                 }
             }

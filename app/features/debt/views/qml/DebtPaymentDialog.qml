@@ -20,6 +20,8 @@ Item {
     property var sheet: null
     property bool inDialog: true
     property DebtPaymentDialogController form: null
+    // "Cancel" and "Save": the dialog keeps them in view under the fields.
+    readonly property Item actions: actionRow
 
     implicitWidth: 420
     implicitHeight: column.implicitHeight
@@ -151,6 +153,7 @@ Item {
             onToggled: if (dialog.form) dialog.form.allowOverpayment = checked
         }
         RowLayout {
+            id: actionRow
             Layout.fillWidth: true
             Layout.topMargin: 4
             spacing: 12

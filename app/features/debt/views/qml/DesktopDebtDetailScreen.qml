@@ -58,7 +58,7 @@ FocusScope {
             contentHeight: column.implicitHeight + 48
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: KitScrollBar {}
             onContentYChanged: screen.maybeLoadMore()
 
             ColumnLayout {

@@ -105,7 +105,7 @@ FocusScope {
             contentHeight: column.implicitHeight + 48
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            ScrollBar.vertical: KitScrollBar { policy: ScrollBar.AlwaysOn }
             onContentYChanged: screen.maybeLoadMore()
             onContentHeightChanged: screen.maybeLoadMore()
 

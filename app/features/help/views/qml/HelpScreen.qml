@@ -54,7 +54,7 @@ FocusScope {
         contentWidth: width
         contentHeight: column.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         ColumnLayout {
             id: column

@@ -73,7 +73,7 @@ FocusScope {
         contentWidth: width
         contentHeight: column.implicitHeight + 48
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         ColumnLayout {
             id: column

@@ -176,7 +176,7 @@ Item {
                     spacing: 8
                     model: screen.listState.rows
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: KitScrollBar {}
                     delegate: DesktopProductRow {
                         required property var modelData
                         required property int index

@@ -90,9 +90,13 @@ FocusScope {
                 Layout.preferredWidth: columns.share * 2
                 implicitHeight: 24
                 PazunoMoney {
+                    objectName: "priceCell"
                     visible: row.product.hasPrice
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
+                    // Elided within its cell, however large the figure.
+                    width: Math.min(implicitWidth, parent.width)
+                    horizontalAlignment: Text.AlignRight
                     amount: row.product.price
                     font.weight: Font.DemiBold
                 }

@@ -65,7 +65,7 @@ Item {
         contentHeight: Math.max(left.implicitHeight, right.implicitHeight) + 48
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         Item {
             id: content

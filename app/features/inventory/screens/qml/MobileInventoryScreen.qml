@@ -144,10 +144,20 @@ Item {
                 Instantiator {
                     model: screen.listState.availableCategories
                     delegate: MenuItem {
+                        id: categoryItem
                         required property string modelData
                         text: modelData
                         font.bold: modelData === screen.listState.selectedCategory
                         onTriggered: screen.listState.selectedCategory = modelData
+                        // A category name is the shop's own: shown as it stands.
+                        contentItem: Text {
+                            textFormat: Text.PlainText
+                            text: categoryItem.text
+                            font: categoryItem.font
+                            color: categoryItem.palette.windowText
+                            elide: Text.ElideRight
+                            verticalAlignment: Text.AlignVCenter
+                        }
                     }
                     onObjectAdded: (index, object) => menu.insertItem(index + 2, object)
                     onObjectRemoved: (index, object) => menu.removeItem(object)

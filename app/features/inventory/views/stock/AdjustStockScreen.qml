@@ -56,7 +56,7 @@ Rectangle {
             contentHeight: column.implicitHeight + 40
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: KitScrollBar {}
             onMovementStarted: screen.forceActiveFocus()
             // The field the keyboard reaches (the reason below the counts) comes into view.
             KitFocusFollower { flickable: scroller }

@@ -164,7 +164,7 @@ DesktopRefreshScope {
                 model: screen.controller ? screen.controller.rows : null
                 currentIndex: -1
                 keyNavigationEnabled: false
-                ScrollBar.vertical: ScrollBar {}
+                ScrollBar.vertical: KitScrollBar {}
                 delegate: Loader {
                     id: rowLoader
                     required property var row

@@ -69,6 +69,7 @@ FocusScope {
                 color: Theme.colors.brand
                 Text {
                     id: badgeText
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: screen.controller ? screen.controller.unreadCount : ""
                     font.family: Theme.bodyFamily
@@ -112,7 +113,7 @@ FocusScope {
         model: screen.loading || screen.empty || !screen.controller ? null : screen.controller.rows
         currentIndex: -1
         keyNavigationEnabled: false
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         header: Column {
             width: list.width

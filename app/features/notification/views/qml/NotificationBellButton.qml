@@ -27,6 +27,7 @@ KitIconButton {
         color: Theme.colors.brand
         Text {
             id: countText
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: bell.badge.unreadCount > 99 ? "99+" : bell.badge.unreadCount
             font.family: Theme.bodyFamily

@@ -20,7 +20,7 @@ Flickable {
     contentWidth: width
     contentHeight: column.implicitHeight + 24 + 48
     boundsBehavior: Flickable.StopAtBounds
-    ScrollBar.vertical: ScrollBar {}
+    ScrollBar.vertical: KitScrollBar {}
 
     Rectangle {
         width: detail.width
@@ -182,6 +182,7 @@ Flickable {
                     color: Theme.colors.textMuted
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "referenceText"
                     Layout.leftMargin: 12
                     Layout.fillWidth: true

@@ -52,7 +52,7 @@ Item {
         contentHeight: column.implicitHeight + 48
         boundsBehavior: Flickable.DragOverBounds
         onDragEnded: if (contentY < -64 && content.controller) content.controller.reload()
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         ColumnLayout {
             id: column

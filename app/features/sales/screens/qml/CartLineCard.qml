@@ -64,6 +64,9 @@ FocusScope {
                     Layout.fillWidth: true
                     spacing: 0
                     PazunoMoney {
+                        objectName: "linePrice"
+                        // However large, the price leaves the count its room.
+                        Layout.maximumWidth: row.width * 0.3
                         amount: card.line.unitPrice
                         textStyle: Theme.text.bodySmall
                         color: Theme.colors.textSecondary
@@ -80,10 +83,17 @@ FocusScope {
                 }
             }
             ColumnLayout {
+                id: figures
+                // However large the total, the product's name keeps its room: the figure is
+                // elided within this column.
+                readonly property real room: Math.max(80, row.width * 0.35)
+                Layout.maximumWidth: room
                 spacing: 2
                 PazunoMoney {
                     objectName: "lineTotal"
                     Layout.alignment: Qt.AlignRight
+                    Layout.maximumWidth: figures.room
+                    horizontalAlignment: Text.AlignRight
                     amount: card.line.lineTotal
                     font.weight: Font.DemiBold
                 }

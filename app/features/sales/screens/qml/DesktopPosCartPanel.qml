@@ -79,7 +79,7 @@ Rectangle {
         contentHeight: column.implicitHeight + 40
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         // Keeps the field or chip that takes the keyboard focus in view.
         function reveal(item) {
@@ -296,13 +296,15 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 KitText {
-                    Layout.fillWidth: true
                     text: Kit.tr("Total due", "Jimillar da za a biya")
                     weight: Font.DemiBold
                     color: Theme.colors.textSecondary
                 }
                 PazunoMoney {
                     objectName: "totalDue"
+                    // The rest of the row beside its label, elided there however large.
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignRight
                     amount: panel.till.cartTotal
                     font.pixelSize: 20
                     font.weight: Font.Bold

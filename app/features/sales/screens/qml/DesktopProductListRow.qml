@@ -143,19 +143,31 @@ FocusScope {
             }
 
             ColumnLayout {
+                id: figures
+                // However long the price or the unit, the name, the stock and the pill keep
+                // their room: the figure is elided within this column.
+                readonly property real room: Math.max(96, content.width * 0.35)
                 Layout.alignment: Qt.AlignTop | Qt.AlignRight
+                Layout.maximumWidth: room
                 spacing: 4
                 PazunoMoney {
+                    objectName: "productPrice"
                     Layout.alignment: Qt.AlignRight
+                    Layout.maximumWidth: figures.room
+                    horizontalAlignment: Text.AlignRight
                     amount: row.product.price
                     textStyle: Theme.text.titleMedium
                     font.weight: Font.Bold
                 }
                 KitText {
                     Layout.alignment: Qt.AlignRight
+                    Layout.maximumWidth: figures.room
+                    horizontalAlignment: Text.AlignRight
                     text: "/ " + row.product.baseUnit
                     textStyle: Theme.text.bodySmall
                     color: Theme.colors.textSecondary
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
                 Rectangle {
                     objectName: "actionPill"

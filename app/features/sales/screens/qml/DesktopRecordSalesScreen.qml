@@ -222,7 +222,7 @@ FocusScope {
                     model: screen.till.products
                     keyNavigationEnabled: false
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: ScrollBar {}
+                    ScrollBar.vertical: KitScrollBar {}
                     header: Item { width: 1; height: 4 }
                     footer: Item { width: 1; height: 80 }
                     // One Tab stop for the whole list (after the search field): it hands the

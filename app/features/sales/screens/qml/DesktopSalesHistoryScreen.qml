@@ -199,7 +199,7 @@ FocusScope {
                         boundsBehavior: Flickable.StopAtBounds
                         keyNavigationEnabled: false
                         activeFocusOnTab: true
-                        ScrollBar.vertical: ScrollBar {}
+                        ScrollBar.vertical: KitScrollBar {}
                         delegate: HistoryTableRow {
                             required property int index
                             width: table.width

@@ -61,6 +61,7 @@ FocusScope {
                     color: Kit.alpha(Theme.colors.brand, 0.12)
                     Text {
                         id: countText
+                        textFormat: Text.PlainText
                         objectName: "countPillText"
                         anchors.centerIn: parent
                         text: screen.historyState.filteredCount
@@ -235,7 +236,7 @@ FocusScope {
         // Always scrollable, so the list can be pulled down when it is short too.
         readonly property bool showsList: screen.historyState.narrowContent === "list"
         model: showsList ? screen.historyState.rowModel : null
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         header: Column {
             id: head
@@ -287,6 +288,7 @@ FocusScope {
             width: view.width - 24
             sale: row
             onOpen: screen.historyState.openRow(index)
+            onShare: screen.historyState.shareRow(index)
         }
 
         footer: Item {

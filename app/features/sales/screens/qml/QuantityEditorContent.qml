@@ -17,6 +17,8 @@ FocusScope {
     property bool inDialog: true
     property var sheet: null
     readonly property alias controller: controller
+    // The confirming button: the dialog keeps it in view under the fields.
+    readonly property Item actions: submitButton
 
     implicitWidth: 480
     implicitHeight: column.implicitHeight + (inDialog ? 0 : 32)
@@ -280,6 +282,7 @@ FocusScope {
             amount: controller.lineTotal
         }
         PazunoButton {
+            id: submitButton
             objectName: "submitButton"
             Layout.fillWidth: true
             label: controller.submitLabel

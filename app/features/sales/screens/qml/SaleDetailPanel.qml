@@ -35,7 +35,7 @@ Item {
         contentHeight: column.implicitHeight + 32
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         ColumnLayout {
             id: column

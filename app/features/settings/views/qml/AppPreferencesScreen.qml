@@ -21,16 +21,19 @@ SettingsPageFrame {
     crumbs: [{ label: Kit.tr("Settings", "Saituna"), route: "/settings" },
              { label: Kit.tr("App preferences", "Zaɓuɓɓukan manhaja") }]
 
-    GridLayout {
+    // Wide: two columns sharing the width 3 to 2, tops aligned; narrow: one under the
+    // other. Placed with explicit widths: a layout left to share the width between a
+    // column of a set share and a filling one could squeeze the first to a sliver.
+    Item {
         id: grid
         Layout.fillWidth: true
-        columns: screen.wide ? 2 : 1
-        columnSpacing: 24
-        rowSpacing: 24
+        implicitHeight: screen.wide ? Math.max(leftColumn.implicitHeight, rightColumn.implicitHeight)
+                                    : leftColumn.implicitHeight + 24 + rightColumn.implicitHeight
+        readonly property real leftWidth: screen.wide ? (width - 24) * 3 / 5 : width
         ColumnLayout {
-            Layout.preferredWidth: screen.wide ? (grid.width - 24) * 0.6 : -1
-            Layout.fillWidth: !screen.wide
-            Layout.alignment: Qt.AlignTop
+            id: leftColumn
+            objectName: "preferencesLeftColumn"
+            width: grid.leftWidth
             spacing: 24
             PreferenceGroup {
                 Layout.fillWidth: true
@@ -100,8 +103,11 @@ SettingsPageFrame {
             }
         }
         ColumnLayout {
-            Layout.fillWidth: true
-            Layout.alignment: Qt.AlignTop
+            id: rightColumn
+            objectName: "preferencesRightColumn"
+            x: screen.wide ? grid.leftWidth + 24 : 0
+            y: screen.wide ? 0 : leftColumn.implicitHeight + 24
+            width: grid.width - x
             spacing: 24
             PreferenceGroup {
                 visible: screen.wide

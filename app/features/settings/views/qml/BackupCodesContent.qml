@@ -18,6 +18,8 @@ Item {
     Keys.onEscapePressed: (event) => { event.accepted = true }
     Keys.onBackPressed: (event) => { event.accepted = true }
     property bool inDialog: false
+    // "Copy codes" and "I've saved them": the dialog keeps them in view under the codes.
+    readonly property Item actions: actionColumn
     // 20 around the content in the bottom sheet; the dialog pads it itself.
     readonly property real inset: inDialog ? 0 : 20
     implicitHeight: column.implicitHeight + 2 * inset
@@ -70,21 +72,26 @@ Item {
                 }
             }
         }
-        PazunoButton {
-            objectName: "copyCodes"
-            outlined: true
-            iconName: "copy"
-            label: Kit.tr("Copy codes", "Kwafi lambobi")
-            onTapped: {
-                SettingsHub.copyText(content.codes.join("\n"))
-                Toasts.showSuccess(Kit.tr("Backup codes copied.", "An kwafi lambobin ajiya!"))
+        ColumnLayout {
+            id: actionColumn
+            Layout.fillWidth: true
+            spacing: 14
+            PazunoButton {
+                objectName: "copyCodes"
+                outlined: true
+                iconName: "copy"
+                label: Kit.tr("Copy codes", "Kwafi lambobi")
+                onTapped: {
+                    SettingsHub.copyText(content.codes.join("\n"))
+                    Toasts.showSuccess(Kit.tr("Backup codes copied.", "An kwafi lambobin ajiya!"))
+                }
             }
-        }
-        PazunoButton {
-            objectName: "savedCodes"
-            label: Kit.tr("I've saved them", "Na Ajiye Waɗannan Lambobin")
-            onTapped: if (content.sheet) content.sheet.finish(true)
-            Component.onCompleted: forceActiveFocus()
+            PazunoButton {
+                objectName: "savedCodes"
+                label: Kit.tr("I've saved them", "Na Ajiye Waɗannan Lambobin")
+                onTapped: if (content.sheet) content.sheet.finish(true)
+                Component.onCompleted: forceActiveFocus()
+            }
         }
     }
 }

@@ -55,7 +55,7 @@ Rectangle {
         contentHeight: columns.implicitHeight + 48
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         RowLayout {
             id: columns

@@ -38,7 +38,7 @@ Rectangle {
         contentHeight: column.implicitHeight + 24
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: KitScrollBar {}
 
         ColumnLayout {
             id: column

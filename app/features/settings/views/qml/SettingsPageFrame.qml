@@ -69,7 +69,7 @@ FocusScope {
         boundsBehavior: frame.pullToRefresh ? Flickable.DragOverBounds : Flickable.StopAtBounds
         readonly property real pulled: Math.max(0, originY - contentY)
         onDragEnded: if (frame.pullToRefresh && pulled >= frame.pullThreshold) frame.refreshRequested()
-        ScrollBar.vertical: ScrollBar { policy: frame.wide ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        ScrollBar.vertical: KitScrollBar { policy: frame.wide ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
         ColumnLayout {
             id: column

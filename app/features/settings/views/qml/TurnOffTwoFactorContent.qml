@@ -18,6 +18,8 @@ Item {
         }
     }
     property bool inDialog: false
+    // "Cancel" and "Turn off": the dialog keeps them in view under the field.
+    readonly property Item actions: actionRow
     // 20 around the content in the bottom sheet; the dialog pads it itself.
     readonly property real inset: inDialog ? 0 : 20
     implicitHeight: column.implicitHeight + 2 * inset
@@ -51,6 +53,7 @@ Item {
             Component.onDestruction: input.clear()
         }
         RowLayout {
+            id: actionRow
             Layout.fillWidth: true
             spacing: 12
             PazunoButton {

@@ -65,7 +65,7 @@ ColumnLayout {
         boundsBehavior: Flickable.StopAtBounds
         keyNavigationEnabled: false
         currentIndex: -1
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+        ScrollBar.vertical: KitScrollBar { policy: ScrollBar.AlwaysOn }
         delegate: DesktopTeamRow {
             required property var modelData
             objectName: "teamRow_" + modelData.uidText

@@ -20,6 +20,7 @@ Rectangle {
     Accessible.ignored: true
 
     Text {
+        textFormat: Text.PlainText
         objectName: "avatarInitials"
         anchors.fill: parent
         horizontalAlignment: Text.AlignHCenter
