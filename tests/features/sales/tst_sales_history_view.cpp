@@ -21,6 +21,7 @@
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/auth/signed_out_fixture.h"
+#include "features/sales/models/checkout.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
@@ -707,15 +708,18 @@ private slots:
                                  FakeResponse::error(503, "Service Unavailable"));
         }
         const Json first = rig->api->sales(rig->shop.businessId).front();
-        Json payload{{"customerName", "Kept Here"},
-                     {"items", Json::array({Json{{"productId", first["items"][0]["productId"]},
-                                                 {"productName", "Kept line"},
-                                                 {"quantity", 1},
-                                                 {"unitPrice", 2500}}})},
-                     {"totalAmount", 2500},
-                     {"paymentStatus", "paid"},
-                     {"paymentMethod", "cash"}};
-        const auto kept = await(rig->sales().createSale(payload));
+        Checkout checkout;
+        checkout.customer.name = QStringLiteral("Kept Here");
+        SaleItem line;
+        line.productId = QString::fromStdString(first["items"][0]["productId"].get<std::string>());
+        line.productName = QStringLiteral("Kept line");
+        line.quantity = 1;
+        line.unitQuantity = 1;
+        line.unitPrice = 2500;
+        checkout.lines.push_back(line);
+        checkout.total = 2500;
+        checkout.amountPaid = 2500;
+        const auto kept = await(rig->sales().createSale(checkout));
         QVERIFY(kept && !kept->isSynced);
         QTRY_COMPARE(all("historyRow").size(), 7);
         QVERIFY(texts().contains(QStringLiteral("Kept Here")));
