@@ -3,7 +3,8 @@
 // - the offline sale of 20 lines (one transaction, WAL, synchronous as SQLite's default),
 // - the ranked product search over 100,000 products,
 // - the upsert of 10,000 products,
-// - a page of the sales list over 50,000 sales.
+// - a page of the sales list over 50,000 sales, and the history's page as the list reads
+//   it (its lines and its queued operations; 1,000 of the sales queued).
 // The AppDatabase figures include the hop to the database worker and back
 // through the event loop, as a screen would see it.
 //
@@ -22,10 +23,12 @@
 #include <array>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "core/database/app_database.h"
+#include "core/database/database_operations.h"
 
 using namespace pazuno::db;
 
@@ -35,6 +38,7 @@ constexpr int productCount = 100000;
 constexpr int salesCount = 50000;
 constexpr int upsertCount = 10000;
 constexpr int saleLines = 20;
+constexpr int queuedCount = 1000;
 
 const std::array<const char*, 20> words = {"Rice",    "Beans",     "Garri",  "Semovita", "Palm oil",
                                            "Sugar",   "Salt",      "Milk",   "Tea",      "Coffee",
@@ -179,7 +183,34 @@ struct Fixture {
                                                1767600000 + (i * 37) % 2000000, Qt::UTC),
                                            .synced = true});
         }
-        wait(app->upsertSalesWithItems(sales, {}));
+        // One line per sale; the 1,000 oldest are this device's, not synced yet, each with
+        // its queued operation.
+        SaleItemsBySale items;
+        items.reserve(salesCount);
+        for (int i = 0; i < salesCount; ++i) {
+            const QString id = QStringLiteral("sale-%1").arg(i);
+            items.push_back({id,
+                             {SaleItemsCompanion{.id = id + QStringLiteral(":0"),
+                                                 .saleId = id,
+                                                 .productId = QStringLiteral("p%1").arg(i),
+                                                 .productName = QStringLiteral("Product"),
+                                                 .unitPrice = 1000.0 + i,
+                                                 .quantity = 1.0,
+                                                 .unit = QStringLiteral("pcs")}}});
+        }
+        for (int i = 0; i < queuedCount; ++i) sales[std::size_t(i)].synced = false;
+        wait(app->upsertSalesWithItems(sales, items));
+        wait(app->run([](Connection& c) {
+            c.transaction([&] {
+                for (int i = 0; i < queuedCount; ++i) {
+                    const QString id = QStringLiteral("sale-%1").arg(i);
+                    c.execute(
+                        R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", "client_timestamp", "payload_json", "sync_status") VALUES (?, ?, 'sale.create', 0, ?, 'pending'))",
+                        QStringLiteral("q-") + id, id,
+                        QStringLiteral(R"({"items":[{"productId":"p1","quantity":1}]})"));
+                }
+            });
+        }));
     }
 
     static Fixture& get() {
@@ -431,6 +462,54 @@ void BM_SalesPage(benchmark::State& state) {
     paired(state, app, raw);
 }
 
+// ---------------------------------------------------------------- history page
+
+// A page of the sales history as the list reads it from this device: the page's rows, their
+// lines, and the queued operations of its unsynced sales. "keyset_ms": the page going on
+// after the last row read (the time's index), the queue looked up for the page's sales only;
+// "offset_ms": the page by its offset, with the whole queue read. Arg: the page's position.
+void BM_SalesHistoryPage(benchmark::State& state) {
+    Fixture& f = Fixture::get();
+    const qint64 position = state.range(0);
+    std::optional<ops::SalesPageCursor> after;
+    if (position > 0) {
+        const auto before = wait(f.app->run(
+            [position](Connection& c) { return ops::getSalesPaged(c, position - 1); }));
+        after = ops::SalesPageCursor{before.front().createdAt, before.front().id};
+    }
+    const auto lines = [](Connection& c, const std::vector<LocalSale>& rows) {
+        std::size_t n = 0;
+        for (const LocalSale& row : rows) n += ops::getSaleItems(c, row.id).size();
+        return n;
+    };
+    using Clock = std::chrono::steady_clock;
+    double keysetTotal = 0;
+    double offsetTotal = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        const std::size_t keyset = wait(f.app->run([&](Connection& c) {
+            const auto rows = ops::getSalesPageAfter(c, after);
+            std::size_t queued = 0;
+            for (const LocalSale& row : rows)
+                if (!row.synced && ops::getSyncQueueEntry(c, row.id)) ++queued;
+            return rows.size() + lines(c, rows) + queued;
+        }));
+        keysetTotal += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        start = Clock::now();
+        const std::size_t offset = wait(f.app->run([&](Connection& c) {
+            const auto rows = ops::getSalesPaged(c, position);
+            const auto queue = ops::getAllSyncQueue(c);
+            return rows.size() + lines(c, rows) + (queue.empty() ? 0 : 0);
+        }));
+        offsetTotal += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (keyset < 40 || offset < 40) state.SkipWithError("unexpected page");
+    }
+    state.counters["keyset_ms"] =
+        benchmark::Counter(keysetTotal, benchmark::Counter::kAvgIterations);
+    state.counters["offset_ms"] =
+        benchmark::Counter(offsetTotal, benchmark::Counter::kAvgIterations);
+}
+
 }  // namespace
 
 BENCHMARK(BM_OfflineSale)
@@ -452,6 +531,15 @@ BENCHMARK(BM_UpsertProducts)
 BENCHMARK(BM_SalesPage)
     ->Arg(0)
     ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_SalesHistoryPage)
+    ->Arg(0)
+    ->Arg(salesCount / 2)
+    ->Arg(salesCount - 20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)

@@ -72,6 +72,7 @@
 #include "features/workspace/controllers/workspace_controller.h"
 #include "l10n/l10n.h"
 #include "core/utils/host_diagnostics.h"
+#include "core/utils/ui_stall_probe.h"
 
 namespace pazuno {
 
@@ -559,6 +560,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
                                       {.permanent = true});
     m_screenTracker = ScreenTracker::attach(router);
     reportRouteChanges(router);
+    UiStallProbe::startFromSettings();
     leadSyncIndicatorsToTheRouter(router);
     if (const auto& info = appPackageInfo()) MainAppSlots::instance().setVersion(info->version);
 

@@ -37,6 +37,7 @@ const QHash<QString, QString>& defaults() {
         {reduceMotion, QStringLiteral("0")},
         {maxResponseMib, QStringLiteral("32")},
         {requestDeadlineSeconds, QStringLiteral("120")},
+        {uiStallLog, QStringLiteral("0")},
     };
     return table;
 }

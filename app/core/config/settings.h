@@ -38,6 +38,8 @@ inline constexpr auto maxResponseMib = "MAX_RESPONSE_MIB";
 inline constexpr auto requestDeadlineSeconds = "REQUEST_DEADLINE_SECONDS";
 // "1" (or "true"): the user asked for reduced motion; pages appear without transitions.
 inline constexpr auto reduceMotion = "REDUCE_MOTION";
+// "1" (or "true"): the UI thread's waits over 30 ms are written to the console.
+inline constexpr auto uiStallLog = "UI_STALL_LOG";
 
 // The environment override when set (even to an empty text), else the compiled default.
 // Throws std::invalid_argument for a name without a compiled default: a typo fails loudly.

@@ -106,7 +106,22 @@ std::optional<LocalProduct> getProductByBarcode(Connection& c, const QString& co
 QString escapeLike(const QString& text);
 
 // ---- sales
+// The history's page size.
+inline constexpr int salesPageSize = 20;
 std::vector<LocalSale> getSalesPaged(Connection& c, qint64 offset);
+// Where a history page goes on from: after the row of this time and id, in the history's
+// order (newest first, equal times by id).
+struct SalesPageCursor {
+    QDateTime createdAt;
+    QString id;
+};
+// The next page of the history after `after` (from the newest without it): the rows that
+// `keep` accepts (every row without it), at most `limit`. The same rows in the same order
+// as the offset pages, each found through the index on the time without counting the rows
+// before it.
+std::vector<LocalSale> getSalesPageAfter(Connection& c, const std::optional<SalesPageCursor>& after,
+                                         const std::function<bool(const LocalSale&)>& keep = {},
+                                         int limit = salesPageSize);
 void upsertSalesWithItems(Connection& c, const std::vector<SalesCompanion>& sales,
                           const SaleItemsBySale& items);
 QSet<QString> healOrphanLocalSales(Connection& c);

@@ -7,14 +7,34 @@ namespace pazuno::db::ops {
 
 using namespace detail;
 
-namespace {
-constexpr int salesPageSize = 20;
-}  // namespace
-
 std::vector<LocalSale> getSalesPaged(Connection& c, qint64 offset) {
     static const std::string sql =
         selectFrom<SalesSchema>(R"(ORDER BY "created_at" DESC, "id" ASC LIMIT ? OFFSET ?)");
     return select<SalesSchema>(c, sql, salesPageSize, offset);
+}
+
+std::vector<LocalSale> getSalesPageAfter(Connection& c, const std::optional<SalesPageCursor>& after,
+                                         const std::function<bool(const LocalSale&)>& keep,
+                                         int limit) {
+    // Without a filter the statement stops at the page's end; with one, rows are read in
+    // order until the page is full.
+    static const std::string first =
+        selectFrom<SalesSchema>(R"(ORDER BY "created_at" DESC, "id" ASC)");
+    // "created_at" <= t seeks in the index; the rest leaves out the rows up to the cursor.
+    static const std::string next = selectFrom<SalesSchema>(
+        R"(WHERE "created_at" <= ?1 AND ("created_at" < ?1 OR "id" > ?2) )"
+        R"(ORDER BY "created_at" DESC, "id" ASC)");
+    static const std::string firstLimited = first + " LIMIT ?";
+    static const std::string nextLimited = next + " LIMIT ?3";
+    Query q = c.query(after ? (keep ? next : nextLimited) : (keep ? first : firstLimited));
+    if (after) q.bind(after->createdAt).bind(after->id);
+    if (!keep) q.bind(limit);
+    std::vector<LocalSale> rows;
+    while (int(rows.size()) < limit && q.next()) {
+        LocalSale row = readRow<SalesSchema>(q);
+        if (!keep || keep(row)) rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 std::vector<LocalSale> getUnsyncedSales(Connection& c) {

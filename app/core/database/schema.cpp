@@ -120,6 +120,9 @@ void ensureIndexes(Connection& c) {
     c.execute(R"(CREATE INDEX IF NOT EXISTS "sale_items_by_sale" ON "sale_items" ("sale_id"))");
     c.execute(
         R"(CREATE INDEX IF NOT EXISTS "debt_transactions_by_debt" ON "debt_transactions" ("debt_id"))");
+    // The history's order: its pages seek here instead of sorting the table.
+    c.execute(
+        R"(CREATE INDEX IF NOT EXISTS "sales_by_time" ON "sales" ("created_at" DESC, "id"))");
 }
 
 void migrate(Connection& c) {

@@ -720,10 +720,8 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
     }
 
     if (!run.touched.isEmpty()) {
-        if (auto* refresher = registry().maybeFind<ProductRefresher>()) {
-            for (const QString& productId : run.touched)
-                refresher->refreshProductAfterSync(productId);
-        }
+        if (auto* refresher = registry().maybeFind<ProductRefresher>())
+            refresher->refreshProductsAfterSync(run.touched);
     }
     try {
         auto purge = m_db->purgeSyncedQueueItems();

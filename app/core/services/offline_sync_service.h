@@ -51,7 +51,8 @@ class SyncLeaseManager;
 class ProductRefresher {
 public:
     virtual ~ProductRefresher() = default;
-    virtual void refreshProductAfterSync(const QString& productId) = 0;
+    // Called once per run with the touched products in the run's order.
+    virtual void refreshProductsAfterSync(const QStringList& productIds) = 0;
 };
 
 // Settings of the engine that tests replace.

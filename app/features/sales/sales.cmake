@@ -23,6 +23,8 @@ add_library(pazuno_sales STATIC
     ${CMAKE_CURRENT_LIST_DIR}/models/checkout.h
     ${CMAKE_CURRENT_LIST_DIR}/models/sale_analytics.cpp
     ${CMAKE_CURRENT_LIST_DIR}/models/sale_item.h
+    ${CMAKE_CURRENT_LIST_DIR}/models/sale_search.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/models/sale_search.h
     ${CMAKE_CURRENT_LIST_DIR}/models/sales_record.cpp
     ${CMAKE_CURRENT_LIST_DIR}/repo/sales_repo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/sale_local_cache.cpp

@@ -74,6 +74,64 @@ private slots:
         QVERIFY(test::await(t.db->getSalesPaged(25)).empty());
     }
 
+    // Pages that go on after the last row read hold the offset pages' rows in the same
+    // order, ties in whole seconds included (by id), with and without a filter; each seeks
+    // through the index on the time instead of sorting the table.
+    void salesPagesGoOnAfterTheLastRow() {
+        TestDatabase t;
+        const QDateTime base = t.clock.now();
+        std::vector<SalesCompanion> sales;
+        // 53 sales, three to a second: most pages end inside a tie.
+        for (int i = 0; i < 53; ++i)
+            sales.push_back(serverSale(QStringLiteral("s%1").arg(52 - i, 2, 10, QLatin1Char('0')),
+                                       base.addSecs(-(i / 3)).addMSecs(i % 3 * 100)));
+        test::await(t.db->upsertSalesWithItems(sales, {}));
+
+        QList<QStringList> byOffset;
+        for (qint64 offset = 0;; offset += ops::salesPageSize) {
+            const QStringList page = saleIds(test::await(t.db->getSalesPaged(offset)));
+            if (page.isEmpty()) break;
+            byOffset << page;
+        }
+        QCOMPARE(byOffset.size(), 3);
+        const auto pagesAfter = [&t](std::function<bool(const LocalSale&)> keep) {
+            return test::await(t.db->run([keep](Connection& c) {
+                QList<QStringList> pages;
+                std::optional<ops::SalesPageCursor> after;
+                for (;;) {
+                    const auto page = ops::getSalesPageAfter(c, after, keep);
+                    if (page.empty()) break;
+                    pages << saleIds(page);
+                    after = ops::SalesPageCursor{page.back().createdAt, page.back().id};
+                }
+                return pages;
+            }));
+        };
+        QCOMPARE(pagesAfter({}), byOffset);
+        // A filter fills each page with its own rows, in the same order.
+        const auto odd = [](const LocalSale& row) { return row.id.back().digitValue() % 2; };
+        QStringList oddRows;
+        for (const QStringList& page : byOffset)
+            for (const QString& id : page)
+                if (id.back().digitValue() % 2) oddRows << id;
+        const QList<QStringList> oddPages = pagesAfter(odd);
+        QCOMPARE(oddPages.size(), 2);
+        QCOMPARE(oddPages.front().size(), ops::salesPageSize);
+        QCOMPARE(oddPages.front() + oddPages.back(), oddRows);
+
+        const QString plan = test::await(t.db->run([](Connection& c) {
+            QStringList lines;
+            Query q = c.query(
+                R"(EXPLAIN QUERY PLAN SELECT "id" FROM "sales" WHERE "created_at" <= ?1 AND )"
+                R"(("created_at" < ?1 OR "id" > ?2) ORDER BY "created_at" DESC, "id" ASC LIMIT 20)");
+            q.bind(qint64(0)).bind(QStringLiteral("x"));
+            while (q.next()) lines << q.text(3);
+            return lines.join(QLatin1Char('\n'));
+        }));
+        QVERIFY2(plan.contains(QLatin1String("sales_by_time")), qPrintable(plan));
+        QVERIFY2(!plan.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan));
+    }
+
     void cacheOfServerSales() {
         TestDatabase t;
         const QDateTime at = t.clock.now();

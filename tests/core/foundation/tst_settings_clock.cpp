@@ -1,14 +1,18 @@
+#include <QElapsedTimer>
+#include <algorithm>
 #include <QtTest>
 
 #include "core/config/settings.h"
 #include "core/services/app_lifecycle.h"
 #include "core/utils/clock.h"
+#include "core/utils/ui_stall_probe.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
 
 using namespace std::chrono_literals;
 namespace settings = pazuno::settings;
 using pazuno::test::FakeClock;
+using pazuno::UiStallProbe;
 
 namespace {
 // Keeps the callbacks it is given until the test draws or drops them.
@@ -57,6 +61,26 @@ private slots:
             QCOMPARE(documented.value(name), pazuno::settings::defaultValue(name.toLatin1()));
         }
         QCOMPARE(QStringList(documented.keys()), names);
+    }
+
+    // The UI thread's probe reports a wait of the event loop over its threshold, and only
+    // such waits.
+    void theStallProbeReportsALongWait() {
+        QList<qint64> reported;
+        UiStallProbe probe(std::chrono::milliseconds(60),
+                           [&reported](qint64 ms) { reported << ms; });
+        QTest::qWait(30);
+        probe.clear();
+        reported.clear();
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 150) {
+        }
+        QTest::qWait(30);
+        QVERIFY2(!reported.isEmpty() && reported.front() >= 120,
+                 qPrintable(QString::number(reported.value(0, -1))));
+        QCOMPARE(probe.longest(), *std::max_element(reported.begin(), reported.end()));
+        for (const qint64 ms : reported) QVERIFY(ms > 60);
     }
 
     void unknownSettingFailsLoudly() {

@@ -79,6 +79,24 @@ private slots:
         QCOMPARE(h.engine->lastResult()->message, allSynced);
     }
 
+    // The products a run touched are handed on once, at the run's end, in the run's order
+    // (each once), across the run's chunks.
+    void touchedProductsHandedOnOncePerRun() {
+        struct Recorder final : ProductRefresher {
+            QList<QStringList> calls;
+            void refreshProductsAfterSync(const QStringList& ids) override { calls << ids; }
+        };
+        SyncHarness h;
+        auto recorder = std::make_shared<Recorder>();
+        registry().put<ProductRefresher>(recorder);
+        h.queueAdjustments(60);  // products p0 to p6 in turn, over two chunks
+        h.run();
+        registry().remove<ProductRefresher>();
+        QCOMPARE(recorder->calls.size(), 1);
+        QCOMPARE(recorder->calls.front(),
+                 QStringList({"p0", "p1", "p2", "p3", "p4", "p5", "p6"}));
+    }
+
     void wireFormatOfAnOperation() {
         SyncHarness h;
         const QDateTime at(QDate(2026, 3, 1), QTime(14, 5, 9), Qt::UTC);

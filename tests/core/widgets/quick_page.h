@@ -12,7 +12,9 @@
 #include <QQuickWindow>
 #include <QSize>
 #include <QStringList>
+#include <QGuiApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
 #include <memory>
 
@@ -83,6 +85,39 @@ inline QObject* openModalPopup(QQuickWindow* window) {
             child->property("modal").toBool())
             return child;
     return nullptr;
+}
+
+// Five notches of the mouse wheel down over an item. Turns of a wheel come apart in time:
+// a list takes each as a step of its own.
+inline void wheelDown(QQuickWindow* window, QQuickItem* item) {
+    static ulong timestamp = 0;
+    const QPointF scene = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QWheelEvent event(scene, window->mapToGlobal(scene), QPoint(), QPoint(0, -600), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    event.setTimestamp(timestamp += 100);
+    QGuiApplication::sendEvent(window, &event);
+}
+
+// A list view's row shown near its top edge: its index (the first row below the edge, never
+// a gap between rows) and its delegate; -1 and none when no row is there.
+struct ShownRow {
+    int index = -1;
+    QQuickItem* item = nullptr;
+};
+inline QQuickItem* rowItem(QQuickItem* list, int index) {
+    QQuickItem* item = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, item),
+                              Q_ARG(int, index));
+    return item;
+}
+inline ShownRow rowNearTop(QQuickItem* list) {
+    const qreal y = list->property("contentY").toReal();
+    ShownRow row;
+    for (qreal dy = 40; row.index < 0 && dy < 400; dy += 4)
+        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, row.index),
+                                  Q_ARG(qreal, 24.0), Q_ARG(qreal, y + dy));
+    if (row.index >= 0) row.item = rowItem(list, row.index);
+    return row;
 }
 
 class QuickPage {

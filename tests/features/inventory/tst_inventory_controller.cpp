@@ -221,6 +221,48 @@ private slots:
         QCOMPARE(ids(c.products()).first(), QStringLiteral("new-1"));
     }
 
+    // After a sync run the touched products are asked for all at once, and their answers
+    // land together: one change of the list and one write of the table, through the
+    // refresher the sync engine calls.
+    void aSyncRunsProductsAreRefreshedTogether() {
+        Rig rig;
+        rig.api.fill(3);
+        auto& c = rig.start();
+        InventoryController::registerProductRefresher();
+        auto& refresher = registry().find<ProductRefresher>();
+        const QStringList touched{QStringLiteral("p0002"), QStringLiteral("new-1"),
+                                  QStringLiteral("gone"), QStringLiteral("new-2")};
+
+        // Every request is out before any is answered.
+        rig.h.server->setFault(QStringLiteral("/inventory/{id}"),
+                               pazuno::test::Fault{.hang = true});
+        refresher.refreshProductsAfterSync(touched);
+        QTRY_COMPARE(rig.h.server->heldCount(), 4);
+        rig.h.server->clearFaults();
+        rig.h.server->releaseHeld(404, R"({"success":false,"message":"Not found"})");
+        rig.idle();
+
+        rig.h.server->route("GET", QStringLiteral("/inventory/{id}"), [](const RecordedRequest& r) {
+            const QString id = r.params.value("id");
+            if (id == QLatin1String("gone")) return FakeResponse::error(404, "Not found");
+            Json p = FakeInventoryApi::product(7, 42);
+            p["id"] = id.toStdString();
+            return FakeResponse::ok(p);
+        });
+        QSignalSpy changed(&c, &InventoryController::productsChanged);
+        refresher.refreshProductsAfterSync(touched);
+        QTRY_COMPARE(changed.count(), 1);
+        QTest::qWait(50);
+        QCOMPARE(changed.count(), 1);
+        // Listed ones in place, the others first in the run's order (each put first).
+        QCOMPARE(ids(c.products()), QStringList({"new-2", "new-1", "p0001", "p0002", "p0003"}));
+        QCOMPARE(c.products().at(3).quantity, std::optional<Number>(Number(42.0)));
+        QCOMPARE(rig.quantity(QStringLiteral("new-1")), 42.0);
+        QCOMPARE(rig.quantity(QStringLiteral("p0002")), 42.0);
+        QVERIFY(!await(rig.h.database->getProductById(QStringLiteral("gone"))));
+        QTRY_COMPARE(rig.cachedCount(), std::size_t(5));
+    }
+
     void lookupsPreferMemoryThenTableThenServer() {
         Rig rig;
         rig.api.fill(2);

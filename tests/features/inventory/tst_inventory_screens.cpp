@@ -265,6 +265,55 @@ private slots:
         QCOMPARE(rig->f.server->count("GET", QStringLiteral("/inventory")), before);
     }
 
+    // Scrolled down with the wheel to the next page: the page's rows are inserted after
+    // the others, the list stays where it was with the same rows on screen, and its model
+    // is never reset.
+    void aNextPageKeepsTheListWhereItIs_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 600;
+    }
+    void aNextPageKeepsTheListWhereItIs() {
+        QFETCH(int, width);
+        rig->signIn(QStringLiteral("admin"));
+        addGeneratedProducts(*rig->api, rig->shop, 250);
+        auto& c = rig->inventory();
+        QCOMPARE(int(c.products().size()), InventoryController::pageSize);
+        QVERIFY(c.hasMore());
+        show("InventoryScreen {}", width, 600);
+        QTRY_VERIFY(shown("productList"));
+        QQuickItem* list = find("productList");
+        auto* model = list->property("model").value<QAbstractItemModel*>();
+        QVERIFY(model);
+        QCOMPARE(model->rowCount(), InventoryController::pageSize);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        // The next page answers late, so the list is seen standing before it lands.
+        rig->f.server->setFault(QStringLiteral("/inventory"),
+                                Fault{.delayMs = 3000, .times = 1, .method = "GET"});
+        const int asked = rig->f.server->count("GET", QStringLiteral("/inventory"));
+        for (int i = 0; i < 600 && rig->f.server->count("GET", QStringLiteral("/inventory")) == asked;
+             ++i) {
+            wheelDown(m_page->window(), list);
+            QTest::qWait(10);
+        }
+        QVERIFY(rig->f.server->count("GET", QStringLiteral("/inventory")) > asked);
+        QTRY_VERIFY(!list->property("moving").toBool());
+        QCOMPARE(int(c.products().size()), InventoryController::pageSize);  // still on its way
+        const qreal y = list->property("contentY").toReal();
+        const ShownRow standing = rowNearTop(list);
+        QVERIFY(standing.index > 0 && standing.item);
+
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2 * InventoryController::pageSize, 10000);
+        rig->settle();
+        QCOMPARE(list->property("contentY").toReal(), y);
+        QCOMPARE(rowItem(list, standing.index), standing.item);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.front().at(1).toInt(), InventoryController::pageSize);
+        QCOMPARE(inserted.front().at(2).toInt(), 2 * InventoryController::pageSize - 1);
+    }
+
     // ---- low stock
 
     void lowStockScreensCountAndSearch_data() {

@@ -564,6 +564,53 @@ private slots:
         QCOMPARE(rig->salesRequests(), done);
     }
 
+    // Scrolled down with the wheel to the next page: its rows are inserted after the
+    // others, the list stays where it was with the same rows on screen, and its model is
+    // never reset.
+    void aNextPageKeepsTheListWhereItIs_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 600;
+    }
+    void aNextPageKeepsTheListWhereItIs() {
+        QFETCH(int, width);
+        const bool wide = width >= 720;
+        rig->signIn(QStringLiteral("admin"));
+        rig->addSales(40);
+        rig->sales();
+        rig->settle();
+        show(width, 600);
+        QQuickItem* view = list(wide);
+        QTRY_VERIFY(view);
+        auto* model = view->property("model").value<QAbstractItemModel*>();
+        QVERIFY(model);
+        QTRY_COMPARE(model->rowCount(), SalesController::pageSize);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        // The next page answers late, so the list is seen standing before it lands.
+        rig->f.server->setFault(QStringLiteral("/sales"),
+                                Fault{.delayMs = 3000, .times = 1, .method = "GET"});
+        const int asked = rig->salesRequests();
+        for (int i = 0; i < 600 && rig->salesRequests() == asked; ++i) {
+            wheelDown(m_window.get(), view);
+            QTest::qWait(10);
+        }
+        QVERIFY(rig->salesRequests() > asked);
+        QTRY_VERIFY(!view->property("moving").toBool());
+        QCOMPARE(model->rowCount(), SalesController::pageSize);  // the page is on its way
+        const qreal y = view->property("contentY").toReal();
+        const ShownRow standing = rowNearTop(view);
+        QVERIFY(standing.index > 0 && standing.item);
+
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2 * SalesController::pageSize, 10000);
+        rig->settle();
+        QCOMPARE(view->property("contentY").toReal(), y);
+        QCOMPARE(rowItem(view, standing.index), standing.item);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.front().at(1).toInt(), SalesController::pageSize);
+    }
+
     // The narrow list's sale card shares its sale's card receipt through the desktop's
     // share sheet: by a long press, by its right-click menu's one entry "Share receipt" and
     // by that menu from the keyboard; behind the loading overlay, which goes again. A menu

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "core/sync/sync_test_support.h"
+#include "core/utils/extensions.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"
 #include "features/sales/controllers/sales_controller.h"
@@ -320,6 +321,74 @@ private slots:
         QCOMPARE(int(h.sales->filteredSales().size()), 1);
         h.sales->setSearchQuery(QStringLiteral("100.5"));
         QCOMPARE(int(h.sales->filteredSales().size()), 0);
+    }
+
+    // Offline, the search's reload asks the table, by the rule the loaded list uses: the
+    // sales it finds past the first pages are those the whole loaded history keeps.
+    void offlineSearchAsksTheTable_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("syncFilter");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("name, other case beyond ASCII") << "ɗAN" << "All" << 2;
+        QTest::newRow("name as stored") << "Ɗan" << "All" << 2;
+        QTest::newRow("the time as listed") << "@date" << "All" << 1;
+        QTest::newRow("a whole total") << "1500" << "All" << 2;
+        QTest::newRow("a total with its fraction") << "1500.5" << "All" << 1;
+        QTest::newRow("a phone") << "0803 555" << "All" << 1;
+        QTest::newRow("a status") << "partial" << "All" << 1;
+        QTest::newRow("with the sync filter") << "Ɗan" << "Unsynced" << 1;
+        QTest::newRow("nothing") << "zzz" << "All" << 0;
+    }
+    void offlineSearchAsksTheTable() {
+        QFETCH(QString, query);
+        QFETCH(QString, syncFilter);
+        QFETCH(int, expected);
+        History h;
+        h.harness.network->markServerUnreachable(QStringLiteral("test"));
+        // Forty newer sales first, so the matches lie beyond the first two pages.
+        h.localSales(40, true, QStringLiteral("f"));
+        const QDateTime old = h.harness.clock.now().addDays(-30);
+        const auto sale = [&](const char* id, std::optional<QString> name, double total,
+                              const QString& status, std::optional<QString> phone, bool synced,
+                              int minutes) {
+            db::SalesCompanion row;
+            row.id = QString::fromLatin1(id);
+            row.receiptNumber = row.id.value();
+            row.customerName = db::Value<QString>::fromOptional(name);
+            row.customerPhone = db::Value<QString>::fromOptional(phone);
+            row.totalAmount = total;
+            row.amountPaid = total;
+            row.paymentMethod = QStringLiteral("cash");
+            row.paymentStatus = status;
+            row.createdAt = old.addSecs(-60 * minutes);
+            row.synced = synced;
+            return row;
+        };
+        await(h.harness.database->upsertSalesWithItems(
+            {sale("dan-1", QStringLiteral("Ɗan Juma"), 1500, QStringLiteral("paid"), {}, true, 1),
+             sale("dan-2", QStringLiteral("ɗan kasuwa"), 1500.5, QStringLiteral("partial"),
+                  QStringLiteral("0803 555 0101"), false, 2),
+             sale("walk", std::nullopt, 80, QStringLiteral("paid"), {}, true, 700)},
+            {}));
+        if (query == QLatin1String("@date"))
+            query = DateTimeExtentions::toDate(old.addSecs(-60 * 700)).toLower();
+
+        // Everything loaded, then filtered in memory: the reference.
+        await(h.sales->getSales(true));
+        while (h.sales->hasMore()) await(h.sales->getSales());
+        QCOMPARE(int(h.sales->sales().size()), 43);
+        h.sales->setSyncFilter(syncFilter);
+        h.sales->setSearchQuery(query);
+        QStringList whole;
+        for (const Sale& s : h.sales->filteredSales()) whole << *s.id;
+        QCOMPARE(whole.size(), expected);
+
+        // The search's reload: the table answers with its matches.
+        await(h.sales->getSales(true));
+        QStringList asked;
+        for (const Sale& s : h.sales->filteredSales()) asked << *s.id;
+        QCOMPARE(asked, whole);
+        QVERIFY(h.sales->sales().size() <= std::size_t(SalesController::pageSize));
     }
 
     void syncIssuesAreLoaded() {

@@ -271,6 +271,28 @@ private slots:
         QCOMPARE(textOf("nameField"), QStringLiteral("Amina"));
     }
 
+    // A cart change repaints the row of its product alone: the other rows keep their
+    // delegates, and the list is never rebuilt.
+    void aCartChangeRepaintsOnlyItsRow() {
+        showTill();
+        auto* model = find("productList")->property("model").value<QAbstractItemModel*>();
+        QVERIFY(model);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        QQuickItem* kunu = find("productRow kunu");
+        QQuickItem* malt = find("productRow malt");
+        addByEditor("productRow malt");
+        QTRY_COMPARE(malt->property("product").toMap().value("inCartLabel").toString(),
+                     QStringLiteral("1 Bottle"));
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(changed.count(), 1);
+        const QModelIndex repainted = changed.front().at(0).value<QModelIndex>();
+        QCOMPARE(model->data(repainted, Qt::UserRole).toMap().value("id").toString(),
+                 QStringLiteral("malt"));
+        QCOMPARE(find("productRow kunu"), kunu);
+        QCOMPARE(find("productRow malt"), malt);
+    }
+
     // The footer shows only with lines; the count badge, the line text and the total.
     void footerFollowsTheCart() {
         showTill();

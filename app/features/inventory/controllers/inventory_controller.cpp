@@ -25,9 +25,9 @@ void log(const QString& line) { qDebug().noquote() << line; }
 // Forwards the sync engine's refresh to the controller while one exists.
 class RegisteredControllerRefresher final : public ProductRefresher {
 public:
-    void refreshProductAfterSync(const QString& productId) override {
+    void refreshProductsAfterSync(const QStringList& productIds) override {
         if (!registry().isPrepared<InventoryController>()) return;
-        registry().find<InventoryController>().refreshProductAfterSync(productId);
+        registry().find<InventoryController>().refreshProductsAfterSync(productIds);
     }
 };
 
@@ -143,15 +143,20 @@ bool InventoryController::isOnline() const {
 }
 
 std::vector<Product> InventoryController::filteredProducts() const {
-    const QString q = m_searchQuery.toLower();
-    if (q.isEmpty()) return m_products;
+    if (m_searchQuery.isEmpty()) return m_products;
     std::vector<Product> out;
+    for (const auto& p : m_products)
+        if (matchesSearch(p)) out.push_back(p);
+    return out;
+}
+
+bool InventoryController::matchesSearch(const Product& product) const {
+    const QString q = m_searchQuery.toLower();
+    if (q.isEmpty()) return true;
     const auto has = [&q](const std::optional<QString>& field) {
         return field && field->toLower().contains(q);
     };
-    for (const auto& p : m_products)
-        if (has(p.name) || has(p.sku) || has(p.category)) out.push_back(p);
-    return out;
+    return has(product.name) || has(product.sku) || has(product.category);
 }
 
 QStringList InventoryController::availableCategories() const {
@@ -215,14 +220,13 @@ void InventoryController::appendProducts(const std::vector<Product>& more) {
     QSet<QString> ids;
     for (const auto& p : m_products)
         if (p.id) ids.insert(*p.id);
-    bool changed = false;
+    const int first = int(m_products.size());
     for (const auto& p : more) {
         if (p.id && ids.contains(*p.id)) continue;
         if (p.id) ids.insert(*p.id);
         m_products.push_back(p);
-        changed = true;
     }
-    if (changed) emit productsChanged();
+    if (int(m_products.size()) > first) emit productsAppended(first);
 }
 
 // ---------------------------------------------------------------- loading
@@ -358,18 +362,23 @@ db::SettlementLog::Mark InventoryController::settlementMark() {
 }
 
 QCoro::Task<std::vector<Product>> InventoryController::storeServerProducts(
-    std::vector<Product> list, db::SettlementLog::Mark requestedAt,
-    std::optional<QString> fallbackId) {
+    std::vector<Product> list, db::SettlementLog::Mark requestedAt, QStringList rowIds) {
     auto* database = registry().maybeFind<db::AppDatabase>();
     if (!database) co_return list;
+    const auto rowIdOf = [&rowIds](std::size_t i) -> std::optional<QString> {
+        if (qsizetype(i) < rowIds.size()) return rowIds[qsizetype(i)];
+        return std::nullopt;
+    };
     try {
         std::vector<db::ProductsCompanion> rows;
         rows.reserve(list.size());
-        for (const auto& p : list) rows.push_back(productRow(p, fallbackId));
+        for (std::size_t i = 0; i < list.size(); ++i)
+            rows.push_back(productRow(list[i], rowIdOf(i)));
         auto write = database->upsertServerProducts(std::move(rows), requestedAt);
         const QHash<QString, double> kept = co_await write;
-        for (auto& p : list) {
-            const QString id = p.id ? *p.id : fallbackId.value_or(QString());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Product& p = list[i];
+            const QString id = p.id ? *p.id : rowIdOf(i).value_or(QString());
             if (const auto it = kept.constFind(id); it != kept.constEnd())
                 p = p.copyWith({.quantity = toWholeIfPossible(*it)});
         }
@@ -544,36 +553,62 @@ QCoro::Task<std::optional<Product>> InventoryController::getProductById(QString 
     co_return std::nullopt;
 }
 
-void InventoryController::refreshProductAfterSync(const QString& productId) {
-    const QString id = productId;
-    runDetached([this, id] { return refreshSingleProduct(id); });
+void InventoryController::refreshProductsAfterSync(const QStringList& productIds) {
+    const QStringList ids = productIds;
+    runDetached([this, ids] { return refreshAfterSync(ids); });
 }
 
 QCoro::Task<> InventoryController::refreshSingleProduct(QString id) {
+    auto refresh = refreshAfterSync({id});
+    co_await refresh;
+}
+
+QCoro::Task<> InventoryController::refreshAfterSync(QStringList ids) {
     auto alive = m_alive;
+    if (ids.isEmpty()) co_return;
     try {
         const db::SettlementLog::Mark requestedAt = settlementMark();
-        auto request = m_repo->getProduct(id);
-        const auto result = co_await request;
-        if (!*alive) co_return;
-        const auto fetched = result.valueOrNull();
-        if (!fetched || !fetched->name || fetched->name->isEmpty()) co_return;
-        // Stored first: a product still changed by queued work keeps its local quantity
-        // in the table and in the list.
-        auto store = storeServerProducts({*fetched}, requestedAt, id);
+        // All out at once; each answer is awaited (none is left running), in order.
+        std::vector<QCoro::Task<Result<Product>>> requests;
+        requests.reserve(std::size_t(ids.size()));
+        for (const QString& id : ids) requests.push_back(m_repo->getProduct(id));
+        std::vector<Product> answers;
+        QStringList answered;
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            const Result<Product> result = co_await requests[i];
+            const std::optional<Product> fetched = result.valueOrNull();
+            if (!fetched || !fetched->name || fetched->name->isEmpty()) continue;
+            answers.push_back(*fetched);
+            answered << ids[qsizetype(i)];
+        }
+        if (!*alive || answers.empty()) co_return;
+        // Stored first, in one write: a product still changed by queued work keeps its
+        // local quantity in the table and in the list.
+        auto store = storeServerProducts(std::move(answers), requestedAt, answered);
         const std::vector<Product> stored = co_await store;
         if (!*alive) co_return;
-        const Product& product = stored.front();
-        auto it = std::find_if(m_products.begin(), m_products.end(),
-                               [&id](const Product& p) { return p.id == id; });
-        if (it != m_products.end())
-            *it = product;
-        else
-            m_products.insert(m_products.begin(), product);
-        emit productsChanged();
-        saveToCache();
+        placeRefreshed(stored, answered);
     } catch (...) {
     }
+}
+
+void InventoryController::placeRefreshed(const std::vector<Product>& refreshed,
+                                         const QStringList& ids) {
+    QHash<QString, std::size_t> listed;
+    for (std::size_t i = 0; i < m_products.size(); ++i)
+        if (m_products[i].id && !listed.contains(*m_products[i].id))
+            listed.insert(*m_products[i].id, i);
+    std::vector<Product> first;
+    for (std::size_t i = 0; i < refreshed.size(); ++i) {
+        const auto it = listed.constFind(ids[qsizetype(i)]);
+        if (it != listed.constEnd())
+            m_products[*it] = refreshed[i];
+        else
+            first.insert(first.begin(), refreshed[i]);  // each one not listed goes first
+    }
+    m_products.insert(m_products.begin(), first.begin(), first.end());
+    emit productsChanged();
+    saveToCache();
 }
 
 QCoro::Task<std::vector<UnitDefinition>> InventoryController::fetchProductUnits(QString productId) {

@@ -115,6 +115,8 @@ public:
 
     // Products whose name, SKU or category contains the search text (ignoring case).
     [[nodiscard]] std::vector<Product> filteredProducts() const;
+    // Whether a product passes that search.
+    [[nodiscard]] bool matchesSearch(const Product& product) const;
     // The server's and the products' categories, trimmed, sorted ignoring case; eight
     // defaults when there are none.
     [[nodiscard]] QStringList availableCategories() const;
@@ -131,7 +133,13 @@ public:
     QCoro::Task<std::vector<Product>> searchLocalCatalog(QString query);
     // Memory, then the local table (keeping its real quantity), then the server.
     QCoro::Task<std::optional<Product>> getProductById(QString id);
-    void refreshProductAfterSync(const QString& productId) override;
+    // After a sync run: the products its operations touched, refreshed together (below).
+    void refreshProductsAfterSync(const QStringList& productIds) override;
+    // Every product's request goes out at once, in the given order; the answers are applied
+    // together when all have answered or failed: one table write, one change of the list,
+    // one cache write. A product the server does not answer (or answers without a name)
+    // stays as it is; one not listed goes first, in the given order.
+    QCoro::Task<> refreshAfterSync(QStringList ids);
     QCoro::Task<> refreshSingleProduct(QString id);
     QCoro::Task<std::vector<UnitDefinition>> fetchProductUnits(QString productId);
     // One request at a time, shared by every caller; at once when already loaded.
@@ -166,7 +174,12 @@ public:
     QCoro::Task<bool> adjustStock(QString productId, qint64 quantity, QString reason, QString type);
 
 signals:
+    // The list changed in any way but an append at its end (a new page, a product replaced,
+    // added or removed).
     void productsChanged();
+    // Products were added after the last one listed: products()[first] and on. Nothing
+    // before them changed.
+    void productsAppended(int first);
     void lowStockProductsChanged();
     void categoriesChanged();
     void unitSuggestionsChanged();
@@ -189,10 +202,14 @@ private:
     QCoro::Task<> continueFromLocal(IsStale stale);
     // Writes server products into the table; products that queued changes still touch,
     // or that a settlement touched after requestedAt (the mark taken before the request),
-    // come back with their local quantity.
+    // come back with their local quantity. rowIds (when given, one per product): the row id
+    // of a product that has no id.
     QCoro::Task<std::vector<Product>> storeServerProducts(std::vector<Product> list,
                                                           db::SettlementLog::Mark requestedAt,
-                                                          std::optional<QString> fallbackId = {});
+                                                          QStringList rowIds = {});
+    // Refreshed products in place of the listed ones of their requested ids; those not
+    // listed go first, in order. Notifies once.
+    void placeRefreshed(const std::vector<Product>& refreshed, const QStringList& ids);
     // The database's settlement mark (0 without a database).
     [[nodiscard]] static db::SettlementLog::Mark settlementMark();
     [[nodiscard]] bool isOnline() const;

@@ -150,33 +150,56 @@ void pushInventoryRoute(const QString& name, const std::optional<QString>& id,
 
 // ---------------------------------------------------------------- the list
 
+namespace {
+bool sameProduct(const Product& a, const Product& b) { return a.id && a.id == b.id; }
+}  // namespace
+
 InventoryListState::InventoryListState(QObject* parent)
-    : QObject(parent), m_controller(controllerOrNull()) {
+    : QObject(parent), m_controller(controllerOrNull()), m_model(listRow, sameProduct) {
     if (!m_controller) return;
+    connect(m_controller, &InventoryController::productsChanged, this,
+            &InventoryListState::followProducts);
+    connect(m_controller, &InventoryController::productsAppended, this,
+            &InventoryListState::appendProducts);
+    connect(m_controller, &InventoryController::searchQueryChanged, this,
+            &InventoryListState::resetRows);
     for (auto signal :
-         {&InventoryController::productsChanged, &InventoryController::stateChanged,
-          &InventoryController::lowStockProductsChanged, &InventoryController::categoriesChanged,
-          &InventoryController::searchQueryChanged, &InventoryController::selectedCategoryChanged})
-        connect(m_controller, signal, this, &InventoryListState::rebuild);
-    rebuild();
+         {&InventoryController::stateChanged, &InventoryController::lowStockProductsChanged,
+          &InventoryController::categoriesChanged, &InventoryController::selectedCategoryChanged})
+        connect(m_controller, signal, this, &InventoryListState::changed);
+    m_model.reset(m_controller->filteredProducts());
 }
 
-void InventoryListState::rebuild() {
-    m_shown = m_controller ? m_controller->filteredProducts() : std::vector<Product>{};
-    QVariantList rows;
-    rows.reserve(qsizetype(m_shown.size()));
-    for (const Product& p : m_shown) rows << listRow(p);
-    if (rows != m_rows) {
-        m_rows = std::move(rows);
-        emit rowsChanged();
-    }
+void InventoryListState::followProducts() {
+    if (m_controller) m_model.reconcile(m_controller->filteredProducts());
     emit changed();
+}
+
+void InventoryListState::appendProducts(int first) {
+    if (!m_controller) return;
+    const std::vector<Product>& all = m_controller->products();
+    std::vector<Product> more;
+    for (std::size_t i = std::size_t(std::max(first, 0)); i < all.size(); ++i)
+        if (m_controller->matchesSearch(all[i])) more.push_back(all[i]);
+    m_model.append(std::move(more));
+    emit changed();
+}
+
+void InventoryListState::resetRows() {
+    m_model.reset(m_controller ? m_controller->filteredProducts() : std::vector<Product>{});
+    emit changed();
+}
+
+QVariantList InventoryListState::rows() const {
+    QVariantList out;
+    for (const Product& p : m_model.records()) out << listRow(p);
+    return out;
 }
 
 QString InventoryListState::content() const {
     if (!m_controller) return QStringLiteral("empty");
     switch (chooseListContent(m_controller->isLoading(), !m_controller->products().empty(),
-                              m_controller->errorMessage().has_value(), !m_shown.empty())) {
+                              m_controller->errorMessage().has_value(), !m_model.empty())) {
         case ListContent::skeleton:
             return QStringLiteral("skeleton");
         case ListContent::error:
@@ -275,8 +298,8 @@ void InventoryListState::scrolled(double offset, double maxExtent) {
 }
 
 std::optional<Product> InventoryListState::productAt(int row) const {
-    if (row < 0 || row >= int(m_shown.size())) return std::nullopt;
-    return m_shown[std::size_t(row)];
+    if (const Product* p = m_model.at(row)) return *p;
+    return std::nullopt;
 }
 
 void InventoryListState::openProduct(int row) {
@@ -403,6 +426,8 @@ ProductDetailState::ProductDetailState(QObject* parent)
     if (!m_controller) m_controller = controllerOrNull();
     if (m_controller) {
         connect(m_controller, &InventoryController::productsChanged, this,
+                &ProductDetailState::rebuild);
+        connect(m_controller, &InventoryController::productsAppended, this,
                 &ProductDetailState::rebuild);
         connect(m_controller, &InventoryController::stateChanged, this,
                 &ProductDetailState::rebuild);

@@ -14,6 +14,7 @@
 #include <QVariantMap>
 #include <optional>
 
+#include "core/utils/record_rows_model.h"
 #include "features/inventory/models/inventory_model.h"
 
 namespace pazuno::inventory {
@@ -30,10 +31,12 @@ std::optional<Product> productFromRoute(const QVariant& extra, const QString& pa
 void pushInventoryRoute(const QString& name, const std::optional<QString>& id = std::nullopt,
                         const QVariant& extra = {});
 
-// The inventory tab (both forms).
+// The inventory tab (both forms). Its rows are a model over the shown products: a next
+// page inserts the rows of its own products, a changed product repaints its row, and the
+// list keeps its scroll position; a new search text starts it again from the top.
 class InventoryListState : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QObject* rowModel READ rowModel CONSTANT)
     Q_PROPERTY(QString content READ content NOTIFY changed)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
     Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY changed)
@@ -57,7 +60,9 @@ class InventoryListState : public QObject {
 public:
     explicit InventoryListState(QObject* parent = nullptr);
 
-    [[nodiscard]] QVariantList rows() const { return m_rows; }
+    [[nodiscard]] QObject* rowModel() { return &m_model; }
+    // The row maps of every shown product, in order (built on each call: for tests).
+    [[nodiscard]] QVariantList rows() const;
     [[nodiscard]] QString content() const;
     [[nodiscard]] QString emptyTitle() const;
     [[nodiscard]] QString emptyMessage() const;
@@ -93,16 +98,18 @@ public:
 
 signals:
     void changed();
-    // Only when the rows differ, so a list keeps its delegates (and their focus).
-    void rowsChanged();
 
 private:
-    void rebuild();
+    // The controller's list changed: the rows follow it without starting again.
+    void followProducts();
+    // Products appended from `first`: only their rows are built and inserted.
+    void appendProducts(int first);
+    // A new search text: a new list from the top.
+    void resetRows();
     [[nodiscard]] std::optional<Product> productAt(int row) const;
 
     QPointer<InventoryController> m_controller;
-    std::vector<Product> m_shown;
-    QVariantList m_rows;
+    RecordRowsModel<Product> m_model;
     int m_pagingRequests = 0;
     bool m_pagingScheduled = false;
 };

@@ -18,6 +18,7 @@
 #include "features/auth/controllers/auth_controller.h"
 #include "features/sales/controllers/offline_sale.h"
 #include "features/sales/controllers/sales_hooks.h"
+#include "features/sales/models/sale_search.h"
 #include "features/sales/utils/sale_local_cache.h"
 #include "features/team/controllers/team_controller.h"
 
@@ -157,18 +158,17 @@ void SalesController::appendSales(const std::vector<Sale>& more) {
     for (const Sale& s : m_sales) {
         if (s.id) ids.insert(*s.id);
     }
-    bool appended = false;
+    const int first = int(m_sales.size());
     for (const Sale& sale : more) {
         if (sale.id) {
             if (ids.contains(*sale.id)) continue;
             ids.insert(*sale.id);
         }
         m_sales.push_back(sale);
-        appended = true;
     }
-    if (appended) {
+    if (int(m_sales.size()) > first) {
         m_hasAppendedPages = true;
-        emit salesChanged();
+        emit salesAppended(first);
     }
 }
 
@@ -303,6 +303,20 @@ struct LocalPage {
     QSet<QString> orphans;
 };
 
+// The unsynced "sale.create" entries of these rows, by operation id (the sale's id).
+QHash<QString, db::LocalSyncQueue> saleEntriesOf(db::Connection& c,
+                                                 const std::vector<db::LocalSale>& rows) {
+    QHash<QString, db::LocalSyncQueue> out;
+    for (const db::LocalSale& row : rows) {
+        if (row.synced) continue;
+        std::optional<db::LocalSyncQueue> entry = db::ops::getSyncQueueEntry(c, row.id);
+        if (entry && entry->type == QLatin1String(db::operation_type::saleCreate) &&
+            entry->syncStatus != QLatin1String(db::queue_status::synced))
+            out.insert(row.id, std::move(*entry));
+    }
+    return out;
+}
+
 QHash<QString, db::LocalSyncQueue> unsyncedSaleEntries(db::Connection& c) {
     QHash<QString, db::LocalSyncQueue> out;
     for (db::LocalSyncQueue& entry : db::ops::getAllSyncQueue(c)) {
@@ -333,13 +347,23 @@ QCoro::Task<int> SalesController::loadSalesFromLocalDb(qint64 load, bool reset, 
     auto* database = registry().maybeFind<db::AppDatabase>();
     if (!database) co_return 0;
     try {
-        const qint64 offset = reset ? 0 : qint64(m_currentPage - 1) * pageSize;
-        QCoro::Task<LocalPage> read = database->run([offset](db::Connection& c) {
+        // Pages go on after the last row read (the time's index finds it); a search text
+        // asks the table with the list's own search rule.
+        const std::optional<db::ops::SalesPageCursor> after =
+            reset ? std::nullopt : m_localCursor;
+        const QString query = m_searchQuery;
+        QCoro::Task<LocalPage> read = database->run([after, query](db::Connection& c) {
             LocalPage page;
-            page.rows = db::ops::getSalesPaged(c, offset);
+            std::function<bool(const db::LocalSale&)> keep;
+            if (!query.isEmpty()) {
+                keep = [&query](const db::LocalSale& row) {
+                    return saleMatchesSearch(saleSearchFields(row), QStringLiteral("All"), query);
+                };
+            }
+            page.rows = db::ops::getSalesPageAfter(c, after, keep, pageSize);
             for (const db::LocalSale& row : page.rows)
                 page.items.push_back(db::ops::getSaleItems(c, row.id));
-            page.entries = unsyncedSaleEntries(c);
+            page.entries = saleEntriesOf(c, page.rows);
             return page;
         });
         const LocalPage page = co_await read;
@@ -359,6 +383,10 @@ QCoro::Task<int> SalesController::loadSalesFromLocalDb(qint64 load, bool reset, 
         }
         if (advance) {
             m_nextCursor.reset();
+            if (reset) m_localCursor.reset();
+            if (!page.rows.empty())
+                m_localCursor = db::ops::SalesPageCursor{page.rows.back().createdAt,
+                                                         page.rows.back().id};
             m_hasMore = page.rows.size() == std::size_t(pageSize);
             if (m_hasMore) ++m_currentPage;
             emit pagingChanged();
@@ -374,6 +402,7 @@ QCoro::Task<void> SalesController::continueSalesFromLocalDb(qint64 load) {
     QPointer<SalesController> self(this);
     m_pagingLocalDb = true;
     m_currentPage = 1;
+    m_localCursor.reset();
     while (true) {
         const std::size_t before = m_sales.size();
         QCoro::Task<int> local = loadSalesFromLocalDb(load, false);
@@ -433,7 +462,7 @@ QCoro::Task<std::optional<Sale>> SalesController::findLocalSale(QString saleId) 
             if (auto row = db::ops::getSaleById(c, saleId)) {
                 page.items.push_back(db::ops::getSaleItems(c, row->id));
                 page.rows.push_back(std::move(*row));
-                if (!page.rows.front().synced) page.entries = unsyncedSaleEntries(c);
+                page.entries = saleEntriesOf(c, page.rows);
             }
             return page;
         });
@@ -511,30 +540,14 @@ Sale SalesController::saleFromLocal(const db::LocalSale& row,
 }
 
 std::vector<Sale> SalesController::filteredSales() const {
-    const QString query = m_searchQuery.toLower();
     std::vector<Sale> out;
-    for (const Sale& sale : m_sales) {
-        if (m_syncFilter == QLatin1String("Synced") && !sale.isSynced) continue;
-        if (m_syncFilter == QLatin1String("Unsynced") && sale.isSynced) continue;
-        if (query.isEmpty()) {
-            out.push_back(sale);
-            continue;
-        }
-        QStringList fields;
-        if (sale.customerName) fields << sale.customerName->toLower();
-        if (sale.createdAt) fields << DateTimeExtentions::toDate(*sale.createdAt).toLower();
-        if (sale.customerPhone) fields << sale.customerPhone->toLower();
-        if (sale.paymentStatus) fields << sale.paymentStatus->toLower();
-        if (sale.totalAmount && sale.totalAmount->is_number())
-            fields << QString::fromStdString(json::dump(*sale.totalAmount));
-        for (const QString& field : fields) {
-            if (field.contains(query)) {
-                out.push_back(sale);
-                break;
-            }
-        }
-    }
+    for (const Sale& sale : m_sales)
+        if (isShown(sale)) out.push_back(sale);
     return out;
+}
+
+bool SalesController::isShown(const Sale& sale) const {
+    return saleMatchesSearch(saleSearchFields(sale), m_syncFilter, m_searchQuery);
 }
 
 void SalesController::setSyncFilter(const QString& filter) {

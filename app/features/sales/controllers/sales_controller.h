@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/database/app_database_tables.h"
+#include "core/database/database_operations.h"
 #include "core/network/failure.h"
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
@@ -69,6 +70,8 @@ public:
     [[nodiscard]] const std::vector<Sale>& sales() const { return m_sales; }
     // The loaded sales that pass the sync filter and the search text, in list order.
     [[nodiscard]] std::vector<Sale> filteredSales() const;
+    // Whether a sale passes the sync filter and the search text.
+    [[nodiscard]] bool isShown(const Sale& sale) const;
     [[nodiscard]] bool hasMore() const { return m_hasMore; }
     [[nodiscard]] int currentPage() const { return m_currentPage; }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
@@ -145,7 +148,10 @@ public:
     static bool isNetworkClass(const Failure& failure);
 
 signals:
+    // The list changed in any way but an append at its end.
     void salesChanged();
+    // Sales were added after the last one listed: sales()[first] and on.
+    void salesAppended(int first);
     void isLoadingChanged();
     void isProcessingSaleChanged();
     void errorMessageChanged();
@@ -219,6 +225,8 @@ private:
     qint64 m_fetchGeneration = 0;
     bool m_hasAppendedPages = false;
     bool m_pagingLocalDb = false;
+    // The last row of the local pages read so far: the next local page goes on after it.
+    std::optional<db::ops::SalesPageCursor> m_localCursor;
 };
 
 }  // namespace pazuno

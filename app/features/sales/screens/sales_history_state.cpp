@@ -167,33 +167,50 @@ SalesHistoryState::SalesHistoryState(QObject* parent)
     : QObject(parent),
       m_controller(salesOrNull()),
       m_history(&SalesHistoryController::ensureRegistered()),
+      m_model(rowOf, [](const Sale& a, const Sale& b) { return a.id && a.id == b.id; }),
       m_isAdmin(RoleHelper::isAdmin(sessionRole())) {
     connect(m_history, &SalesHistoryController::selectedSaleChanged, this,
             &SalesHistoryState::selectionChanged);
     if (!m_controller) return;
-    for (auto signal : {&SalesController::salesChanged, &SalesController::isLoadingChanged,
-                        &SalesController::errorMessageChanged, &SalesController::syncFilterChanged,
-                        &SalesController::searchQueryChanged, &SalesController::pagingChanged,
-                        &SalesController::isSyncRunningChanged, &SalesController::analyticsChanged,
-                        &SalesController::dateFilterChanged, &SalesController::fetchingChanged})
-        connect(m_controller, signal, this, &SalesHistoryState::rebuild);
-    rebuild();
+    connect(m_controller, &SalesController::salesChanged, this, &SalesHistoryState::followSales);
+    connect(m_controller, &SalesController::salesAppended, this,
+            &SalesHistoryState::appendSales);
+    connect(m_controller, &SalesController::searchQueryChanged, this,
+            &SalesHistoryState::resetRows);
+    connect(m_controller, &SalesController::syncFilterChanged, this,
+            &SalesHistoryState::resetRows);
+    for (auto signal : {&SalesController::isLoadingChanged, &SalesController::errorMessageChanged,
+                        &SalesController::pagingChanged, &SalesController::isSyncRunningChanged,
+                        &SalesController::analyticsChanged, &SalesController::dateFilterChanged,
+                        &SalesController::fetchingChanged})
+        connect(m_controller, signal, this, &SalesHistoryState::changed);
+    m_model.reset(m_controller->filteredSales());
 }
 
-void SalesHistoryState::rebuild() {
-    m_shown = m_controller ? m_controller->filteredSales() : std::vector<Sale>{};
-    rebuildRows();
+void SalesHistoryState::followSales() {
+    if (m_controller) m_model.reconcile(m_controller->filteredSales());
     emit changed();
 }
 
-void SalesHistoryState::rebuildRows() {
-    QVariantList rows;
-    rows.reserve(qsizetype(m_shown.size()));
-    for (const Sale& sale : m_shown) rows.push_back(rowOf(sale));
-    if (rows == m_rows) return;
-    m_rows = rows;
-    m_model.setRows(m_rows);
-    emit rowsChanged();
+void SalesHistoryState::appendSales(int first) {
+    if (!m_controller) return;
+    const std::vector<Sale>& all = m_controller->sales();
+    std::vector<Sale> more;
+    for (std::size_t i = std::size_t(std::max(first, 0)); i < all.size(); ++i)
+        if (m_controller->isShown(all[i])) more.push_back(all[i]);
+    m_model.append(std::move(more));
+    emit changed();
+}
+
+void SalesHistoryState::resetRows() {
+    m_model.reset(m_controller ? m_controller->filteredSales() : std::vector<Sale>{});
+    emit changed();
+}
+
+QVariantList SalesHistoryState::rows() const {
+    QVariantList out;
+    for (const Sale& sale : m_model.records()) out << rowOf(sale);
+    return out;
 }
 
 QString SalesHistoryState::errorMessage() const {
@@ -204,7 +221,7 @@ QString SalesHistoryState::wideContent() const {
     if (!m_controller) return QStringLiteral("error");
     if (m_controller->isLoading() && m_controller->sales().empty())
         return QStringLiteral("loading");
-    if (!m_shown.empty()) return QStringLiteral("list");
+    if (!m_model.empty()) return QStringLiteral("list");
     // An empty list after a failed load is a failure, never "No sales yet".
     return errorMessage().isEmpty() ? QStringLiteral("empty") : QStringLiteral("error");
 }
@@ -417,16 +434,18 @@ void SalesHistoryState::syncNow() {
 }
 
 void SalesHistoryState::selectRow(int row) {
-    if (row < 0 || row >= int(m_shown.size()) || !m_history) return;
-    m_history->selectSale(m_shown[std::size_t(row)]);
+    const Sale* sale = shownAt(row);
+    if (!sale || !m_history) return;
+    m_history->selectSale(*sale);
 }
 
 int SalesHistoryState::selectedRowIndex() const {
     if (!hasSelection()) return -1;
     const auto& id = m_history->selectedSale()->id;
     if (!id) return -1;
-    for (std::size_t i = 0; i < m_shown.size(); ++i)
-        if (m_shown[i].id == id) return int(i);
+    const std::vector<Sale>& shown = m_model.records();
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        if (shown[i].id == id) return int(i);
     return -1;
 }
 
@@ -437,15 +456,15 @@ void SalesHistoryState::clearSelection() {
 void SalesHistoryState::selectedSaleDeleted() { clearSelection(); }
 
 void SalesHistoryState::openRow(int row) {
-    if (row < 0 || row >= int(m_shown.size())) return;
-    const Sale& sale = m_shown[std::size_t(row)];
+    const Sale* found = shownAt(row);
+    if (!found) return;
+    const Sale& sale = *found;
     push(QString::fromLatin1(AppRoutes::saleDetail),
          {{QStringLiteral("id"), sale.id.value_or(QString())}}, saleToVariant(sale));
 }
 
 void SalesHistoryState::shareRow(int row) {
-    if (row < 0 || row >= int(m_shown.size())) return;
-    SaleDetailController::shareFromCard(m_shown[std::size_t(row)]);
+    if (const Sale* sale = shownAt(row)) SaleDetailController::shareFromCard(*sale);
 }
 
 void SalesHistoryState::recordSale() { push(QString::fromLatin1(AppRoutes::checkout)); }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/utils/record_rows_model.h"
 #include "features/sales/models/sales_record.h"
 
 namespace pazuno {
@@ -66,7 +67,9 @@ private:
 
 class SalesHistoryState : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    // The shown sales as a model (role "rowData"): a next page inserts its own rows, a
+    // reload changes, inserts and removes rows without starting the list again, a new
+    // search text or sync filter starts it from the top.
     Q_PROPERTY(QObject* rowModel READ rowModel CONSTANT)
     Q_PROPERTY(QString wideContent READ wideContent NOTIFY changed)
     Q_PROPERTY(QString narrowContent READ narrowContent NOTIFY changed)
@@ -100,7 +103,8 @@ class SalesHistoryState : public QObject {
 public:
     explicit SalesHistoryState(QObject* parent = nullptr);
 
-    [[nodiscard]] QVariantList rows() const { return m_rows; }
+    // The row maps of every shown sale (built on each call: for tests).
+    [[nodiscard]] QVariantList rows() const;
     [[nodiscard]] QObject* rowModel() { return &m_model; }
     // "loading" (8 placeholders only over an empty list), "error", "empty" or "list".
     [[nodiscard]] QString wideContent() const;
@@ -110,7 +114,7 @@ public:
     [[nodiscard]] QString emptyMessage() const;
     [[nodiscard]] QString emptyIcon() const;
     [[nodiscard]] QString errorMessage() const;
-    [[nodiscard]] int filteredCount() const { return int(m_shown.size()); }
+    [[nodiscard]] int filteredCount() const { return m_model.rowCount(); }
     [[nodiscard]] int loadedCount() const;
     [[nodiscard]] QString countText() const;
     [[nodiscard]] QString showingText() const;
@@ -168,13 +172,16 @@ public:
 
 signals:
     void changed();
-    // Only when the rows differ, so the list keeps its delegates.
-    void rowsChanged();
     void selectionChanged();
 
 private:
-    void rebuild();
-    void rebuildRows();
+    // The controller's list changed: the rows follow without starting again.
+    void followSales();
+    // Sales appended from `first`: only their rows are added.
+    void appendSales(int first);
+    // A new search text or sync filter: a new list from the top.
+    void resetRows();
+    [[nodiscard]] const Sale* shownAt(int row) const { return m_model.at(row); }
     // A search text or a start date is in force: an empty list then means "nothing
     // matches", never "no sales yet". The sync filter alone does not count: with it, an
     // empty list still reads "No sales yet".
@@ -182,9 +189,7 @@ private:
 
     QPointer<SalesController> m_controller;
     QPointer<SalesHistoryController> m_history;
-    std::vector<Sale> m_shown;
-    QVariantList m_rows;
-    SaleRowsModel m_model;
+    RecordRowsModel<Sale> m_model;
     bool m_isAdmin = false;  // taken when the screen is built, not observed
     int m_pagingRequests = 0;
 };

@@ -2,7 +2,9 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QSet>
 #include <QJsonDocument>
+#include <algorithm>
 #include <exception>
 
 #include "core/routing/app_router.h"
@@ -46,7 +48,11 @@ AppRouter& router() {
 
 }  // namespace
 
-TillState::TillState(QObject* parent) : QObject(parent), m_pos(registeredPos()) {
+TillState::TillState(QObject* parent)
+    : QObject(parent),
+      m_pos(registeredPos()),
+      m_rows([this](const Product& listed) { return rowOf(listed); },
+             [](const Product& a, const Product& b) { return a.id && a.id == b.id; }) {
     if (m_pos) {
         try {
             m_sales = &m_pos->salesController();
@@ -56,8 +62,8 @@ TillState::TillState(QObject* parent) : QObject(parent), m_pos(registeredPos()) 
         }
         connect(m_pos, &PosController::searchTextChanged, this, &TillState::searchChanged);
         connect(m_pos, &PosController::searchQueryChanged, this, &TillState::searchChanged);
-        connect(m_pos, &PosController::searchQueryChanged, this, &TillState::rebuildProducts);
-        connect(m_pos, &PosController::searchResultsChanged, this, &TillState::rebuildProducts);
+        connect(m_pos, &PosController::searchQueryChanged, this, &TillState::resetProducts);
+        connect(m_pos, &PosController::searchResultsChanged, this, &TillState::resetProducts);
         connect(m_pos, &PosController::searchCleared, this, &TillState::searchCleared);
         connect(m_pos, &PosController::formChanged, this, &TillState::formChanged);
         connect(m_pos, &PosController::checkingOutChanged, this, &TillState::processingChanged);
@@ -65,21 +71,25 @@ TillState::TillState(QObject* parent) : QObject(parent), m_pos(registeredPos()) 
     if (m_sales) {
         connect(m_sales, &SalesController::cartChanged, this, [this] {
             rebuildCart();
-            rebuildProducts();  // the in-cart pills
+            followCart();
         });
         connect(m_sales, &SalesController::isProcessingSaleChanged, this,
                 &TillState::processingChanged);
     }
     if (m_inventory) {
         connect(m_inventory, &inventory::InventoryController::productsChanged, this, [this] {
-            rebuildProducts();
+            followCatalogue(std::nullopt);
             rebuildCart();  // a line's editability
         });
-        connect(m_inventory, &inventory::InventoryController::stateChanged, this,
-                &TillState::rebuildProducts);
+        connect(m_inventory, &inventory::InventoryController::productsAppended, this,
+                [this](int first) {
+                    followCatalogue(first);
+                    rebuildCart();
+                });
     }
-    rebuildProducts();
     rebuildCart();
+    followCart();
+    resetProducts();
 }
 
 TillState::~TillState() = default;
@@ -160,25 +170,56 @@ QVariantMap TillState::productRow(const Product& p, const QString& inCartLabel, 
     return row;
 }
 
-void TillState::rebuildProducts() {
-    QVariantList rows;
-    if (listContent() == QLatin1String("products")) {
-        const bool ha = hausa();
-        QHash<QString, const SaleItem*> lines;
-        if (m_sales)
-            for (const SaleItem& line : m_sales->cartItems()) lines.insert(line.productId, &line);
-        const std::vector<Product>& source =
-            hasSearchQuery() ? m_pos->searchResults() : catalogue();
-        for (const Product& listed : source) {
-            const Product shown = refreshed(listed);
-            const SaleItem* line = lines.value(shown.id.value_or(QString()), nullptr);
-            rows << productRow(
-                shown, line ? CartStepper::cartLabel(line->unitQuantity, line->unit) : QString(),
-                ha);
-        }
-    }
-    m_products = rows;
+QVariantMap TillState::rowOf(const Product& listed) const {
+    const Product shown = refreshed(listed);
+    return productRow(shown, m_cartLabels.value(shown.id.value_or(QString())), hausa());
+}
+
+QVariantList TillState::products() const {
+    QVariantList out;
+    for (const Product& p : m_rows.records()) out << rowOf(p);
+    return out;
+}
+
+std::vector<Product> TillState::shownSource() const {
+    if (listContent() != QLatin1String("products")) return {};
+    return hasSearchQuery() ? m_pos->searchResults() : catalogue();
+}
+
+void TillState::resetProducts() {
+    m_rowsAreCatalogue = !hasSearchQuery();
+    m_rows.reset(shownSource());
     emit productsChanged();
+}
+
+void TillState::followCatalogue(std::optional<int> appendedFrom) {
+    if (!m_rowsAreCatalogue || hasSearchQuery()) {
+        // A search's answer shows the catalogue's fuller copies: its rows are built again.
+        m_rows.repaintRows([](const Product&) { return true; });
+    } else if (appendedFrom && listContent() == QLatin1String("products") && !m_rows.empty()) {
+        const std::vector<Product>& all = catalogue();
+        m_rows.append(std::vector<Product>(
+            all.begin() + std::min<qsizetype>(qsizetype(all.size()), std::max(0, *appendedFrom)),
+            all.end()));
+    } else {
+        m_rows.reconcile(shownSource());
+    }
+    emit productsChanged();
+}
+
+void TillState::followCart() {
+    QHash<QString, QString> labels;
+    if (m_sales)
+        for (const SaleItem& line : m_sales->cartItems())
+            labels.insert(line.productId, CartStepper::cartLabel(line.unitQuantity, line.unit));
+    QSet<QString> changed;
+    for (auto it = labels.cbegin(); it != labels.cend(); ++it)
+        if (m_cartLabels.value(it.key()) != it.value()) changed.insert(it.key());
+    for (auto it = m_cartLabels.cbegin(); it != m_cartLabels.cend(); ++it)
+        if (!labels.contains(it.key())) changed.insert(it.key());
+    m_cartLabels = std::move(labels);
+    if (changed.isEmpty()) return;
+    m_rows.repaintRows([&changed](const Product& p) { return p.id && changed.contains(*p.id); });
 }
 
 // ---------------------------------------------------------------- cart

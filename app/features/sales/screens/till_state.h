@@ -15,13 +15,16 @@
 // and rule they show (stock line, unit chips, out-of-stock state, the in-cart pill,
 // the "2.5 Cartons" count), so the QML only lays them out.
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <optional>
 #include <vector>
 
+#include "core/utils/record_rows_model.h"
 #include "features/inventory/models/inventory_model.h"
 #include "features/sales/models/sale_item.h"
 
@@ -42,7 +45,10 @@ class TillState : public QObject {
     // "searching", "products", "noMatch" or "noProducts".
     Q_PROPERTY(QString listContent READ listContent NOTIFY productsChanged)
     Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY productsChanged)
-    Q_PROPERTY(QVariantList products READ products NOTIFY productsChanged)
+    // The product rows (role "rowData", see productRow): the search's answer, else the
+    // loaded catalogue. A cart change repaints only the rows whose in-cart pill changed;
+    // a catalogue page appends its rows.
+    Q_PROPERTY(QObject* products READ productModel CONSTANT)
     // ---- cart
     Q_PROPERTY(QVariantList cartLines READ cartLines NOTIFY cartChanged)
     Q_PROPERTY(int cartCount READ cartCount NOTIFY cartChanged)
@@ -75,8 +81,9 @@ public:
     // "No products match "{query}"" (the trimmed, lower-cased query).
     [[nodiscard]] QString noMatchTitle() const;
     // The rows of the list in order (see productRow); empty unless listContent is
-    // "products".
-    [[nodiscard]] QVariantList products() const { return m_products; }
+    // "products". Built on each call (for tests); the screens read productModel.
+    [[nodiscard]] QVariantList products() const;
+    [[nodiscard]] QObject* productModel() { return &m_rows; }
 
     // One map per cart line, in cart order: productId, productName, unitPrice, unit,
     // lineTotal, label (the narrow cart label: "1.5 Packs"), countText (the same count
@@ -153,7 +160,14 @@ signals:
     void searchCleared();
 
 private:
-    void rebuildProducts();
+    // The list's source changed (a search, its answer, the list's content): a new list.
+    void resetProducts();
+    // The catalogue changed; appendedFrom: only products from that index on are new.
+    void followCatalogue(std::optional<int> appendedFrom);
+    // The in-cart pills follow the cart: only rows whose pill changed are built again.
+    void followCart();
+    [[nodiscard]] std::vector<inventory::Product> shownSource() const;
+    [[nodiscard]] QVariantMap rowOf(const inventory::Product& listed) const;
     void rebuildCart();
     [[nodiscard]] static bool hausa();
     [[nodiscard]] const std::vector<inventory::Product>& catalogue() const;
@@ -166,7 +180,11 @@ private:
     QPointer<PosController> m_pos;
     QPointer<SalesController> m_sales;
     QPointer<inventory::InventoryController> m_inventory;
-    QVariantList m_products;
+    RecordRowsModel<inventory::Product> m_rows;
+    // Whether the rows list the catalogue (not a search's answer).
+    bool m_rowsAreCatalogue = false;
+    // The cart's in-cart labels by product id, as the rows show them.
+    QHash<QString, QString> m_cartLabels;
     QVariantList m_cartLines;
 };
 

@@ -174,14 +174,14 @@ Item {
                     objectName: "productList"
                     clip: true
                     spacing: 8
-                    model: screen.listState.rows
+                    model: screen.listState.rowModel
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: KitScrollBar {}
                     delegate: DesktopProductRow {
-                        required property var modelData
+                        required property var rowData
                         required property int index
                         width: view.width
-                        product: modelData
+                        product: rowData
                         canManage: screen.listState.isManagerOrAdmin
                         onOpen: screen.listState.openProduct(index)
                         onEdit: screen.listState.editProduct(index)

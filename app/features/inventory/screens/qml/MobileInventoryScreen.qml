@@ -183,7 +183,7 @@ Item {
                 spacing: 12
                 leftMargin: 12
                 rightMargin: 12
-                model: screen.listState.rows
+                model: screen.listState.rowModel
                 boundsBehavior: Flickable.DragOverBounds
                 header: TutorialPromptCard {
                     width: view.width - 24
@@ -191,10 +191,10 @@ Item {
                     headline: Kit.tr("New to inventory?", "Ba ku saba da kayayyaki ba?")
                 }
                 delegate: ProductCard {
-                    required property var modelData
+                    required property var rowData
                     required property int index
                     width: view.width - 24
-                    product: modelData
+                    product: rowData
                     onOpen: screen.listState.openProduct(index)
                 }
                 footer: Column {

@@ -242,13 +242,13 @@ FocusScope {
                     }
 
                     delegate: DesktopProductListRow {
-                        required property var modelData
+                        required property var rowData
                         required property int index
                         width: products.width
-                        product: modelData
-                        objectName: "productRow " + modelData.id
+                        product: rowData
+                        objectName: "productRow " + rowData.id
                         activeFocusOnTab: false
-                        onTapped: screen.openEditor(modelData.id, false)
+                        onTapped: screen.openEditor(rowData.id, false)
                         Keys.onUpPressed: products.focusRow(index - 1)
                         Keys.onDownPressed: products.focusRow(index + 1)
                     }

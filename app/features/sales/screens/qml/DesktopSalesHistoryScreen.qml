@@ -201,7 +201,9 @@ FocusScope {
                         activeFocusOnTab: true
                         ScrollBar.vertical: KitScrollBar {}
                         delegate: HistoryTableRow {
+                            required property var rowData
                             required property int index
+                            row: rowData
                             width: table.width
                             columns: screen.columns
                             selected: row.id === screen.historyState.selectedId && screen.historyState.hasSelection

@@ -157,12 +157,12 @@ FocusScope {
                 id: cards
                 model: till.products
                 delegate: ProductCard {
-                    required property var modelData
+                    required property var rowData
                     required property int index
                     x: 16
                     width: column.width - 32
-                    product: modelData
-                    onTapped: screen.openCard(modelData, till.hasSearchQuery)
+                    product: rowData
+                    onTapped: screen.openCard(rowData, till.hasSearchQuery)
                     Keys.onDownPressed: {
                         if (index + 1 < cards.count) cards.itemAt(index + 1).forceActiveFocus()
                         else if (bar.visible) bar.focusViewCart()

@@ -281,12 +281,12 @@ FocusScope {
         }
 
         delegate: MobileSaleCard {
-            required property var row
+            required property var rowData
             required property int index
             objectName: "saleCard"
             x: 12
             width: view.width - 24
-            sale: row
+            sale: rowData
             onOpen: screen.historyState.openRow(index)
             onShare: screen.historyState.shareRow(index)
         }

@@ -1,0 +1,169 @@
+// The UI thread's longest waits, measured by the program's own probe (UiStallProbe, what
+// PAZUNO_UI_STALL_LOG=1 turns on in the bundle), while a shop of real size is used on
+// screen in this process (offscreen, the local API on 127.0.0.1):
+// - the inventory list scrolled with the mouse wheel to its 20th page (2,000 rows),
+// - a product name typed into the till's search at a cashier's pace over 100,000 products
+//   in the local table,
+// - the end of a sync run that touched 100 products, with those 2,000 rows listed.
+// The local API answers on the same thread here, so its own work on a page counts too.
+//
+// Each scenario prints its waits over 30 ms, the longest, and how many passed 50 ms (the
+// goal is none). Not a test: it never fails on a figure.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_ui_stalls
+
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+#include <algorithm>
+
+#include "core/routing/navigation_module.h"
+#include "core/services/offline_sync_service.h"
+#include "core/services/theme_service.h"
+#include "core/theme/design_fonts.h"
+#include "core/utils/ui_stall_probe.h"
+#include "core/widgets/kit_test_main.h"
+#include "core/widgets/quick_page.h"
+#include "features/inventory/inventory_screen_fixture.h"
+#include "features/inventory/screens/inventory_screens_module.h"
+#include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/screens/sales_screens_module.h"
+
+using namespace pazuno;
+using namespace pazuno::inventory;
+using namespace pazuno::test;
+
+namespace {
+
+constexpr int kListedPages = 20;
+constexpr int kTillProducts = 100000;
+constexpr int kTouched = 100;
+
+void report(const char* scenario, const UiStallProbe& probe) {
+    std::vector<qint64> waits = probe.stalls();
+    const auto over50 = std::count_if(waits.begin(), waits.end(), [](qint64 ms) { return ms > 50; });
+    QStringList list;
+    for (const qint64 ms : waits) list << QString::number(ms);
+    std::printf("%-34s longest %4lld ms, over 50 ms: %lld, waits over 30 ms: [%s]\n", scenario,
+                static_cast<long long>(probe.longest()), static_cast<long long>(over50),
+                qPrintable(list.join(QStringLiteral(", "))));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+class BenchUiStalls : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<InventoryScreenRig> rig;
+    std::unique_ptr<QuickPage> page;
+
+    void show(const QByteArray& qml) {
+        page = std::make_unique<QuickPage>();
+        const QString error = page->show(qml, QSize(1280, 800));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    // The inventory tab scrolled with the wheel until `pages` pages are listed.
+    void scrollInventory(int pages) {
+        QTRY_VERIFY(page->shown(QStringLiteral("productList")));
+        QQuickItem* list = page->findAny(QStringLiteral("productList"));
+        auto& c = InventoryController::ensureRegistered();
+        for (int i = 0; i < 20000 && int(c.products().size()) < pages * InventoryController::pageSize;
+             ++i) {
+            wheelDown(page->window(), list);
+            QTest::qWait(16);
+        }
+        QCOMPARE(int(c.products().size()), pages * InventoryController::pageSize);
+    }
+
+private slots:
+    void initTestCase() {
+        DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        InventoryScreensModule::registerTypes();
+        SalesScreensModule::registerTypes();
+        NavigationModule::registerTypes();
+    }
+    void init() {
+        rig = std::make_unique<InventoryScreenRig>();
+        registry().put<ThemeService>(std::make_shared<ThemeService>());
+        rig->signIn(QStringLiteral("admin"));
+    }
+    void cleanup() {
+        page.reset();
+        registry().remove<PosController>();
+        registry().remove<SalesController>();
+        rig.reset();
+    }
+
+    void inventoryScrolledToItsTwentiethPage() {
+        addGeneratedProducts(*rig->api, rig->shop, kListedPages * InventoryController::pageSize + 50);
+        rig->inventory();
+        show("import QtQuick\nimport Pazuno.Inventory\nInventoryScreen {}");
+        QTRY_VERIFY(page->shown(QStringLiteral("productList")));
+        UiStallProbe probe;
+        scrollInventory(kListedPages);
+        report("inventory list to its 20th page", probe);
+    }
+
+    void tillSearchTyped() {
+        std::vector<db::ProductsCompanion> rows;
+        for (int i = 0; i < kTillProducts; ++i) {
+            db::ProductsCompanion row;
+            row.id = QStringLiteral("till-%1").arg(i);
+            row.name = QStringLiteral("Shelf product %1").arg(i, 6, 10, QLatin1Char('0'));
+            row.sku = QStringLiteral("SHELF-%1").arg(i);
+            row.quantity = 10;
+            row.sellingPrice = 100;
+            row.unit = QStringLiteral("pcs");
+            rows.push_back(std::move(row));
+            if (rows.size() == 10000) {
+                await(rig->f.database->db->upsertProducts(std::move(rows)));
+                rows.clear();
+            }
+        }
+        rig->inventory();
+        registry().put<SalesController>(std::make_shared<SalesController>(*rig->f.clock));
+        registry().put<PosController>(std::make_shared<PosController>());
+        show("import QtQuick\nimport Pazuno.Sales\nRecordSalesScreen {}");
+        QTRY_VERIFY(page->inputOf(QStringLiteral("tillSearch")));
+        QQuickItem* field = page->inputOf(QStringLiteral("tillSearch"));
+        field->forceActiveFocus();
+        QTRY_VERIFY(field->hasActiveFocus());
+        // The first search builds the search index off the UI thread: done before measuring.
+        page->type(QStringLiteral("s"));
+        QTRY_VERIFY_WITH_TIMEOUT(!registry().find<PosController>().searchResults().empty(), 60000);
+        QTest::keyClick(page->window(), Qt::Key_Backspace);
+        QTest::qWait(500);
+        UiStallProbe probe;
+        for (const QChar ch : QStringLiteral("shelf product 0421")) {
+            QTest::keyClick(page->window(), ch.toLatin1());
+            QTest::qWait(120);
+        }
+        QTest::qWait(600);
+        QVERIFY(!registry().find<PosController>().searchResults().empty());
+        report("till search typed (100,000 products)", probe);
+    }
+
+    void syncRunTouching100ProductsEnds() {
+        addGeneratedProducts(*rig->api, rig->shop, kListedPages * InventoryController::pageSize + 50);
+        auto& c = rig->inventory();
+        InventoryController::registerProductRefresher();
+        show("import QtQuick\nimport Pazuno.Inventory\nInventoryScreen {}");
+        scrollInventory(kListedPages);
+        QStringList touched;
+        for (int i = 0; i < kTouched; ++i)
+            touched << *c.products()[std::size_t(i * 17 % c.products().size())].id;
+        QSignalSpy changed(&c, &InventoryController::productsChanged);
+        QTest::qWait(200);
+        UiStallProbe probe;
+        registry().find<ProductRefresher>().refreshProductsAfterSync(touched);
+        QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, 60000);
+        QTest::qWait(300);
+        report("sync run touching 100 products", probe);
+    }
+};
+
+PAZUNO_QUICK_TEST_MAIN(BenchUiStalls)
+#include "bench_ui_stalls.moc"
