@@ -11,7 +11,10 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
+#include <QString>
 #include <QVariantMap>
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -23,11 +26,12 @@ class RecordRowsModel final : public QAbstractListModel {
 public:
     // The row map a delegate reads.
     using Build = std::function<QVariantMap(const Record&)>;
-    // Whether two records are the same entry (the same id): reconcile keeps its row.
-    using SameEntry = std::function<bool(const Record&, const Record&)>;
+    // The entry a record stands for (its id): reconcile keeps the row of an entry both
+    // lists hold. An empty key is an entry of its own, never matched.
+    using Key = std::function<QString(const Record&)>;
 
-    RecordRowsModel(Build build, SameEntry sameEntry, QObject* parent = nullptr)
-        : QAbstractListModel(parent), m_build(std::move(build)), m_same(std::move(sameEntry)) {}
+    RecordRowsModel(Build build, Key key, QObject* parent = nullptr)
+        : QAbstractListModel(parent), m_build(std::move(build)), m_key(std::move(key)) {}
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : int(m_records.size());
@@ -70,46 +74,127 @@ public:
             if (picks(m_records[i])) emit dataChanged(index(int(i)), index(int(i)));
     }
 
-    // Brings the rows to `next`: the entries both lists share at their start and at their
-    // end keep their rows (repainted when the record changed); the part between is removed
-    // and the new part inserted.
+    // Brings the rows to `next`. An entry both lists hold keeps its row and its delegate:
+    // a changed record repaints its row in place, an entry found further down is moved up
+    // to its new place; only entries that left are removed and only new ones inserted.
     void reconcile(std::vector<Record> next) {
         const std::size_t oldSize = m_records.size();
         const std::size_t newSize = next.size();
+        const auto same = [this](const Record& a, const Record& b) {
+            const QString key = m_key(a);
+            return !key.isEmpty() && key == m_key(b);
+        };
+        // The common case first: the entries both lists share at their start and at their
+        // end stand in the same order.
         std::size_t head = 0;
-        while (head < oldSize && head < newSize && m_same(m_records[head], next[head])) ++head;
+        while (head < oldSize && head < newSize && same(m_records[head], next[head])) ++head;
         std::size_t tail = 0;
         while (tail < oldSize - head && tail < newSize - head &&
-               m_same(m_records[oldSize - 1 - tail], next[newSize - 1 - tail]))
+               same(m_records[oldSize - 1 - tail], next[newSize - 1 - tail]))
             ++tail;
-        // Shared rows first (their positions are still the old ones at the end).
-        const auto refresh = [this, &next](std::size_t oldRow, std::size_t newRow) {
-            if (m_records[oldRow] == next[newRow]) return;
-            m_records[oldRow] = next[newRow];
-            emit dataChanged(index(int(oldRow)), index(int(oldRow)));
-        };
-        for (std::size_t i = 0; i < head; ++i) refresh(i, i);
-        for (std::size_t i = 0; i < tail; ++i) refresh(oldSize - 1 - i, newSize - 1 - i);
-        const std::size_t removed = oldSize - head - tail;
-        const std::size_t added = newSize - head - tail;
-        if (removed > 0) {
-            beginRemoveRows({}, int(head), int(head + removed - 1));
-            m_records.erase(m_records.begin() + qsizetype(head),
-                            m_records.begin() + qsizetype(head + removed));
-            endRemoveRows();
+        for (std::size_t i = 0; i < head; ++i) refresh(i, std::move(next[i]));
+        for (std::size_t i = 0; i < tail; ++i)
+            refresh(oldSize - 1 - i, std::move(next[newSize - 1 - i]));
+        if (head + tail == oldSize && head + tail == newSize) return;
+
+        // The part between: the old rows whose entry is gone (or is a second row of the
+        // same entry) are removed, in runs from the bottom.
+        QHash<QString, std::size_t> placeOf;  // an entry's row in `next` (its first)
+        for (std::size_t i = head; i < newSize - tail; ++i)
+            if (const QString key = m_key(next[i]); !key.isEmpty() && !placeOf.contains(key))
+                placeOf.insert(key, i);
+        std::vector<bool> keep(oldSize - tail - head, false);
+        QSet<QString> kept;
+        for (std::size_t i = head; i < oldSize - tail; ++i) {
+            const QString key = m_key(m_records[i]);
+            if (!key.isEmpty() && placeOf.contains(key) && !kept.contains(key)) {
+                kept.insert(key);
+                keep[i - head] = true;
+            }
         }
-        if (added > 0) {
-            beginInsertRows({}, int(head), int(head + added - 1));
-            m_records.insert(m_records.begin() + qsizetype(head),
-                             std::make_move_iterator(next.begin() + qsizetype(head)),
-                             std::make_move_iterator(next.begin() + qsizetype(head + added)));
-            endInsertRows();
+        for (std::size_t end = oldSize - tail; end > head;) {
+            if (keep[end - 1 - head]) {
+                --end;
+                continue;
+            }
+            std::size_t begin = end - 1;
+            while (begin > head && !keep[begin - 1 - head]) --begin;
+            beginRemoveRows({}, int(begin), int(end - 1));
+            m_records.erase(m_records.begin() + qsizetype(begin),
+                            m_records.begin() + qsizetype(end));
+            endRemoveRows();
+            end = begin;
+        }
+
+        // Then row by row: the entry already in place is repainted, one further down is
+        // moved up, a run of new entries is inserted at once. `kept` holds the entries not
+        // placed yet.
+        std::size_t row = head;
+        std::size_t from = head;
+        const std::size_t stop = newSize - tail;
+        while (from < stop) {
+            const QString key = m_key(next[from]);
+            if (key.isEmpty() || !kept.contains(key)) {
+                std::size_t run = from + 1;
+                while (run < stop) {
+                    const QString k = m_key(next[run]);
+                    if (!k.isEmpty() && kept.contains(k)) break;
+                    ++run;
+                }
+                beginInsertRows({}, int(row), int(row + (run - from) - 1));
+                m_records.insert(m_records.begin() + qsizetype(row),
+                                 std::make_move_iterator(next.begin() + qsizetype(from)),
+                                 std::make_move_iterator(next.begin() + qsizetype(run)));
+                endInsertRows();
+                row += run - from;
+                from = run;
+                continue;
+            }
+            if (const QString here = m_key(m_records[row]); here != key) {
+                // One entry that moved down (a renamed product) is moved once, after the
+                // entry it now follows, not passed by every row between.
+                const std::size_t end = m_records.size() - tail;
+                if (row + 1 < end && m_key(m_records[row + 1]) == key) {
+                    const std::size_t target = placeOf.value(here, 0);
+                    std::size_t after = row + 1;
+                    const QString before = target > head ? m_key(next[target - 1]) : QString();
+                    while (!before.isEmpty() && after < end && m_key(m_records[after]) != before)
+                        ++after;
+                    if (!before.isEmpty() && after < end &&
+                        kept.contains(before)) {
+                        beginMoveRows({}, int(row), int(row), {}, int(after + 1));
+                        std::rotate(m_records.begin() + qsizetype(row),
+                                    m_records.begin() + qsizetype(row + 1),
+                                    m_records.begin() + qsizetype(after + 1));
+                        endMoveRows();
+                        continue;
+                    }
+                }
+                std::size_t found = row + 1;
+                while (m_key(m_records[found]) != key) ++found;
+                beginMoveRows({}, int(found), int(found), {}, int(row));
+                std::rotate(m_records.begin() + qsizetype(row),
+                            m_records.begin() + qsizetype(found),
+                            m_records.begin() + qsizetype(found + 1));
+                endMoveRows();
+            }
+            kept.remove(key);
+            refresh(row, std::move(next[from]));
+            ++row;
+            ++from;
         }
     }
 
 private:
+    // The row keeps its place and its delegate; it is repainted when the record changed.
+    void refresh(std::size_t row, Record record) {
+        if (m_records[row] == record) return;
+        m_records[row] = std::move(record);
+        emit dataChanged(index(int(row)), index(int(row)));
+    }
+
     Build m_build;
-    SameEntry m_same;
+    Key m_key;
     std::vector<Record> m_records;
 };
 

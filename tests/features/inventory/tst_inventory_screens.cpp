@@ -4,7 +4,9 @@
 // product detail's figures, role gating and delete; and adding a product through the
 // question flow.
 
+#include <QAbstractItemModel>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -42,6 +44,20 @@ class TestInventoryScreens : public QObject {
     void key(Qt::Key k) const { m_page->key(k); }
     void click(const char* name) const {
         QVERIFY2(m_page->clickWhenShown(QString::fromLatin1(name)), name);
+    }
+    // A manager's Tab from the search field to the row of that product; the row itself
+    // holds the keyboard then.
+    QQuickItem* tabToRow(const QString& name) {
+        auto* search = find("searchField")->property("input").value<QQuickItem*>();
+        if (!search || !QTest::qWaitFor([search] { return search->hasActiveFocus(); }))
+            return nullptr;
+        for (int i = 0; i < 60; ++i) {
+            key(Qt::Key_Tab);
+            QQuickItem* focused = m_page->window()->activeFocusItem();
+            if (focused && focused->property("product").toMap().value("name").toString() == name)
+                return focused;
+        }
+        return nullptr;
     }
     InventoryController& controller() { return *registry().maybeFind<InventoryController>(); }
     // A manager opens the question flow and answers the name and the category (a
@@ -249,6 +265,71 @@ private slots:
         // Esc clears the search first.
         key(Qt::Key_Escape);
         QTRY_VERIFY(shown("productList"));
+    }
+
+    // ---- the keyboard through changes of the list
+
+    // From the row's "Adjust stock" button to the adjust screen and back after the stock
+    // is saved (as the adjust screen saves it, then the page is left): the keyboard is on
+    // the same row, which shows the new stock, and Enter opens that product.
+    void theAdjustedProductsRowHasTheKeyboardAfterwards() {
+        rig->signIn(QStringLiteral("manager"));
+        auto& c = rig->inventory();
+        rig->router->go(QStringLiteral("/inventory"), {});
+        show("InventoryScreen {}", 1280);
+        QTRY_VERIFY(shown("productList"));
+        const QString name = c.filteredProducts().at(2).name.value_or(QString());
+        const QString id = c.filteredProducts().at(2).id.value_or(QString());
+        QQuickItem* row = tabToRow(name);
+        QVERIFY2(row, "Tab never reached the product's row");
+        key(Qt::Key_Tab);
+        QCOMPARE(m_page->window()->activeFocusItem()->objectName(), QStringLiteral("adjustButton"));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory/adjust/") + id);
+
+        const QString before = row->property("product").toMap().value("stockText").toString();
+        QVERIFY(await(c.adjustStock(id, 5, QStringLiteral("Delivery"), QStringLiteral("add"))));
+        rig->settle();
+        QVERIFY(rig->router->pop());
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory"));
+        QTRY_VERIFY(row->property("product").toMap().value("stockText").toString() != before);
+        QCOMPARE(m_page->window()->activeFocusItem(), row);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory/product/") + id);
+    }
+
+    // Products added elsewhere above and below the focused row, then the list's Refresh:
+    // the focused row keeps its delegate and the keyboard, and Enter still opens its
+    // product.
+    void aReloadThatAddsAboveAndBelowKeepsTheFocusedRow() {
+        rig->signIn(QStringLiteral("manager"));
+        auto& c = rig->inventory();
+        rig->router->go(QStringLiteral("/inventory"), {});
+        show("InventoryScreen {}", 1280);
+        QTRY_VERIFY(shown("productList"));
+        const Product focusedProduct = c.filteredProducts().at(2);
+        const QString id = focusedProduct.id.value_or(QString());
+        const int before = int(c.filteredProducts().size());
+        QQuickItem* row = tabToRow(focusedProduct.name.value_or(QString()));
+        QVERIFY2(row, "Tab never reached the product's row");
+        auto* model = find("productList")->property("model").value<QAbstractItemModel*>();
+        QVERIFY(model);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+        for (const char* name : {"Aaa First On The Shelf", "Zzz Last On The Shelf"})
+            rig->api->addProduct(rig->shop.businessId,
+                                 {.name = QString::fromLatin1(name), .quantity = 10,
+                                  .costPrice = 100, .sellingPrice = 150});
+        QMetaObject::invokeMethod(
+            find("desktopInventoryScreen")->property("listState").value<QObject*>(), "refresh");
+        QTRY_COMPARE(int(c.filteredProducts().size()), before + 2);
+        rig->settle();
+        QCOMPARE(model->rowCount(), before + 2);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(m_page->window()->activeFocusItem(), row);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory/product/") + id);
     }
 
     void pagingAsksForTheNextPageNearTheEnd() {

@@ -151,11 +151,11 @@ void pushInventoryRoute(const QString& name, const std::optional<QString>& id,
 // ---------------------------------------------------------------- the list
 
 namespace {
-bool sameProduct(const Product& a, const Product& b) { return a.id && a.id == b.id; }
+QString productKey(const Product& p) { return p.id.value_or(QString()); }
 }  // namespace
 
 InventoryListState::InventoryListState(QObject* parent)
-    : QObject(parent), m_controller(controllerOrNull()), m_model(listRow, sameProduct) {
+    : QObject(parent), m_controller(controllerOrNull()), m_model(listRow, productKey) {
     if (!m_controller) return;
     connect(m_controller, &InventoryController::productsChanged, this,
             &InventoryListState::followProducts);

@@ -167,7 +167,7 @@ SalesHistoryState::SalesHistoryState(QObject* parent)
     : QObject(parent),
       m_controller(salesOrNull()),
       m_history(&SalesHistoryController::ensureRegistered()),
-      m_model(rowOf, [](const Sale& a, const Sale& b) { return a.id && a.id == b.id; }),
+      m_model(rowOf, [](const Sale& sale) { return sale.id.value_or(QString()); }),
       m_isAdmin(RoleHelper::isAdmin(sessionRole())) {
     connect(m_history, &SalesHistoryController::selectedSaleChanged, this,
             &SalesHistoryState::selectionChanged);

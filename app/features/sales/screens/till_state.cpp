@@ -52,7 +52,7 @@ TillState::TillState(QObject* parent)
     : QObject(parent),
       m_pos(registeredPos()),
       m_rows([this](const Product& listed) { return rowOf(listed); },
-             [](const Product& a, const Product& b) { return a.id && a.id == b.id; }) {
+             [](const Product& p) { return p.id.value_or(QString()); }) {
     if (m_pos) {
         try {
             m_sales = &m_pos->salesController();

@@ -186,6 +186,10 @@ Item {
                         onOpen: screen.listState.openProduct(index)
                         onEdit: screen.listState.editProduct(index)
                         onAdjust: screen.listState.adjustProduct(index)
+                        // The view's current row follows the keyboard: a row inserted above
+                        // moves the current index, and the view hands its focus to the
+                        // current row, which must be this one.
+                        onActiveFocusChanged: if (activeFocus) view.currentIndex = index
                     }
                     footer: Item {
                         width: view.width

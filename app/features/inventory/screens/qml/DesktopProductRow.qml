@@ -15,6 +15,15 @@ FocusScope {
     signal adjust()
 
     implicitHeight: 84
+
+    // A button's page (adjust, edit) comes back to the row itself: the keyboard is on the
+    // product again, where Enter opens it and Tab reaches its buttons.
+    function act(action) {
+        const focused = row.Window.activeFocusItem
+        if (focused && focused !== row) focused.focus = false
+        row.forceActiveFocus()
+        action()
+    }
     activeFocusOnTab: true
     Keys.onReturnPressed: open()
     Keys.onEnterPressed: open()
@@ -119,7 +128,7 @@ FocusScope {
                     iconName: "tune"
                     tooltip: Kit.tr("Adjust stock", "Gyara yawan kaya")
                     focusPolicy: Qt.StrongFocus
-                    onTapped: row.adjust()
+                    onTapped: row.act(row.adjust)
                 }
                 KitIconButton {
                     objectName: "editButton"
@@ -127,7 +136,7 @@ FocusScope {
                     iconName: "edit"
                     tooltip: Kit.tr("Edit product", "Gyara kaya")
                     focusPolicy: Qt.StrongFocus
-                    onTapped: row.edit()
+                    onTapped: row.act(row.edit)
                 }
                 PazunoIcon { name: "chevron_right"; size: 20; color: Theme.colors.textMuted }
             }

@@ -196,6 +196,8 @@ Item {
                     width: view.width - 24
                     product: rowData
                     onOpen: screen.listState.openProduct(index)
+                    // The view's current row follows the keyboard (see the wide list).
+                    onActiveFocusChanged: if (activeFocus) view.currentIndex = index
                 }
                 footer: Column {
                     width: view.width - 24
