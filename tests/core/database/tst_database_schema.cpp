@@ -320,7 +320,7 @@ private slots:
         QCOMPARE(t.on([](Connection& c) { return actualColumns(c, false); }),
                  expectedColumns(false));
 
-        // The eight tables, in table order, then the two lookup indexes, and nothing else
+        // The eight tables, in table order, then the three lookup indexes, and nothing else
         // of our own.
         const auto entities = t.on([](Connection& c) {
             QStringList names;
@@ -334,7 +334,8 @@ private slots:
         for (const QString& name : AppDatabase::tableList())
             tables << QStringLiteral("table ") + name;
         tables << QStringLiteral("index sale_items_by_sale")
-               << QStringLiteral("index debt_transactions_by_debt");
+               << QStringLiteral("index debt_transactions_by_debt")
+               << QStringLiteral("index sales_by_time");
         QCOMPARE(entities, tables);
 
         // Constraints table_info does not show: boolean checks, unique columns, declared
