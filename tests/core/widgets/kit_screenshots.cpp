@@ -65,6 +65,7 @@
 #include "features/workspace/controllers/workspace_controller.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "card_overflow.h"
+#include "elided_figures.h"
 #include "squashed_layouts.h"
 #include "screenshot_pages.h"
 #include "support/fake_api_server.h"
@@ -786,6 +787,9 @@ int main(int argc, char** argv) {
                                  qPrintable(line));
                 for (const QString& line : test::squashedLayouts(window.contentItem()))
                     std::fprintf(stderr, "%s: squashed: %s\n", qPrintable(file),
+                                 qPrintable(line));
+                for (const QString& line : test::elidedFigures(window.contentItem()))
+                    std::fprintf(stderr, "%s: elided figure: %s\n", qPrintable(file),
                                  qPrintable(line));
             }
         }

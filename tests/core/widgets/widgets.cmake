@@ -22,7 +22,8 @@ pazuno_add_opengl_test(tst_kit_glass)
 
 # scripts/screenshots: the kit's gallery (and later screens) rendered to PNG files.
 add_executable(pazuno_screenshots ${CMAKE_CURRENT_LIST_DIR}/kit_screenshots.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/screenshot_pages.h ${CMAKE_CURRENT_LIST_DIR}/squashed_layouts.h ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h)
+    ${CMAKE_CURRENT_LIST_DIR}/screenshot_pages.h ${CMAKE_CURRENT_LIST_DIR}/squashed_layouts.h ${CMAKE_CURRENT_LIST_DIR}/elided_figures.h
+    ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h)
 target_link_libraries(pazuno_screenshots PRIVATE pazuno_test_support pazuno_kit pazuno_design
     pazuno_auth_screens pazuno_workspace_screens pazuno_settings_screens pazuno_navigation pazuno_sales_screens
     pazuno_inventory_screens pazuno_stock_screens pazuno_local_api Qt6::Gui Qt6::Quick

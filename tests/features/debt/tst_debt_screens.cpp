@@ -354,6 +354,33 @@ private slots:
         QTRY_COMPARE(count("debtRow_"), 4);
     }
 
+    // Beside the shell's rail at the window's own sizes (1280x720 with the labelled rail,
+    // 1024x640 with the slim one) the table's every column is in view, "View debt" too:
+    // nothing needs a sideways scroll.
+    void theTableIsWholeAtTheWindowsOwnSizes_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x720") << 1280 - 220 << 720;
+        QTest::newRow("1024x640") << 1024 - 80 << 640;
+    }
+    void theTableIsWholeAtTheWindowsOwnSizes() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        show("DebtsScreen {}", width, {}, height);
+        QTRY_VERIFY(!list().isLoading());
+        QTRY_COMPARE(count("debtRow_"), 4);
+        for (const char* name : {"debtTableHeading", "viewDebtButton", "rowBalance"}) {
+            QQuickItem* item = find(QLatin1String(name));
+            QVERIFY(item);
+            const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            QTRY_VERIFY2(at.right() <= width + 0.5,
+                         qPrintable(QStringLiteral("%1 ends at %2 in a page %3 wide")
+                                        .arg(QLatin1String(name))
+                                        .arg(at.right())
+                                        .arg(width)));
+        }
+    }
+
     void aDebtOpensWithItsRecord_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("wide: the chevron") << 1280;

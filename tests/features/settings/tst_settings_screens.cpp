@@ -500,6 +500,26 @@ private slots:
         QTRY_COMPARE(outside(), QStringList{});
     }
 
+    // The picker marks the theme in force, also when it was changed after the settings
+    // controller was made (the controller lives with the session, the page comes and goes).
+    void thePickerMarksTheThemeChosenElsewhere() {
+        start("admin");
+        showPage("AppPreferencesScreen", 1280);
+        QTRY_VERIFY(find("themeLight"));
+        const auto marked = [&] {
+            QStringList names;
+            for (const char* name : {"themeLight", "themeDark", "themeSystem"})
+                if (find(name)->property("selected").toBool()) names << QLatin1String(name);
+            return names;
+        };
+        for (const auto& [mode, tile] :
+             {std::pair{ThemeService::Mode::dark, "themeDark"},
+              std::pair{ThemeService::Mode::light, "themeLight"}}) {
+            await(registry().find<ThemeService>().changeThemeMode(mode));
+            QTRY_COMPARE(marked(), QStringList{QLatin1String(tile)});
+        }
+    }
+
     // At the window's own sizes (its first, 1280x720, and its smallest, 1024x640) and at
     // 1280x800 the preferences' two columns share the width 3 to 2: the theme picker keeps
     // its three miniatures side by side and no column is squeezed below what it asks.

@@ -19,9 +19,18 @@ SettingsController::SettingsController(QObject* parent)
       m_theme(registry().maybeFind<ThemeService>()),
       m_locales(registry().maybeFind<LocaleService>()),
       m_session(registry().maybeFind<AuthController>()) {
-    // A new controller follows the stored choice, so the preferences page marks what the
-    // theme service will apply at the next start.
-    if (m_theme) m_themeMode = m_theme->themeMode();
+    // The controller follows the stored choice, so the preferences page marks what the
+    // theme service will apply at the next start; a choice made elsewhere while it lives
+    // (stored before it is applied) is followed too.
+    if (m_theme) {
+        m_themeMode = m_theme->themeMode();
+        connect(m_theme, &ThemeService::modeChanged, this, [this] {
+            const ThemeService::Mode stored = m_theme->themeMode();
+            if (stored == m_themeMode) return;
+            m_themeMode = stored;
+            emit themeModeChanged();
+        });
+    }
 }
 
 QString SettingsController::effectiveCategoryOf(const QString& selected) {

@@ -16,13 +16,17 @@ Item {
     signal openRequested(var row)
 
     readonly property real margin: 20
-    readonly property real minimumWidth: 880
+    // Due date, Status, Total, Paid, Balance owed and Actions keep these widths (a
+    // "₦1,250,000.00" fits the figures'); Customer takes what is left, at least 150.
+    readonly property var fixedWidths: [100, 100, 116, 116, 128, 64]
+    readonly property real customerMinimum: 150
+    // 910: whole beside the shell's slim rail at the window's smallest size (1024x640).
+    readonly property real minimumWidth: 2 * margin + 6 * 16 + customerMinimum
+                                         + fixedWidths.reduce((a, b) => a + b, 0)
     readonly property real contentWidth: Math.max(width, minimumWidth)
-    // Customer takes what is left; the others keep their width.
     readonly property var columnWidths: {
-        const fixed = [112, 112, 132, 132, 148, 64]
-        const rest = contentWidth - 2 * margin - fixed.reduce((a, b) => a + b, 0) - 6 * 16
-        return [Math.max(160, rest)].concat(fixed)
+        const rest = contentWidth - 2 * margin - fixedWidths.reduce((a, b) => a + b, 0) - 6 * 16
+        return [Math.max(customerMinimum, rest)].concat(fixedWidths)
     }
     implicitHeight: sideways.height
 

@@ -145,8 +145,10 @@ FocusScope {
             ColumnLayout {
                 id: figures
                 // However long the price or the unit, the name, the stock and the pill keep
-                // their room: the figure is elided within this column.
-                readonly property real room: Math.max(96, content.width * 0.35)
+                // their room: the figure is elided within this column. The narrowest room
+                // still holds a price up to "₦99,999.99" whole (a cut "₦2,400.…" reads as
+                // another sum).
+                readonly property real room: Math.max(112, content.width * 0.35)
                 Layout.alignment: Qt.AlignTop | Qt.AlignRight
                 Layout.maximumWidth: room
                 spacing: 4
