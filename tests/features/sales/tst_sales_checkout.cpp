@@ -90,6 +90,18 @@ struct Till {
         navigator = std::make_shared<RecordingNavigator>();
         registry().put<AppNavigator>(navigator);
     }
+    // Offline as a shop is: the server believed unreachable and really not answering. The
+    // history reloads after every sale; an answer to that reload would mark the server
+    // reachable again and start a run that uploads the sale kept here.
+    void goOffline() {
+        Fault drop;
+        drop.drop = true;
+        for (const QString& path : {QStringLiteral("/sales"), QStringLiteral("/sales/analytics/summary"),
+                                    QStringLiteral("/sync/batch")})
+            harness.server->setFault(path, drop);
+        harness.setServerAnswersProbe(false);
+        harness.network->markServerUnreachable(QStringLiteral("test"));
+    }
     static SyncHarnessOptions withNetwork() {
         SyncHarnessOptions o;
         o.withNetwork = true;
@@ -633,7 +645,7 @@ private slots:
         QFETCH(int, debts);
         QFETCH(double, outstanding);
         Till till;
-        till.harness.network->markServerUnreachable(QStringLiteral("test"));
+        till.goOffline();
         till.add(line("p1", 2, 2500));
         till.pos->setPaymentStatus(status);
         till.pos->setCustomerName(QStringLiteral("Ada Obi"));
