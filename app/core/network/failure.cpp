@@ -1,6 +1,7 @@
 #include "core/network/failure.h"
 
 #include "core/network/api_types.h"
+#include "core/network/failure_rules.h"
 #include "core/services/locale_service.h"
 #include "core/utils/json.h"
 
@@ -53,9 +54,11 @@ bool isUserFacing(const Json* error) {
 }  // namespace
 
 namespace failure_text {
-QString generic() {
-    return pick("Something went wrong. Please try again.",
-                "An samu matsala. Da fatan za ku sake gwadawa.");
+const char* const kGenericEnglish = "Something went wrong. Please try again.";
+const char* const kGenericHausa = "An samu matsala. Da fatan za ku sake gwadawa.";
+QString generic() { return pick(kGenericEnglish, kGenericHausa); }
+bool isGeneric(const QString& text) {
+    return text == QString::fromUtf8(kGenericEnglish) || text == QString::fromUtf8(kGenericHausa);
 }
 QString offline() { return pick("No internet connection detected.", "Babu haɗin intanet."); }
 QString validation() {
@@ -109,43 +112,6 @@ void Failure::setLanguageSource(std::function<Language()> source) {
 
 QString Failure::offlineMessage() { return failure_text::offline(); }
 QString Failure::genericMessage() { return failure_text::generic(); }
-
-bool Failure::isNetworkError() const {
-    if (m_isNetwork) return *m_isNetwork;
-    if (m_statusCode) return *m_statusCode == 502 || *m_statusCode == 503 || *m_statusCode == 504;
-    const QString lower = m_message.toLower();
-    for (const char* word : {"socketexception", "failed host lookup", "no internet connection",
-                             "connection timed out", "connection error", "connection", "network"}) {
-        if (lower.contains(QLatin1String(word))) return true;
-    }
-    return false;
-}
-
-bool Failure::isTransportException(const TransportError& error) {
-    // The server answered, with more than the client reads: whatever its status, nothing is
-    // gained by retrying the same request offline.
-    if (error.detail().isTooLarge()) return false;
-    switch (error.kind()) {
-        case TransportErrorKind::connectTimeout:
-        case TransportErrorKind::sendTimeout:
-        case TransportErrorKind::receiveTimeout:
-        case TransportErrorKind::transformTimeout:
-        case TransportErrorKind::connectionError:
-            return true;
-        case TransportErrorKind::other:
-            if (error.detail().isTls()) return false;
-            if (!error.response()) return true;
-            return error.detail().isSocket();
-        case TransportErrorKind::badResponse: {
-            const auto status = error.status();
-            return status && (*status == 502 || *status == 503 || *status == 504);
-        }
-        case TransportErrorKind::badCertificate:
-        case TransportErrorKind::cancelled:
-            return false;
-    }
-    return false;
-}
 
 Failure Failure::fromTransportError(const TransportError& error) {
     // 1. Start values.
@@ -248,10 +214,6 @@ Failure Failure::fromTransportError(const TransportError& error) {
     const bool isNetwork =
         code == QLatin1String("OTP_SEND_FAILED") ? false : isTransportException(error);
     return Failure(message, status, isNetwork, code);
-}
-
-bool Failure::looksLikeNetwork(const QString& errorText) {
-    return Failure(errorText).isNetworkError();
 }
 
 Failure Failure::fromOtherError(const QString& text, bool socketOrTimeout) {

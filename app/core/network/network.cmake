@@ -5,6 +5,7 @@ add_library(pazuno_network STATIC
     ${CMAKE_CURRENT_LIST_DIR}/api_client.cpp
     ${CMAKE_CURRENT_LIST_DIR}/api_types.cpp
     ${CMAKE_CURRENT_LIST_DIR}/failure.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/failure_rules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/http_client.cpp
     ${CMAKE_CURRENT_LIST_DIR}/interceptors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network_reachability_interceptor.cpp

@@ -4,6 +4,7 @@
 
 #include "core/config/app_config.h"
 #include "core/network/api_client.h"
+#include "core/network/failure_rules.h"
 #include "core/network/session_hooks.h"
 #include "core/network/session_keys.h"
 #include "core/services/app_lifecycle.h"
@@ -179,9 +180,7 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onRequest(ApiRequest& request) {
 }
 
 bool RefreshInterceptor::isRevocationMessage(const QString& m) {
-    return m.contains(QLatin1String("Session invalidated")) ||
-           m.toLower().contains(QLatin1String("account has been disabled")) ||
-           m.contains(QLatin1String("access to all businesses has been revoked"));
+    return failure_rules::isRevocationMessage(m);
 }
 
 QString RefreshInterceptor::revocationCopy(const QString& m) {
@@ -205,7 +204,7 @@ RefreshOutcome RefreshInterceptor::classifyRefreshError(const TransportError& er
     const QString message = error.response() ? extractMessage(error.response()->data) : QString();
     if (status && (*status == 400 || *status == 401 || *status == 403))
         return RefreshOutcome::authFailure(message);
-    if (isRevocationMessage(message)) return RefreshOutcome::authFailure(message);
+    if (failure_rules::isRevocationMessage(message)) return RefreshOutcome::authFailure(message);
     return RefreshOutcome::transient(error);
 }
 
@@ -413,7 +412,7 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onError(TransportError& error) {
         co_return StepOutcome::next();
     }
     // 6. The server revoked the session: no refresh can help.
-    if (isRevocationMessage(message)) {
+    if (failure_rules::isRevocationMessage(message)) {
         logoutAndRedirect(revocationCopy(message));
         co_return StepOutcome::next();
     }
@@ -467,7 +466,8 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onError(TransportError& error) {
         case RefreshOutcomeKind::authFailure: {
             // 12. The session is over.
             const QString m = outcome.message.value_or(QString());
-            logoutAndRedirect(isRevocationMessage(m) ? revocationCopy(m) : QString());
+            logoutAndRedirect(failure_rules::isRevocationMessage(m) ? revocationCopy(m)
+                                                                    : QString());
             co_return StepOutcome::next();
         }
     }

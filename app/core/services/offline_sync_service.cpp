@@ -9,6 +9,7 @@
 
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
+#include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/network/session_hooks.h"
 #include "core/services/crash_reporter.h"
@@ -353,7 +354,8 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
     if (transport) {
         const auto& response = transport->response();
         const QString serverMessage = response ? serverErrorMessage(response->data) : QString();
-        if (response && response->status == 401 && isAccountDisabled(serverMessage)) {
+        if (response && response->status == 401 &&
+            failure_rules::isAccountDisabled(serverMessage)) {
             m_lastTokenError = accountDisabledText;
             setStatusText(accountDisabledText);
             co_return false;
@@ -393,9 +395,7 @@ QString OfflineSyncService::serverErrorMessage(const Json& body) {
 }
 
 bool OfflineSyncService::isAccountDisabled(const QString& message) {
-    return message == QLatin1String("Account has been disabled") ||
-           message == QLatin1String("Session invalidated. Please log in again.") ||
-           message.contains(QLatin1String("disabled"));
+    return failure_rules::isAccountDisabled(message);
 }
 
 bool OfflineSyncService::isGatewayError(std::optional<int> status) {
@@ -870,7 +870,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
     if (!response) co_return transportStop();
 
     if (*status == 401) {
-        if (isAccountDisabled(serverMessage)) {
+        if (failure_rules::isAccountDisabled(serverMessage)) {
             run.fatalMessage = accountDisabledText;
             co_return AttemptEnd::stop;
         }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include "core/network/failure_rules.h"
 #include "core/services/crash_reporter.h"
 #include "core/services/locale_service.h"
 #include "core/services/network_service.h"
@@ -145,9 +146,7 @@ Clock* toastClock() { return g_toastClock; }
 void resetVisibleToasts() { visibleToasts().clear(); }
 
 bool mentionsNetwork(const QString& text) {
-    if (text == kOfflineErrorCopy() || text == Failure::offlineMessage()) return true;
-    if (text.toLower().contains(QLatin1String("offline"))) return true;
-    return FailureNetworkClassification::isNetworkError(Failure(text));
+    return failure_rules::mentionsNetwork(text, kOfflineErrorCopy());
 }
 
 void errorToast(const QString& message) {

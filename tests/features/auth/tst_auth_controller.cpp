@@ -3,6 +3,7 @@
 #include "auth_fakes.h"
 #include "core/database/database_test_support.h"
 #include "core/network/api_client.h"
+#include "core/network/failure.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/plugins/connectivity.h"
@@ -382,6 +383,47 @@ private slots:
             QCOMPARE(auth->errorMessageText(), message);
             QVERIFY(!has("offline_login_failures_ade@shop.ng"));
         }
+        QVERIFY(!auth->isLoading());
+    }
+
+    // A server error that carries our generic text did not give a verdict on the
+    // credentials, whatever language the screens speak; one that carries the server's own
+    // (fixed) message did.
+    void serverErrorFallbackIsTheSameInEveryLanguage_data() {
+        QTest::addColumn<bool>("hausa");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("signedIn");
+        const QByteArray generic(R"({"message":"Something went wrong. Please try again."})");
+        const QByteArray own(R"({"message":"Database timeout on node 3"})");
+        const QByteArray disabled(R"({"message":"Account has been disabled"})");
+        for (const bool hausa : {false, true}) {
+            const char* lang = hausa ? "Hausa" : "English";
+            QTest::addRow("%s, 500 generic: offline sign-in", lang) << hausa << generic << true;
+            // Server errors never show the server's wording: this too carries the generic text.
+            QTest::addRow("%s, 500 own wording: offline sign-in", lang) << hausa << own << true;
+            QTest::addRow("%s, 500 disabled account: no local attempt", lang)
+                << hausa << disabled << false;
+        }
+    }
+
+    void serverErrorFallbackIsTheSameInEveryLanguage() {
+        QFETCH(bool, hausa);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, signedIn);
+        Failure::setLanguageSource(
+            [hausa] { return hausa ? Failure::Language::hausa : Failure::Language::english; });
+        const auto restore = qScopeGuard([] { Failure::setLanguageSource(nullptr); });
+        start({{"offline_user_ade@shop.ng", text(userJson("u1"))},
+               {"offline_business_ade@shop.ng", text(businessJson("b1"))},
+               {"offline_token_ade@shop.ng", "old-access"},
+               {"offline_queue_owner", "u1|b1"},
+               {"offline_password_ade@shop.ng", quickVerifier(QStringLiteral("pw"))}});
+        server->setFault(QStringLiteral("/auth/login"), {.status = 500, .body = body});
+        const auto result = await(auth->login(QStringLiteral("ade@shop.ng"), QStringLiteral("pw")));
+        QCOMPARE(result.isSuccess(), signedIn);
+        QCOMPARE(auth->hasCurrentUser(), signedIn);
+        QCOMPARE(network->isOnline(), !signedIn);
+        if (!signedIn) QCOMPARE(result.failureOrNull()->message(), failure_text::disabledAccount());
         QVERIFY(!auth->isLoading());
     }
 

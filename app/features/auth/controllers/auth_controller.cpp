@@ -10,6 +10,7 @@
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
+#include "core/network/failure_rules.h"
 #include "core/network/session_keys.h"
 #include "core/routing/auth_guard.h"
 #include "core/services/analytics_service.h"
@@ -39,11 +40,6 @@ const QString& kOfflineUser = session_key::offlineUserPrefix;
 const QString& kOfflineBusiness = session_key::offlineBusinessPrefix;
 const QString& kOfflineToken = session_key::offlineTokenPrefix;
 const QString& kOfflineSessionToken = session_key::offlineSessionTokenPrefix;
-
-// Words in a failure's message that mean the server was not reached, in the order tested.
-const char* const kNotReachedWords[] = {
-    "connection", "internet", "lookup",      "socket",    "timeout",
-    "timed out",  "network",  "failed host", "handshake", "something went wrong"};
 
 // The code of the failure of a sign-in that kept another account's unsynced changes.
 const QString kDeclinedCode = QStringLiteral("QUEUE_OWNER_KEPT");
@@ -770,15 +766,7 @@ QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(SessionTicke
         log(QStringLiteral("[AuthController] Online login failed: ") + failure->message() +
             QStringLiteral(", statusCode: ") +
             (status ? QString::number(*status) : QStringLiteral("null")));
-        // A 4xx is the server's verdict on these credentials or this account: the local
-        // verifier never overrules it.
-        bool notReached = !status || *status == 502 || *status == 503 || *status == 504;
-        if (!notReached && !(*status >= 400 && *status < 500)) {
-            const QString lower = failure->message().toLower();
-            for (const char* word : kNotReachedWords)
-                if (lower.contains(QLatin1String(word))) notReached = true;
-        }
-        if (!notReached) {
+        if (!failure_rules::signInDidNotReachServer(*failure)) {
             setErrorMessage(failure->message());
             setLoading(false);
             co_return result;

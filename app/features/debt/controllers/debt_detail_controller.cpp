@@ -6,6 +6,7 @@
 
 #include "core/database/app_database.h"
 #include "core/network/api_types.h"
+#include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/network_service.h"
 #include "core/sync/sync_lease_manager.h"
@@ -331,7 +332,7 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
             refreshSalesList();
             recorded = true;
             emit paymentRecorded();
-        } else if (result.failureOrNull()->isNetwork().value_or(false)) {
+        } else if (failure_rules::isRecordedNetwork(*result.failureOrNull())) {
             // The attempt may or may not have reached the server: the same key goes with
             // the queued repayment, so the server counts it once either way.
             fallBack = true;

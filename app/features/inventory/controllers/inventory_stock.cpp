@@ -11,6 +11,7 @@
 #include "core/database/app_database.h"
 #include "core/database/database_operations.h"
 #include "core/network/api_types.h"
+#include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/routing/main_app_slots.h"
 #include "core/services/analytics_service.h"
@@ -112,7 +113,7 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
     if (const Failure* failure = result.failureOrNull()) {
         // Only a transport failure (no answer, 502, 503, 504) may have left the change
         // unapplied; anything else is the server's refusal and is shown.
-        if (failure->isNetwork().value_or(false)) {
+        if (failure_rules::isRecordedNetwork(*failure)) {
             qDebug().noquote() << "[inventory] adjustStock: saving offline after"
                                << failure->message();
             auto offline = adjustStockOffline(productId, quantity, reason, type, operationId);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "core/database/app_database.h"
+#include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/analytics_service.h"
 #include "core/services/network_service.h"
@@ -145,7 +146,7 @@ bool SalesController::isOnline() const {
 bool SalesController::unfiltered() const { return !m_startDate && !m_endDate && !m_salespersonId; }
 
 bool SalesController::isNetworkClass(const Failure& failure) {
-    return failure.isNetwork().value_or(false);
+    return failure_rules::isRecordedNetwork(failure);
 }
 
 void SalesController::replaceSales(std::vector<Sale> sales) {
@@ -858,7 +859,7 @@ QCoro::Task<std::optional<Sale>> SalesController::createSale(Checkout checkout) 
     const Result<Sale> result = co_await call;
     if (!self) co_return std::nullopt;
     if (const Failure* failure = result.failureOrNull()) {
-        if (isNetworkClass(*failure)) {
+        if (failure_rules::isRecordedNetwork(*failure)) {
             QCoro::Task<std::optional<Sale>> offline =
                 saveAfterLostAttempt(std::move(checkout), *failure, epoch);
             co_return co_await offline;

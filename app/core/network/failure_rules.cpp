@@ -1,0 +1,107 @@
+#include "core/network/failure_rules.h"
+
+#include "core/network/api_types.h"
+
+namespace pazuno {
+
+namespace {
+
+bool isGatewayStatus(int status) { return status == 502 || status == 503 || status == 504; }
+
+// Words in a failed sign-in's message that mean the server was not reached, in the order
+// tested.
+const char* const kNotReachedWords[] = {
+    "connection", "internet", "lookup",      "socket",    "timeout",
+    "timed out",  "network",  "failed host", "handshake", "something went wrong"};
+
+}  // namespace
+
+// ------------------------------------------------------------ the classification
+
+bool Failure::isNetworkError() const {
+    if (m_isNetwork) return *m_isNetwork;
+    if (m_statusCode) return isGatewayStatus(*m_statusCode);
+    const QString lower = m_message.toLower();
+    for (const char* word : {"socketexception", "failed host lookup", "no internet connection",
+                             "connection timed out", "connection error", "connection", "network"}) {
+        if (lower.contains(QLatin1String(word))) return true;
+    }
+    return false;
+}
+
+bool Failure::looksLikeNetwork(const QString& errorText) {
+    return Failure(errorText).isNetworkError();
+}
+
+bool Failure::isTransportException(const TransportError& error) {
+    // The server answered, with more than the client reads: whatever its status, nothing is
+    // gained by retrying the same request offline.
+    if (error.detail().isTooLarge()) return false;
+    switch (error.kind()) {
+        case TransportErrorKind::connectTimeout:
+        case TransportErrorKind::sendTimeout:
+        case TransportErrorKind::receiveTimeout:
+        case TransportErrorKind::transformTimeout:
+        case TransportErrorKind::connectionError:
+            return true;
+        case TransportErrorKind::other:
+            if (error.detail().isTls()) return false;
+            if (!error.response()) return true;
+            return error.detail().isSocket();
+        case TransportErrorKind::badResponse: {
+            const auto status = error.status();
+            return status && isGatewayStatus(*status);
+        }
+        case TransportErrorKind::badCertificate:
+        case TransportErrorKind::cancelled:
+            return false;
+    }
+    return false;
+}
+
+// ------------------------------------------------------------ the other rules
+
+namespace failure_rules {
+
+bool isRecordedNetwork(const Failure& failure) { return failure.isNetwork().value_or(false); }
+
+bool carriesGenericText(const Failure& failure) {
+    return failure_text::isGeneric(failure.message());
+}
+
+bool signInDidNotReachServer(const Failure& failure) {
+    const std::optional<int> status = failure.statusCode();
+    if (!status || isGatewayStatus(*status)) return true;
+    // A 4xx is the server's verdict on these credentials or this account: the local verifier
+    // never overrules it.
+    if (*status >= 400 && *status < 500) return false;
+    // A server error shows our generic text unless the server named the reason: without a
+    // reason it gave no verdict, whatever language the text is in.
+    if (*status >= 500 && carriesGenericText(failure)) return true;
+    const QString lower = failure.message().toLower();
+    for (const char* word : kNotReachedWords)
+        if (lower.contains(QLatin1String(word))) return true;
+    return false;
+}
+
+bool mentionsNetwork(const QString& text, const QString& screensOfflineCopy) {
+    if (text == screensOfflineCopy || text == Failure::offlineMessage()) return true;
+    if (text.toLower().contains(QLatin1String("offline"))) return true;
+    return FailureNetworkClassification::isNetworkError(Failure(text));
+}
+
+bool isAccountDisabled(const QString& serverMessage) {
+    return serverMessage == QLatin1String("Account has been disabled") ||
+           serverMessage == QLatin1String("Session invalidated. Please log in again.") ||
+           serverMessage.contains(QLatin1String("disabled"));
+}
+
+bool isRevocationMessage(const QString& serverMessage) {
+    return serverMessage.contains(QLatin1String("Session invalidated")) ||
+           serverMessage.toLower().contains(QLatin1String("account has been disabled")) ||
+           serverMessage.contains(QLatin1String("access to all businesses has been revoked"));
+}
+
+}  // namespace failure_rules
+
+}  // namespace pazuno

@@ -1,0 +1,60 @@
+#pragma once
+// Every rule that reads the facts of a failure (its message, status, recorded verdict and
+// code, or the transport error and the server's message behind it) lives here, each with its
+// own exact test; failure.cpp only builds failures and chooses their texts. Which to use:
+//
+//  - Failure::isNetworkError (FailureNetworkClassification::isNetworkError): is this a
+//    connectivity problem? The recorded verdict, else the status (502, 503, 504), else the
+//    network words of the message. For the offline wording, working from local data, retries.
+//  - Failure::isTransportException: the verdict recorded when a transport error becomes a
+//    Failure (a failure of the transport rather than an answer of the server).
+//  - failure_rules::isRecordedNetwork: only the recorded verdict (no answer, or 502, 503,
+//    504); a failure built directly never counts. Sales (and the screens that keep a local
+//    record when the request never got a verdict) use it.
+//  - failure_rules::signInDidNotReachServer: whether a failed online sign-in falls back to
+//    the offline one.
+//  - failure_rules::mentionsNetwork: whether a text shown in a toast speaks of a
+//    connectivity problem.
+//  - failure_rules::isAccountDisabled, failure_rules::isRevocationMessage: tests on the
+//    server's own message of a refused token (sync engine, token refresh).
+
+#include <QString>
+
+#include "core/network/failure.h"
+
+namespace pazuno {
+
+namespace failure_text {
+// Whether a text is the generic text in any of the languages.
+bool isGeneric(const QString& text);
+}  // namespace failure_text
+
+namespace failure_rules {
+
+// The recorded connectivity verdict only; unset counts as false.
+bool isRecordedNetwork(const Failure& failure);
+
+// Whether the failure carries the generic text, in whatever language it was built.
+bool carriesGenericText(const Failure& failure);
+
+// Whether a failed online sign-in counts as one that never reached the server: no status;
+// 502, 503 or 504; a server error (5xx) that carries the generic text; or, except for a 4xx
+// (the server's verdict on the credentials), a message with a word of not reaching it.
+bool signInDidNotReachServer(const Failure& failure);
+
+// Whether a cleaned text speaks of a connectivity problem: it is the screens' offline copy
+// (given by the caller) or the offline text, says "offline", or is a network error by the
+// words of its message.
+bool mentionsNetwork(const QString& text, const QString& screensOfflineCopy);
+
+// Whether the server's message on a refused sync token means the account is disabled (or its
+// session invalidated).
+bool isAccountDisabled(const QString& serverMessage);
+
+// Whether the server's message on a refused token refresh means the session was revoked:
+// invalidated, the account disabled, or access to all businesses revoked.
+bool isRevocationMessage(const QString& serverMessage);
+
+}  // namespace failure_rules
+
+}  // namespace pazuno
