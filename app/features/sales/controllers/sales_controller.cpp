@@ -348,11 +348,13 @@ QCoro::Task<int> SalesController::loadSalesFromLocalDb(qint64 load, bool reset, 
     auto* database = registry().maybeFind<db::AppDatabase>();
     if (!database) co_return 0;
     try {
-        // Pages go on after the last row read (the time's index finds it); a search text
-        // asks the table with the list's own search rule.
+        // Pages go on after the last row read (the time's index finds it). Where the table
+        // is the list's source, a search text asks it with the list's own search rule; the
+        // rows shown while the server's page is on its way are the loaded list's, which
+        // the search filters like any other.
         const std::optional<db::ops::SalesPageCursor> after =
             reset ? std::nullopt : m_localCursor;
-        const QString query = m_searchQuery;
+        const QString query = advance ? m_searchQuery : QString();
         QCoro::Task<LocalPage> read = database->run([after, query](db::Connection& c) {
             LocalPage page;
             std::function<bool(const db::LocalSale&)> keep;
