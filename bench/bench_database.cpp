@@ -196,6 +196,7 @@ struct Fixture {
                                                  .productName = QStringLiteral("Product"),
                                                  .unitPrice = 1000.0 + i,
                                                  .quantity = 1.0,
+                                                 .subtotal = 1000.0 + i,
                                                  .unit = QStringLiteral("pcs")}}});
         }
         for (int i = 0; i < queuedCount; ++i) sales[std::size_t(i)].synced = false;
