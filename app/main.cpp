@@ -105,6 +105,13 @@ void reportPageFrames() {
 void reportSyncRuns() {
     auto* engine = pazuno::registry().maybeFind<pazuno::OfflineSyncService>();
     if (!engine) return;
+    // And when a run starts and ends, so a test knows the engine is idle before it acts.
+    QObject::connect(engine, &pazuno::OfflineSyncService::isSyncingChanged, engine,
+                     [](bool syncing) {
+                         qInfo().noquote()
+                             << (syncing ? QStringLiteral("[App] sync running")
+                                         : QStringLiteral("[App] sync idle"));
+                     });
     QObject::connect(engine, &pazuno::OfflineSyncService::lastResultChanged, engine, [engine] {
         if (const auto& result = engine->lastResult())
             qInfo().noquote() << QStringLiteral("[App] sync run: pending=%1 synced=%2 %3")

@@ -93,6 +93,15 @@ private slots:
                         deadline(), mark),
             QStringLiteral("the automatic run's warning was not shown"));
 
+        // While a run goes on, "Sync now" waits (disabled, out of the Tab order): act once
+        // the engine is idle.
+        PAZUNO_E2E_VERIFY(
+            session,
+            app.waitFor(
+                QStringLiteral(R"(^\[App\] sync idle$(?![\s\S]*^\[App\] sync running$))"),
+                deadline(), mark),
+            QStringLiteral("the sync engine did not go idle"));
+
         // "Sync now" on the receipt (past the back button, the network badge, print and
         // save): a manual run, whose dialog offers the sync issues.
         mark = session.app().mark();
