@@ -15,22 +15,20 @@
 #include "core/services/app_lifecycle.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/service_registry.h"
-#include "startup/qml_modules.h"
-#include "startup/startup_sequence.h"
 #include "core/utils/clock.h"
+#include "core/utils/host_diagnostics.h"
 #include "core/widgets/remote_images.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
-#include "core/utils/host_diagnostics.h"
+#include "startup/qml_modules.h"
+#include "startup/startup_sequence.h"
 
 namespace {
 
 // How long a start-up closed half-way may take to reach its next step.
 constexpr int kStartupWindDown = 3000;  // ms
 
-bool diagnosticsEnabled() {
-    return pazuno::hostDiagnostics();
-}
+bool diagnosticsEnabled() { return pazuno::hostDiagnostics(); }
 
 // With PAZUNO_HOST_DIAGNOSTICS=1 (the end-to-end test), reports what the entry point
 // received so the road of the arguments can be checked. Never written otherwise: the
@@ -108,9 +106,8 @@ void reportSyncRuns() {
     // And when a run starts and ends, so a test knows the engine is idle before it acts.
     QObject::connect(engine, &pazuno::OfflineSyncService::isSyncingChanged, engine,
                      [](bool syncing) {
-                         qInfo().noquote()
-                             << (syncing ? QStringLiteral("[App] sync running")
-                                         : QStringLiteral("[App] sync idle"));
+                         qInfo().noquote() << (syncing ? QStringLiteral("[App] sync running")
+                                                       : QStringLiteral("[App] sync idle"));
                      });
     QObject::connect(engine, &pazuno::OfflineSyncService::lastResultChanged, engine, [engine] {
         if (const auto& result = engine->lastResult())
