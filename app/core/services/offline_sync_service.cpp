@@ -528,6 +528,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::syncPendingQueue(SyncRequest requ
 
     auto completer = std::make_shared<Completer<SyncRunResult>>();
     m_runningSync = completer;
+    const qint64 runNumber = ++m_runsStarted;
     setSyncing(true);
     const qint64 epoch = m_runEpoch;
     m_cancelToken = std::make_shared<CancelToken>();
@@ -553,6 +554,8 @@ QCoro::Task<SyncRunResult> OfflineSyncService::syncPendingQueue(SyncRequest requ
         result = unsentResult(QStringLiteral("Sync failed unexpectedly. Please try again."));
     }
     setStatusText(result.message);
+    m_lastFinishedRun = runNumber;
+    m_lastFinishedRunPending = result.pending;
     completer->complete(result);
     report(result, request.trigger);
     if (m_runningSync == completer) {
@@ -1140,6 +1143,8 @@ QCoro::Task<> OfflineSyncService::renewLeaseAfterContact(bool serverAnswered) {
 }
 
 void OfflineSyncService::syncWhenServerAnswers() {
+    // Only a run begun from now on reads what was just queued.
+    m_waitForRunAfter = m_runsStarted;
     if (m_waitingForServer) return;
     m_waitingForServer = true;
     [](OfflineSyncService* engine) -> QCoro::Task<> {
@@ -1164,6 +1169,18 @@ QCoro::Task<> OfflineSyncService::silentRunOnContact() {
                 if (epoch != m_runEpoch) break;
             }
             if (answered) {
+                // A run begun after the last write read it (the network's return starts
+                // one): once it ends with nothing left pending, there is nothing to send.
+                if (m_runningSync && m_runsStarted > m_waitForRunAfter) {
+                    auto running = m_runningSync;
+                    auto finished = running->wait();
+                    co_await finished;
+                    if (alive.expired()) co_return;
+                    if (epoch != m_runEpoch) break;
+                }
+                if (!m_runningSync && m_lastFinishedRun > m_waitForRunAfter &&
+                    m_lastFinishedRunPending == 0)
+                    break;
                 // Waits for a run in progress: it may have read the queue before this change.
                 auto run = syncPendingQueue(SyncRequest{
                     .ignoreBackoff = false, .trigger = SyncTrigger::silent, .waitIfBusy = true});

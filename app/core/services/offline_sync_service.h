@@ -278,6 +278,12 @@ private:
     RunCompletedListener m_runCompletedListener;
     bool m_manualRerunRequested = false;
     bool m_waitingForServer = false;
+    // Runs numbered as they begin: the wait for the server is over once a run begun after
+    // the last write it waits for has ended with nothing pending.
+    qint64 m_runsStarted = 0;
+    qint64 m_lastFinishedRun = 0;
+    qint64 m_lastFinishedRunPending = 0;
+    qint64 m_waitForRunAfter = 0;
     // Lets coroutines that outlive an await notice that the engine is gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

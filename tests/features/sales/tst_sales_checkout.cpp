@@ -740,6 +740,42 @@ private slots:
         QCOMPARE(till.sales->sales().front().id, serverId);
     }
 
+    // A sale whose answer was lost waits for the server; when the network comes back first,
+    // its run carries the sale and the wait ends without a run of its own (a second run
+    // would take "Sync now" away from the cashier for nothing).
+    void theNetworksReturnEndsTheWaitForTheServer() {
+        Till till;
+        till.harness.server->setFault(QStringLiteral("/sales"),
+                                      Fault{.drop = true, .method = "POST"});
+        till.harness.setServerAnswersProbe(false);
+        QList<SyncRunResult> runs;
+        connect(till.harness.engine.get(), &OfflineSyncService::runCompleted, this,
+                [&runs](const SyncRunResult& result, SyncTrigger) { runs << result; });
+
+        till.add(line("p1", 2, 2500));
+        const auto sale = till.checkout();
+        QVERIFY(sale && !sale->isSynced);
+        QVERIFY(till.harness.engine->isWaitingForServer());
+        till.harness.network->markServerUnreachable(QStringLiteral("test"));
+        QVERIFY(runs.isEmpty());
+
+        till.harness.server->clearFaults();
+        till.harness.setServerAnswersProbe(true);
+        till.harness.network->reportReachable();
+        QTRY_COMPARE(runs.size(), 1);
+        QCOMPARE(runs.front().synced, 1);
+        QCOMPARE(till.harness.queueValue(*sale->id, "sync_status"), QStringLiteral("synced"));
+
+        // The wait wakes, finds the server answering and the sale carried.
+        for (int turn = 0; turn < 20 && till.harness.engine->isWaitingForServer(); ++turn) {
+            till.harness.clock.advance(std::chrono::milliseconds(60'000));
+            QTest::qWait(5);
+        }
+        QVERIFY(!till.harness.engine->isWaitingForServer());
+        QTest::qWait(20);
+        QCOMPARE(runs.size(), 1);
+    }
+
     // The whole road: saved offline after a 503, uploaded once, listed once under the
     // server's id.
     void offlineSaleSyncsOnceAndListsOnce() {
