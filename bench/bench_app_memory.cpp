@@ -12,9 +12,8 @@
 // the same profile under Qt's offscreen platform: signed in, with the whole catalogue in
 // its local table, and without the X client and GL stack, which are not ours and weigh
 // about 100 MiB on their own. It opens on the till, where the same search is typed through
-// a pipe that Qt's evdev keyboard input reads (see PipeKeyboard). Known gap: on this
-// machine the program opens the pipe but no key is seen to arrive (its memory does not
-// move after the search), so the offscreen figures are still without the till's index.
+// a pipe that Qt's evdev keyboard input reads (see PipeKeyboard), so the last offscreen
+// stage holds the till's index too.
 // --platform xcb stops after the first run.
 //
 //   bench_app_memory [products] [--platform offscreen|xcb]

@@ -302,21 +302,32 @@ bool PipeKeyboard::stroke(const QList<int>& modifiers, int code) {
     return ok;
 }
 
-bool PipeKeyboard::type(const QString& text) {
+// The key code of a character on a US keyboard, adding the shift it needs; -1 when the
+// pipe cannot type it.
+static int pipeKeyCode(QChar ch, QList<int>& modifiers) {
     static const QString rows[] = {QStringLiteral("1234567890-"), QStringLiteral("qwertyuiop"),
                                    QStringLiteral("asdfghjkl"), QStringLiteral("zxcvbnm")};
     static const int firstCode[] = {KEY_1, KEY_Q, KEY_A, KEY_Z};
+    if (ch == QLatin1Char(' ')) return KEY_SPACE;
+    if (ch == QLatin1Char('.')) return KEY_DOT;
+    if (ch == QLatin1Char('@')) {
+        modifiers << KEY_LEFTSHIFT;
+        return KEY_2;
+    }
+    const QChar lower = ch.toLower();
+    for (int row = 0; row < 4; ++row) {
+        if (const qsizetype at = rows[row].indexOf(lower); at >= 0) {
+            if (ch.isUpper()) modifiers << KEY_LEFTSHIFT;
+            return firstCode[row] + int(at);
+        }
+    }
+    return -1;
+}
+
+bool PipeKeyboard::type(const QString& text) {
     for (const QChar ch : text) {
-        int code = -1;
-        const QChar lower = ch.toLower();
-        for (int row = 0; row < 4 && code < 0; ++row)
-            if (const qsizetype at = rows[row].indexOf(lower); at >= 0)
-                code = firstCode[row] + int(at);
         QList<int> modifiers;
-        if (ch.isUpper()) modifiers << KEY_LEFTSHIFT;
-        if (ch == QLatin1Char(' ')) code = KEY_SPACE;
-        if (ch == QLatin1Char('.')) code = KEY_DOT;
-        if (ch == QLatin1Char('@')) code = KEY_2, modifiers << KEY_LEFTSHIFT;
+        const int code = pipeKeyCode(ch, modifiers);
         if (code < 0 || !stroke(modifiers, code)) return false;
     }
     return true;
@@ -337,11 +348,11 @@ bool PipeKeyboard::press(const QString& keys) {
             else if (part == QLatin1String("shift")) modifiers << KEY_LEFTSHIFT;
             else return false;
         }
-        if (const auto it = named.find(last); it != named.end()) {
-            if (!stroke(modifiers, it->second)) return false;
-        } else if (last.size() != 1 || !type(last)) {
-            return false;
-        }
+        // The chord's modifiers are held for a letter too ("ctrl+f").
+        int code = -1;
+        if (const auto it = named.find(last); it != named.end()) code = it->second;
+        else if (last.size() == 1) code = pipeKeyCode(last.front(), modifiers);
+        if (code < 0 || !stroke(modifiers, code)) return false;
     }
     return true;
 }
