@@ -7,11 +7,17 @@
 // - the end of a sync run that touched 100 products, with those 2,000 rows listed.
 // The local API answers on the same thread here, so its own work on a page counts too.
 //
+// While measuring, the bench waits in the event loop as the program does (idle in poll
+// until its next event or timer), never with QTest::qWait or QTRY_*: those sleep the UI
+// thread up to 10 ms at a time between their rounds of events, a wait of the bench's own
+// that the probe would count (and that a loaded machine stretches far beyond 10 ms).
+//
 // Each scenario prints its waits over 30 ms, the longest, and how many passed 50 ms (the
 // goal is none). Not a test: it never fails on a figure.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_ui_stalls
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -40,6 +46,25 @@ namespace {
 constexpr int kListedPages = 20;
 constexpr int kTillProducts = 100000;
 constexpr int kTouched = 100;
+
+// The event loop run for `ms`, the UI thread idle in it between events.
+void spin(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The event loop run until `done` holds, looked at every 5 ms; false after `timeoutMs`.
+template <typename Done>
+bool spinUntil(Done done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) return false;
+        spin(5);
+    }
+    return true;
+}
 
 void report(const char* scenario, const UiStallProbe& probe) {
     std::vector<qint64> waits = probe.stalls();
@@ -73,7 +98,7 @@ class BenchUiStalls : public QObject {
         for (int i = 0; i < 20000 && int(c.products().size()) < pages * InventoryController::pageSize;
              ++i) {
             wheelDown(page->window(), list);
-            QTest::qWait(16);
+            spin(16);
         }
         QCOMPARE(int(c.products().size()), pages * InventoryController::pageSize);
     }
@@ -139,9 +164,9 @@ private slots:
         UiStallProbe probe;
         for (const QChar ch : QStringLiteral("shelf product 0421")) {
             QTest::keyClick(page->window(), ch.toLatin1());
-            QTest::qWait(120);
+            spin(120);
         }
-        QTest::qWait(600);
+        spin(600);
         QVERIFY(!registry().find<PosController>().searchResults().empty());
         report("till search typed (100,000 products)", probe);
     }
@@ -159,8 +184,8 @@ private slots:
         QTest::qWait(200);
         UiStallProbe probe;
         registry().find<ProductRefresher>().refreshProductsAfterSync(touched);
-        QTRY_VERIFY_WITH_TIMEOUT(changed.count() > 0, 60000);
-        QTest::qWait(300);
+        QVERIFY(spinUntil([&changed] { return changed.count() > 0; }, 60000));
+        spin(300);
         report("sync run touching 100 products", probe);
     }
 };
