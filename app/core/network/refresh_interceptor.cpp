@@ -10,6 +10,7 @@
 #include "core/services/app_lifecycle.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/service_registry.h"
+#include "core/services/session_identity.h"
 #include "core/utils/single_flight.h"
 
 namespace pazuno {
@@ -29,7 +30,6 @@ const char* const kExcludedEndpoints[] = {
 };
 
 struct ProcessState {
-    qint64 epoch = 1;
     std::unique_ptr<SingleFlight<RefreshOutcome>> flight =
         std::make_unique<SingleFlight<RefreshOutcome>>();
     std::shared_ptr<HttpClient> sharedClient;
@@ -128,8 +128,8 @@ QString refreshOutcomeKindText(RefreshOutcomeKind kind) {
 RefreshInterceptor::RefreshInterceptor(std::shared_ptr<HttpClient> refreshClient)
     : m_refreshClient(std::move(refreshClient)) {}
 
-qint64 RefreshInterceptor::sessionEpoch() { return state().epoch; }
-void RefreshInterceptor::advanceSessionEpoch() { ++state().epoch; }
+qint64 RefreshInterceptor::sessionEpoch() { return currentSessionEpoch(); }
+void RefreshInterceptor::advanceSessionEpoch() { ::pazuno::advanceSessionEpoch(); }
 bool RefreshInterceptor::hasInFlightRefresh() { return state().flight->inFlight(); }
 void RefreshInterceptor::dropInFlightRefresh() { state().flight->reset(); }
 

@@ -8,9 +8,10 @@
 // reasons keeps the session: the request then fails as a connectivity problem.
 //
 // Two process-wide values coordinate this with the session controller and the
-// sync engine: the session epoch (raised at every session change; requests are
-// tagged with it and failures of an older session never refresh or sign out)
-// and the refresh in flight (which callers join and the sync engine waits for).
+// sync engine: the session epoch (held by the session identity, raised at every
+// session change; requests are tagged with it and failures of an older session
+// never refresh or sign out) and the refresh in flight (which callers join and the
+// sync engine waits for).
 
 #include <memory>
 #include <optional>
@@ -49,9 +50,9 @@ public:
     QCoro::Task<StepOutcome> onRequest(ApiRequest& request) override;
     QCoro::Task<StepOutcome> onError(TransportError& error) override;
 
-    // The number of the current session; only equality matters.
+    // The session identity's epoch (currentSessionEpoch), read and raised here for
+    // the network layer's own callers.
     static qint64 sessionEpoch();
-    // Raised by the session controller at the start of every session change.
     static void advanceSessionEpoch();
     [[nodiscard]] static bool hasInFlightRefresh();
     // Forgets the refresh in flight (its own waiters still get its outcome).

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "core/network/api_types.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/services/web_error_reporter.h"
 
@@ -83,9 +84,9 @@ QCoro::Task<AttributionService*> AttributionService::init() {
 }
 
 QCoro::Task<> AttributionService::reportFirstOpen() {
-    std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     SingleFlight<void>::Work work = [this, alive]() -> QCoro::Task<> {
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         QCoro::Task<> running = report();
         co_await running;
     };
@@ -106,12 +107,12 @@ bool AttributionService::isRetryable(const Failure& failure) {
 }
 
 QCoro::Task<> AttributionService::report() {
-    std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     try {
         if (storedFlag(reportedKey)) co_return;
         QCoro::Task<std::optional<InstallReferrer>> loading = referrerOnce();
         const std::optional<InstallReferrer> referrer = co_await loading;
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
 
         InstallReport installReport;
         installReport.installId = m_installId;
@@ -126,11 +127,11 @@ QCoro::Task<> AttributionService::report() {
         for (int attempt = 0; attempt < attempts; ++attempt) {
             if (attempt > 0) {
                 co_await m_clock.delay(retryDelays[attempt - 1]);
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
             }
             QCoro::Task<Result<>> sending = m_repository.recordInstall(installReport);
             const Result<> result = co_await sending;
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
             const Failure* failure = result.failureOrNull();
             if (!failure) {
                 setBool(reportedKey, true);

@@ -5,6 +5,7 @@
 
 #include "core/database/app_database.h"
 #include "core/services/box_store.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
 #include "core/services/session_identity.h"
 #include "core/sync/sync_debug.h"
@@ -57,11 +58,11 @@ CatalogHydrationService* CatalogHydrationService::to() {
 }
 
 QCoro::Task<CatalogHydrationService*> CatalogHydrationService::init() {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     if (const auto owner = signedInOwnerKey()) {
         auto read = readStamp(*owner);
         const auto stored = co_await read;
-        if (!*alive) co_return nullptr;
+        if (!alive) co_return nullptr;
         if (stored) {
             m_hydratedOwner = owner;
             m_lastHydratedAt = stored;
@@ -133,11 +134,11 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
     auto* database = registry().maybeFind<db::AppDatabase>();
     if (!database) co_return;
 
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     if (!force) {
         auto read = readStamp(*owner);
         std::optional<QDateTime> last = co_await read;
-        if (!*alive) co_return;
+        if (!alive) co_return;
         if (!last && m_hydratedOwner == owner) last = m_lastHydratedAt;
         if (last) {
             // Whole minutes, truncated; a stamp in the future (clock set back) is recent too.
@@ -145,7 +146,7 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
             if (ageMinutes < 5) {
                 auto check = hasLocalCatalog(*database);
                 const bool present = co_await check;
-                if (!*alive) co_return;
+                if (!alive) co_return;
                 if (present) co_return;
             }
         }
@@ -161,7 +162,7 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
     m_cancelToken = token;
     const int g = m_generation;
     const IsStale isStale = [this, alive, g, owner] {
-        return !*alive || m_generation != g || signedInOwnerKey() != owner;
+        return !alive || m_generation != g || signedInOwnerKey() != owner;
     };
 
     bool transient = false;
@@ -177,7 +178,7 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
                 failure = co_await recent;
             }
         }
-        if (!*alive) co_return;
+        if (!alive) co_return;
         const bool incomplete = failure.has_value();
         transient = incomplete && isTransient(*failure);
         if (!isStale()) {
@@ -188,7 +189,7 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
                 if (auto* lease = registry().maybeFind<SyncLeaseManager>()) {
                     auto renew = lease->renewLease();
                     co_await renew;
-                    if (!*alive) co_return;
+                    if (!alive) co_return;
                 }
             }
             log(QStringLiteral("Catalog hydration %1: %2 products cached.")
@@ -198,7 +199,7 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
             log(QStringLiteral("Hydration superseded."));
         }
     } catch (...) {
-        if (!*alive) co_return;
+        if (!alive) co_return;
         log(QStringLiteral("Catalog hydration error: ") + errorText(std::current_exception()));
         transient = false;
     }

@@ -7,6 +7,7 @@
 #include "core/config/app_config.h"
 #include "core/network/http_client.h"
 #include "core/plugins/connectivity.h"
+#include "core/services/liveness_guard.h"
 
 namespace pazuno {
 
@@ -63,7 +64,7 @@ QCoro::Task<bool> NetworkService::checkReachability(bool fresh) {
 
 QCoro::Task<bool> NetworkService::runProbe(quint64 generation) {
     const QDateTime start = m_clock.now();
-    QPointer<NetworkService> self(this);
+    const LivenessGuard guard(this);
     bool ok = false;
     try {
         QCoro::Task<bool> probe = httpProbe();
@@ -71,7 +72,7 @@ QCoro::Task<bool> NetworkService::runProbe(quint64 generation) {
     } catch (...) {
         ok = false;
     }
-    if (!self) co_return ok;
+    if (!guard) co_return ok;
     if (!m_disposed && generation == m_probeGeneration) {
         if (ok) {
             reportReachable();

@@ -13,6 +13,7 @@
 #include "core/network/refresh_interceptor.h"
 #include "core/network/session_hooks.h"
 #include "core/services/crash_reporter.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
 #include "core/services/secure_storage_service.h"
 #include "core/sync/sync_debug.h"
@@ -54,15 +55,6 @@ std::optional<QString> asText(const Json& object, const char* key) {
 
 QString clientTimestampText(const QDateTime& stamp) {
     return stamp.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
-
-// Thrown when the engine went away while a run awaited something: the run unwinds
-// without touching it.
-struct EngineGone : std::runtime_error {
-    EngineGone() : std::runtime_error("the sync engine was destroyed") {}
-};
-void ensureAlive(const std::weak_ptr<bool>& alive) {
-    if (alive.expired()) throw EngineGone();
 }
 
 // Completes a run with its result as the run ends, on every way out of it.
@@ -145,13 +137,13 @@ QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
         if (!m_secureStorage) m_secureStorage = SecureStorageService::instance();
     }
 
-    QPointer<OfflineSyncService> self(this);
+    const LivenessGuard guard(this);
     if (!m_queueListener)
         m_queueListener = connect(&m_db->queueChanges(), &db::QueueChanges::changed, this,
                                   &OfflineSyncService::recountAfterQueueChange);
     auto counts = updateCounts();
     co_await counts;
-    if (!self) co_return nullptr;
+    if (!guard) co_return nullptr;
 
     if (auto* network = registry().maybeFind<NetworkService>()) {
         if (!m_reachabilityListener) {
@@ -178,9 +170,9 @@ QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
         m_autoRetryTimer = m_clock.createTimer();
         // A periodic tick: each firing arms the next one first.
         auto tick = std::make_shared<std::function<void()>>();
-        std::weak_ptr<bool> alive = m_alive;
+        const LivenessGuard alive(m_alive);
         *tick = [this, alive, weakTick = std::weak_ptr<std::function<void()>>(tick)] {
-            if (alive.expired() || !*alive.lock() || !m_autoRetryTimer) return;
+            if (!alive || !m_autoRetryTimer) return;
             if (auto next = weakTick.lock()) m_autoRetryTimer->start(autoRetryInterval, *next);
             [](OfflineSyncService* engine) -> QCoro::Task<> {
                 auto tickRun = engine->autoRetry();
@@ -278,7 +270,7 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
         m_lastTokenError = QStringLiteral("Couldn't start a sync session. Please try again.");
         co_return false;
     }
-    std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     std::optional<TransportError> transport;
     std::exception_ptr unexpected;
     bool stored = false;
@@ -287,7 +279,7 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
                                           *options, m_cancelToken)
                             : m_api->post(QString::fromLatin1(offlineSessionPath));
         const ApiResponse response = co_await post;
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         if (epoch && *epoch != m_runEpoch) {
             m_lastTokenError = signedOutTokenText;
             co_return false;
@@ -316,7 +308,7 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
         auto writeExpires = m_secureStorage->setString(session_key::offlineTokenExpires, expires);
         co_await writeToken;
         co_await writeExpires;
-        if (alive.expired()) co_return false;
+        if (!alive) co_return false;
         if (userEmail) {
             const QString email = userEmail->trimmed().toLower();
             if (!email.isEmpty()) {
@@ -331,7 +323,7 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
     } catch (...) {
         unexpected = std::current_exception();
     }
-    if (alive.expired()) co_return false;
+    if (!alive) co_return false;
 
     if (stored) {
         // The server answered: real contact, so the offline lease is renewed.
@@ -441,16 +433,16 @@ QVariantMap OfflineSyncService::lastResultMap() const {
 // ---------------------------------------------------------------- counts
 
 QCoro::Task<> OfflineSyncService::updateCounts() {
-    const std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     if (!m_db) co_return;
     // Three reads, run by the worker one after the other.
     auto pendingRead = m_db->getPendingSyncQueue();
     auto conflictRead = m_db->getConflictSyncQueue();
     auto errorRead = m_db->getErrorSyncQueue();
     const auto pending = co_await pendingRead;
-    ensureAlive(alive);
+    alive.ensure();
     const auto conflicts = co_await conflictRead;
-    ensureAlive(alive);
+    alive.ensure();
     const auto errors = co_await errorRead;
     setCounts(static_cast<qint64>(pending.size()), static_cast<qint64>(conflicts.size()),
               static_cast<qint64>(errors.size()));
@@ -499,7 +491,7 @@ SyncRunResult OfflineSyncService::unsentResult(const QString& message) const {
 }
 
 QCoro::Task<SyncRunResult> OfflineSyncService::syncPendingQueue(SyncRequest request) {
-    std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     if (m_runningSync) {
         const bool wait = request.waitIfBusy.value_or(request.ignoreBackoff);
         if (!wait) {
@@ -509,7 +501,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::syncPendingQueue(SyncRequest requ
         auto running = m_runningSync;
         auto finished = running->wait();
         co_await finished;
-        if (alive.expired()) co_return running->value();
+        if (!alive) co_return running->value();
         SyncRequest again = request;
         again.waitIfBusy = true;
         auto next = syncPendingQueue(again);
@@ -519,7 +511,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::syncPendingQueue(SyncRequest requ
     if (!sessionOwnsQueue()) {
         auto counts = updateCountsQuietly();
         co_await counts;
-        if (alive.expired()) co_return SyncRunResult{};
+        if (!alive) co_return SyncRunResult{};
         const SyncRunResult result =
             unsentResult(QStringLiteral("Sign in to sync your offline changes."));
         report(result, request.trigger);
@@ -544,13 +536,13 @@ QCoro::Task<SyncRunResult> OfflineSyncService::syncPendingQueue(SyncRequest requ
     } catch (...) {
         failure = std::current_exception();
     }
-    if (alive.expired()) co_return result;
+    if (!alive) co_return result;
     if (failure) {
         debugLine(QStringLiteral("Sync run failed: ") + errorText(failure));
         recordCrash(failure, QStringLiteral("Unexpected error in OfflineSyncService run"));
         auto counts = updateCountsQuietly();
         co_await counts;
-        if (alive.expired()) co_return result;
+        if (!alive) co_return result;
         result = unsentResult(QStringLiteral("Sync failed unexpectedly. Please try again."));
     }
     setStatusText(result.message);
@@ -583,15 +575,15 @@ void OfflineSyncService::report(const SyncRunResult& result, SyncTrigger trigger
 // ---------------------------------------------------------------- the run body
 
 QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignoreBackoff) {
-    const std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     if (!m_db || !m_api) throw std::logic_error("the sync engine was not initialised");
 
     auto select = ignoreBackoff ? m_db->getPendingSyncQueue() : m_db->getSyncableQueue();
     std::vector<db::LocalSyncQueue> rows = co_await select;
-    ensureAlive(alive);
+    alive.ensure();
     auto counts = updateCounts();
     co_await counts;
-    ensureAlive(alive);
+    alive.ensure();
 
     if (rows.empty()) {
         if (m_pendingCount > 0) {
@@ -602,7 +594,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
         }
         auto renew = renewLeaseAfterContact(false);
         co_await renew;
-        ensureAlive(alive);
+        alive.ensure();
         co_return summarize(0, 0, 0);
     }
 
@@ -610,7 +602,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
     if (!storedToken || storedToken->isEmpty()) {
         auto request = requestOfflineToken(epoch);
         const bool ok = co_await request;
-        ensureAlive(alive);
+        alive.ensure();
         if (!ok) {
             co_return unsentResult(m_lastTokenError.value_or(
                 QStringLiteral("Couldn't start a sync session. Please try again.")));
@@ -630,7 +622,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
                                "synchronization. Master data changes must be done online.")
                     .arg(row.type));
             co_await park;
-            ensureAlive(alive);
+            alive.ensure();
             ++preConflicts;
             continue;
         }
@@ -649,7 +641,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
                 row.operationId,
                 QStringLiteral("Stored operation data is unreadable: ") + decodeError);
             co_await park;
-            ensureAlive(alive);
+            alive.ensure();
             ++preConflicts;
             continue;
         }
@@ -673,7 +665,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
     if (run.remaining.empty()) {
         auto recount = updateCounts();
         co_await recount;
-        ensureAlive(alive);
+        alive.ensure();
         co_return summarize(0, preConflicts, 0);
     }
 
@@ -691,7 +683,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
         if (run.chunkIndex > 0) {
             auto pause = interruptibleDelay(chunkPause);
             co_await pause;
-            ensureAlive(alive);
+            alive.ensure();
         }
         Chunk chunk;
         const auto size =
@@ -709,7 +701,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
         for (;;) {
             auto tryOnce = attempt(run, chunk);
             const AttemptEnd end = co_await tryOnce;
-            ensureAlive(alive);
+            alive.ensure();
             if (end == AttemptEnd::again) continue;
             if (end == AttemptEnd::done) done = true;
             if (end == AttemptEnd::stop) stop = true;
@@ -731,14 +723,14 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
         co_await purge;
     } catch (...) {
     }
-    ensureAlive(alive);
+    alive.ensure();
     auto finalCounts = updateCounts();
     co_await finalCounts;
-    ensureAlive(alive);
+    alive.ensure();
     if (m_pendingCount == 0) {
         auto renew = renewLeaseAfterContact(run.serverAnswered);
         co_await renew;
-        ensureAlive(alive);
+        alive.ensure();
     }
     co_return summarize(run.synced, run.conflicts, run.failed, run.lastError, run.stopReason,
                         run.fatalMessage);
@@ -746,11 +738,11 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
 
 QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState& run,
                                                                         Chunk& chunk) {
-    const std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     if (RefreshInterceptor::hasInFlightRefresh()) {
         auto refresh = RefreshInterceptor::waitForInFlightRefresh();
         co_await refresh;
-        ensureAlive(alive);
+        alive.ensure();
     }
     if (const auto* network = registry().maybeFind<NetworkService>();
         network && !network->isOnline()) {
@@ -777,20 +769,20 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState
         auto post =
             m_api->post(QString::fromLatin1(batchPath), std::move(body), *options, m_cancelToken);
         response = co_await post;
-        ensureAlive(alive);
+        alive.ensure();
     } catch (const TransportError& e) {
         transport = e;
     } catch (...) {
         unexpected = std::current_exception();
     }
-    ensureAlive(alive);
+    alive.ensure();
 
     if (response) {
         run.serverAnswered = true;
         try {
             auto apply = applyVerdicts(run, chunk, response->data);
             co_await apply;
-            ensureAlive(alive);
+            alive.ensure();
             if (!chunk.unresolved.isEmpty()) {
                 debugLine(
                     QStringLiteral("%1 operations missing from batch results; charging a retry.")
@@ -798,7 +790,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState
                 if (!run.lastError) run.lastError = notConfirmedText;
                 auto charge = chargeUnresolved(run, chunk, notConfirmedText);
                 co_await charge;
-                ensureAlive(alive);
+                alive.ensure();
             }
             co_return AttemptEnd::done;
         } catch (...) {
@@ -814,7 +806,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState
         }
     }
 
-    ensureAlive(alive);
+    alive.ensure();
     // Anything else: the chunk's unanswered operations are charged, the run goes on.
     debugLine(QStringLiteral("Unexpected sync error: ") + errorText(unexpected));
     recordCrash(unexpected,
@@ -823,13 +815,13 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState
     run.lastError = message;
     auto charge = chargeUnresolved(run, chunk, message);
     co_await charge;
-    ensureAlive(alive);
+    alive.ensure();
     co_return AttemptEnd::done;
 }
 
 QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailure(
     RunState& run, Chunk& chunk, const TransportError& error) {
-    const std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     const auto& response = error.response();
     const std::optional<int> status = error.status();
     const QString serverMessage = response ? serverErrorMessage(response->data) : QString();
@@ -855,7 +847,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
         run.singleTimeoutCharged = true;
         auto charge = chargeUnresolved(run, chunk, message);
         co_await charge;
-        ensureAlive(alive);
+        alive.ensure();
         co_return AttemptEnd::done;
     }
 
@@ -885,7 +877,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
         setStatusText(QStringLiteral("Offline session expired. Renewing session..."));
         auto renew = requestOfflineToken(run.epoch);
         const bool renewed = co_await renew;
-        ensureAlive(alive);
+        alive.ensure();
         if (renewed) {
             ++chunk.tokenRenewals;
             co_return AttemptEnd::again;
@@ -912,7 +904,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
         setStatusText(QStringLiteral("Rate limited. Retrying shortly..."));
         auto pause = interruptibleDelay(wait);
         co_await pause;
-        ensureAlive(alive);
+        alive.ensure();
         chunk.rateLimitHits = hit;
         co_return AttemptEnd::again;
     }
@@ -926,12 +918,12 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
     run.lastError = message;
     auto charge = chargeUnresolved(run, chunk, message);
     co_await charge;
-    ensureAlive(alive);
+    alive.ensure();
     co_return AttemptEnd::done;
 }
 
 QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, const Json& body) {
-    const std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     static const Json empty = Json::array();
     const Json* results = &empty;
     if (body.is_object()) {
@@ -1003,11 +995,11 @@ QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, con
         try {
             co_await settlement.job;
         } catch (...) {
-            if (alive.expired()) throw;
+            if (!alive) throw;
             if (!failure) failure = std::current_exception();
             continue;
         }
-        ensureAlive(alive);
+        alive.ensure();
         switch (settlement.outcome) {
             case Outcome::synced:
                 ++run.synced;
@@ -1028,28 +1020,28 @@ QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, con
 
 QCoro::Task<> OfflineSyncService::chargeRetry(const db::LocalSyncQueue& row,
                                               const QDateTime& attemptAt, const QString& message) {
-    const std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     if (row.nextRetryAt && *row.nextRetryAt > attemptAt) {
         // Sent inside its back-off by a run that ignores it: only the message changes.
         auto note = m_db->updateSyncConflictMessage(row.operationId, message);
         co_await note;
-        ensureAlive(alive);
+        alive.ensure();
         co_return;
     }
     auto charge = m_db->incrementRetry(row.operationId, message);
     co_await charge;
-    ensureAlive(alive);
+    alive.ensure();
 }
 
 QCoro::Task<> OfflineSyncService::chargeUnresolved(RunState& run, Chunk& chunk,
                                                    const QString& message) {
-    const std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     const QStringList ids = chunk.unresolved;
     for (const QString& id : ids) {
         auto charge =
             chargeRetry(chunk.entries[chunk.byId.value(id)].row, chunk.attemptAt, message);
         co_await charge;
-        ensureAlive(alive);
+        alive.ensure();
         ++run.failed;
         chunk.unresolved.removeOne(id);
     }
@@ -1126,14 +1118,14 @@ QCoro::Task<bool> OfflineSyncService::serverAnswersNow() {
 }
 
 QCoro::Task<> OfflineSyncService::renewLeaseAfterContact(bool serverAnswered) {
-    const std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     auto* lease = registry().maybeFind<SyncLeaseManager>();
     if (!lease) co_return;
     if (!serverAnswered) {
         // Nothing was sent: only an answer of the server now counts as contact.
         auto probe = serverAnswersNow();
         const bool answered = co_await probe;
-        ensureAlive(alive);
+        alive.ensure();
         if (!answered) co_return;
         lease = registry().maybeFind<SyncLeaseManager>();
         if (!lease) co_return;
@@ -1154,7 +1146,7 @@ void OfflineSyncService::syncWhenServerAnswers() {
 }
 
 QCoro::Task<> OfflineSyncService::silentRunOnContact() {
-    const std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     const qint64 epoch = m_runEpoch;
     const bool canProbe =
         m_options.contactProbe || registry().maybeFind<NetworkService>() != nullptr;
@@ -1165,7 +1157,7 @@ QCoro::Task<> OfflineSyncService::silentRunOnContact() {
             if (canProbe) {
                 auto probe = serverAnswersNow();
                 answered = co_await probe;
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
                 if (epoch != m_runEpoch) break;
             }
             if (answered) {
@@ -1175,7 +1167,7 @@ QCoro::Task<> OfflineSyncService::silentRunOnContact() {
                     auto running = m_runningSync;
                     auto finished = running->wait();
                     co_await finished;
-                    if (alive.expired()) co_return;
+                    if (!alive) co_return;
                     if (epoch != m_runEpoch) break;
                 }
                 if (!m_runningSync && m_lastFinishedRun > m_waitForRunAfter &&
@@ -1185,16 +1177,16 @@ QCoro::Task<> OfflineSyncService::silentRunOnContact() {
                 auto run = syncPendingQueue(SyncRequest{
                     .ignoreBackoff = false, .trigger = SyncTrigger::silent, .waitIfBusy = true});
                 co_await run;
-                if (alive.expired()) co_return;
+                if (!alive) co_return;
                 break;
             }
             auto pause = interruptibleDelay(wait);
             co_await pause;
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
             wait = std::min(wait * 2, longestContactWait);
         }
     } catch (...) {
-        if (alive.expired()) co_return;
+        if (!alive) co_return;
         debugLine(QStringLiteral("Waiting for the server failed: ") +
                   errorText(std::current_exception()));
     }
@@ -1248,7 +1240,7 @@ QCoro::Task<> OfflineSyncService::autoRetry() {
     const auto* network = registry().maybeFind<NetworkService>();
     if (!network || !network->isOnline()) co_return;
     m_lastAutoRetryAt = m_clock.now();
-    std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     bool due = false;
     try {
         auto read = m_db->getSyncableQueue();
@@ -1256,7 +1248,7 @@ QCoro::Task<> OfflineSyncService::autoRetry() {
     } catch (...) {
         co_return;
     }
-    if (!due || alive.expired()) co_return;
+    if (!due || !alive) co_return;
     auto run = syncPendingQueue();
     co_await run;
 }
@@ -1283,18 +1275,18 @@ void OfflineSyncService::startManualSync(bool rerunIfBusy) {
 }
 
 QCoro::Task<> OfflineSyncService::runManualSyncs() {
-    std::weak_ptr<bool> alive = m_alive;
+    const LivenessGuard alive(m_alive);
     try {
         do {
             m_manualRerunRequested = false;
             auto pass = syncPendingQueue(SyncRequest{true, SyncTrigger::manual, true});
             co_await pass;
-            if (alive.expired()) co_return;
+            if (!alive) co_return;
         } while (m_manualRerunRequested);
     } catch (...) {
         debugLine(QStringLiteral("Manual sync failed: ") + errorText(std::current_exception()));
     }
-    if (alive.expired()) co_return;
+    if (!alive) co_return;
     setManualSyncRunning(false);
 }
 

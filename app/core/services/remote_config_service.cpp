@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "core/config/settings.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/maintenance_navigator.h"
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
@@ -121,27 +122,27 @@ QCoro::Task<RemoteConfigService*> RemoteConfigService::init() {
 }
 
 QCoro::Task<> RemoteConfigService::fetchAndActivate() {
-    QPointer<RemoteConfigService> self(this);
+    const LivenessGuard guard(this);
     auto client = m_client;
     try {
         auto fetch = client->fetchAndActivate();
         const bool activated = co_await fetch;
-        if (!self) co_return;
+        if (!guard) co_return;
         if (activated) print(QStringLiteral("Remote Config updated"));
         auto refresh = updateValues();
         co_await refresh;
     } catch (...) {
-        if (self)
+        if (guard)
             printError(QStringLiteral("Error fetching Remote Config: ") +
                        errorText(std::current_exception()));
     }
 }
 
 QCoro::Task<> RemoteConfigService::fetchInBackground() {
-    QPointer<RemoteConfigService> self(this);
+    const LivenessGuard guard(this);
     auto fetch = fetchAndActivate();
     co_await fetch;
-    if (!self) co_return;
+    if (!guard) co_return;
     checkMaintenanceRedirect();
     emit backgroundFetchFinished();
 }
@@ -175,29 +176,29 @@ QCoro::Task<> RemoteConfigService::subscribe() {
 }
 
 QCoro::Task<> RemoteConfigService::onLiveUpdate(QStringList) {
-    QPointer<RemoteConfigService> self(this);
+    const LivenessGuard guard(this);
     auto client = m_client;
     try {
         auto activate = client->activate();
         co_await activate;
-        if (!self) co_return;
+        if (!guard) co_return;
         auto refresh = updateValues();
         co_await refresh;
-        if (!self) co_return;
+        if (!guard) co_return;
         checkMaintenanceRedirect();
     } catch (...) {
-        if (self)
+        if (guard)
             printError(QStringLiteral("Error activating Remote Config update: ") +
                        errorText(std::current_exception()));
     }
 }
 
 QCoro::Task<> RemoteConfigService::updateValues() {
-    QPointer<RemoteConfigService> self(this);
+    const LivenessGuard guard(this);
     auto client = m_client;
     auto reading = client->values();
     const RemoteConfigValues values = co_await reading;
-    if (self) applyValues(values);
+    if (guard) applyValues(values);
 }
 
 void RemoteConfigService::applyValues(const RemoteConfigValues& values) {

@@ -1,8 +1,15 @@
 #pragma once
-// What storage needs to know of the signed-in session: who is signed in and
-// for which business. The session controller implements it and registers
-// itself under this type as well as its own; a caller that may run before (or
-// without) it asks the registry and treats "not registered" as "nobody signed in".
+// What the core needs to know of the signed-in session: who is signed in and for
+// which business, and which session a piece of work belongs to. The session
+// controller implements it and registers itself under this type as well as its own;
+// a caller that may run before (or without) it asks the registry and treats "not
+// registered" as "nobody signed in".
+//
+// The session epoch is the number of the current session; every session change
+// (sign-in, sign-out, business switch) raises it as it begins. It lives here, once
+// for the process, so that it is there with or without a session controller:
+// requests are tagged with it, and work that began under an older epoch changes
+// nothing when it resumes.
 
 #include <QString>
 #include <optional>
@@ -10,6 +17,11 @@
 #include "core/services/service_registry.h"
 
 namespace pazuno {
+
+// The number of the current session; only equality matters.
+[[nodiscard]] qint64 currentSessionEpoch();
+// Raised by the session controller at the start of every session change.
+void advanceSessionEpoch();
 
 class SessionIdentity {
 public:
@@ -21,10 +33,44 @@ public:
         std::optional<QString> userBusinessId;
     };
 
+    // The session a piece of work belongs to: the epoch it began under and, for work
+    // of a signed-in session, its user (none for a session change, which sets its own).
+    struct Ticket {
+        qint64 epoch = 0;
+        std::optional<QString> userId;
+    };
+
     virtual ~SessionIdentity() = default;
     // The signed-in user (a current user with a non-empty token), or nothing.
     [[nodiscard]] virtual std::optional<SignedInUser> signedInUser() const = 0;
+    // The ticket of the session now: the epoch and the current user, if any.
+    [[nodiscard]] virtual Ticket currentSession() const {
+        const auto user = signedInUser();
+        return {currentSessionEpoch(), user ? std::optional<QString>(user->userId) : std::nullopt};
+    }
+    // No session change began since the ticket was taken, and the current user is
+    // still the ticket's (when it names one).
+    [[nodiscard]] virtual bool isCurrent(const Ticket& ticket) const {
+        if (ticket.epoch != currentSessionEpoch()) return false;
+        if (!ticket.userId) return true;
+        const auto user = signedInUser();
+        return user && user->userId == *ticket.userId;
+    }
 };
+
+// The ticket of the session now; without a session controller, the epoch alone.
+inline SessionIdentity::Ticket currentSessionTicket() {
+    if (const auto* session = registry().maybeFind<SessionIdentity>())
+        return session->currentSession();
+    return {currentSessionEpoch(), std::nullopt};
+}
+
+// Whether the ticket's session is still the current one.
+inline bool isCurrentSession(const SessionIdentity::Ticket& ticket) {
+    if (const auto* session = registry().maybeFind<SessionIdentity>())
+        return session->isCurrent(ticket);
+    return ticket.epoch == currentSessionEpoch() && !ticket.userId;
+}
 
 // The owner key: the user id, "|", and the current business's id, else the
 // user record's business id, else nothing ("u1|b7", "u1|"). The same form keys

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "core/database/app_database.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
 #include "core/sync/sync_debug.h"
 #include "core/utils/error_text.h"
@@ -35,12 +36,12 @@ SyncLeaseManager::SyncLeaseManager(db::AppDatabase& database, Clock& clock, AppL
 SyncLeaseManager::~SyncLeaseManager() { onClose(); }
 
 QCoro::Task<SyncLeaseManager*> SyncLeaseManager::init() {
-    QPointer<SyncLeaseManager> self(this);
+    const LivenessGuard guard(this);
     // Start-up never waits for the network: this first check evaluates the stored lease
     // (the sync engine renews it once the server answers).
     auto check = serialized<bool>([this] { return checkLeaseStatusNow(false); });
     co_await check;
-    if (!self) co_return nullptr;
+    if (!guard) co_return nullptr;
     if (!m_observingLifecycle) {
         m_lifecycleConnection = connect(
             &m_lifecycle, &AppLifecycle::stateChanged, this,

@@ -7,6 +7,7 @@
 
 #include "core/config/settings.h"
 #include "core/services/crashlytics_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/locale_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/platform_name.h"
@@ -123,12 +124,12 @@ void WindowsUpdateGate::setProgress(bool visible, double value) {
 }
 
 QCoro::Task<> WindowsUpdateGate::checkForUpdate() {
-    QPointer<WindowsUpdateGate> self(this);
+    const LivenessGuard guard(this);
     // The service stays alive for this offer even if the gate goes.
     const std::shared_ptr<WindowsUpdateService> updates = service();
     auto checking = updates->check();
     const std::optional<WindowsUpdate> update = co_await checking;
-    if (!self) co_return;
+    if (!guard) co_return;
     if (!update) {
         emit finished();
         co_return;
@@ -137,11 +138,11 @@ QCoro::Task<> WindowsUpdateGate::checkForUpdate() {
     for (;;) {
         auto asking = ask(texts, update->mandatory);
         const bool accepted = co_await asking;
-        if (!self) co_return;
+        if (!guard) co_return;
         if (!accepted) break;
         auto downloading = download(*update);
         const std::optional<QString> installer = co_await downloading;
-        if (!self) co_return;
+        if (!guard) co_return;
         if (installer) {
             try {
                 updates->installAndExit(*installer);

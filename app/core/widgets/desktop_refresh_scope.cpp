@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 
 #include "core/services/crashlytics_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/widgets/js_completion.h"
 
 namespace pazuno {
@@ -125,11 +126,11 @@ void DesktopRefreshScope::noteModalClosed(QQuickWindow* window) {
 
 QCoro::Task<> DesktopRefreshScope::refresh() {
     const bool starting = !m_flight.inFlight();
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     auto flight = m_flight.run([this] { return runCallback(); });
     if (starting) emit refreshingChanged();
     co_await flight;
-    if (starting && *alive) emit refreshingChanged();
+    if (starting && alive) emit refreshingChanged();
 }
 
 void DesktopRefreshScope::requestRefresh() {
@@ -141,7 +142,6 @@ void DesktopRefreshScope::requestRefresh() {
 }
 
 QCoro::Task<> DesktopRefreshScope::runCallback() {
-    auto alive = m_alive;
     std::optional<QString> failure;
     try {
         if (m_callback) {
@@ -164,7 +164,6 @@ QCoro::Task<> DesktopRefreshScope::runCallback() {
             // The flight still ends normally; nothing more can be done with the report.
         }
     }
-    (void)alive;
 }
 
 DesktopRefreshScope* DesktopRefreshScope::maybeOf(const QQuickItem* item) {

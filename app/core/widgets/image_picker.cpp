@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <cmath>
 
+#include "core/services/liveness_guard.h"
 #include "core/widgets/js_completion.h"
 #include "l10n/l10n.h"
 
@@ -108,14 +109,14 @@ QCoro::Task<std::optional<QString>> ImagePickerController::runCallback(QString p
 QCoro::Task<> ImagePickerController::pickImage() {
     if (m_picking) co_return;
     setPicking(true);
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     const auto texts = AppLocalizationsX::l10n(this);
     std::optional<QString> shown;
     try {
         auto selector = m_selector;
         auto open = selector();
         const ImageSelection selection = co_await open;
-        if (!*alive) co_return;
+        if (!alive) co_return;
         if (selection.outcome == ImageSelection::Outcome::cancelled) {
             // Nothing to say.
         } else if (!selection.chosen()) {
@@ -137,7 +138,7 @@ QCoro::Task<> ImagePickerController::pickImage() {
     } catch (...) {
         shown = image_picker::openFailedMessage(*texts);
     }
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (shown) emit message(*shown);
     setPicking(false);
 }

@@ -1,5 +1,4 @@
 #include "features/auth/controllers/auth_controller.h"
-#include "features/auth/utils/second_factor_flag.h"
 
 #include <QDebug>
 #include <QMap>
@@ -19,6 +18,7 @@
 #include "core/services/cache_service.h"
 #include "core/services/crashlytics_service.h"
 #include "core/services/device_info_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/secure_storage_service.h"
@@ -27,6 +27,7 @@
 #include "core/utils/error_text.h"
 #include "core/utils/json.h"
 #include "features/auth/utils/offline_password.h"
+#include "features/auth/utils/second_factor_flag.h"
 #include "features/auth/utils/session_prompts.h"
 #include "features/notification/repo/notification_repo.h"
 
@@ -313,12 +314,12 @@ SecureStorageService* AuthController::store() const {
 }
 
 AuthController::SessionTicket AuthController::currentSession() const {
-    return {RefreshInterceptor::sessionEpoch(),
+    return {currentSessionEpoch(),
             m_currentUser ? std::optional<QString>(m_currentUser->uid) : std::nullopt};
 }
 
 bool AuthController::isCurrent(const SessionTicket& ticket) const {
-    if (ticket.epoch != RefreshInterceptor::sessionEpoch()) return false;
+    if (ticket.epoch != currentSessionEpoch()) return false;
     return !ticket.userId || (m_currentUser && m_currentUser->uid == *ticket.userId);
 }
 
@@ -336,7 +337,7 @@ void AuthController::updateTokenInMemory(const QString& token) {
 QCoro::Task<> AuthController::beginSessionChange() {
     // Both at once, before any wait: the change takes effect even for a caller that does
     // not await it.
-    RefreshInterceptor::advanceSessionEpoch();
+    advanceSessionEpoch();
     RefreshInterceptor::dropInFlightRefresh();
     if (auto* sync = registry().maybeFind<SessionSyncControl>()) {
         QCoro::Task<> suspension = sync->suspendForSessionChange();
@@ -363,7 +364,7 @@ QCoro::Task<> AuthController::clearSession() {
         detach([crash] { return crash->setUserIdentifier(QString()); },
                QStringLiteral("Crash reporter user"));
     // The controller may go (at the end of the process) while a clearing still waits.
-    QPointer<AuthController> self(this);
+    const LivenessGuard guard(this);
     if (auto* s = store()) {
         std::vector<QCoro::Task<>> removals;
         for (const QString& key : {session_key::currentUser, session_key::currentBusiness,
@@ -375,11 +376,11 @@ QCoro::Task<> AuthController::clearSession() {
     } else {
         log(QStringLiteral("AuthController: SecureStorage not available during clear."));
     }
-    if (!self) co_return;
+    if (!guard) co_return;
     QCoro::Task<> caches = clearCaches();
     co_await caches;
     co_await change;
-    if (!self) co_return;
+    if (!guard) co_return;
     endSessionChange();
 }
 
@@ -1165,19 +1166,19 @@ QCoro::Task<bool> AuthController::applyWorkspaceSession(AuthResponse answer, Ses
     // An answer that arrives after another session change (a sign-out) changes nothing.
     if (!isCurrent(change)) co_return false;
     setSwitchingBusinessName(answer.business ? answer.business->name : std::nullopt);
-    QPointer<AuthController> self(this);
+    const LivenessGuard guard(this);
     bool swapped = false;
     std::exception_ptr error;
     try {
         QCoro::Task<> leaving = leaveTabShell();
         co_await leaving;
-        if (!self) co_return false;
+        if (!guard) co_return false;
         QCoro::Task<bool> swapping = swapSession(change, std::move(answer));
         swapped = co_await swapping;
     } catch (...) {
         error = std::current_exception();
     }
-    if (!self) co_return false;
+    if (!guard) co_return false;
     setSwitchingBusinessName(std::nullopt);
     // An overtaking change (a sign-out) decides where the user goes.
     if (isCurrent(change))

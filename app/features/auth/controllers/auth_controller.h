@@ -68,12 +68,8 @@ public:
         QString challengeToken;  // the challenge they wait for
     };
 
-    // The session a write belongs to: the epoch it began under and, for a write to a
-    // signed-in session, its user (none for a session change, which sets its own).
-    struct SessionTicket {
-        qint64 epoch = 0;
-        std::optional<QString> userId;
-    };
+    // The session a write belongs to (the session identity's ticket).
+    using SessionTicket = SessionIdentity::Ticket;
     // How a new session ended up.
     enum class Adoption {
         adopted,    // it is the session now
@@ -140,10 +136,10 @@ public:
     QCoro::Task<> syncPreferredLanguage();
 
     // The session as it stands now, for a write made after a wait.
-    [[nodiscard]] SessionTicket currentSession() const;
+    [[nodiscard]] SessionTicket currentSession() const override;
     // No session change began since the ticket was taken, and the signed-in user is still
     // the ticket's (when it names one).
-    [[nodiscard]] bool isCurrent(const SessionTicket& ticket) const;
+    [[nodiscard]] bool isCurrent(const SessionTicket& ticket) const override;
 
     // Runs the action as one session change (see the class comment). The sync engine
     // resumes whether the action returns or throws. The second form hands the action the
@@ -338,7 +334,7 @@ QCoro::Task<T> AuthController::whileChangingSession(
     std::function<QCoro::Task<T>(SessionTicket)> action) {
     // The epoch is raised before the begin's first wait: the ticket is this change's.
     QCoro::Task<> begin = beginSessionChange();
-    const SessionTicket ticket{RefreshInterceptor::sessionEpoch(), std::nullopt};
+    const SessionTicket ticket{currentSessionEpoch(), std::nullopt};
     co_await begin;
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {

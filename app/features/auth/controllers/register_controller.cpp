@@ -10,12 +10,13 @@
 #include "core/services/analytics_service.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/attribution_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/sync/sync_debug.h"
+#include "core/utils/auth_validator.h"
 #include "core/utils/error_text.h"
 #include "core/utils/extensions.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "core/utils/auth_validator.h"
 #include "features/auth/utils/deferred_link_service.h"
 #include "features/auth/utils/verification_errors.h"
 
@@ -246,7 +247,7 @@ void RegisterController::nextStep() {
 QCoro::Task<> RegisterController::handleNextStep() {
     auto pass = m_submit.enter();
     if (!pass) co_return;
-    QPointer<RegisterController> self(this);
+    const LivenessGuard guard(this);
     if (m_step == 0) {
         QVariantMap errors = detailsErrors();
         const bool valid = errors.isEmpty();
@@ -277,12 +278,12 @@ QCoro::Task<> RegisterController::handleNextStep() {
 
     QCoro::Task<std::optional<VerifiedContact>> proving = phoneProof(number);
     std::optional<VerifiedContact> proof = co_await proving;
-    if (!self || !proof || !m_mounted) co_return;
+    if (!guard || !proof || !m_mounted) co_return;
     AnalyticsService::tryLog(QStringLiteral("signup_phone_verified"));
     QString token = proof->token;
     QCoro::Task<Result<AuthResponse>> sending = submit(token, std::nullopt);
     Result<AuthResponse> result = co_await sending;
-    if (!self) co_return;
+    if (!guard) co_return;
     if (const Failure* failure = result.failureOrNull();
         failure && needsPhoneVerification(*failure)) {
         // The server wants a fresh proof: once, even within the 25 minutes.
@@ -291,11 +292,11 @@ QCoro::Task<> RegisterController::handleNextStep() {
         if (!m_mounted) co_return;
         QCoro::Task<std::optional<VerifiedContact>> again = phoneProof(number);
         proof = co_await again;
-        if (!self || !proof || !m_mounted) co_return;
+        if (!guard || !proof || !m_mounted) co_return;
         token = proof->token;
         QCoro::Task<Result<AuthResponse>> resending = submit(token, std::nullopt);
         result = co_await resending;
-        if (!self) co_return;
+        if (!guard) co_return;
     }
     if (!m_mounted) co_return;
     if (const Failure* failure = result.failureOrNull()) {
@@ -421,11 +422,11 @@ void RegisterController::finishSignUp(const AuthResponse& answer) {
 QCoro::Task<> RegisterController::checkDeferredReferralCode() {
     try {
         if (!m_referralCode.trimmed().isEmpty()) co_return;
-        QPointer<RegisterController> self(this);
+        const LivenessGuard guard(this);
         // After the screen's first build, which puts a route's code in the field first.
         QCoro::Task<> built = FrameScheduler::nextFrame();
         co_await built;
-        if (!self || !m_referralCode.trimmed().isEmpty()) co_return;
+        if (!guard || !m_referralCode.trimmed().isEmpty()) co_return;
         const std::optional<QString> code = DeferredLinkService::getInstallReferralCode();
         if (code && !code->isEmpty() && m_referralCode.trimmed().isEmpty()) {
             m_referralCode = *code;

@@ -4,10 +4,11 @@
 
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/secure_storage_service.h"
+#include "core/utils/auth_validator.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/screens/screen_navigator.h"
-#include "core/utils/auth_validator.h"
 
 namespace pazuno {
 
@@ -116,12 +117,12 @@ void LoginController::login() {
 QCoro::Task<> LoginController::runLogin() {
     auto pass = m_submit.enter();
     if (!pass) co_return;
-    QPointer<LoginController> self(this);
+    const LivenessGuard guard(this);
     AuthController* auth = m_auth;
     const QString email = m_email.trimmed();
     QCoro::Task<Result<AuthResponse>> call = auth->login(email, m_password.trimmed());
     const Result<AuthResponse> result = co_await call;
-    if (!self) co_return;
+    if (!guard) co_return;
     if (const Failure* failure = result.failureOrNull()) {
         if (m_presence.shown()) showToast(failure->message());
         co_return;
@@ -269,11 +270,11 @@ QCoro::Task<> MfaVerificationController::runVerify() {
         co_return;
     }
     setError(QString());
-    QPointer<MfaVerificationController> self(this);
+    const LivenessGuard guard(this);
     AuthController& auth = AuthController::to();
     QCoro::Task<Result<AuthResponse>> call = auth.verifyMfa(m_challengeToken, code, m_factor);
     const Result<AuthResponse> result = co_await call;
-    if (!self) co_return;  // the screen went: nothing to show
+    if (!guard) co_return;  // the screen went: nothing to show
     pass->release();
     if (const Failure* failure = result.failureOrNull()) {
         setError(failure->message());
@@ -325,11 +326,11 @@ void ForgotPasswordController::sendCode() {
 QCoro::Task<> ForgotPasswordController::runSendCode() {
     auto pass = m_submit.enter();
     if (!pass) co_return;
-    QPointer<ForgotPasswordController> self(this);
+    const LivenessGuard guard(this);
     const QString email = m_email.trimmed();
     QCoro::Task<Result<QString>> call = AuthController::to().forgotPassword(email);
     const Result<QString> result = co_await call;
-    if (!self) co_return;  // the screen was left meanwhile
+    if (!guard) co_return;  // the screen was left meanwhile
     if (const Failure* failure = result.failureOrNull()) {
         showToast(failure->message());
         co_return;
@@ -449,11 +450,11 @@ void ResetPasswordController::resetPassword() {
 QCoro::Task<> ResetPasswordController::runReset() {
     auto pass = m_submit.enter();
     if (!pass) co_return;
-    QPointer<ResetPasswordController> self(this);
+    const LivenessGuard guard(this);
     QCoro::Task<Result<QString>> call = AuthController::to().resetPassword(
         m_email.trimmed(), m_code.trimmed(), m_password.trimmed());
     const Result<QString> result = co_await call;
-    if (!self) co_return;
+    if (!guard) co_return;
     if (const Failure* failure = result.failureOrNull()) {
         if (m_presence.shown()) showToast(failure->message());
         co_return;

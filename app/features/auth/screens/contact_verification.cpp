@@ -3,13 +3,14 @@
 #include <QPointer>
 #include <chrono>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
+#include "core/utils/auth_validator.h"
 #include "core/utils/clock.h"
 #include "core/utils/extensions.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/repo/auth_repo.h"
 #include "features/auth/screens/screen_support.h"
-#include "core/utils/auth_validator.h"
 
 namespace pazuno {
 
@@ -210,7 +211,7 @@ void ContactVerificationController::send() {
 QCoro::Task<> ContactVerificationController::runSend() {
     auto pass = m_submit.enter();
     if (!pass) co_return;
-    QPointer<ContactVerificationController> self(this);
+    const LivenessGuard guard(this);
     m_sending = true;
     m_error.clear();
     emit stateChanged();
@@ -220,7 +221,7 @@ QCoro::Task<> ContactVerificationController::runSend() {
         QCoro::Task<std::optional<Failure>> call = operation(contactValue());
         failure = co_await call;
     }
-    if (!self || m_closed) co_return;  // the dialog went: nothing to update
+    if (!guard || m_closed) co_return;  // the dialog went: nothing to update
     m_sending = false;
     pass->release();
     if (failure) {
@@ -251,7 +252,7 @@ void ContactVerificationController::verify() {
 QCoro::Task<> ContactVerificationController::runVerify() {
     auto pass = m_submit.enter();
     if (!pass) co_return;
-    QPointer<ContactVerificationController> self(this);
+    const LivenessGuard guard(this);
     m_error.clear();
     emit stateChanged();
     Verify operation = m_onVerify;
@@ -261,7 +262,7 @@ QCoro::Task<> ContactVerificationController::runVerify() {
         QCoro::Task<std::optional<Failure>> call = operation(contact, m_code.trimmed());
         failure = co_await call;
     }
-    if (!self || m_closed) co_return;
+    if (!guard || m_closed) co_return;
     if (!failure) {
         m_closed = true;
         if (m_timer) m_timer->cancel();

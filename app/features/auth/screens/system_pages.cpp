@@ -4,6 +4,7 @@
 
 #include "core/routing/app_routes.h"
 #include "core/services/app_lock_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "features/auth/screens/screen_navigator.h"
 #include "features/auth/screens/screen_support.h"
@@ -39,11 +40,11 @@ void AppLockPageController::unlock() {
 QCoro::Task<> AppLockPageController::runUnlock() {
     auto* service = registry().maybeFind<AppLockService>();
     if (!service) co_return;
-    QPointer<AppLockPageController> self(this);
+    const LivenessGuard guard(this);
     QCoro::Task<bool> asking = service->unlock(tr("Unlock to see your shop's records"));
     const bool unlocked = co_await asking;
     // A success leaves the page through the router's guard; nothing changes here.
-    if (unlocked || !self || m_failed) co_return;
+    if (unlocked || !guard || m_failed) co_return;
     m_failed = true;
     emit failedChanged();
 }
@@ -86,14 +87,14 @@ void MaintenancePageController::checkAgain() {
 }
 
 QCoro::Task<> MaintenancePageController::runCheckAgain() {
-    QPointer<MaintenancePageController> self(this);
+    const LivenessGuard guard(this);
     setChecking(true);
     auto* status = registry().maybeFind<MaintenanceStatus>();
     if (status) {
         QCoro::Task<> fetching = status->fetchAndActivate();
         co_await fetching;
     }
-    if (!self) co_return;
+    if (!guard) co_return;
     status = registry().maybeFind<MaintenanceStatus>();
     const bool over = status && !status->isMaintenanceMode();
     setChecking(false);

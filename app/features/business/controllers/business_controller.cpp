@@ -6,6 +6,8 @@
 #include "core/network/refresh_interceptor.h"
 #include "core/services/analytics_service.h"
 #include "core/services/cache_service.h"
+#include "core/services/liveness_guard.h"
+#include "core/services/session_identity.h"
 #include "core/utils/clock.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/ui_utils.h"
@@ -24,12 +26,6 @@ const QString tag = QStringLiteral("[BusinessController]");
 
 void detach(std::function<QCoro::Task<>()> start) { inventory::runDetached(std::move(start), tag); }
 
-// Whether the session an operation started in is still the one signed in.
-struct SessionMark {
-    qint64 epoch = RefreshInterceptor::sessionEpoch();
-    [[nodiscard]] bool current() const { return RefreshInterceptor::sessionEpoch() == epoch; }
-};
-
 }  // namespace
 
 BusinessProfileNotices& BusinessProfileNotices::instance() {
@@ -38,13 +34,13 @@ BusinessProfileNotices& BusinessProfileNotices::instance() {
 }
 
 std::optional<BusinessProfile> BusinessProfileNotices::latest() const {
-    if (m_epoch != RefreshInterceptor::sessionEpoch()) return std::nullopt;
+    if (m_epoch != currentSessionEpoch()) return std::nullopt;
     return m_latest;
 }
 
 void BusinessProfileNotices::publish(const BusinessProfile& profile) {
     m_latest = profile;
-    m_epoch = RefreshInterceptor::sessionEpoch();
+    m_epoch = currentSessionEpoch();
     emit profileChanged();
 }
 
@@ -79,14 +75,14 @@ void BusinessController::onClose() {
 // ---------------------------------------------------------------- profile
 
 QCoro::Task<> BusinessController::fetchBusinessProfile() {
-    QPointer<BusinessController> self(this);
-    const SessionMark session;
+    LivenessGuard guard(this);
+    guard.session();
     setLoading(true);
     setErrorMessage(std::nullopt);
     QCoro::Task<Result<BusinessProfile>> fetching = m_repo.getBusinessProfile();
     const Result<BusinessProfile> result = co_await fetching;
-    if (!self) co_return;
-    if (session.current()) {
+    if (!guard.ownerAlive()) co_return;
+    if (guard) {
         try {
             if (const auto answer = result.valueOrNull()) {
                 setProfile(*answer);
@@ -108,16 +104,16 @@ QCoro::Task<> BusinessController::fetchBusinessProfile() {
 
 QCoro::Task<Result<BusinessProfile>> BusinessController::updateBusinessProfile(
     Json body, std::optional<PickedFile> logo) {
-    QPointer<BusinessController> self(this);
-    const SessionMark session;
+    LivenessGuard guard(this);
+    guard.session();
     setLoading(true);
     setErrorMessage(std::nullopt);
     if (!logo) logo = m_pickedLogo;
     QCoro::Task<Result<BusinessProfile>> saving =
         m_repo.updateBusinessProfile(std::move(body), std::move(logo));
     Result<BusinessProfile> result = co_await saving;
-    if (!self) co_return result;
-    if (session.current()) {
+    if (!guard.ownerAlive()) co_return result;
+    if (guard) {
         if (const auto answer = result.valueOrNull()) {
             setProfile(*answer);
             rememberLogo();
@@ -177,17 +173,17 @@ QCoro::Task<> BusinessController::fetchAnalytics() {
         }
         co_return;
     }
-    QPointer<BusinessController> self(this);
-    const SessionMark session;
+    LivenessGuard guard(this);
+    guard.session();
     m_isAnalyticsLoading = true;
     m_analyticsErrorMessage.reset();
     emit analyticsChanged();
     QCoro::Task<Result<AnalyticsModel>> fetching =
         m_repo.getAnalytics(formatDate(m_startDate), formatDate(m_endDate));
     const Result<AnalyticsModel> result = co_await fetching;
-    if (!self) co_return;
+    if (!guard.ownerAlive()) co_return;
     // A role lost while the answer was on its way: the figures are not this user's.
-    if (session.current() && canViewAnalytics()) {
+    if (guard && canViewAnalytics()) {
         if (const auto answer = result.valueOrNull())
             m_analytics = *answer;
         else
@@ -230,15 +226,15 @@ void BusinessController::restoreCachedReferrals() {
 }
 
 QCoro::Task<> BusinessController::fetchReferrals() {
-    QPointer<BusinessController> self(this);
-    const SessionMark session;
+    LivenessGuard guard(this);
+    guard.session();
     m_isReferralsLoading = true;
     m_referralsErrorMessage.reset();
     emit referralsChanged();
     QCoro::Task<Result<ReferralStatusResponse>> fetching = m_repo.getReferrals();
     const Result<ReferralStatusResponse> result = co_await fetching;
-    if (!self) co_return;
-    if (session.current()) {
+    if (!guard.ownerAlive()) co_return;
+    if (guard) {
         if (const auto answer = result.valueOrNull()) {
             m_referralStatus = *answer;
             if (auto* cache = registry().maybeFind<CacheService>())

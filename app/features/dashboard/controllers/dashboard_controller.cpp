@@ -6,7 +6,9 @@
 #include "core/network/api_client.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/cache_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/offline_sync_service.h"
+#include "core/services/session_identity.h"
 #include "core/utils/clock.h"
 #include "features/auth/controllers/main_controller.h"
 #include "features/inventory/controllers/detached_task.h"
@@ -78,18 +80,18 @@ void DashboardController::refresh() {
 
 QCoro::Task<> DashboardController::getDashboard(bool refresh) {
     if (!refresh && (m_isLoading || isFresh())) co_return;
-    QPointer<DashboardController> self(this);
+    LivenessGuard guard(this);
     const qint64 mutations = ApiClient::mutationCount();
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const qint64 epoch = *guard.session().epoch();
     setLoading(true);
     setErrorMessage(std::nullopt);
     try {
         showCachedDashboard();
         QCoro::Task<Result<DashboardModel>> loading = m_repo.getDashboard();
         const Result<DashboardModel> result = co_await loading;
-        if (!self) co_return;
+        if (!guard.ownerAlive()) co_return;
         // An answer for a session that has ended is nobody's to show.
-        if (RefreshInterceptor::sessionEpoch() != epoch) {
+        if (!guard) {
             setLoading(false);
             co_return;
         }
@@ -103,7 +105,7 @@ QCoro::Task<> DashboardController::getDashboard(bool refresh) {
             if (lowStock) {
                 QCoro::Task<> fetching = fetchLowStockProducts(epoch);
                 co_await fetching;
-                if (!self) co_return;
+                if (!guard.ownerAlive()) co_return;
             } else if (!m_lowStockProducts.empty()) {
                 m_lowStockProducts.clear();
                 emit lowStockProductsChanged();
@@ -112,17 +114,17 @@ QCoro::Task<> DashboardController::getDashboard(bool refresh) {
             setErrorMessage(result.failureOrNull()->message());
         }
     } catch (const std::exception& e) {
-        if (!self) co_return;
+        if (!guard.ownerAlive()) co_return;
         setErrorMessage(QString::fromUtf8(e.what()));
     }
-    if (self) setLoading(false);
+    if (guard.ownerAlive()) setLoading(false);
 }
 
 QCoro::Task<> DashboardController::fetchLowStockProducts(qint64 epoch) {
-    QPointer<DashboardController> self(this);
+    const LivenessGuard guard = LivenessGuard(this).session(epoch);
     QCoro::Task<Result<std::vector<Json>>> fetching = m_repo.getLowStockProducts();
     const Result<std::vector<Json>> result = co_await fetching;
-    if (!self || RefreshInterceptor::sessionEpoch() != epoch) co_return;
+    if (!guard) co_return;
     if (auto list = result.valueOrNull()) {
         m_lowStockProducts = std::move(*list);
         emit lowStockProductsChanged();

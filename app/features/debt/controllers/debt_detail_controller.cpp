@@ -8,16 +8,18 @@
 #include "core/network/api_types.h"
 #include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/services/liveness_guard.h"
+#include "core/services/locale_service.h"
 #include "core/services/network_service.h"
+#include "core/services/session_identity.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/utils/host_diagnostics.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/pazuno_money.h"
 #include "features/debt/controllers/debts_controller.h"
 #include "features/inventory/controllers/detached_task.h"
 #include "features/sales/controllers/sales_controller.h"
-#include "core/services/locale_service.h"
 #include "l10n/app_localizations.h"
-#include "core/utils/host_diagnostics.h"
 
 namespace pazuno {
 
@@ -82,10 +84,6 @@ bool DebtDetailController::isOnline() {
     return network && network->isOnline();
 }
 
-bool DebtDetailController::sessionChanged(qint64 epoch) const {
-    return m_closed || epoch != RefreshInterceptor::sessionEpoch();
-}
-
 void DebtDetailController::bump() {
     ++m_revision;
     emit revisionChanged();
@@ -139,18 +137,17 @@ void DebtDetailController::requestDelete() {
 // ---- loading
 
 QCoro::Task<void> DebtDetailController::fetchDebtDetails() {
-    QPointer<DebtDetailController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session();
     setFlag(m_isLoading, true);
     m_errorMessage.reset();
     if (isOnline()) {
         QCoro::Task<Result<Debt>> request = m_repo->getDebtById(m_debtId);
         const Result<Debt> result = co_await request;
-        if (!self || sessionChanged(epoch)) co_return;
+        if (!guard) co_return;
         if (const auto fetched = result.valueOrNull()) {
             QCoro::Task<Debt> held = withQueuedFigures(*fetched);
             Debt shown = co_await held;
-            if (!self || sessionChanged(epoch)) co_return;
+            if (!guard) co_return;
             setDebt(std::move(shown));
             QCoro::Task<void> ledger = fetchTransactions();
             co_await ledger;
@@ -162,7 +159,7 @@ QCoro::Task<void> DebtDetailController::fetchDebtDetails() {
         QCoro::Task<void> local = loadLocalDebtDetails();
         co_await local;
     }
-    if (self && !sessionChanged(epoch)) setFlag(m_isLoading, false);
+    if (guard) setFlag(m_isLoading, false);
 }
 
 QCoro::Task<Debt> DebtDetailController::withQueuedFigures(Debt debt) {
@@ -197,18 +194,18 @@ QCoro::Task<std::vector<DebtTransaction>> DebtDetailController::queuedRepayments
 }
 
 QCoro::Task<void> DebtDetailController::loadLocalDebtDetails() {
-    QPointer<DebtDetailController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.unless(m_closed).session();
     try {
         auto& database = registry().find<db::AppDatabase>();
         QCoro::Task<std::optional<db::LocalDebt>> read = database.getDebtById(m_debtId);
         const auto row = co_await read;
-        if (!self || sessionChanged(epoch) || !row) co_return;
+        if (!guard || !row) co_return;
         setDebt(debtFromLocal(*row));
         QCoro::Task<std::vector<db::LocalDebtTransaction>> ledger =
             database.getDebtTransactions(m_debtId);
         const auto rows = co_await ledger;
-        if (!self || sessionChanged(epoch)) co_return;
+        if (!guard) co_return;
         std::vector<DebtTransaction> entries;
         entries.reserve(rows.size());
         for (const auto& entry : rows)
@@ -220,8 +217,8 @@ QCoro::Task<void> DebtDetailController::loadLocalDebtDetails() {
 }
 
 QCoro::Task<void> DebtDetailController::fetchTransactions() {
-    QPointer<DebtDetailController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.unless(m_closed).session();
     const qint64 generation = ++m_ledgerGeneration;
     m_txNextCursor.reset();
     m_txPage = 1;
@@ -232,12 +229,12 @@ QCoro::Task<void> DebtDetailController::fetchTransactions() {
     QCoro::Task<Result<PaginatedDebtTransactions>> request =
         m_repo->getTransactionHistory(m_debtId, std::nullopt, 1);
     const Result<PaginatedDebtTransactions> result = co_await request;
-    if (!self || sessionChanged(epoch) || generation != m_ledgerGeneration) co_return;
+    if (!guard || generation != m_ledgerGeneration) co_return;
     const auto page = result.valueOrNull();
     if (!page) co_return;
     QCoro::Task<std::vector<DebtTransaction>> queued = queuedRepayments();
     std::vector<DebtTransaction> entries = co_await queued;
-    if (!self || sessionChanged(epoch) || generation != m_ledgerGeneration) co_return;
+    if (!guard || generation != m_ledgerGeneration) co_return;
     const bool held = !entries.empty();
     entries.insert(entries.end(), page->transactions.begin(), page->transactions.end());
     setTransactions(std::move(entries));
@@ -262,14 +259,14 @@ QCoro::Task<void> DebtDetailController::fetchTransactions() {
 
 QCoro::Task<void> DebtDetailController::loadMoreTransactions() {
     if (!m_txHasMore || m_txFetching) co_return;
-    QPointer<DebtDetailController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.unless(m_closed).session();
     const qint64 generation = m_ledgerGeneration;
     setFlag(m_txFetching, true);
     QCoro::Task<Result<PaginatedDebtTransactions>> request = m_repo->getTransactionHistory(
         m_debtId, m_txNextCursor, m_txNextCursor ? std::nullopt : std::optional<int>(m_txPage));
     const Result<PaginatedDebtTransactions> result = co_await request;
-    if (!self || sessionChanged(epoch)) co_return;
+    if (!guard) co_return;
     // A page of a ledger that has been loaded again from its start belongs to the old list.
     if (generation == m_ledgerGeneration) {
         if (const auto page = result.valueOrNull()) {
@@ -307,8 +304,8 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
     // Held until this repayment has ended, however it ends.
     auto pass = m_recording.enter();
     if (!pass) co_return false;
-    QPointer<DebtDetailController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    const qint64 epoch = *guard.unless(m_closed).session().epoch();
     const QString key = idempotencyKey.isEmpty() ? generateUuidV4() : idempotencyKey;
     const Json body = repaymentBody(amount, paymentMethod, notes, allowOverpayment);
     bool recorded = false;
@@ -318,12 +315,12 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
     if (!fallBack) {
         QCoro::Task<Result<Debt>> request = m_repo->recordTransaction(m_debtId, body, key);
         const Result<Debt> result = co_await request;
-        if (!self) co_return result.isSuccess();
-        if (sessionChanged(epoch)) co_return false;
+        if (!guard.ownerAlive()) co_return result.isSuccess();
+        if (!guard) co_return false;
         if (const auto answer = result.valueOrNull()) {
             QCoro::Task<Debt> held = withQueuedFigures(*answer);
             Debt updated = co_await held;
-            if (!self) co_return true;
+            if (!guard.ownerAlive()) co_return true;
             setDebt(updated);
             inventory::runDetached([this] { return fetchTransactions(); },
                                    QStringLiteral("[DebtDetailController] ledger:"));
@@ -350,7 +347,7 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
         // an attempt it is queued under that attempt's key; offline it is refused.
         QCoro::Task<LocalRow> reading = localDebtState();
         const LocalRow local = co_await reading;
-        if (!self) co_return false;
+        if (!guard.ownerAlive()) co_return false;
         const bool placeable =
             local == LocalRow::synced || (local == LocalRow::absent && !offline);
         if (!placeable) {
@@ -360,7 +357,7 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
                 saveOfflineTransaction(amount, paymentMethod, notes, key, body, epoch,
                                        local == LocalRow::absent);
             recorded = co_await save;
-            if (!self) co_return recorded;
+            if (!guard.ownerAlive()) co_return recorded;
         }
     }
     co_return recorded;
@@ -371,7 +368,7 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
                                                                QString notes,
                                                                QString idempotencyKey, Json body,
                                                                qint64 epoch, bool storeDebt) {
-    QPointer<DebtDetailController> self(this);
+    const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session(epoch);
     const QString fallback =
         text(QStringLiteral("Couldn't record the payment. Try again."),
              QStringLiteral("Ba a iya rubuta biyan ba. Sake gwadawa."));
@@ -379,7 +376,7 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
         if (auto* lease = registry().maybeFind<SyncLeaseManager>()) {
             QCoro::Task<bool> check = lease->checkLeaseStatus();
             static_cast<void>(co_await check);
-            if (!self) co_return false;
+            if (!guard.ownerAlive()) co_return false;
             if (lease->isLocked()) {
                 const QString message = lease->statusMessage();
                 errorToast(!message.isEmpty()
@@ -395,7 +392,7 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
         }
         // A sign-out or business switch during the wait: this queue is no longer the one
         // of the session that asked.
-        if (sessionChanged(epoch))
+        if (!guard)
             throw std::runtime_error("the session changed while the payment was being saved");
         auto& database = registry().find<db::AppDatabase>();
         if (storeDebt && m_debt) {
@@ -404,8 +401,8 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
             QCoro::Task<std::vector<db::LocalDebt>> store =
                 database.upsertServerDebts({debtToCompanion(*m_debt)});
             static_cast<void>(co_await store);
-            if (!self) co_return false;
-            if (sessionChanged(epoch))
+            if (!guard.ownerAlive()) co_return false;
+            if (!guard)
                 throw std::runtime_error("the session changed while the payment was being saved");
         }
 
@@ -439,7 +436,7 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
         QCoro::Task<void> write = database.recordDebtPaymentTransaction(
             m_debtId, status, std::move(queue), std::move(repayment), newBalance);
         co_await write;
-        if (!self) co_return true;
+        if (!guard.ownerAlive()) co_return true;
 
         if (m_debt) {
             Debt updated = *m_debt;
@@ -468,13 +465,13 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
 // ---- deleting
 
 QCoro::Task<bool> DebtDetailController::deleteDebt() {
-    QPointer<DebtDetailController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.unless(m_closed).session();
     setFlag(m_isLoading, true);
     QCoro::Task<Result<>> request = m_repo->deleteDebt(m_debtId);
     const Result<> result = co_await request;
-    if (!self) co_return result.isSuccess();
-    if (sessionChanged(epoch)) {
+    if (!guard.ownerAlive()) co_return result.isSuccess();
+    if (!guard) {
         setFlag(m_isLoading, false);
         co_return false;
     }

@@ -128,7 +128,6 @@ private:
     void setTransactions(std::vector<DebtTransaction> transactions);
     void setFlag(bool& flag, bool value);
     void bump();
-    [[nodiscard]] bool sessionChanged(qint64 epoch) const;
     [[nodiscard]] static bool isOnline();
 
     QString m_debtId;

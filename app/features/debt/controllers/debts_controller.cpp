@@ -6,12 +6,14 @@
 
 #include "core/database/app_database.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/services/liveness_guard.h"
+#include "core/services/locale_service.h"
 #include "core/services/network_service.h"
+#include "core/services/session_identity.h"
+#include "core/utils/host_diagnostics.h"
 #include "core/utils/ui_utils.h"
 #include "features/inventory/controllers/detached_task.h"
-#include "core/services/locale_service.h"
 #include "l10n/app_localizations.h"
-#include "core/utils/host_diagnostics.h"
 
 namespace pazuno {
 
@@ -50,9 +52,11 @@ bool DebtsController::isOnline() {
     return network && network->isOnline();
 }
 
-bool DebtsController::stale(qint64 generation) const {
-    return m_closed || generation != m_requestGeneration ||
-           m_generationEpoch != RefreshInterceptor::sessionEpoch();
+LivenessGuard DebtsController::loadGuard(qint64 generation) const {
+    return LivenessGuard(this)
+        .unless(m_closed)
+        .load(m_requestGeneration, generation)
+        .session(m_generationEpoch);
 }
 
 void DebtsController::setFlag(bool& flag, bool value) {
@@ -148,9 +152,9 @@ void DebtsController::requestMore() {
 }
 
 QCoro::Task<void> DebtsController::fetchInitialData() {
-    QPointer<DebtsController> self(this);
     const qint64 g = ++m_requestGeneration;
-    m_generationEpoch = RefreshInterceptor::sessionEpoch();
+    m_generationEpoch = currentSessionEpoch();
+    const LivenessGuard guard = loadGuard(g);
     m_isInitialLoad = true;
     m_isLoading = true;
     m_errorMessage.reset();
@@ -166,14 +170,14 @@ QCoro::Task<void> DebtsController::fetchInitialData() {
         setFlag(m_isRefreshing, true);
         QCoro::Task<int> local = loadDebtsFromLocalDb(g, true, false);
         static_cast<void>(co_await local);
-        if (!self || stale(g)) {
+        if (!guard) {
             static_cast<void>(co_await request);
             co_return;
         }
         if (!m_summary) {
             QCoro::Task<void> localSummary = loadSummaryFromLocalDb();
             co_await localSummary;
-            if (!self) co_return;
+            if (!guard.ownerAlive()) co_return;
         }
         if (!m_debts.empty()) setFlag(m_isInitialLoad, false);
         QCoro::Task<void> summary = fetchSummary();
@@ -183,11 +187,11 @@ QCoro::Task<void> DebtsController::fetchInitialData() {
     } else {
         QCoro::Task<int> local = loadDebtsFromLocalDb(g, true, true);
         static_cast<void>(co_await local);
-        if (!self) co_return;
+        if (!guard.ownerAlive()) co_return;
         QCoro::Task<void> localSummary = loadSummaryFromLocalDb();
         co_await localSummary;
     }
-    if (!self || stale(g)) co_return;
+    if (!guard) co_return;
     m_isInitialLoad = false;
     m_isLoading = false;
     m_isRefreshing = false;
@@ -199,20 +203,20 @@ QCoro::Task<void> DebtsController::fetchInitialData() {
 
 QCoro::Task<void> DebtsController::fetchDebts(qint64 g,
                                               QCoro::Task<Result<PaginatedDebts>> request) {
-    QPointer<DebtsController> self(this);
+    const LivenessGuard guard = loadGuard(g);
     const Result<PaginatedDebts> result = co_await request;
-    if (!self || stale(g)) co_return;
+    if (!guard) co_return;
     if (const Failure* failure = result.failureOrNull()) {
         const QString message = failure->message();
         QCoro::Task<int> local = loadDebtsFromLocalDb(g, true, true);
         static_cast<void>(co_await local);
-        if (self && !stale(g)) setErrorMessage(message);
+        if (guard) setErrorMessage(message);
         co_return;
     }
     const PaginatedDebts page = *result.valueOrNull();
     QCoro::Task<std::vector<Debt>> stored = storeServerPage(page.debts);
     std::vector<Debt> shown = co_await stored;
-    if (!self || stale(g)) co_return;
+    if (!guard) co_return;
     replaceDebts(std::move(shown));
     m_pagingLocally = false;
     m_nextCursor = page.nextCursor;
@@ -243,14 +247,14 @@ QCoro::Task<std::vector<Debt>> DebtsController::storeServerPage(std::vector<Debt
 }
 
 QCoro::Task<int> DebtsController::loadDebtsFromLocalDb(qint64 g, bool isInitial, bool advance) {
-    QPointer<DebtsController> self(this);
+    const LivenessGuard guard = loadGuard(g);
     try {
         auto& database = registry().find<db::AppDatabase>();
         const qint64 offset = isInitial ? 0 : qint64(m_currentPage - 1) * pageSize;
         QCoro::Task<std::vector<db::LocalDebt>> read =
             database.getDebtsPaged(offset, m_searchQuery, m_statusFilter);
         const std::vector<db::LocalDebt> rows = co_await read;
-        if (!self || stale(g)) co_return 0;
+        if (!guard) co_return 0;
         std::vector<Debt> debts;
         debts.reserve(rows.size());
         for (const db::LocalDebt& row : rows) debts.push_back(debtFromLocal(row));
@@ -274,11 +278,10 @@ QCoro::Task<int> DebtsController::loadDebtsFromLocalDb(qint64 g, bool isInitial,
 }
 
 QCoro::Task<void> DebtsController::fetchSummary() {
-    QPointer<DebtsController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session();
     QCoro::Task<Result<DebtSummary>> request = m_repo->getDebtSummary();
     const Result<DebtSummary> result = co_await request;
-    if (!self || m_closed || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    if (!guard) co_return;
     if (const auto summary = result.valueOrNull()) {
         m_summary = *summary;
         emit summaryChanged();
@@ -289,13 +292,12 @@ QCoro::Task<void> DebtsController::fetchSummary() {
 }
 
 QCoro::Task<void> DebtsController::loadSummaryFromLocalDb() {
-    QPointer<DebtsController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session();
     try {
         auto& database = registry().find<db::AppDatabase>();
         QCoro::Task<std::vector<db::LocalDebt>> read = database.getAllDebts();
         const std::vector<db::LocalDebt> rows = co_await read;
-        if (!self || m_closed || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+        if (!guard) co_return;
         DebtSummary summary;
         summary.debtorCount = qint64(rows.size());
         for (const db::LocalDebt& row : rows) summary.totalOutstanding += row.outstandingBalance;
@@ -308,9 +310,9 @@ QCoro::Task<void> DebtsController::loadSummaryFromLocalDb() {
 
 QCoro::Task<void> DebtsController::loadMore() {
     if (!m_hasMore || m_isLoading || m_isInitialLoad) co_return;
-    QPointer<DebtsController> self(this);
     const qint64 g = ++m_requestGeneration;
-    m_generationEpoch = RefreshInterceptor::sessionEpoch();
+    m_generationEpoch = currentSessionEpoch();
+    const LivenessGuard guard = loadGuard(g);
     setFlag(m_isLoading, true);
     if (m_pagingLocally) {
         QCoro::Task<int> local = loadDebtsFromLocalDb(g, false, true);
@@ -323,7 +325,7 @@ QCoro::Task<void> DebtsController::loadMore() {
         QCoro::Task<Result<PaginatedDebts>> request =
             m_repo->getDebts(m_nextCursor, m_currentPage, m_searchQuery, m_statusFilter);
         const Result<PaginatedDebts> result = co_await request;
-        if (!self || stale(g)) co_return;
+        if (!guard) co_return;
         if (const Failure* failure = result.failureOrNull()) {
             if (failure->isNetworkError())
                 setErrorMessage(failure->message());
@@ -333,7 +335,7 @@ QCoro::Task<void> DebtsController::loadMore() {
             const PaginatedDebts page = *result.valueOrNull();
             QCoro::Task<std::vector<Debt>> stored = storeServerPage(page.debts);
             const std::vector<Debt> shown = co_await stored;
-            if (!self || stale(g)) co_return;
+            if (!guard) co_return;
             appendDebts(shown);
             m_nextCursor = page.nextCursor;
             m_hasMore = page.hasMore;
@@ -341,7 +343,7 @@ QCoro::Task<void> DebtsController::loadMore() {
             emit loadStateChanged();
         }
     }
-    if (self && !stale(g)) setFlag(m_isLoading, false);
+    if (guard) setFlag(m_isLoading, false);
 }
 
 // ---- changes from the detail screen

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
 #include "features/debt/models/debts_model.h"
@@ -110,7 +111,8 @@ private:
     void replaceDebts(std::vector<Debt> debts);
     void setErrorMessage(std::optional<QString> message);
     void setFlag(bool& flag, bool value);
-    [[nodiscard]] bool stale(qint64 generation) const;
+    // Alive while the controller is open, the load is the newest and its session current.
+    [[nodiscard]] LivenessGuard loadGuard(qint64 generation) const;
     [[nodiscard]] static bool isOnline();
 
     Clock& m_clock;

@@ -5,6 +5,7 @@
 
 #include "core/network/session_hooks.h"
 #include "core/plugins/url_launcher.h"
+#include "core/services/liveness_guard.h"
 #include "core/utils/error_text.h"
 #include "features/help/controllers/help_controller.h"
 #include "features/help/services/tutorial_service.h"
@@ -104,7 +105,7 @@ QCoro::Task<bool> TutorialPlayerController::openExternally() {
     const std::optional<QString> link = m_tutorial.watchUrl();
     if (!link) co_return false;
     if (m_opening) co_return true;
-    QPointer<TutorialPlayerController> self(this);
+    const LivenessGuard guard(this);
     m_opening = true;
     bool opened = false;
     try {
@@ -115,7 +116,7 @@ QCoro::Task<bool> TutorialPlayerController::openExternally() {
             errorText(std::current_exception()));
         opened = false;
     }
-    if (!self) co_return opened;
+    if (!guard) co_return opened;
     m_opening = false;
     if (opened && !m_startRecorded && m_status == PlayerStatus::external) {
         m_startRecorded = true;

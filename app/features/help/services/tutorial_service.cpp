@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/services/analytics_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/remote_config_service.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/service_registry.h"
@@ -76,10 +77,10 @@ void TutorialService::bump() {
 
 QCoro::Task<> TutorialService::init() {
     loadProgress();
-    QPointer<TutorialService> self(this);
+    const LivenessGuard guard(this);
     QCoro::Task<> loading = reload();
     co_await loading;
-    if (!self || m_followingConfig) co_return;
+    if (!guard || m_followingConfig) co_return;
     if (auto* config = registry().maybeFind<RemoteConfigService>()) {
         m_followingConfig = true;
         connect(config, &RemoteConfigService::configVersionChanged, this, [this] {
@@ -90,11 +91,11 @@ QCoro::Task<> TutorialService::init() {
 }
 
 QCoro::Task<> TutorialService::reload() {
-    QPointer<TutorialService> self(this);
+    const LivenessGuard guard(this);
     const std::shared_ptr<TutorialRepository> repository = m_repository;
     QCoro::Task<TutorialCatalog> loading = repository->load();
     TutorialCatalog catalog = co_await loading;
-    if (!self) co_return;
+    if (!guard) co_return;
     m_catalog = std::move(catalog);
     bump();
 }

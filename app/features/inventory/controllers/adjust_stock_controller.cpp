@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "core/network/api_client.h"
+#include "core/services/liveness_guard.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/inventory/controllers/inventory_controller.h"
@@ -283,23 +284,23 @@ void AdjustStockController::refreshHistory() {
 }
 
 void AdjustStockController::save() {
-    auto alive = m_alive;
+    auto held = m_alive;
     [](AdjustStockController* self, std::shared_ptr<bool> alive) -> QCoro::Task<> {
         auto submitting = self->submit(true);
         co_await submitting;
         static_cast<void>(alive);
-    }(this, alive);
+    }(this, held);
 }
 
 QCoro::Task<> AdjustStockController::loadUnits() {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     std::vector<UnitDefinition> sizes;
     if (m_product && m_product->units) sizes = *m_product->units;
     const QString id = productId();
     if (sizes.empty() && !id.isEmpty()) {
         auto fetch = inventory().fetchProductUnits(id);
         sizes = co_await fetch;
-        if (!*alive) co_return;
+        if (!alive) co_return;
         // Another product was opened meanwhile: its own load fills the sizes.
         if (productId() != id) co_return;
     }
@@ -310,13 +311,13 @@ QCoro::Task<> AdjustStockController::loadUnits() {
 QCoro::Task<> AdjustStockController::fetchAdjustmentHistory() {
     const QString id = productId();
     if (id.isEmpty()) co_return;
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     setHistoryLoading(true);
     try {
         InventoryRepo repo(registry().find<ApiClient>());
         auto request = repo.getProduct(id);
         const auto result = co_await request;
-        if (!*alive) co_return;
+        if (!alive) co_return;
         if (const auto fetched = result.valueOrNull(); fetched && productId() == id) {
             m_product = *fetched;
             emit productChanged();
@@ -328,7 +329,7 @@ QCoro::Task<> AdjustStockController::fetchAdjustmentHistory() {
             runDetached([this] { return loadUnits(); });
         }
     } catch (...) {
-        if (!*alive) co_return;
+        if (!alive) co_return;
     }
     setHistoryLoading(false);
 }
@@ -336,7 +337,7 @@ QCoro::Task<> AdjustStockController::fetchAdjustmentHistory() {
 QCoro::Task<bool> AdjustStockController::submit(bool validateForm) {
     auto pass = m_submit.enter();
     if (!pass) co_return false;
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     if (validateForm && m_reason.trimmed().isEmpty()) {
         m_reasonError = QStringLiteral("Add a reason");
         emit reasonChanged();
@@ -359,7 +360,7 @@ QCoro::Task<bool> AdjustStockController::submit(bool validateForm) {
     const QString reason = trimmed.isEmpty() ? defaultStockReason() : trimmed;
     auto adjust = inventory().adjustStock(*m_product->id, amount, reason, m_type);
     const bool ok = co_await adjust;
-    if (!*alive) co_return ok;
+    if (!alive) co_return ok;
     if (!ok) co_return false;
     emit saved();
     m_stockCount.clear();

@@ -10,6 +10,7 @@
 #include "core/network/api_types.h"
 #include "core/routing/main_app_slots.h"
 #include "core/services/analytics_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/utils/ui_utils.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/models/product_rows.h"
@@ -64,13 +65,13 @@ QCoro::Task<bool> InventoryController::createProduct(NewProduct product) {
             QStringLiteral("You need internet to add a new product. Reconnect and try again."));
         co_return false;
     }
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     setFlag(m_isSaving, true);
     setError(std::nullopt);
     const OverlayWhileChanging overlay;
     auto request = m_repo->createProduct(product.toBody());
     const auto result = co_await request;
-    if (!*alive) co_return false;
+    if (!alive) co_return false;
     bool ok = false;
     if (const Failure* failure = result.failureOrNull()) {
         const QString message = friendlyError(*failure, couldNotSave());
@@ -104,7 +105,7 @@ QCoro::Task<bool> InventoryController::createProduct(NewProduct product) {
             } catch (...) {
                 qDebug().noquote() << "createProduct: the local row was not written";
             }
-            if (!*alive) co_return false;
+            if (!alive) co_return false;
         }
         runDetached([this] { return fetchLowStock(); });
         runDetached([this] { return fetchCategories(); });
@@ -168,7 +169,7 @@ Product InventoryController::mergeUpdate(const Product& existing, const Product&
 }
 
 QCoro::Task<bool> InventoryController::updateProduct(QString id, Json body) {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     setFlag(m_isSaving, true);
     setError(std::nullopt);
     const OverlayWhileChanging overlay;
@@ -180,7 +181,7 @@ QCoro::Task<bool> InventoryController::updateProduct(QString id, Json body) {
     const db::SettlementLog::Mark requestedAt = settlementMark();
     auto request = m_repo->updateProduct(id, body);
     const auto result = co_await request;
-    if (!*alive) co_return false;
+    if (!alive) co_return false;
     bool ok = false;
     if (const Failure* failure = result.failureOrNull()) {
         errorToast(friendlyError(*failure, couldNotSave()));
@@ -204,7 +205,7 @@ QCoro::Task<bool> InventoryController::updateProduct(QString id, Json body) {
             // in the table and in the list.
             auto write = storeServerProducts({forRow}, requestedAt);
             const std::vector<Product> written = co_await write;
-            if (!*alive) co_return false;
+            if (!alive) co_return false;
             auto listed = std::find_if(m_products.begin(), m_products.end(),
                                        [&id](const Product& p) { return p.id == id; });
             if (!written.empty() && listed != m_products.end() &&
@@ -214,7 +215,7 @@ QCoro::Task<bool> InventoryController::updateProduct(QString id, Json body) {
             }
         } catch (...) {
         }
-        if (!*alive) co_return false;
+        if (!alive) co_return false;
         saveToCache();
         runDetached([this] { return fetchLowStock(); });
         AnalyticsService::tryLog(QStringLiteral("update_product"));
@@ -227,7 +228,7 @@ QCoro::Task<bool> InventoryController::updateProduct(QString id, Json body) {
 }
 
 QCoro::Task<bool> InventoryController::deleteProduct(QString id) {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     setFlag(m_isLoading, true);
     setError(std::nullopt);
     const OverlayWhileChanging overlay;
@@ -239,7 +240,7 @@ QCoro::Task<bool> InventoryController::deleteProduct(QString id) {
     }
     auto request = m_repo->deleteProduct(id);
     const auto result = co_await request;
-    if (!*alive) co_return false;
+    if (!alive) co_return false;
     bool ok = false;
     if (const Failure* failure = result.failureOrNull()) {
         errorToast(failure->message());
@@ -256,7 +257,7 @@ QCoro::Task<bool> InventoryController::deleteProduct(QString id) {
                 co_await remove;
             } catch (...) {
             }
-            if (!*alive) co_return false;
+            if (!alive) co_return false;
         }
         saveToCache();
         AnalyticsService::tryLog(QStringLiteral("delete_product"));
@@ -296,10 +297,10 @@ QCoro::Task<> InventoryController::writeUnits(QString id, std::optional<QString>
 QCoro::Task<bool> InventoryController::changeUnits(
     QCoro::Task<Result<std::vector<UnitDefinition>>> request, QString id, QString name,
     std::optional<qint64> addedFactor) {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     // The server's list is not used: the product's own sizes are edited the same way.
     const auto result = co_await request;
-    if (!*alive) co_return false;
+    if (!alive) co_return false;
     if (const Failure* failure = result.failureOrNull()) {
         errorToast(failure->message());
         co_return false;

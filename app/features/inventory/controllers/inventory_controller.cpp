@@ -9,6 +9,7 @@
 #include "core/network/api_client.h"
 #include "core/services/cache_service.h"
 #include "core/services/catalog_hydration_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
 #include "core/sync/sync_debug.h"
 #include "core/utils/error_text.h"
@@ -264,10 +265,8 @@ QCoro::Task<> InventoryController::loadProducts(bool refresh, bool localOnly) {
     if (!m_hasMore) co_return;
     if (m_isFetching && !refresh) co_return;
     const int generation = ++m_fetchGeneration;
-    auto alive = m_alive;
-    const IsStale stale = [this, alive, generation] {
-        return !*alive || m_fetchGeneration != generation;
-    };
+    const LivenessGuard alive = LivenessGuard(m_alive).load(m_fetchGeneration, generation);
+    const IsStale stale = [alive] { return !alive; };
     const bool firstPage = !m_nextCursor && m_currentPage == 1;
     if (firstPage && !(localOnly && !m_products.empty())) setFlag(m_isLoading, true);
     setFlag(m_isFetching, true);
@@ -440,10 +439,10 @@ QCoro::Task<> InventoryController::continueFromLocal(IsStale stale) {
 }
 
 QCoro::Task<> InventoryController::fetchCategories() {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     auto request = m_repo->fetchCategories();
     const auto result = co_await request;
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (const Failure* failure = result.failureOrNull()) {
         log(QStringLiteral("fetchCategories error: ") + failure->message());
         co_return;
@@ -453,12 +452,12 @@ QCoro::Task<> InventoryController::fetchCategories() {
 }
 
 QCoro::Task<> InventoryController::fetchLowStock() {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     setFlag(m_isLowStockLoading, true);
     try {
         auto request = m_repo->fetchLowStock();
         const auto result = co_await request;
-        if (!*alive) co_return;
+        if (!alive) co_return;
         if (const Failure* failure = result.failureOrNull()) {
             log(QStringLiteral("fetchLowStock error: ") + failure->message());
         } else {
@@ -466,7 +465,7 @@ QCoro::Task<> InventoryController::fetchLowStock() {
             emit lowStockProductsChanged();
         }
     } catch (...) {
-        if (!*alive) co_return;
+        if (!alive) co_return;
         log(QStringLiteral("fetchLowStock exception: ") + errorText(std::current_exception()));
     }
     setFlag(m_isLowStockLoading, false);
@@ -491,13 +490,13 @@ void InventoryController::lowerLoadedStock(const std::vector<std::pair<QString, 
 }
 
 QCoro::Task<std::vector<Product>> InventoryController::searchLocalCatalog(QString query) {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     try {
         auto* database = registry().maybeFind<db::AppDatabase>();
         if (!database) co_return std::vector<Product>{};
         auto read = database->searchProducts(query);
         const std::vector<db::LocalProduct> rows = co_await read;
-        if (!*alive) co_return std::vector<Product>{};
+        if (!alive) co_return std::vector<Product>{};
         QHash<QString, const Product*> byId;
         for (const auto& p : m_products)
             if (p.id && !byId.contains(*p.id)) byId.insert(*p.id, &p);
@@ -517,7 +516,7 @@ QCoro::Task<std::vector<Product>> InventoryController::searchLocalCatalog(QStrin
 QCoro::Task<std::optional<Product>> InventoryController::getProductById(QString id) {
     for (const auto& p : m_products)
         if (p.id == id) co_return p;
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     const auto place = [this](const Product& product, const std::optional<QString>& key) {
         auto it = std::find_if(m_products.begin(), m_products.end(),
                                [&key](const Product& p) { return p.id == key; });
@@ -531,7 +530,7 @@ QCoro::Task<std::optional<Product>> InventoryController::getProductById(QString 
         if (auto* database = registry().maybeFind<db::AppDatabase>()) {
             auto read = database->getProductById(id);
             const auto row = co_await read;
-            if (!*alive) co_return std::nullopt;
+            if (!alive) co_return std::nullopt;
             if (row) {
                 Product product = productOfRow(*row, false);
                 place(product, id);
@@ -543,7 +542,7 @@ QCoro::Task<std::optional<Product>> InventoryController::getProductById(QString 
     try {
         auto request = m_repo->getProduct(id);
         const auto result = co_await request;
-        if (!*alive) co_return std::nullopt;
+        if (!alive) co_return std::nullopt;
         if (const auto fetched = result.valueOrNull()) {
             place(*fetched, fetched->id);
             co_return *fetched;
@@ -564,7 +563,7 @@ QCoro::Task<> InventoryController::refreshSingleProduct(QString id) {
 }
 
 QCoro::Task<> InventoryController::refreshAfterSync(QStringList ids) {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     if (ids.isEmpty()) co_return;
     try {
         const db::SettlementLog::Mark requestedAt = settlementMark();
@@ -581,12 +580,12 @@ QCoro::Task<> InventoryController::refreshAfterSync(QStringList ids) {
             answers.push_back(*fetched);
             answered << ids[qsizetype(i)];
         }
-        if (!*alive || answers.empty()) co_return;
+        if (!alive || answers.empty()) co_return;
         // Stored first, in one write: a product still changed by queued work keeps its
         // local quantity in the table and in the list.
         auto store = storeServerProducts(std::move(answers), requestedAt, answered);
         const std::vector<Product> stored = co_await store;
-        if (!*alive) co_return;
+        if (!alive) co_return;
         placeRefreshed(stored, answered);
     } catch (...) {
     }
@@ -612,7 +611,7 @@ void InventoryController::placeRefreshed(const std::vector<Product>& refreshed,
 }
 
 QCoro::Task<std::vector<UnitDefinition>> InventoryController::fetchProductUnits(QString productId) {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     std::optional<Product> found;
     for (const auto& p : m_products) {
         if (p.id == productId) {
@@ -625,7 +624,7 @@ QCoro::Task<std::vector<UnitDefinition>> InventoryController::fetchProductUnits(
         if (auto* database = registry().maybeFind<db::AppDatabase>()) {
             auto read = database->getProductById(productId);
             const auto row = co_await read;
-            if (!*alive) co_return std::vector<UnitDefinition>{};
+            if (!alive) co_return std::vector<UnitDefinition>{};
             if (row) {
                 if (auto units = parseUnitsJson(row->unitsJson); units && !units->empty())
                     co_return *units;
@@ -636,7 +635,7 @@ QCoro::Task<std::vector<UnitDefinition>> InventoryController::fetchProductUnits(
     if (!isOnline()) co_return std::vector<UnitDefinition>{};
     auto request = m_repo->fetchProductUnits(productId);
     const auto result = co_await request;
-    if (!*alive) co_return std::vector<UnitDefinition>{};
+    if (!alive) co_return std::vector<UnitDefinition>{};
     if (const Failure* failure = result.failureOrNull()) {
         log(QStringLiteral("fetchProductUnits error: ") + failure->message());
         co_return std::vector<UnitDefinition>{};
@@ -660,10 +659,10 @@ QCoro::Task<> InventoryController::ensureUnitSuggestions() {
 }
 
 QCoro::Task<> InventoryController::fetchUnitSuggestions() {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     auto request = m_repo->fetchUnitSuggestions();
     const auto result = co_await request;
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (const Failure* failure = result.failureOrNull()) {
         log(QStringLiteral("fetchUnitSuggestions error: ") + failure->message());
         co_return;

@@ -15,7 +15,9 @@
 #include "core/network/refresh_interceptor.h"
 #include "core/routing/main_app_slots.h"
 #include "core/services/analytics_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
+#include "core/services/session_identity.h"
 #include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/error_text.h"
@@ -62,7 +64,7 @@ QString InventoryController::adjustmentOperationId(const QString& productId, qin
     const QString key =
         QStringList{productId, QString::number(quantity), type, reason}.join(QChar(0x1f));
     const QDateTime now = m_clock.now();
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const qint64 epoch = currentSessionEpoch();
     if (m_pendingAdjustment && m_pendingAdjustment->key == key &&
         m_pendingAdjustment->sessionEpoch == epoch) {
         // A clock set back counts as no time passed.
@@ -78,7 +80,7 @@ QString InventoryController::adjustmentOperationId(const QString& productId, qin
 
 QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 quantity,
                                                    QString reason, QString type) {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     setFlag(m_isSaving, true);
     setError(std::nullopt);
     MainAppSlots::instance().setLoading(true);
@@ -87,7 +89,7 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
     // adjustment is a new change. After any other failure the server may hold it, so a
     // retry keeps the id.
     const auto settled = [this, alive, operationId] {
-        if (*alive && m_pendingAdjustment && m_pendingAdjustment->operationId == operationId)
+        if (alive && m_pendingAdjustment && m_pendingAdjustment->operationId == operationId)
             m_pendingAdjustment.reset();
     };
 
@@ -98,15 +100,15 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
         co_return saved;
     }
 
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const LivenessGuard current = LivenessGuard(m_alive).session();
     const db::SettlementLog::Mark requestedAt = settlementMark();
     auto request = m_repo->adjustStock(productId, operationId, quantity, reason, type);
     const auto result = co_await request;
-    if (!*alive) co_return false;
+    if (!alive) co_return false;
     // Signed out or switched business while the server answered: the change (applied
     // or not) belongs to the session that ended; nothing of it may reach the next
     // one's list, table, cache or queue.
-    if (RefreshInterceptor::sessionEpoch() != epoch) {
+    if (!current) {
         endSaving();
         co_return false;
     }
@@ -132,7 +134,7 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
     auto apply =
         applyAdjustmentAnswer(productId, quantity, type, *result.valueOrNull(), requestedAt);
     co_await apply;
-    if (!*alive) co_return true;
+    if (!alive) co_return true;
     endSaving();
     co_return true;
 }
@@ -140,8 +142,7 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
 QCoro::Task<> InventoryController::applyAdjustmentAnswer(QString productId, qint64 quantity,
                                                          QString type, Product answer,
                                                          db::SettlementLog::Mark requestedAt) {
-    auto alive = m_alive;
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const LivenessGuard alive = LivenessGuard(m_alive).session();
     const auto listed = [this, &productId] {
         return std::find_if(m_products.begin(), m_products.end(),
                             [&productId](const Product& p) { return p.id == productId; });
@@ -170,7 +171,7 @@ QCoro::Task<> InventoryController::applyAdjustmentAnswer(QString productId, qint
         } catch (...) {
             // The server holds the change; the next download brings the row in line.
         }
-        if (!*alive || RefreshInterceptor::sessionEpoch() != epoch) co_return;
+        if (!alive) co_return;
     }
 
     Product stored;
@@ -205,13 +206,13 @@ QCoro::Task<> InventoryController::applyAdjustmentAnswer(QString productId, qint
 QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qint64 quantity,
                                                           QString reason, QString type,
                                                           QString operationId) {
-    auto alive = m_alive;
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const LivenessGuard alive(m_alive);
+    const LivenessGuard current = LivenessGuard(m_alive).session();
     try {
         if (auto* lease = registry().maybeFind<SyncLeaseManager>()) {
             auto check = lease->checkLeaseStatus();
             static_cast<void>(co_await check);
-            if (!*alive) co_return false;
+            if (!alive) co_return false;
             if (lease->isLocked()) {
                 const QString message = lease->statusMessage();
                 errorToast(!message.isEmpty() ? message
@@ -224,7 +225,7 @@ QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qin
         auto& database = registry().find<db::AppDatabase>();
         auto read = database.getProductById(productId);
         const std::optional<db::LocalProduct> row = co_await read;
-        if (!*alive) co_return false;
+        if (!alive) co_return false;
         if (!row) {
             errorToast(QStringLiteral(
                 "We couldn't find this product on this phone. Refresh and try again."));
@@ -233,7 +234,7 @@ QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qin
         }
         // A sign-out or business switch while we waited: this change belonged to the
         // session that ended and must not land in the next one's queue.
-        if (RefreshInterceptor::sessionEpoch() != epoch)
+        if (!current)
             throw std::runtime_error("the session changed while the stock change was saved");
 
         const QDateTime now = m_clock.now().toLocalTime();
@@ -264,7 +265,7 @@ QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qin
 
         auto record = database.recordStockAdjustmentTransaction(movement, productId, entry);
         co_await record;
-        if (!*alive) co_return false;
+        if (!alive) co_return false;
 
         auto it = std::find_if(m_products.begin(), m_products.end(),
                                [&productId](const Product& p) { return p.id == productId; });
@@ -281,7 +282,7 @@ QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qin
     } catch (...) {
         const auto error = std::current_exception();
         qDebug().noquote() << "[inventory] adjustStockOffline error:" << errorText(error);
-        if (!*alive) co_return false;
+        if (!alive) co_return false;
         errorToast(friendlyError(error, QStringLiteral("Couldn't update stock. Try again.")));
         endSaving();
         co_return false;

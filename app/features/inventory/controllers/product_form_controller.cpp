@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/services/analytics_service.h"
+#include "core/services/liveness_guard.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/inventory/controllers/detached_task.h"
 #include "features/inventory/controllers/inventory_controller.h"
@@ -389,7 +390,7 @@ QCoro::Task<bool> ProductFormController::submitProduct(std::function<void()> clo
     auto* inv = inventory();
     if (!inv) co_return false;
     QPointer<InventoryController> guard = inv;
-    const auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     const QString name = m_name.trimmed();
     const QString category = m_category.trimmed();
     const double cost = readReal(m_cost).value_or(0);
@@ -424,7 +425,7 @@ QCoro::Task<bool> ProductFormController::submitProduct(std::function<void()> clo
         const bool sellsInPacks = m_sellsInPacks;
         auto request = inv->createProduct(std::move(created));
         const bool ok = co_await request;
-        if (!ok || !*alive) co_return false;
+        if (!ok || !alive) co_return false;
         AnalyticsService::tryLog(
             QStringLiteral("product_units_added"),
             Json{{"count", qint64(units.size())}, {"sells_in_packs", sellsInPacks}});
@@ -457,10 +458,10 @@ QCoro::Task<bool> ProductFormController::submitProduct(std::function<void()> clo
         const QString id = held.id.value_or(QString());
         auto unitSave = saveUnitChanges(id, units);
         const bool unitsSaved = co_await unitSave;
-        if (!unitsSaved || !*alive || !guard) co_return false;
+        if (!unitsSaved || !alive || !guard) co_return false;
         auto update = guard->updateProduct(id, std::move(body));
         const bool updated = co_await update;
-        if (!updated || !*alive) co_return false;
+        if (!updated || !alive) co_return false;
     }
     resetForm();
     if (close) close();

@@ -6,6 +6,8 @@
 
 #include "core/network/api_client.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/services/liveness_guard.h"
+#include "core/services/session_identity.h"
 #include "core/utils/ui_utils.h"
 #include "features/notification/controllers/notification_badge.h"
 #include "features/notification/models/notification_kind.h"
@@ -242,8 +244,8 @@ QVariantMap NotificationController::rowOf(const NotificationData& n, int index,
 
 QCoro::Task<> NotificationController::fetchNotifications(bool refresh) {
     if (!refresh && (!m_hasMore || m_isLoadingMore || m_isLoading)) co_return;
-    QPointer<NotificationController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.session();
     const quint64 generation = refresh ? ++m_generation : m_generation;
     if (refresh) {
         setLoading(true);
@@ -256,13 +258,13 @@ QCoro::Task<> NotificationController::fetchNotifications(bool refresh) {
     QCoro::Task<Result<UserNotificationListResponse>> call =
         m_repo.getUserNotifications(cursor, filter);
     const Result<UserNotificationListResponse> result = co_await call;
-    if (!self) co_return;
+    if (!guard.ownerAlive()) co_return;
     if (!refresh) setLoadingMore(false);
     // A newer refresh owns the list now: this answer (its older refresh, or a next page
     // of the list it replaces) changes nothing.
     if (generation != m_generation) co_return;
     if (refresh) setLoading(false);
-    if (epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    if (!guard) co_return;
 
     if (const Failure* failure = result.failureOrNull()) {
         log(QStringLiteral("NotificationController.fetchNotifications: ") + failure->message());
@@ -284,8 +286,8 @@ QCoro::Task<> NotificationController::fetchNotifications(bool refresh) {
 }
 
 QCoro::Task<> NotificationController::fetchUnreadCount() {
-    QPointer<NotificationController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.session();
     const quint64 marks = m_markGeneration;
     QCoro::Task<Result<qint64>> call = m_repo.getUnreadCount();
     const Result<qint64> result = co_await call;
@@ -293,7 +295,7 @@ QCoro::Task<> NotificationController::fetchUnreadCount() {
         log(QStringLiteral("fetchUnreadCount failed: ") + failure->message());
         co_return;
     }
-    if (!self || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    if (!guard) co_return;
     if (marks != m_markGeneration) {
         // The server may have counted before it applied a mark made since: ask again once
         // no mark is on its way.
@@ -352,13 +354,13 @@ QCoro::Task<> NotificationController::markAsRead(QString id) {
     }
     if (m_selected && m_selected->id == id) setSelected(m_selected->copyWith());
 
-    QPointer<NotificationController> self(this);
+    const LivenessGuard guard(this);
     markSent();
     QCoro::Task<Result<QString>> call = m_repo.markNotificationRead(id);
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull())
         log(QStringLiteral("markAsRead(") + id + QStringLiteral(") failed: ") + failure->message());
-    if (self) markLanded(result.failureOrNull() == nullptr);
+    if (guard) markLanded(result.failureOrNull() == nullptr);
 }
 
 QCoro::Task<> NotificationController::markAllAsRead() {
@@ -373,13 +375,13 @@ QCoro::Task<> NotificationController::markAllAsRead() {
     if (m_selected && !m_selected->isRead()) setSelected(m_selected->copyWith());
     if (changed) notificationsUpdated();
 
-    QPointer<NotificationController> self(this);
+    const LivenessGuard guard(this);
     markSent();
     QCoro::Task<Result<QString>> call = m_repo.markAllRead();
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull())
         log(QStringLiteral("markAllAsRead failed: ") + failure->message());
-    if (self) markLanded(result.failureOrNull() == nullptr);
+    if (guard) markLanded(result.failureOrNull() == nullptr);
 }
 
 void NotificationController::markSent() {

@@ -5,6 +5,8 @@
 
 #include "core/network/api_client.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/services/liveness_guard.h"
+#include "core/services/session_identity.h"
 #include "core/utils/ui_utils.h"
 
 namespace pazuno {
@@ -56,16 +58,16 @@ QVariantList NotificationSettingsController::rowsOf(bool alwaysOn) const {
 }
 
 QCoro::Task<> NotificationSettingsController::loadTopicsAndSubscriptions() {
-    QPointer<NotificationSettingsController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.session();
     setLoading(true);
     QCoro::Task<Result<std::vector<NotificationTopic>>> topicsCall = m_repo.getTopics();
     QCoro::Task<Result<std::vector<TopicSubscription>>> subscriptionsCall =
         m_repo.getMySubscriptions();
     const auto topics = co_await topicsCall;
     const auto subscriptions = co_await subscriptionsCall;
-    if (!self) co_return;
-    const bool sameSession = epoch == RefreshInterceptor::sessionEpoch();
+    if (!guard.ownerAlive()) co_return;
+    const bool sameSession = guard.alive();
 
     if (const Failure* failure = topics.failureOrNull()) {
         log(QStringLiteral("loadTopics failed: ") + failure->message());
@@ -94,8 +96,8 @@ bool NotificationSettingsController::isSubscribed(const QString& topicId) const 
 
 QCoro::Task<> NotificationSettingsController::toggleSubscription(QString topicId) {
     if (m_pending.contains(topicId)) co_return;
-    QPointer<NotificationSettingsController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.session();
     m_pending.insert(topicId);
     const bool wasSubscribed = isSubscribed(topicId);
     if (wasSubscribed) {
@@ -108,8 +110,8 @@ QCoro::Task<> NotificationSettingsController::toggleSubscription(QString topicId
     QCoro::Task<Result<QString>> call = wasSubscribed ? m_repo.unsubscribeFromTopic(topicId)
                                                       : m_repo.subscribeToTopic(topicId);
     const Result<QString> result = co_await call;
-    if (!self) co_return;
-    if (epoch != RefreshInterceptor::sessionEpoch()) {
+    if (!guard.ownerAlive()) co_return;
+    if (!guard) {
         // Another session's answer: no toast for it, and the row is free again.
         m_pending.remove(topicId);
         emit changed();

@@ -7,6 +7,7 @@
 #include "core/network/session_hooks.h"
 #include "core/routing/auth_guard.h"
 #include "core/services/app_lifecycle.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/maintenance_state.h"
 #include "core/services/secure_storage_service.h"
 #include "core/utils/clock.h"
@@ -126,10 +127,10 @@ QCoro::Task<QString> SplashController::resolveInitialRoute() {
     }
 
     if (!hasUser()) {
-        QPointer<SplashController> self(this);
+        const LivenessGuard guard(this);
         auto waiting = flight->done.wait(&clock(), authTimeout);
         const bool finished = co_await waiting;
-        if (!self) co_return QStringLiteral("/auth/login");
+        if (!guard) co_return QStringLiteral("/auth/login");
         if (!finished) {
             qInfo().noquote() << "initAuth timed out in splash";
         } else if (const auto& failure = flight->done.value()) {

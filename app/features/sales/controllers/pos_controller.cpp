@@ -8,6 +8,7 @@
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
 #include "core/services/catalog_hydration_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/utils/extensions.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/numeric_input.h"
@@ -99,7 +100,7 @@ QCoro::Task<void> PosController::executeSearch(QString query) {
         setSearchResults({});
         co_return;
     }
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     const QString queryAtStart = m_searchQuery;
     setSearching(true);
     const QString lowered = query.toLower();
@@ -108,9 +109,9 @@ QCoro::Task<void> PosController::executeSearch(QString query) {
         QCoro::Task<std::vector<Product>> search =
             inventoryController().searchLocalCatalog(lowered);
         results = co_await search;
-        if (!*alive) co_return;
+        if (!alive) co_return;
     } catch (...) {
-        if (!*alive) co_return;
+        if (!alive) co_return;
         try {
             for (const Product& product : inventoryController().products()) {
                 auto has = [&lowered](const std::optional<QString>& field) {
@@ -206,18 +207,18 @@ void PosController::addItemToCart(const Product& product, const AddOptions& opti
 
 QCoro::Task<void> PosController::submitSearch(QString text) {
     if (text.trimmed().isEmpty()) co_return;
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     if (m_searchText == text) setSearchText(QString());
     QCoro::Task<bool> lookup = processBarcode(text);
     const bool found = co_await lookup;
-    if (!*alive) co_return;
+    if (!alive) co_return;
     if (!found && m_searchText.isEmpty()) setSearchText(text);
 }
 
 QCoro::Task<bool> PosController::processBarcode(QString code) {
     const QString key = code.trimmed();
     if (key.isEmpty()) co_return false;
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     const QString lowered = key.toLower();
     auto skuMatches = [&lowered](const Product& product) {
         return product.sku && product.sku->trimmed().toLower() == lowered;
@@ -233,7 +234,7 @@ QCoro::Task<bool> PosController::processBarcode(QString code) {
     if (!found) {
         QCoro::Task<std::vector<Product>> search = inventoryController().searchLocalCatalog(key);
         const std::vector<Product> local = co_await search;
-        if (!*alive) co_return false;
+        if (!alive) co_return false;
         localHadProducts = !local.empty();
         for (const Product& product : local) {
             if (skuMatches(product)) {
@@ -244,7 +245,7 @@ QCoro::Task<bool> PosController::processBarcode(QString code) {
         if (!found) {
             QCoro::Task<std::optional<Product>> byBarcode = localBarcodeMatch(key, local);
             found = co_await byBarcode;
-            if (!*alive) co_return false;
+            if (!alive) co_return false;
         }
     }
     if (found) {
@@ -386,7 +387,7 @@ void CheckoutScreen::showRecordedSale(const Sale& sale) {
 QCoro::Task<std::optional<Sale>> PosController::checkout() {
     auto pass = m_checkout.enter();
     if (!pass) co_return std::nullopt;
-    QPointer<PosController> self(this);
+    const LivenessGuard guard(this);
     SalesController& sales = salesController();
     QPointer<SalesController> salesAlive(&sales);
     Checkout record = checkoutRecord();
@@ -402,7 +403,7 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
         duplicate && screen && screen->isMounted()) {
         QCoro::Task<std::optional<bool>> question = screen->confirmDuplicateSale(*duplicate);
         const std::optional<bool> answer = co_await question;
-        if (!self || !salesAlive) co_return std::nullopt;
+        if (!guard || !salesAlive) co_return std::nullopt;
         if (answer != true) co_return std::nullopt;
         clearPendingCheckout();
     }
@@ -424,7 +425,7 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
         hideOverlay();
         throw;
     }
-    if (!self) {
+    if (!guard) {
         hideOverlay();
         co_return sale;
     }

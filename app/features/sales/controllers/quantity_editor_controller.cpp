@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "core/services/liveness_guard.h"
 #include "core/utils/extensions.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/role_helper.h"
@@ -52,7 +53,7 @@ QuantityEditorController::~QuantityEditorController() { *m_alive = false; }
 
 QCoro::Task<void> QuantityEditorController::init(Product product,
                                                  std::optional<SaleItem> existingLine) {
-    auto alive = m_alive;
+    const LivenessGuard alive(m_alive);
     m_ready = false;
     m_submit.reset();
     m_existingLine = std::move(existingLine);
@@ -86,10 +87,10 @@ QCoro::Task<void> QuantityEditorController::init(Product product,
                 QCoro::Task<std::vector<UnitDefinition>> fetch =
                     catalogue->fetchProductUnits(*m_product.id);
                 std::vector<UnitDefinition> fetched = co_await fetch;
-                if (!*alive) co_return;
+                if (!alive) co_return;
                 if (!fetched.empty()) found = std::move(fetched);
             } catch (...) {
-                if (!*alive) co_return;
+                if (!alive) co_return;
             }
         }
     }

@@ -7,8 +7,10 @@
 #include "core/routing/app_router.h"
 #include "core/routing/auth_guard.h"
 #include "core/routing/main_app_slots.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/locale_service.h"
 #include "core/services/service_registry.h"
+#include "core/services/session_identity.h"
 #include "core/services/session_watch.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/ui_utils.h"
@@ -145,14 +147,14 @@ QCoro::Task<void> SaleDetailController::fetchSaleById(QString id) {
         setSale(*loaded);
         co_return;
     }
-    QPointer<SaleDetailController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.session();
     m_fetching = id;
     setState(QStringLiteral("loading"));
     QCoro::Task<std::optional<Sale>> local = salesController().findLocalSale(id);
     const std::optional<Sale> stored = co_await local;
-    if (!self) co_return;
-    if (RefreshInterceptor::sessionEpoch() != epoch || m_sale) {
+    if (!guard.ownerAlive()) co_return;
+    if (!guard || m_sale) {
         m_fetching.clear();  // another session's data, or a sale handed over meanwhile
         co_return;
     }
@@ -165,9 +167,9 @@ QCoro::Task<void> SaleDetailController::fetchSaleById(QString id) {
     QCoro::Task<Result<Sale>> call = repo.getSaleDetail(id);
     const Result<Sale> result = co_await call;
     // The screen went, or another session took over, while the server answered.
-    if (!self) co_return;
+    if (!guard.ownerAlive()) co_return;
     m_fetching.clear();
-    if (RefreshInterceptor::sessionEpoch() != epoch || m_sale) co_return;
+    if (!guard || m_sale) co_return;
     if (const Failure* failure = result.failureOrNull()) {
         qWarning().noquote() << "Failed to load sale: " + failure->message();
         if (failure->statusCode() == 404)

@@ -10,9 +10,11 @@
 #include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/analytics_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/secure_storage_service.h"
+#include "core/services/session_identity.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/extensions.h"
 #include "core/utils/ui_utils.h"
@@ -130,7 +132,7 @@ void SalesController::setProcessing(bool processing) {
 }
 
 void SalesController::endLoad(qint64 load) {
-    if (stale(load)) return;
+    if (!loadGuard(load)) return;
     setLoading(false);
     const bool wasFetchingMore = isFetchingMore();
     m_isFetching = false;
@@ -195,7 +197,7 @@ QCoro::Task<void> SalesController::getSales(bool refresh) {
     setErrorMessage(std::nullopt);
     const bool online = isOnline();
     const bool noFilter = unfiltered();
-    QPointer<SalesController> self(this);
+    const LivenessGuard guard(this);
     try {
         if (!online && firstPage) {
             QCoro::Task<int> local = loadSalesFromLocalDb(load, true);
@@ -215,14 +217,14 @@ QCoro::Task<void> SalesController::getSales(bool refresh) {
             co_await server;
         }
     } catch (...) {
-        if (self) endLoad(load);
+        if (guard) endLoad(load);
         throw;
     }
-    if (self) endLoad(load);
+    if (guard) endLoad(load);
 }
 
 QCoro::Task<void> SalesController::loadServerPage(qint64 load, bool firstPage, bool noFilter) {
-    QPointer<SalesController> self(this);
+    const LivenessGuard guard = loadGuard(load);
     SalesHistoryQuery query;
     query.cursor = m_nextCursor;
     query.limit = pageSize;
@@ -236,10 +238,10 @@ QCoro::Task<void> SalesController::loadServerPage(qint64 load, bool firstPage, b
         m_isRefreshing = true;
         QCoro::Task<int> local = loadSalesFromLocalDb(load, true, false);
         static_cast<void>(co_await local);
-        if (self && !stale(load) && !m_sales.empty()) setLoading(false);
+        if (guard && !m_sales.empty()) setLoading(false);
     }
     const Result<SalesRecordModel> result = co_await request;
-    if (!self || stale(load)) co_return;
+    if (!guard) co_return;
 
     if (const Failure* failure = result.failureOrNull()) {
         const QString message = failure->message();
@@ -250,9 +252,9 @@ QCoro::Task<void> SalesController::loadServerPage(qint64 load, bool firstPage, b
             QCoro::Task<void> more = continueSalesFromLocalDb(load);
             co_await more;
         } else if (firstPage && !noFilter) {
-            if (self && !stale(load)) replaceSales({});
+            if (guard) replaceSales({});
         }
-        if (self && !stale(load)) setErrorMessage(message);
+        if (guard) setErrorMessage(message);
         co_return;
     }
 
@@ -261,7 +263,7 @@ QCoro::Task<void> SalesController::loadServerPage(qint64 load, bool firstPage, b
     if (firstPage) {
         QCoro::Task<std::vector<Sale>> unsyncedTask = getUnsyncedLocalSales();
         std::vector<Sale> merged = co_await unsyncedTask;
-        if (!self || stale(load)) co_return;
+        if (!guard) co_return;
         QSet<QString> ids;
         for (const Sale& s : merged) {
             if (s.id) ids.insert(*s.id);
@@ -288,7 +290,7 @@ QCoro::Task<void> SalesController::loadServerPage(qint64 load, bool firstPage, b
             }
         }
     }
-    if (!self || stale(load)) co_return;
+    if (!guard) co_return;
     m_nextCursor = answer.data ? answer.data->nextCursor : std::nullopt;
     m_hasMore = answer.data ? answer.data->hasNext : false;
     if (m_hasMore) ++m_currentPage;
@@ -344,7 +346,7 @@ void applyLocalSyncState(Sale& sale, const db::LocalSale& row,
 }  // namespace
 
 QCoro::Task<int> SalesController::loadSalesFromLocalDb(qint64 load, bool reset, bool advance) {
-    QPointer<SalesController> self(this);
+    const LivenessGuard guard = loadGuard(load);
     auto* database = registry().maybeFind<db::AppDatabase>();
     if (!database) co_return 0;
     try {
@@ -370,7 +372,7 @@ QCoro::Task<int> SalesController::loadSalesFromLocalDb(qint64 load, bool reset, 
             return page;
         });
         const LocalPage page = co_await read;
-        if (!self || stale(load)) co_return 0;
+        if (!guard) co_return 0;
         std::vector<Sale> sales;
         for (std::size_t i = 0; i < page.rows.size(); ++i) {
             const db::LocalSale& row = page.rows[i];
@@ -402,7 +404,7 @@ QCoro::Task<int> SalesController::loadSalesFromLocalDb(qint64 load, bool reset, 
 }
 
 QCoro::Task<void> SalesController::continueSalesFromLocalDb(qint64 load) {
-    QPointer<SalesController> self(this);
+    const LivenessGuard guard = loadGuard(load);
     m_pagingLocalDb = true;
     m_currentPage = 1;
     m_localCursor.reset();
@@ -410,13 +412,13 @@ QCoro::Task<void> SalesController::continueSalesFromLocalDb(qint64 load) {
         const std::size_t before = m_sales.size();
         QCoro::Task<int> local = loadSalesFromLocalDb(load, false);
         const int read = co_await local;
-        if (!self || stale(load) || read == 0 || m_sales.size() > before) co_return;
+        if (!guard || read == 0 || m_sales.size() > before) co_return;
         if (!m_hasMore) co_return;
     }
 }
 
 QCoro::Task<std::vector<Sale>> SalesController::getUnsyncedLocalSales() {
-    QPointer<SalesController> self(this);
+    const LivenessGuard guard(this);
     auto* database = registry().maybeFind<db::AppDatabase>();
     if (!database) co_return std::vector<Sale>{};
     try {
@@ -431,7 +433,7 @@ QCoro::Task<std::vector<Sale>> SalesController::getUnsyncedLocalSales() {
         });
         const LocalPage page = co_await read;
         std::vector<Sale> out;
-        if (!self) co_return out;
+        if (!guard) co_return out;
         for (std::size_t i = 0; i < page.rows.size(); ++i) {
             const db::LocalSale& row = page.rows[i];
             Sale sale = saleFromLocal(row, page.items[i]);
@@ -456,7 +458,7 @@ QCoro::Task<std::vector<Sale>> SalesController::getUnsyncedLocalSales() {
 }
 
 QCoro::Task<std::optional<Sale>> SalesController::findLocalSale(QString saleId) {
-    QPointer<SalesController> self(this);
+    const LivenessGuard guard(this);
     auto* database = registry().maybeFind<db::AppDatabase>();
     if (!database || saleId.isEmpty()) co_return std::nullopt;
     try {
@@ -470,7 +472,7 @@ QCoro::Task<std::optional<Sale>> SalesController::findLocalSale(QString saleId) 
             return page;
         });
         const LocalPage page = co_await read;
-        if (!self || page.rows.empty()) co_return std::nullopt;
+        if (!guard || page.rows.empty()) co_return std::nullopt;
         const db::LocalSale& row = page.rows.front();
         Sale sale = saleFromLocal(row, page.items.front());
         applyLocalSyncState(sale, row, page.entries);
@@ -583,10 +585,10 @@ void SalesController::setSalespersonId(std::optional<QString> id) {
 }
 
 QCoro::Task<void> SalesController::getAnalytics() {
-    QPointer<SalesController> self(this);
+    const LivenessGuard guard(this);
     QCoro::Task<Result<SalesAnalytics>> call = m_repo->getAnalytics();
     const Result<SalesAnalytics> result = co_await call;
-    if (!self) co_return;
+    if (!guard) co_return;
     if (const Failure* failure = result.failureOrNull())
         qInfo().noquote() << "Error fetching analytics: " + failure->message();
     else
@@ -602,25 +604,25 @@ QCoro::Task<void> SalesController::getAnalytics() {
                 return totals;
             });
             const UnsyncedTotals totals = co_await read;
-            if (!self) co_return;
+            if (!guard) co_return;
             m_unsyncedTotals = totals;
         } catch (const std::exception& e) {
             qWarning().noquote() << "Failed to count unsynced sales: " << e.what();
         }
     }
-    if (!self) co_return;
+    if (!guard) co_return;
     emit analyticsChanged();
 }
 
 QCoro::Task<bool> SalesController::deleteSale(QString saleId) {
-    QPointer<SalesController> self(this);
+    const LivenessGuard guard(this);
     setLoading(true);
     setErrorMessage(std::nullopt);
     auto* screen = registry().maybeFind<CheckoutScreen>();
     if (screen) screen->showLoadingOverlay();
     QCoro::Task<Result<QString>> call = m_repo->deleteSale(saleId);
     const Result<QString> result = co_await call;
-    if (!self) co_return result.isSuccess();
+    if (!guard) co_return result.isSuccess();
     bool deleted = false;
     if (const Failure* failure = result.failureOrNull()) {
         setErrorMessage(failure->message());
@@ -637,7 +639,7 @@ QCoro::Task<bool> SalesController::deleteSale(QString saleId) {
                 qWarning().noquote()
                     << "[SalesController] local copy of a deleted sale kept:" << e.what();
             }
-            if (!self) co_return true;
+            if (!guard) co_return true;
         }
         reload();
         if (auto* catalogue = registry().maybeFind<SaleCatalogueHooks>())
@@ -844,14 +846,14 @@ void lowerLoadedStock(const std::vector<SaleItem>& lines) {
 }  // namespace
 
 QCoro::Task<std::optional<Sale>> SalesController::createSale(Checkout checkout) {
-    QPointer<SalesController> self(this);
+    LivenessGuard guard(this);
     m_lastFailure.reset();
     setProcessing(true);
     setErrorMessage(std::nullopt);
     checkout.operationId = checkout.operationId.trimmed();
     if (checkout.operationId.isEmpty()) checkout.operationId = generateUuidV4();
     if (!checkout.createdAt.isValid()) checkout.createdAt = m_clock.now().toUTC();
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const qint64 epoch = *guard.session().epoch();
 
     if (!isOnline()) {
         QCoro::Task<std::optional<Sale>> offline = saveOfflineSale(std::move(checkout), epoch);
@@ -859,7 +861,7 @@ QCoro::Task<std::optional<Sale>> SalesController::createSale(Checkout checkout) 
     }
     QCoro::Task<Result<Sale>> call = m_repo->checkout(checkout.saleBody(), checkout.operationId);
     const Result<Sale> result = co_await call;
-    if (!self) co_return std::nullopt;
+    if (!guard.ownerAlive()) co_return std::nullopt;
     if (const Failure* failure = result.failureOrNull()) {
         if (failure_rules::isRecordedNetwork(*failure)) {
             QCoro::Task<std::optional<Sale>> offline =
@@ -917,12 +919,12 @@ void SalesController::finishRecordedSale(const QString& message) {
 
 QCoro::Task<std::optional<Sale>> SalesController::saveOfflineSale(Checkout checkout,
                                                                   qint64 sessionEpoch) {
-    QPointer<SalesController> self(this);
+    const LivenessGuard guard = LivenessGuard(this).session(sessionEpoch);
     std::optional<Sale> local;
     try {
         QCoro::Task<std::optional<QString>> lease = offlineLeaseRefusal();
         const std::optional<QString> refusal = co_await lease;
-        if (!self) co_return std::nullopt;
+        if (!guard.ownerAlive()) co_return std::nullopt;
         if (refusal) {
             errorToast(*refusal);
             setProcessing(false);
@@ -930,8 +932,7 @@ QCoro::Task<std::optional<Sale>> SalesController::saveOfflineSale(Checkout check
         }
         // A sign-out or business switch during the wait: this cart belonged to the session
         // that ended, and its queue is no longer the one being filled.
-        if (RefreshInterceptor::sessionEpoch() != sessionEpoch)
-            throw std::runtime_error("the session changed while the sale was being saved");
+        if (!guard) throw std::runtime_error("the session changed while the sale was being saved");
         QCoro::Task<Sale> write = writeOfflineSale(checkout, m_clock.now());
         local = co_await write;
         lowerLoadedStock(checkout.lines);
@@ -945,10 +946,10 @@ QCoro::Task<std::optional<Sale>> SalesController::saveOfflineSale(Checkout check
         }
     }
     if (!local) {
-        if (self) setProcessing(false);
+        if (guard.ownerAlive()) setProcessing(false);
         co_return std::nullopt;
     }
-    if (!self) co_return local;
+    if (!guard.ownerAlive()) co_return local;
     // The history lists the sale at once, unsynced, and the summary counts it.
     reload();
     countCompletedSale();

@@ -27,6 +27,7 @@
 #include "core/database/app_database_tables.h"
 #include "core/database/database_operations.h"
 #include "core/network/failure.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
 #include "features/sales/models/checkout.h"
@@ -191,7 +192,10 @@ private:
     void setErrorMessage(std::optional<QString> message);
     void setProcessing(bool processing);
     void endLoad(qint64 load);
-    [[nodiscard]] bool stale(qint64 load) const { return load != m_fetchGeneration; }
+    // Alive while the controller is there and the load is the newest.
+    [[nodiscard]] LivenessGuard loadGuard(qint64 load) const {
+        return LivenessGuard(this).load(m_fetchGeneration, load);
+    }
     [[nodiscard]] bool isOnline() const;
     [[nodiscard]] bool unfiltered() const;
     void onSyncResult();

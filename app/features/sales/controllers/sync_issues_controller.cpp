@@ -5,9 +5,11 @@
 
 #include "core/database/app_database.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/locale_service.h"
 #include "core/services/network_service.h"
 #include "core/services/offline_sync_service.h"
+#include "core/services/session_identity.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "l10n/app_localizations.h"
@@ -60,8 +62,8 @@ void SyncIssuesController::setLoading(bool loading) {
 }
 
 QCoro::Task<void> SyncIssuesController::loadConflicts() {
-    QPointer<SyncIssuesController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.session();
     setLoading(true);
     try {
         QCoro::Task<std::vector<db::LocalSyncQueue>> conflictRead =
@@ -69,22 +71,22 @@ QCoro::Task<void> SyncIssuesController::loadConflicts() {
         std::vector<db::LocalSyncQueue> conflicts = co_await conflictRead;
         // The controller or the database may have gone while the first read ran.
         auto* database = registry().maybeFind<db::AppDatabase>();
-        if (!self) co_return;
+        if (!guard.ownerAlive()) co_return;
         if (!database) {
             setLoading(false);
             co_return;
         }
         QCoro::Task<std::vector<db::LocalSyncQueue>> errorRead = database->getErrorSyncQueue();
         std::vector<db::LocalSyncQueue> errors = co_await errorRead;
-        if (!self) co_return;
+        if (!guard.ownerAlive()) co_return;
         // Rows read for a session that has since ended belong to nobody on screen.
-        if (epoch == RefreshInterceptor::sessionEpoch()) {
+        if (guard) {
             m_conflicts = std::move(conflicts);
             m_errors = std::move(errors);
             emit issuesChanged();
         }
     } catch (...) {
-        if (self) setLoading(false);
+        if (guard.ownerAlive()) setLoading(false);
         throw;
     }
     setLoading(false);
@@ -107,37 +109,37 @@ bool SyncIssuesController::_ensureOnline(SyncIssuesContext* context) {
 }
 
 QCoro::Task<void> SyncIssuesController::refreshAfterChange() {
-    QPointer<SyncIssuesController> self(this);
+    const LivenessGuard guard(this);
     if (auto* engine = registry().maybeFind<OfflineSyncService>()) {
         QCoro::Task<> counts = engine->updateCounts();
         co_await counts;
     }
-    if (!self) co_return;
+    if (!guard) co_return;
     QCoro::Task<void> reload = loadConflicts();
     co_await reload;
 }
 
 QCoro::Task<void> SyncIssuesController::retryOperation(QString operationId,
                                                        QPointer<SyncIssuesContext> context) {
-    QPointer<SyncIssuesController> self(this);
+    LivenessGuard guard(this);
     if (!_ensureOnline(context)) co_return;
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    guard.session();
     auto& database = registry().find<db::AppDatabase>();
     QCoro::Task<void> reset = database.resetSyncQueueItemForRetry(operationId);
     co_await reset;
-    if (!self || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    if (!guard) co_return;
     QCoro::Task<void> refresh = refreshAfterChange();
     co_await refresh;
-    if (!self || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    if (!guard) co_return;
     show(context, text(QStringLiteral("Retrying. This runs in the background."),
                        QStringLiteral("Ana sake gwadawa. Wannan yana gudana a bayan fage.")));
     if (auto* engine = registry().maybeFind<OfflineSyncService>()) engine->startManualSync(true);
 }
 
 QCoro::Task<void> SyncIssuesController::retryAll(QPointer<SyncIssuesContext> context) {
-    QPointer<SyncIssuesController> self(this);
+    LivenessGuard guard(this);
     if (!_ensureOnline(context)) co_return;
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    guard.session();
     auto* engine = registry().maybeFind<OfflineSyncService>();
     if (!engine) {
         show(context,
@@ -148,10 +150,10 @@ QCoro::Task<void> SyncIssuesController::retryAll(QPointer<SyncIssuesContext> con
     }
     QCoro::Task<int> resetAll = engine->retryAllFailed();
     const int reset = co_await resetAll;
-    if (!self || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    if (!guard) co_return;
     QCoro::Task<void> reload = loadConflicts();
     co_await reload;
-    if (!self || epoch != RefreshInterceptor::sessionEpoch() || reset <= 0) co_return;
+    if (!guard || reset <= 0) co_return;
     const QString n = QString::number(reset);
     show(context,
          reset == 1 ? text(QStringLiteral("Retrying 1 item. This runs in the background."),
@@ -164,12 +166,12 @@ QCoro::Task<void> SyncIssuesController::retryAll(QPointer<SyncIssuesContext> con
 
 QCoro::Task<void> SyncIssuesController::discardOperation(QString operationId,
                                                          QPointer<SyncIssuesContext> context) {
-    QPointer<SyncIssuesController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.session();
     auto& database = registry().find<db::AppDatabase>();
     QCoro::Task<QStringList> discard = database.discardSyncOperation(operationId);
     const QStringList productIds = co_await discard;
-    if (!self || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    if (!guard) co_return;
 
     // The local stock of a discarded sale stays changed until the server's copy is read:
     // re-read each product now, all at once; a failed read (offline) keeps the local one.
@@ -182,7 +184,7 @@ QCoro::Task<void> SyncIssuesController::discardOperation(QString operationId,
 
     QCoro::Task<void> refresh = refreshAfterChange();
     co_await refresh;
-    if (!self || epoch != RefreshInterceptor::sessionEpoch()) co_return;
+    if (!guard) co_return;
     show(context, text(QStringLiteral("Removed from the sync queue."),
                        QStringLiteral("An cire shi daga jerin daidaitawa.")));
 }

@@ -10,6 +10,7 @@
 #include "core/network/api_client.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/cache_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/services/session_identity.h"
 #include "core/utils/clock.h"
@@ -35,14 +36,13 @@ QCoro::Task<std::optional<QString>> receiptBusinessLogoUrl() {
     }
     auto* api = registry().maybeFind<ApiClient>();
     if (!api) co_return std::nullopt;
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    const LivenessGuard session = LivenessGuard::ofSession();
     const std::optional<QString> owner = signedInOwnerKey();
     BusinessRepo repo(*api);
     QCoro::Task<Result<business::BusinessProfile>> asking = repo.getBusinessProfile();
     const Result<business::BusinessProfile> answer = co_await asking;
     // Another session by now: this answer is of a business no longer shown.
-    if (RefreshInterceptor::sessionEpoch() != epoch || signedInOwnerKey() != owner)
-        co_return std::nullopt;
+    if (!session || signedInOwnerKey() != owner) co_return std::nullopt;
     const std::optional<QString> url = answer.fold(
         [](const business::BusinessProfile& profile) -> std::optional<QString> {
             return profile.data ? profile.data->resolvedLogoUrl() : std::nullopt;
@@ -59,8 +59,7 @@ QCoro::Task<std::optional<QString>> receiptBusinessLogoUrl() {
             qWarning().noquote() << "Receipt business logo address not remembered:" << e.what();
         }
     }
-    if (RefreshInterceptor::sessionEpoch() != epoch || signedInOwnerKey() != owner)
-        co_return std::nullopt;
+    if (!session || signedInOwnerKey() != owner) co_return std::nullopt;
     co_return url;
 }
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/services/device_info_service.h"
+#include "core/services/liveness_guard.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/utils/second_factor_flag.h"
@@ -103,7 +104,7 @@ void SecuritySettingsController::setTwoFactorOn(bool on) {
 
 QCoro::Task<> SecuritySettingsController::refreshSecurityStatus() {
     if (!m_auth) co_return;
-    QPointer<SecuritySettingsController> self(this);
+    const LivenessGuard guard(this);
     AuthController* auth = m_auth;
     Busy busy(this);
     if (auth->currentUser()) {
@@ -112,14 +113,14 @@ QCoro::Task<> SecuritySettingsController::refreshSecurityStatus() {
     }
     QCoro::Task<Result<std::vector<UserDevice>>> listing = auth->listDevices();
     const Result<std::vector<UserDevice>> devices = co_await listing;
-    if (!self) co_return;
+    if (!guard) co_return;
     if (auto found = devices.valueOrNull()) {
         m_devices = std::move(*found);
         emit devicesChanged();
     }
     QCoro::Task<Result<std::vector<PasskeyModel>>> keys = auth->listPasskeys();
     const Result<std::vector<PasskeyModel>> passkeys = co_await keys;
-    if (!self) co_return;
+    if (!guard) co_return;
     if (auto found = passkeys.valueOrNull()) {
         m_passkeys = std::move(*found);
         emit passkeysChanged();
@@ -199,7 +200,7 @@ QCoro::Task<std::optional<QStringList>> SecuritySettingsController::regenerateBa
 
 QCoro::Task<> SecuritySettingsController::deletePasskey(QString id) {
     if (!m_auth) co_return;
-    QPointer<SecuritySettingsController> self(this);
+    const LivenessGuard guard(this);
     Busy busy(this);
     QCoro::Task<Result<QString>> call = m_auth->deletePasskey(id);
     const Result<QString> result = co_await call;
@@ -208,14 +209,14 @@ QCoro::Task<> SecuritySettingsController::deletePasskey(QString id) {
         co_return;
     }
     successToast(QStringLiteral("Passkey removed."));
-    if (!self) co_return;
+    if (!guard) co_return;
     std::erase_if(m_passkeys, [&](const PasskeyModel& p) { return p.id == id; });
     emit passkeysChanged();
 }
 
 QCoro::Task<> SecuritySettingsController::revokeDevice(QString deviceId) {
     if (!m_auth) co_return;
-    QPointer<SecuritySettingsController> self(this);
+    const LivenessGuard guard(this);
     Busy busy(this);
     QCoro::Task<Result<QString>> call = m_auth->revokeDevice(deviceId);
     const Result<QString> result = co_await call;
@@ -224,7 +225,7 @@ QCoro::Task<> SecuritySettingsController::revokeDevice(QString deviceId) {
         co_return;
     }
     successToast(QStringLiteral("Device removed."));
-    if (!self) co_return;
+    if (!guard) co_return;
     std::erase_if(m_devices, [&](const UserDevice& d) { return d.deviceId == deviceId; });
     emit devicesChanged();
 }

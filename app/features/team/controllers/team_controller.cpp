@@ -7,6 +7,8 @@
 #include "core/network/failure.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/network/session_hooks.h"
+#include "core/services/liveness_guard.h"
+#include "core/services/session_identity.h"
 #include "core/utils/extensions.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/ui_utils.h"
@@ -49,8 +51,6 @@ const CurrentUser* viewer() {
     auto* auth = registry().maybeFind<AuthController>();
     return auth && auth->currentUser() ? &*auth->currentUser() : nullptr;
 }
-
-bool sameSession(qint64 epoch) { return epoch == RefreshInterceptor::sessionEpoch(); }
 
 }  // namespace
 
@@ -222,14 +222,14 @@ QString TeamController::teamError(const Failure& failure, const QString& fallbac
 void TeamController::startReload() { detach(getTeamMembers()); }
 
 QCoro::Task<> TeamController::getTeamMembers() {
-    QPointer<TeamController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.session();
     setLoading(true);
     setErrorMessage(QString());
     QCoro::Task<Result<std::vector<TeamMember>>> loading = m_repo.getTeamMembers();
     const Result<std::vector<TeamMember>> result = co_await loading;
-    if (!self) co_return;
-    if (!sameSession(epoch)) {
+    if (!guard.ownerAlive()) co_return;
+    if (!guard) {
         setLoading(false);
         co_return;
     }
@@ -270,15 +270,15 @@ void TeamController::clearSelection() {
 }
 
 QCoro::Task<> TeamController::getTeamMemberActivity(QString uid) {
-    QPointer<TeamController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.session();
     const quint64 generation = ++m_activityGeneration;
     setActivity(std::nullopt, true, QString(), uid);
     QCoro::Task<Result<TeamMemberActivity>> loading = m_repo.getTeamMemberActivity(uid);
     const Result<TeamMemberActivity> result = co_await loading;
     // Another member's load started meanwhile, or the session changed: not ours to show.
-    if (!self || generation != m_activityGeneration) co_return;
-    if (!sameSession(epoch)) {
+    if (!guard.ownerAlive() || generation != m_activityGeneration) co_return;
+    if (!guard) {
         setActivity(std::nullopt, false, QString());
         co_return;
     }
@@ -292,14 +292,14 @@ QCoro::Task<> TeamController::getTeamMemberActivity(QString uid) {
 }
 
 QCoro::Task<std::optional<TeamMember>> TeamController::getTeamMemberById(QString id) {
-    QPointer<TeamController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.session();
     setLoading(true);
     QCoro::Task<Result<TeamMember>> loading = m_repo.getTeamMemberById(id);
     const Result<TeamMember> result = co_await loading;
-    if (!self) co_return std::nullopt;
+    if (!guard.ownerAlive()) co_return std::nullopt;
     setLoading(false);
-    if (!sameSession(epoch)) co_return std::nullopt;
+    if (!guard) co_return std::nullopt;
     if (const Failure* failure = result.failureOrNull()) {
         errorToast(teamError(*failure, fixed("Could not load this team member. Try again.")));
         co_return std::nullopt;
@@ -320,13 +320,13 @@ QCoro::Task<std::optional<TeamMember>> TeamController::getTeamMemberById(QString
 
 QCoro::Task<bool> TeamController::write(std::function<QCoro::Task<Result<QString>>()> send,
                                         QString fallback, std::optional<QString> removedUid) {
-    QPointer<TeamController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.session();
     setLoading(true);
     QCoro::Task<Result<QString>> sending = send();
     const Result<QString> result = co_await sending;
-    if (!self) co_return false;
-    if (!sameSession(epoch)) {
+    if (!guard.ownerAlive()) co_return false;
+    if (!guard) {
         setLoading(false);
         co_return false;
     }
@@ -417,13 +417,13 @@ QCoro::Task<bool> TeamController::revokeMembership(QString uid) {
 
 QCoro::Task<bool> TeamController::transferOwnership(TeamMember member) {
     if (!member.uid || member.uid->isEmpty()) co_return false;
-    QPointer<TeamController> self(this);
-    const qint64 epoch = RefreshInterceptor::sessionEpoch();
+    LivenessGuard guard(this);
+    guard.session();
     setLoading(true);
     QCoro::Task<Result<QString>> sending = m_repo.transferOwnership(*member.uid);
     const Result<QString> result = co_await sending;
-    if (!self) co_return false;
-    if (!sameSession(epoch)) {
+    if (!guard.ownerAlive()) co_return false;
+    if (!guard) {
         setLoading(false);
         co_return false;
     }
@@ -440,7 +440,7 @@ QCoro::Task<bool> TeamController::transferOwnership(TeamMember member) {
         QCoro::Task<> signingOut = session->logout(false);
         co_await signingOut;
     }
-    if (self) setLoading(false);
+    if (guard.ownerAlive()) setLoading(false);
     co_return true;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/network/session_hooks.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
 #include "core/sync/session_sync_control.h"
 #include "core/sync/sync_debug.h"
@@ -135,12 +136,12 @@ std::optional<Workspace> WorkspaceController::listed(const QString& businessId) 
 // ---- operations
 
 QCoro::Task<> WorkspaceController::loadWorkspaces() {
-    QPointer<WorkspaceController> self(this);
+    const LivenessGuard guard(this);
     setLoading(true);
     setErrorMessage(std::nullopt);
     QCoro::Task<Result<std::vector<Workspace>>> loading = m_repo.getWorkspaces();
     Result<std::vector<Workspace>> result = co_await loading;
-    if (!self) co_return;
+    if (!guard) co_return;
     if (const Failure* failure = result.failureOrNull()) {
         const QString text = friendlyError(
             *failure,
@@ -223,7 +224,7 @@ QCoro::Task<bool> WorkspaceController::switchTo(Workspace workspace) {
 QCoro::Task<bool> WorkspaceController::ensureOfflineWorkSynced() {
     auto* sync = registry().maybeFind<SessionSyncControl>();
     if (!sync) co_return true;
-    QPointer<WorkspaceController> self(this);
+    const LivenessGuard guard(this);
     QCoro::Task<> idle = sync->waitUntilIdle();
     co_await idle;
     QCoro::Task<> run = sync->syncNow();
@@ -282,7 +283,7 @@ void WorkspaceController::showUnsyncedWorkDialog(int issues, int pending) {
 }
 
 QCoro::Task<> WorkspaceController::setDefault(Workspace workspace) {
-    QPointer<WorkspaceController> self(this);
+    const LivenessGuard guard(this);
     QCoro::Task<Result<bool>> request = m_repo.setDefaultWorkspace(workspace.businessId);
     const Result<bool> result = co_await request;
     if (const Failure* failure = result.failureOrNull()) {
@@ -290,7 +291,7 @@ QCoro::Task<> WorkspaceController::setDefault(Workspace workspace) {
             *failure, QStringLiteral("Could not set your default business. Try again.")));
         co_return;
     }
-    if (self) {
+    if (guard) {
         std::vector<Workspace> marked;
         for (const Workspace& w : m_workspaces)
             marked.push_back(w.copyWith(w.businessId == workspace.businessId));

@@ -3,11 +3,12 @@
 #include <QDebug>
 #include <QPointer>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/sync/sync_debug.h"
+#include "core/utils/auth_validator.h"
 #include "core/utils/error_text.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "core/utils/auth_validator.h"
 #include "features/auth/utils/contact_verification.h"
 #include "features/workspace/controllers/workspace_controller.h"
 
@@ -51,7 +52,7 @@ void CreateBusinessForm::submit() {
 QCoro::Task<> CreateBusinessForm::run() {
     auto pass = m_submit.enter();
     if (!pass) co_return;
-    QPointer<CreateBusinessForm> self(this);
+    const LivenessGuard guard(this);
     auto* workspaces = registry().maybeFind<WorkspaceController>();
     if (!workspaces) co_return;
     setError(QString());
@@ -65,7 +66,7 @@ QCoro::Task<> CreateBusinessForm::run() {
     values.state = m_state;
     QCoro::Task<CreateBusinessOutcome> creating = workspaces->createBusiness(values);
     CreateBusinessOutcome outcome = co_await creating;
-    if (!self) co_return;
+    if (!guard) co_return;
 
     if (outcome.status == CreateBusinessStatus::needsPhoneVerification) {
         auto* verifier = registry().maybeFind<ContactVerifier>();
@@ -80,13 +81,13 @@ QCoro::Task<> CreateBusinessForm::run() {
         QCoro::Task<std::optional<VerifiedContact>> proving = verifier->verifyPhoneNumber(
             number, QStringLiteral("Verify your phone number"), true, std::nullopt, phoneIntro());
         const std::optional<VerifiedContact> proof = co_await proving;
-        if (!self || !proof) co_return;
+        if (!guard || !proof) co_return;
         workspaces = registry().maybeFind<WorkspaceController>();
         if (!workspaces) co_return;
         values.phoneVerificationToken = proof->token;
         QCoro::Task<CreateBusinessOutcome> again = workspaces->createBusiness(values);
         outcome = co_await again;
-        if (!self) co_return;
+        if (!guard) co_return;
     }
     switch (outcome.status) {
         case CreateBusinessStatus::created:

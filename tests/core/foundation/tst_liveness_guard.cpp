@@ -1,0 +1,144 @@
+// The one check after a wait: each thing the work depends on ends it when it changes,
+// and nothing it does not depend on does.
+
+#include <QObject>
+#include <QtTest>
+#include <memory>
+
+#include "core/network/refresh_interceptor.h"
+#include "core/services/liveness_guard.h"
+#include "core/services/session_identity.h"
+
+using namespace pazuno;
+
+namespace {
+
+struct Owner : QObject {
+    qint64 generation = 0;
+    bool closed = false;
+};
+
+enum class Change { nothing, ownerDestroyed, ownerClosed, newerLoad, sessionChanged };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class TestLivenessGuard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void foldsOwnerLoadAndSession_data() {
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<bool>("followsLoad");
+        QTest::addColumn<bool>("followsSession");
+        QTest::addColumn<bool>("alive");
+        QTest::addColumn<bool>("ownerAlive");
+        QTest::newRow("nothing changed") << Change::nothing << true << true << true << true;
+        QTest::newRow("owner destroyed")
+            << Change::ownerDestroyed << false << false << false << false;
+        QTest::newRow("owner closed") << Change::ownerClosed << false << false << false << true;
+        QTest::newRow("newer load, followed")
+            << Change::newerLoad << true << false << false << true;
+        QTest::newRow("newer load, not followed")
+            << Change::newerLoad << false << true << true << true;
+        QTest::newRow("session changed, followed")
+            << Change::sessionChanged << false << true << false << true;
+        QTest::newRow("session changed, not followed")
+            << Change::sessionChanged << true << false << true << true;
+    }
+
+    void foldsOwnerLoadAndSession() {
+        QFETCH(Change, change);
+        QFETCH(bool, followsLoad);
+        QFETCH(bool, followsSession);
+        QFETCH(bool, alive);
+        QFETCH(bool, ownerAlive);
+
+        auto* owner = new Owner;
+        const qint64 load = ++owner->generation;
+        LivenessGuard guard(owner);
+        guard.unless(owner->closed);
+        if (followsLoad) guard.load(owner->generation, load);
+        if (followsSession) guard.session();
+
+        // What happens while the work waits.
+        switch (change) {
+            case Change::nothing:
+                break;
+            case Change::ownerDestroyed:
+                delete owner;
+                owner = nullptr;
+                break;
+            case Change::ownerClosed:
+                owner->closed = true;
+                break;
+            case Change::newerLoad:
+                ++owner->generation;
+                break;
+            case Change::sessionChanged:
+                advanceSessionEpoch();
+                break;
+        }
+
+        QCOMPARE(guard.alive(), alive);
+        QCOMPARE(static_cast<bool>(guard), alive);
+        QCOMPARE(guard.ownerAlive(), ownerAlive);
+        if (alive) {
+            guard.ensure();
+        } else {
+            QVERIFY_THROWS_EXCEPTION(EngineGone, guard.ensure());
+        }
+        delete owner;
+    }
+
+    // An owner that is not a QObject clears its shared flag as it closes; the guard
+    // holds the flag weakly and never keeps it alive.
+    void followsAnAliveFlag() {
+        auto flag = std::make_shared<bool>(true);
+        const LivenessGuard guard(flag);
+        QVERIFY(guard.alive());
+        *flag = false;  // closing, the destructor not yet finished
+        QVERIFY(!guard.alive());
+        QVERIFY_THROWS_EXCEPTION(EngineGone, guard.ensure());
+
+        auto other = std::make_shared<bool>(true);
+        const LivenessGuard released(other);
+        other.reset();
+        QVERIFY(!released.alive());
+    }
+
+    // Work of no object ends with its session only; the epoch the guard follows can be one
+    // taken earlier (the epoch a sale began in, handed down).
+    void followsASessionAlone() {
+        const qint64 before = currentSessionEpoch();
+        const LivenessGuard now = LivenessGuard::ofSession();
+        QVERIFY(now.ownerAlive());
+        QVERIFY(now.alive());
+        QCOMPARE(now.epoch(), std::optional<qint64>(before));
+        advanceSessionEpoch();
+        QVERIFY(!now.alive());
+        QVERIFY(!LivenessGuard::ofSession(before).alive());
+        QVERIFY(LivenessGuard::ofSession().alive());
+    }
+
+    // The session epoch has one home: the network layer's view and the identity's are the
+    // same number, and a ticket taken before a change is no longer current.
+    void theEpochHasOneHome() {
+        const SessionIdentity::Ticket ticket = currentSessionTicket();
+        QCOMPARE(ticket.epoch, currentSessionEpoch());
+        QCOMPARE(RefreshInterceptor::sessionEpoch(), currentSessionEpoch());
+        QVERIFY(isCurrentSession(ticket));
+
+        RefreshInterceptor::advanceSessionEpoch();
+        QCOMPARE(currentSessionEpoch(), ticket.epoch + 1);
+        QCOMPARE(RefreshInterceptor::sessionEpoch(), currentSessionEpoch());
+        QVERIFY(!isCurrentSession(ticket));
+
+        advanceSessionEpoch();
+        QCOMPARE(RefreshInterceptor::sessionEpoch(), ticket.epoch + 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLivenessGuard)
+#include "tst_liveness_guard.moc"
