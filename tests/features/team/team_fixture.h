@@ -58,7 +58,6 @@ public:
     }
     ~TeamFixture() {
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();
     }
 
