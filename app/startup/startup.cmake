@@ -2,6 +2,8 @@
 # builds the app-wide services in their order, the route bindings of every feature and
 # the registration of every QML module. The one place that names every feature.
 add_library(pazuno_startup STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/feature_controller_scope.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/feature_controller_scope.h
     ${CMAKE_CURRENT_LIST_DIR}/route_binding_setup.cpp
     ${CMAKE_CURRENT_LIST_DIR}/route_binding_setup.h
     ${CMAKE_CURRENT_LIST_DIR}/qml_modules.cpp

@@ -38,6 +38,7 @@
 #include "core/services/secure_storage_service.h"
 #include "core/services/theme_service.h"
 #include "core/startup/global_error_hooks.h"
+#include "startup/feature_controller_scope.h"
 #include "startup/route_binding_setup.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/update/windows_update_gate.h"
@@ -346,6 +347,10 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     put<ApiClient>(std::make_shared<ApiClient>(*config, clock), true);
 
+    // The feature controllers of a session, in the order sign-out and a business switch
+    // delete them; the session controller ends them through it.
+    registerFeatureControllerScope();
+
     // The session controller restores the stored session as it is registered, before the
     // reachability service exists, so the first restore always takes the cached path.
     AuthController::registerService(std::make_shared<AuthController>(clock));
@@ -464,9 +469,6 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // refresh reaches it while it exists.
     inventory::InventoryBinding::dependencies();
     inventory::InventoryController::registerProductRefresher();
-    // The product form and the adjust-stock form belong to a session too.
-    inventory::ProductFormController::registerDisposer();
-    inventory::AdjustStockController::registerDisposer();
 
     // Its set-up is bounded; the fetch runs on in the background.
     RemoteConfigService::Options remoteConfigOptions;

@@ -26,6 +26,7 @@
 #include "core/notifications/notification_services.h"
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/amount_visibility_service.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_lock_service.h"
@@ -33,6 +34,7 @@
 #include "core/services/box_store.h"
 #include "core/services/cache_service.h"
 #include "core/services/catalog_hydration_service.h"
+#include "core/services/controller_scope.h"
 #include "core/services/crash_reporter.h"
 #include "core/services/crashlytics_service.h"
 #include "core/services/device_info_service.h"
@@ -58,13 +60,17 @@
 #include "core/widgets/sync_indicators.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/auth/controllers/main_controller.h"
 #include "features/inventory/controllers/adjust_stock_controller.h"
 #include "features/inventory/controllers/product_form_controller.h"
+#include "features/sales/controllers/sales_controller.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
+#include "features/settings/controllers/settings_controller.h"
 #include "features/auth/utils/contact_verification.h"
 #include "features/auth/utils/dialog_session_prompter.h"
 #include "features/help/services/tutorial_service.h"
 #include "features/upload/controllers/upload_controller.h"
+#include "features/workspace/controllers/workspace_controller.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/firebase_core.h"
@@ -549,6 +555,52 @@ private slots:
         test::await(auth.logout(false));
         QVERIFY(!registry().isRegistered<inventory::ProductFormController>());
         QVERIFY(!registry().isRegistered<inventory::AdjustStockController>());
+    }
+
+    // The running program's session scope holds its feature controllers in their order,
+    // the workspaces screen's last, and a sign-out deletes the real controllers in it.
+    void signOutEndsTheSessionsControllersInTheirOrder() {
+        auto& h = *m_harness;
+        test::LocalApi api(h.server);
+        const QString password = QStringLiteral("Counter-Demo-7");
+        test::seedDemoShop(api, password);
+        QCOMPARE(h.run(), Outcome::application);
+        QCOMPARE(registry().find<ControllerScope>().names(),
+                 QStringList({"DashboardController", "InventoryController",
+                              "ProductFormController", "AdjustStockController", "SalesController",
+                              "PosController", "SalesHistoryController", "SyncIssuesController",
+                              "QuantityEditorController", "DebtsController", "TeamController",
+                              "NotificationController", "AccountDeletionController",
+                              "BusinessController", "SettingsController", "MainController",
+                              "AddMemberDialogController", "SecuritySettingsController",
+                              "WorkspaceController"}));
+        auto& auth = registry().find<AuthController>();
+        QVERIFY(test::await(auth.login(QStringLiteral("admin@demo.pazuno.test"), password))
+                    .isSuccess());
+
+        // Built in another order than the scope's, as the screens would build them.
+        RouteBindings::app().apply({QStringLiteral("WorkspaceBinding"),
+                                    QStringLiteral("SettingsBinding")});
+        QStringList deleted;
+        QObject watching;
+        const auto watch = [&](QObject& controller, const char* name) {
+            QObject::connect(&controller, &QObject::destroyed, &watching,
+                             [&deleted, name] { deleted << QString::fromLatin1(name); });
+        };
+        watch(registry().find<WorkspaceController>(), "WorkspaceController");
+        watch(MainController::ensure(), "MainController");
+        watch(registry().find<SettingsController>(), "SettingsController");
+        watch(registry().find<SalesController>(), "SalesController");
+        watch(inventory::AdjustStockController::ensureRegistered(), "AdjustStockController");
+        watch(inventory::ProductFormController::ensureRegistered(), "ProductFormController");
+
+        test::await(auth.logout(false));
+        QCOMPARE(deleted, QStringList({"ProductFormController", "AdjustStockController",
+                                       "SalesController", "SettingsController", "MainController",
+                                       "WorkspaceController"}));
+        QVERIFY(!registry().isPrepared<WorkspaceController>());
+        QVERIFY(!registry().isPrepared<MainController>());
+        QVERIFY(!registry().isPrepared<SettingsController>());
     }
 
     // A new user's first run, as it looks on screen: the application root in a window,

@@ -1,4 +1,5 @@
 pazuno_add_test(tst_service_registry SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_service_registry.cpp)
+pazuno_add_test(tst_controller_scope SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_controller_scope.cpp)
 pazuno_add_test(tst_single_flight SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_single_flight.cpp)
 pazuno_add_test(tst_json SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_json.cpp)
 pazuno_add_test(tst_settings_clock SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_settings_clock.cpp)

@@ -1,7 +1,8 @@
 pazuno_add_test(tst_session_records SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_session_records.cpp LIBS pazuno_auth)
 pazuno_add_test(tst_offline_password SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_offline_password.cpp LIBS pazuno_auth)
 pazuno_add_test(tst_auth_requests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_auth_requests.cpp LIBS pazuno_auth)
-pazuno_add_test(tst_auth_controller SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_auth_controller.cpp LIBS pazuno_auth)
+pazuno_add_test(tst_auth_controller SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_auth_controller.cpp
+    LIBS pazuno_auth pazuno_startup)
 pazuno_add_test(tst_session_with_sync SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_session_with_sync.cpp LIBS pazuno_auth pazuno_sync)
 pazuno_add_test(tst_register_controller SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_register_controller.cpp LIBS pazuno_auth pazuno_toasts)
 pazuno_add_test(tst_session_prompts_on_screen

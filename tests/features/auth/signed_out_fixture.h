@@ -103,7 +103,6 @@ public:
     }
     ~SignedOutFixture() {
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();
         setScreenClock(nullptr);
     }

@@ -7,9 +7,11 @@
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/plugins/connectivity.h"
+#include "core/services/controller_scope.h"
 #include "core/services/device_info_service.h"
 #include "core/services/network_service.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "startup/feature_controller_scope.h"
 #include "features/auth/utils/offline_password.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
@@ -107,6 +109,8 @@ class TestAuthController : public QObject {
         registry().put<AppNavigator>(navigator);
         registry().put<SessionSyncControl>(sync);
         registry().put<SessionPrompter>(prompter);
+        // As start-up does: the session's feature controllers, in their order.
+        registerFeatureControllerScope();
         auth = &AuthController::registerService(std::make_shared<AuthController>(*clock));
         if (withNetwork) registry().put<NetworkService>(network);
         QTRY_VERIFY(!auth->isRestoring());
@@ -175,7 +179,6 @@ private slots:
 
     void cleanup() {
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();
         auth = nullptr;
         network.reset();
@@ -797,10 +800,11 @@ private slots:
         addQueueRow("op-1", "pending");
         sync->outstanding = {1, 0};
         QStringList disposed;
-        AuthController::addFeatureControllerDisposer(QStringLiteral("MainController"),
-                                                     [&] { disposed << "MainController"; });
-        AuthController::addFeatureControllerDisposer(QStringLiteral("DashboardController"),
-                                                     [&] { disposed << "DashboardController"; });
+        // The program's own scope, with these two members recording instead of deleting.
+        auto& scope = registry().find<ControllerScope>();
+        scope.add(QStringLiteral("MainController"), [&] { disposed << "MainController"; });
+        scope.add(QStringLiteral("DashboardController"),
+                  [&] { disposed << "DashboardController"; });
         const qint64 before = RefreshInterceptor::sessionEpoch();
         await(auth->logout(false));
         QVERIFY(prompter->asked.isEmpty());
@@ -810,6 +814,25 @@ private slots:
         // The sign-out and the clearing inside it are two session changes.
         QCOMPARE(RefreshInterceptor::sessionEpoch(), before + 2);
         QCOMPARE(sync->suspensions, 2);
+        QCOMPARE(sync->depth, 0);
+    }
+
+    // A controller that throws while being deleted is logged; the later ones still go and
+    // the sign-out ends.
+    void aControllerThatThrowsDoesNotStopTheSignOut() {
+        start({{"currentUser", text(userJson("u1"))}, {"token", "t0"}}, false);
+        QStringList disposed;
+        auto& scope = registry().find<ControllerScope>();
+        scope.add(QStringLiteral("DashboardController"), [&] {
+            disposed << "DashboardController";
+            throw std::runtime_error("still loading");
+        });
+        scope.add(QStringLiteral("MainController"), [&] { disposed << "MainController"; });
+        QTest::ignoreMessage(QtInfoMsg,
+                             "[AuthController] Deleting DashboardController failed: still loading");
+        await(auth->logout(false));
+        QCOMPARE(disposed, QStringList({"DashboardController", "MainController"}));
+        QVERIFY(!auth->hasCurrentUser());
         QCOMPARE(sync->depth, 0);
     }
 

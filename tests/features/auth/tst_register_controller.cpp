@@ -182,7 +182,6 @@ private slots:
     void cleanup() {
         form.reset();
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();
         DeferredLinkService::setClipboardReader(nullptr);
         auth = nullptr;

@@ -178,7 +178,6 @@ private slots:
     }
     void cleanup() {
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();
         auth = nullptr;
         toasts.reset();

@@ -113,7 +113,6 @@ private slots:
     void cleanup() {
         page.reset();
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();
         toasts.reset();
         storage.reset();

@@ -118,7 +118,6 @@ private slots:
     void cleanup() {
         page.reset();
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
         DashboardController::setClock(nullptr);
         RefreshInterceptor::resetProcessState();
         storage.reset();

@@ -60,7 +60,6 @@ public:
     }
     ~SignedIn() {
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
     }
 
     // A tutorial service over the catalogue text (and a remote source), registered and

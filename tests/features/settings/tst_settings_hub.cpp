@@ -43,7 +43,6 @@ class TestSettingsHub : public QObject {
 private slots:
     void cleanup() {
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
     }
 
     void searchMatchesKeywordsThenTitles_data() {

@@ -21,6 +21,7 @@
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "startup/feature_controller_scope.h"
 #include "features/auth/repo/auth_repo.h"
 #include "features/auth/utils/contact_verification.h"
 #include "features/auth/utils/second_factor_flag.h"
@@ -109,6 +110,8 @@ class TestSettingsPages : public QObject {
         registry().put<AppNavigator>(std::make_shared<QuietNavigator>());
         network = std::make_shared<NetworkService>(*clock, std::make_shared<Connectivity>(nullptr));
         registry().put<NetworkService>(network);
+        // As start-up does: the session's feature controllers, in their order.
+        registerFeatureControllerScope();
         auth = &AuthController::registerService(std::make_shared<AuthController>(*clock));
         QTRY_VERIFY(!auth->isRestoring());
         verifier = std::make_shared<TypingVerifier>(*api);
@@ -150,7 +153,6 @@ private slots:
         // finish with the controller that makes them, not in the next case's event loop.
         if (storage) QTRY_VERIFY_WITH_TIMEOUT(!storage->service().writing(), scaledWait(10000));
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();
         auth = nullptr;
         toasts.reset();

@@ -21,6 +21,7 @@
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "startup/feature_controller_scope.h"
 #include "features/settings/bindings/settings_binding.h"
 #include "features/settings/controllers/account_deletion_controller.h"
 #include "features/settings/controllers/change_password_controller.h"
@@ -62,6 +63,8 @@ class TestSettingsScreens : public QObject {
         registry().put<SessionSyncControl>(sync);
         registry().put<DialogCenter>(std::make_shared<DialogCenter>());
         registry().put<ThemeService>(std::make_shared<ThemeService>());
+        // As start-up does: the session's feature controllers, in their order.
+        registerFeatureControllerScope();
         auth = &AuthController::registerService(std::make_shared<AuthController>(*clock));
         QTRY_VERIFY(!auth->isRestoring());
         SettingsBinding::dependencies();
@@ -146,7 +149,6 @@ private slots:
     void cleanup() {
         page.reset();
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();
         setAppPackageInfo(std::nullopt);
         auth = nullptr;

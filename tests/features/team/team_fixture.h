@@ -13,6 +13,7 @@
 #include "features/auth/controllers/auth_controller.h"
 #include "features/team/bindings/team_binding.h"
 #include "features/team/controllers/team_controller.h"
+#include "startup/feature_controller_scope.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 
@@ -58,7 +59,6 @@ public:
     }
     ~TeamFixture() {
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();
     }
 
@@ -77,6 +77,8 @@ public:
         registry().put<ToastCenter>(toasts);
         registry().put<SessionSyncControl>(sync);
         registry().put<SessionPrompter>(prompter);
+        // As start-up does: the session's feature controllers, in their order.
+        registerFeatureControllerScope();
         auth = &AuthController::registerService(std::make_shared<AuthController>(clock));
         QTRY_VERIFY(!auth->isRestoring());
         TeamBinding::dependencies();

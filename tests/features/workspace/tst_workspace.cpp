@@ -15,6 +15,7 @@
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "startup/feature_controller_scope.h"
 #include "features/workspace/bindings/workspace_binding.h"
 #include "features/workspace/controllers/workspace_controller.h"
 #include "support/fake_api_server.h"
@@ -66,6 +67,8 @@ class TestWorkspace : public QObject {
         registry().put<CatalogueRefresh>(catalogue);
         registry().put<ToastCenter>(toasts);
         registry().put<DialogCenter>(dialogs);
+        // As start-up does: the session's feature controllers, in their order.
+        registerFeatureControllerScope();
         auth = &AuthController::registerService(std::make_shared<AuthController>(*clock));
         QTRY_VERIFY(!auth->isRestoring());
         if (online) {
@@ -128,7 +131,6 @@ private slots:
 
     void cleanup() {
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();
         auth = nullptr;
         network.reset();

@@ -20,6 +20,7 @@
 #include "core/widgets/quick_page.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "startup/feature_controller_scope.h"
 #include "features/auth/screens/dialog_contact_verifier.h"
 #include "features/workspace/bindings/workspace_binding.h"
 #include "features/workspace/controllers/workspace_controller.h"
@@ -63,6 +64,8 @@ class TestWorkspaceScreens : public QObject {
         registry().put<DialogCenter>(std::make_shared<DialogCenter>());
         registry().put<ContactVerifier>(std::make_shared<DialogContactVerifier>());
         registry().put<ThemeService>(std::make_shared<ThemeService>());
+        // As start-up does: the session's feature controllers, in their order.
+        registerFeatureControllerScope();
         auth = &AuthController::registerService(std::make_shared<AuthController>(*clock));
         QTRY_VERIFY(!auth->isRestoring());
         if (online) {
@@ -135,7 +138,6 @@ private slots:
     void cleanup() {
         page.reset();
         registry().clear();
-        AuthController::removeFeatureControllerDisposers();
         RefreshInterceptor::resetProcessState();
         auth = nullptr;
         storage.reset();

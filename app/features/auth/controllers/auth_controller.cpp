@@ -16,6 +16,7 @@
 #include "core/services/app_lifecycle.h"
 #include "core/services/attribution_service.h"
 #include "core/services/cache_service.h"
+#include "core/services/controller_scope.h"
 #include "core/services/crashlytics_service.h"
 #include "core/services/device_info_service.h"
 #include "core/services/liveness_guard.h"
@@ -67,16 +68,6 @@ QString ownerKey(const CurrentUser& user, const std::optional<Business>& busines
     return OfflineSyncService::queueOwnerFor(
         user.uid,
         business && business->id ? business->id : std::optional<QString>(user.businessId));
-}
-
-struct FeatureDisposer {
-    QString typeName;
-    std::function<void()> dispose;
-};
-
-std::vector<FeatureDisposer>& featureDisposers() {
-    static std::vector<FeatureDisposer> disposers;
-    return disposers;
 }
 
 void goAfterNextFrame(const QString& location) {
@@ -1271,55 +1262,12 @@ QCoro::Task<> AuthController::leaveTabShell() {
 
 // ---- feature controllers
 
-const QStringList& AuthController::featureControllerOrder() {
-    static const QStringList order{QStringLiteral("DashboardController"),
-                                   QStringLiteral("InventoryController"),
-                                   QStringLiteral("ProductFormController"),
-                                   QStringLiteral("AdjustStockController"),
-                                   QStringLiteral("SalesController"),
-                                   QStringLiteral("PosController"),
-                                   QStringLiteral("SalesHistoryController"),
-                                   QStringLiteral("SyncIssuesController"),
-                                   QStringLiteral("QuantityEditorController"),
-                                   QStringLiteral("DebtsController"),
-                                   QStringLiteral("TeamController"),
-                                   QStringLiteral("NotificationController"),
-                                   QStringLiteral("AccountDeletionController"),
-                                   QStringLiteral("BusinessController"),
-                                   QStringLiteral("SettingsController"),
-                                   QStringLiteral("MainController")};
-    return order;
-}
-
-void AuthController::addFeatureControllerDisposer(const QString& typeName,
-                                                  std::function<void()> dispose) {
-    auto& all = featureDisposers();
-    all.erase(std::remove_if(all.begin(), all.end(),
-                             [&](const FeatureDisposer& d) { return d.typeName == typeName; }),
-              all.end());
-    all.push_back({typeName, std::move(dispose)});
-}
-
-void AuthController::removeFeatureControllerDisposers() { featureDisposers().clear(); }
-
 void AuthController::disposeFeatureControllers() {
-    std::vector<FeatureDisposer> ordered = featureDisposers();
-    const QStringList& order = featureControllerOrder();
-    std::stable_sort(ordered.begin(), ordered.end(), [&](const auto& a, const auto& b) {
-        const auto rank = [&](const QString& name) {
-            const auto i = order.indexOf(name);
-            return i < 0 ? order.size() : i;
-        };
-        return rank(a.typeName) < rank(b.typeName);
-    });
-    for (const auto& disposer : ordered) {
-        try {
-            disposer.dispose();
-        } catch (...) {
-            log(QStringLiteral("[AuthController] Deleting ") + disposer.typeName +
-                QStringLiteral(" failed: ") + errorText(std::current_exception()));
-        }
-    }
+    auto* scope = registry().maybeFind<ControllerScope>();
+    if (!scope) return;
+    for (const ControllerScope::Fault& fault : scope->disposeAll())
+        log(QStringLiteral("[AuthController] Deleting ") + fault.name +
+            QStringLiteral(" failed: ") + fault.error);
 }
 
 // ---- account and security

@@ -217,12 +217,8 @@ public:
     QCoro::Task<bool> enableOfflineSessionSilently(std::optional<QString> email);
 
     // ---- feature controllers
-    // A feature registers how its controller is deleted at sign-out and business changes;
-    // they are deleted in the fixed order of featureControllerOrder().
-    static void addFeatureControllerDisposer(const QString& typeName,
-                                             std::function<void()> dispose);
-    static void removeFeatureControllerDisposers();
-    static const QStringList& featureControllerOrder();
+    // Ends the registered ControllerScope: the feature controllers of the session, in its
+    // order. Nothing when no scope is registered.
     void disposeFeatureControllers();
 
     static QString suspendedMessage();

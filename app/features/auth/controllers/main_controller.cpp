@@ -33,11 +33,9 @@ MainController::~MainController() = default;
 
 MainController& MainController::ensure() {
     if (auto* found = registry().maybeFind<MainController>()) return *found;
-    auto& controller = registry().put<MainController>(std::make_shared<MainController>());
-    // Sign-out and business changes delete it with the other feature controllers.
-    AuthController::addFeatureControllerDisposer(
-        QStringLiteral("MainController"), [] { registry().remove<MainController>({}, true); });
-    return controller;
+    // Sign-out and business changes delete it with the other feature controllers (the
+    // session's ControllerScope).
+    return registry().put<MainController>(std::make_shared<MainController>());
 }
 
 void MainController::onInit() {

@@ -2,7 +2,6 @@
 
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
-#include "features/auth/controllers/auth_controller.h"
 #include "features/business/controllers/business_controller.h"
 
 namespace pazuno {
@@ -11,9 +10,6 @@ void BusinessBinding::dependencies() {
     registry().lazyPut<BusinessController>(
         [] { return std::make_unique<BusinessController>(BusinessRepo(), Clock::system()); },
         {.recreate = true});
-    AuthController::addFeatureControllerDisposer(QStringLiteral("BusinessController"), [] {
-        if (registry().isPrepared<BusinessController>()) registry().remove<BusinessController>();
-    });
 }
 
 BusinessController& BusinessBinding::controller() {

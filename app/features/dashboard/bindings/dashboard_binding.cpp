@@ -1,7 +1,6 @@
 #include "features/dashboard/bindings/dashboard_binding.h"
 
 #include "core/services/service_registry.h"
-#include "features/auth/controllers/auth_controller.h"
 #include "features/dashboard/controllers/dashboard_controller.h"
 
 namespace pazuno {
@@ -9,9 +8,6 @@ namespace pazuno {
 void DashboardBinding::dependencies() {
     registry().lazyPut<DashboardController>(
         [] { return std::make_unique<DashboardController>(DashboardRepo()); }, {.recreate = true});
-    AuthController::addFeatureControllerDisposer(QStringLiteral("DashboardController"), [] {
-        if (registry().isPrepared<DashboardController>()) registry().remove<DashboardController>();
-    });
 }
 
 }  // namespace pazuno

@@ -1,7 +1,6 @@
 #include "features/debt/bindings/debt_binding.h"
 
 #include "core/services/service_registry.h"
-#include "features/auth/controllers/auth_controller.h"
 #include "features/debt/controllers/debt_payment_dialog_controller.h"
 #include "features/debt/controllers/debts_controller.h"
 
@@ -12,9 +11,6 @@ void DebtBinding::dependencies() {
                                         {.recreate = true});
     registry().lazyPut<DebtPaymentDialogController>(
         [] { return std::make_unique<DebtPaymentDialogController>(); }, {.recreate = true});
-    AuthController::addFeatureControllerDisposer(QStringLiteral("DebtsController"), [] {
-        if (registry().isPrepared<DebtsController>()) registry().remove<DebtsController>();
-    });
 }
 
 }  // namespace pazuno

@@ -8,7 +8,6 @@
 #include "core/network/api_client.h"
 #include "core/services/liveness_guard.h"
 #include "core/utils/ui_utils.h"
-#include "features/auth/controllers/auth_controller.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/repo/inventory_repo.h"
 
@@ -46,13 +45,6 @@ AdjustStockController::~AdjustStockController() { *m_alive = false; }
 AdjustStockController& AdjustStockController::ensureRegistered() {
     if (auto* existing = registry().maybeFind<AdjustStockController>()) return *existing;
     return registry().put<AdjustStockController>(std::make_unique<AdjustStockController>());
-}
-
-void AdjustStockController::registerDisposer() {
-    AuthController::addFeatureControllerDisposer(QStringLiteral("AdjustStockController"), [] {
-        if (registry().isRegistered<AdjustStockController>())
-            registry().remove<AdjustStockController>({}, true);
-    });
 }
 
 void AdjustStockController::onClose() {

@@ -47,11 +47,6 @@ InventoryController& InventoryController::ensureRegistered() {
 void InventoryController::registerProductRefresher() {
     registry().put<ProductRefresher>(std::make_shared<RegisteredControllerRefresher>(),
                                      {.permanent = true});
-    // Sign-out and a business switch delete the controller; the next lookup makes a fresh
-    // one for the new session.
-    AuthController::addFeatureControllerDisposer(QStringLiteral("InventoryController"), [] {
-        if (registry().isPrepared<InventoryController>()) registry().remove<InventoryController>();
-    });
 }
 
 void InventoryBinding::dependencies() {

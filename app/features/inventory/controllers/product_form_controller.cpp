@@ -7,7 +7,6 @@
 
 #include "core/services/analytics_service.h"
 #include "core/services/liveness_guard.h"
-#include "features/auth/controllers/auth_controller.h"
 #include "features/inventory/controllers/detached_task.h"
 #include "features/inventory/controllers/inventory_controller.h"
 
@@ -88,13 +87,6 @@ ProductFormController::~ProductFormController() { *m_alive = false; }
 ProductFormController& ProductFormController::ensureRegistered() {
     if (auto* existing = registry().maybeFind<ProductFormController>()) return *existing;
     return registry().put<ProductFormController>(std::make_unique<ProductFormController>());
-}
-
-void ProductFormController::registerDisposer() {
-    AuthController::addFeatureControllerDisposer(QStringLiteral("ProductFormController"), [] {
-        if (registry().isRegistered<ProductFormController>())
-            registry().remove<ProductFormController>({}, true);
-    });
 }
 
 void ProductFormController::onClose() {

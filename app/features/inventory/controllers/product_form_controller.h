@@ -82,9 +82,6 @@ public:
 
     // The registered controller, made and registered when none is.
     static ProductFormController& ensureRegistered();
-    // Start-up: sign-out and a business switch delete the registered one (the next session
-    // starts with an empty form, not the last session's product).
-    static void registerDisposer();
 
     void onClose() override;
 

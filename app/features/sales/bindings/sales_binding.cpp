@@ -1,7 +1,6 @@
 #include "features/sales/bindings/sales_binding.h"
 
 #include "core/services/service_registry.h"
-#include "features/auth/controllers/auth_controller.h"
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sales_controller.h"
@@ -22,19 +21,6 @@ void dependencies() {
         [] { return std::make_unique<SalesHistoryController>(); }, recreate);
     registry().lazyPut<SyncIssuesController>(
         [] { return std::make_unique<SyncIssuesController>(); }, recreate);
-    AuthController::addFeatureControllerDisposer(QStringLiteral("SalesHistoryController"), [] {
-        registry().remove<SalesHistoryController>({}, true);
-    });
-    AuthController::addFeatureControllerDisposer(
-        QStringLiteral("SalesController"), [] { registry().remove<SalesController>({}, true); });
-    AuthController::addFeatureControllerDisposer(
-        QStringLiteral("PosController"), [] { registry().remove<PosController>({}, true); });
-    AuthController::addFeatureControllerDisposer(QStringLiteral("QuantityEditorController"), [] {
-        registry().remove<QuantityEditorController>({}, true);
-    });
-    AuthController::addFeatureControllerDisposer(QStringLiteral("SyncIssuesController"), [] {
-        registry().remove<SyncIssuesController>({}, true);
-    });
 }
 
 }  // namespace pazuno::SalesBinding

@@ -1,7 +1,6 @@
 #include "features/settings/bindings/settings_binding.h"
 
 #include "core/services/service_registry.h"
-#include "features/auth/controllers/auth_controller.h"
 #include "features/settings/controllers/change_password_controller.h"
 #include "features/settings/controllers/security_settings_controller.h"
 #include "features/settings/controllers/settings_controller.h"
@@ -11,23 +10,19 @@ namespace pazuno {
 namespace {
 
 template <class T>
-void registerFeatureController(const char* name) {
+void registerFeatureController() {
     registry().lazyPut<T>([] { return std::make_unique<T>(); }, {.recreate = true});
-    // Sign-out and a business switch delete it with the other feature controllers.
-    AuthController::addFeatureControllerDisposer(QString::fromLatin1(name), [] {
-        if (registry().isPrepared<T>()) registry().remove<T>();
-    });
 }
 
 }  // namespace
 
 void SettingsBinding::dependencies() {
-    registerFeatureController<SettingsController>("SettingsController");
+    registerFeatureController<SettingsController>();
     // The password page deletes its controller when it closes (sign-out included).
     registry().lazyPut<ChangePasswordController>(
         [] { return std::make_unique<ChangePasswordController>(); }, {.recreate = true});
     // Shared by the security and trusted-devices pages; it outlives both.
-    registerFeatureController<SecuritySettingsController>("SecuritySettingsController");
+    registerFeatureController<SecuritySettingsController>();
 }
 
 }  // namespace pazuno

@@ -1,0 +1,60 @@
+#include "startup/feature_controller_scope.h"
+
+#include "features/auth/controllers/main_controller.h"
+#include "features/business/controllers/business_controller.h"
+#include "features/dashboard/controllers/dashboard_controller.h"
+#include "features/debt/controllers/debts_controller.h"
+#include "features/inventory/controllers/adjust_stock_controller.h"
+#include "features/inventory/controllers/inventory_controller.h"
+#include "features/inventory/controllers/product_form_controller.h"
+#include "features/notification/controllers/notification_controller.h"
+#include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/quantity_editor_controller.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sales_history_controller.h"
+#include "features/sales/controllers/sync_issues_controller.h"
+#include "features/settings/controllers/account_deletion_controller.h"
+#include "features/settings/controllers/security_settings_controller.h"
+#include "features/settings/controllers/settings_controller.h"
+#include "features/team/controllers/add_member_dialog_controller.h"
+#include "features/team/controllers/team_controller.h"
+#include "features/workspace/controllers/workspace_controller.h"
+
+namespace pazuno {
+
+std::shared_ptr<ControllerScope> makeFeatureControllerScope() {
+    using Ending = ControllerScope::Ending;
+    auto scope = std::make_shared<ControllerScope>();
+    scope->add<DashboardController>(Ending::instance);
+    scope->add<inventory::InventoryController>(Ending::instance);
+    scope->add<inventory::ProductFormController>(Ending::registration);
+    scope->add<inventory::AdjustStockController>(Ending::registration);
+    // The sales controllers go with their registrations: the sales routes' binding
+    // registers them again.
+    scope->add<SalesController>(Ending::registration);
+    scope->add<PosController>(Ending::registration);
+    scope->add<SalesHistoryController>(Ending::registration);
+    scope->add<SyncIssuesController>(Ending::registration);
+    scope->add<QuantityEditorController>(Ending::registration);
+    scope->add<DebtsController>(Ending::instance);
+    scope->add<TeamController>(Ending::builtRegistration);
+    scope->add<NotificationController>(Ending::builtRegistration);
+    scope->add<AccountDeletionController>(Ending::instance);
+    scope->add<BusinessController>(Ending::instance);
+    scope->add<SettingsController>(Ending::instance);
+    // The shell's tab state, put (not registered lazily) by the shell.
+    scope->add<MainController>(Ending::registration);
+    scope->add<AddMemberDialogController>(Ending::builtRegistration);
+    // Shared by the security and trusted-devices pages.
+    scope->add<SecuritySettingsController>(Ending::instance);
+    // Last: a switch deletes it while its own switch is finishing; the registration stays,
+    // so the screen's next look-up builds a fresh controller.
+    scope->add<WorkspaceController>(Ending::instance);
+    return scope;
+}
+
+ControllerScope& registerFeatureControllerScope() {
+    return registry().put<ControllerScope>(makeFeatureControllerScope(), {.permanent = true});
+}
+
+}  // namespace pazuno
