@@ -18,6 +18,7 @@
 #include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/error_text.h"
+#include "core/utils/spawn.h"
 
 namespace pazuno {
 
@@ -58,8 +59,8 @@ QString clientTimestampText(const QDateTime& stamp) {
 
 // Thrown when the engine went away while a run awaited something: the run unwinds
 // without touching it.
-struct EngineGone : std::runtime_error {
-    EngineGone() : std::runtime_error("the sync engine was destroyed") {}
+struct EngineGone : ExpectedEnding {
+    EngineGone() : ExpectedEnding("the sync engine was destroyed") {}
 };
 void ensureAlive(const std::weak_ptr<bool>& alive) {
     if (alive.expired()) throw EngineGone();
@@ -75,14 +76,8 @@ struct ReleaseWaiters {
 void recordCrash(const std::exception_ptr& error, const QString& reason) {
     auto* reporter = registry().maybeFind<CrashReporter>();
     if (!reporter) return;
-    // Fire and forget: the report must not hold up the run.
-    [](CrashReporter* r, QString text, QString why) -> QCoro::Task<> {
-        try {
-            auto record = r->recordError(text, QString(), why, false);
-            co_await record;
-        } catch (...) {
-        }
-    }(reporter, errorText(error), reason);
+    // Fire and forget: the report must not hold up the run (it never throws).
+    static_cast<void>(reporter->recordError(errorText(error), QString(), reason, false));
 }
 
 }  // namespace
@@ -158,17 +153,12 @@ QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
             m_reachabilityListener =
                 connect(network, &NetworkService::isOnlineChanged, this, [this](bool online) {
                     if (!online) return;
-                    [](OfflineSyncService* engine) -> QCoro::Task<> {
-                        auto run = engine->syncPendingQueue();
-                        co_await run;
-                    }(this);
+                    spawn(syncPendingQueue(),
+                          QStringLiteral("[OfflineSyncService] run on reconnect"));
                 });
         }
         if (network->isOnline()) {
-            [](OfflineSyncService* engine) -> QCoro::Task<> {
-                auto run = engine->syncPendingQueue();
-                co_await run;
-            }(this);
+            spawn(syncPendingQueue(), QStringLiteral("[OfflineSyncService] first run"));
         }
     }
 
@@ -182,10 +172,7 @@ QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
         *tick = [this, alive, weakTick = std::weak_ptr<std::function<void()>>(tick)] {
             if (alive.expired() || !*alive.lock() || !m_autoRetryTimer) return;
             if (auto next = weakTick.lock()) m_autoRetryTimer->start(autoRetryInterval, *next);
-            [](OfflineSyncService* engine) -> QCoro::Task<> {
-                auto tickRun = engine->autoRetry();
-                co_await tickRun;
-            }(this);
+            spawn(autoRetry(), QStringLiteral("[OfflineSyncService] periodic retry"));
         };
         m_tick = tick;
         m_autoRetryTimer->start(autoRetryInterval, *tick);
@@ -470,15 +457,17 @@ void OfflineSyncService::recountAfterQueueChange() {
         return;
     }
     m_recounting = true;
-    [](QPointer<OfflineSyncService> self) -> QCoro::Task<> {
-        do {
-            self->m_recountAgain = false;
-            auto counts = self->updateCountsQuietly();
-            co_await counts;
-            if (!self) co_return;
-        } while (self->m_recountAgain);
-        self->m_recounting = false;
-    }(QPointer<OfflineSyncService>(this));
+    spawn(
+        [self = QPointer<OfflineSyncService>(this)]() -> QCoro::Task<> {
+            do {
+                self->m_recountAgain = false;
+                auto counts = self->updateCountsQuietly();
+                co_await counts;
+                if (!self) co_return;
+            } while (self->m_recountAgain);
+            self->m_recounting = false;
+        },
+        QStringLiteral("[OfflineSyncService] recount"));
 }
 
 QCoro::Task<OfflineSyncService::OutstandingWork> OfflineSyncService::outstandingWork() {
@@ -1147,10 +1136,7 @@ void OfflineSyncService::syncWhenServerAnswers() {
     m_waitForRunAfter = m_runsStarted;
     if (m_waitingForServer) return;
     m_waitingForServer = true;
-    [](OfflineSyncService* engine) -> QCoro::Task<> {
-        auto wait = engine->silentRunOnContact();
-        co_await wait;
-    }(this);
+    spawn(silentRunOnContact(), QStringLiteral("[OfflineSyncService] run on contact"));
 }
 
 QCoro::Task<> OfflineSyncService::silentRunOnContact() {
@@ -1264,19 +1250,13 @@ QCoro::Task<> OfflineSyncService::autoRetry() {
 void OfflineSyncService::onLifecycleChanged(AppLifecycleState state) {
     if (state != AppLifecycleState::resumed) return;
     if (!shouldCatchUpOnResume(m_lastAutoRetryAt, m_clock.now())) return;
-    [](OfflineSyncService* engine) -> QCoro::Task<> {
-        auto tick = engine->autoRetry();
-        co_await tick;
-    }(this);
+    spawn(autoRetry(), QStringLiteral("[OfflineSyncService] catch-up on resume"));
 }
 
 void OfflineSyncService::startManualSync(bool rerunIfBusy) {
     if (!m_isManualSyncRunning) {
         setManualSyncRunning(true);
-        [](OfflineSyncService* engine) -> QCoro::Task<> {
-            auto loop = engine->runManualSyncs();
-            co_await loop;
-        }(this);
+        spawn(runManualSyncs(), QStringLiteral("[OfflineSyncService] manual sync"));
         return;
     }
     if (rerunIfBusy) m_manualRerunRequested = true;

@@ -7,3 +7,4 @@ target_compile_definitions(tst_settings_clock PRIVATE
     PAZUNO_README_PATH="${PROJECT_SOURCE_DIR}/README.md")
 pazuno_add_test(tst_channels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_channels.cpp)
 pazuno_add_test(tst_completer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_completer.cpp)
+pazuno_add_test(tst_spawn SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_spawn.cpp LIBS pazuno_spawn)

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include "core/network/api_client.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/inventory/controllers/inventory_controller.h"
@@ -16,13 +17,6 @@ namespace pazuno::inventory {
 namespace {
 
 const QChar minusSign(0x2212);
-
-void runDetached(std::function<QCoro::Task<>()> start) {
-    [](std::function<QCoro::Task<>()> make) -> QCoro::Task<> {
-        auto task = make();
-        co_await task;
-    }(std::move(start));
-}
 
 std::optional<Product> productOfMap(const QVariantMap& map) {
     const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson();
@@ -219,14 +213,14 @@ void AdjustStockController::init(const Product& product) {
     emit reasonChanged();
     emit totalChanged();
     emit displayChanged();
-    runDetached([this] { return loadUnits(); });
+    spawn([this] { return loadUnits(); }, QStringLiteral("[AdjustStock]"));
     if (product.stockAdjustments && !product.stockAdjustments->empty())
         m_history = *product.stockAdjustments;
     else
         m_history.clear();
     emit historyChanged();
     if (product.id && !product.id->isEmpty())
-        runDetached([this] { return fetchAdjustmentHistory(); });
+        spawn([this] { return fetchAdjustmentHistory(); }, QStringLiteral("[AdjustStock]"));
 }
 
 void AdjustStockController::open(const QVariant& extra, const QString& pathId) {
@@ -279,7 +273,7 @@ qint64 AdjustStockController::onCountChanged() {
 }
 
 void AdjustStockController::refreshHistory() {
-    runDetached([this] { return fetchAdjustmentHistory(); });
+    spawn([this] { return fetchAdjustmentHistory(); }, QStringLiteral("[AdjustStock]"));
 }
 
 void AdjustStockController::save() {
@@ -325,7 +319,7 @@ QCoro::Task<> AdjustStockController::fetchAdjustmentHistory() {
                 m_history = *fetched->stockAdjustments;
                 emit historyChanged();
             }
-            runDetached([this] { return loadUnits(); });
+            spawn([this] { return loadUnits(); }, QStringLiteral("[AdjustStock]"));
         }
     } catch (...) {
         if (!*alive) co_return;
@@ -366,7 +360,7 @@ QCoro::Task<bool> AdjustStockController::submit(bool validateForm) {
     setReasonText(QString());
     setTotal(0);
     setType(QStringLiteral("add"));
-    runDetached([this] { return fetchAdjustmentHistory(); });
+    spawn([this] { return fetchAdjustmentHistory(); }, QStringLiteral("[AdjustStock]"));
     co_return true;
 }
 

@@ -6,8 +6,8 @@
 #include <limits>
 
 #include "core/services/analytics_service.h"
+#include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/inventory/controllers/detached_task.h"
 #include "features/inventory/controllers/inventory_controller.h"
 
 namespace pazuno::inventory {
@@ -120,7 +120,7 @@ QString ProductFormController::formatAmountText(const std::optional<Number>& amo
 void ProductFormController::init(const std::optional<Product>& product) {
     if (auto* c = inventory()) {
         QPointer<InventoryController> inv = c;
-        runDetached(
+        spawn(
             [inv]() -> QCoro::Task<> {
                 if (inv) co_await inv->ensureUnitSuggestions();
             },

@@ -11,6 +11,7 @@
 #include "core/utils/extensions.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/role_helper.h"
+#include "core/utils/spawn.h"
 #include "core/widgets/pazuno_money.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/inventory/controllers/inventory_controller.h"
@@ -123,15 +124,7 @@ QCoro::Task<void> QuantityEditorController::init(Product product,
 
 namespace {
 
-void startInit(QCoro::Task<void> task) {
-    [](QCoro::Task<void> t) -> QCoro::Task<void> {
-        try {
-            co_await t;
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "[QuantityEditor] preparing failed:" << e.what();
-        }
-    }(std::move(task));
-}
+const QString kPreparing = QStringLiteral("[QuantityEditor] preparing");
 
 std::optional<SaleItem> cartLineOf(const QString& productId) {
     std::optional<SaleItem> line;
@@ -154,7 +147,7 @@ void QuantityEditorController::openProduct(const QVariantMap& map, bool editLine
         return;
     }
     const QString id = product.id.value_or(QString());
-    startInit(init(product, editLine ? cartLineOf(id) : std::nullopt));
+    spawn(init(product, editLine ? cartLineOf(id) : std::nullopt), kPreparing);
 }
 
 bool QuantityEditorController::open(const QString& productId, bool editLine) {
@@ -173,7 +166,7 @@ bool QuantityEditorController::open(const QString& productId, bool editLine) {
             pick(catalogue->products());
     }
     if (!product) return false;
-    startInit(init(*product, editLine ? cartLineOf(productId) : std::nullopt));
+    spawn(init(*product, editLine ? cartLineOf(productId) : std::nullopt), kPreparing);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/services/device_info_service.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/utils/second_factor_flag.h"
@@ -12,7 +13,7 @@ namespace pazuno {
 
 namespace {
 
-constexpr auto kLabel = "SecuritySettingsController";
+constexpr auto kLabel = "[SecuritySettingsController]";
 
 QString messageOf(const Failure& failure) {
     return friendlyError(failure, kGenericErrorCopy());
@@ -95,7 +96,7 @@ bool SecuritySettingsController::isThisDevice(const UserDevice& device, const QS
 }
 
 void SecuritySettingsController::setTwoFactorOn(bool on) {
-    settings::runDetached([on] { return second_factor::remember(on); }, kLabel);
+    spawn([on] { return second_factor::remember(on); }, kLabel);
     if (on == m_twoFactorOn) return;
     m_twoFactorOn = on;
     emit twoFactorOnChanged();
@@ -152,7 +153,7 @@ QCoro::Task<std::optional<QStringList>> SecuritySettingsController::confirmAndEn
         co_return std::nullopt;
     }
     if (self) self->setTwoFactorOn(true);
-    settings::runDetached(
+    spawn(
         [auth]() -> QCoro::Task<> {
             QCoro::Task<Result<CurrentUser>> profile = auth->refreshProfile();
             co_await profile;
@@ -174,7 +175,7 @@ QCoro::Task<bool> SecuritySettingsController::disable2fa(QString password) {
         co_return false;
     }
     if (self) self->setTwoFactorOn(false);
-    settings::runDetached(
+    spawn(
         [auth]() -> QCoro::Task<> {
             QCoro::Task<Result<CurrentUser>> profile = auth->refreshProfile();
             co_await profile;
@@ -246,7 +247,7 @@ QCoro::Task<> SecuritySettingsController::revokeAllOtherDevices() {
 }
 
 void SecuritySettingsController::run(std::function<QCoro::Task<>()> make) {
-    settings::runDetached(std::move(make), kLabel);
+    spawn(std::move(make), kLabel);
 }
 
 void SecuritySettingsController::refresh() {
