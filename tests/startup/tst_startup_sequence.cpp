@@ -48,6 +48,7 @@
 #include "core/services/theme_service.h"
 #include "core/startup/global_error_hooks.h"
 #include "core/startup/package_info.h"
+#include "core/utils/spawn.h"
 #include "startup/qml_modules.h"
 #include "startup/startup_sequence.h"
 #include "core/sync/sync_lease_manager.h"
@@ -254,6 +255,23 @@ private slots:
             QCOMPARE(e.isRegistered(), e.permanent);
         }
         QVERIFY(!registry().remove<CrashReporter>());
+    }
+
+    // A fault of work nobody awaits reaches the error log the start-up registered, as a
+    // non-fatal entry.
+    void aBackgroundFaultReachesTheErrorLog() {
+        auto& h = *m_harness;
+        QCOMPARE(h.run(), Outcome::application);
+        QTest::ignoreMessage(QtWarningMsg, "[Till] printing failed: the drawer jammed");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^\\[CrashlyticsService\\] NON-FATAL Error: the "
+                                                "drawer jammed"));
+        spawn([]() -> QCoro::Task<> { throw std::runtime_error("the drawer jammed"); },
+              QStringLiteral("[Till] printing"));
+        const QString entry = QStringLiteral(
+            " [ERROR] Background task failed: [Till] printing\n  error: the drawer jammed\n");
+        QVERIFY2(h.log().contains(entry), qPrintable(h.log()));
+        QVERIFY2(!h.log().contains(QStringLiteral("[FATAL]")), qPrintable(h.log()));
     }
 
     // The window closes while a step still waits: the sequence ends at its next step,

@@ -11,6 +11,7 @@
 #include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/error_text.h"
+#include "core/utils/spawn.h"
 
 namespace pazuno {
 
@@ -21,14 +22,6 @@ constexpr int pageFull = 100;
 
 void log(const QString& text) { sync_debug::line(prefix, text); }
 
-// Starts a task and lets it run on by itself.
-void launch(std::function<QCoro::Task<>()> start) {
-    [](std::function<QCoro::Task<>()> make) -> QCoro::Task<> {
-        auto task = make();
-        co_await task;
-    }(std::move(start));
-}
-
 }  // namespace
 
 CatalogHydrationService::CatalogHydrationService(Clock& clock, BoxStore& boxes)
@@ -36,7 +29,8 @@ CatalogHydrationService::CatalogHydrationService(Clock& clock, BoxStore& boxes)
     // Every change of the last complete run is stored (or the stamp removed).
     m_persistWorker = connect(this, &CatalogHydrationService::lastHydratedAtChanged, this, [this] {
         auto value = m_lastHydratedAt;
-        launch([this, value]() { return writeStamp(value); });
+        spawn([this, value]() { return writeStamp(value); },
+              QStringLiteral("[CatalogHydrationService] stamp"));
     });
 }
 
@@ -79,7 +73,8 @@ QCoro::Task<CatalogHydrationService*> CatalogHydrationService::init() {
 }
 
 void CatalogHydrationService::startHydration(bool force) {
-    launch([this, force]() { return hydrateCatalog(force); });
+    spawn([this, force]() { return hydrateCatalog(force); },
+          QStringLiteral("[CatalogHydrationService] download"));
 }
 
 QCoro::Task<> CatalogHydrationService::hydrateCatalog(bool force) {

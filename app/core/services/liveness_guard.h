@@ -21,13 +21,14 @@
 #include <stdexcept>
 
 #include "core/services/session_identity.h"
+#include "core/utils/expected_ending.h"
 
 namespace pazuno {
 
 // Thrown by LivenessGuard::ensure when the work's owner, load or session is gone: the
 // work unwinds without touching its owner. An expected ending, never an error.
-struct EngineGone : std::runtime_error {
-    EngineGone() : std::runtime_error("the owner of the work is gone") {}
+struct EngineGone : ExpectedEnding {
+    EngineGone() : ExpectedEnding("the owner of the work is gone") {}
 };
 
 class LivenessGuard {

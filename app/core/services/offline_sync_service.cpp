@@ -19,6 +19,7 @@
 #include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/error_text.h"
+#include "core/utils/spawn.h"
 
 namespace pazuno {
 
@@ -67,14 +68,8 @@ struct ReleaseWaiters {
 void recordCrash(const std::exception_ptr& error, const QString& reason) {
     auto* reporter = registry().maybeFind<CrashReporter>();
     if (!reporter) return;
-    // Fire and forget: the report must not hold up the run.
-    [](CrashReporter* r, QString text, QString why) -> QCoro::Task<> {
-        try {
-            auto record = r->recordError(text, QString(), why, false);
-            co_await record;
-        } catch (...) {
-        }
-    }(reporter, errorText(error), reason);
+    // Fire and forget: the report must not hold up the run (it never throws).
+    static_cast<void>(reporter->recordError(errorText(error), QString(), reason, false));
 }
 
 }  // namespace
@@ -150,17 +145,12 @@ QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
             m_reachabilityListener =
                 connect(network, &NetworkService::isOnlineChanged, this, [this](bool online) {
                     if (!online) return;
-                    [](OfflineSyncService* engine) -> QCoro::Task<> {
-                        auto run = engine->syncPendingQueue();
-                        co_await run;
-                    }(this);
+                    spawn(syncPendingQueue(),
+                          QStringLiteral("[OfflineSyncService] run on reconnect"));
                 });
         }
         if (network->isOnline()) {
-            [](OfflineSyncService* engine) -> QCoro::Task<> {
-                auto run = engine->syncPendingQueue();
-                co_await run;
-            }(this);
+            spawn(syncPendingQueue(), QStringLiteral("[OfflineSyncService] first run"));
         }
     }
 
@@ -174,10 +164,7 @@ QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
         *tick = [this, alive, weakTick = std::weak_ptr<std::function<void()>>(tick)] {
             if (!alive || !m_autoRetryTimer) return;
             if (auto next = weakTick.lock()) m_autoRetryTimer->start(autoRetryInterval, *next);
-            [](OfflineSyncService* engine) -> QCoro::Task<> {
-                auto tickRun = engine->autoRetry();
-                co_await tickRun;
-            }(this);
+            spawn(autoRetry(), QStringLiteral("[OfflineSyncService] periodic retry"));
         };
         m_tick = tick;
         m_autoRetryTimer->start(autoRetryInterval, *tick);
@@ -462,15 +449,17 @@ void OfflineSyncService::recountAfterQueueChange() {
         return;
     }
     m_recounting = true;
-    [](QPointer<OfflineSyncService> self) -> QCoro::Task<> {
-        do {
-            self->m_recountAgain = false;
-            auto counts = self->updateCountsQuietly();
-            co_await counts;
-            if (!self) co_return;
-        } while (self->m_recountAgain);
-        self->m_recounting = false;
-    }(QPointer<OfflineSyncService>(this));
+    spawn(
+        [self = QPointer<OfflineSyncService>(this)]() -> QCoro::Task<> {
+            do {
+                self->m_recountAgain = false;
+                auto counts = self->updateCountsQuietly();
+                co_await counts;
+                if (!self) co_return;
+            } while (self->m_recountAgain);
+            self->m_recounting = false;
+        },
+        QStringLiteral("[OfflineSyncService] recount"));
 }
 
 QCoro::Task<OfflineSyncService::OutstandingWork> OfflineSyncService::outstandingWork() {
@@ -1139,10 +1128,7 @@ void OfflineSyncService::syncWhenServerAnswers() {
     m_waitForRunAfter = m_runsStarted;
     if (m_waitingForServer) return;
     m_waitingForServer = true;
-    [](OfflineSyncService* engine) -> QCoro::Task<> {
-        auto wait = engine->silentRunOnContact();
-        co_await wait;
-    }(this);
+    spawn(silentRunOnContact(), QStringLiteral("[OfflineSyncService] run on contact"));
 }
 
 QCoro::Task<> OfflineSyncService::silentRunOnContact() {
@@ -1256,19 +1242,13 @@ QCoro::Task<> OfflineSyncService::autoRetry() {
 void OfflineSyncService::onLifecycleChanged(AppLifecycleState state) {
     if (state != AppLifecycleState::resumed) return;
     if (!shouldCatchUpOnResume(m_lastAutoRetryAt, m_clock.now())) return;
-    [](OfflineSyncService* engine) -> QCoro::Task<> {
-        auto tick = engine->autoRetry();
-        co_await tick;
-    }(this);
+    spawn(autoRetry(), QStringLiteral("[OfflineSyncService] catch-up on resume"));
 }
 
 void OfflineSyncService::startManualSync(bool rerunIfBusy) {
     if (!m_isManualSyncRunning) {
         setManualSyncRunning(true);
-        [](OfflineSyncService* engine) -> QCoro::Task<> {
-            auto loop = engine->runManualSyncs();
-            co_await loop;
-        }(this);
+        spawn(runManualSyncs(), QStringLiteral("[OfflineSyncService] manual sync"));
         return;
     }
     if (rerunIfBusy) m_manualRerunRequested = true;

@@ -5,6 +5,6 @@ add_library(pazuno_sync STATIC
     ${CMAKE_CURRENT_LIST_DIR}/sync_debug.h
     ${PAZUNO_APP_SOURCE_DIR}/core/services/offline_sync_service.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/services/offline_sync_service.h)
-target_link_libraries(pazuno_sync PUBLIC
+target_link_libraries(pazuno_sync PUBLIC pazuno_spawn
     pazuno_foundation pazuno_database pazuno_network pazuno_secure_storage pazuno_sync_records)
 pazuno_app_layer(pazuno_sync)

@@ -56,7 +56,7 @@ add_library(pazuno_auth_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/screens/screen_support.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/system_pages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/system_pages.h)
-target_link_libraries(pazuno_auth_screens PUBLIC
+target_link_libraries(pazuno_auth_screens PUBLIC pazuno_spawn
     pazuno_auth pazuno_routing pazuno_design pazuno_kit pazuno_toasts pazuno_auth_validator
     Qt6::Qml Qt6::Quick)
 

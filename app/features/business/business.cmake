@@ -16,7 +16,7 @@ add_library(pazuno_business STATIC
     ${CMAKE_CURRENT_LIST_DIR}/repo/business_repo.h
     ${CMAKE_CURRENT_LIST_DIR}/utils/business_contact_proofs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/business_contact_proofs.h)
-target_link_libraries(pazuno_business PUBLIC
+target_link_libraries(pazuno_business PUBLIC pazuno_spawn
     pazuno_foundation pazuno_network pazuno_formatting pazuno_record_json pazuno_cache
     pazuno_telemetry pazuno_toasts pazuno_auth pazuno_profile_save)
 pazuno_app_layer(pazuno_business)
@@ -69,7 +69,7 @@ add_library(pazuno_business_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/views/business_screens_module.h
     ${CMAKE_CURRENT_LIST_DIR}/views/referral_view.cpp
     ${CMAKE_CURRENT_LIST_DIR}/views/referral_view.h)
-target_link_libraries(pazuno_business_screens PUBLIC
+target_link_libraries(pazuno_business_screens PUBLIC pazuno_spawn
     pazuno_business pazuno_dashboard_screens pazuno_auth_screens pazuno_design pazuno_kit
     pazuno_config Qt6::Gui Qt6::Qml Qt6::Quick)
 set(_pazuno_business_screen_files)

@@ -1,11 +1,3 @@
-# The strict JSON reading and the writing the dashboard's, the analytics' and the
-# referrals' records share.
-add_library(pazuno_record_json STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/models/record_json.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/models/record_json.h)
-target_link_libraries(pazuno_record_json PUBLIC pazuno_foundation pazuno_formatting)
-pazuno_app_layer(pazuno_record_json)
-
 # The home dashboard: its records, requests, controller and binding, and what its
 # screens and the week chart show.
 add_library(pazuno_dashboard STATIC
@@ -21,7 +13,7 @@ add_library(pazuno_dashboard STATIC
     ${CMAKE_CURRENT_LIST_DIR}/widgets/chart_math.h
     ${CMAKE_CURRENT_LIST_DIR}/widgets/dashboard_display.cpp
     ${CMAKE_CURRENT_LIST_DIR}/widgets/dashboard_display.h)
-target_link_libraries(pazuno_dashboard PUBLIC
+target_link_libraries(pazuno_dashboard PUBLIC pazuno_spawn
     pazuno_foundation pazuno_record_json pazuno_network pazuno_cache pazuno_sync
     pazuno_navigation pazuno_auth pazuno_l10n pazuno_formatting)
 # The dashboard follows the shell's selected tab.

@@ -17,7 +17,7 @@ add_library(pazuno_debt STATIC
     ${CMAKE_CURRENT_LIST_DIR}/repo/debt_repo.h
     ${CMAKE_CURRENT_LIST_DIR}/widgets/common/debt_status.cpp
     ${CMAKE_CURRENT_LIST_DIR}/widgets/common/debt_status.h)
-target_link_libraries(pazuno_debt PUBLIC
+target_link_libraries(pazuno_debt PUBLIC pazuno_spawn
     pazuno_foundation pazuno_network pazuno_database pazuno_sync pazuno_auth pazuno_toasts
     pazuno_sales pazuno_figures pazuno_l10n pazuno_locale_service pazuno_formatting
     pazuno_inventory)

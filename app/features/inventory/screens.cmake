@@ -5,7 +5,7 @@
 add_library(pazuno_product_form STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/product_form_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/product_form_controller.h)
-target_link_libraries(pazuno_product_form PUBLIC pazuno_inventory pazuno_telemetry)
+target_link_libraries(pazuno_product_form PUBLIC pazuno_spawn pazuno_inventory pazuno_telemetry)
 pazuno_app_layer(pazuno_product_form)
 
 add_library(pazuno_inventory_screens STATIC
@@ -17,7 +17,7 @@ add_library(pazuno_inventory_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/screens/inventory_screens_module.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/product_flow_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/product_flow_state.h)
-target_link_libraries(pazuno_inventory_screens PUBLIC
+target_link_libraries(pazuno_inventory_screens PUBLIC pazuno_spawn
     pazuno_product_form pazuno_stock_screens pazuno_navigation pazuno_design pazuno_kit pazuno_toasts pazuno_formatting
     pazuno_help_screens
     Qt6::Gui Qt6::Qml Qt6::Quick)

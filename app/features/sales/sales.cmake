@@ -30,7 +30,7 @@ add_library(pazuno_sales STATIC
     ${CMAKE_CURRENT_LIST_DIR}/utils/sale_local_cache.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/server_recent_sales.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/server_recent_sales.h)
-target_link_libraries(pazuno_sales PUBLIC
+target_link_libraries(pazuno_sales PUBLIC pazuno_spawn
     pazuno_foundation pazuno_network pazuno_database pazuno_sync pazuno_auth pazuno_toasts
     pazuno_inventory pazuno_navigation pazuno_routing pazuno_formatting pazuno_figures
     pazuno_telemetry pazuno_secure_storage pazuno_catalog_hydration)
@@ -95,7 +95,7 @@ add_library(pazuno_sales_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/screens/till_state.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/sync_issues_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/sync_issues_state.h)
-target_link_libraries(pazuno_sales_screens PUBLIC
+target_link_libraries(pazuno_sales_screens PUBLIC pazuno_spawn
     pazuno_sales pazuno_receipts pazuno_design pazuno_kit pazuno_help_screens Qt6::Qml Qt6::Quick)
 set(_pazuno_sales_screen_files)
 foreach(file IN LISTS PAZUNO_SALES_SCREENS_QML)

@@ -32,7 +32,7 @@ add_library(pazuno_settings STATIC
     ${CMAKE_CURRENT_LIST_DIR}/models/settings_hub.h
     ${CMAKE_CURRENT_LIST_DIR}/widgets/common/settings_business_profile_hero.cpp
     ${CMAKE_CURRENT_LIST_DIR}/widgets/common/settings_business_profile_hero.h)
-target_link_libraries(pazuno_settings PUBLIC pazuno_foundation pazuno_auth pazuno_profile_save
+target_link_libraries(pazuno_settings PUBLIC pazuno_spawn pazuno_foundation pazuno_auth pazuno_profile_save
     pazuno_upload pazuno_crash pazuno_url_launcher_client pazuno_printing_share_clients
     pazuno_navigation Qt6::Gui)
 pazuno_app_layer(pazuno_settings)
@@ -83,7 +83,7 @@ add_library(pazuno_settings_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/widgets/common/language_prompt.h
     ${CMAKE_CURRENT_LIST_DIR}/widgets/common/settings_qr_image.cpp
     ${CMAKE_CURRENT_LIST_DIR}/widgets/common/settings_qr_image.h)
-target_link_libraries(pazuno_settings_screens PUBLIC
+target_link_libraries(pazuno_settings_screens PUBLIC pazuno_spawn
     pazuno_settings pazuno_business pazuno_design pazuno_kit pazuno_l10n pazuno_navigation
     pazuno_remote_config pazuno_user_settings Qt6::Qml Qt6::Quick)
 set(_pazuno_settings_screen_files)

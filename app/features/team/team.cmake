@@ -37,7 +37,7 @@ add_library(pazuno_team STATIC
     ${CMAKE_CURRENT_LIST_DIR}/models/team_member.h
     ${CMAKE_CURRENT_LIST_DIR}/repo/team_repo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/repo/team_repo.h)
-target_link_libraries(pazuno_team PUBLIC
+target_link_libraries(pazuno_team PUBLIC pazuno_spawn
     pazuno_foundation pazuno_network pazuno_auth pazuno_toasts pazuno_formatting
     pazuno_team_brand)
 pazuno_app_layer(pazuno_team)

@@ -9,3 +9,4 @@ target_compile_definitions(tst_settings_clock PRIVATE
 pazuno_add_test(tst_channels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_channels.cpp)
 pazuno_add_test(tst_completer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_completer.cpp)
 pazuno_add_test(tst_liveness_guard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_liveness_guard.cpp LIBS pazuno_network)
+pazuno_add_test(tst_spawn SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_spawn.cpp LIBS pazuno_spawn)

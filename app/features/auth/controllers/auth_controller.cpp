@@ -27,6 +27,7 @@
 #include "core/sync/session_sync_control.h"
 #include "core/utils/error_text.h"
 #include "core/utils/json.h"
+#include "core/utils/spawn.h"
 #include "features/auth/utils/offline_password.h"
 #include "features/auth/utils/second_factor_flag.h"
 #include "features/auth/utils/session_prompts.h"
@@ -49,19 +50,6 @@ const QString kDeclinedCode = QStringLiteral("QUEUE_OWNER_KEPT");
 const QString kUncheckedCode = QStringLiteral("QUEUE_OWNER_UNCHECKED");
 
 void log(const QString& line) { qInfo().noquote() << line; }
-
-// Runs a task to its end without anyone waiting; errors are only logged.
-void detach(std::function<QCoro::Task<>()> make, QString what) {
-    [](std::function<QCoro::Task<>()> m, QString label) -> QCoro::Task<> {
-        try {
-            QCoro::Task<> running = m();
-            co_await running;
-        } catch (...) {
-            log(QStringLiteral("[AuthController] ") + label + QStringLiteral(" failed: ") +
-                errorText(std::current_exception()));
-        }
-    }(std::move(make), std::move(what));
-}
 
 // The business's id, else the user's business id.
 QString ownerKey(const CurrentUser& user, const std::optional<Business>& business) {
@@ -207,21 +195,21 @@ void AuthController::onInit() {
         if (!crash || !m_currentUser || m_currentUser->uid.isEmpty()) return;
         const QString uid = m_currentUser->uid;
         const QString role = m_currentUser->role;
-        detach([crash, uid] { return crash->setUserIdentifier(uid); },
-               QStringLiteral("Crash reporter user"));
+        spawn([crash, uid] { return crash->setUserIdentifier(uid); },
+              QStringLiteral("[AuthController] Crash reporter user"));
         if (!role.isEmpty())
-            detach([crash, role] { return crash->setCustomKey(QStringLiteral("user_role"), role); },
-                   QStringLiteral("Crash reporter role"));
+            spawn([crash, role] { return crash->setCustomKey(QStringLiteral("user_role"), role); },
+                  QStringLiteral("[AuthController] Crash reporter role"));
     });
     connect(this, &AuthController::currentBusinessChanged, this, [this] {
         auto* crash = registry().maybeFind<CrashlyticsService>();
         if (!crash || !m_currentBusiness || m_currentBusiness->id.value_or(QString()).isEmpty())
             return;
         const QString id = *m_currentBusiness->id;
-        detach([crash, id] { return crash->setCustomKey(QStringLiteral("business_id"), id); },
-               QStringLiteral("Crash reporter business"));
+        spawn([crash, id] { return crash->setCustomKey(QStringLiteral("business_id"), id); },
+              QStringLiteral("[AuthController] Crash reporter business"));
     });
-    detach([this] { return initAuth(); }, QStringLiteral("Session restore"));
+    spawn([this] { return initAuth(); }, QStringLiteral("[AuthController] Session restore"));
 }
 
 // ---- state
@@ -352,8 +340,8 @@ QCoro::Task<> AuthController::clearSession() {
     m_pendingMfa.reset();
     // Nobody to forget when nobody was signed in (the restore at launch finds no session).
     if (auto* crash = registry().maybeFind<CrashlyticsService>(); crash && hadUser)
-        detach([crash] { return crash->setUserIdentifier(QString()); },
-               QStringLiteral("Crash reporter user"));
+        spawn([crash] { return crash->setUserIdentifier(QString()); },
+              QStringLiteral("[AuthController] Crash reporter user"));
     // The controller may go (at the end of the process) while a clearing still waits.
     const LivenessGuard guard(this);
     if (auto* s = store()) {
@@ -426,7 +414,8 @@ QCoro::Task<> AuthController::runInitAuth() {
         clear = true;
     }
     if (clear) {
-        detach([this] { return clearSession(); }, QStringLiteral("Clearing the session"));
+        spawn([this] { return clearSession(); },
+              QStringLiteral("[AuthController] Clearing the session"));
         co_return;
     }
     if (revalidate) {
@@ -487,7 +476,8 @@ QCoro::Task<> AuthController::storeUser(SessionTicket session, CurrentUser user,
     if (!isCurrent(session)) co_return;
     setCurrentUser(user);
     if (syncLanguage)
-        detach([this] { return syncPreferredLanguage(); }, QStringLiteral("Language sync"));
+        spawn([this] { return syncPreferredLanguage(); },
+              QStringLiteral("[AuthController] Language sync"));
     auto* s = store();
     QCoro::Task<Adoption> persist = persistOfflineCredentials(
         session, std::move(user), m_currentBusiness,
@@ -844,7 +834,8 @@ QCoro::Task<Result<AuthResponse>> AuthController::establishSession(SessionTicket
     }
     if (entry != Entry::secondFactor)
         if (auto* analytics = registry().maybeFind<AnalyticsService>())
-            detach([analytics] { return analytics->logLogin(); }, QStringLiteral("Login event"));
+            spawn([analytics] { return analytics->logLogin(); },
+                  QStringLiteral("[AuthController] Login event"));
     // Push messages do not exist on this platform: there is no push token to register.
     if (answer.user || entry != Entry::secondFactor) {
         const std::optional<QString> email =

@@ -104,14 +104,14 @@ void LoginController::login() {
     if (busy()) return;
     if (!emailError(m_email).isEmpty() || !passwordError(m_password).isEmpty()) return;
     QPointer<LoginController> self(this);
-    runDetached(
+    spawn(
         [self]() -> QCoro::Task<> {
             if (self) {
                 QCoro::Task<> running = self->runLogin();
                 co_await running;
             }
         },
-        QStringLiteral("Sign-in"));
+        QStringLiteral("[AuthScreens] Sign-in"));
 }
 
 QCoro::Task<> LoginController::runLogin() {
@@ -251,14 +251,14 @@ QVariantList MfaVerificationController::options() const {
 void MfaVerificationController::verify() {
     if (loading()) return;
     QPointer<MfaVerificationController> self(this);
-    runDetached(
+    spawn(
         [self]() -> QCoro::Task<> {
             if (self) {
                 QCoro::Task<> running = self->runVerify();
                 co_await running;
             }
         },
-        QStringLiteral("Second-factor verification"));
+        QStringLiteral("[AuthScreens] Second-factor verification"));
 }
 
 QCoro::Task<> MfaVerificationController::runVerify() {
@@ -313,14 +313,14 @@ QString ForgotPasswordController::emailError(const QString& value) {
 void ForgotPasswordController::sendCode() {
     if (busy() || !emailError(m_email).isEmpty()) return;
     QPointer<ForgotPasswordController> self(this);
-    runDetached(
+    spawn(
         [self]() -> QCoro::Task<> {
             if (self) {
                 QCoro::Task<> running = self->runSendCode();
                 co_await running;
             }
         },
-        QStringLiteral("Password recovery code"));
+        QStringLiteral("[AuthScreens] Password recovery code"));
 }
 
 QCoro::Task<> ForgotPasswordController::runSendCode() {
@@ -437,14 +437,14 @@ void ResetPasswordController::resetPassword() {
         !confirmError(m_confirm).isEmpty())
         return;
     QPointer<ResetPasswordController> self(this);
-    runDetached(
+    spawn(
         [self]() -> QCoro::Task<> {
             if (self) {
                 QCoro::Task<> running = self->runReset();
                 co_await running;
             }
         },
-        QStringLiteral("Password reset"));
+        QStringLiteral("[AuthScreens] Password reset"));
 }
 
 QCoro::Task<> ResetPasswordController::runReset() {

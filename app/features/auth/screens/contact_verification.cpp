@@ -198,14 +198,14 @@ void ContactVerificationController::send() {
     if (busy() || m_closed) return;
     if (!m_enteringCode && !contactError(m_contact).isEmpty()) return;
     QPointer<ContactVerificationController> self(this);
-    runDetached(
+    spawn(
         [self]() -> QCoro::Task<> {
             if (self) {
                 QCoro::Task<> running = self->runSend();
                 co_await running;
             }
         },
-        QStringLiteral("Sending a one-time code"));
+        QStringLiteral("[AuthScreens] Sending a one-time code"));
 }
 
 QCoro::Task<> ContactVerificationController::runSend() {
@@ -239,14 +239,14 @@ QCoro::Task<> ContactVerificationController::runSend() {
 void ContactVerificationController::verify() {
     if (busy() || m_closed || m_code.trimmed().size() != 6) return;
     QPointer<ContactVerificationController> self(this);
-    runDetached(
+    spawn(
         [self]() -> QCoro::Task<> {
             if (self) {
                 QCoro::Task<> running = self->runVerify();
                 co_await running;
             }
         },
-        QStringLiteral("Checking a one-time code"));
+        QStringLiteral("[AuthScreens] Checking a one-time code"));
 }
 
 QCoro::Task<> ContactVerificationController::runVerify() {

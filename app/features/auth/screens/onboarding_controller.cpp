@@ -20,8 +20,8 @@ OnboardingController& OnboardingController::to() {
 }
 
 void OnboardingController::onInit() {
-    runDetached([this]() -> QCoro::Task<> { return completeOnboarding(); },
-                QStringLiteral("Storing the introduction flag"));
+    spawn([this]() -> QCoro::Task<> { return completeOnboarding(); },
+          QStringLiteral("[AuthScreens] Storing the introduction flag"));
 }
 
 QVariantList OnboardingController::pages() const {
@@ -90,7 +90,7 @@ QCoro::Task<> OnboardingController::completeOnboarding() {
 
 void OnboardingController::exitTo(const QString& location) {
     QPointer<OnboardingController> self(this);
-    runDetached(
+    spawn(
         [self, location]() -> QCoro::Task<> {
             if (!self) co_return;
             QCoro::Task<> storing = self->completeOnboarding();
@@ -98,7 +98,7 @@ void OnboardingController::exitTo(const QString& location) {
             if (!self || !self->m_presence.shown()) co_return;
             if (auto* nav = screenNavigator()) nav->go(location);
         },
-        QStringLiteral("Leaving the introduction"));
+        QStringLiteral("[AuthScreens] Leaving the introduction"));
 }
 
 }  // namespace pazuno

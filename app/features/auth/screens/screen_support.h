@@ -1,12 +1,10 @@
 #pragma once
-// What the signed-out screens share: the plain one-second notice of an outcome, the
-// clock their timers run on, and a way to start work that nobody awaits.
-
-#include <qcoro/qcorotask.h>
+// What the signed-out screens share: the plain one-second notice of an outcome and the
+// clock their timers run on. Work that nobody awaits starts with spawn.
 
 #include <QString>
-#include <functional>
 
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 
 namespace pazuno {
@@ -18,9 +16,6 @@ class Clock;
 // The clock of the screens' timers (the system clock unless a test sets one).
 Clock& screenClock();
 void setScreenClock(Clock* clock);
-
-// Runs the task to its end; an escaping error is logged with the label.
-void runDetached(std::function<QCoro::Task<>()> make, const QString& label);
 
 // Counts the pages that show a long-lived controller, so that an answer arriving after
 // the last one closed changes nothing on screen.

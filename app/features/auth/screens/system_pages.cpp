@@ -27,14 +27,14 @@ QString AppLockPageController::message() const {
 
 void AppLockPageController::unlock() {
     QPointer<AppLockPageController> self(this);
-    runDetached(
+    spawn(
         [self]() -> QCoro::Task<> {
             if (self) {
                 QCoro::Task<> running = self->runUnlock();
                 co_await running;
             }
         },
-        QStringLiteral("Unlocking"));
+        QStringLiteral("[AuthScreens] Unlocking"));
 }
 
 QCoro::Task<> AppLockPageController::runUnlock() {
@@ -76,14 +76,14 @@ void MaintenancePageController::setChecking(bool checking) {
 void MaintenancePageController::checkAgain() {
     if (m_checking) return;
     QPointer<MaintenancePageController> self(this);
-    runDetached(
+    spawn(
         [self]() -> QCoro::Task<> {
             if (self) {
                 QCoro::Task<> running = self->runCheckAgain();
                 co_await running;
             }
         },
-        QStringLiteral("Checking maintenance"));
+        QStringLiteral("[AuthScreens] Checking maintenance"));
 }
 
 QCoro::Task<> MaintenancePageController::runCheckAgain() {

@@ -10,9 +10,9 @@
 #include "core/services/session_identity.h"
 #include "core/utils/clock.h"
 #include "core/utils/role_helper.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/inventory/controllers/detached_task.h"
 
 namespace pazuno {
 
@@ -24,7 +24,6 @@ namespace {
 
 const QString tag = QStringLiteral("[BusinessController]");
 
-void detach(std::function<QCoro::Task<>()> start) { inventory::runDetached(std::move(start), tag); }
 
 }  // namespace
 
@@ -56,13 +55,13 @@ void BusinessController::onInit() {
     // Readers outside the business pages (the card receipt) find the profile held here.
     registry().put<BusinessProfileSource>(std::shared_ptr<BusinessProfileSource>(
         static_cast<BusinessProfileSource*>(this), [](BusinessProfileSource*) {}));
-    detach([this] { return fetchBusinessProfile(); });
-    detach([this] { return fetchAnalytics(); });
+    spawn([this] { return fetchBusinessProfile(); }, tag);
+    spawn([this] { return fetchAnalytics(); }, tag);
     if (auto* auth = registry().maybeFind<AuthController>())
         m_userWorker = connect(auth, &SessionWatch::currentUserChanged, this,
                                &BusinessController::onUserChanged);
     restoreCachedReferrals();
-    detach([this] { return fetchReferrals(); });
+    spawn([this] { return fetchReferrals(); }, tag);
 }
 
 void BusinessController::onClose() {
@@ -90,7 +89,7 @@ QCoro::Task<> BusinessController::fetchBusinessProfile() {
                 if (auto* analytics = registry().maybeFind<AnalyticsService>()) {
                     const std::optional<QString> id =
                         answer->data ? answer->data->id : std::nullopt;
-                    detach([analytics, id] { return analytics->setUserId(id); });
+                    spawn([analytics, id] { return analytics->setUserId(id); }, tag);
                 }
             } else {
                 setErrorMessage(result.failureOrNull()->message());
@@ -121,7 +120,7 @@ QCoro::Task<Result<BusinessProfile>> BusinessController::updateBusinessProfile(
                 m_pickedLogo.reset();
                 emit pickedLogoChanged();
             }
-            detach([this] { return fetchBusinessProfile(); });
+            spawn([this] { return fetchBusinessProfile(); }, tag);
         } else {
             setErrorMessage(result.failureOrNull()->message());
         }
@@ -146,7 +145,7 @@ void BusinessController::rememberLogo() {
     auto* cache = registry().maybeFind<CacheService>();
     if (!cache) return;
     const std::optional<QString> url = m_profile->data->resolvedLogoUrl().value_or(QString());
-    detach([cache, url] { return cache->saveBusinessLogoUrl(url); });
+    spawn([cache, url] { return cache->saveBusinessLogoUrl(url); }, tag);
 }
 
 // ---------------------------------------------------------------- analytics
@@ -203,7 +202,7 @@ QCoro::Task<> BusinessController::updateDateRange(QDateTime start, QDateTime end
 
 void BusinessController::onUserChanged() {
     if (canViewAnalytics()) {
-        if (!m_analytics && !m_isAnalyticsLoading) detach([this] { return fetchAnalytics(); });
+        if (!m_analytics && !m_isAnalyticsLoading) spawn([this] { return fetchAnalytics(); }, tag);
     } else if (m_analytics) {
         m_analytics.reset();
         emit analyticsChanged();
@@ -238,7 +237,7 @@ QCoro::Task<> BusinessController::fetchReferrals() {
         if (const auto answer = result.valueOrNull()) {
             m_referralStatus = *answer;
             if (auto* cache = registry().maybeFind<CacheService>())
-                detach([cache, json = answer->toJson()] { return cache->saveReferrals(json); });
+                spawn([cache, json = answer->toJson()] { return cache->saveReferrals(json); }, tag);
         } else {
             m_referralsErrorMessage = result.failureOrNull()->message();
             errorToast(*m_referralsErrorMessage);
@@ -251,11 +250,11 @@ QCoro::Task<> BusinessController::fetchReferrals() {
 // ---------------------------------------------------------------- for screens
 
 void BusinessController::reloadAnalytics() {
-    detach([this] { return fetchAnalytics(); });
+    spawn([this] { return fetchAnalytics(); }, tag);
 }
 
 void BusinessController::reloadReferrals() {
-    detach([this] { return fetchReferrals(); });
+    spawn([this] { return fetchReferrals(); }, tag);
 }
 
 void BusinessController::chooseDates(const QDate& start, const QDate& end) {
@@ -264,7 +263,7 @@ void BusinessController::chooseDates(const QDate& start, const QDate& end) {
     QDateTime to = m_endDate;
     from.setDate(start);
     to.setDate(end);
-    detach([this, from, to] { return updateDateRange(from, to); });
+    spawn([this, from, to] { return updateDateRange(from, to); }, tag);
 }
 
 void BusinessController::setLoading(bool loading) {

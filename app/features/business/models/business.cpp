@@ -3,7 +3,7 @@
 #include <QLocale>
 
 #include "core/utils/app_helper.h"
-#include "features/dashboard/models/record_json.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno::business {
 

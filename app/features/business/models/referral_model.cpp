@@ -1,6 +1,6 @@
 #include "features/business/models/referral_model.h"
 
-#include "features/dashboard/models/record_json.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno::business {
 

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "core/utils/role_helper.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/business/bindings/business_binding.h"
 #include "features/business/utils/business_contact_proofs.h"
-#include "features/inventory/controllers/detached_task.h"
 
 namespace pazuno {
 
@@ -190,7 +190,7 @@ void BusinessProfileForm::submit() {
         emit submitted(false);
         return;
     }
-    inventory::runDetached([this] { return save(); }, QStringLiteral("[BusinessProfile]"));
+    spawn([this] { return save(); }, QStringLiteral("[BusinessProfile]"));
 }
 
 QCoro::Task<> BusinessProfileForm::save() {

@@ -10,8 +10,8 @@
 #include "core/services/offline_sync_service.h"
 #include "core/services/session_identity.h"
 #include "core/utils/clock.h"
+#include "core/utils/spawn.h"
 #include "features/auth/controllers/main_controller.h"
-#include "features/inventory/controllers/detached_task.h"
 
 namespace pazuno {
 
@@ -30,7 +30,7 @@ DashboardController::DashboardController(DashboardRepo repo, QObject* parent)
 DashboardController::~DashboardController() = default;
 
 void DashboardController::onInit() {
-    inventory::runDetached([this] { return getDashboard(); }, QStringLiteral("[Dashboard]"));
+    spawn([this] { return getDashboard(); }, QStringLiteral("[Dashboard]"));
     subscribeToTabs();
     subscribeToSyncResults();
 }
@@ -50,7 +50,7 @@ void DashboardController::subscribeToTabs() {
         const auto& menu = watched->menu();
         if (index < 0 || index >= menu.size()) return;
         if (menu.at(index).labelKey != QLatin1String("Dashboard")) return;
-        inventory::runDetached([this] { return getDashboard(); }, QStringLiteral("[Dashboard]"));
+        spawn([this] { return getDashboard(); }, QStringLiteral("[Dashboard]"));
     });
 }
 
@@ -63,8 +63,7 @@ void DashboardController::subscribeToSyncResults() {
             if (!watched) return;
             const auto& result = watched->lastResult();
             if (!result || result->synced <= 0) return;
-            inventory::runDetached([this] { return getDashboard(true); },
-                                   QStringLiteral("[Dashboard]"));
+            spawn([this] { return getDashboard(true); }, QStringLiteral("[Dashboard]"));
         });
 }
 
@@ -75,7 +74,7 @@ bool DashboardController::isFresh() const {
 }
 
 void DashboardController::refresh() {
-    inventory::runDetached([this] { return getDashboard(true); }, QStringLiteral("[Dashboard]"));
+    spawn([this] { return getDashboard(true); }, QStringLiteral("[Dashboard]"));
 }
 
 QCoro::Task<> DashboardController::getDashboard(bool refresh) {
@@ -152,8 +151,8 @@ void DashboardController::saveDashboard(const DashboardModel& model) {
     if (!cache) return;
     // Stored for the owner signed in now (read as the write starts); the write runs on by
     // itself and its failure is of no concern to the screen.
-    inventory::runDetached([cache, json = model.toJson()] { return cache->saveDashboard(json); },
-                           QStringLiteral("[Dashboard] cache"));
+    spawn([cache, json = model.toJson()] { return cache->saveDashboard(json); },
+          QStringLiteral("[Dashboard] cache"));
 }
 
 void DashboardController::setLoading(bool loading) {

@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "core/utils/extensions.h"
-#include "features/dashboard/models/record_json.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno::dashboard {
 

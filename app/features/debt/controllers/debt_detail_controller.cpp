@@ -14,10 +14,10 @@
 #include "core/services/session_identity.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/host_diagnostics.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/pazuno_money.h"
 #include "features/debt/controllers/debts_controller.h"
-#include "features/inventory/controllers/detached_task.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "l10n/app_localizations.h"
 
@@ -40,8 +40,8 @@ QString unsyncedCreditText() {
 // After a repayment: the list and the sales history follow (each when it exists).
 void refreshSalesList() {
     if (auto* sales = registry().maybeFind<SalesController>())
-        inventory::runDetached([sales] { return sales->getSales(true); },
-                               QStringLiteral("[DebtDetailController] sales list:"));
+        spawn([sales] { return sales->getSales(true); },
+              QStringLiteral("[DebtDetailController] sales list"));
 }
 
 }  // namespace
@@ -70,8 +70,8 @@ DebtDetailController::DebtDetailController(QString debtId, Clock& clock, QObject
 DebtDetailController::~DebtDetailController() = default;
 
 void DebtDetailController::onInit() {
-    inventory::runDetached([this] { return fetchDebtDetails(); },
-                           QStringLiteral("[DebtDetailController] first load:"));
+    spawn([this] { return fetchDebtDetails(); },
+          QStringLiteral("[DebtDetailController] first load"));
 }
 
 void DebtDetailController::onClose() {
@@ -116,22 +116,21 @@ void DebtDetailController::setTransactions(std::vector<DebtTransaction> transact
 void DebtDetailController::setInitialDebt(const Debt& debt) { setDebt(debt); }
 
 void DebtDetailController::refresh() {
-    inventory::runDetached([this] { return fetchDebtDetails(); },
-                           QStringLiteral("[DebtDetailController] refresh:"));
+    spawn([this] { return fetchDebtDetails(); }, QStringLiteral("[DebtDetailController] refresh"));
 }
 
 void DebtDetailController::requestMoreTransactions() {
-    inventory::runDetached([this] { return loadMoreTransactions(); },
-                           QStringLiteral("[DebtDetailController] ledger page:"));
+    spawn([this] { return loadMoreTransactions(); },
+          QStringLiteral("[DebtDetailController] ledger page"));
 }
 
 void DebtDetailController::requestDelete() {
-    inventory::runDetached(
+    spawn(
         [this]() -> QCoro::Task<> {
             QCoro::Task<bool> deletion = deleteDebt();
             static_cast<void>(co_await deletion);
         },
-        QStringLiteral("[DebtDetailController] delete:"));
+        QStringLiteral("[DebtDetailController] delete"));
 }
 
 // ---- loading
@@ -322,8 +321,8 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
             Debt updated = co_await held;
             if (!guard.ownerAlive()) co_return true;
             setDebt(updated);
-            inventory::runDetached([this] { return fetchTransactions(); },
-                                   QStringLiteral("[DebtDetailController] ledger:"));
+            spawn([this] { return fetchTransactions(); },
+                  QStringLiteral("[DebtDetailController] ledger"));
             successToast(text(QStringLiteral("Payment recorded."), QStringLiteral("An rubuta biya.")));
             if (auto* list = registry().maybeFind<DebtsController>()) list->updateDebtInList(updated);
             refreshSalesList();

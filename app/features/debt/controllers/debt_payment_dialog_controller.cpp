@@ -1,10 +1,10 @@
 #include "features/debt/controllers/debt_payment_dialog_controller.h"
 
 #include "core/network/api_types.h"
-#include "core/utils/numeric_input.h"
-#include "features/debt/widgets/common/debt_status.h"
-#include "features/inventory/controllers/detached_task.h"
 #include "core/services/locale_service.h"
+#include "core/utils/numeric_input.h"
+#include "core/utils/spawn.h"
+#include "features/debt/widgets/common/debt_status.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {
@@ -120,7 +120,7 @@ bool DebtPaymentDialogController::submit() {
     const auto amount = NumericInput::parse(m_amountText);
     if (!amount || *amount <= 0 || !m_detail) return false;
     QPointer<DebtDetailController> detail = m_detail;
-    inventory::runDetached(
+    spawn(
         [detail, amount = *amount, method = m_paymentMethod, note = m_noteText.trimmed(),
          allow = m_allowOverpayment, key = intentKey()]() -> QCoro::Task<> {
             if (!detail) co_return;
@@ -128,7 +128,7 @@ bool DebtPaymentDialogController::submit() {
                 detail->recordTransaction(amount, method, note, allow, key);
             static_cast<void>(co_await recording);
         },
-        QStringLiteral("[DebtPaymentDialog] repayment:"));
+        QStringLiteral("[DebtPaymentDialog] repayment"));
     return true;
 }
 

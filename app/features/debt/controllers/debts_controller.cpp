@@ -11,8 +11,8 @@
 #include "core/services/network_service.h"
 #include "core/services/session_identity.h"
 #include "core/utils/host_diagnostics.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
-#include "features/inventory/controllers/detached_task.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {
@@ -37,8 +37,7 @@ DebtsController::DebtsController(Clock& clock, QObject* parent)
 DebtsController::~DebtsController() = default;
 
 void DebtsController::onInit() {
-    inventory::runDetached([this] { return fetchInitialData(); },
-                           QStringLiteral("[DebtsController] first load:"));
+    spawn([this] { return fetchInitialData(); }, QStringLiteral("[DebtsController] first load"));
 }
 
 void DebtsController::onClose() {
@@ -99,8 +98,8 @@ void DebtsController::setSearchQuery(const QString& query) {
     QPointer<DebtsController> self(this);
     m_searchTimer->start(searchDebounce, [self] {
         if (!self || self->m_closed) return;
-        inventory::runDetached([self] { return self->fetchInitialData(); },
-                               QStringLiteral("[DebtsController] search:"));
+        spawn([self] { return self->fetchInitialData(); },
+              QStringLiteral("[DebtsController] search"));
     });
 }
 
@@ -108,8 +107,7 @@ void DebtsController::setStatusFilter(const QString& status) {
     if (m_statusFilter == status) return;
     m_statusFilter = status;
     emit statusFilterChanged();
-    inventory::runDetached([this] { return fetchInitialData(); },
-                           QStringLiteral("[DebtsController] status filter:"));
+    spawn([this] { return fetchInitialData(); }, QStringLiteral("[DebtsController] status filter"));
 }
 
 std::vector<Debt> DebtsController::filteredDebts() const {
@@ -142,13 +140,11 @@ QCoro::Task<void> DebtsController::refreshData() {
 }
 
 void DebtsController::refresh() {
-    inventory::runDetached([this] { return refreshData(); },
-                           QStringLiteral("[DebtsController] refresh:"));
+    spawn([this] { return refreshData(); }, QStringLiteral("[DebtsController] refresh"));
 }
 
 void DebtsController::requestMore() {
-    inventory::runDetached([this] { return loadMore(); },
-                           QStringLiteral("[DebtsController] next page:"));
+    spawn([this] { return loadMore(); }, QStringLiteral("[DebtsController] next page"));
 }
 
 QCoro::Task<void> DebtsController::fetchInitialData() {
@@ -353,8 +349,7 @@ void DebtsController::updateDebtInList(const Debt& debt) {
         if (listed.id != debt.id) continue;
         listed = debt;
         emit debtsChanged();
-        inventory::runDetached([this] { return fetchSummary(); },
-                               QStringLiteral("[DebtsController] summary:"));
+        spawn([this] { return fetchSummary(); }, QStringLiteral("[DebtsController] summary"));
         return;
     }
 }
@@ -363,8 +358,7 @@ void DebtsController::removeDebtFromList(const QString& debtId) {
     const auto before = m_debts.size();
     std::erase_if(m_debts, [&](const Debt& d) { return d.id == debtId; });
     if (m_debts.size() != before) emit debtsChanged();
-    inventory::runDetached([this] { return fetchSummary(); },
-                           QStringLiteral("[DebtsController] summary:"));
+    spawn([this] { return fetchSummary(); }, QStringLiteral("[DebtsController] summary"));
 }
 
 }  // namespace pazuno

@@ -7,6 +7,7 @@
 
 #include "core/network/api_client.h"
 #include "core/services/liveness_guard.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/repo/inventory_repo.h"
@@ -16,13 +17,6 @@ namespace pazuno::inventory {
 namespace {
 
 const QChar minusSign(0x2212);
-
-void runDetached(std::function<QCoro::Task<>()> start) {
-    [](std::function<QCoro::Task<>()> make) -> QCoro::Task<> {
-        auto task = make();
-        co_await task;
-    }(std::move(start));
-}
 
 std::optional<Product> productOfMap(const QVariantMap& map) {
     const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson();
@@ -212,14 +206,14 @@ void AdjustStockController::init(const Product& product) {
     emit reasonChanged();
     emit totalChanged();
     emit displayChanged();
-    runDetached([this] { return loadUnits(); });
+    spawn([this] { return loadUnits(); }, QStringLiteral("[AdjustStock]"));
     if (product.stockAdjustments && !product.stockAdjustments->empty())
         m_history = *product.stockAdjustments;
     else
         m_history.clear();
     emit historyChanged();
     if (product.id && !product.id->isEmpty())
-        runDetached([this] { return fetchAdjustmentHistory(); });
+        spawn([this] { return fetchAdjustmentHistory(); }, QStringLiteral("[AdjustStock]"));
 }
 
 void AdjustStockController::open(const QVariant& extra, const QString& pathId) {
@@ -272,7 +266,7 @@ qint64 AdjustStockController::onCountChanged() {
 }
 
 void AdjustStockController::refreshHistory() {
-    runDetached([this] { return fetchAdjustmentHistory(); });
+    spawn([this] { return fetchAdjustmentHistory(); }, QStringLiteral("[AdjustStock]"));
 }
 
 void AdjustStockController::save() {
@@ -318,7 +312,7 @@ QCoro::Task<> AdjustStockController::fetchAdjustmentHistory() {
                 m_history = *fetched->stockAdjustments;
                 emit historyChanged();
             }
-            runDetached([this] { return loadUnits(); });
+            spawn([this] { return loadUnits(); }, QStringLiteral("[AdjustStock]"));
         }
     } catch (...) {
         if (!alive) co_return;
@@ -359,7 +353,7 @@ QCoro::Task<bool> AdjustStockController::submit(bool validateForm) {
     setReasonText(QString());
     setTotal(0);
     setType(QStringLiteral("add"));
-    runDetached([this] { return fetchAdjustmentHistory(); });
+    spawn([this] { return fetchAdjustmentHistory(); }, QStringLiteral("[AdjustStock]"));
     co_return true;
 }
 

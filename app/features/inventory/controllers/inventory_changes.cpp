@@ -11,6 +11,7 @@
 #include "core/routing/main_app_slots.h"
 #include "core/services/analytics_service.h"
 #include "core/services/liveness_guard.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/models/product_rows.h"
@@ -107,8 +108,8 @@ QCoro::Task<bool> InventoryController::createProduct(NewProduct product) {
             }
             if (!alive) co_return false;
         }
-        runDetached([this] { return fetchLowStock(); });
-        runDetached([this] { return fetchCategories(); });
+        spawn([this] { return fetchLowStock(); }, QStringLiteral("[InventoryController]"));
+        spawn([this] { return fetchCategories(); }, QStringLiteral("[InventoryController]"));
         AnalyticsService::tryLog(QStringLiteral("create_product"));
         successToast(QStringLiteral("Product saved."));
         ok = true;
@@ -217,11 +218,12 @@ QCoro::Task<bool> InventoryController::updateProduct(QString id, Json body) {
         }
         if (!alive) co_return false;
         saveToCache();
-        runDetached([this] { return fetchLowStock(); });
+        spawn([this] { return fetchLowStock(); }, QStringLiteral("[InventoryController]"));
         AnalyticsService::tryLog(QStringLiteral("update_product"));
         successToast(QStringLiteral("Product saved."));
         ok = true;
-        runDetached([this, id] { return refreshSingleProduct(id); });
+        spawn([this, id] { return refreshSingleProduct(id); },
+              QStringLiteral("[InventoryController]"));
     }
     setFlag(m_isSaving, false);
     co_return ok;
@@ -280,7 +282,8 @@ void InventoryController::replaceUnits(
     *it = changed;
     const QString copyId = id;
     const auto text = encodeUnitsJson(units);
-    runDetached([this, copyId, text] { return writeUnits(copyId, text); });
+    spawn([this, copyId, text] { return writeUnits(copyId, text); },
+          QStringLiteral("[InventoryController]"));
 }
 
 QCoro::Task<> InventoryController::writeUnits(QString id, std::optional<QString> unitsJson) {

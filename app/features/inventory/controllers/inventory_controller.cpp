@@ -14,6 +14,7 @@
 #include "core/sync/sync_debug.h"
 #include "core/utils/error_text.h"
 #include "core/utils/role_helper.h"
+#include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/inventory/models/product_rows.h"
 
@@ -54,18 +55,11 @@ void InventoryBinding::dependencies() {
                                             {.recreate = true});
 }
 
-void InventoryController::runDetached(std::function<QCoro::Task<>()> start) {
-    [](std::function<QCoro::Task<>()> make) -> QCoro::Task<> {
-        auto task = make();
-        co_await task;
-    }(std::move(start));
-}
-
 void InventoryController::onInit() {
     hydrateFromCache();
     loadInitialProducts();
-    runDetached([this] { return fetchCategories(); });
-    runDetached([this] { return fetchLowStock(); });
+    spawn([this] { return fetchCategories(); }, QStringLiteral("[InventoryController]"));
+    spawn([this] { return fetchLowStock(); }, QStringLiteral("[InventoryController]"));
     resolveRole();
     m_searchTimer = m_clock.createTimer();
     if (auto* watch = registry().maybeFind<SessionWatch>()) {
@@ -105,15 +99,16 @@ void InventoryController::setSearchQuery(const QString& text) {
     m_searchQuery = text;
     emit searchQueryChanged();
     if (!m_searchTimer) return;
-    m_searchTimer->start(searchDebounce,
-                         [this] { runDetached([this] { return loadProducts(true); }); });
+    m_searchTimer->start(searchDebounce, [this] {
+        spawn([this] { return loadProducts(true); }, QStringLiteral("[InventoryController]"));
+    });
 }
 
 void InventoryController::setSelectedCategory(const QString& category) {
     if (m_selectedCategory == category) return;
     m_selectedCategory = category;
     emit selectedCategoryChanged();
-    runDetached([this] { return loadProducts(true); });
+    spawn([this] { return loadProducts(true); }, QStringLiteral("[InventoryController]"));
 }
 
 void InventoryController::resolveRole() {
@@ -203,13 +198,8 @@ void InventoryController::saveToCache() {
     if (!cache) return;
     Json list = Json::array();
     for (const auto& p : m_products) list.push_back(p.toJson());
-    runDetached([cache, list = std::move(list)]() -> QCoro::Task<> {
-        try {
-            auto save = cache->saveProducts(list);
-            co_await save;
-        } catch (...) {
-        }
-    });
+    spawn([cache, list = std::move(list)] { return cache->saveProducts(list); },
+          QStringLiteral("[InventoryController] cache"));
 }
 
 void InventoryController::appendProducts(const std::vector<Product>& more) {
@@ -230,7 +220,7 @@ void InventoryController::appendProducts(const std::vector<Product>& more) {
 void InventoryController::loadInitialProducts() {
     auto* hydration = registry().maybeFind<CatalogHydrationService>();
     if (hydration && hydration->isHydrating()) {
-        runDetached([this] { return loadProducts(true, true); });
+        spawn([this] { return loadProducts(true, true); }, QStringLiteral("[InventoryController]"));
         const int generation = m_fetchGeneration;
         // Once, at the next change of the download's state.
         auto once = std::make_shared<QMetaObject::Connection>();
@@ -238,12 +228,13 @@ void InventoryController::loadInitialProducts() {
                         [this, once, generation](bool hydrating) {
                             disconnect(*once);
                             if (hydrating || !*m_alive || m_fetchGeneration != generation) return;
-                            runDetached([this] { return loadProducts(true, true); });
+                            spawn([this] { return loadProducts(true, true); },
+                                  QStringLiteral("[InventoryController]"));
                         });
         m_hydrationWatch = *once;
         return;
     }
-    runDetached([this] { return loadProducts(true); });
+    spawn([this] { return loadProducts(true); }, QStringLiteral("[InventoryController]"));
 }
 
 QCoro::Task<> InventoryController::fetchProducts(bool refresh) {
@@ -549,7 +540,7 @@ QCoro::Task<std::optional<Product>> InventoryController::getProductById(QString 
 
 void InventoryController::refreshProductsAfterSync(const QStringList& productIds) {
     const QStringList ids = productIds;
-    runDetached([this, ids] { return refreshAfterSync(ids); });
+    spawn([this, ids] { return refreshAfterSync(ids); }, QStringLiteral("[InventoryController]"));
 }
 
 QCoro::Task<> InventoryController::refreshSingleProduct(QString id) {

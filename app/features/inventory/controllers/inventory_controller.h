@@ -235,7 +235,6 @@ private:
                                   const QString& reason);
     void endSaving();
     void setError(std::optional<QString> message);
-    void runDetached(std::function<QCoro::Task<>()> start);
 
     Clock& m_clock;
     std::unique_ptr<InventoryRepo> m_repo;

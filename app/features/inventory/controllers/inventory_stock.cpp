@@ -21,6 +21,7 @@
 #include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/error_text.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/inventory/controllers/inventory_controller.h"
 
@@ -195,12 +196,13 @@ QCoro::Task<> InventoryController::applyAdjustmentAnswer(QString productId, qint
     }
     emit productsChanged();
     saveToCache();
-    runDetached([this] { return fetchLowStock(); });
+    spawn([this] { return fetchLowStock(); }, QStringLiteral("[InventoryController]"));
     AnalyticsService::tryLog(QStringLiteral("adjust_stock"));
     successToast(QStringLiteral("Stock updated. %1 %2")
                      .arg(changeText(quantity, type),
                           isAddition(type) ? QStringLiteral("added") : QStringLiteral("removed")));
-    runDetached([this, productId] { return refreshSingleProduct(productId); });
+    spawn([this, productId] { return refreshSingleProduct(productId); },
+          QStringLiteral("[InventoryController]"));
 }
 
 QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qint64 quantity,

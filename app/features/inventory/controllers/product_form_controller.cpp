@@ -7,7 +7,7 @@
 
 #include "core/services/analytics_service.h"
 #include "core/services/liveness_guard.h"
-#include "features/inventory/controllers/detached_task.h"
+#include "core/utils/spawn.h"
 #include "features/inventory/controllers/inventory_controller.h"
 
 namespace pazuno::inventory {
@@ -113,7 +113,7 @@ QString ProductFormController::formatAmountText(const std::optional<Number>& amo
 void ProductFormController::init(const std::optional<Product>& product) {
     if (auto* c = inventory()) {
         QPointer<InventoryController> inv = c;
-        runDetached(
+        spawn(
             [inv]() -> QCoro::Task<> {
                 if (inv) co_await inv->ensureUnitSuggestions();
             },

@@ -16,9 +16,9 @@
 #include "core/services/session_watch.h"
 #include "core/utils/extensions.h"
 #include "core/utils/role_helper.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/inventory/controllers/detached_task.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/screens/inventory_display.h"
 #include "l10n/app_localizations.h"
@@ -272,7 +272,7 @@ QString InventoryListState::lowStockSummaryText() const { return lowStockSummary
 void InventoryListState::refresh() {
     if (!m_controller) return;
     QPointer<InventoryController> c = m_controller;
-    runDetached(
+    spawn(
         [c]() -> QCoro::Task<> {
             if (c) co_await c->fetchProducts(true);
         },
@@ -289,7 +289,7 @@ void InventoryListState::scrolled(double offset, double maxExtent) {
     QPointer<InventoryController> c = m_controller;
     QTimer::singleShot(0, this, [c] {
         if (!c) return;
-        runDetached(
+        spawn(
             [c]() -> QCoro::Task<> {
                 if (c) co_await c->fetchProducts(false);
             },
@@ -394,7 +394,7 @@ QString LowStockState::outSummary() const { return outOfStockSummary(outOfStock(
 void LowStockState::refresh() {
     QPointer<InventoryController> c = m_controller;
     if (!c) return;
-    runDetached(
+    spawn(
         [c]() -> QCoro::Task<> {
             if (c) co_await c->fetchLowStock();
         },
@@ -480,7 +480,7 @@ void ProductDetailState::ensureLoaded() {
         if (p.id == id) return;
     m_lookedUp = id;
     QPointer<InventoryController> c = m_controller;
-    runDetached(
+    spawn(
         [c, id]() -> QCoro::Task<> {
             if (!c) co_return;
             auto found = co_await c->getProductById(id);
@@ -603,7 +603,7 @@ void ProductDetailState::deleteConfirmed() {
     QPointer<InventoryController> c = m_controller;
     QPointer<ProductDetailState> self = this;
     const QString id = *p.id;
-    runDetached(
+    spawn(
         [c, self, id]() -> QCoro::Task<> {
             if (!c) co_return;
             const bool deleted = co_await c->deleteProduct(id);

@@ -9,7 +9,7 @@
 #include "core/services/locale_service.h"
 #include "core/services/network_service.h"
 #include "core/utils/extensions.h"
-#include "features/inventory/controllers/detached_task.h"
+#include "core/utils/spawn.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/screens/inventory_screen_states.h"
 #include "l10n/app_localizations.h"
@@ -442,7 +442,7 @@ void ProductFlowState::save() {
     if (!m_form || saving()) return;
     QPointer<ProductFlowState> self = this;
     QPointer<ProductFormController> form = m_form;
-    runDetached(
+    spawn(
         [self, form]() -> QCoro::Task<> {
             if (!form) co_return;
             auto submit = form->submitProduct([self] {

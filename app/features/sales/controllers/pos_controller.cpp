@@ -12,6 +12,7 @@
 #include "core/utils/extensions.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/numeric_input.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/pazuno_money.h"
 #include "features/inventory/controllers/inventory_controller.h"
@@ -35,13 +36,8 @@ PosController::~PosController() { *m_alive = false; }
 void PosController::onInit() {
     m_searchTimer = m_clock.createTimer();
     if (auto* hydration = registry().maybeFind<CatalogHydrationService>()) {
-        [](QCoro::Task<> t) -> QCoro::Task<> {
-            try {
-                co_await t;
-            } catch (...) {
-                qWarning("[PosController] catalogue download failed");
-            }
-        }(hydration->hydrateCatalog(false));
+        spawn(hydration->hydrateCatalog(false),
+              QStringLiteral("[PosController] catalogue download"));
     }
 }
 

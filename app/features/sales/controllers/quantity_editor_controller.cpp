@@ -12,6 +12,7 @@
 #include "core/utils/extensions.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/role_helper.h"
+#include "core/utils/spawn.h"
 #include "core/widgets/pazuno_money.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/inventory/controllers/inventory_controller.h"
@@ -124,15 +125,7 @@ QCoro::Task<void> QuantityEditorController::init(Product product,
 
 namespace {
 
-void startInit(QCoro::Task<void> task) {
-    [](QCoro::Task<void> t) -> QCoro::Task<void> {
-        try {
-            co_await t;
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "[QuantityEditor] preparing failed:" << e.what();
-        }
-    }(std::move(task));
-}
+const QString kPreparing = QStringLiteral("[QuantityEditor] preparing");
 
 std::optional<SaleItem> cartLineOf(const QString& productId) {
     std::optional<SaleItem> line;
@@ -155,7 +148,7 @@ void QuantityEditorController::openProduct(const QVariantMap& map, bool editLine
         return;
     }
     const QString id = product.id.value_or(QString());
-    startInit(init(product, editLine ? cartLineOf(id) : std::nullopt));
+    spawn(init(product, editLine ? cartLineOf(id) : std::nullopt), kPreparing);
 }
 
 bool QuantityEditorController::open(const QString& productId, bool editLine) {
@@ -174,7 +167,7 @@ bool QuantityEditorController::open(const QString& productId, bool editLine) {
             pick(catalogue->products());
     }
     if (!product) return false;
-    startInit(init(*product, editLine ? cartLineOf(productId) : std::nullopt));
+    spawn(init(*product, editLine ? cartLineOf(productId) : std::nullopt), kPreparing);
     return true;
 }
 

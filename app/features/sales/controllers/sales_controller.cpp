@@ -17,6 +17,7 @@
 #include "core/services/session_identity.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/extensions.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/sales/controllers/offline_sale.h"
@@ -28,19 +29,6 @@
 namespace pazuno {
 
 namespace {
-
-// Runs a task nobody waits for; its failure is only logged.
-void startDetached(QCoro::Task<void> task, const char* what) {
-    [](QCoro::Task<void> t, const char* label) -> QCoro::Task<void> {
-        try {
-            co_await t;
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "[SalesController]" << label << e.what();
-        } catch (...) {
-            qWarning().noquote() << "[SalesController]" << label;
-        }
-    }(std::move(task), what);
-}
 
 struct SessionView {
     std::optional<QString> uid;
@@ -100,15 +88,15 @@ void SalesController::onSyncResult() {
     if (result.synced == 0 && result.failed == 0 && result.conflicts == 0) return;
     // The summary follows whatever the run settled; the list keeps the pages scrolled to.
     if (m_hasAppendedPages) {
-        startDetached(getAnalytics(), "summary after sync:");
+        spawn(getAnalytics(), QStringLiteral("[SalesController] summary after sync"));
         return;
     }
     reload();
 }
 
 void SalesController::reload() {
-    startDetached(getSales(true), "reload:");
-    startDetached(getAnalytics(), "summary:");
+    spawn(getSales(true), QStringLiteral("[SalesController] reload"));
+    spawn(getAnalytics(), QStringLiteral("[SalesController] summary"));
 }
 
 // ---- state helpers
@@ -569,7 +557,7 @@ void SalesController::setSearchQuery(const QString& query) {
     if (!m_searchTimer) m_searchTimer = m_clock.createTimer();
     QPointer<SalesController> self(this);
     m_searchTimer->start(searchDebounce, [self] {
-        if (self) startDetached(self->getSales(true), "search reload:");
+        if (self) spawn(self->getSales(true), QStringLiteral("[SalesController] search reload"));
     });
 }
 
@@ -906,7 +894,8 @@ void SalesController::refuseSale(const Failure& failure) {
 
 void SalesController::countCompletedSale() {
     if (auto* storage = registry().maybeFind<SecureStorageService>())
-        startDetached(storage->incrementCompletedTransactionsCount(), "sales counter:");
+        spawn(storage->incrementCompletedTransactionsCount(),
+              QStringLiteral("[SalesController] sales counter"));
 }
 
 void SalesController::finishRecordedSale(const QString& message) {

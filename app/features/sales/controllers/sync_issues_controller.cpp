@@ -10,6 +10,7 @@
 #include "core/services/network_service.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/session_identity.h"
+#include "core/utils/spawn.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "l10n/app_localizations.h"
@@ -22,19 +23,8 @@ QString text(const QString& english, const QString& hausa) {
     return appStrings()->text(english, hausa);
 }
 
-// Runs a task without waiting for it; a failure is logged, never raised.
-void runDetached(QCoro::Task<void> task, const char* what) {
-    [](QCoro::Task<void> t, const char* w) -> QCoro::Task<void> {
-        try {
-            co_await t;
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "[SyncIssuesController]" << w << "failed:" << e.what();
-        }
-    }(std::move(task), what);
-}
-
 void reloadDetached(QCoro::Task<void> task) {
-    runDetached(std::move(task), "loading the sync issues");
+    spawn(std::move(task), QStringLiteral("[SyncIssuesController] loading the sync issues"));
 }
 
 void show(const QPointer<SyncIssuesContext>& context, const QString& message) {
@@ -177,10 +167,11 @@ QCoro::Task<void> SyncIssuesController::discardOperation(QString operationId,
     // re-read each product now, all at once; a failed read (offline) keeps the local one.
     if (auto* inventory = registry().maybeFind<inventory::InventoryController>()) {
         for (const QString& id : productIds)
-            runDetached(inventory->refreshSingleProduct(id), "re-reading a product");
+            spawn(inventory->refreshSingleProduct(id),
+                  QStringLiteral("[SyncIssuesController] re-reading a product"));
     }
     if (auto* sales = registry().maybeFind<SalesController>())
-        runDetached(sales->getSales(true), "reloading the sales");
+        spawn(sales->getSales(true), QStringLiteral("[SyncIssuesController] reloading the sales"));
 
     QCoro::Task<void> refresh = refreshAfterChange();
     co_await refresh;

@@ -13,9 +13,9 @@
 #include "core/services/service_registry.h"
 #include "core/utils/extensions.h"
 #include "core/utils/role_helper.h"
+#include "core/utils/spawn.h"
 #include "core/widgets/pazuno_status.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/inventory/controllers/detached_task.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
@@ -81,7 +81,7 @@ void push(const QString& name, const QVariantMap& params = {}, const QVariant& e
 }
 
 void runLoad(QPointer<SalesController> c, bool refresh) {
-    inventory::runDetached(
+    spawn(
         [c, refresh]() -> QCoro::Task<> {
             if (c) co_await c->getSales(refresh);
         },

@@ -5,6 +5,7 @@
 #include "core/services/locale_service.h"
 #include "core/services/offline_sync_service.h"
 #include "core/utils/extensions.h"
+#include "core/utils/spawn.h"
 #include "core/widgets/pazuno_money.h"
 #include "l10n/app_localizations.h"
 
@@ -163,8 +164,9 @@ void SyncIssuesState::start(QCoro::Task<void> task) {
     [](QCoro::Task<void> t, QPointer<SyncIssuesState> s) -> QCoro::Task<void> {
         try {
             co_await t;
-        } catch (const std::exception& e) {
-            qWarning().noquote() << "[SyncIssues] the action failed:" << e.what();
+        } catch (...) {
+            reportBackgroundFailure(std::current_exception(),
+                                    QStringLiteral("[SyncIssues] the action"));
         }
         if (s) emit s->actionFinished();
     }(std::move(task), self);

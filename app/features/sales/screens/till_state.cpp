@@ -2,8 +2,8 @@
 
 #include <QDebug>
 #include <QHash>
-#include <QSet>
 #include <QJsonDocument>
+#include <QSet>
 #include <algorithm>
 #include <exception>
 
@@ -12,7 +12,7 @@
 #include "core/services/locale_service.h"
 #include "core/services/service_registry.h"
 #include "core/utils/numeric_input.h"
-#include "features/inventory/controllers/detached_task.h"
+#include "core/utils/spawn.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/models/unit_definition.h"
 #include "features/sales/controllers/cart_stepper.h"
@@ -343,7 +343,7 @@ bool TillState::customerRequired() const {
 void TillState::submitSearch(const QString& text) {
     if (!m_pos) return;
     QPointer<PosController> pos = m_pos;
-    inventory::runDetached(
+    spawn(
         [pos, text]() -> QCoro::Task<> {
             if (!pos) co_return;
             QCoro::Task<void> submit = pos->submitSearch(text);
@@ -359,7 +359,7 @@ void TillState::clearSearch() {
 void TillState::checkout() {
     if (!m_pos || isProcessingSale()) return;
     QPointer<PosController> pos = m_pos;
-    inventory::runDetached(
+    spawn(
         [pos]() -> QCoro::Task<> {
             if (!pos) co_return;
             QCoro::Task<std::optional<Sale>> run = pos->checkout();

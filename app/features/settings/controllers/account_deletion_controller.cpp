@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/routing/main_app_slots.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/settings/controllers/settings_tasks.h"
@@ -122,7 +123,7 @@ QCoro::Task<bool> AccountDeletionController::submitRequest() {
 
 void AccountDeletionController::submit() {
     QPointer<AccountDeletionController> self(this);
-    settings::runDetached(
+    spawn(
         [self]() -> QCoro::Task<> {
             if (!self) co_return;
             // The application's overlay blocks input and back navigation for as long as
@@ -133,7 +134,7 @@ void AccountDeletionController::submit() {
             MainAppSlots::instance().hideLoading();
             if (self) emit self->submitted(accepted);
         },
-        "AccountDeletionController");
+        "[AccountDeletionController]");
 }
 
 void AccountDeletionController::setSubmitting(bool on) {

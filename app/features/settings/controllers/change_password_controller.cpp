@@ -2,9 +2,10 @@
 
 #include <QRegularExpression>
 
+#include "core/utils/auth_validator.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "core/utils/auth_validator.h"
 #include "features/settings/controllers/settings_tasks.h"
 
 namespace pazuno {
@@ -115,19 +116,19 @@ QCoro::Task<bool> ChangePasswordController::updatePassword(bool wide) {
     }
     successToast(QStringLiteral("Password changed. Sign in with your new password."));
     // The change ends the session; unsynced work stays queued for the next sign-in.
-    settings::runDetached([auth] { return auth->logout(false); }, "ChangePasswordController");
+    spawn([auth] { return auth->logout(false); }, "[ChangePasswordController]");
     co_return true;
 }
 
 void ChangePasswordController::submit(bool wide) {
     QPointer<ChangePasswordController> self(this);
-    settings::runDetached(
+    spawn(
         [self, wide]() -> QCoro::Task<> {
             if (!self) co_return;
             QCoro::Task<bool> running = self->updatePassword(wide);
             co_await running;
         },
-        "ChangePasswordController");
+        "[ChangePasswordController]");
 }
 
 void ChangePasswordController::clear() {

@@ -4,10 +4,11 @@
 #include <QUrl>
 
 #include "core/services/service_registry.h"
+#include "core/utils/auth_validator.h"
 #include "core/utils/extensions.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "core/utils/auth_validator.h"
 #include "features/settings/controllers/settings_tasks.h"
 #include "features/settings/utils/profile_save_flow.h"
 #include "features/upload/controllers/upload_controller.h"
@@ -15,7 +16,7 @@
 namespace pazuno {
 
 namespace {
-constexpr auto kLabel = "EditProfileController";
+constexpr auto kLabel = "[EditProfileController]";
 }
 
 EditProfileController::EditProfileController(QObject* parent)
@@ -96,7 +97,7 @@ QCoro::Task<bool> EditProfileController::save() {
 
 void EditProfileController::submit() {
     QPointer<EditProfileController> self(this);
-    settings::runDetached(
+    spawn(
         [self]() -> QCoro::Task<> {
             if (!self) co_return;
             QCoro::Task<bool> running = self->save();
@@ -109,7 +110,7 @@ void EditProfileController::uploadPhoto(const QString& path) {
     if (!m_upload || m_upload->isUploading()) return;
     UploadController* upload = m_upload;
     const QString local = QUrl(path).isLocalFile() ? QUrl(path).toLocalFile() : path;
-    settings::runDetached(
+    spawn(
         [upload, local]() -> QCoro::Task<> {
             QCoro::Task<Result<UploadResult>> call = upload->uploadProfilePicture(PickedFile{local, {}});
             const Result<UploadResult> result = co_await call;

@@ -4,6 +4,7 @@
 
 #include "core/services/device_info_service.h"
 #include "core/services/liveness_guard.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/utils/second_factor_flag.h"
@@ -13,7 +14,7 @@ namespace pazuno {
 
 namespace {
 
-constexpr auto kLabel = "SecuritySettingsController";
+constexpr auto kLabel = "[SecuritySettingsController]";
 
 QString messageOf(const Failure& failure) {
     return friendlyError(failure, kGenericErrorCopy());
@@ -96,7 +97,7 @@ bool SecuritySettingsController::isThisDevice(const UserDevice& device, const QS
 }
 
 void SecuritySettingsController::setTwoFactorOn(bool on) {
-    settings::runDetached([on] { return second_factor::remember(on); }, kLabel);
+    spawn([on] { return second_factor::remember(on); }, kLabel);
     if (on == m_twoFactorOn) return;
     m_twoFactorOn = on;
     emit twoFactorOnChanged();
@@ -153,7 +154,7 @@ QCoro::Task<std::optional<QStringList>> SecuritySettingsController::confirmAndEn
         co_return std::nullopt;
     }
     if (self) self->setTwoFactorOn(true);
-    settings::runDetached(
+    spawn(
         [auth]() -> QCoro::Task<> {
             QCoro::Task<Result<CurrentUser>> profile = auth->refreshProfile();
             co_await profile;
@@ -175,7 +176,7 @@ QCoro::Task<bool> SecuritySettingsController::disable2fa(QString password) {
         co_return false;
     }
     if (self) self->setTwoFactorOn(false);
-    settings::runDetached(
+    spawn(
         [auth]() -> QCoro::Task<> {
             QCoro::Task<Result<CurrentUser>> profile = auth->refreshProfile();
             co_await profile;
@@ -247,7 +248,7 @@ QCoro::Task<> SecuritySettingsController::revokeAllOtherDevices() {
 }
 
 void SecuritySettingsController::run(std::function<QCoro::Task<>()> make) {
-    settings::runDetached(std::move(make), kLabel);
+    spawn(std::move(make), kLabel);
 }
 
 void SecuritySettingsController::refresh() {

@@ -1,17 +1,13 @@
 #pragma once
-// Running a settings operation to its end without anyone waiting for it: what escapes
-// is logged under the caller's label, never shown as raw text.
-
-#include <qcoro/qcorotask.h>
+// The dates the settings pages show.
 
 #include <QString>
-#include <functional>
+
+class QDateTime;
 
 namespace pazuno::settings {
 
-void runDetached(std::function<QCoro::Task<>()> make, const char* label);
-
 // Local time written YYYY-MM-DD HH:MM:SS (the security pages' dates).
-QString localStamp(const class QDateTime& time);
+QString localStamp(const QDateTime& time);
 
 }  // namespace pazuno::settings

@@ -8,25 +8,26 @@
 #include <QTimer>
 
 #include "core/network/session_hooks.h"
+#include "core/routing/navigation_module.h"
+#include "core/services/locale_service.h"
 #include "core/services/service_registry.h"
 #include "core/startup/package_info.h"
+#include "core/theme/pazuno_colors.h"
 #include "core/utils/role_helper.h"
+#include "core/utils/spawn.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "core/routing/navigation_module.h"
-#include "core/services/locale_service.h"
-#include "core/theme/pazuno_colors.h"
 #include "features/settings/bindings/account_deletion_binding.h"
 #include "features/settings/bindings/settings_binding.h"
 #include "features/settings/controllers/app_preferences_actions.h"
 #include "features/settings/controllers/edit_profile_controller.h"
 #include "features/settings/controllers/settings_tasks.h"
-#include "features/settings/widgets/common/language_prompt.h"
-#include "features/settings/widgets/common/settings_qr_image.h"
 #include "features/settings/models/settings_hub.h"
+#include "features/settings/widgets/common/language_prompt.h"
 #include "features/settings/widgets/common/settings_business_plate.h"
 #include "features/settings/widgets/common/settings_business_profile_hero.h"
+#include "features/settings/widgets/common/settings_qr_image.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n.h"
 
@@ -193,33 +194,30 @@ bool SettingsHubBridge::canShareDiagnostics() {
 
 void SettingsHubBridge::callSupport(QQuickItem* page, bool wide) {
     auto shown = shownWhile(page);
-    settings::runDetached([wide, shown] { return app_preferences::callSupport(wide, shown); },
-                          "AppPreferences");
+    spawn([wide, shown] { return app_preferences::callSupport(wide, shown); }, "[AppPreferences]");
 }
 
 void SettingsHubBridge::chatWithSupport(QQuickItem* page) {
     auto shown = shownWhile(page);
-    settings::runDetached([shown] { return app_preferences::chatWithSupport(shown); },
-                          "AppPreferences");
+    spawn([shown] { return app_preferences::chatWithSupport(shown); }, "[AppPreferences]");
 }
 
 void SettingsHubBridge::shareDiagnostics(QQuickItem* page) {
     auto shown = shownWhile(page);
-    settings::runDetached([shown] { return app_preferences::shareDiagnostics(shown); },
-                          "AppPreferences");
+    spawn([shown] { return app_preferences::shareDiagnostics(shown); }, "[AppPreferences]");
 }
 
 void SettingsHubBridge::setThemeMode(int mode) const {
     SettingsController* settingsState = controller();
     QPointer<SettingsController> target(settingsState);
     const auto chosen = static_cast<ThemeService::Mode>(mode);
-    settings::runDetached(
+    spawn(
         [target, chosen]() -> QCoro::Task<> {
             if (!target) co_return;
             QCoro::Task<> changing = target->setThemeMode(chosen);
             co_await changing;
         },
-        "SettingsController");
+        "[SettingsController]");
 }
 
 QVariantMap SettingsHubBridge::previewColors(bool dark) {

@@ -11,6 +11,7 @@
 #include "core/services/session_identity.h"
 #include "core/utils/extensions.h"
 #include "core/utils/role_helper.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 
@@ -18,23 +19,7 @@ namespace pazuno {
 
 namespace {
 
-// Runs a task to its end without anyone awaiting it; what escapes is logged.
-void detach(QCoro::Task<> task) {
-    [](QCoro::Task<> running) -> QCoro::Task<> {
-        try {
-            co_await running;
-        } catch (const std::exception& e) {
-            qWarning("[TeamController] %s", e.what());
-        } catch (...) {
-            qWarning("[TeamController] an operation failed");
-        }
-    }(std::move(task));
-}
-
-template <class T>
-QCoro::Task<> detachValue(QCoro::Task<T> task) {
-    co_await task;
-}
+const QString kTask = QStringLiteral("[TeamController]");
 
 // The request's value turned into the success toast's text.
 template <class T>
@@ -219,7 +204,7 @@ QString TeamController::teamError(const Failure& failure, const QString& fallbac
 
 // ---- loads
 
-void TeamController::startReload() { detach(getTeamMembers()); }
+void TeamController::startReload() { spawn(getTeamMembers(), kTask); }
 
 QCoro::Task<> TeamController::getTeamMembers() {
     LivenessGuard guard(this);
@@ -254,7 +239,7 @@ QCoro::Task<> TeamController::getTeamMembers() {
 void TeamController::selectMember(const TeamMember& member) {
     setSelection(member);
     if (member.uid && !member.uid->isEmpty()) {
-        detach(getTeamMemberActivity(*member.uid));
+        spawn(getTeamMemberActivity(*member.uid), kTask);
     } else {
         // No activity can be asked for without a uid.
         ++m_activityGeneration;
@@ -453,12 +438,10 @@ void TeamController::select(const QString& uid) {
 }
 
 void TeamController::loadActivity(const QString& uid) {
-    if (!uid.isEmpty()) detach(getTeamMemberActivity(uid));
+    if (!uid.isEmpty()) spawn(getTeamMemberActivity(uid), kTask);
 }
 
-void TeamController::loadMember(const QString& uid) {
-    detach(detachValue(getTeamMemberById(uid)));
-}
+void TeamController::loadMember(const QString& uid) { spawn(getTeamMemberById(uid), kTask); }
 
 QVariant TeamController::memberMap(const QString& uid) const {
     const auto member = memberByUid(uid);
@@ -469,13 +452,13 @@ void TeamController::removeMember(const QVariantMap& map) {
     const TeamMember member = TeamMember::fromMap(map);
     if (!member.uid || member.uid->isEmpty()) return;
     if (!member.isHomeBusiness)
-        detach(detachValue(revokeMembership(*member.uid)));
+        spawn(revokeMembership(*member.uid), kTask);
     else
-        detach(detachValue(deleteTeamMember(*member.uid)));
+        spawn(deleteTeamMember(*member.uid), kTask);
 }
 
 void TeamController::transferOwnershipTo(const QVariantMap& map) {
-    detach(detachValue(transferOwnership(TeamMember::fromMap(map))));
+    spawn(transferOwnership(TeamMember::fromMap(map)), kTask);
 }
 
 }  // namespace pazuno

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
 
 namespace pazuno {
@@ -54,14 +55,8 @@ QCoro::Task<Result<UploadResult>> UploadController::uploadProfilePicture(PickedF
         setErrorMessage(failure->message());
     } else if (auto* session = registry().maybeFind<AuthController>()) {
         // The user holds the new picture at once; storing the session goes on by itself.
-        [](AuthController* controller, QString url,
-           std::optional<AuthController::SessionTicket> ticket) -> QCoro::Task<> {
-            try {
-                QCoro::Task<> update = controller->updateAvatarUrl(std::move(url), ticket);
-                co_await update;
-            } catch (...) {
-            }
-        }(session, result.valueOrNull()->url, uploadedFor);
+        spawn(session->updateAvatarUrl(result.valueOrNull()->url, uploadedFor),
+              QStringLiteral("[UploadController] storing the picture"));
     }
     setUploading(false);
     co_return result;

@@ -3,6 +3,7 @@
 #include "core/services/locale_service.h"
 #include "core/services/remote_config_service.h"
 #include "core/services/service_registry.h"
+#include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/settings/controllers/settings_tasks.h"
 #include "l10n/l10n.h"
@@ -37,18 +38,18 @@ QCoro::Task<> LanguagePrompt::answer(QString locale) {
     QCoro::Task<> changing = locales->changeLocale(AppLocale::fromTag(locale));
     co_await changing;
     if (auto* auth = registry().maybeFind<AuthController>())
-        settings::runDetached([auth] { return auth->syncPreferredLanguage(); }, "LanguagePrompt");
+        spawn([auth] { return auth->syncPreferredLanguage(); }, "[LanguagePrompt]");
 }
 
 void LanguagePrompt::answerWith(const QString& locale) {
     QPointer<LanguagePrompt> self(this);
-    settings::runDetached(
+    spawn(
         [self, locale]() -> QCoro::Task<> {
             if (!self) co_return;
             QCoro::Task<> storing = self->answer(locale);
             co_await storing;
         },
-        "LanguagePrompt");
+        "[LanguagePrompt]");
 }
 
 }  // namespace pazuno

@@ -1,4 +1,4 @@
-#include "features/dashboard/models/record_json.h"
+#include "core/utils/record_json.h"
 
 #include "core/utils/extensions.h"
 

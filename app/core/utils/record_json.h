@@ -1,5 +1,6 @@
 #pragma once
-// The strict reading and the writing the dashboard, analytics and referral replies share.
+// Strict reading and writing of JSON records (the dashboard, analytics and referral
+// replies use it).
 // A present value of another JSON kind than the field's throws JsonReadError (naming where
 // it was); absent and null keys give nothing.
 

@@ -1,0 +1,8 @@
+# Strict reading and writing of JSON records (a present value of the wrong kind is a
+# read error; absent and null give nothing), shared by the dashboard's, the analytics' and
+# the referrals' records.
+add_library(pazuno_record_json STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/record_json.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/record_json.h)
+target_link_libraries(pazuno_record_json PUBLIC pazuno_foundation pazuno_formatting)
+pazuno_app_layer(pazuno_record_json)
