@@ -126,12 +126,13 @@ QString transportErrorKindName(TransportErrorKind kind);
 struct ErrorDetail {
     enum class Type {
         none,
-        text,      // a plain description
-        socket,    // a socket failure of the network layer
-        tls,       // a TLS failure (handshake or certificate)
-        protocol,  // the HTTP protocol layer failed (e.g. connection closed while reading)
-        timeout,   // an operation beneath the request ran out of time
-        tooLarge,  // the answer was larger than the client reads
+        text,          // a plain description
+        socket,        // a socket failure of the network layer
+        tls,           // a TLS failure (handshake or certificate)
+        protocol,      // the HTTP protocol layer failed (e.g. connection closed while reading)
+        timeout,       // an operation beneath the request ran out of time
+        tooLarge,      // the answer was larger than the client reads
+        pastDeadline,  // the whole request took longer than its deadline
     };
     Type type = Type::none;
     QString text;
@@ -140,8 +141,12 @@ struct ErrorDetail {
     [[nodiscard]] bool isTls() const { return type == Type::tls; }
     [[nodiscard]] bool isSocket() const { return type == Type::socket; }
     [[nodiscard]] bool isProtocol() const { return type == Type::protocol; }
-    [[nodiscard]] bool isTimeout() const { return type == Type::timeout; }
+    // A time-out of any kind, the whole request's deadline included.
+    [[nodiscard]] bool isTimeout() const {
+        return type == Type::timeout || type == Type::pastDeadline;
+    }
     [[nodiscard]] bool isTooLarge() const { return type == Type::tooLarge; }
+    [[nodiscard]] bool isPastDeadline() const { return type == Type::pastDeadline; }
 };
 
 // A failed request. Thrown by the HTTP client; carries the answer when the server gave one.

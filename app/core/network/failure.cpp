@@ -100,11 +100,14 @@ Failure::Failure(QString message, std::optional<int> statusCode, std::optional<Q
     : m_message(std::move(message)), m_statusCode(statusCode), m_code(std::move(code)) {}
 
 Failure::Failure(QString message, std::optional<int> statusCode, std::optional<bool> isNetwork,
-                 std::optional<QString> code)
+                 std::optional<QString> code, std::optional<TransportErrorKind> transportKind,
+                 Outcome outcome)
     : m_message(std::move(message)),
       m_statusCode(statusCode),
       m_isNetwork(isNetwork),
-      m_code(std::move(code)) {}
+      m_code(std::move(code)),
+      m_transportKind(transportKind),
+      m_outcome(outcome) {}
 
 void Failure::setLanguageSource(std::function<Language()> source) {
     languageSource() = std::move(source);
@@ -114,8 +117,9 @@ QString Failure::offlineMessage() { return failure_text::offline(); }
 QString Failure::genericMessage() { return failure_text::generic(); }
 
 Failure Failure::fromTransportError(const TransportError& error) {
-    // 1. Start values.
+    // 1. Start values, and the facts the failure carries.
     const std::optional<int> status = error.status();
+    const Outcome outcome = outcomeOf(error);
     const Json* body = error.response() ? &error.response()->data : nullptr;
     QString message = failure_text::generic();
     std::optional<QString> code;
@@ -208,12 +212,12 @@ Failure Failure::fromTransportError(const TransportError& error) {
         case TransportErrorKind::cancelled:
             break;
     }
-    if (error.detail().isTooLarge()) message = failure_text::tooLarge();
+    if (outcome == Outcome::tooLarge) message = failure_text::tooLarge();
 
     // 6. The network verdict.
     const bool isNetwork =
         code == QLatin1String("OTP_SEND_FAILED") ? false : isTransportException(error);
-    return Failure(message, status, isNetwork, code);
+    return Failure(message, status, isNetwork, code, error.kind(), outcome);
 }
 
 Failure Failure::fromOtherError(const QString& text, bool socketOrTimeout) {

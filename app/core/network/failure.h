@@ -12,13 +12,20 @@
 namespace pazuno {
 
 class TransportError;
+enum class TransportErrorKind;
 
 class Failure {
 public:
     enum class Language { english, hausa };
+    // What became of a request that the transport cut short on this client's own rules.
+    enum class Outcome {
+        none,
+        tooLarge,      // the answer was larger than the client reads (the server did answer)
+        pastDeadline,  // the whole request ran past its deadline (a receive time-out)
+    };
 
     // A failure built directly: message, optional status and server code; the network
-    // flag stays unset.
+    // flag, the transport kind and the outcome stay unset.
     explicit Failure(QString message, std::optional<int> statusCode = std::nullopt,
                      std::optional<QString> code = std::nullopt);
 
@@ -27,6 +34,14 @@ public:
     // The connectivity verdict recorded when the failure was built (unset when built directly).
     [[nodiscard]] std::optional<bool> isNetwork() const { return m_isNetwork; }
     [[nodiscard]] const std::optional<QString>& code() const { return m_code; }
+    // The kind of transport error the request ended with; unset when the failure did not
+    // come from the HTTP client.
+    [[nodiscard]] std::optional<TransportErrorKind> transportKind() const {
+        return m_transportKind;
+    }
+    [[nodiscard]] Outcome outcome() const { return m_outcome; }
+    [[nodiscard]] bool isTooLarge() const { return m_outcome == Outcome::tooLarge; }
+    [[nodiscard]] bool isPastDeadline() const { return m_outcome == Outcome::pastDeadline; }
 
     // Whether this is a connectivity problem: the recorded verdict when there is one; else
     // by status (502, 503, 504); else by network words in the message.
@@ -38,6 +53,8 @@ public:
     static Failure fromTransportError(const TransportError& error);
     // A failure of the transport rather than an answer of the server.
     static bool isTransportException(const TransportError& error);
+    // The outcome a transport error carries; the one place it is read from the error.
+    static Outcome outcomeOf(const TransportError& error);
 
     static QString offlineMessage();
     static QString genericMessage();
@@ -50,7 +67,8 @@ public:
 
 private:
     Failure(QString message, std::optional<int> statusCode, std::optional<bool> isNetwork,
-            std::optional<QString> code);
+            std::optional<QString> code, std::optional<TransportErrorKind> transportKind = {},
+            Outcome outcome = Outcome::none);
     static Failure fromOtherError(const QString& text, bool socketOrTimeout);
     static bool looksLikeNetwork(const QString& errorText);
 
@@ -58,6 +76,8 @@ private:
     std::optional<int> m_statusCode;
     std::optional<bool> m_isNetwork;
     std::optional<QString> m_code;
+    std::optional<TransportErrorKind> m_transportKind;
+    Outcome m_outcome = Outcome::none;
 };
 
 // The classification as a free function, for callers that hold failures by value.

@@ -6,8 +6,6 @@ namespace pazuno {
 
 namespace {
 
-bool isGatewayStatus(int status) { return status == 502 || status == 503 || status == 504; }
-
 // Words in a failed sign-in's message that mean the server was not reached, in the order
 // tested.
 const char* const kNotReachedWords[] = {
@@ -20,7 +18,7 @@ const char* const kNotReachedWords[] = {
 
 bool Failure::isNetworkError() const {
     if (m_isNetwork) return *m_isNetwork;
-    if (m_statusCode) return isGatewayStatus(*m_statusCode);
+    if (m_statusCode) return failure_rules::isGatewayStatus(m_statusCode);
     const QString lower = m_message.toLower();
     for (const char* word : {"socketexception", "failed host lookup", "no internet connection",
                              "connection timed out", "connection error", "connection", "network"}) {
@@ -33,10 +31,25 @@ bool Failure::looksLikeNetwork(const QString& errorText) {
     return Failure(errorText).isNetworkError();
 }
 
+Failure::Outcome Failure::outcomeOf(const TransportError& error) {
+    if (error.detail().isTooLarge()) return Outcome::tooLarge;
+    if (error.detail().isPastDeadline()) return Outcome::pastDeadline;
+    return Outcome::none;
+}
+
 bool Failure::isTransportException(const TransportError& error) {
-    // The server answered, with more than the client reads: whatever its status, nothing is
-    // gained by retrying the same request offline.
-    if (error.detail().isTooLarge()) return false;
+    switch (outcomeOf(error)) {
+        case Outcome::tooLarge:
+            // The server answered, with more than the client reads: whatever its status,
+            // nothing is gained by retrying the same request offline.
+            return false;
+        case Outcome::pastDeadline:
+            // A connection too slow to finish is a connectivity problem, like an answer that
+            // stopped arriving.
+            return true;
+        case Outcome::none:
+            break;
+    }
     switch (error.kind()) {
         case TransportErrorKind::connectTimeout:
         case TransportErrorKind::sendTimeout:
@@ -49,8 +62,7 @@ bool Failure::isTransportException(const TransportError& error) {
             if (!error.response()) return true;
             return error.detail().isSocket();
         case TransportErrorKind::badResponse: {
-            const auto status = error.status();
-            return status && isGatewayStatus(*status);
+            return failure_rules::isGatewayStatus(error.status());
         }
         case TransportErrorKind::badCertificate:
         case TransportErrorKind::cancelled:
@@ -71,7 +83,7 @@ bool carriesGenericText(const Failure& failure) {
 
 bool signInDidNotReachServer(const Failure& failure) {
     const std::optional<int> status = failure.statusCode();
-    if (!status || isGatewayStatus(*status)) return true;
+    if (!status || isGatewayStatus(status)) return true;
     // A 4xx is the server's verdict on these credentials or this account: the local verifier
     // never overrules it.
     if (*status >= 400 && *status < 500) return false;
@@ -88,6 +100,38 @@ bool mentionsNetwork(const QString& text, const QString& screensOfflineCopy) {
     if (text == screensOfflineCopy || text == Failure::offlineMessage()) return true;
     if (text.toLower().contains(QLatin1String("offline"))) return true;
     return FailureNetworkClassification::isNetworkError(Failure(text));
+}
+
+bool isGatewayStatus(std::optional<int> status) {
+    return status && (*status == 502 || *status == 503 || *status == 504);
+}
+
+bool isTimeout(const TransportError& error) {
+    switch (error.kind()) {
+        case TransportErrorKind::connectTimeout:
+        case TransportErrorKind::sendTimeout:
+        case TransportErrorKind::receiveTimeout:
+            return true;
+        default:
+            // A time-out beneath the request, carried as the error's detail.
+            return error.detail().isTimeout();
+    }
+}
+
+bool attributionRejected(const Failure& failure) {
+    const auto status = failure.statusCode();
+    return !failure.isNetworkError() && status && *status >= 400 && *status <= 499 &&
+           *status != 401 && *status != 403 && *status != 408 && *status != 429;
+}
+
+bool attributionRetryable(const Failure& failure) {
+    const auto status = failure.statusCode();
+    return failure.isNetworkError() || !status || *status == 408 || *status == 429 ||
+           *status >= 500;
+}
+
+bool hydrationTransient(const Failure& failure) {
+    return failure.isNetworkError() || failure.statusCode().value_or(0) >= 500;
 }
 
 bool isAccountDisabled(const QString& serverMessage) {

@@ -1,7 +1,10 @@
 #pragma once
-// Every rule that reads the facts of a failure (its message, status, recorded verdict and
-// code, or the transport error and the server's message behind it) lives here, each with its
-// own exact test; failure.cpp only builds failures and chooses their texts. Which to use:
+// Every rule that reads the facts of a failure (its message, status, recorded verdict, code,
+// transport kind and outcome, or the transport error and the server's message behind it)
+// lives here, each with its own exact test; failure.cpp only builds failures and chooses
+// their texts. An answer over the size limit and a request past its deadline are read from
+// the transport error once (Failure::outcomeOf) and carried by the Failure as its outcome
+// (isTooLarge, isPastDeadline). Which to use:
 //
 //  - Failure::isNetworkError (FailureNetworkClassification::isNetworkError): is this a
 //    connectivity problem? The recorded verdict, else the status (502, 503, 504), else the
@@ -17,6 +20,11 @@
 //    connectivity problem.
 //  - failure_rules::isAccountDisabled, failure_rules::isRevocationMessage: tests on the
 //    server's own message of a refused token (sync engine, token refresh).
+//  - failure_rules::isGatewayStatus, failure_rules::isTimeout: the sync engine's reasons for
+//    stopping a run on a transport error (the server unavailable, or too slow).
+//  - failure_rules::attributionRejected, attributionRetryable: the install attribution
+//    report's own verdicts; failure_rules::hydrationTransient: whether a catalogue load is
+//    tried again. Each is its owner's exact test, not a general one.
 
 #include <QString>
 
@@ -46,6 +54,25 @@ bool signInDidNotReachServer(const Failure& failure);
 // (given by the caller) or the offline text, says "offline", or is a network error by the
 // words of its message.
 bool mentionsNetwork(const QString& text, const QString& screensOfflineCopy);
+
+// Whether a status is a gateway's (502, 503, 504): the server behind it was not reached.
+bool isGatewayStatus(std::optional<int> status);
+
+// Whether a transport error is a time-out: by its kind (connecting, sending, receiving, the
+// whole request's deadline included), or by the time-out it carries as its detail.
+bool isTimeout(const TransportError& error);
+
+// Whether the install attribution report was refused for good: a 4xx other than 401, 403,
+// 408 and 429 that is no connectivity problem.
+bool attributionRejected(const Failure& failure);
+
+// Whether the install attribution report may be sent again: a connectivity problem, no
+// status, 408, 429 or a server error (5xx).
+bool attributionRetryable(const Failure& failure);
+
+// Whether a failed catalogue page load is worth another attempt: a connectivity problem or
+// a server error (5xx).
+bool hydrationTransient(const Failure& failure);
 
 // Whether the server's message on a refused sync token means the account is disabled (or its
 // session invalidated).

@@ -171,7 +171,7 @@ QString traceOf(const ApiRequest& request) {
 }
 
 ErrorDetail deadlineDetail() {
-    return {ErrorDetail::Type::timeout,
+    return {ErrorDetail::Type::pastDeadline,
             QStringLiteral("The whole request took longer than it may.")};
 }
 

@@ -179,10 +179,6 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onRequest(ApiRequest& request) {
     co_return StepOutcome::next();
 }
 
-bool RefreshInterceptor::isRevocationMessage(const QString& m) {
-    return failure_rules::isRevocationMessage(m);
-}
-
 QString RefreshInterceptor::revocationCopy(const QString& m) {
     if (m.contains(QLatin1String("access to all businesses"))) return kRevokedAccess;
     if (m == QLatin1String("Account has been disabled") || m.contains(QLatin1String("disabled"))) {

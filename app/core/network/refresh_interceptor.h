@@ -66,7 +66,6 @@ public:
         std::shared_ptr<HttpClient> refreshClient = {});
 
     static RefreshOutcome classifyRefreshError(const TransportError& error);
-    static bool isRevocationMessage(const QString& message);
 
     // An HTTP client for refresh requests: no base URL, no interceptors, the configuration's
     // time-outs (30 seconds each without one), only 200 to 299 as answers.

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "core/network/api_types.h"
+#include "core/network/failure_rules.h"
 #include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/services/web_error_reporter.h"
@@ -94,18 +95,6 @@ QCoro::Task<> AttributionService::reportFirstOpen() {
     co_await flight;
 }
 
-bool AttributionService::isRejected(const Failure& failure) {
-    const auto status = failure.statusCode();
-    return !failure.isNetworkError() && status && *status >= 400 && *status <= 499 &&
-           *status != 401 && *status != 403 && *status != 408 && *status != 429;
-}
-
-bool AttributionService::isRetryable(const Failure& failure) {
-    const auto status = failure.statusCode();
-    return failure.isNetworkError() || !status || *status == 408 || *status == 429 ||
-           *status >= 500;
-}
-
 QCoro::Task<> AttributionService::report() {
     const LivenessGuard alive(m_alive);
     try {
@@ -137,12 +126,12 @@ QCoro::Task<> AttributionService::report() {
                 setBool(reportedKey, true);
                 co_return;
             }
-            if (isRejected(*failure)) {
+            if (failure_rules::attributionRejected(*failure)) {
                 say(QStringLiteral("First open rejected: ") + failure->message());
                 setBool(reportedKey, true);
                 co_return;
             }
-            if (isRetryable(*failure) && attempt + 1 < attempts) continue;
+            if (failure_rules::attributionRetryable(*failure) && attempt + 1 < attempts) continue;
             say(QStringLiteral("First open not recorded: ") + failure->message());
             co_return;
         }

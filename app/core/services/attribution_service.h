@@ -78,8 +78,6 @@ private:
     QCoro::Task<> report();
     QCoro::Task<std::optional<InstallReferrer>> referrerOnce();
     std::optional<InstallReferrer> loadReferrer();
-    static bool isRejected(const Failure& failure);
-    static bool isRetryable(const Failure& failure);
     void setString(const char* key, const QString& value);
     void setBool(const char* key, bool value);
     [[nodiscard]] bool storedFlag(const char* key) const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/database/app_database.h"
+#include "core/network/failure_rules.h"
 #include "core/services/box_store.h"
 #include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
@@ -175,7 +176,7 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
         }
         if (!alive) co_return;
         const bool incomplete = failure.has_value();
-        transient = incomplete && isTransient(*failure);
+        transient = incomplete && failure_rules::hydrationTransient(*failure);
         if (!isStale()) {
             if (!incomplete) {
                 m_consecutiveFailures = 0;
@@ -219,7 +220,8 @@ QCoro::Task<Result<T>> CatalogHydrationService::fetchWithRetry(Request<T> reques
     std::optional<Result<T>> result(co_await first);
     for (;;) {
         const Failure* failure = result->failureOrNull();
-        if (attempt == 3 || !failure || !isTransient(*failure) || isStale()) co_return *result;
+        if (attempt == 3 || !failure || !failure_rules::hydrationTransient(*failure) || isStale())
+            co_return *result;
         co_await m_clock.delay(std::chrono::seconds(2 * attempt));
         if (isStale()) co_return *result;
         ++attempt;
@@ -321,10 +323,6 @@ QCoro::Task<std::optional<Failure>> CatalogHydrationService::hydrateRecentSales(
         if (sales.more ? !*sales.more : sales.size < pageFull) break;
     }
     co_return std::nullopt;
-}
-
-bool CatalogHydrationService::isTransient(const Failure& failure) {
-    return failure.isNetworkError() || failure.statusCode().value_or(0) >= 500;
 }
 
 void CatalogHydrationService::scheduleRetry() {

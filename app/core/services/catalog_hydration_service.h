@@ -149,7 +149,6 @@ private:
     void setHydrating(bool hydrating);
     void setCount(int count);
     void scheduleRetry();
-    static bool isTransient(const Failure& failure);
 
     Clock& m_clock;
     BoxStore& m_boxes;

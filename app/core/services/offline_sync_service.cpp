@@ -373,26 +373,6 @@ QString OfflineSyncService::serverErrorMessage(const Json& body) {
     return asText(body, "message").value_or(QString());
 }
 
-bool OfflineSyncService::isAccountDisabled(const QString& message) {
-    return failure_rules::isAccountDisabled(message);
-}
-
-bool OfflineSyncService::isGatewayError(std::optional<int> status) {
-    return status && (*status == 502 || *status == 503 || *status == 504);
-}
-
-bool OfflineSyncService::isTimeout(const TransportError& error) {
-    switch (error.kind()) {
-        case TransportErrorKind::connectTimeout:
-        case TransportErrorKind::sendTimeout:
-        case TransportErrorKind::receiveTimeout:
-            return true;
-        default:
-            // A time-out beneath the request, carried as the error's detail.
-            return error.detail().isTimeout();
-    }
-}
-
 bool OfflineSyncService::shouldCatchUpOnResume(const std::optional<QDateTime>& lastTickAt,
                                                const QDateTime& now) {
     if (!lastTickAt) return true;
@@ -842,9 +822,9 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
 
     const auto transportStop = [&] {
         debugLine(QStringLiteral("Transport error during sync; stopping run: ") + error.describe());
-        if (isGatewayError(status))
+        if (failure_rules::isGatewayStatus(status))
             run.stopReason = QStringLiteral("the server is temporarily unavailable");
-        else if (isTimeout(error))
+        else if (failure_rules::isTimeout(error))
             run.stopReason = QStringLiteral("the server took too long to respond");
         else
             run.stopReason = QStringLiteral("couldn't reach the server");
@@ -898,7 +878,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
         co_return AttemptEnd::again;
     }
 
-    if (isGatewayError(status)) co_return transportStop();
+    if (failure_rules::isGatewayStatus(status)) co_return transportStop();
 
     debugLine(QStringLiteral("Error sending sync batch: ") + error.describe());
     const QString message = serverMessage.isEmpty()

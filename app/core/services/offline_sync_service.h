@@ -184,9 +184,6 @@ public:
     // The pieces of a run's rules that stand on their own.
     static QString ops(qint64 n);
     static QString serverErrorMessage(const Json& body);
-    static bool isAccountDisabled(const QString& message);
-    static bool isGatewayError(std::optional<int> status);
-    static bool isTimeout(const TransportError& error);
 
 signals:
     void isSyncingChanged(bool syncing);

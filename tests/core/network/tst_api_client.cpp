@@ -454,6 +454,11 @@ private slots:
         const Outcome o = outcomeOf(api->post(QStringLiteral("/echo"), body));
         QCOMPARE(errorOf(o).kind(), kind);
         QVERIFY(!errorOf(o).response());
+        // The failure carries the kind; a phase's own time-out is not the whole deadline.
+        const Failure failure = Failure::fromTransportError(errorOf(o));
+        QVERIFY(failure.transportKind() == kind);
+        QCOMPARE(failure.outcome(), Failure::Outcome::none);
+        QVERIFY(failure.isNetworkError());
     }
 
     void timedOutRequestsGiveTheirConnectionBack() {
@@ -505,6 +510,10 @@ private slots:
         const Failure failure = Failure::fromTransportError(error);
         QCOMPARE(failure.message(), QStringLiteral("The server's answer was too large."));
         QVERIFY(!failure.isNetworkError());
+        QVERIFY(failure.isTooLarge());
+        QVERIFY(!failure.isPastDeadline());
+        QVERIFY(failure.transportKind() == TransportErrorKind::badResponse);
+        QCOMPARE(failure.statusCode(), std::optional<int>(200));
         QVERIFY(crash->breadcrumbs.last().startsWith(QLatin1String("[API Failure 200] GET /echo")));
         // The client went away: the server stops streaming, having sent a few socket
         // buffers' worth at most.
@@ -530,6 +539,10 @@ private slots:
         const Failure failure = Failure::fromTransportError(error);
         QVERIFY(failure.isNetworkError());
         QCOMPARE(failure.message(), failure_text::timeout());
+        QVERIFY(failure.isPastDeadline());
+        QVERIFY(!failure.isTooLarge());
+        QVERIFY(failure.transportKind() == TransportErrorKind::receiveTimeout);
+        QVERIFY(!failure.statusCode());
         QTRY_VERIFY(server->streamsEnded());
         QVERIFY2(server->streamedBytes() < bytes / 2,
                  qPrintable(QString::number(server->streamedBytes())));

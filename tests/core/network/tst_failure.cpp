@@ -179,6 +179,7 @@ private slots:
         QCOMPARE(failure.isNetwork(), std::optional<bool>(isNetwork == 1));
         QCOMPARE(failure.isNetworkError(), isNetwork == 1);
         QCOMPARE(failure.code(), code.isNull() ? std::nullopt : std::optional<QString>(code));
+        QVERIFY(failure.transportKind() == kind);
         // The same through an exception pointer, as repositories catch it.
         QCOMPARE(Failure::fromException(std::make_exception_ptr(error)), failure);
     }
@@ -222,6 +223,9 @@ private slots:
                  isNetwork < 0 ? std::nullopt : std::optional<bool>(isNetwork == 1));
         QCOMPARE(failure.statusCode(), std::nullopt);
         QCOMPARE(failure.code(), std::nullopt);
+        // No transport error: no kind, no outcome of the HTTP client's own rules.
+        QVERIFY(!failure.transportKind());
+        QCOMPARE(failure.outcome(), Failure::Outcome::none);
     }
 
     void classificationOfDirectFailures_data() {

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "core/database/database_test_support.h"
+#include "core/network/failure_rules.h"
 #include "sync_test_support.h"
 
 using namespace pazuno;
@@ -700,9 +701,9 @@ private slots:
         QCOMPARE(OfflineSyncService::ops(0), QStringLiteral("0 operations"));
         QCOMPARE(OfflineSyncService::ops(1), QStringLiteral("1 operation"));
         QCOMPARE(OfflineSyncService::ops(2), QStringLiteral("2 operations"));
-        QVERIFY(OfflineSyncService::isAccountDisabled("Account has been disabled"));
-        QVERIFY(OfflineSyncService::isAccountDisabled("user disabled by admin"));
-        QVERIFY(!OfflineSyncService::isAccountDisabled("Unauthorized"));
+        QVERIFY(failure_rules::isAccountDisabled("Account has been disabled"));
+        QVERIFY(failure_rules::isAccountDisabled("user disabled by admin"));
+        QVERIFY(!failure_rules::isAccountDisabled("Unauthorized"));
         QCOMPARE(OfflineSyncService::serverErrorMessage(
                      Json::parse(R"({"error":{"code":1},"message":"m"})")),
                  QString());
@@ -713,12 +714,12 @@ private slots:
         const auto error = [](TransportErrorKind kind, ErrorDetail detail) {
             return TransportError(kind, ApiRequest{}, std::nullopt, std::move(detail));
         };
-        QVERIFY(OfflineSyncService::isTimeout(error(TransportErrorKind::receiveTimeout, {})));
-        QVERIFY(OfflineSyncService::isTimeout(
+        QVERIFY(failure_rules::isTimeout(error(TransportErrorKind::receiveTimeout, {})));
+        QVERIFY(failure_rules::isTimeout(
             error(TransportErrorKind::other, {ErrorDetail::Type::timeout, "timed out"})));
-        QVERIFY(!OfflineSyncService::isTimeout(
+        QVERIFY(!failure_rules::isTimeout(
             error(TransportErrorKind::other, ErrorDetail::ofText("timed out"))));
-        QVERIFY(!OfflineSyncService::isTimeout(
+        QVERIFY(!failure_rules::isTimeout(
             error(TransportErrorKind::connectionError, {ErrorDetail::Type::socket, "refused"})));
     }
 };

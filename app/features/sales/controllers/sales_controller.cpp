@@ -135,10 +135,6 @@ bool SalesController::isOnline() const {
 
 bool SalesController::unfiltered() const { return !m_startDate && !m_endDate && !m_salespersonId; }
 
-bool SalesController::isNetworkClass(const Failure& failure) {
-    return failure_rules::isRecordedNetwork(failure);
-}
-
 void SalesController::replaceSales(std::vector<Sale> sales) {
     m_sales = std::move(sales);
     emit salesChanged();

@@ -144,10 +144,6 @@ public:
     QCoro::Task<std::optional<Sale>> createSale(Checkout checkout);
     [[nodiscard]] bool isProcessingSale() const { return m_isProcessingSale; }
 
-    // The network verdict that sends a sale offline: the transport's own flag (no
-    // answer, or 502/503/504); words in a message never count.
-    static bool isNetworkClass(const Failure& failure);
-
 signals:
     // The list changed in any way but an append at its end.
     void salesChanged();
