@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <coroutine>
 
+#include "core/services/liveness_guard.h"
+
 namespace pazuno {
 
 QCoro::Task<StepOutcome> Interceptor::onRequest(ApiRequest&) { co_return StepOutcome::next(); }
@@ -409,7 +411,7 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
         });
     }
 
-    QPointer<HttpClient> self(this);
+    const LivenessGuard guard(this);
     ReplyFinished finished{reply, {}};
     co_await finished;
 
@@ -418,7 +420,7 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
     receiveTimer->cancel();
     deadlineTimer->cancel();
     if (request.cancelToken) request.cancelToken->removeListener(cancelListener);
-    if (self) self->m_inFlight.remove(reply);
+    if (guard) m_inFlight.remove(reply);
     watch.reset();
     reply->deleteLater();
 

@@ -15,6 +15,6 @@ add_library(pazuno_network STATIC
     ${PAZUNO_APP_SOURCE_DIR}/core/plugins/connectivity.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/services/network_service.cpp
 )
-target_link_libraries(pazuno_network PUBLIC pazuno_foundation pazuno_config pazuno_secure_storage pazuno_locale_service
+target_link_libraries(pazuno_network PUBLIC pazuno_foundation pazuno_spawn pazuno_config pazuno_secure_storage pazuno_locale_service
     Qt6::Network QCoro6::Network)
 pazuno_app_layer(pazuno_network)

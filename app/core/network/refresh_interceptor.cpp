@@ -12,6 +12,7 @@
 #include "core/services/service_registry.h"
 #include "core/services/session_identity.h"
 #include "core/utils/single_flight.h"
+#include "core/utils/spawn.h"
 
 namespace pazuno {
 
@@ -353,24 +354,23 @@ void RefreshInterceptor::logoutAndRedirect(const QString& notificationMessage) {
         session = nullptr;
     }
     if (session) {
-        // Fire and forget: the guard is released one second after the sign-out ends.
-        [](SessionControl* controller) -> QCoro::Task<> {
-            try {
-                QCoro::Task<> logout = controller->logout(false);
-                co_await logout;
-            } catch (...) {
-            }
-            scheduleLogoutGuardReset();
-        }(session);
+        // Not awaited: the guard is released one second after the sign-out ends, however
+        // it ends.
+        const QString context = QStringLiteral("[RefreshInterceptor] forced sign-out");
+        spawn(
+            [session, context]() -> QCoro::Task<> {
+                try {
+                    QCoro::Task<> logout = session->logout(false);
+                    co_await logout;
+                } catch (...) {
+                    reportBackgroundFailure(std::current_exception(), context);
+                }
+                scheduleLogoutGuardReset();
+            },
+            context);
         return;
     }
-    []() -> QCoro::Task<> {
-        try {
-            QCoro::Task<> clearing = clearSessionKeys();
-            co_await clearing;
-        } catch (...) {
-        }
-    }();
+    spawn(clearSessionKeys(), QStringLiteral("[RefreshInterceptor] clearing the session keys"));
     FrameScheduler::instance().addPostFrameCallback([] {
         if (auto* navigator = registry().maybeFind<AppNavigator>())
             navigator->go(QStringLiteral("/auth/login"));

@@ -1,7 +1,9 @@
 #include "core/routing/deferred_modules.h"
 
 #include <QDebug>
-#include <QPointer>
+
+#include "core/services/liveness_guard.h"
+#include "core/utils/spawn.h"
 
 namespace pazuno {
 
@@ -25,7 +27,7 @@ void DeferredModules::start(const QString& module) {
     m_started[module] += 1;
     const int generation = ++m_generation[module];
     emit stateChanged(module);
-    run(module, generation);
+    spawn(run(module, generation), QStringLiteral("[Routing] loading module ") + module);
 }
 
 void DeferredModules::retry(const QString& module) {
@@ -35,7 +37,7 @@ void DeferredModules::retry(const QString& module) {
 }
 
 QCoro::Task<> DeferredModules::run(QString module, int generation) {
-    QPointer<DeferredModules> self(this);
+    const LivenessGuard guard(this);
     bool ok = true;
     if (m_loader) {
         try {
@@ -51,9 +53,10 @@ QCoro::Task<> DeferredModules::run(QString module, int generation) {
                 << QStringLiteral("[Routing] module %1 could not load").arg(module);
         }
     }
-    if (!self || self->m_generation.value(module) != generation) co_return;
-    self->m_states.insert(module, ok ? Loaded : Failed);
-    emit self->stateChanged(module);
+    // A newer start of the module (after a retry) owns its state now.
+    if (!guard || m_generation.value(module) != generation) co_return;
+    m_states.insert(module, ok ? Loaded : Failed);
+    emit stateChanged(module);
 }
 
 }  // namespace pazuno

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "core/services/web_error_reporter.h"
+#include "core/utils/spawn.h"
 
 namespace pazuno {
 
@@ -64,7 +65,8 @@ QCoro::Task<> AnalyticsService::setUserId(std::optional<QString> id) {
 
 void AnalyticsService::tryLog(const QString& name, std::optional<Json> parameters) {
     if (auto* service = registry().maybeFind<AnalyticsService>())
-        service->logEvent(name, std::move(parameters));
+        spawn(service->logEvent(name, std::move(parameters)),
+              QStringLiteral("[AnalyticsService] event ") + name);
 }
 
 }  // namespace pazuno

@@ -1,8 +1,8 @@
 #include "core/services/app_lock_service.h"
 
 #include <QDebug>
-#include <QPointer>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/session_watch.h"
 
@@ -65,7 +65,7 @@ QCoro::Task<bool> AppLockService::unlock(QString reason) {
     if (!m_locked) co_return true;
     if (m_unlocking) co_return false;  // one prompt at a time; the open one goes on
     setUnlocking(true);
-    QPointer<AppLockService> alive(this);
+    const LivenessGuard alive(this);
     auto prompt = m_auth.authenticate(std::move(reason), LocalAuthOptions{});
     const LocalAuthResult result = co_await prompt;
     if (!alive) co_return false;

@@ -156,10 +156,9 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
     setHydrating(true);
     auto token = std::make_shared<CancelToken>();
     m_cancelToken = token;
-    const int g = m_generation;
-    const IsStale isStale = [this, alive, g, owner] {
-        return !alive || m_generation != g || signedInOwnerKey() != owner;
-    };
+    // This run only while no newer one superseded it (a reset or a forced run).
+    const LivenessGuard current = LivenessGuard(m_alive).load(m_generation, m_generation);
+    const IsStale isStale = [current, owner] { return !current || signedInOwnerKey() != owner; };
 
     bool transient = false;
     try {
@@ -206,7 +205,7 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
     if (m_forcedRerunPending) {
         m_forcedRerunPending = false;
         startHydration(true);
-    } else if (transient && m_generation == g && signedInOwnerKey() == owner) {
+    } else if (transient && current && signedInOwnerKey() == owner) {
         scheduleRetry();
     }
     emit runEnded();

@@ -1,9 +1,9 @@
 #include "core/services/locale_service.h"
 
 #include <QLocale>
-#include <QPointer>
 #include <array>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/service_registry.h"
 #include "l10n/l10n.h"
@@ -45,7 +45,7 @@ QCoro::Task<> LocaleService::changeLocale(std::optional<AppLocale> locale) {
     m_chosen = locale;
     if (changed) emit chosenChanged();
     if (auto* storage = SecureStorageService::instance()) {
-        QPointer<LocaleService> alive(this);
+        const LivenessGuard alive(this);
         // Named first: gcc 12 mishandles a conditional's temporary inside co_await.
         QString code;
         if (locale) code = locale->canonicalLanguageCode();

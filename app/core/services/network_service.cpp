@@ -1,13 +1,13 @@
 #include "core/services/network_service.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QUrl>
 
 #include "core/config/app_config.h"
 #include "core/network/http_client.h"
 #include "core/plugins/connectivity.h"
 #include "core/services/liveness_guard.h"
+#include "core/utils/spawn.h"
 
 namespace pazuno {
 
@@ -24,12 +24,7 @@ QCoro::Task<NetworkService*> NetworkService::init() {
         connect(this, &NetworkService::isOnlineChanged, this, &NetworkService::onOnlineChanged);
     setOnline(true);
     // The first probe runs on while start-up continues.
-    [](QPointer<NetworkService> self) -> QCoro::Task<> {
-        try {
-            if (self) co_await self->checkReachability();
-        } catch (...) {
-        }
-    }(this);
+    spawn(checkReachability(), QStringLiteral("[NetworkService] first probe"));
     if (!m_connectivity) m_connectivity = std::make_shared<Connectivity>();
     m_connectivitySubscription = m_connectivity->addListener(
         [this](const QList<ConnectivityKind>&) { onConnectivityChanged(); });
@@ -50,10 +45,9 @@ QCoro::Task<bool> NetworkService::checkReachability(bool fresh) {
     // A fresh check forgets the probe under way: it finishes on its own, but only the newest
     // probe may change the state.
     if (fresh) m_probe.reset();
-    QPointer<NetworkService> self(this);
-    SingleFlight<bool>::Work work = [self]() -> QCoro::Task<bool> {
-        if (!self) co_return false;
-        QCoro::Task<bool> probe = self->runProbe(++self->m_probeGeneration);
+    SingleFlight<bool>::Work work = [this, guard = LivenessGuard(this)]() -> QCoro::Task<bool> {
+        if (!guard) co_return false;
+        QCoro::Task<bool> probe = runProbe(++m_probeGeneration);
         const bool ok = co_await probe;
         co_return ok;
     };
@@ -64,7 +58,9 @@ QCoro::Task<bool> NetworkService::checkReachability(bool fresh) {
 
 QCoro::Task<bool> NetworkService::runProbe(quint64 generation) {
     const QDateTime start = m_clock.now();
-    const LivenessGuard guard(this);
+    // Only the newest probe of an open service may change the state.
+    const LivenessGuard newest =
+        LivenessGuard(this).load(m_probeGeneration, generation).unless(m_disposed);
     bool ok = false;
     try {
         QCoro::Task<bool> probe = httpProbe();
@@ -72,8 +68,7 @@ QCoro::Task<bool> NetworkService::runProbe(quint64 generation) {
     } catch (...) {
         ok = false;
     }
-    if (!guard) co_return ok;
-    if (!m_disposed && generation == m_probeGeneration) {
+    if (newest) {
         if (ok) {
             reportReachable();
         } else if (!(m_lastReachableAt && *m_lastReachableAt >= start)) {
@@ -158,12 +153,7 @@ void NetworkService::reportTransportFailure(std::optional<QDateTime> startedAt,
             return;
         }
     }
-    [](QPointer<NetworkService> self) -> QCoro::Task<> {
-        try {
-            if (self) co_await self->checkReachability();
-        } catch (...) {
-        }
-    }(this);
+    spawn(checkReachability(), QStringLiteral("[NetworkService] probe after a failure"));
 }
 
 void NetworkService::markOffline(const QString& reason) {
@@ -188,38 +178,35 @@ void NetworkService::scheduleRecovery() {
     m_nextProbeAt = m_clock.now().addMSecs(m_recoveryInterval.count());
     m_recoveryTimer = m_clock.createTimer();
     const quint64 generation = ++m_recoveryTimerGeneration;
-    QPointer<NetworkService> self(this);
-    m_recoveryTimer->start(m_recoveryInterval, [self, generation] {
-        [](QPointer<NetworkService> service, quint64 timerGeneration) -> QCoro::Task<> {
-            try {
-                if (!service) co_return;
-                const bool ok = co_await service->checkReachability();
-                if (!service || ok || service->m_disposed || service->m_isOnline ||
-                    timerGeneration != service->m_recoveryTimerGeneration) {
-                    co_return;
-                }
-                service->m_recoveryInterval =
-                    std::min(service->m_recoveryInterval * 2,
-                             std::chrono::milliseconds(longestRecoveryInterval));
-                service->scheduleRecovery();
-            } catch (...) {
-                qWarning().noquote() << "[NetworkService] recovery probe failed unexpectedly";
-            }
-        }(self, generation);
+    // This timer's run only: a newer timer, going online or closing moves the counter on.
+    const LivenessGuard guard =
+        LivenessGuard(this).load(m_recoveryTimerGeneration, generation).unless(m_disposed);
+    m_recoveryTimer->start(m_recoveryInterval, [this, guard] {
+        if (!guard.ownerAlive()) return;
+        spawn(
+            [this, guard]() -> QCoro::Task<> {
+                QCoro::Task<bool> probe = checkReachability();
+                const bool ok = co_await probe;
+                if (!guard || ok || m_isOnline) co_return;
+                m_recoveryInterval = std::min(m_recoveryInterval * 2,
+                                              std::chrono::milliseconds(longestRecoveryInterval));
+                scheduleRecovery();
+            },
+            QStringLiteral("[NetworkService] recovery probe"));
     });
 }
 
 void NetworkService::recheckNow() {
     if (m_disposed) return;
     m_recoveryInterval = firstRecoveryInterval;
-    [](QPointer<NetworkService> self) -> QCoro::Task<> {
-        try {
-            if (!self) co_return;
-            const bool ok = co_await self->checkReachability(true);
-            if (self && !ok) self->scheduleRecovery();
-        } catch (...) {
-        }
-    }(this);
+    spawn(
+        [this]() -> QCoro::Task<> {
+            const LivenessGuard guard(this);
+            QCoro::Task<bool> probe = checkReachability(true);
+            const bool ok = co_await probe;
+            if (guard && !ok) scheduleRecovery();
+        },
+        QStringLiteral("[NetworkService] recheck"));
 }
 
 void NetworkService::onConnectivityChanged() {

@@ -10,6 +10,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/completer.h"
 #include "core/utils/error_text.h"
+#include "core/utils/spawn.h"
 
 namespace pazuno {
 
@@ -74,7 +75,7 @@ RemoteConfigSettings RemoteConfigService::clientSettings() const {
 }
 
 QCoro::Task<RemoteConfigService*> RemoteConfigService::init() {
-    QPointer<RemoteConfigService> self(this);
+    const LivenessGuard guard(this);
     auto client = m_client;
 
     const QVariantMap defaults{
@@ -86,9 +87,10 @@ QCoro::Task<RemoteConfigService*> RemoteConfigService::init() {
         {QString::fromLatin1(keyHausaPromptEnabled), false},
     };
     auto setup = std::make_shared<Setup>();
-    guarded(client, client->ensureInitialized(), setup);
-    guarded(client, client->setDefaults(defaults), setup);
-    guarded(client, client->setConfigSettings(clientSettings()), setup);
+    const QString step = QStringLiteral("[RemoteConfigService] set-up step");
+    spawn(guarded(client, client->ensureInitialized(), setup), step);
+    spawn(guarded(client, client->setDefaults(defaults), setup), step);
+    spawn(guarded(client, client->setConfigSettings(clientSettings()), setup), step);
 
     bool inTime = false;
     try {
@@ -96,9 +98,9 @@ QCoro::Task<RemoteConfigService*> RemoteConfigService::init() {
         inTime = co_await finished;
     } catch (...) {
         // The application is stopping (DelayStopped): nothing more to set up.
-        co_return self.data();
+        co_return guard ? this : nullptr;
     }
-    if (!self) co_return nullptr;
+    if (!guard) co_return nullptr;
     if (!inTime) {
         printError(QStringLiteral("Error initializing Remote Config: the set-up did not finish "
                                   "within %1 seconds")
@@ -108,16 +110,16 @@ QCoro::Task<RemoteConfigService*> RemoteConfigService::init() {
             auto refresh = updateValues();
             co_await refresh;
         } catch (...) {
-            if (self)
+            if (guard)
                 printError(QStringLiteral("Error initializing Remote Config: ") +
                            errorText(std::current_exception()));
         }
-        if (!self) co_return nullptr;
+        if (!guard) co_return nullptr;
     }
 
-    // Runs on while the start goes on; it never throws.
-    fetchInBackground();
-    subscribe();
+    // Runs on while the start goes on.
+    spawn(fetchInBackground(), QStringLiteral("[RemoteConfigService] background fetch"));
+    spawn(subscribe(), QStringLiteral("[RemoteConfigService] live updates"));
     co_return this;
 }
 
@@ -148,28 +150,29 @@ QCoro::Task<> RemoteConfigService::fetchInBackground() {
 }
 
 QCoro::Task<> RemoteConfigService::subscribe() {
-    QPointer<RemoteConfigService> self(this);
+    const LivenessGuard guard(this);
     auto client = m_client;
     try {
         auto subscribing = client->subscribe(
-            [self](const QStringList& changedKeys) {
-                if (!self) return;
+            [this, guard](const QStringList& changedKeys) {
+                if (!guard) return;
                 print(QStringLiteral("Remote Config change detected: ") +
                       changedKeys.join(QStringLiteral(", ")));
-                self->onLiveUpdate(changedKeys);
+                spawn(onLiveUpdate(changedKeys),
+                      QStringLiteral("[RemoteConfigService] live update"));
             },
-            [self](const QString& error) {
-                if (self)
+            [guard](const QString& error) {
+                if (guard)
                     printError(QStringLiteral("Remote Config real-time listener error: ") + error);
             });
         const int id = co_await subscribing;
-        if (!self) {
+        if (!guard) {
             client->unsubscribe(id);
             co_return;
         }
         m_subscription = id;
     } catch (...) {
-        if (self)
+        if (guard)
             printError(QStringLiteral("Error subscribing to Remote Config updates: ") +
                        errorText(std::current_exception()));
     }

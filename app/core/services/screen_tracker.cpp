@@ -3,6 +3,7 @@
 #include "core/services/analytics_service.h"
 #include "core/services/crashlytics_service.h"
 #include "core/services/service_registry.h"
+#include "core/utils/spawn.h"
 
 namespace pazuno {
 
@@ -39,7 +40,7 @@ void ScreenTracker::report(const QString& pattern) {
         crash->log(QStringLiteral("[Nav] ") + pattern);
     }
     if (auto* analytics = registry().maybeFind<AnalyticsService>())
-        analytics->logScreenView(pattern);
+        spawn(analytics->logScreenView(pattern), QStringLiteral("[ScreenTracker] screen view"));
 }
 
 }  // namespace pazuno

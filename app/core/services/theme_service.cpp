@@ -1,7 +1,6 @@
 #include "core/services/theme_service.h"
 
-#include <QPointer>
-
+#include "core/services/liveness_guard.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/service_registry.h"
 
@@ -37,7 +36,7 @@ QCoro::Task<> ThemeService::changeThemeMode(Mode mode) {
     // Taken before the write: the stored value is what mode() shows until one is applied.
     const Mode before = this->mode();
     if (auto* storage = SecureStorageService::instance()) {
-        QPointer<ThemeService> alive(this);
+        const LivenessGuard alive(this);
         auto write = storage->setString(m_storageKey, textOf(mode));
         co_await write;
         if (!alive) co_return;

@@ -1,27 +1,14 @@
 #include "core/sync/sync_lease_manager.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <exception>
 
 #include "core/database/app_database.h"
 #include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
-#include "core/sync/sync_debug.h"
-#include "core/utils/error_text.h"
+#include "core/utils/spawn.h"
 
 namespace pazuno {
-
-namespace {
-
-void debugLine(const QString& line) { sync_debug::line("[SyncLeaseManager] ", line); }
-
-// Thrown when the manager went away while an operation awaited the database.
-void ensureAlive(const QPointer<SyncLeaseManager>& self) {
-    if (!self) throw std::runtime_error("the lease manager was destroyed");
-}
-
-}  // namespace
 
 SyncLeaseManager::SyncLeaseManager(db::AppDatabase& database, Clock& clock, AppLifecycle& lifecycle,
                                    QObject* parent)
@@ -118,27 +105,28 @@ QCoro::Task<bool> SyncLeaseManager::serverAnswers() {
 }
 
 QCoro::Task<> SyncLeaseManager::renewLeaseNow(qint64 days) {
-    QPointer<SyncLeaseManager> self(this);
+    // The manager going away while a write is under way ends the operation (EngineGone).
+    const LivenessGuard guard(this);
     const QDateTime now = m_clock.now();
     auto write = m_db.updateSyncLease(now, false, days);
     co_await write;
-    ensureAlive(self);
+    guard.ensure();
     setLocked(false);
     setRemainingHours(days * 24);
     setStatusMessage(QStringLiteral("Sync successful. Lease renewed for %1 days.").arg(days));
 }
 
 QCoro::Task<bool> SyncLeaseManager::checkLeaseStatusNow(bool mayProbe) {
-    QPointer<SyncLeaseManager> self(this);
+    const LivenessGuard guard(this);
     auto read = m_db.getSyncLease();
     const std::optional<db::LocalSyncLease> lease = co_await read;
-    ensureAlive(self);
+    guard.ensure();
     QDateTime now = m_clock.now();
 
     if (!lease) {
         auto create = m_db.updateSyncLease(now, false, defaultDurationDays);
         co_await create;
-        ensureAlive(self);
+        guard.ensure();
         setLocked(false);
         setRemainingHours(72);
         setStatusMessage(QStringLiteral("Offline Lease Valid (72h remaining)"));
@@ -152,13 +140,13 @@ QCoro::Task<bool> SyncLeaseManager::checkLeaseStatusNow(bool mayProbe) {
     if (online) {
         auto answered = serverAnswers();
         online = co_await answered;
-        ensureAlive(self);
+        guard.ensure();
         now = m_clock.now();
     }
     if (online) {
         auto renew = renewLeaseNow(days);
         co_await renew;
-        ensureAlive(self);
+        guard.ensure();
         co_return true;
     }
 
@@ -167,7 +155,7 @@ QCoro::Task<bool> SyncLeaseManager::checkLeaseStatusNow(bool mayProbe) {
         // The clock was set back: the last contact cannot lie in the future.
         auto reset = m_db.updateSyncLease(now, false, days);
         co_await reset;
-        ensureAlive(self);
+        guard.ensure();
         lastSyncedAt = now;
     }
     const Evaluation evaluation = evaluateLease(lastSyncedAt, days, now);
@@ -176,7 +164,7 @@ QCoro::Task<bool> SyncLeaseManager::checkLeaseStatusNow(bool mayProbe) {
         setLocked(true);
         auto lock = m_db.updateSyncLease(lastSyncedAt, true, days);
         co_await lock;
-        ensureAlive(self);
+        guard.ensure();
         setStatusMessage(QStringLiteral("Sync Required: Device offline for >") +
                          QString::number(days) +
                          QStringLiteral(" days. Connect to internet to sync sales."));
@@ -197,16 +185,7 @@ void SyncLeaseManager::onLifecycleChanged(AppLifecycleState state) {
     if (state != AppLifecycleState::resumed) return;
     // Online, the sync engine renews the lease when it reaches the server.
     if (reachabilityFlag()) return;
-    [](QPointer<SyncLeaseManager> self) -> QCoro::Task<> {
-        if (!self) co_return;
-        try {
-            auto check = self->checkLeaseStatus();
-            co_await check;
-        } catch (...) {
-            debugLine(QStringLiteral("Lease re-check on resume failed: ") +
-                      errorText(std::current_exception()));
-        }
-    }(this);
+    spawn(checkLeaseStatus(), QStringLiteral("[SyncLeaseManager] lease re-check on resume"));
 }
 
 void SyncLeaseManager::setLocked(bool locked) {

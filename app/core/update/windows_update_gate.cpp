@@ -1,7 +1,6 @@
 #include "core/update/windows_update_gate.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QUrl>
 #include <QtQml>
 
@@ -11,6 +10,7 @@
 #include "core/services/locale_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/platform_name.h"
+#include "core/utils/spawn.h"
 
 namespace pazuno {
 
@@ -108,7 +108,9 @@ void WindowsUpdateGate::start() {
     const auto delay = checkDelay();
     if (!delay) return;
     m_timer = m_clock.createTimer();
-    m_timer->start(*delay, [this] { checkForUpdate(); });
+    m_timer->start(*delay, [this] {
+        spawn(checkForUpdate(), QStringLiteral("[WindowsUpdateGate] update check"));
+    });
 }
 
 void WindowsUpdateGate::answer(int askId, bool accepted) {
@@ -159,27 +161,28 @@ QCoro::Task<> WindowsUpdateGate::checkForUpdate() {
 
 QCoro::Task<bool> WindowsUpdateGate::ask(const Texts& texts, bool mandatory) {
     if (!m_dialogsAttached) co_return false;
-    QPointer<WindowsUpdateGate> self(this);
     const int id = ++m_askId;
+    // The newest question only: a later one owns the answer slot.
+    const LivenessGuard guard = LivenessGuard(this).load(m_askId, id);
     Completer<bool> answered;
     m_answer = answered;
     emit askRequested(id, texts.title, texts.message, texts.confirm, mandatory);
     auto waiting = answered.wait();
     co_await waiting;
-    if (self && m_askId == id) m_answer.reset();
+    if (guard) m_answer.reset();
     co_return answered.value();
 }
 
 QCoro::Task<std::optional<QString>> WindowsUpdateGate::download(const WindowsUpdate& update) {
     if (!m_dialogsAttached) co_return std::nullopt;
-    QPointer<WindowsUpdateGate> self(this);
+    const LivenessGuard guard(this);
     setProgress(true, -1);
     std::optional<QString> installer;
     try {
         // Held here: the download outlives the gate if the gate goes meanwhile.
         const std::shared_ptr<WindowsUpdateService> updates = service();
-        auto downloading = updates->download(update, [self](double fraction) {
-            if (self) self->setProgress(true, fraction);
+        auto downloading = updates->download(update, [this, guard](double fraction) {
+            if (guard) setProgress(true, fraction);
         });
         installer = co_await downloading;
     } catch (...) {
@@ -187,7 +190,7 @@ QCoro::Task<std::optional<QString>> WindowsUpdateGate::download(const WindowsUpd
                                     QStringLiteral(" update download failed: ") +
                                     ReportedError::fromException(std::current_exception()).text;
     }
-    if (self) self->setProgress(false, -1);
+    if (guard) setProgress(false, -1);
     co_return installer;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/services/crashlytics_service.h"
 #include "core/services/liveness_guard.h"
+#include "core/utils/spawn.h"
 #include "core/widgets/js_completion.h"
 
 namespace pazuno {
@@ -134,11 +135,7 @@ QCoro::Task<> DesktopRefreshScope::refresh() {
 }
 
 void DesktopRefreshScope::requestRefresh() {
-    [](QPointer<DesktopRefreshScope> self) -> QCoro::Task<> {
-        if (!self) co_return;
-        auto run = self->refresh();
-        co_await run;
-    }(this);
+    spawn(refresh(), QStringLiteral("[DesktopRefreshScope] refresh"));
 }
 
 QCoro::Task<> DesktopRefreshScope::runCallback() {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/services/liveness_guard.h"
+#include "core/utils/spawn.h"
 #include "core/widgets/js_completion.h"
 #include "l10n/l10n.h"
 
@@ -84,13 +85,7 @@ void ImagePickerController::setPicking(bool picking) {
     emit pickingChanged();
 }
 
-void ImagePickerController::pick() {
-    [](QPointer<ImagePickerController> self) -> QCoro::Task<> {
-        if (!self) co_return;
-        auto run = self->pickImage();
-        co_await run;
-    }(this);
-}
+void ImagePickerController::pick() { spawn(pickImage(), QStringLiteral("[ImagePicker] pick")); }
 
 QCoro::Task<std::optional<QString>> ImagePickerController::runCallback(QString path) {
     if (m_callback) {

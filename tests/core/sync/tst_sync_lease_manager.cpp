@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include "core/utils/expected_ending.h"
 #include "sync_test_support.h"
 
 using namespace pazuno;
@@ -165,6 +166,23 @@ private slots:
         QVERIFY(failed);
         await(h.database->setFaultHook({}));
         QVERIFY(await(h.lease->checkLeaseStatus()));
+    }
+
+    // The manager going away while a check waits for the database ends the check as an
+    // expected ending, never as a fault to report.
+    void aCheckOutlivedByItsManagerEndsQuietly() {
+        SyncHarness h(leaseOnly());
+        QCoro::Task<bool> check = h.lease->checkLeaseStatus();
+        registry().remove<SyncLeaseManager>();
+        h.lease.reset();
+        std::exception_ptr error;
+        try {
+            await(std::move(check));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        QVERIFY(error);
+        QVERIFY(isExpectedEnding(error));
     }
 
     void initWatchesTheForeground() {

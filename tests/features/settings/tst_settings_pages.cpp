@@ -272,6 +272,35 @@ private slots:
         QVERIFY(form.newHidden());
     }
 
+    // The answer to a change comes after its session ended and another began: it is not
+    // this session's change, so nothing is shown and the new session is not signed out.
+    void aLateAnswerDoesNotSignOutTheNextSession() {
+        startSignedOut();
+        signIn();
+        Fault held;
+        held.hang = true;
+        server->setFault(QStringLiteral("/auth/account/password"), held);
+        ChangePasswordController form;
+        form.setCurrentPassword(kPassword);
+        form.setNewPassword(QStringLiteral("Abcdefg1"));
+        form.setConfirmPassword(QStringLiteral("Abcdefg1"));
+        QCoro::Task<bool> changing = form.updatePassword(true);
+        QTRY_COMPARE(server->heldCount(), 1);
+
+        await(auth->logout(false));
+        QVERIFY(!auth->hasCurrentUser());
+        signIn();
+        const qint64 epoch = currentSessionEpoch();
+
+        server->clearFaults();
+        server->releaseHeld(200, R"({"success":true,"message":"Password updated"})");
+        QVERIFY(!await(std::move(changing)));
+        QVERIFY(!toastTitles().contains("Password changed. Sign in with your new password."));
+        QCOMPARE(currentSessionEpoch(), epoch);
+        QVERIFY(auth->hasCurrentUser());
+        QVERIFY(!form.busy());
+    }
+
     // ---- edit profile
 
     void aNewPhoneIsProvedWithOneRetry_data() {

@@ -1,7 +1,6 @@
 #include "features/auth/controllers/register_controller.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QRegularExpression>
 #include <memory>
 
@@ -15,6 +14,7 @@
 #include "core/utils/auth_validator.h"
 #include "core/utils/error_text.h"
 #include "core/utils/extensions.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/utils/deferred_link_service.h"
@@ -62,11 +62,8 @@ void RegisterController::registerLazily() {
 
 void RegisterController::onInit() {
     AnalyticsService::tryLog(QStringLiteral("signup_view"));
-    [](QPointer<RegisterController> self) -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<> checking = self->checkDeferredReferralCode();
-        co_await checking;
-    }(this);
+    spawn([this] { return checkDeferredReferralCode(); },
+          QStringLiteral("[RegisterController] deferred referral code"));
 }
 
 void RegisterController::onClose() {
@@ -232,16 +229,7 @@ std::pair<QString, QString> RegisterController::splitFullName(const QString& ful
 // ---- the steps
 
 void RegisterController::nextStep() {
-    [](QPointer<RegisterController> self) -> QCoro::Task<> {
-        if (!self) co_return;
-        try {
-            QCoro::Task<> handling = self->handleNextStep();
-            co_await handling;
-        } catch (...) {
-            qWarning().noquote() << QStringLiteral("RegisterController: step failed: ") +
-                                        errorText(std::current_exception());
-        }
-    }(this);
+    spawn([this] { return handleNextStep(); }, QStringLiteral("[RegisterController] step"));
 }
 
 QCoro::Task<> RegisterController::handleNextStep() {
@@ -324,12 +312,12 @@ QCoro::Task<std::optional<VerifiedContact>> RegisterController::phoneProof(QStri
                                 "phone number.";
         co_return std::nullopt;
     }
-    QPointer<RegisterController> self(this);
+    const LivenessGuard guard(this);
     QCoro::Task<std::optional<VerifiedContact>> verifying =
         dialogs->verifyPhoneNumber(number, QStringLiteral("Verify your phone number"), false,
                                    AttributionService::currentInstallId(), std::nullopt);
     std::optional<VerifiedContact> proof = co_await verifying;
-    if (proof && self) {
+    if (proof && guard) {
         m_phoneProof = proof;
         m_proofTime = m_clock.now();
     }
@@ -364,7 +352,7 @@ QCoro::Task<Result<AuthResponse>> RegisterController::submit(QString phoneVerifi
 QCoro::Task<> RegisterController::restoreAccount(QString phoneVerificationToken) {
     ContactVerifier* dialogs = verifier();
     if (!dialogs) co_return;
-    QPointer<RegisterController> self(this);
+    const LivenessGuard guard(this);
     auto restored = std::make_shared<std::optional<AuthResponse>>();
     ContactVerificationRequest request;
     request.title = QStringLiteral("Restore your account");
@@ -374,20 +362,19 @@ QCoro::Task<> RegisterController::restoreAccount(QString phoneVerificationToken)
     request.codeAlreadySent = true;
     request.resendCooldown = std::chrono::seconds(30);
     request.dismissibleByTapOutside = false;
-    request.onSend = [self,
+    request.onSend = [this, guard,
                       phoneVerificationToken](QString) -> QCoro::Task<std::optional<Failure>> {
-        if (!self) co_return Failure(QStringLiteral("Something went wrong. Please try again."));
+        if (!guard) co_return Failure(QStringLiteral("Something went wrong. Please try again."));
         // The same registration again: the server e-mails a new code.
-        QCoro::Task<Result<AuthResponse>> sending =
-            self->submit(phoneVerificationToken, std::nullopt);
+        QCoro::Task<Result<AuthResponse>> sending = submit(phoneVerificationToken, std::nullopt);
         const Result<AuthResponse> result = co_await sending;
         if (const Failure* failure = result.failureOrNull()) co_return *failure;
         co_return std::nullopt;
     };
-    request.onVerify = [self, phoneVerificationToken, restored](
+    request.onVerify = [this, guard, phoneVerificationToken, restored](
                            QString, QString code) -> QCoro::Task<std::optional<Failure>> {
-        if (!self) co_return Failure(QStringLiteral("Something went wrong. Please try again."));
-        QCoro::Task<Result<AuthResponse>> verifying = self->submit(phoneVerificationToken, code);
+        if (!guard) co_return Failure(QStringLiteral("Something went wrong. Please try again."));
+        QCoro::Task<Result<AuthResponse>> verifying = submit(phoneVerificationToken, code);
         const Result<AuthResponse> result = co_await verifying;
         if (const Failure* failure = result.failureOrNull()) {
             if (failure->statusCode() == 401)
@@ -401,7 +388,7 @@ QCoro::Task<> RegisterController::restoreAccount(QString phoneVerificationToken)
     QCoro::Task<std::optional<QString>> showing =
         dialogs->showContactVerification(std::move(request));
     const std::optional<QString> closedWith = co_await showing;
-    if (!self || !closedWith || !*restored || !m_mounted) co_return;
+    if (!guard || !closedWith || !*restored || !m_mounted) co_return;
     finishSignUp(**restored);
 }
 

@@ -103,15 +103,7 @@ void LoginController::screenClosed() {
 void LoginController::login() {
     if (busy()) return;
     if (!emailError(m_email).isEmpty() || !passwordError(m_password).isEmpty()) return;
-    QPointer<LoginController> self(this);
-    spawn(
-        [self]() -> QCoro::Task<> {
-            if (self) {
-                QCoro::Task<> running = self->runLogin();
-                co_await running;
-            }
-        },
-        QStringLiteral("[AuthScreens] Sign-in"));
+    spawn([this] { return runLogin(); }, QStringLiteral("[AuthScreens] Sign-in"));
 }
 
 QCoro::Task<> LoginController::runLogin() {
@@ -250,15 +242,8 @@ QVariantList MfaVerificationController::options() const {
 
 void MfaVerificationController::verify() {
     if (loading()) return;
-    QPointer<MfaVerificationController> self(this);
-    spawn(
-        [self]() -> QCoro::Task<> {
-            if (self) {
-                QCoro::Task<> running = self->runVerify();
-                co_await running;
-            }
-        },
-        QStringLiteral("[AuthScreens] Second-factor verification"));
+    spawn([this] { return runVerify(); },
+          QStringLiteral("[AuthScreens] Second-factor verification"));
 }
 
 QCoro::Task<> MfaVerificationController::runVerify() {
@@ -312,15 +297,7 @@ QString ForgotPasswordController::emailError(const QString& value) {
 
 void ForgotPasswordController::sendCode() {
     if (busy() || !emailError(m_email).isEmpty()) return;
-    QPointer<ForgotPasswordController> self(this);
-    spawn(
-        [self]() -> QCoro::Task<> {
-            if (self) {
-                QCoro::Task<> running = self->runSendCode();
-                co_await running;
-            }
-        },
-        QStringLiteral("[AuthScreens] Password recovery code"));
+    spawn([this] { return runSendCode(); }, QStringLiteral("[AuthScreens] Password recovery code"));
 }
 
 QCoro::Task<> ForgotPasswordController::runSendCode() {
@@ -436,15 +413,7 @@ void ResetPasswordController::resetPassword() {
     if (!codeError(m_code).isEmpty() || !passwordError(m_password).isEmpty() ||
         !confirmError(m_confirm).isEmpty())
         return;
-    QPointer<ResetPasswordController> self(this);
-    spawn(
-        [self]() -> QCoro::Task<> {
-            if (self) {
-                QCoro::Task<> running = self->runReset();
-                co_await running;
-            }
-        },
-        QStringLiteral("[AuthScreens] Password reset"));
+    spawn([this] { return runReset(); }, QStringLiteral("[AuthScreens] Password reset"));
 }
 
 QCoro::Task<> ResetPasswordController::runReset() {

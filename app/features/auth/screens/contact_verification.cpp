@@ -1,6 +1,5 @@
 #include "features/auth/screens/contact_verification.h"
 
-#include <QPointer>
 #include <chrono>
 
 #include "core/services/liveness_guard.h"
@@ -88,7 +87,7 @@ std::optional<Failure> failureOf(const Result<T>& result) {
 }  // namespace
 
 void ContactVerificationController::configureEmail(const QString& email, const QString& title) {
-    QPointer<ContactVerificationController> self(this);
+    const LivenessGuard guard(this);
     configure(
         title.isEmpty() ? tr("Verify the new email") : title, VerificationChannel::email,
         [](QString contact) -> QCoro::Task<std::optional<Failure>> {
@@ -96,10 +95,10 @@ void ContactVerificationController::configureEmail(const QString& email, const Q
             const Result<QString> result = co_await call;
             co_return failureOf(result);
         },
-        [self](QString contact, QString code) -> QCoro::Task<std::optional<Failure>> {
+        [this, guard](QString contact, QString code) -> QCoro::Task<std::optional<Failure>> {
             QCoro::Task<Result<QString>> call = authRepo().verifyEmailOtp(contact, code);
             const Result<QString> result = co_await call;
-            if (result.isSuccess() && self) self->m_token = *result.valueOrNull();
+            if (result.isSuccess() && guard) m_token = *result.valueOrNull();
             co_return failureOf(result);
         },
         QString(), email);
@@ -108,7 +107,7 @@ void ContactVerificationController::configureEmail(const QString& email, const Q
 void ContactVerificationController::configurePhone(const QString& phone, const QString& title,
                                                    bool askForNumber, const QString& installId,
                                                    const QString& intro) {
-    QPointer<ContactVerificationController> self(this);
+    const LivenessGuard guard(this);
     const std::optional<QString> install =
         installId.isEmpty() ? std::nullopt : std::optional<QString>(installId);
     configure(
@@ -118,10 +117,11 @@ void ContactVerificationController::configurePhone(const QString& phone, const Q
             const Result<QString> result = co_await call;
             co_return failureOf(result);
         },
-        [self, install](QString contact, QString code) -> QCoro::Task<std::optional<Failure>> {
+        [this, guard, install](QString contact,
+                               QString code) -> QCoro::Task<std::optional<Failure>> {
             QCoro::Task<Result<QString>> call = authRepo().verifyPhoneOtp(contact, code, install);
             const Result<QString> result = co_await call;
-            if (result.isSuccess() && self) self->m_token = *result.valueOrNull();
+            if (result.isSuccess() && guard) m_token = *result.valueOrNull();
             co_return failureOf(result);
         },
         intro, phone, askForNumber);
@@ -197,15 +197,7 @@ QString ContactVerificationController::contactLabel() const {
 void ContactVerificationController::send() {
     if (busy() || m_closed) return;
     if (!m_enteringCode && !contactError(m_contact).isEmpty()) return;
-    QPointer<ContactVerificationController> self(this);
-    spawn(
-        [self]() -> QCoro::Task<> {
-            if (self) {
-                QCoro::Task<> running = self->runSend();
-                co_await running;
-            }
-        },
-        QStringLiteral("[AuthScreens] Sending a one-time code"));
+    spawn([this] { return runSend(); }, QStringLiteral("[AuthScreens] Sending a one-time code"));
 }
 
 QCoro::Task<> ContactVerificationController::runSend() {
@@ -238,15 +230,7 @@ QCoro::Task<> ContactVerificationController::runSend() {
 
 void ContactVerificationController::verify() {
     if (busy() || m_closed || m_code.trimmed().size() != 6) return;
-    QPointer<ContactVerificationController> self(this);
-    spawn(
-        [self]() -> QCoro::Task<> {
-            if (self) {
-                QCoro::Task<> running = self->runVerify();
-                co_await running;
-            }
-        },
-        QStringLiteral("[AuthScreens] Checking a one-time code"));
+    spawn([this] { return runVerify(); }, QStringLiteral("[AuthScreens] Checking a one-time code"));
 }
 
 QCoro::Task<> ContactVerificationController::runVerify() {
@@ -300,9 +284,8 @@ void ContactVerificationController::startCooldown() {
     m_secondsLeft = m_cooldown;
     emit stateChanged();
     if (!m_timer) m_timer = screenClock().createTimer();
-    QPointer<ContactVerificationController> self(this);
-    m_timer->start(std::chrono::seconds(1), [self] {
-        if (self) self->tick();
+    m_timer->start(std::chrono::seconds(1), [this, guard = LivenessGuard(this)] {
+        if (guard) tick();
     });
 }
 
@@ -312,9 +295,8 @@ void ContactVerificationController::tick() {
     --m_secondsLeft;
     emit stateChanged();
     if (m_secondsLeft <= 0) return;
-    QPointer<ContactVerificationController> self(this);
-    m_timer->start(std::chrono::seconds(1), [self] {
-        if (self) self->tick();
+    m_timer->start(std::chrono::seconds(1), [this, guard = LivenessGuard(this)] {
+        if (guard) tick();
     });
 }
 

@@ -1,8 +1,8 @@
 #include "features/auth/screens/onboarding_controller.h"
 
 #include <QDebug>
-#include <QPointer>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/secure_storage_service.h"
 #include "features/auth/screens/screen_navigator.h"
 
@@ -89,13 +89,12 @@ QCoro::Task<> OnboardingController::completeOnboarding() {
 }
 
 void OnboardingController::exitTo(const QString& location) {
-    QPointer<OnboardingController> self(this);
     spawn(
-        [self, location]() -> QCoro::Task<> {
-            if (!self) co_return;
-            QCoro::Task<> storing = self->completeOnboarding();
+        [this, location]() -> QCoro::Task<> {
+            const LivenessGuard guard(this);
+            QCoro::Task<> storing = completeOnboarding();
             co_await storing;
-            if (!self || !self->m_presence.shown()) co_return;
+            if (!guard || !m_presence.shown()) co_return;
             if (auto* nav = screenNavigator()) nav->go(location);
         },
         QStringLiteral("[AuthScreens] Leaving the introduction"));

@@ -1,7 +1,5 @@
 #include "features/auth/screens/system_pages.h"
 
-#include <QPointer>
-
 #include "core/routing/app_routes.h"
 #include "core/services/app_lock_service.h"
 #include "core/services/liveness_guard.h"
@@ -26,15 +24,7 @@ QString AppLockPageController::message() const {
 }
 
 void AppLockPageController::unlock() {
-    QPointer<AppLockPageController> self(this);
-    spawn(
-        [self]() -> QCoro::Task<> {
-            if (self) {
-                QCoro::Task<> running = self->runUnlock();
-                co_await running;
-            }
-        },
-        QStringLiteral("[AuthScreens] Unlocking"));
+    spawn([this] { return runUnlock(); }, QStringLiteral("[AuthScreens] Unlocking"));
 }
 
 QCoro::Task<> AppLockPageController::runUnlock() {
@@ -75,15 +65,7 @@ void MaintenancePageController::setChecking(bool checking) {
 
 void MaintenancePageController::checkAgain() {
     if (m_checking) return;
-    QPointer<MaintenancePageController> self(this);
-    spawn(
-        [self]() -> QCoro::Task<> {
-            if (self) {
-                QCoro::Task<> running = self->runCheckAgain();
-                co_await running;
-            }
-        },
-        QStringLiteral("[AuthScreens] Checking maintenance"));
+    spawn([this] { return runCheckAgain(); }, QStringLiteral("[AuthScreens] Checking maintenance"));
 }
 
 QCoro::Task<> MaintenancePageController::runCheckAgain() {

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "core/routing/navigation_module.h"
+#include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/main_controller.h"
 #include "features/onboarding/controllers/splash_controller.h"
@@ -44,10 +45,8 @@ public:
     Q_INVOKABLE static QString roleLabel(const QString& role) { return shellRoleLabel(role); }
     // The drawer's confirmed log-out: unsynced sales are settled first.
     Q_INVOKABLE void logout() {
-        if (auto* auth = registry().maybeFind<AuthController>()) {
-            auto running = auth->logout(true);
-            Q_UNUSED(running);
-        }
+        if (auto* auth = registry().maybeFind<AuthController>())
+            spawn(auth->logout(true), QStringLiteral("[Shell] sign-out"));
     }
     Q_INVOKABLE QObject* mainController() {
         auto& controller = MainController::ensure();

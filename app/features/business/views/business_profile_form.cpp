@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/services/liveness_guard.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
@@ -194,7 +195,7 @@ void BusinessProfileForm::submit() {
 }
 
 QCoro::Task<> BusinessProfileForm::save() {
-    QPointer<BusinessProfileForm> self(this);
+    const LivenessGuard guard(this);
     QPointer<BusinessController> controller = m_controller;
     const auto& profile = controller->profile();
     const std::optional<business::Business> b = profile ? profile->data : std::nullopt;
@@ -203,17 +204,17 @@ QCoro::Task<> BusinessProfileForm::save() {
     if (!currentPhone && s) currentPhone = s->phone;
     const std::optional<QString> currentEmail = b ? b->email : std::nullopt;
     QCoro::Task<std::optional<Json>> proving = withBusinessContactProofs(
-        body(), currentEmail, currentPhone, [self] { return !self.isNull(); });
+        body(), currentEmail, currentPhone, [guard] { return guard.alive(); });
     const std::optional<Json> proven = co_await proving;
     // A cancelled check, or a screen that went meanwhile, ends the save silently.
-    if (!proven || !self || !controller) {
-        if (self) emit submitted(false);
+    if (!proven || !guard || !controller) {
+        if (guard) emit submitted(false);
         co_return;
     }
     QCoro::Task<Result<business::BusinessProfile>> saving =
         controller->updateBusinessProfile(*proven, controller->pickedLogo());
     const Result<business::BusinessProfile> result = co_await saving;
-    if (!self) co_return;
+    if (!guard) co_return;
     if (result.isSuccess()) {
         showToast(QStringLiteral("Business profile saved."));
         if (controller) controller->clearLogo();

@@ -1,12 +1,12 @@
 #include "features/help/controllers/tutorial_player_controller.h"
 
 #include <QDebug>
-#include <QPointer>
 
 #include "core/network/session_hooks.h"
 #include "core/plugins/url_launcher.h"
 #include "core/services/liveness_guard.h"
 #include "core/utils/error_text.h"
+#include "core/utils/spawn.h"
 #include "features/help/controllers/help_controller.h"
 #include "features/help/services/tutorial_service.h"
 
@@ -15,6 +15,8 @@ namespace pazuno {
 namespace {
 
 void log(const QString& line) { qInfo().noquote() << line; }
+
+const QString kPlayerTask = QStringLiteral("[TutorialPlayerController]");
 
 QCoro::Task<bool> launchInBrowser(QUrl url) {
     const UrlLauncher launcher;
@@ -45,8 +47,7 @@ void TutorialPlayerController::onInit() {
 }
 
 void TutorialPlayerController::trackDetached(const QString& event) {
-    auto tracking = m_service.track(event, m_tutorial);
-    Q_UNUSED(tracking);
+    spawn(m_service.track(event, m_tutorial), kPlayerTask);
 }
 
 QString TutorialPlayerController::statusName() const {
@@ -120,25 +121,25 @@ QCoro::Task<bool> TutorialPlayerController::openExternally() {
     m_opening = false;
     if (opened && !m_startRecorded && m_status == PlayerStatus::external) {
         m_startRecorded = true;
-        auto starting = m_service.markStarted(m_tutorial.id);
-        Q_UNUSED(starting);
+        spawn(m_service.markStarted(m_tutorial.id), kPlayerTask);
         trackDetached(QStringLiteral("tutorial_started"));
     }
     co_return opened;
 }
 
 void TutorialPlayerController::watch() {
-    [](QPointer<TutorialPlayerController> self) -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<bool> opening = self->openExternally();
-        const bool opened = co_await opening;
-        if (self && !opened) emit self->openFailed();
-    }(QPointer<TutorialPlayerController>(this));
+    spawn(
+        [this]() -> QCoro::Task<> {
+            const LivenessGuard guard(this);
+            QCoro::Task<bool> opening = openExternally();
+            const bool opened = co_await opening;
+            if (guard && !opened) emit openFailed();
+        },
+        kPlayerTask);
 }
 
 void TutorialPlayerController::markDone() {
-    auto marking = m_service.markCompleted(m_tutorial.id);
-    Q_UNUSED(marking);
+    spawn(m_service.markCompleted(m_tutorial.id), kPlayerTask);
     trackDetached(QStringLiteral("tutorial_completed"));
 }
 

@@ -1,7 +1,6 @@
 #include "features/help/services/tutorial_service.h"
 
 #include <QDebug>
-#include <QPointer>
 
 #include "core/services/analytics_service.h"
 #include "core/services/liveness_guard.h"
@@ -9,6 +8,7 @@
 #include "core/services/secure_storage_service.h"
 #include "core/services/service_registry.h"
 #include "core/utils/error_text.h"
+#include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
 
 namespace pazuno {
@@ -83,10 +83,8 @@ QCoro::Task<> TutorialService::init() {
     if (!guard || m_followingConfig) co_return;
     if (auto* config = registry().maybeFind<RemoteConfigService>()) {
         m_followingConfig = true;
-        connect(config, &RemoteConfigService::configVersionChanged, this, [this] {
-            auto reloading = reload();
-            Q_UNUSED(reloading);
-        });
+        connect(config, &RemoteConfigService::configVersionChanged, this,
+                [this] { spawn(reload(), QStringLiteral("[TutorialService] reload")); });
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/plugins/url_launcher.h"
 #include "core/routing/navigation_module.h"
 #include "core/services/service_registry.h"
+#include "core/utils/spawn.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/help/bindings/help_binding.h"
@@ -16,6 +17,10 @@
 static void initHelpScreenResources() { Q_INIT_RESOURCE(pazuno_help_screens); }
 
 namespace pazuno {
+
+namespace {
+const QString kHelpTask = QStringLiteral("[HelpBridge]");
+}  // namespace
 
 HelpBridge::HelpBridge(QObject* parent) : QObject(parent), m_service(TutorialService::maybe()) {
     if (m_service) connect(m_service, &TutorialService::changed, this, &HelpBridge::changed);
@@ -48,19 +53,15 @@ QVariantMap HelpBridge::tutorial(const QString& id) const {
 
 void HelpBridge::watchFromPrompt(const QString& id) const {
     if (!m_service) return;
-    auto dismissing = m_service->dismiss(id);
-    Q_UNUSED(dismissing);
+    spawn(m_service->dismiss(id), kHelpTask);
     openTutorial(id);
 }
 
 void HelpBridge::skip(const QString& id) const {
     if (!m_service) return;
-    auto dismissing = m_service->dismiss(id);
-    Q_UNUSED(dismissing);
-    if (const auto found = m_service->find(id)) {
-        auto tracking = m_service->track(QStringLiteral("tutorial_skipped"), *found);
-        Q_UNUSED(tracking);
-    }
+    spawn(m_service->dismiss(id), kHelpTask);
+    if (const auto found = m_service->find(id))
+        spawn(m_service->track(QStringLiteral("tutorial_skipped"), *found), kHelpTask);
 }
 
 void HelpBridge::openTutorial(const QString& id) {

@@ -2,12 +2,12 @@
 
 #include <QDebug>
 #include <QLocale>
-#include <QPointer>
 
 #include "core/network/api_client.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/liveness_guard.h"
 #include "core/services/session_identity.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/notification/controllers/notification_badge.h"
 #include "features/notification/models/notification_kind.h"
@@ -17,6 +17,8 @@ namespace pazuno {
 namespace {
 
 void log(const QString& line) { qInfo().noquote() << line; }
+
+const QString kUnreadCountTask = QStringLiteral("[NotificationController] unread count");
 
 QString keyOf(const QVariant& row) { return row.toMap().value(QStringLiteral("key")).toString(); }
 
@@ -140,10 +142,8 @@ NotificationController::NotificationController(Clock& clock, QObject* parent)
 NotificationController::~NotificationController() = default;
 
 void NotificationController::onInit() {
-    auto page = fetchNotifications(true);
-    auto count = fetchUnreadCount();
-    Q_UNUSED(page);
-    Q_UNUSED(count);
+    spawn(fetchNotifications(true), QStringLiteral("[NotificationController] load"));
+    spawn(fetchUnreadCount(), kUnreadCountTask);
 }
 
 QString NotificationController::selectedId() const {
@@ -244,9 +244,11 @@ QVariantMap NotificationController::rowOf(const NotificationData& n, int index,
 
 QCoro::Task<> NotificationController::fetchNotifications(bool refresh) {
     if (!refresh && (!m_hasMore || m_isLoadingMore || m_isLoading)) co_return;
-    LivenessGuard guard(this);
-    guard.session();
+    // The newest refresh's load (a next page belongs to the refresh it extends); the guard
+    // also follows the session.
     const quint64 generation = refresh ? ++m_generation : m_generation;
+    const LivenessGuard newest = LivenessGuard(this).load(m_generation, generation);
+    const LivenessGuard guard = LivenessGuard(newest).session();
     if (refresh) {
         setLoading(true);
     } else {
@@ -258,11 +260,11 @@ QCoro::Task<> NotificationController::fetchNotifications(bool refresh) {
     QCoro::Task<Result<UserNotificationListResponse>> call =
         m_repo.getUserNotifications(cursor, filter);
     const Result<UserNotificationListResponse> result = co_await call;
-    if (!guard.ownerAlive()) co_return;
+    if (!newest.ownerAlive()) co_return;
     if (!refresh) setLoadingMore(false);
     // A newer refresh owns the list now: this answer (its older refresh, or a next page
     // of the list it replaces) changes nothing.
-    if (generation != m_generation) co_return;
+    if (!newest) co_return;
     if (refresh) setLoading(false);
     if (!guard) co_return;
 
@@ -286,9 +288,9 @@ QCoro::Task<> NotificationController::fetchNotifications(bool refresh) {
 }
 
 QCoro::Task<> NotificationController::fetchUnreadCount() {
-    LivenessGuard guard(this);
-    guard.session();
-    const quint64 marks = m_markGeneration;
+    const LivenessGuard guard = LivenessGuard(this).session();
+    // No mark was sent since the count was asked for.
+    const LivenessGuard unmarked = LivenessGuard(guard).load(m_markGeneration, m_markGeneration);
     QCoro::Task<Result<qint64>> call = m_repo.getUnreadCount();
     const Result<qint64> result = co_await call;
     if (const Failure* failure = result.failureOrNull()) {
@@ -296,14 +298,13 @@ QCoro::Task<> NotificationController::fetchUnreadCount() {
         co_return;
     }
     if (!guard) co_return;
-    if (marks != m_markGeneration) {
+    if (!unmarked) {
         // The server may have counted before it applied a mark made since: ask again once
         // no mark is on its way.
         if (m_marksInFlight > 0) {
             m_countOutdated = true;
         } else {
-            auto again = fetchUnreadCount();
-            Q_UNUSED(again);
+            spawn(fetchUnreadCount(), kUnreadCountTask);
         }
         co_return;
     }
@@ -396,14 +397,12 @@ void NotificationController::markLanded(bool reachedServer) {
     // A mark that never reached the server (refused, cancelled as the client goes) leaves
     // nothing to learn: the local figure stays until the next refresh.
     if (!reachedServer) return;
-    auto again = fetchUnreadCount();
-    Q_UNUSED(again);
+    spawn(fetchUnreadCount(), kUnreadCountTask);
 }
 
 void NotificationController::onScroll(qreal offset, qreal maxExtent) {
     if (offset < maxExtent - scrollThreshold) return;
-    auto next = fetchNotifications(false);
-    Q_UNUSED(next);
+    spawn(fetchNotifications(false), QStringLiteral("[NotificationController] next page"));
 }
 
 void NotificationController::selectNotification(int index) {
@@ -419,30 +418,27 @@ void NotificationController::selectFirstIfNone() {
 }
 
 void NotificationController::markRead(const QString& id) {
-    auto marking = markAsRead(id);
-    Q_UNUSED(marking);
+    spawn(markAsRead(id), QStringLiteral("[NotificationController] mark read"));
 }
 
 void NotificationController::markAllRead() {
-    auto marking = markAllAsRead();
-    Q_UNUSED(marking);
+    spawn(markAllAsRead(), QStringLiteral("[NotificationController] mark all read"));
 }
 
 void NotificationController::toggleUnreadFilter() {
     m_unreadOnly = !m_unreadOnly;
     emit unreadOnlyChanged();
-    auto reloading = fetchNotifications(true);
-    Q_UNUSED(reloading);
+    spawn(fetchNotifications(true), QStringLiteral("[NotificationController] filter"));
 }
 
 void NotificationController::refresh(const QJSValue& done) {
-    [](QPointer<NotificationController> self, QJSValue callback) -> QCoro::Task<> {
-        if (self) {
-            QCoro::Task<> both = self->refreshAll();
+    spawn(
+        [this, callback = done]() mutable -> QCoro::Task<> {
+            QCoro::Task<> both = refreshAll();
             co_await both;
-        }
-        if (callback.isCallable()) callback.call();
-    }(QPointer<NotificationController>(this), done);
+            if (callback.isCallable()) callback.call();
+        },
+        QStringLiteral("[NotificationController] refresh"));
 }
 
 }  // namespace pazuno

@@ -1,12 +1,12 @@
 #include "features/notification/controllers/notification_settings_controller.h"
 
 #include <QDebug>
-#include <QPointer>
 
 #include "core/network/api_client.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/liveness_guard.h"
 #include "core/services/session_identity.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 
 namespace pazuno {
@@ -143,13 +143,11 @@ QCoro::Task<> NotificationSettingsController::toggleSubscription(QString topicId
 }
 
 void NotificationSettingsController::reload() {
-    auto loading = loadTopicsAndSubscriptions();
-    Q_UNUSED(loading);
+    spawn(loadTopicsAndSubscriptions(), QStringLiteral("[NotificationSettingsController] load"));
 }
 
 void NotificationSettingsController::toggle(const QString& topicId) {
-    auto toggling = toggleSubscription(topicId);
-    Q_UNUSED(toggling);
+    spawn(toggleSubscription(topicId), QStringLiteral("[NotificationSettingsController] toggle"));
 }
 
 }  // namespace pazuno

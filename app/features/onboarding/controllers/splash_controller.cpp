@@ -13,6 +13,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/completer.h"
 #include "core/utils/error_text.h"
+#include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
 
 namespace pazuno {
@@ -123,7 +124,8 @@ QCoro::Task<QString> SplashController::resolveInitialRoute() {
     if (!flight) {
         flight = std::make_shared<RestoreInFlight>();
         recorded = flight;
-        runRestore(restore, key, flight);
+        spawn(runRestore(restore, key, flight),
+              QStringLiteral("[SplashController] session restore"));
     }
 
     if (!hasUser()) {
@@ -142,20 +144,24 @@ QCoro::Task<QString> SplashController::resolveInitialRoute() {
         }
     } else if (!flight->done.isCompleted()) {
         // A user is already in memory: the restore goes on in the background.
-        [](std::shared_ptr<RestoreInFlight> flight) -> QCoro::Task<> {
-            auto waiting = flight->done.wait();
-            co_await waiting;
-            if (const auto& failure = flight->done.value())
-                qWarning().noquote() << "Background initAuth error: " + *failure;
-        }(flight);
+        spawn(
+            [flight]() -> QCoro::Task<> {
+                auto waiting = flight->done.wait();
+                co_await waiting;
+                if (const auto& failure = flight->done.value())
+                    throw std::runtime_error(failure->toStdString());
+            },
+            QStringLiteral("[SplashController] background session restore"));
     }
     co_return GoAuthGuard::homeLocation(role());
 }
 
-void SplashController::initApp(QObject* page) { runInitApp(QPointer<QObject>(page)); }
+void SplashController::initApp(QObject* page) {
+    spawn(runInitApp(QPointer<QObject>(page)), QStringLiteral("[SplashController] start route"));
+}
 
 QCoro::Task<> SplashController::runInitApp(QPointer<QObject> page) {
-    QPointer<SplashController> self(this);
+    const LivenessGuard guard(this);
     const qint64 started = clock().monotonicMs();
     QString location;
     try {
@@ -165,7 +171,7 @@ QCoro::Task<> SplashController::runInitApp(QPointer<QObject> page) {
         qWarning().noquote() << "Splash init error: " + errorText(std::current_exception());
         location = QStringLiteral("/auth/login");
     }
-    if (!self) co_return;
+    if (!guard) co_return;
     const qint64 elapsed = clock().monotonicMs() - started;
     if (elapsed < minimumDisplay.count()) {
         try {
@@ -174,16 +180,16 @@ QCoro::Task<> SplashController::runInitApp(QPointer<QObject> page) {
             co_return;  // the application is going away
         }
     }
-    if (!self) co_return;
-    FrameScheduler::instance().addPostFrameCallback([self, page, location] {
-        if (!self || !page) return;
-        const QString target = self->inMaintenance() ? QStringLiteral("/maintenance") : location;
-        if (self->m_options.navigate) {
-            self->m_options.navigate(target);
+    if (!guard) co_return;
+    FrameScheduler::instance().addPostFrameCallback([this, guard, page, location] {
+        if (!guard || !page) return;
+        const QString target = inMaintenance() ? QStringLiteral("/maintenance") : location;
+        if (m_options.navigate) {
+            m_options.navigate(target);
         } else if (auto* navigator = registry().maybeFind<AppNavigator>()) {
             navigator->go(target);
         }
-        emit self->navigated(target);
+        emit navigated(target);
     });
 }
 

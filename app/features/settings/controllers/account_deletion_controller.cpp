@@ -1,10 +1,10 @@
 #include "features/settings/controllers/account_deletion_controller.h"
 
-#include <QPointer>
 #include <QRegularExpression>
 #include <cmath>
 
 #include "core/routing/main_app_slots.h"
+#include "core/services/liveness_guard.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -100,7 +100,7 @@ QCoro::Task<bool> AccountDeletionController::submitRequest() {
         co_return false;
     }
     setSubmitting(true);
-    QPointer<AccountDeletionController> self(this);
+    const LivenessGuard guard(this);
     bool accepted = false;
     try {
         QCoro::Task<Result<QString>> call =
@@ -117,22 +117,21 @@ QCoro::Task<bool> AccountDeletionController::submitRequest() {
     } catch (...) {
         errorToast(friendlyError(std::current_exception(), kDeleteFailed));
     }
-    if (self) self->setSubmitting(false);
+    if (guard) setSubmitting(false);
     co_return accepted;
 }
 
 void AccountDeletionController::submit() {
-    QPointer<AccountDeletionController> self(this);
     spawn(
-        [self]() -> QCoro::Task<> {
-            if (!self) co_return;
+        [this]() -> QCoro::Task<> {
+            const LivenessGuard guard(this);
             // The application's overlay blocks input and back navigation for as long as
             // the request runs, and no longer, whether or not the page is still there.
             MainAppSlots::instance().showLoading();
-            QCoro::Task<bool> running = self->submitRequest();
+            QCoro::Task<bool> running = submitRequest();
             const bool accepted = co_await running;
             MainAppSlots::instance().hideLoading();
-            if (self) emit self->submitted(accepted);
+            if (guard) emit submitted(accepted);
         },
         "[AccountDeletionController]");
 }

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "core/services/liveness_guard.h"
 #include "core/utils/auth_validator.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
@@ -104,12 +105,17 @@ QCoro::Task<bool> ChangePasswordController::updatePassword(bool wide) {
     if (!m_auth) co_return false;
     const QString current = m_current.trimmed();
     const QString next = m_new.trimmed();
-    QPointer<ChangePasswordController> self(this);
+    const LivenessGuard guard(this);
+    // The session the change is made for. An answer that comes after it ended (a sign-out,
+    // another account signed in meanwhile) shows nothing and ends nothing: signing out
+    // here would end a session that never changed its password.
+    const LivenessGuard session = LivenessGuard::ofSession();
     AuthController* auth = m_auth;
     setBusy(true);
     QCoro::Task<Result<QString>> call = auth->updatePassword(current, next);
     const Result<QString> result = co_await call;
-    if (self) self->setBusy(auth->isLoading());
+    if (guard) setBusy(auth->isLoading());
+    if (!session) co_return false;
     if (const Failure* failure = result.failureOrNull()) {
         errorToast(friendlyError(*failure, QStringLiteral("Couldn't change your password. Try again.")));
         co_return false;
@@ -121,14 +127,7 @@ QCoro::Task<bool> ChangePasswordController::updatePassword(bool wide) {
 }
 
 void ChangePasswordController::submit(bool wide) {
-    QPointer<ChangePasswordController> self(this);
-    spawn(
-        [self, wide]() -> QCoro::Task<> {
-            if (!self) co_return;
-            QCoro::Task<bool> running = self->updatePassword(wide);
-            co_await running;
-        },
-        "[ChangePasswordController]");
+    spawn(updatePassword(wide), "[ChangePasswordController]");
 }
 
 void ChangePasswordController::clear() {

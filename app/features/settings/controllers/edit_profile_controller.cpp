@@ -1,8 +1,8 @@
 #include "features/settings/controllers/edit_profile_controller.h"
 
-#include <QPointer>
 #include <QUrl>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/utils/auth_validator.h"
 #include "core/utils/extensions.h"
@@ -68,7 +68,7 @@ bool EditProfileController::validate() {
 QCoro::Task<bool> EditProfileController::save() {
     auto pass = m_submit.enter();
     if (!pass || !m_auth || !validate()) co_return false;
-    QPointer<EditProfileController> self(this);
+    const LivenessGuard guard(this);
     AuthController* auth = m_auth;
     ProfileSaveSteps steps;
     steps.verify = [](QString phone,
@@ -79,7 +79,7 @@ QCoro::Task<bool> EditProfileController::save() {
             verifier->verifyPhoneNumber(phone, title, false, std::nullopt, std::nullopt);
         co_return co_await asking;
     };
-    steps.stillShown = [self] { return self && self->m_shown; };
+    steps.stillShown = [this, guard] { return guard && m_shown; };
     QCoro::Task<std::optional<Result<QString>>> saving = saveProfileWithPhoneCheck(
         *auth, steps, m_firstName.trimmed(), m_lastName.trimmed(),
         StringExtensions::formatPhoneNumber(m_phone.trimmed()));
@@ -91,20 +91,11 @@ QCoro::Task<bool> EditProfileController::save() {
         co_return false;
     }
     successToast(QStringLiteral("Profile saved."));
-    if (self && self->m_shown) emit self->saved();
+    if (guard && m_shown) emit saved();
     co_return true;
 }
 
-void EditProfileController::submit() {
-    QPointer<EditProfileController> self(this);
-    spawn(
-        [self]() -> QCoro::Task<> {
-            if (!self) co_return;
-            QCoro::Task<bool> running = self->save();
-            co_await running;
-        },
-        kLabel);
-}
+void EditProfileController::submit() { spawn(save(), kLabel); }
 
 void EditProfileController::uploadPhoto(const QString& path) {
     if (!m_upload || m_upload->isUploading()) return;

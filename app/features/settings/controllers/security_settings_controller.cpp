@@ -144,7 +144,7 @@ QCoro::Task<std::optional<TotpSetupData>> SecuritySettingsController::initiate2f
 QCoro::Task<std::optional<QStringList>> SecuritySettingsController::confirmAndEnable2fa(
     QString code) {
     if (!m_auth) co_return std::nullopt;
-    QPointer<SecuritySettingsController> self(this);
+    const LivenessGuard guard(this);
     AuthController* auth = m_auth;
     Busy busy(this);
     QCoro::Task<Result<QStringList>> call = auth->enableTotp(code);
@@ -153,7 +153,7 @@ QCoro::Task<std::optional<QStringList>> SecuritySettingsController::confirmAndEn
         errorToast(messageOf(*failure));
         co_return std::nullopt;
     }
-    if (self) self->setTwoFactorOn(true);
+    if (guard) setTwoFactorOn(true);
     spawn(
         [auth]() -> QCoro::Task<> {
             QCoro::Task<Result<CurrentUser>> profile = auth->refreshProfile();
@@ -166,7 +166,7 @@ QCoro::Task<std::optional<QStringList>> SecuritySettingsController::confirmAndEn
 
 QCoro::Task<bool> SecuritySettingsController::disable2fa(QString password) {
     if (!m_auth) co_return false;
-    QPointer<SecuritySettingsController> self(this);
+    const LivenessGuard guard(this);
     AuthController* auth = m_auth;
     Busy busy(this);
     QCoro::Task<Result<QString>> call = auth->disableMfa(password);
@@ -175,7 +175,7 @@ QCoro::Task<bool> SecuritySettingsController::disable2fa(QString password) {
         errorToast(messageOf(*failure));
         co_return false;
     }
-    if (self) self->setTwoFactorOn(false);
+    if (guard) setTwoFactorOn(false);
     spawn(
         [auth]() -> QCoro::Task<> {
             QCoro::Task<Result<CurrentUser>> profile = auth->refreshProfile();
@@ -233,7 +233,7 @@ QCoro::Task<> SecuritySettingsController::revokeDevice(QString deviceId) {
 
 QCoro::Task<> SecuritySettingsController::revokeAllOtherDevices() {
     if (!m_auth) co_return;
-    QPointer<SecuritySettingsController> self(this);
+    const LivenessGuard guard(this);
     {
         Busy busy(this);
         QCoro::Task<Result<QString>> call = m_auth->revokeOtherDevices();
@@ -244,7 +244,7 @@ QCoro::Task<> SecuritySettingsController::revokeAllOtherDevices() {
         }
         successToast(QStringLiteral("Signed out of all other devices."));
     }
-    if (self) self->refresh();
+    if (guard) refresh();
 }
 
 void SecuritySettingsController::run(std::function<QCoro::Task<>()> make) {
@@ -252,23 +252,17 @@ void SecuritySettingsController::run(std::function<QCoro::Task<>()> make) {
 }
 
 void SecuritySettingsController::refresh() {
-    QPointer<SecuritySettingsController> self(this);
-    run([self]() -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<> running = self->refreshSecurityStatus();
-        co_await running;
-    });
+    run([this] { return refreshSecurityStatus(); });
 }
 
 void SecuritySettingsController::startSetup() {
-    QPointer<SecuritySettingsController> self(this);
-    run([self]() -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<std::optional<TotpSetupData>> running = self->initiate2faSetup();
+    run([this]() -> QCoro::Task<> {
+        const LivenessGuard guard(this);
+        QCoro::Task<std::optional<TotpSetupData>> running = initiate2faSetup();
         const std::optional<TotpSetupData> setup = co_await running;
-        if (!self || !setup) co_return;
-        emit self->setupReady(QVariantMap{{QStringLiteral("secret"), setup->secret},
-                                          {QStringLiteral("qrCodeDataUrl"), setup->qrCodeDataUrl}});
+        if (!guard || !setup) co_return;
+        emit setupReady(QVariantMap{{QStringLiteral("secret"), setup->secret},
+                                    {QStringLiteral("qrCodeDataUrl"), setup->qrCodeDataUrl}});
     });
 }
 
@@ -278,12 +272,11 @@ bool SecuritySettingsController::confirmCode(const QString& code) {
         errorToast(QStringLiteral("Enter the 6-digit code from your app."));
         return false;
     }
-    QPointer<SecuritySettingsController> self(this);
-    run([self, trimmed]() -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<std::optional<QStringList>> running = self->confirmAndEnable2fa(trimmed);
+    run([this, trimmed]() -> QCoro::Task<> {
+        const LivenessGuard guard(this);
+        QCoro::Task<std::optional<QStringList>> running = confirmAndEnable2fa(trimmed);
         const std::optional<QStringList> codes = co_await running;
-        if (self && codes) emit self->backupCodesReady(*codes);
+        if (guard && codes) emit backupCodesReady(*codes);
     });
     return true;
 }
@@ -294,50 +287,32 @@ bool SecuritySettingsController::turnOff(const QString& password) {
         errorToast(QStringLiteral("Enter your password."));
         return false;
     }
-    QPointer<SecuritySettingsController> self(this);
-    run([self, trimmed]() -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<bool> running = self->disable2fa(trimmed);
+    run([this, trimmed]() -> QCoro::Task<> {
+        QCoro::Task<bool> running = disable2fa(trimmed);
         co_await running;
     });
     return true;
 }
 
 void SecuritySettingsController::newBackupCodes() {
-    QPointer<SecuritySettingsController> self(this);
-    run([self]() -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<std::optional<QStringList>> running = self->regenerateBackupCodes();
+    run([this]() -> QCoro::Task<> {
+        const LivenessGuard guard(this);
+        QCoro::Task<std::optional<QStringList>> running = regenerateBackupCodes();
         const std::optional<QStringList> codes = co_await running;
-        if (self && codes) emit self->backupCodesReady(*codes);
+        if (guard && codes) emit backupCodesReady(*codes);
     });
 }
 
 void SecuritySettingsController::removePasskey(const QString& id) {
-    QPointer<SecuritySettingsController> self(this);
-    run([self, id]() -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<> running = self->deletePasskey(id);
-        co_await running;
-    });
+    run([this, id] { return deletePasskey(id); });
 }
 
 void SecuritySettingsController::removeDevice(const QString& deviceId) {
-    QPointer<SecuritySettingsController> self(this);
-    run([self, deviceId]() -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<> running = self->revokeDevice(deviceId);
-        co_await running;
-    });
+    run([this, deviceId] { return revokeDevice(deviceId); });
 }
 
 void SecuritySettingsController::removeOtherDevices() {
-    QPointer<SecuritySettingsController> self(this);
-    run([self]() -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<> running = self->revokeAllOtherDevices();
-        co_await running;
-    });
+    run([this] { return revokeAllOtherDevices(); });
 }
 
 }  // namespace pazuno

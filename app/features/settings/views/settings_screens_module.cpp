@@ -209,15 +209,9 @@ void SettingsHubBridge::shareDiagnostics(QQuickItem* page) {
 
 void SettingsHubBridge::setThemeMode(int mode) const {
     SettingsController* settingsState = controller();
-    QPointer<SettingsController> target(settingsState);
-    const auto chosen = static_cast<ThemeService::Mode>(mode);
-    spawn(
-        [target, chosen]() -> QCoro::Task<> {
-            if (!target) co_return;
-            QCoro::Task<> changing = target->setThemeMode(chosen);
-            co_await changing;
-        },
-        "[SettingsController]");
+    if (!settingsState) return;
+    spawn(settingsState->setThemeMode(static_cast<ThemeService::Mode>(mode)),
+          "[SettingsController]");
 }
 
 QVariantMap SettingsHubBridge::previewColors(bool dark) {
@@ -237,10 +231,8 @@ void SettingsHubBridge::open(const QString& route) {
 }
 
 void SettingsHubBridge::logout() {
-    if (auto* auth = registry().maybeFind<AuthController>()) {
-        auto running = auth->logout(true);
-        Q_UNUSED(running);
-    }
+    if (auto* auth = registry().maybeFind<AuthController>())
+        spawn(auth->logout(true), QStringLiteral("[SettingsHub] sign-out"));
 }
 
 namespace SettingsScreensModule {

@@ -1,10 +1,10 @@
 #include "features/team/controllers/add_member_dialog_controller.h"
 
-#include <QPointer>
-
-#include "core/utils/role_helper.h"
-#include "features/auth/controllers/auth_controller.h"
+#include "core/services/liveness_guard.h"
 #include "core/utils/auth_validator.h"
+#include "core/utils/role_helper.h"
+#include "core/utils/spawn.h"
+#include "features/auth/controllers/auth_controller.h"
 #include "features/team/controllers/team_controller.h"
 #include "features/team/widgets/common/team_brand.h"
 
@@ -230,7 +230,7 @@ bool AddMemberDialogController::validate() const {
 QCoro::Task<bool> AddMemberDialogController::submit(TeamController& team) {
     auto pass = m_submit.enter();
     if (!pass || !validate() || team.isLoading()) co_return false;
-    QPointer<AddMemberDialogController> self(this);
+    const LivenessGuard guard(this);
     const QString current = mode();
     QCoro::Task<bool> saving = [&]() -> QCoro::Task<bool> {
         if (current == QLatin1String("membership"))
@@ -244,18 +244,21 @@ QCoro::Task<bool> AddMemberDialogController::submit(TeamController& team) {
                                      m_lastName.trimmed(), m_phone.trimmed(), m_role, m_isActive);
     }();
     const bool succeeded = co_await saving;
-    if (self && succeeded) self->wipePassword();
+    if (guard && succeeded) wipePassword();
     co_return succeeded;
 }
 
 void AddMemberDialogController::save() {
     TeamController* team = teamController();
     if (!team) return;
-    [](QPointer<AddMemberDialogController> self, TeamController* team) -> QCoro::Task<> {
-        QCoro::Task<bool> saving = self->submit(*team);
-        const bool succeeded = co_await saving;
-        if (self && succeeded) emit self->saved();
-    }(this, team);
+    spawn(
+        [this, team]() -> QCoro::Task<> {
+            const LivenessGuard guard(this);
+            QCoro::Task<bool> saving = submit(*team);
+            const bool succeeded = co_await saving;
+            if (guard && succeeded) emit saved();
+        },
+        QStringLiteral("[AddMemberDialog] save"));
 }
 
 }  // namespace pazuno

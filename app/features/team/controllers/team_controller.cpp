@@ -1,6 +1,5 @@
 #include "features/team/controllers/team_controller.h"
 
-#include <QPointer>
 #include <algorithm>
 
 #include "core/network/api_client.h"
@@ -255,14 +254,15 @@ void TeamController::clearSelection() {
 }
 
 QCoro::Task<> TeamController::getTeamMemberActivity(QString uid) {
-    LivenessGuard guard(this);
-    guard.session();
+    // The newest activity load of this controller; the guard also follows the session.
     const quint64 generation = ++m_activityGeneration;
+    const LivenessGuard newest = LivenessGuard(this).load(m_activityGeneration, generation);
+    const LivenessGuard guard = LivenessGuard(newest).session();
     setActivity(std::nullopt, true, QString(), uid);
     QCoro::Task<Result<TeamMemberActivity>> loading = m_repo.getTeamMemberActivity(uid);
     const Result<TeamMemberActivity> result = co_await loading;
     // Another member's load started meanwhile, or the session changed: not ours to show.
-    if (!guard.ownerAlive() || generation != m_activityGeneration) co_return;
+    if (!newest) co_return;
     if (!guard) {
         setActivity(std::nullopt, false, QString());
         co_return;

@@ -1,7 +1,6 @@
 #include "features/workspace/controllers/workspace_controller.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <algorithm>
 
 #include "core/network/session_hooks.h"
@@ -9,7 +8,7 @@
 #include "core/services/network_service.h"
 #include "core/sync/session_sync_control.h"
 #include "core/sync/sync_debug.h"
-#include "core/utils/error_text.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/dialog_center.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -38,11 +37,7 @@ WorkspaceController::WorkspaceController(WorkspaceRepo& repo, QObject* parent)
 WorkspaceController::~WorkspaceController() = default;
 
 void WorkspaceController::onInit() {
-    [](QPointer<WorkspaceController> self) -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<> loading = self->loadWorkspaces();
-        co_await loading;
-    }(this);
+    spawn([this] { return loadWorkspaces(); }, QStringLiteral("[WorkspaceController] load"));
 }
 
 // ---- state
@@ -158,10 +153,10 @@ template <class T>
 QCoro::Task<std::optional<T>> WorkspaceController::changeBusiness(
     std::function<QCoro::Task<Result<AuthResponse>>()> request,
     std::function<T(const Failure&)> refused, std::function<T()> applied) {
-    QPointer<WorkspaceController> self(this);
+    const LivenessGuard guard(this);
     QCoro::Task<bool> checking = ensureOfflineWorkSynced();
     const bool clean = co_await checking;
-    if (!clean || !self) co_return std::nullopt;
+    if (!clean || !guard) co_return std::nullopt;
     AuthController& session = AuthController::to();
     // Captured by value: the swap deletes this controller before the change ends. An answer
     // that comes after another session change (a sign-out) is not applied: nothing is
@@ -187,7 +182,7 @@ QCoro::Task<bool> WorkspaceController::switchTo(Workspace workspace) {
         errorToast(QStringLiteral("Connect to the internet to switch business."));
         co_return false;
     }
-    QPointer<WorkspaceController> self(this);
+    const LivenessGuard guard(this);
     setBusy(true);
     setSwitchingId(workspace.businessId);
     setErrorMessage(std::nullopt);
@@ -197,10 +192,10 @@ QCoro::Task<bool> WorkspaceController::switchTo(Workspace workspace) {
         WorkspaceRepo* repo = &m_repo;
         QCoro::Task<std::optional<bool>> changing = changeBusiness<bool>(
             [repo, id = workspace.businessId] { return repo->switchWorkspace(id); },
-            [self](const Failure& failure) {
+            [this, guard](const Failure& failure) {
                 const QString text =
                     friendlyError(failure, QStringLiteral("Could not switch business. Try again."));
-                if (self) self->setErrorMessage(text);
+                if (guard) setErrorMessage(text);
                 errorToast(text);
                 return false;
             },
@@ -213,7 +208,7 @@ QCoro::Task<bool> WorkspaceController::switchTo(Workspace workspace) {
         error = std::current_exception();
     }
     // The swap deletes this controller; a fresh one serves the next visit.
-    if (self) {
+    if (guard) {
         setBusy(false);
         setSwitchingId(std::nullopt);
     }
@@ -273,13 +268,15 @@ void WorkspaceController::showUnsyncedWorkDialog(int issues, int pending) {
     }
     const bool opensIssues = issues > 0;
     // Not awaited: the switch has already answered.
-    [](DialogCenter* center, DialogRequest shown, bool review) -> QCoro::Task<> {
-        QCoro::Task<DialogOutcome> showing = center->show(std::move(shown));
-        const DialogOutcome outcome = co_await showing;
-        if (review && outcome == DialogOutcome::confirm)
-            if (auto* navigator = registry().maybeFind<AppNavigator>())
-                navigator->push(QStringLiteral("/sales/sync-issues"));
-    }(dialogs, std::move(request), opensIssues);
+    spawn(
+        [dialogs, request = std::move(request), opensIssues]() mutable -> QCoro::Task<> {
+            QCoro::Task<DialogOutcome> showing = dialogs->show(std::move(request));
+            const DialogOutcome outcome = co_await showing;
+            if (opensIssues && outcome == DialogOutcome::confirm)
+                if (auto* navigator = registry().maybeFind<AppNavigator>())
+                    navigator->push(QStringLiteral("/sales/sync-issues"));
+        },
+        QStringLiteral("[WorkspaceController] unsynced work dialog"));
 }
 
 QCoro::Task<> WorkspaceController::setDefault(Workspace workspace) {
@@ -305,7 +302,7 @@ QCoro::Task<CreateBusinessOutcome> WorkspaceController::createBusiness(NewBusine
         co_return CreateBusinessOutcome{
             CreateBusinessStatus::failed,
             QStringLiteral("Connect to the internet to create a business.")};
-    QPointer<WorkspaceController> self(this);
+    const LivenessGuard guard(this);
     setBusy(true);
     setErrorMessage(std::nullopt);
     CreateBusinessOutcome outcome{CreateBusinessStatus::cancelled, std::nullopt};
@@ -315,9 +312,9 @@ QCoro::Task<CreateBusinessOutcome> WorkspaceController::createBusiness(NewBusine
         QCoro::Task<std::optional<CreateBusinessOutcome>> changing =
             changeBusiness<CreateBusinessOutcome>(
                 [repo, business] { return repo->createBusiness(business); },
-                [self](const Failure& failure) {
+                [this, guard](const Failure& failure) {
                     CreateBusinessOutcome refused = CreateBusinessOutcome::fromFailure(failure);
-                    if (self) self->setErrorMessage(refused.message);
+                    if (guard) setErrorMessage(refused.message);
                     return refused;
                 },
                 [name = business.businessName.trimmed()] {
@@ -328,7 +325,7 @@ QCoro::Task<CreateBusinessOutcome> WorkspaceController::createBusiness(NewBusine
     } catch (...) {
         error = std::current_exception();
     }
-    if (self) setBusy(false);
+    if (guard) setBusy(false);
     if (error) std::rethrow_exception(error);
     co_return outcome;
 }
@@ -336,11 +333,7 @@ QCoro::Task<CreateBusinessOutcome> WorkspaceController::createBusiness(NewBusine
 // ---- for QML
 
 void WorkspaceController::reload() {
-    [](QPointer<WorkspaceController> self) -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<> loading = self->loadWorkspaces();
-        co_await loading;
-    }(this);
+    spawn([this] { return loadWorkspaces(); }, QStringLiteral("[WorkspaceController] reload"));
 }
 
 void WorkspaceController::switchToBusiness(const QString& businessId) {
@@ -349,27 +342,26 @@ void WorkspaceController::switchToBusiness(const QString& businessId) {
         emit switchFinished(businessId, false);
         return;
     }
-    [](QPointer<WorkspaceController> self, Workspace target) -> QCoro::Task<> {
-        bool switched = false;
-        try {
-            QCoro::Task<bool> switching = self->switchTo(target);
-            switched = co_await switching;
-        } catch (...) {
-            qWarning().noquote() << QStringLiteral("WorkspaceController: switch failed: ") +
-                                        errorText(std::current_exception());
-        }
-        if (self) emit self->switchFinished(target.businessId, switched);
-    }(this, *workspace);
+    const QString context = QStringLiteral("[WorkspaceController] switch");
+    spawn(
+        [this, target = *workspace, context]() -> QCoro::Task<> {
+            const LivenessGuard guard(this);
+            bool switched = false;
+            try {
+                QCoro::Task<bool> switching = switchTo(target);
+                switched = co_await switching;
+            } catch (...) {
+                reportBackgroundFailure(std::current_exception(), context);
+            }
+            if (guard) emit switchFinished(target.businessId, switched);
+        },
+        context);
 }
 
 void WorkspaceController::makeDefault(const QString& businessId) {
     const auto workspace = listed(businessId);
     if (!workspace) return;
-    [](QPointer<WorkspaceController> self, Workspace target) -> QCoro::Task<> {
-        if (!self) co_return;
-        QCoro::Task<> marking = self->setDefault(std::move(target));
-        co_await marking;
-    }(this, *workspace);
+    spawn(setDefault(*workspace), QStringLiteral("[WorkspaceController] default business"));
 }
 
 void WorkspaceController::createBusinessFromForm(const QVariantMap& values) {
@@ -383,19 +375,22 @@ void WorkspaceController::createBusinessFromForm(const QVariantMap& values) {
     business.state = values.value(QStringLiteral("state")).toString();
     const QString token = values.value(QStringLiteral("phoneVerificationToken")).toString();
     if (!token.isEmpty()) business.phoneVerificationToken = token;
-    [](QPointer<WorkspaceController> self, NewBusiness form) -> QCoro::Task<> {
-        CreateBusinessOutcome outcome;
-        try {
-            QCoro::Task<CreateBusinessOutcome> creating = self->createBusiness(std::move(form));
-            outcome = co_await creating;
-        } catch (...) {
-            qWarning().noquote() << QStringLiteral("WorkspaceController: creation failed: ") +
-                                        errorText(std::current_exception());
-            outcome = {CreateBusinessStatus::failed,
-                       QStringLiteral("Could not create the business. Try again.")};
-        }
-        if (self) emit self->creationFinished(outcome.toMap());
-    }(this, std::move(business));
+    const QString context = QStringLiteral("[WorkspaceController] creation");
+    spawn(
+        [this, form = std::move(business), context]() mutable -> QCoro::Task<> {
+            const LivenessGuard guard(this);
+            CreateBusinessOutcome outcome;
+            try {
+                QCoro::Task<CreateBusinessOutcome> creating = createBusiness(std::move(form));
+                outcome = co_await creating;
+            } catch (...) {
+                reportBackgroundFailure(std::current_exception(), context);
+                outcome = {CreateBusinessStatus::failed,
+                           QStringLiteral("Could not create the business. Try again.")};
+            }
+            if (guard) emit creationFinished(outcome.toMap());
+        },
+        context);
 }
 
 }  // namespace pazuno

@@ -1,13 +1,12 @@
 #include "features/workspace/widgets/create_business_form.h"
 
 #include <QDebug>
-#include <QPointer>
 
 #include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/sync/sync_debug.h"
 #include "core/utils/auth_validator.h"
-#include "core/utils/error_text.h"
+#include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/utils/contact_verification.h"
 #include "features/workspace/controllers/workspace_controller.h"
@@ -36,17 +35,19 @@ void CreateBusinessForm::setError(const QString& error) {
 }
 
 void CreateBusinessForm::submit() {
-    [](QPointer<CreateBusinessForm> self) -> QCoro::Task<> {
-        if (!self) co_return;
-        try {
-            QCoro::Task<> running = self->run();
-            co_await running;
-        } catch (...) {
-            qWarning().noquote() << QStringLiteral("[CreateBusinessForm] creation failed: ") +
-                                        errorText(std::current_exception());
-            if (self) self->setError(QStringLiteral("Could not create the business. Try again."));
-        }
-    }(this);
+    const QString context = QStringLiteral("[CreateBusinessForm] creation");
+    spawn(
+        [this, context]() -> QCoro::Task<> {
+            const LivenessGuard guard(this);
+            try {
+                QCoro::Task<> running = run();
+                co_await running;
+            } catch (...) {
+                reportBackgroundFailure(std::current_exception(), context);
+                if (guard) setError(QStringLiteral("Could not create the business. Try again."));
+            }
+        },
+        context);
 }
 
 QCoro::Task<> CreateBusinessForm::run() {

@@ -42,14 +42,7 @@ QCoro::Task<> LanguagePrompt::answer(QString locale) {
 }
 
 void LanguagePrompt::answerWith(const QString& locale) {
-    QPointer<LanguagePrompt> self(this);
-    spawn(
-        [self, locale]() -> QCoro::Task<> {
-            if (!self) co_return;
-            QCoro::Task<> storing = self->answer(locale);
-            co_await storing;
-        },
-        "[LanguagePrompt]");
+    spawn(answer(locale), "[LanguagePrompt]");
 }
 
 }  // namespace pazuno
