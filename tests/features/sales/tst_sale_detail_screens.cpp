@@ -524,6 +524,37 @@ private slots:
         QCOMPARE(rig->api->sales(rig->shop.businessId).size(), qsizetype(5));
     }
 
+    // The sale screen goes while the server deletes (its answer held here): once the server
+    // answers, the loading overlay still goes and the gone screen is not touched.
+    void aScreenGoneWhileDeletingLeavesNoOverlay() {
+        rig->signIn(QStringLiteral("admin"));
+        const QString id = idOf(serverSale(true));
+        QVERIFY(!history().sales().empty());
+        rig->router->go(QStringLiteral("/sales"), {});
+        rig->router->push(QStringLiteral("/sales/") + id, {});
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/sales/") + id);
+        showSale(id, {}, 600);
+        QTRY_VERIFY(detail()->hasSale());
+        QPointer<SaleDetailController> gone = detail();
+        Fault held;
+        held.hang = true;
+        held.afterRoute = true;
+        held.method = "DELETE";
+        rig->f.server->setFault(QStringLiteral("/sales/") + id, held);
+        click("deleteSaleButton");
+        click("dialogConfirm");
+        QTRY_COMPARE(rig->f.server->heldCount(), 1);
+        QVERIFY(MainAppSlots::instance().loading());
+        delete m_root;
+        m_root = nullptr;
+        QTRY_VERIFY(!gone);
+        rig->f.server->clearFaults();
+        rig->f.server->releaseHeld(200, R"({"success":true,"message":"Sale deleted successfully"})");
+        QTRY_VERIFY(!listed(id));
+        QTRY_VERIFY(!MainAppSlots::instance().loading());
+        QCOMPARE(rig->router->location(), QStringLiteral("/sales/") + id);
+    }
+
     void failedDeleteKeepsTheDetailOpen_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("offline");
