@@ -124,6 +124,23 @@ class TestSaleDetailScreens : public QObject {
         return form ? form->property("detail").value<SaleDetailController*>() : nullptr;
     }
 
+    // "Delete sale", confirmed, with the server's answer held: the overlay is up meanwhile.
+    void confirmDeleteHeld(const QString& id) {
+        Fault held;
+        held.hang = true;
+        held.afterRoute = true;
+        held.method = "DELETE";
+        rig->f.server->setFault(QStringLiteral("/sales/") + id, held);
+        click("deleteSaleButton");
+        click("dialogConfirm");
+        QTRY_COMPARE(rig->f.server->heldCount(), 1);
+        QVERIFY(MainAppSlots::instance().loading());
+    }
+    void releaseDelete() {
+        rig->f.server->clearFaults();
+        rig->f.server->releaseHeld(200, R"({"success":true,"message":"Sale deleted successfully"})");
+    }
+
     SalesController& history() {
         SalesBinding::dependencies();
         auto& sales = registry().find<SalesController>();
@@ -503,18 +520,9 @@ private slots:
         QCOMPARE(rig->f.server->requests("DELETE", QStringLiteral("/sales/") + id).size(), 0);
         // "Delete sale": the loading overlay covers the window while the server deletes
         // it (its answer held here); then the detail closes and the history follows.
-        Fault held;
-        held.hang = true;
-        held.afterRoute = true;
-        held.method = "DELETE";
-        rig->f.server->setFault(QStringLiteral("/sales/") + id, held);
-        click("deleteSaleButton");
-        click("dialogConfirm");
-        QTRY_COMPARE(rig->f.server->heldCount(), 1);
-        QVERIFY(MainAppSlots::instance().loading());
+        confirmDeleteHeld(id);
         QCOMPARE(rig->router->location(), QStringLiteral("/sales/") + id);
-        rig->f.server->clearFaults();
-        rig->f.server->releaseHeld(200, R"({"success":true,"message":"Sale deleted successfully"})");
+        releaseDelete();
         QTRY_COMPARE(rig->router->location(), QStringLiteral("/sales"));
         QVERIFY(!MainAppSlots::instance().loading());
         QCOMPARE(rig->f.server->requests("DELETE", QStringLiteral("/sales/") + id).size(), 1);
@@ -522,6 +530,28 @@ private slots:
                  qPrintable(rig->f.toastTitles().join('|')));
         QTRY_VERIFY(!listed(id));
         QCOMPARE(rig->api->sales(rig->shop.businessId).size(), qsizetype(5));
+    }
+
+    // The sale screen goes while the server deletes (its answer held here): once the server
+    // answers, the loading overlay still goes and the gone screen is not touched.
+    void aScreenGoneWhileDeletingLeavesNoOverlay() {
+        rig->signIn(QStringLiteral("admin"));
+        const QString id = idOf(serverSale(true));
+        QVERIFY(!history().sales().empty());
+        rig->router->go(QStringLiteral("/sales"), {});
+        rig->router->push(QStringLiteral("/sales/") + id, {});
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/sales/") + id);
+        showSale(id, {}, 600);
+        QTRY_VERIFY(detail()->hasSale());
+        QPointer<SaleDetailController> gone = detail();
+        confirmDeleteHeld(id);
+        delete m_root;
+        m_root = nullptr;
+        QTRY_VERIFY(!gone);
+        releaseDelete();
+        QTRY_VERIFY(!listed(id));
+        QTRY_VERIFY(!MainAppSlots::instance().loading());
+        QCOMPARE(rig->router->location(), QStringLiteral("/sales/") + id);
     }
 
     void failedDeleteKeepsTheDetailOpen_data() {

@@ -1,7 +1,6 @@
 #include "features/debt/controllers/debt_detail_controller.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <algorithm>
 
 #include "core/database/app_database.h"
@@ -125,12 +124,7 @@ void DebtDetailController::requestMoreTransactions() {
 }
 
 void DebtDetailController::requestDelete() {
-    spawn(
-        [this]() -> QCoro::Task<> {
-            QCoro::Task<bool> deletion = deleteDebt();
-            static_cast<void>(co_await deletion);
-        },
-        QStringLiteral("[DebtDetailController] delete"));
+    spawn(deleteDebt(), QStringLiteral("[DebtDetailController] delete"));
 }
 
 // ---- loading
@@ -216,9 +210,9 @@ QCoro::Task<void> DebtDetailController::loadLocalDebtDetails() {
 }
 
 QCoro::Task<void> DebtDetailController::fetchTransactions() {
-    LivenessGuard guard(this);
-    guard.unless(m_closed).session();
     const qint64 generation = ++m_ledgerGeneration;
+    const LivenessGuard guard =
+        LivenessGuard(this).unless(m_closed).load(m_ledgerGeneration, generation).session();
     m_txNextCursor.reset();
     m_txPage = 1;
     m_txHasMore = true;
@@ -228,12 +222,12 @@ QCoro::Task<void> DebtDetailController::fetchTransactions() {
     QCoro::Task<Result<PaginatedDebtTransactions>> request =
         m_repo->getTransactionHistory(m_debtId, std::nullopt, 1);
     const Result<PaginatedDebtTransactions> result = co_await request;
-    if (!guard || generation != m_ledgerGeneration) co_return;
+    if (!guard) co_return;
     const auto page = result.valueOrNull();
     if (!page) co_return;
     QCoro::Task<std::vector<DebtTransaction>> queued = queuedRepayments();
     std::vector<DebtTransaction> entries = co_await queued;
-    if (!guard || generation != m_ledgerGeneration) co_return;
+    if (!guard) co_return;
     const bool held = !entries.empty();
     entries.insert(entries.end(), page->transactions.begin(), page->transactions.end());
     setTransactions(std::move(entries));
@@ -258,16 +252,17 @@ QCoro::Task<void> DebtDetailController::fetchTransactions() {
 
 QCoro::Task<void> DebtDetailController::loadMoreTransactions() {
     if (!m_txHasMore || m_txFetching) co_return;
-    LivenessGuard guard(this);
-    guard.unless(m_closed).session();
-    const qint64 generation = m_ledgerGeneration;
+    const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session();
+    // The ledger this page continues: gone once the ledger is loaded again from its start.
+    const qint64 ledger = m_ledgerGeneration;
+    const LivenessGuard sameLedger = LivenessGuard(guard).load(m_ledgerGeneration, ledger);
     setFlag(m_txFetching, true);
     QCoro::Task<Result<PaginatedDebtTransactions>> request = m_repo->getTransactionHistory(
         m_debtId, m_txNextCursor, m_txNextCursor ? std::nullopt : std::optional<int>(m_txPage));
     const Result<PaginatedDebtTransactions> result = co_await request;
     if (!guard) co_return;
     // A page of a ledger that has been loaded again from its start belongs to the old list.
-    if (generation == m_ledgerGeneration) {
+    if (sameLedger) {
         if (const auto page = result.valueOrNull()) {
             std::vector<DebtTransaction> entries = m_transactions;
             entries.insert(entries.end(), page->transactions.begin(), page->transactions.end());

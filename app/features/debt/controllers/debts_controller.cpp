@@ -1,7 +1,6 @@
 #include "features/debt/controllers/debts_controller.h"
 
 #include <QDebug>
-#include <QPointer>
 #include <QSet>
 
 #include "core/database/app_database.h"
@@ -95,11 +94,9 @@ void DebtsController::setSearchQuery(const QString& query) {
     m_searchQuery = query;
     emit searchQueryChanged();
     if (!m_searchTimer) m_searchTimer = m_clock.createTimer();
-    QPointer<DebtsController> self(this);
-    m_searchTimer->start(searchDebounce, [self] {
-        if (!self || self->m_closed) return;
-        spawn([self] { return self->fetchInitialData(); },
-              QStringLiteral("[DebtsController] search"));
+    m_searchTimer->start(searchDebounce, [this, guard = LivenessGuard(this).unless(m_closed)] {
+        if (!guard) return;
+        spawn([this] { return fetchInitialData(); }, QStringLiteral("[DebtsController] search"));
     });
 }
 

@@ -269,14 +269,7 @@ void AdjustStockController::refreshHistory() {
     spawn([this] { return fetchAdjustmentHistory(); }, QStringLiteral("[AdjustStock]"));
 }
 
-void AdjustStockController::save() {
-    auto held = m_alive;
-    [](AdjustStockController* self, std::shared_ptr<bool> alive) -> QCoro::Task<> {
-        auto submitting = self->submit(true);
-        co_await submitting;
-        static_cast<void>(alive);
-    }(this, held);
-}
+void AdjustStockController::save() { spawn(submit(true), QStringLiteral("[AdjustStock] save")); }
 
 QCoro::Task<> AdjustStockController::loadUnits() {
     const LivenessGuard alive(m_alive);

@@ -221,13 +221,14 @@ void InventoryController::loadInitialProducts() {
     auto* hydration = registry().maybeFind<CatalogHydrationService>();
     if (hydration && hydration->isHydrating()) {
         spawn([this] { return loadProducts(true, true); }, QStringLiteral("[InventoryController]"));
-        const int generation = m_fetchGeneration;
-        // Once, at the next change of the download's state.
+        // Once, at the next change of the download's state, unless a newer load began.
+        const LivenessGuard current =
+            LivenessGuard(m_alive).load(m_fetchGeneration, m_fetchGeneration);
         auto once = std::make_shared<QMetaObject::Connection>();
         *once = connect(hydration, &CatalogHydrationService::isHydratingChanged, this,
-                        [this, once, generation](bool hydrating) {
+                        [this, once, current](bool hydrating) {
                             disconnect(*once);
-                            if (hydrating || !*m_alive || m_fetchGeneration != generation) return;
+                            if (hydrating || !current) return;
                             spawn([this] { return loadProducts(true, true); },
                                   QStringLiteral("[InventoryController]"));
                         });
@@ -251,8 +252,7 @@ QCoro::Task<> InventoryController::loadProducts(bool refresh, bool localOnly) {
     if (!m_hasMore) co_return;
     if (m_isFetching && !refresh) co_return;
     const int generation = ++m_fetchGeneration;
-    const LivenessGuard alive = LivenessGuard(m_alive).load(m_fetchGeneration, generation);
-    const IsStale stale = [alive] { return !alive; };
+    const LivenessGuard current = LivenessGuard(m_alive).load(m_fetchGeneration, generation);
     const bool firstPage = !m_nextCursor && m_currentPage == 1;
     if (firstPage && !(localOnly && !m_products.empty())) setFlag(m_isLoading, true);
     setFlag(m_isFetching, true);
@@ -260,30 +260,30 @@ QCoro::Task<> InventoryController::loadProducts(bool refresh, bool localOnly) {
     const bool online = isOnline();
 
     if (!firstPage && !m_pagingLocalDb && !online) {
-        auto step = continueFromLocal(stale);
+        auto step = continueFromLocal(current);
         co_await step;
     } else if (localOnly && online && firstPage) {
-        auto local = loadLocalPage(true, true, stale);
+        auto local = loadLocalPage(true, true, current);
         const int rows = co_await local;
-        if (stale()) co_return;
+        if (!current) co_return;
         if (rows == 0 && m_products.empty()) {
-            auto server = fetchFromServer(true, stale);
+            auto server = fetchFromServer(true, current);
             co_await server;
         }
     } else if (!online || (!firstPage && m_pagingLocalDb)) {
-        auto local = loadLocalPage(firstPage, true, stale);
+        auto local = loadLocalPage(firstPage, true, current);
         co_await local;
     } else {
-        auto server = fetchFromServer(firstPage, stale);
+        auto server = fetchFromServer(firstPage, current);
         co_await server;
     }
-    if (stale()) co_return;
+    if (!current) co_return;
     setFlag(m_isLoading, false);
     setFlag(m_isFetching, false);
     setFlag(m_isRefreshing, false);
 }
 
-QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, IsStale stale) {
+QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, LivenessGuard current) {
     ProductQuery query;
     query.cursor = m_nextCursor;
     if (!m_nextCursor) query.page = m_currentPage;
@@ -294,25 +294,25 @@ QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, IsStale stale
     auto request = m_repo->fetchProducts(query);
     if (firstPage) {
         setFlag(m_isRefreshing, true);
-        auto local = loadLocalPage(true, false, stale);
+        auto local = loadLocalPage(true, false, current);
         co_await local;
-        if (stale()) co_return;
+        if (!current) co_return;
         if (!m_products.empty()) setFlag(m_isLoading, false);
     }
     const Result<ProductListModel> result = co_await request;
-    if (stale()) co_return;
+    if (!current) co_return;
 
     if (const Failure* failure = result.failureOrNull()) {
         const Failure kept = *failure;
         log(QStringLiteral("fetchProducts failed, keeping local data: ") + kept.message());
         if (firstPage) {
-            auto local = loadLocalPage(true, true, stale);
+            auto local = loadLocalPage(true, true, current);
             co_await local;
         } else if (kept.isNetworkError()) {
-            auto rest = continueFromLocal(stale);
+            auto rest = continueFromLocal(current);
             co_await rest;
         }
-        if (!stale()) setError(kept.message());
+        if (current) setError(kept.message());
         co_return;
     }
 
@@ -322,7 +322,7 @@ QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, IsStale stale
     if (!products.empty()) {
         auto store = storeServerProducts(std::move(products), requestedAt);
         products = co_await store;
-        if (stale()) co_return;
+        if (!current) co_return;
     }
     if (firstPage) {
         setProducts(products);
@@ -374,14 +374,15 @@ QCoro::Task<std::vector<Product>> InventoryController::storeServerProducts(
     co_return list;
 }
 
-QCoro::Task<int> InventoryController::loadLocalPage(bool firstPage, bool advance, IsStale stale) {
+QCoro::Task<int> InventoryController::loadLocalPage(bool firstPage, bool advance,
+                                                    LivenessGuard current) {
     try {
         auto* database = registry().maybeFind<db::AppDatabase>();
         if (!database) co_return 0;
         const qint64 offset = firstPage ? 0 : qint64(m_currentPage - 1) * pageSize;
         auto read = database->getProductsPaged(m_selectedCategory, offset, m_searchQuery);
         const std::vector<db::LocalProduct> rows = co_await read;
-        if (stale()) co_return 0;
+        if (!current) co_return 0;
         std::vector<Product> products;
         products.reserve(rows.size());
         for (const auto& row : rows) products.push_back(productOfRow(row, true));
@@ -410,16 +411,16 @@ QCoro::Task<int> InventoryController::loadLocalPage(bool firstPage, bool advance
     co_return 0;
 }
 
-QCoro::Task<> InventoryController::continueFromLocal(IsStale stale) {
+QCoro::Task<> InventoryController::continueFromLocal(LivenessGuard current) {
     m_pagingLocalDb = true;
     m_currentPage = 1;
     for (;;) {
         const std::size_t before = m_products.size();
         // Appended after what is listed: the server's pages are local rows too, so the
         // first local pages may add nothing and are skipped.
-        auto local = loadLocalPage(false, true, stale);
+        auto local = loadLocalPage(false, true, current);
         const int rows = co_await local;
-        if (stale() || rows == 0) co_return;
+        if (!current || rows == 0) co_return;
         if (m_products.size() > before || !m_hasMore) co_return;
     }
 }

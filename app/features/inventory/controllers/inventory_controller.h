@@ -26,6 +26,7 @@
 
 #include "core/database/settlement_log.h"
 #include "core/network/failure.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
@@ -188,8 +189,6 @@ signals:
     void selectedCategoryChanged();
 
 private:
-    using IsStale = std::function<bool()>;
-
     void hydrateFromCache();
     [[nodiscard]] std::vector<Product> cachedProducts() const;
     void saveToCache();
@@ -197,9 +196,9 @@ private:
     void resolveRole();
     void appendProducts(const std::vector<Product>& more);
     void setProducts(std::vector<Product> list);
-    QCoro::Task<> fetchFromServer(bool firstPage, IsStale stale);
-    QCoro::Task<int> loadLocalPage(bool firstPage, bool advance, IsStale stale);
-    QCoro::Task<> continueFromLocal(IsStale stale);
+    QCoro::Task<> fetchFromServer(bool firstPage, LivenessGuard current);
+    QCoro::Task<int> loadLocalPage(bool firstPage, bool advance, LivenessGuard current);
+    QCoro::Task<> continueFromLocal(LivenessGuard current);
     // Writes server products into the table; products that queued changes still touch,
     // or that a settlement touched after requestedAt (the mark taken before the request),
     // come back with their local quantity. rowIds (when given, one per product): the row id

@@ -11,6 +11,7 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/locale_service.h"
 #include "core/services/service_registry.h"
 #include "core/services/session_watch.h"
@@ -601,15 +602,14 @@ void ProductDetailState::deleteConfirmed() {
     m_deleting = true;
     emit changed();
     QPointer<InventoryController> c = m_controller;
-    QPointer<ProductDetailState> self = this;
     const QString id = *p.id;
     spawn(
-        [c, self, id]() -> QCoro::Task<> {
+        [this, guard = LivenessGuard(this), c, id]() -> QCoro::Task<> {
             if (!c) co_return;
             const bool deleted = co_await c->deleteProduct(id);
-            if (!self) co_return;  // the screen went while the server answered
-            self->m_deleting = false;
-            emit self->changed();
+            if (!guard) co_return;  // the screen went while the server answered
+            m_deleting = false;
+            emit changed();
             if (!deleted) co_return;
             AppRouter* router = AppRouter::current();
             if (!router) router = &AppRouter::router();

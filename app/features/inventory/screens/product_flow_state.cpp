@@ -6,6 +6,7 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/locale_service.h"
 #include "core/services/network_service.h"
 #include "core/utils/extensions.h"
@@ -440,14 +441,13 @@ void ProductFlowState::saveStock() {
 
 void ProductFlowState::save() {
     if (!m_form || saving()) return;
-    QPointer<ProductFlowState> self = this;
     QPointer<ProductFormController> form = m_form;
     spawn(
-        [self, form]() -> QCoro::Task<> {
+        [this, guard = LivenessGuard(this), form]() -> QCoro::Task<> {
             if (!form) co_return;
-            auto submit = form->submitProduct([self] {
-                if (!self) return;  // the screen has gone: nothing to pop
-                emit self->left();
+            auto submit = form->submitProduct([this, guard] {
+                if (!guard) return;  // the screen has gone: nothing to pop
+                emit left();
                 router().pop();
             });
             co_await submit;

@@ -68,14 +68,8 @@ void PosController::setSearchText(const QString& text) {
     emit searchQueryChanged();
     if (!m_searchTimer) return;  // not started by the registry: no debounced search
     m_searchTimer->start(searchDebounce, [this] {
-        [](PosController* self, QString q) -> QCoro::Task<void> {
-            try {
-                QCoro::Task<void> search = self->executeSearch(q);
-                co_await search;
-            } catch (const std::exception& e) {
-                qWarning().noquote() << "[PosController] search failed:" << e.what();
-            }
-        }(this, m_searchQuery);
+        spawn([this, query = m_searchQuery] { return executeSearch(query); },
+              QStringLiteral("[PosController] search"));
     });
 }
 

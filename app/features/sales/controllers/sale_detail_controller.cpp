@@ -13,6 +13,7 @@
 #include "core/services/session_identity.h"
 #include "core/services/session_watch.h"
 #include "core/utils/role_helper.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/sales/bindings/sales_binding.h"
@@ -124,14 +125,8 @@ void SaleDetailController::open(const QVariant& extra, const QString& id) {
 
 void SaleDetailController::retry() {
     if (m_sale || m_routeId.isEmpty()) return;
-    [](QPointer<SaleDetailController> self, QString saleId) -> QCoro::Task<> {
-        try {
-            QCoro::Task<> fetch = self->fetchSaleById(saleId);
-            co_await fetch;
-        } catch (const std::exception& error) {
-            qWarning().noquote() << "Failed to fetch sale by id: " << error.what();
-        }
-    }(QPointer<SaleDetailController>(this), m_routeId);
+    spawn([this, saleId = m_routeId] { return fetchSaleById(saleId); },
+          QStringLiteral("[SaleDetail] loading the sale"));
 }
 
 void SaleDetailController::show(const QVariant& map) {
@@ -188,72 +183,76 @@ void SaleDetailController::deleteConfirmed() {
     // The application's overlay covers the window while the server deletes, whoever else
     // shows it too, and goes in every case: left up, it would take every key and tap.
     MainAppSlots::instance().showLoading();
-    [](QPointer<SaleDetailController> self, QString id) -> QCoro::Task<> {
-        QPointer<SalesController> sales(&salesController());
-        bool removed = false;
-        try {
-            QCoro::Task<bool> call = sales->deleteSale(id);
-            removed = co_await call;
-        } catch (const std::exception& error) {
-            qWarning().noquote() << "[SaleDetail] delete failed:" << error.what();
-        } catch (...) {
-            qWarning().noquote() << "[SaleDetail] delete failed";
-        }
-        MainAppSlots::instance().hideLoading();
-        if (!self) co_return;  // the detail was closed while the server answered
-        if (removed) {
-            self->setDeleting(false, {});
-            emit self->deleted();
-            co_return;
-        }
-        QString message = sales ? sales->errorMessageText() : QString();
-        if (message.isEmpty())
-            message = text(QStringLiteral("Couldn't delete this sale. Try again."),
-                           QStringLiteral("Ba a iya goge wannan ciniki ba. Sake gwadawa."));
-        self->setDeleting(false, message);
-    }(QPointer<SaleDetailController>(this), *m_sale->id);
+    const QString context = QStringLiteral("[SaleDetail] delete");
+    spawn(
+        [this, guard = LivenessGuard(this), id = *m_sale->id, context]() -> QCoro::Task<> {
+            QPointer<SalesController> sales(&salesController());
+            bool removed = false;
+            try {
+                QCoro::Task<bool> call = sales->deleteSale(id);
+                removed = co_await call;
+            } catch (...) {
+                reportBackgroundFailure(std::current_exception(), context);
+            }
+            MainAppSlots::instance().hideLoading();
+            if (!guard) co_return;  // the detail was closed while the server answered
+            if (removed) {
+                setDeleting(false, {});
+                emit deleted();
+                co_return;
+            }
+            QString message = sales ? sales->errorMessageText() : QString();
+            if (message.isEmpty())
+                message = text(QStringLiteral("Couldn't delete this sale. Try again."),
+                               QStringLiteral("Ba a iya goge wannan ciniki ba. Sake gwadawa."));
+            setDeleting(false, message);
+        },
+        context);
 }
 
 void SaleDetailController::printReceipt() {
     if (!m_sale || m_printing) return;
     m_printing = true;
     MainAppSlots::instance().showLoading();
-    [](QPointer<SaleDetailController> self, Sale sale) -> QCoro::Task<> {
-        try {
-            QCoro::Task<> print = ReceiptPdfService::to().printReceipt(std::move(sale));
-            co_await print;
-        } catch (const ReceiptViewerUnavailable&) {
-            errorToast(text(QString::fromUtf8(ReceiptPdfService::viewerUnavailableText),
-                            QString::fromUtf8(ReceiptPdfService::viewerUnavailableHausa)));
-        } catch (...) {
-            errorToast(
-                friendlyError(std::current_exception(),
-                              text(QStringLiteral("Couldn't open the receipt. Try again."),
-                                   QStringLiteral("Ba a iya buɗe rasit ba. Ku sake gwadawa."))));
-        }
-        // The overlay belongs to the whole window: it goes even when the screen went.
-        MainAppSlots::instance().hideLoading();
-        if (self) self->m_printing = false;
-    }(QPointer<SaleDetailController>(this), *m_sale);
+    spawn(
+        [this, guard = LivenessGuard(this), sale = *m_sale]() -> QCoro::Task<> {
+            try {
+                QCoro::Task<> print = ReceiptPdfService::to().printReceipt(sale);
+                co_await print;
+            } catch (const ReceiptViewerUnavailable&) {
+                errorToast(text(QString::fromUtf8(ReceiptPdfService::viewerUnavailableText),
+                                QString::fromUtf8(ReceiptPdfService::viewerUnavailableHausa)));
+            } catch (...) {
+                errorToast(friendlyError(
+                    std::current_exception(),
+                    text(QStringLiteral("Couldn't open the receipt. Try again."),
+                         QStringLiteral("Ba a iya buɗe rasit ba. Ku sake gwadawa."))));
+            }
+            // The overlay belongs to the whole window: it goes even when the screen went.
+            MainAppSlots::instance().hideLoading();
+            if (guard) m_printing = false;
+        },
+        QStringLiteral("[SaleDetail] print"));
 }
 
 void SaleDetailController::saveReceipt() {
     if (!m_sale) return;
-    [](Sale sale) -> QCoro::Task<> {
-        try {
-            QCoro::Task<std::optional<ReceiptFile>> save =
-                ReceiptPdfService::to().save(std::move(sale));
-            const std::optional<ReceiptFile> file = co_await save;
-            if (file)
-                successToast(
-                    text(QStringLiteral("Receipt saved."), QStringLiteral("An ajiye rasit.")));
-        } catch (...) {
-            errorToast(
-                friendlyError(std::current_exception(),
-                              text(QStringLiteral("Couldn't save the receipt. Try again."),
-                                   QStringLiteral("Ba a iya ajiye rasit ba. Ku sake gwadawa."))));
-        }
-    }(*m_sale);
+    spawn(
+        [sale = *m_sale]() -> QCoro::Task<> {
+            try {
+                QCoro::Task<std::optional<ReceiptFile>> save = ReceiptPdfService::to().save(sale);
+                const std::optional<ReceiptFile> file = co_await save;
+                if (file)
+                    successToast(
+                        text(QStringLiteral("Receipt saved."), QStringLiteral("An ajiye rasit.")));
+            } catch (...) {
+                errorToast(friendlyError(
+                    std::current_exception(),
+                    text(QStringLiteral("Couldn't save the receipt. Try again."),
+                         QStringLiteral("Ba a iya ajiye rasit ba. Ku sake gwadawa."))));
+            }
+        },
+        QStringLiteral("[SaleDetail] save receipt"));
 }
 
 QCoro::Task<> SaleDetailController::shareReceipt(Sale sale) {
@@ -272,18 +271,20 @@ void SaleDetailController::shareFromCard(Sale sale) {
     static bool sharing = false;
     if (sharing) return;
     sharing = true;
-    [](Sale shared) -> QCoro::Task<> {
-        try {
-            QCoro::Task<> share = shareReceipt(std::move(shared));
-            co_await share;
-        } catch (...) {
-            errorToast(
-                friendlyError(std::current_exception(),
-                              text(QStringLiteral("Couldn't share the receipt. Try again."),
-                                   QStringLiteral("Ba a iya tura rasit ba. Ku sake gwadawa."))));
-        }
-        sharing = false;
-    }(std::move(sale));
+    spawn(
+        [shared = std::move(sale)]() -> QCoro::Task<> {
+            try {
+                QCoro::Task<> share = shareReceipt(shared);
+                co_await share;
+            } catch (...) {
+                errorToast(friendlyError(
+                    std::current_exception(),
+                    text(QStringLiteral("Couldn't share the receipt. Try again."),
+                         QStringLiteral("Ba a iya tura rasit ba. Ku sake gwadawa."))));
+            }
+            sharing = false;
+        },
+        QStringLiteral("[SaleDetail] share receipt"));
 }
 
 void SaleDetailController::goHome() {

@@ -551,9 +551,8 @@ void SalesController::setSearchQuery(const QString& query) {
     m_searchQuery = query;
     emit searchQueryChanged();
     if (!m_searchTimer) m_searchTimer = m_clock.createTimer();
-    QPointer<SalesController> self(this);
-    m_searchTimer->start(searchDebounce, [self] {
-        if (self) spawn(self->getSales(true), QStringLiteral("[SalesController] search reload"));
+    m_searchTimer->start(searchDebounce, [this, guard = LivenessGuard(this)] {
+        if (guard) spawn(getSales(true), QStringLiteral("[SalesController] search reload"));
     });
 }
 
@@ -867,14 +866,14 @@ QCoro::Task<std::optional<Sale>> SalesController::createSale(Checkout checkout) 
 QCoro::Task<std::optional<Sale>> SalesController::saveAfterLostAttempt(Checkout checkout,
                                                                        Failure failure,
                                                                        qint64 sessionEpoch) {
-    QPointer<SalesController> self(this);
+    const LivenessGuard guard(this);
     // No answer at all (a time-out, a dropped reply) or a gateway time-out: the server
     // may have recorded the sale under its own id, and until a sync run settles it the
     // list would show it twice. A silent run follows as soon as the server answers again.
     const bool mayHaveLanded = !failure.statusCode() || *failure.statusCode() == 504;
     QCoro::Task<std::optional<Sale>> offline = saveOfflineSale(std::move(checkout), sessionEpoch);
     std::optional<Sale> saved = co_await offline;
-    if (saved && mayHaveLanded && self) {
+    if (saved && mayHaveLanded && guard) {
         if (auto* engine = registry().maybeFind<OfflineSyncService>())
             engine->syncWhenServerAnswers();
     }

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/locale_service.h"
 #include "core/services/offline_sync_service.h"
 #include "core/utils/extensions.h"
@@ -160,16 +161,19 @@ QString SyncIssuesState::discardQuestion() const {
 }
 
 void SyncIssuesState::start(QCoro::Task<void> task) {
-    QPointer<SyncIssuesState> self(this);
-    [](QCoro::Task<void> t, QPointer<SyncIssuesState> s) -> QCoro::Task<void> {
-        try {
-            co_await t;
-        } catch (...) {
-            reportBackgroundFailure(std::current_exception(),
-                                    QStringLiteral("[SyncIssues] the action"));
-        }
-        if (s) emit s->actionFinished();
-    }(std::move(task), self);
+    spawn(finishAction(std::move(task)), QStringLiteral("[SyncIssues] the action"));
+}
+
+QCoro::Task<void> SyncIssuesState::finishAction(QCoro::Task<void> task) {
+    const LivenessGuard guard(this);
+    try {
+        co_await task;
+    } catch (...) {
+        // Reported, and the screen still hears that the action ended.
+        reportBackgroundFailure(std::current_exception(),
+                                QStringLiteral("[SyncIssues] the action"));
+    }
+    if (guard) emit actionFinished();
 }
 
 void SyncIssuesState::refresh() {

@@ -77,6 +77,8 @@ signals:
 private:
     void rebuild();
     void start(QCoro::Task<void> task);
+    // Waits for an action, reports an unexpected error, then emits actionFinished.
+    QCoro::Task<void> finishAction(QCoro::Task<void> task);
 
     QPointer<SyncIssuesController> m_controller;
     QPointer<OfflineSyncService> m_engine;
