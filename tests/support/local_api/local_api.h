@@ -84,6 +84,7 @@ public:
         double sellingPrice = 0;
         QList<UnitSeed> units;
         std::optional<qint64> lowStockThreshold;
+        QStringList images;  // picture addresses, the first the main one
     };
     struct SaleLineSeed {
         QString productId;
