@@ -1,10 +1,13 @@
 // The UI thread's longest waits, measured by the program's own probe (UiStallProbe, what
 // PAZUNO_UI_STALL_LOG=1 turns on in the bundle), while a shop of real size is used on
 // screen in this process (offscreen, the local API on 127.0.0.1):
-// - the inventory list scrolled with the mouse wheel to its 20th page (2,000 rows),
+// - the inventory list of a shop of 100,000 products (at the server and, as after the
+//   catalogue's download, in the local table) scrolled with the mouse wheel to its 20th
+//   page of 100 (2,000 rows),
 // - a product name typed into the till's search at a cashier's pace over 100,000 products
 //   in the local table,
-// - the end of a sync run that touched 100 products, with those 2,000 rows listed.
+// - the end of a sync run that touched 100 products, with 2,000 rows of the same shop
+//   listed.
 // The local API answers on the same thread here, so its own work on a page counts too.
 //
 // While measuring, the bench waits in the event loop as the program does (idle in poll
@@ -44,6 +47,7 @@ using namespace pazuno::test;
 namespace {
 
 constexpr int kListedPages = 20;
+constexpr int kShopProducts = 100000;
 constexpr int kTillProducts = 100000;
 constexpr int kTouched = 100;
 
@@ -90,6 +94,36 @@ class BenchUiStalls : public QObject {
         const QString error = page->show(qml, QSize(1280, 800));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
+    // A shop of `count` generated products at the server, and in the local table as the
+    // catalogue's download leaves them there.
+    void seedShop(int count) {
+        static const char* const categories[] = {"Drinks",     "Dairy",  "Grains",
+                                                 "Toiletries", "Snacks", "Household"};
+        const QStringList ids = addGeneratedProducts(*rig->api, rig->shop, count);
+        std::vector<db::ProductsCompanion> rows;
+        for (int i = 1; i <= int(ids.size()); ++i) {
+            const QString number = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+            db::ProductsCompanion row;
+            row.id = ids[i - 1];
+            row.remoteId = ids[i - 1];
+            row.name = QStringLiteral("Catalogue item ") + number;
+            row.sku = QStringLiteral("GEN-") + number;
+            row.barcode = QStringLiteral("GEN-") + number;
+            row.category = QString::fromLatin1(categories[i % 6]);
+            row.quantity = i % 97;
+            row.costPrice = 100 + i % 500;
+            row.sellingPrice = (100 + i % 500) * 1.25;
+            row.unit = QStringLiteral("Piece");
+            row.baseUnit = QStringLiteral("Piece");
+            row.synced = true;
+            rows.push_back(std::move(row));
+            if (rows.size() == 10000) {
+                await(rig->f.database->db->upsertProducts(std::move(rows)));
+                rows.clear();
+            }
+        }
+        if (!rows.empty()) await(rig->f.database->db->upsertProducts(std::move(rows)));
+    }
     // The inventory tab scrolled with the wheel until `pages` pages are listed.
     void scrollInventory(int pages) {
         QTRY_VERIFY(page->shown(QStringLiteral("productList")));
@@ -123,7 +157,7 @@ private slots:
     }
 
     void inventoryScrolledToItsTwentiethPage() {
-        addGeneratedProducts(*rig->api, rig->shop, kListedPages * InventoryController::pageSize + 50);
+        seedShop(kShopProducts);
         rig->inventory();
         show("import QtQuick\nimport Pazuno.Inventory\nInventoryScreen {}");
         QTRY_VERIFY(page->shown(QStringLiteral("productList")));
@@ -172,7 +206,7 @@ private slots:
     }
 
     void syncRunTouching100ProductsEnds() {
-        addGeneratedProducts(*rig->api, rig->shop, kListedPages * InventoryController::pageSize + 50);
+        seedShop(kShopProducts);
         auto& c = rig->inventory();
         InventoryController::registerProductRefresher();
         show("import QtQuick\nimport Pazuno.Inventory\nInventoryScreen {}");

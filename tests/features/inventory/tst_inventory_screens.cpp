@@ -5,6 +5,9 @@
 // question flow.
 
 #include <QAbstractItemModel>
+#include <QBuffer>
+#include <QImage>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QQuickWindow>
@@ -393,6 +396,106 @@ private slots:
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(inserted.front().at(1).toInt(), InventoryController::pageSize);
         QCOMPARE(inserted.front().at(2).toInt(), 2 * InventoryController::pageSize - 1);
+    }
+
+    // Rows that leave the list are handed to the rows coming in. A manager Tabs from the
+    // search field to the first row and goes down 45 rows with the arrow key (on the wide
+    // list Tabbing to each row's adjust and edit buttons first): every row the keyboard
+    // reaches is the next product down, shows that product and its own picture (or the
+    // placeholder), and takes the keyboard itself, never a button that held it for the
+    // product shown there before.
+    void aReusedRowShowsItsOwnProductAndTakesTheKeyboard_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 600;
+    }
+    void aReusedRowShowsItsOwnProductAndTakesTheKeyboard() {
+        QFETCH(int, width);
+        const bool wide = width >= 720;
+        // Every other product has a picture of its own colour.
+        const QString pictures = rig->f.server->baseUrl().toString() + QStringLiteral("/pics/");
+        rig->f.server->route("GET", QStringLiteral("/pics/{n}"), [](const RecordedRequest& r) {
+            QImage image(8, 8, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(r.params.value(QStringLiteral("n")).toInt() * 7 % 360, 200, 200));
+            FakeResponse answer;
+            QBuffer buffer(&answer.body);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            answer.headers = {{"Content-Type", "image/png"}};
+            return answer;
+        });
+        for (int i = 1; i <= 50; ++i) {
+            LocalApi::ProductSeed seed;
+            seed.name = QStringLiteral("A shelf row %1").arg(i, 2, 10, QLatin1Char('0'));
+            seed.sku = QStringLiteral("ROW-%1").arg(i);
+            seed.quantity = 10 + i;
+            seed.sellingPrice = 150;
+            if (i % 2 == 1) seed.images = {pictures + QString::number(i)};
+            rig->api->addProduct(rig->shop.businessId, seed);
+        }
+        rig->signIn(QStringLiteral("manager"));
+        auto& c = rig->inventory();
+        show("InventoryScreen {}", width, 600);
+        QTRY_VERIFY(shown("productList"));
+        QVERIFY(find(wide ? "desktopInventoryScreen" : "mobileInventoryScreen"));
+        auto* search = find("searchField")->property("input").value<QQuickItem*>();
+        QTRY_VERIFY(search->hasActiveFocus());
+        rig->settle();
+
+        const auto focused = [this] { return m_page->window()->activeFocusItem(); };
+        const auto isRow = [](QQuickItem* item) { return item && item->property("product").isValid(); };
+        for (int i = 0; i < 20 && !isRow(focused()); ++i) key(Qt::Key_Tab);
+        QVERIFY2(isRow(focused()), "Tab never reached the first row");
+        // Delegates reached before, still alive: a second product on one of them is a row
+        // handed on.
+        QHash<QQuickItem*, QPointer<QQuickItem>> reachedBefore;
+        int handedOn = 0;
+        int expected = focused()->property("index").toInt();
+        QCOMPARE(expected, 0);
+        for (int reached = 0; reached < 45; ++reached) {
+            QQuickItem* row = focused();
+            QVERIFY2(isRow(row), qPrintable(QStringLiteral("row %1: the keyboard is on %2")
+                                                .arg(expected)
+                                                .arg(row ? row->objectName() : QString())));
+            QCOMPARE(row->property("index").toInt(), expected);
+            const Product product = c.filteredProducts().at(std::size_t(expected));
+            QCOMPARE(row->property("product").toMap().value("name").toString(),
+                     product.name.value_or(QString()));
+            // Its picture, loaded; no other picture anywhere in the row.
+            const QString picture = product.primaryImage().value_or(QString());
+            const auto images = [row] {
+                QList<QQuickItem*> found;
+                std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                    if (item->inherits("QQuickImage") && item->isVisible()) found << item;
+                    for (QQuickItem* child : item->childItems()) walk(child);
+                };
+                walk(row);
+                return found;
+            };
+            if (picture.isEmpty()) {
+                QTRY_VERIFY(images().isEmpty());
+            } else {
+                QTRY_COMPARE(images().size(), qsizetype(1));
+                QCOMPARE(images().front()->property("source").toUrl().toString(), picture);
+            }
+            if (reachedBefore.value(row)) ++handedOn;
+            reachedBefore.insert(row, row);
+            if (wide) {
+                key(Qt::Key_Tab);
+                QCOMPARE(focused()->objectName(), QStringLiteral("adjustButton"));
+                key(Qt::Key_Tab);
+                QCOMPARE(focused()->objectName(), QStringLiteral("editButton"));
+            }
+            // Down moves the list's current row, which takes the keyboard.
+            key(Qt::Key_Down);
+            ++expected;
+        }
+        QTRY_VERIFY(isRow(focused()));
+        QVERIFY2(handedOn > 0, qPrintable(QStringLiteral("%1 delegates").arg(reachedBefore.size())));
+        // Enter on the row the keyboard holds opens its own product.
+        const QString id = c.filteredProducts().at(std::size_t(expected)).id.value_or(QString());
+        key(Qt::Key_Return);
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory/product/") + id);
     }
 
     // ---- low stock

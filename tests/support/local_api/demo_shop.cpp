@@ -233,9 +233,11 @@ DemoShop seedDemoShop(LocalApi& api, const QString& password) {
     return shop;
 }
 
-void addGeneratedProducts(LocalApi& api, const DemoShop& shop, int count) {
+QStringList addGeneratedProducts(LocalApi& api, const DemoShop& shop, int count) {
     static const char* const categories[] = {"Drinks",     "Dairy",  "Grains",
                                              "Toiletries", "Snacks", "Household"};
+    QStringList ids;
+    ids.reserve(count);
     for (int i = 1; i <= count; ++i) {
         const QString number = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
         LocalApi::ProductSeed seed;
@@ -248,8 +250,9 @@ void addGeneratedProducts(LocalApi& api, const DemoShop& shop, int count) {
         seed.sellingPrice = seed.costPrice * 1.25;
         if (i % 3 == 0) seed.units = {{QStringLiteral("Carton"), 12}};
         seed.lowStockThreshold = 5;
-        api.addProduct(shop.businessId, seed);
+        ids << api.addProduct(shop.businessId, seed);
     }
+    return ids;
 }
 
 }  // namespace pazuno::test

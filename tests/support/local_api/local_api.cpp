@@ -259,7 +259,9 @@ struct LocalApi::State : TeamModel {
         out["units"] = units;
         out["lowStockThreshold"] = p.lowStockThreshold ? Json(*p.lowStockThreshold) : Json(nullptr);
         out["allowOnMarketplace"] = p.allowOnMarketplace;
-        out["images"] = Json::array();
+        Json images = Json::array();
+        for (const QString& image : p.images) images.push_back(s(image));
+        out["images"] = std::move(images);
         out["createdAt"] = s(isoText(p.createdAt));
         out["updatedAt"] = s(isoText(p.updatedAt));
         return out;
@@ -1630,6 +1632,7 @@ QString LocalApi::addProduct(const QString& businessId, const ProductSeed& seed)
     p->sellingPrice = seed.sellingPrice;
     p->units = seed.units;
     p->lowStockThreshold = seed.lowStockThreshold;
+    p->images = seed.images;
     p->createdAt = p->updatedAt = now();
     d->products.push_back(std::move(p));
     d->catalogueChanged();

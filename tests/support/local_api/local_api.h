@@ -84,6 +84,7 @@ public:
         double sellingPrice = 0;
         QList<UnitSeed> units;
         std::optional<qint64> lowStockThreshold;
+        QStringList images;  // picture addresses, the first the main one
     };
     struct SaleLineSeed {
         QString productId;
@@ -199,7 +200,8 @@ struct DemoShop {
 DemoShop seedDemoShop(LocalApi& api, const QString& password);
 
 // Adds count generated products to the demo shop's catalogue ("Catalogue item 000001",
-// SKU "GEN-000001", …), for trying the application with a large catalogue.
-void addGeneratedProducts(LocalApi& api, const DemoShop& shop, int count);
+// SKU "GEN-000001", …), for trying the application with a large catalogue. Their ids, in
+// that order.
+QStringList addGeneratedProducts(LocalApi& api, const DemoShop& shop, int count);
 
 }  // namespace pazuno::test

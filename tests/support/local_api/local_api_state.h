@@ -127,6 +127,7 @@ struct Product {
     QList<LocalApi::UnitSeed> units;
     std::optional<qint64> lowStockThreshold;
     bool allowOnMarketplace = false;
+    QStringList images;
     QDateTime createdAt;
     QDateTime updatedAt;
     // Oldest first: an adjustment is appended, never inserted before the others, so a

@@ -22,7 +22,12 @@ AbstractButton {
     onClicked: tapped()
     Keys.onReturnPressed: if (button.enabled) button.clicked()
     Keys.onEnterPressed: if (button.enabled) button.clicked()
-    KitToolTip { id: kitToolTip; wanted: hovered && tooltip !== ""; text: tooltip; delay: 500 }
+    // The tooltip and the busy arc are made when they are wanted: a list of rows holds
+    // many of these buttons, and each would carry a popup and a turning arc otherwise.
+    Loader {
+        active: button.hovered && button.tooltip !== ""
+        sourceComponent: KitToolTip { parent: button; wanted: true; text: button.tooltip; delay: 500 }
+    }
 
     background: Rectangle {
         radius: width / 2
@@ -37,12 +42,14 @@ AbstractButton {
             size: button.iconSize
             color: button.enabled ? button.color : Theme.colors.textMuted
         }
-        ProgressArc {
-            visible: button.busy
+        Loader {
+            active: button.busy
             anchors.centerIn: parent
-            width: 20; height: 20
-            strokeWidth: 2
-            color: Theme.colors.brand
+            sourceComponent: ProgressArc {
+                width: 20; height: 20
+                strokeWidth: 2
+                color: Theme.colors.brand
+            }
         }
     }
 }

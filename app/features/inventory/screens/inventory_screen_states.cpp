@@ -57,6 +57,11 @@ QVariantMap listRow(const Product& p) {
     row[QStringLiteral("name")] = orDash(p.name);
     row[QStringLiteral("category")] = p.category.value_or(QString());
     row[QStringLiteral("sku")] = p.sku.value_or(QString());
+    // The narrow card's one line of both: "Drinks · SKU D-1", either alone, or nothing.
+    QStringList details;
+    if (p.category && !p.category->isEmpty()) details << *p.category;
+    if (p.sku && !p.sku->isEmpty()) details << QStringLiteral("SKU ") + *p.sku;
+    row[QStringLiteral("details")] = details.join(QStringLiteral(" · "));
     row[QStringLiteral("stockText")] = stockText(p);
     row[QStringLiteral("badgeLabel")] = pill.label;
     row[QStringLiteral("badgeTone")] = pill.tone;

@@ -176,8 +176,12 @@ Item {
                     spacing: 8
                     model: screen.listState.rowModel
                     boundsBehavior: Flickable.StopAtBounds
+                    // A row leaving the view is kept for the next one coming in rather than
+                    // destroyed and made again; it forgets its keyboard place when put aside.
+                    reuseItems: true
                     ScrollBar.vertical: KitScrollBar {}
                     delegate: DesktopProductRow {
+                        id: productRow
                         required property var rowData
                         required property int index
                         width: view.width
@@ -190,6 +194,12 @@ Item {
                         // moves the current index, and the view hands its focus to the
                         // current row, which must be this one.
                         onActiveFocusChanged: if (activeFocus) view.currentIndex = index
+                        // Put aside, a row is out of the keyboard's road: hidden, and holding no focus.
+                        ListView.onPooled: {
+                            productRow.forget()
+                            productRow.visible = false
+                        }
+                        ListView.onReused: productRow.visible = true
                     }
                     footer: Item {
                         width: view.width

@@ -21,8 +21,16 @@ FocusScope {
     function act(action) {
         const focused = row.Window.activeFocusItem
         if (focused && focused !== row) focused.focus = false
+        actions.focus = false
         row.forceActiveFocus()
         action()
+    }
+    // The list hands this row to another product: no keyboard focus stays with it or with
+    // one of its buttons, so the next Tab onto the row lands on the row itself.
+    function forget() {
+        if (actions.item) actions.item.forget()
+        actions.focus = false
+        row.focus = false
     }
     activeFocusOnTab: true
     Keys.onReturnPressed: open()
@@ -34,14 +42,28 @@ FocusScope {
         cursorShape: Qt.PointingHandCursor
         onClicked: row.open()
     }
-    PazunoCard {
+    // The card as the kit's card draws one without actions of its own (the row's open
+    // action lies beneath): a soft shadow 2 below and the bordered surface. Drawn here in
+    // two rectangles, as a list creates rows while it scrolls.
+    Rectangle {
         anchors.fill: parent
-        padding: 16
-        semanticsLabel: row.product.name
+        anchors.topMargin: 2
+        anchors.bottomMargin: -2
+        radius: Theme.ext.cardRadius
+        color: Kit.alpha(Theme.scheme.shadow, 0.03)
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: Theme.ext.cardRadius
+        color: Theme.colors.surface
+        border.width: 1
+        border.color: Theme.colors.border
         Accessible.role: Accessible.Button
+        Accessible.name: row.product.name
         RowLayout {
             id: columns
             anchors.fill: parent
+            anchors.margins: 16
             spacing: 16
             // Product, stock and price share the free width 3 : 2 : 2.
             readonly property real share: Math.max(0, width - 52 - 128 - 4 * spacing) / 7
@@ -122,21 +144,33 @@ FocusScope {
                 Layout.preferredWidth: 128
                 spacing: 0
                 Item { Layout.fillWidth: true }
-                KitIconButton {
-                    objectName: "adjustButton"
-                    visible: row.canManage
-                    iconName: "tune"
-                    tooltip: Kit.tr("Adjust stock", "Gyara yawan kaya")
-                    focusPolicy: Qt.StrongFocus
-                    onTapped: row.act(row.adjust)
-                }
-                KitIconButton {
-                    objectName: "editButton"
-                    visible: row.canManage
-                    iconName: "edit"
-                    tooltip: Kit.tr("Edit product", "Gyara kaya")
-                    focusPolicy: Qt.StrongFocus
-                    onTapped: row.act(row.edit)
+                // The adjust and edit buttons, made only for those who manage the shop.
+                Loader {
+                    id: actions
+                    active: row.canManage
+                    visible: active
+                    sourceComponent: Row {
+                        function forget() {
+                            adjustButton.focus = false
+                            editButton.focus = false
+                        }
+                        KitIconButton {
+                            id: adjustButton
+                            objectName: "adjustButton"
+                            iconName: "tune"
+                            tooltip: Kit.tr("Adjust stock", "Gyara yawan kaya")
+                            focusPolicy: Qt.StrongFocus
+                            onTapped: row.act(row.adjust)
+                        }
+                        KitIconButton {
+                            id: editButton
+                            objectName: "editButton"
+                            iconName: "edit"
+                            tooltip: Kit.tr("Edit product", "Gyara kaya")
+                            focusPolicy: Qt.StrongFocus
+                            onTapped: row.act(row.edit)
+                        }
+                    }
                 }
                 PazunoIcon { name: "chevron_right"; size: 20; color: Theme.colors.textMuted }
             }

@@ -185,12 +185,15 @@ Item {
                 rightMargin: 12
                 model: screen.listState.rowModel
                 boundsBehavior: Flickable.DragOverBounds
+                // Cards leaving the view are kept for the next ones (see the wide list).
+                reuseItems: true
                 header: TutorialPromptCard {
                     width: view.width - 24
                     tutorialId: "add-product"
                     headline: Kit.tr("New to inventory?", "Ba ku saba da kayayyaki ba?")
                 }
                 delegate: ProductCard {
+                    id: productRow
                     required property var rowData
                     required property int index
                     width: view.width - 24
@@ -198,6 +201,12 @@ Item {
                     onOpen: screen.listState.openProduct(index)
                     // The view's current row follows the keyboard (see the wide list).
                     onActiveFocusChanged: if (activeFocus) view.currentIndex = index
+                    // Put aside, a row is out of the keyboard's road: hidden, and holding no focus.
+                    ListView.onPooled: {
+                        productRow.forget()
+                        productRow.visible = false
+                    }
+                    ListView.onReused: productRow.visible = true
                 }
                 footer: Column {
                     width: view.width - 24

@@ -13,6 +13,8 @@ FocusScope {
 
     implicitHeight: body.implicitHeight
     activeFocusOnTab: true
+    // The list hands this card to another product: it keeps no keyboard focus.
+    function forget() { card.focus = false }
     Keys.onReturnPressed: open()
     Keys.onEnterPressed: open()
 
@@ -42,8 +44,7 @@ FocusScope {
                 KitText {
                     Layout.fillWidth: true
                     visible: text !== ""
-                    text: [card.product.category, card.product.sku !== "" ? "SKU " + card.product.sku : ""]
-                          .filter(function (part) { return part !== "" }).join(" · ")
+                    text: card.product.details
                     textStyle: Theme.text.bodySmall
                     color: Theme.colors.textSecondary
                     elide: Text.ElideRight

@@ -13,7 +13,7 @@ Item {
     implicitHeight: size
 
     Component {
-        id: placeholder
+        id: placeholderShape
         Rectangle {
             width: picture.size
             height: picture.size
@@ -28,10 +28,12 @@ Item {
         }
     }
     Loader {
-        sourceComponent: picture.source !== "" ? thumb : placeholder
+        sourceComponent: picture.source !== "" ? thumb : placeholderShape
     }
     Component {
         id: thumb
-        PazunoThumbnail { source: picture.source; size: picture.size; placeholder: placeholder }
+        // Named apart from the thumbnail's own property, which a bare `placeholder` here
+        // would name (a binding of the property to itself).
+        PazunoThumbnail { source: picture.source; size: picture.size; placeholder: placeholderShape }
     }
 }
