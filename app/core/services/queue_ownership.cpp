@@ -19,8 +19,8 @@ std::optional<QString> textOf(const Json& object, const char* key) {
 }
 
 // The owner key of the stored user and business records; nothing when one is unreadable.
-std::optional<QString> ownerKeyOfRecords(const QString& user,
-                                         const std::optional<QString>& business) {
+std::optional<QString> keyOfStoredRecords(const QString& user,
+                                          const std::optional<QString>& business) {
     const Json userJson = json::parse(user.toUtf8());
     if (!userJson.is_object()) return std::nullopt;
     std::optional<QString> businessId;
@@ -53,7 +53,7 @@ bool storedSessionOwnsQueue(const SecureStorageService& store) {
         // A signed-in session owns a queue that has no recorded owner.
         const auto owner = recordedOwner(store);
         if (!owner) return true;
-        const auto key = ownerKeyOfRecords(*user, store.getString(session_key::currentBusiness));
+        const auto key = keyOfStoredRecords(*user, store.getString(session_key::currentBusiness));
         return key && *owner == *key;
     } catch (...) {
         return false;
