@@ -118,6 +118,52 @@ bool isTimeout(const TransportError& error) {
     }
 }
 
+bool wasCancelled(const TransportError& error) {
+    return error.kind() == TransportErrorKind::cancelled;
+}
+
+bool tooSlowForItsSize(const TransportError& error) {
+    return error.kind() == TransportErrorKind::receiveTimeout || error.status() == 504;
+}
+
+namespace {
+
+// The server could not be reached, as opposed to an answer, a cancellation or a slow reply.
+bool serverNotReached(const TransportError& error) {
+    switch (error.kind()) {
+        case TransportErrorKind::connectionError:
+        case TransportErrorKind::connectTimeout:
+        case TransportErrorKind::badCertificate:
+            return true;
+        default:
+            break;
+    }
+    const ErrorDetail& detail = error.detail();
+    if (detail.isSocket() || detail.isTls() || detail.isProtocol()) return true;
+    for (const QString* text : {&error.message(), &detail.text}) {
+        if (text->contains(QLatin1String("Failed host lookup")) ||
+            text->contains(QLatin1String("SocketException"))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+ReachabilitySignal reachabilitySignalOf(const TransportError& error) {
+    if (error.response()) return ReachabilitySignal::answered;
+    if (serverNotReached(error)) return ReachabilitySignal::notReached;
+    if (error.kind() == TransportErrorKind::receiveTimeout ||
+        error.kind() == TransportErrorKind::sendTimeout)
+        return ReachabilitySignal::slowReply;
+    return ReachabilitySignal::nothing;
+}
+
+bool forbiddenWithServerReason(const Failure& failure) {
+    return failure.statusCode() == 403 && !carriesGenericText(failure);
+}
+
 bool attributionRejected(const Failure& failure) {
     const auto status = failure.statusCode();
     return !failure.isNetworkError() && status && *status >= 400 && *status <= 499 &&

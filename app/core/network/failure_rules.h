@@ -21,7 +21,13 @@
 //  - failure_rules::isAccountDisabled, failure_rules::isRevocationMessage: tests on the
 //    server's own message of a refused token (sync engine, token refresh).
 //  - failure_rules::isGatewayStatus, failure_rules::isTimeout: the sync engine's reasons for
-//    stopping a run on a transport error (the server unavailable, or too slow).
+//    stopping a run on a transport error (the server unavailable, or too slow);
+//    failure_rules::wasCancelled (the run's requests cancelled by a session change) and
+//    failure_rules::tooSlowForItsSize (a batch worth sending again in smaller chunks).
+//  - failure_rules::reachabilitySignalOf: what a failed request tells the reachability
+//    service (the server answered, was not reached, replied too slowly, or nothing).
+//  - failure_rules::forbiddenWithServerReason: a 403 that carries the server's own reason,
+//    shown as it is instead of the screens' no-access copy.
 //  - failure_rules::attributionRejected, attributionRetryable: the install attribution
 //    report's own verdicts; failure_rules::hydrationTransient: whether a catalogue load is
 //    tried again. Each is its owner's exact test, not a general one.
@@ -61,6 +67,32 @@ bool isGatewayStatus(std::optional<int> status);
 // Whether a transport error is a time-out: by its kind (connecting, sending, receiving, the
 // whole request's deadline included), or by the time-out it carries as its detail.
 bool isTimeout(const TransportError& error);
+
+// Whether the request was cancelled by whoever sent it (the sync engine cancels its run's
+// requests as a session change begins).
+bool wasCancelled(const TransportError& error);
+
+// Whether the server may have taken too long over the size of a request: its answer did not
+// arrive in time (a receive time-out, the whole request's deadline included) or a gateway
+// gave up waiting for it (504). The same work in smaller requests may get through.
+bool tooSlowForItsSize(const TransportError& error);
+
+// What a failed request tells the reachability service of the server.
+enum class ReachabilitySignal {
+    answered,    // an answer, whatever its status: the server is reachable
+    notReached,  // the server could not be reached: counts towards going offline
+    slowReply,   // no reply in time (receive or send time-out): worth a probe, not counted
+    nothing,     // cancelled, slow to decode, or another failure: nothing to report
+};
+
+// The first that applies: an answer; a connection error, connect time-out or bad
+// certificate; a socket, TLS or HTTP protocol failure beneath it; a message or detail with
+// "Failed host lookup" or "SocketException" (not reached); a receive or send time-out (slow).
+ReachabilitySignal reachabilitySignalOf(const TransportError& error);
+
+// Whether a refusal (403) carries the server's own reason rather than the generic text (in
+// any language): the reason is then shown as it is.
+bool forbiddenWithServerReason(const Failure& failure);
 
 // Whether the install attribution report was refused for good: a 4xx other than 401, 403,
 // 408 and 429 that is no connectivity problem.

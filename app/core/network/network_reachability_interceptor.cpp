@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QPointer>
 
-#include "core/network/failure.h"
+#include "core/network/failure_rules.h"
 #include "core/services/network_service.h"
 
 namespace pazuno {
@@ -18,26 +18,6 @@ void NetworkReachabilityInterceptor::report(const std::function<void(NetworkServ
         if (auto* service = registry().maybeFind<NetworkService>()) action(*service);
     } catch (...) {
     }
-}
-
-bool NetworkReachabilityInterceptor::isTransportFailure(const TransportError& error) {
-    switch (error.kind()) {
-        case TransportErrorKind::connectionError:
-        case TransportErrorKind::connectTimeout:
-        case TransportErrorKind::badCertificate:
-            return true;
-        default:
-            break;
-    }
-    const ErrorDetail& detail = error.detail();
-    if (detail.isSocket() || detail.isTls() || detail.isProtocol()) return true;
-    for (const QString* text : {&error.message(), &detail.text}) {
-        if (text->contains(QLatin1String("Failed host lookup")) ||
-            text->contains(QLatin1String("SocketException"))) {
-            return true;
-        }
-    }
-    return false;
 }
 
 QCoro::Task<StepOutcome> NetworkReachabilityInterceptor::onRequest(ApiRequest& request) {
@@ -68,13 +48,18 @@ QCoro::Task<StepOutcome> NetworkReachabilityInterceptor::onError(TransportError&
     std::optional<QDateTime> startedAt;
     const QVariant stamp = error.request().extras.value(extra::networkRequestStartedAt);
     if (stamp.typeId() == QMetaType::QDateTime) startedAt = stamp.toDateTime();
-    if (error.response()) {
-        report([](NetworkService& s) { s.reportReachable(); });
-    } else if (isTransportFailure(error)) {
-        report([startedAt](NetworkService& s) { s.reportTransportFailure(startedAt); });
-    } else if (error.kind() == TransportErrorKind::receiveTimeout ||
-               error.kind() == TransportErrorKind::sendTimeout) {
-        report([startedAt](NetworkService& s) { s.reportTransportFailure(startedAt, false); });
+    switch (failure_rules::reachabilitySignalOf(error)) {
+        case failure_rules::ReachabilitySignal::answered:
+            report([](NetworkService& s) { s.reportReachable(); });
+            break;
+        case failure_rules::ReachabilitySignal::notReached:
+            report([startedAt](NetworkService& s) { s.reportTransportFailure(startedAt); });
+            break;
+        case failure_rules::ReachabilitySignal::slowReply:
+            report([startedAt](NetworkService& s) { s.reportTransportFailure(startedAt, false); });
+            break;
+        case failure_rules::ReachabilitySignal::nothing:
+            break;
     }
     co_return StepOutcome::next();
 }

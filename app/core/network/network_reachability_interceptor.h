@@ -4,7 +4,7 @@
 // "No internet connection detected.", except one per recovery interval (a read
 // goes out and serves as the probe; a write only after a probe says the server
 // is reachable). It reports every answer and every transport failure to the
-// reachability service.
+// reachability service, as failure_rules::reachabilitySignalOf reads the error.
 
 #include <functional>
 
@@ -19,10 +19,6 @@ public:
     QCoro::Task<StepOutcome> onRequest(ApiRequest& request) override;
     QCoro::Task<StepOutcome> onResponse(ApiResponse& response) override;
     QCoro::Task<StepOutcome> onError(TransportError& error) override;
-
-    // A failure that says the server could not be reached (as opposed to an answer, a
-    // cancellation or a slow reply).
-    static bool isTransportFailure(const TransportError& error);
 
 private:
     static bool isIdempotentRead(const ApiRequest& request);

@@ -15,6 +15,7 @@
 #include "core/services/crash_reporter.h"
 #include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
+#include "core/services/queue_ownership.h"
 #include "core/services/secure_storage_service.h"
 #include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
@@ -27,7 +28,6 @@ namespace {
 
 constexpr auto batchPath = "/sync/batch";
 constexpr auto offlineSessionPath = "/auth/offline-session";
-const QString& offlineQueueOwnerKey = session_key::offlineQueueOwner;
 const QString& offlineSessionTokenPrefix = session_key::offlineSessionTokenPrefix;
 
 const QString signedOutReason = QStringLiteral("you signed out or switched account");
@@ -118,11 +118,6 @@ OfflineSyncService::~OfflineSyncService() {
     onClose();
 }
 
-QString OfflineSyncService::queueOwnerFor(const QString& userId,
-                                          const std::optional<QString>& businessId) {
-    return userId + QLatin1Char('|') + businessId.value_or(QString());
-}
-
 QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
     if (!m_db) m_db = &registry().find<db::AppDatabase>();
     if (!m_api) m_api = &registry().find<ApiClient>();
@@ -205,30 +200,7 @@ bool OfflineSyncService::sessionOwnsQueue() const {
     if (m_suspendDepth >= 1) return false;
     const SecureStorageService* store =
         m_secureStorage ? m_secureStorage : SecureStorageService::instance();
-    if (!store) return false;
-    try {
-        const auto token = store->getString(session_key::token);
-        const auto user = store->getString(session_key::currentUser);
-        if (!token || token->isEmpty() || !user || user->isEmpty()) return false;
-        const auto owner = store->getString(offlineQueueOwnerKey);
-        if (!owner) return true;
-
-        const Json userJson = json::parse(user->toUtf8());
-        if (!userJson.is_object()) return false;
-        std::optional<QString> businessId;
-        const auto business = store->getString(session_key::currentBusiness);
-        if (business && !business->isEmpty()) {
-            const Json businessJson = json::parse(business->toUtf8());
-            if (!businessJson.is_object()) return false;
-            businessId = asText(businessJson, "id");
-        }
-        if (!businessId) businessId = asText(userJson, "businessId");
-        const auto userId = asText(userJson, "uid");
-        if (!userId) return false;
-        return *owner == queueOwnerFor(*userId, businessId);
-    } catch (...) {
-        return false;
-    }
+    return store && queue_ownership::storedSessionOwnsQueue(*store);
 }
 
 std::optional<CallOptions> OfflineSyncService::requestOptionsFor(qint64 epoch) const {
@@ -795,12 +767,12 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
     const std::optional<int> status = error.status();
     const QString serverMessage = response ? serverErrorMessage(response->data) : QString();
 
-    if (error.kind() == TransportErrorKind::cancelled || run.epoch != m_runEpoch) {
+    if (failure_rules::wasCancelled(error) || run.epoch != m_runEpoch) {
         run.stopReason = signedOutReason;
         co_return AttemptEnd::stop;
     }
 
-    const bool timeoutLike = error.kind() == TransportErrorKind::receiveTimeout || status == 504;
+    const bool timeoutLike = failure_rules::tooSlowForItsSize(error);
     const auto count = static_cast<int>(chunk.entries.size());
     if (timeoutLike && count >= 2) {
         run.chunkSize = std::max(1, count / 5);

@@ -106,9 +106,6 @@ public:
                                 QObject* parent = nullptr);
     ~OfflineSyncService() override;
 
-    // The queue owner key: the user id, "|", and the business id (empty when none).
-    static QString queueOwnerFor(const QString& userId, const std::optional<QString>& businessId);
-
     // Binds the database, the REST client, the lease and the secure storage from the
     // registry, reads the counts and starts the triggers (reachability, 60-second tick,
     // foreground). Completes with the engine.
@@ -144,7 +141,8 @@ public:
     // to end. Until the matching resume, every run is refused as not owned.
     QCoro::Task<> suspendForSessionChange();
     void resumeAfterSessionChange();
-    // Whether the signed-in session owns the queue (and no session change is in progress).
+    // Whether the session kept in the secure store owns the queue
+    // (queue_ownership::storedSessionOwnsQueue) and no session change is in progress.
     [[nodiscard]] bool sessionOwnsQueue() const;
     // Requests an offline session token (POST "/auth/offline-session") and stores it.
     // With an epoch: on behalf of that run (its authorisation and cancellation; refused

@@ -13,4 +13,13 @@ qint64 currentSessionEpoch() { return g_sessionEpoch.load(std::memory_order_rela
 
 void advanceSessionEpoch() { g_sessionEpoch.fetch_add(1, std::memory_order_relaxed); }
 
+QString SessionIdentity::ownerKey(const QString& userId, const std::optional<QString>& businessId) {
+    return userId + QLatin1Char('|') + businessId.value_or(QString());
+}
+
+QString SessionIdentity::ownerKey(const SignedInUser& user) {
+    return ownerKey(user.userId,
+                    user.currentBusinessId ? user.currentBusinessId : user.userBusinessId);
+}
+
 }  // namespace pazuno

@@ -10,6 +10,10 @@
 // for the process, so that it is there with or without a session controller:
 // requests are tagged with it, and work that began under an older epoch changes
 // nothing when it resumes.
+//
+// The owner key (SessionIdentity::ownerKey) is built here and nowhere else. Who owns the
+// offline queue is read from the secure store (what survives a restart, not only what is in
+// memory) by the piece beside this one, core/services/queue_ownership.h.
 
 #include <QString>
 #include <optional>
@@ -41,6 +45,16 @@ public:
     };
 
     virtual ~SessionIdentity() = default;
+
+    // The owner key of a user and business: the user id, "|", and the business id, or
+    // nothing after the separator without one ("u1|b7", "u1|"). The same form keys the
+    // offline queue, the cache and the catalogue download; devices keep it stored under
+    // "offline_queue_owner", so its form never changes.
+    [[nodiscard]] static QString ownerKey(const QString& userId,
+                                          const std::optional<QString>& businessId);
+    // The current business's id, else the user record's business id.
+    [[nodiscard]] static QString ownerKey(const SignedInUser& user);
+
     // The signed-in user (a current user with a non-empty token), or nothing.
     [[nodiscard]] virtual std::optional<SignedInUser> signedInUser() const = 0;
     // The ticket of the session now: the epoch and the current user, if any.
@@ -72,14 +86,6 @@ inline bool isCurrentSession(const SessionIdentity::Ticket& ticket) {
     return ticket.epoch == currentSessionEpoch() && !ticket.userId;
 }
 
-// The owner key: the user id, "|", and the current business's id, else the
-// user record's business id, else nothing ("u1|b7", "u1|"). The same form keys
-// the sync queue, the cache and the catalogue download.
-inline QString ownerKeyOf(const SessionIdentity::SignedInUser& user) {
-    return user.userId + QLatin1Char('|') +
-           user.currentBusinessId.value_or(user.userBusinessId.value_or(QString()));
-}
-
 // The owner key of whoever is signed in now, or nothing when nobody is (or no
 // session controller is registered).
 inline std::optional<QString> signedInOwnerKey() {
@@ -87,7 +93,7 @@ inline std::optional<QString> signedInOwnerKey() {
     if (!session) return std::nullopt;
     const auto user = session->signedInUser();
     if (!user) return std::nullopt;
-    return ownerKeyOf(*user);
+    return SessionIdentity::ownerKey(*user);
 }
 
 }  // namespace pazuno

@@ -1,12 +1,15 @@
 # Key-value storage: the plain preferences, the secure store's client and the
-# secure storage service; the box store and the owner-scoped cache.
+# secure storage service with the offline queue's ownership it records; the box store and
+# the owner-scoped cache.
 add_library(pazuno_secure_storage STATIC
     ${CMAKE_CURRENT_LIST_DIR}/plain_preferences.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plain_preferences.h
     ${PAZUNO_APP_SOURCE_DIR}/core/plugins/secure_storage_client.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/plugins/secure_storage_client.h
     ${CMAKE_CURRENT_LIST_DIR}/secure_storage_service.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/secure_storage_service.h)
+    ${CMAKE_CURRENT_LIST_DIR}/secure_storage_service.h
+    ${CMAKE_CURRENT_LIST_DIR}/queue_ownership.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/queue_ownership.h)
 target_link_libraries(pazuno_secure_storage PUBLIC pazuno_foundation)
 pazuno_app_layer(pazuno_secure_storage)
 

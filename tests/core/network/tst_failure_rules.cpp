@@ -7,10 +7,16 @@
 
 using namespace pazuno;
 
+Q_DECLARE_METATYPE(pazuno::TransportErrorKind)
+Q_DECLARE_METATYPE(pazuno::ErrorDetail::Type)
+Q_DECLARE_METATYPE(pazuno::ErrorDetail)
+Q_DECLARE_METATYPE(pazuno::failure_rules::ReachabilitySignal)
+
 namespace {
 constexpr int kNone = -1;
 
-TransportError makeError(TransportErrorKind kind, int status, ErrorDetail detail = {}) {
+TransportError makeError(TransportErrorKind kind, int status, ErrorDetail detail = {},
+                         QString message = {}) {
     ApiRequest request;
     request.method = "POST";
     request.baseUrl = QStringLiteral("http://127.0.0.1:9/api/v2");
@@ -23,7 +29,7 @@ TransportError makeError(TransportErrorKind kind, int status, ErrorDetail detail
         r.request = request;
         response = r;
     }
-    return TransportError(kind, request, response, std::move(detail));
+    return TransportError(kind, request, response, std::move(detail), std::move(message));
 }
 
 std::optional<int> statusOf(int status) {
@@ -106,6 +112,123 @@ private slots:
         QFETCH(bool, disabled);
         QCOMPARE(failure_rules::isRevocationMessage(message), revocation);
         QCOMPARE(failure_rules::isAccountDisabled(message), disabled);
+    }
+
+    // A 403 shows the server's reason as it is; the generic text, in either language and
+    // whichever is shown, is no reason.
+    void forbiddenWithServerReason_data() {
+        QTest::addColumn<bool>("hausa");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("serverReason");
+        const QString genericEn = QStringLiteral("Something went wrong. Please try again.");
+        const QString genericHa = QStringLiteral("An samu matsala. Da fatan za ku sake gwadawa.");
+        QTest::newRow("403 with a reason") << false << 403 << "Only owners can do this" << true;
+        QTest::newRow("403 with a reason, Hausa shown")
+            << true << 403 << "Only owners can do this" << true;
+        QTest::newRow("403 generic") << false << 403 << genericEn << false;
+        QTest::newRow("403 Hausa generic, English shown") << false << 403 << genericHa << false;
+        QTest::newRow("403 English generic, Hausa shown") << true << 403 << genericEn << false;
+        QTest::newRow("401 with a reason") << false << 401 << "Only owners can do this" << false;
+        QTest::newRow("no answer") << false << kNone << "Only owners can do this" << false;
+    }
+
+    void forbiddenWithServerReason() {
+        QFETCH(bool, hausa);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(bool, serverReason);
+        Failure::setLanguageSource(
+            [hausa] { return hausa ? Failure::Language::hausa : Failure::Language::english; });
+        QCOMPARE(failure_rules::forbiddenWithServerReason(Failure(message, statusOf(status))),
+                 serverReason);
+    }
+
+    // The sync engine's reading of a failed batch: cancelled by a session change, or worth
+    // sending again in smaller chunks.
+    void transportErrorsOfABatch_data() {
+        QTest::addColumn<TransportErrorKind>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<ErrorDetail::Type>("detail");
+        QTest::addColumn<bool>("cancelled");
+        QTest::addColumn<bool>("tooSlow");
+        using K = TransportErrorKind;
+        using D = ErrorDetail::Type;
+        QTest::newRow("cancelled") << K::cancelled << kNone << D::none << true << false;
+        QTest::newRow("receive time-out") << K::receiveTimeout << kNone << D::none << false << true;
+        QTest::newRow("past the deadline")
+            << K::receiveTimeout << kNone << D::pastDeadline << false << true;
+        QTest::newRow("504 from a gateway") << K::badResponse << 504 << D::none << false << true;
+        QTest::newRow("502") << K::badResponse << 502 << D::none << false << false;
+        QTest::newRow("send time-out") << K::sendTimeout << kNone << D::none << false << false;
+        QTest::newRow("connect time-out")
+            << K::connectTimeout << kNone << D::none << false << false;
+        QTest::newRow("time-out beneath the request")
+            << K::other << kNone << D::timeout << false << false;
+    }
+
+    void transportErrorsOfABatch() {
+        QFETCH(TransportErrorKind, kind);
+        QFETCH(int, status);
+        QFETCH(ErrorDetail::Type, detail);
+        QFETCH(bool, cancelled);
+        QFETCH(bool, tooSlow);
+        const TransportError error = makeError(kind, status, ErrorDetail{detail, {}});
+        QCOMPARE(failure_rules::wasCancelled(error), cancelled);
+        QCOMPARE(failure_rules::tooSlowForItsSize(error), tooSlow);
+    }
+
+    // What a failed request tells the reachability service, first rule that applies.
+    void reachabilitySignal_data() {
+        QTest::addColumn<TransportErrorKind>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<ErrorDetail>("detail");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<failure_rules::ReachabilitySignal>("signal");
+        using K = TransportErrorKind;
+        using D = ErrorDetail::Type;
+        using S = failure_rules::ReachabilitySignal;
+        const ErrorDetail none;
+        QTest::newRow("any answer") << K::badResponse << 500 << none << "" << S::answered;
+        QTest::newRow("an answer with a socket detail")
+            << K::other << 502 << ErrorDetail{D::socket, {}} << "" << S::answered;
+        QTest::newRow("connection error")
+            << K::connectionError << kNone << none << "" << S::notReached;
+        QTest::newRow("connect time-out")
+            << K::connectTimeout << kNone << none << "" << S::notReached;
+        QTest::newRow("bad certificate")
+            << K::badCertificate << kNone << none << "" << S::notReached;
+        QTest::newRow("socket") << K::other << kNone << ErrorDetail{D::socket, {}} << ""
+                                << S::notReached;
+        QTest::newRow("TLS") << K::other << kNone << ErrorDetail{D::tls, {}} << "" << S::notReached;
+        QTest::newRow("closed while reading")
+            << K::other << kNone << ErrorDetail{D::protocol, {}} << "" << S::notReached;
+        QTest::newRow("host lookup in the message")
+            << K::other << kNone << none << "Failed host lookup: api" << S::notReached;
+        QTest::newRow("socket in the detail's text")
+            << K::other << kNone << ErrorDetail::ofText(QStringLiteral("SocketException: reset"))
+            << "" << S::notReached;
+        QTest::newRow("a slow reply on a broken socket")
+            << K::receiveTimeout << kNone << ErrorDetail{D::socket, {}} << "" << S::notReached;
+        QTest::newRow("receive time-out")
+            << K::receiveTimeout << kNone << none << "" << S::slowReply;
+        QTest::newRow("send time-out") << K::sendTimeout << kNone << none << "" << S::slowReply;
+        QTest::newRow("cancelled") << K::cancelled << kNone << none << "" << S::nothing;
+        QTest::newRow("transform time-out")
+            << K::transformTimeout << kNone << none << "" << S::nothing;
+        QTest::newRow("other, lower-case words")
+            << K::other << kNone << ErrorDetail::ofText(QStringLiteral("failed host lookup")) << ""
+            << S::nothing;
+    }
+
+    void reachabilitySignal() {
+        QFETCH(TransportErrorKind, kind);
+        QFETCH(int, status);
+        QFETCH(ErrorDetail, detail);
+        QFETCH(QString, message);
+        QFETCH(failure_rules::ReachabilitySignal, signal);
+        QCOMPARE(failure_rules::reachabilitySignalOf(makeError(kind, status, detail, message)),
+                 signal);
     }
 
     void mentionsNetworkTakesTheScreensOfflineCopy() {

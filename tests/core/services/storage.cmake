@@ -7,3 +7,6 @@ pazuno_add_test(tst_box_store
 pazuno_add_test(tst_cache_service
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_cache_service.cpp
     LIBS pazuno_cache)
+pazuno_add_test(tst_queue_ownership
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_queue_ownership.cpp
+    LIBS pazuno_secure_storage)

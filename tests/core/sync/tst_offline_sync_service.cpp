@@ -6,6 +6,7 @@
 
 #include "core/database/database_test_support.h"
 #include "core/network/failure_rules.h"
+#include "core/services/session_identity.h"
 #include "sync_test_support.h"
 
 using namespace pazuno;
@@ -577,9 +578,8 @@ private slots:
         QVERIFY(h.engine->sessionOwnsQueue());
         await(h.storage->service().setString("offline_queue_owner", owner + "x"));
         QVERIFY(!h.engine->sessionOwnsQueue());
-        QCOMPARE(OfflineSyncService::queueOwnerFor("u1", std::nullopt), QStringLiteral("u1|"));
-        QCOMPARE(OfflineSyncService::queueOwnerFor("u1", QStringLiteral("b7")),
-                 QStringLiteral("u1|b7"));
+        QCOMPARE(SessionIdentity::ownerKey("u1", std::nullopt), QStringLiteral("u1|"));
+        QCOMPARE(SessionIdentity::ownerKey("u1", QStringLiteral("b7")), QStringLiteral("u1|b7"));
     }
 
     void offlineSessionAnswers() {

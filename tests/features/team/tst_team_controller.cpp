@@ -182,6 +182,11 @@ private slots:
             << Write(update) << QByteArray("PUT") << "/team/u2" << updateBody << "" << 403
             << "Something went wrong. Please try again."
             << "You don't have access to this. Ask your shop owner.";
+        // The generic text is no reason in any language, whatever the language shown.
+        QTest::newRow("update, a refusal without reason, in Hausa")
+            << Write(update) << QByteArray("PUT") << "/team/u2" << updateBody << "" << 403
+            << "An samu matsala. Da fatan za ku sake gwadawa."
+            << "You don't have access to this. Ask your shop owner.";
         const auto role = [](TeamController& t) { return t.updateMembershipRole("u4", "salesperson"); };
         QTest::newRow("role of a shared member")
             << Write(role) << QByteArray("PATCH") << "/team/memberships/u4"

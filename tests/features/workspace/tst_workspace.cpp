@@ -498,6 +498,11 @@ private slots:
         QTest::newRow("403 generic") << 403 << Failure::genericMessage() << ""
                                      << "failed"
                                      << "You don't have access to this. Ask your shop owner.";
+        QTest::newRow("403 generic, in Hausa")
+            << 403 << "An samu matsala. Da fatan za ku sake gwadawa."
+            << ""
+            << "failed"
+            << "You don't have access to this. Ask your shop owner.";
         QTest::newRow("500") << 500 << "internal"
                              << ""
                              << "failed"

@@ -21,7 +21,7 @@
 #include "core/services/device_info_service.h"
 #include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
-#include "core/services/offline_sync_service.h"
+#include "core/services/queue_ownership.h"
 #include "core/services/secure_storage_service.h"
 #include "core/services/session_store_keys.h"
 #include "core/sync/session_sync_control.h"
@@ -38,7 +38,6 @@ namespace pazuno {
 namespace {
 
 const QString& kLastEmail = session_key::lastLoggedInEmail;
-const QString& kQueueOwner = session_key::offlineQueueOwner;
 const QString& kOfflineUser = session_key::offlineUserPrefix;
 const QString& kOfflineBusiness = session_key::offlineBusinessPrefix;
 const QString& kOfflineToken = session_key::offlineTokenPrefix;
@@ -51,11 +50,10 @@ const QString kUncheckedCode = QStringLiteral("QUEUE_OWNER_UNCHECKED");
 
 void log(const QString& line) { qInfo().noquote() << line; }
 
-// The business's id, else the user's business id.
-QString ownerKey(const CurrentUser& user, const std::optional<Business>& business) {
-    return OfflineSyncService::queueOwnerFor(
-        user.uid,
-        business && business->id ? business->id : std::optional<QString>(user.businessId));
+// The owner key of a user working in a business: the business's id, else the user's.
+QString ownerKeyFor(const CurrentUser& user, const std::optional<Business>& business) {
+    return SessionIdentity::ownerKey(
+        {user.uid, business ? business->id : std::nullopt, user.businessId});
 }
 
 void goAfterNextFrame(const QString& location) {
@@ -512,8 +510,8 @@ QCoro::Task<AuthController::Adoption> AuthController::enforceQueueOwnership(
     try {
         auto* s = store();
         if (!s) co_return Adoption::adopted;
-        const QString key = ownerKey(user, business);
-        const std::optional<QString> stored = s->getString(kQueueOwner);
+        const QString key = ownerKeyFor(user, business);
+        const std::optional<QString> stored = queue_ownership::recordedOwner(*s);
         auto* database = registry().maybeFind<db::AppDatabase>();
         if (stored && *stored != key && database) {
             QCoro::Task<std::vector<db::LocalSyncQueue>> reading = database->getAllSyncQueue();
@@ -548,7 +546,7 @@ QCoro::Task<AuthController::Adoption> AuthController::enforceQueueOwnership(
         }
         queueChecked = true;
         if (!isCurrent(session)) co_return Adoption::overtaken;
-        QCoro::Task<> owner = s->setString(kQueueOwner, key);
+        QCoro::Task<> owner = queue_ownership::recordOwner(*s, key);
         co_await owner;
     } catch (...) {
         log(QStringLiteral("[AuthController] Offline queue ownership check failed: ") +

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/network/api_client.h"
-#include "core/network/failure.h"
+#include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/network/session_hooks.h"
 #include "core/services/liveness_guard.h"
@@ -196,8 +196,7 @@ QVariant TeamController::selectedActivityMap() const {
 }
 
 QString TeamController::teamError(const Failure& failure, const QString& fallback) {
-    if (failure.statusCode() == 403 && failure.message() != Failure::genericMessage())
-        return failure.message();
+    if (failure_rules::forbiddenWithServerReason(failure)) return failure.message();
     return friendlyError(failure, fallback);
 }
 

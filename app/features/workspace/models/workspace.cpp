@@ -1,5 +1,6 @@
 #include "features/workspace/models/workspace.h"
 
+#include "core/network/failure_rules.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/utils/verification_errors.h"
 
@@ -61,7 +62,7 @@ CreateBusinessOutcome CreateBusinessOutcome::fromFailure(const Failure& failure)
     if (needsPhoneVerification(failure))
         return {CreateBusinessStatus::needsPhoneVerification,
                 QStringLiteral("Verify your phone number to add a business.")};
-    if (failure.statusCode() == 403 && failure.message() != Failure::genericMessage())
+    if (failure_rules::forbiddenWithServerReason(failure))
         return {CreateBusinessStatus::failed, toastCopy(failure.message())};
     return {CreateBusinessStatus::failed,
             friendlyError(failure, QStringLiteral("Could not create the business. Try again."))};

@@ -1,0 +1,34 @@
+#pragma once
+// Who owns the offline queue, read from the secure store: the owner recorded under
+// "offline_queue_owner" and the session kept there (its token, user and business records),
+// so the answer is the one a restart would find, not only what is in memory. The owner key
+// itself is SessionIdentity::ownerKey. The sync engine asks whether the stored session owns
+// the queue before every run and attempt; the session controller reads and records the owner
+// as it decides at a sign-in whether the queue is the new session's.
+
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+#include <optional>
+
+namespace pazuno {
+
+class SecureStorageService;
+
+namespace queue_ownership {
+
+// The owner recorded for the queue, or nothing when none is. Throws what the store throws.
+[[nodiscard]] std::optional<QString> recordedOwner(const SecureStorageService& store);
+
+// Records the owner of the queue.
+QCoro::Task<> recordOwner(SecureStorageService& store, QString ownerKey);
+
+// Whether the session kept in the store owns the queue: a session is stored (a token and a
+// user), and the queue has no recorded owner or its owner is that session's key (its user's
+// "uid", and the "id" of its business record, else its user's "businessId"). False when a
+// record is unreadable (a business record that is not an object included) and on any error.
+[[nodiscard]] bool storedSessionOwnsQueue(const SecureStorageService& store);
+
+}  // namespace queue_ownership
+
+}  // namespace pazuno

@@ -1,0 +1,177 @@
+// Who owns the offline queue: the owner key's form, which devices keep stored and so must
+// never change, and the answer read from the session kept in the real secure storage
+// service.
+
+#include <QtTest>
+
+#include "core/services/queue_ownership.h"
+#include "core/services/secure_storage_harness.h"
+#include "core/services/session_identity.h"
+
+using pazuno::SessionIdentity;
+using pazuno::test::PersistedStores;
+using pazuno::test::SecureStorageHarness;
+namespace queue_ownership = pazuno::queue_ownership;
+
+namespace {
+const QString kAbsent = QStringLiteral("<absent>");
+}  // namespace
+
+class TestQueueOwnership : public QObject {
+    Q_OBJECT
+    int m_count = 0;
+
+    std::unique_ptr<PersistedStores> stores(const QMap<QString, QString>& secure) {
+        auto result = std::make_unique<PersistedStores>();
+        result->secure = secure;
+        result->preferencesPath =
+            pazuno::test::privateRoot() + QString("/config/owner%1/preferences.ini").arg(++m_count);
+        return result;
+    }
+
+private slots:
+    // The bytes stored under "offline_queue_owner" on devices today.
+    void theOwnerKeyKeepsItsForm_data() {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("business");  // kAbsent: none
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("a business") << "u1"
+                                    << "b7" << QByteArray("u1|b7");
+        QTest::newRow("no business") << "u1" << kAbsent << QByteArray("u1|");
+        QTest::newRow("an empty business id") << "u1"
+                                              << "" << QByteArray("u1|");
+        QTest::newRow("ids as the server writes them")
+            << "64f1c2a9e4b0"
+            << "65a0ffee0001" << QByteArray("64f1c2a9e4b0|65a0ffee0001");
+        QTest::newRow("nothing trimmed or escaped") << " u|1 "
+                                                    << "b 7" << QByteArray(" u|1 |b 7");
+        QTest::newRow("not ASCII, as UTF-8")
+            << QString::fromUtf8("Adé") << QString::fromUtf8("ɗaya")
+            << QByteArray(
+                   "Ad\xc3\xa9|\xc9\x97"
+                   "aya");
+    }
+    void theOwnerKeyKeepsItsForm() {
+        QFETCH(QString, user);
+        QFETCH(QString, business);
+        QFETCH(QByteArray, stored);
+        const std::optional<QString> businessId =
+            business == kAbsent ? std::nullopt : std::optional<QString>(business);
+        QCOMPARE(SessionIdentity::ownerKey(user, businessId).toUtf8(), stored);
+    }
+
+    // The session's business is the current one, else the user record's.
+    void theSignedInUsersBusiness_data() {
+        QTest::addColumn<QString>("current");  // kAbsent: none
+        QTest::addColumn<QString>("users");    // kAbsent: none
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("the current business") << "b7"
+                                              << "b1"
+                                              << "u1|b7";
+        QTest::newRow("the user's business") << kAbsent << "b1"
+                                             << "u1|b1";
+        QTest::newRow("neither") << kAbsent << kAbsent << "u1|";
+    }
+    void theSignedInUsersBusiness() {
+        QFETCH(QString, current);
+        QFETCH(QString, users);
+        QFETCH(QString, owner);
+        const auto given = [](const QString& id) {
+            return id == kAbsent ? std::nullopt : std::optional<QString>(id);
+        };
+        const SessionIdentity::SignedInUser user{QStringLiteral("u1"), given(current),
+                                                 given(users)};
+        QCOMPARE(SessionIdentity::ownerKey(user), owner);
+    }
+
+    void theStoredSessionOwnsTheQueue_data() {
+        QTest::addColumn<QVariantMap>("secure");
+        QTest::addColumn<bool>("owns");
+        const QString user = R"({"uid":"u1","businessId":"b1"})";
+        QTest::newRow("nobody signed in") << QVariantMap{{"offline_queue_owner", "u1|b1"}} << false;
+        QTest::newRow("no token") << QVariantMap{{"currentUser", user}} << false;
+        QTest::newRow("an empty token")
+            << QVariantMap{{"token", ""}, {"currentUser", user}} << false;
+        QTest::newRow("an empty user") << QVariantMap{{"token", "t"}, {"currentUser", ""}} << false;
+        QTest::newRow("no owner recorded")
+            << QVariantMap{{"token", "t"}, {"currentUser", "not json"}} << true;
+        QTest::newRow("the user's business")
+            << QVariantMap{{"token", "t"}, {"currentUser", user}, {"offline_queue_owner", "u1|b1"}}
+            << true;
+        QTest::newRow("the selected business") << QVariantMap{{"token", "t"},
+                                                              {"currentUser", user},
+                                                              {"currentBusiness", R"({"id":"b7"})"},
+                                                              {"offline_queue_owner", "u1|b7"}}
+                                               << true;
+        QTest::newRow("another business") << QVariantMap{{"token", "t"},
+                                                         {"currentUser", user},
+                                                         {"currentBusiness", R"({"id":"b2"})"},
+                                                         {"offline_queue_owner", "u1|b1"}}
+                                          << false;
+        QTest::newRow("another user")
+            << QVariantMap{{"token", "t"}, {"currentUser", user}, {"offline_queue_owner", "u2|b1"}}
+            << false;
+        QTest::newRow("a business without an id")
+            << QVariantMap{{"token", "t"},
+                           {"currentUser", user},
+                           {"currentBusiness", R"({"id":null})"},
+                           {"offline_queue_owner", "u1|b1"}}
+            << true;
+        QTest::newRow("ids that are numbers") << QVariantMap{{"token", "t"},
+                                                             {"currentUser", R"({"uid":42})"},
+                                                             {"currentBusiness", R"({"id":7})"},
+                                                             {"offline_queue_owner", "42|7"}}
+                                              << true;
+        QTest::newRow("no business anywhere") << QVariantMap{{"token", "t"},
+                                                             {"currentUser", R"({"uid":"u1"})"},
+                                                             {"offline_queue_owner", "u1|"}}
+                                              << true;
+        QTest::newRow("a business record that is no object")
+            << QVariantMap{{"token", "t"},
+                           {"currentUser", user},
+                           {"currentBusiness", "[]"},
+                           {"offline_queue_owner", "u1|b1"}}
+            << false;
+        QTest::newRow("an unreadable business record")
+            << QVariantMap{{"token", "t"},
+                           {"currentUser", user},
+                           {"currentBusiness", "{"},
+                           {"offline_queue_owner", "u1|b1"}}
+            << false;
+        QTest::newRow("an unreadable user")
+            << QVariantMap{{"token", "t"}, {"currentUser", "{"}, {"offline_queue_owner", "u1|b1"}}
+            << false;
+        QTest::newRow("a user without an id")
+            << QVariantMap{{"token", "t"},
+                           {"currentUser", R"({"businessId":"b1"})"},
+                           {"offline_queue_owner", "|b1"}}
+            << false;
+    }
+    void theStoredSessionOwnsTheQueue() {
+        QFETCH(QVariantMap, secure);
+        QFETCH(bool, owns);
+        QMap<QString, QString> values;
+        for (auto it = secure.cbegin(); it != secure.cend(); ++it)
+            values.insert(it.key(), it.value().toString());
+        auto persisted = stores(values);
+        SecureStorageHarness storage(*persisted);
+        QCOMPARE(queue_ownership::storedSessionOwnsQueue(storage.service()), owns);
+    }
+
+    // The owner is recorded in the store under its own key, and read back from it.
+    void theOwnerIsRecordedInTheStore() {
+        auto persisted = stores({});
+        {
+            SecureStorageHarness storage(*persisted);
+            QVERIFY(!queue_ownership::recordedOwner(storage.service()));
+            pazuno::test::await(queue_ownership::recordOwner(storage.service(), "u1|b7"));
+        }
+        QCOMPARE(persisted->secure.value("offline_queue_owner"), QStringLiteral("u1|b7"));
+        SecureStorageHarness restarted(*persisted);
+        QCOMPARE(queue_ownership::recordedOwner(restarted.service()),
+                 std::optional<QString>("u1|b7"));
+    }
+};
+
+PAZUNO_TEST_MAIN(TestQueueOwnership)
+#include "tst_queue_ownership.moc"
