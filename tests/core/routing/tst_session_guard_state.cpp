@@ -18,11 +18,7 @@ class TestSessionGuardState : public QObject {
     int m_count = 0;
 
     std::unique_ptr<PersistedStores> stores(const QMap<QString, QString>& secure) {
-        auto result = std::make_unique<PersistedStores>();
-        result->secure = secure;
-        result->preferencesPath =
-            pazuno::test::privateRoot() + QString("/config/guard%1/preferences.ini").arg(++m_count);
-        return result;
+        return pazuno::test::storesWith(secure, QStringLiteral("guard"), m_count);
     }
 
 private slots:

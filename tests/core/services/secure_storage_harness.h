@@ -22,6 +22,17 @@ struct PersistedStores {
     std::function<void(const QString&, const QString&)> onWrite;
 };
 
+// Stores holding `secure`, with preferences in a file of their own below the private root
+// ("<folder><n>/preferences.ini", n counted by the caller so each call gets a fresh file).
+inline std::unique_ptr<PersistedStores> storesWith(const QMap<QString, QString>& secure,
+                                                   const QString& folder, int& count) {
+    auto result = std::make_unique<PersistedStores>();
+    result->secure = secure;
+    result->preferencesPath =
+        privateRoot() + QStringLiteral("/config/%1%2/preferences.ini").arg(folder).arg(++count);
+    return result;
+}
+
 class SecureStorageHarness {
 public:
     explicit SecureStorageHarness(PersistedStores& stores)

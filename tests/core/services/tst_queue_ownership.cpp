@@ -22,11 +22,7 @@ class TestQueueOwnership : public QObject {
     int m_count = 0;
 
     std::unique_ptr<PersistedStores> stores(const QMap<QString, QString>& secure) {
-        auto result = std::make_unique<PersistedStores>();
-        result->secure = secure;
-        result->preferencesPath =
-            pazuno::test::privateRoot() + QString("/config/owner%1/preferences.ini").arg(++m_count);
-        return result;
+        return pazuno::test::storesWith(secure, QStringLiteral("owner"), m_count);
     }
 
 private slots:
