@@ -382,6 +382,11 @@ void showWindow(QWindow* window, ShowCommand command) {
     }
 }
 
+void setWindowAlpha(WindowHandle window, quint8 alpha) {
+    if (!isWindow(window)) return;
+    window->setOpacity(alpha / 255.0);
+}
+
 bool isMinimized(WindowHandle window) {
     return isWindow(window) && (window->windowStates() & Qt::WindowMinimized);
 }
