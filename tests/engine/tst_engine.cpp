@@ -91,10 +91,10 @@ private slots:
     // draws that frame on screen, with the scene graph the window keeps, while the user
     // still sees nothing; nothing is rendered offscreen.
     void theFirstFrameIsDrawnOnScreenWhileTheWindowIsTransparent() {
+        QWindow top;  // outlives the controller, whose view it holds
         ViewController controller(640, 400, projectFor(PAZUNO_TEST_APP_LIBRARY));
         auto* engine = controller.engine();
         QVERIFY(engine);
-        QWindow top;
         top.resize(640, 400);
         top.setOpacity(0);
         QWindow* view = controller.view();
@@ -123,7 +123,6 @@ private slots:
         engine->forceRedraw();
         QTRY_COMPARE(second, 1);
         QCOMPARE(first, 1);
-        view->setParent(nullptr);
     }
 
     // A view that is not shown does not render: its first frame is rendered offscreen, so
