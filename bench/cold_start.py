@@ -22,6 +22,11 @@ xcb. --where prints, for the last run of each, where its resident memory lay
 (the same kinds as bench_app_memory) and the mapped files the bundle holds
 beyond the bare window's. Usage:
   bench/cold_start.py [--build build] [--runs 7] [--platform xcb|offscreen] [--where]
+                      [--against OTHER_BUILD]
+
+--against measures a second bundle (another build folder, say main's, copied aside) in
+the same runs, right after the first, so a change is compared with what it replaces under
+the same load.
 """
 
 import argparse
@@ -168,15 +173,18 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--platform", choices=("xcb", "offscreen"), default="xcb")
     parser.add_argument("--where", action="store_true")
+    parser.add_argument("--against")
     args = parser.parse_args()
     bundle = os.path.abspath(os.path.join(args.build, "bundle", "pazuno"))
     bare = os.path.abspath(os.path.join(args.build, "bench", "bench_bare_label_window"))
-    for program in (bundle, bare):
+    other = os.path.abspath(os.path.join(args.against, "bundle", "pazuno")) if args.against \
+        else None
+    for program in (bundle, bare) + ((other,) if other else ()):
         if not os.access(program, os.X_OK):
             sys.exit(f"{program} is missing: build the pazuno and bench_bare_label_window targets")
 
     server, display = start_xvfb() if args.platform == "xcb" else (None, None)
-    results = {"bare": [], "bundle": []}
+    results = {"bare": [], "bundle": [], "other": []}
     where = {"bare": {}, "bundle": {}}
     try:
         for _ in range(args.runs):
@@ -185,6 +193,11 @@ def main():
                 env = private_env(root, args.platform, display)
                 results["bare"].append(measure([bare], env, "first frame", where=where["bare"]))
                 results["bundle"].append(measure([bundle], env, SIGN_IN, where=where["bundle"]))
+            if other:
+                with tempfile.TemporaryDirectory(prefix="pazuno-cold-start-") as root:
+                    os.chmod(root, 0o700)
+                    env = private_env(root, args.platform, display)
+                    results["other"].append(measure([other], env, SIGN_IN))
     finally:
         if server:
             server.terminate()
@@ -209,14 +222,24 @@ def main():
           f"peak RSS median {app_rss/1024:6.1f} MiB (max {app_top/1024:.1f})  "
           f"CPU median {app_cpu*1000:.0f} ms")
 
+    if other:
+        oth_t, oth_min, oth_max, oth_rss, oth_top, oth_cpu = summary(results["other"])
+        print(f"--against bundle   sign-in screen  median {oth_t*1000:7.0f} ms "
+              f"(min {oth_min*1000:.0f}, max {oth_max*1000:.0f})  "
+              f"peak RSS median {oth_rss/1024:6.1f} MiB (max {oth_top/1024:.1f})  "
+              f"CPU median {oth_cpu*1000:.0f} ms")
+
     # Run by run, each pair under the same load; the median of those ratios.
-    def ratio(index):
-        pairs = zip(results["bundle"], results["bare"])
+    def ratio(index, name="bundle"):
+        pairs = zip(results[name], results["bare"])
         return statistics.median(a[index] / b[index] for a, b in pairs if b[index] > 0)
 
     print(f"ratio to the bare window (median of the pairs): time {ratio(0):.2f}x, "
           f"memory {ratio(1):.2f}x (goal under xcb: at most 1.15x and 1.2x); "
           f"processor time {ratio(2):.2f}x")
+    if other:
+        print(f"the --against bundle's ratios: time {ratio(0, 'other'):.2f}x, "
+              f"memory {ratio(1, 'other'):.2f}x, processor time {ratio(2, 'other'):.2f}x")
     if args.where:
         for name in ("bare", "bundle"):
             kinds = collections.Counter()
