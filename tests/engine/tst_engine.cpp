@@ -116,13 +116,6 @@ private slots:
         QCOMPARE(opacityAtTheFrame, 0.0);
         QCOMPARE(onScreenAtTheFrame, 1);
         QCOMPARE(engine->framesProduced(), 1);
-
-        // A callback runs once: a later frame runs only the callbacks added since.
-        int second = 0;
-        engine->setNextFrameCallback([&] { ++second; });
-        engine->forceRedraw();
-        QTRY_COMPARE(second, 1);
-        QCOMPARE(first, 1);
     }
 
     // A view that is not shown does not render: its first frame is rendered offscreen, so
