@@ -26,7 +26,10 @@ beyond the bare window's. Usage:
 
 --against measures a second bundle (another build folder, say main's, copied aside) in
 the same runs, right after the first, so a change is compared with what it replaces under
-the same load.
+the same load; it gets a bare window's run of its own before it, in its own folders, as
+the first bundle has (a bare window's run leaves Mesa's shader cache behind, which spares
+the bundle after it compiling those shaders again: about 10 MiB of peak memory and some
+processor time under xcb).
 """
 
 import argparse
@@ -184,7 +187,7 @@ def main():
             sys.exit(f"{program} is missing: build the pazuno and bench_bare_label_window targets")
 
     server, display = start_xvfb() if args.platform == "xcb" else (None, None)
-    results = {"bare": [], "bundle": [], "other": []}
+    results = {"bare": [], "bundle": [], "other bare": [], "other": []}
     where = {"bare": {}, "bundle": {}}
     try:
         for _ in range(args.runs):
@@ -194,9 +197,12 @@ def main():
                 results["bare"].append(measure([bare], env, "first frame", where=where["bare"]))
                 results["bundle"].append(measure([bundle], env, SIGN_IN, where=where["bundle"]))
             if other:
+                # Its own private folders, with a bare window's run before it as the bundle
+                # has: the bare window leaves Mesa's shader cache in them.
                 with tempfile.TemporaryDirectory(prefix="pazuno-cold-start-") as root:
                     os.chmod(root, 0o700)
                     env = private_env(root, args.platform, display)
+                    results["other bare"].append(measure([bare], env, "first frame"))
                     results["other"].append(measure([other], env, SIGN_IN))
     finally:
         if server:
@@ -231,7 +237,7 @@ def main():
 
     # Run by run, each pair under the same load; the median of those ratios.
     def ratio(index, name="bundle"):
-        pairs = zip(results[name], results["bare"])
+        pairs = zip(results[name], results["other bare" if name == "other" else "bare"])
         return statistics.median(a[index] / b[index] for a, b in pairs if b[index] > 0)
 
     print(f"ratio to the bare window (median of the pairs): time {ratio(0):.2f}x, "
