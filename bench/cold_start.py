@@ -7,7 +7,9 @@ offscreen: Qt's offscreen platform, no window system and no GL) in a private
 HOME and XDG folders and without a session bus, measures the wall time from the start of the process to
 the line it prints once the awaited frame has been drawn, reads the peak
 resident memory of the process at that moment (VmHWM), then ends it with
-SIGTERM. The two programs alternate run by run, so both meet the same load.
+SIGTERM. The two programs alternate run by run, so both meet the same load. The
+processor time each has spent by then (user and system, all threads) is given too: on a
+shared machine it says more about the work done than the wall time does.
 
   bundle   pazuno to the first frame of the sign-in screen ("/auth/login"), the
            first page of a signed-out start. Every run starts on a fresh
@@ -20,6 +22,14 @@ xcb. --where prints, for the last run of each, where its resident memory lay
 (the same kinds as bench_app_memory) and the mapped files the bundle holds
 beyond the bare window's. Usage:
   bench/cold_start.py [--build build] [--runs 7] [--platform xcb|offscreen] [--where]
+                      [--against OTHER_BUILD]
+
+--against measures a second bundle (another build folder, say main's, copied aside) in
+the same runs, right after the first, so a change is compared with what it replaces under
+the same load; it gets a bare window's run of its own before it, in its own folders, as
+the first bundle has (a bare window's run leaves Mesa's shader cache behind, which spares
+the bundle after it compiling those shaders again: about 10 MiB of peak memory and some
+processor time under xcb).
 """
 
 import argparse
@@ -42,6 +52,13 @@ def peak_rss_kib(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1])
     return 0
+
+
+def cpu_seconds(pid):
+    """User and system time of the process so far, all its threads (10 ms steps)."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def kind(path):
@@ -76,8 +93,8 @@ def mapped_kib(pid):
 
 
 def measure(command, env, wanted, timeout=60.0, where=None):
-    """Seconds to the wanted line, peak RSS in KiB. where: a dict to fill with the
-    process's resident KiB per mapping at that moment."""
+    """Seconds to the wanted line, peak RSS in KiB, processor seconds spent by then.
+    where: a dict to fill with the process's resident KiB per mapping at that moment."""
     started = time.monotonic()
     process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.PIPE, cwd="/")
@@ -95,10 +112,11 @@ def measure(command, env, wanted, timeout=60.0, where=None):
             seen += chunk
             if wanted in seen.decode(errors="replace"):
                 seconds, peak = time.monotonic() - started, peak_rss_kib(process.pid)
+                cpu = cpu_seconds(process.pid)
                 if where is not None:
                     where.clear()
                     where.update(mapped_kib(process.pid))
-                return seconds, peak
+                return seconds, peak, cpu
     finally:
         if process.poll() is None:
             process.send_signal(signal.SIGTERM)
@@ -158,51 +176,76 @@ def main():
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--platform", choices=("xcb", "offscreen"), default="xcb")
     parser.add_argument("--where", action="store_true")
+    parser.add_argument("--against")
     args = parser.parse_args()
     bundle = os.path.abspath(os.path.join(args.build, "bundle", "pazuno"))
     bare = os.path.abspath(os.path.join(args.build, "bench", "bench_bare_label_window"))
-    for program in (bundle, bare):
+    other = os.path.abspath(os.path.join(args.against, "bundle", "pazuno")) if args.against \
+        else None
+    for program in (bundle, bare) + ((other,) if other else ()):
         if not os.access(program, os.X_OK):
             sys.exit(f"{program} is missing: build the pazuno and bench_bare_label_window targets")
 
     server, display = start_xvfb() if args.platform == "xcb" else (None, None)
-    results = {"bare": [], "bundle": []}
+    results = {"bare": [], "bundle": [], "other bare": [], "other": []}
     where = {"bare": {}, "bundle": {}}
     try:
         for _ in range(args.runs):
             with tempfile.TemporaryDirectory(prefix="pazuno-cold-start-") as root:
                 os.chmod(root, 0o700)
                 env = private_env(root, args.platform, display)
-                seconds, rss = measure([bare], env, "first frame", where=where["bare"])
-                results["bare"].append((seconds, rss))
-                seconds, rss = measure([bundle], env, SIGN_IN, where=where["bundle"])
-                results["bundle"].append((seconds, rss))
+                results["bare"].append(measure([bare], env, "first frame", where=where["bare"]))
+                results["bundle"].append(measure([bundle], env, SIGN_IN, where=where["bundle"]))
+            if other:
+                # Its own private folders, with a bare window's run before it as the bundle
+                # has: the bare window leaves Mesa's shader cache in them.
+                with tempfile.TemporaryDirectory(prefix="pazuno-cold-start-") as root:
+                    os.chmod(root, 0o700)
+                    env = private_env(root, args.platform, display)
+                    results["other bare"].append(measure([bare], env, "first frame"))
+                    results["other"].append(measure([other], env, SIGN_IN))
     finally:
         if server:
             server.terminate()
             server.wait()
 
     def summary(runs):
-        times = [t for t, _ in runs]
-        peaks = [r for _, r in runs]
+        times = [t for t, _, _ in runs]
+        peaks = [r for _, r, _ in runs]
+        cpus = [c for _, _, c in runs]
         return (statistics.median(times), min(times), max(times), statistics.median(peaks),
-                max(peaks))
+                max(peaks), statistics.median(cpus))
 
-    bare_t, bare_min, bare_max, bare_rss, bare_top = summary(results["bare"])
-    app_t, app_min, app_max, app_rss, app_top = summary(results["bundle"])
-    print(f"runs: {args.runs} each, {args.platform}")
+    bare_t, bare_min, bare_max, bare_rss, bare_top, bare_cpu = summary(results["bare"])
+    app_t, app_min, app_max, app_rss, app_top, app_cpu = summary(results["bundle"])
+    print(f"runs: {args.runs} each, {args.platform}, load average {os.getloadavg()[0]:.1f}")
     print(f"bare label window  first frame     median {bare_t*1000:7.0f} ms "
           f"(min {bare_min*1000:.0f}, max {bare_max*1000:.0f})  "
-          f"peak RSS median {bare_rss/1024:6.1f} MiB (max {bare_top/1024:.1f})")
+          f"peak RSS median {bare_rss/1024:6.1f} MiB (max {bare_top/1024:.1f})  "
+          f"CPU median {bare_cpu*1000:.0f} ms")
     print(f"pazuno             sign-in screen  median {app_t*1000:7.0f} ms "
           f"(min {app_min*1000:.0f}, max {app_max*1000:.0f})  "
-          f"peak RSS median {app_rss/1024:6.1f} MiB (max {app_top/1024:.1f})")
+          f"peak RSS median {app_rss/1024:6.1f} MiB (max {app_top/1024:.1f})  "
+          f"CPU median {app_cpu*1000:.0f} ms")
+
+    if other:
+        oth_t, oth_min, oth_max, oth_rss, oth_top, oth_cpu = summary(results["other"])
+        print(f"--against bundle   sign-in screen  median {oth_t*1000:7.0f} ms "
+              f"(min {oth_min*1000:.0f}, max {oth_max*1000:.0f})  "
+              f"peak RSS median {oth_rss/1024:6.1f} MiB (max {oth_top/1024:.1f})  "
+              f"CPU median {oth_cpu*1000:.0f} ms")
+
     # Run by run, each pair under the same load; the median of those ratios.
-    time_ratio = statistics.median(a[0] / b[0] for a, b in zip(results["bundle"], results["bare"]))
-    memory_ratio = statistics.median(a[1] / b[1]
-                                     for a, b in zip(results["bundle"], results["bare"]))
-    print(f"ratio to the bare window (median of the pairs): time {time_ratio:.2f}x, "
-          f"memory {memory_ratio:.2f}x (goal under xcb: at most 1.15x and 1.2x)")
+    def ratio(index, name="bundle"):
+        pairs = zip(results[name], results["other bare" if name == "other" else "bare"])
+        return statistics.median(a[index] / b[index] for a, b in pairs if b[index] > 0)
+
+    print(f"ratio to the bare window (median of the pairs): time {ratio(0):.2f}x, "
+          f"memory {ratio(1):.2f}x (goal under xcb: at most 1.15x and 1.2x); "
+          f"processor time {ratio(2):.2f}x")
+    if other:
+        print(f"the --against bundle's ratios: time {ratio(0, 'other'):.2f}x, "
+              f"memory {ratio(1, 'other'):.2f}x, processor time {ratio(2, 'other'):.2f}x")
     if args.where:
         for name in ("bare", "bundle"):
             kinds = collections.Counter()

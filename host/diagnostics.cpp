@@ -10,7 +10,7 @@ void note(const QString& line) {
     if (enabled()) qInfo().noquote() << "[Host]" << line;
 }
 
-void windowShown(platform::WindowHandle window) {
+void windowShown(platform::WindowHandle window, bool firstFrameOnScreen) {
     if (!enabled() || !platform::isWindow(window)) return;
     const QWindow* w = platform::asQWindow(window);
     const QRect frame = w->frameGeometry();
@@ -18,7 +18,7 @@ void windowShown(platform::WindowHandle window) {
     const auto dark = platform::darkTitleBar(window);
     note(QStringLiteral("window shown: title=\"%1\" class=%2 frame=%3,%4 client=%5x%6 "
                         "physical=%7,%8 %9x%10 minimum=%11x%12 dpi=%13 title-bar=%14 "
-                        "render-loop=%15")
+                        "render-loop=%15 first-frame=%16")
              .arg(w->title(), platform::windowClassName(window))
              .arg(frame.x())
              .arg(frame.y())
@@ -33,7 +33,8 @@ void windowShown(platform::WindowHandle window) {
              .arg(platform::dpiForWindow(window))
              .arg(dark ? (*dark ? QStringLiteral("dark") : QStringLiteral("light"))
                        : QStringLiteral("default"))
-             .arg(qEnvironmentVariable("QSG_RENDER_LOOP", QStringLiteral("default"))));
+             .arg(qEnvironmentVariable("QSG_RENDER_LOOP", QStringLiteral("default")),
+                  firstFrameOnScreen ? QStringLiteral("on-screen") : QStringLiteral("offscreen")));
 }
 
 void windowResized(platform::WindowHandle window) {

@@ -9,7 +9,9 @@
 namespace pazuno::host::diagnostics {
 
 [[nodiscard]] bool enabled();
-void windowShown(platform::WindowHandle window);
+// firstFrameOnScreen: whether the frame the window waited for was drawn by the render loop
+// on screen (else it was rendered offscreen).
+void windowShown(platform::WindowHandle window, bool firstFrameOnScreen);
 // The window's client size after each resize (the end-to-end tests narrow the window).
 void windowResized(platform::WindowHandle window);
 void broughtForward(bool raised);

@@ -29,10 +29,16 @@ bool HostWindow::OnOpened() {
     RegisterNativePlugins(m_controller->engine());
     SetContent(m_controller->view());
 
+    // The user first sees the window when the engine's first frame is ready.
     m_controller->engine()->setNextFrameCallback([this] {
         ShowNormal();
-        diagnostics::windowShown(GetHandle());
+        diagnostics::windowShown(GetHandle(),
+                                 m_controller && m_controller->engine()->framesOnScreen() > 0);
     });
+    // On screen but fully transparent until then, so the render loop draws that frame
+    // where it will be shown, with the one scene graph the window keeps (the engine renders
+    // it offscreen should the window not be exposed).
+    ShowTransparent();
     // A frame must be pending even if the first one came before the callback was set.
     m_controller->engine()->forceRedraw();
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // The program's one window: it creates the engine and its view when it opens,
-// registers the plug-ins, makes the engine view its content, shows itself once
-// the engine produced its first frame, gives the engine every message first,
+// registers the plug-ins, makes the engine view its content, shows itself fully
+// transparent so the engine's render loop draws its first frame, becomes opaque
+// once that frame is ready, gives the engine every message first,
 // and releases the engine when it closes.
 
 #include <memory>

@@ -95,7 +95,13 @@ void Win32Window::SetContent(QWindow* content) {
 
 void Win32Window::QuitWhenClosed(bool quitWhenClosed) { m_quitOnClose = quitWhenClosed; }
 
+void Win32Window::ShowTransparent() {
+    platform::setWindowAlpha(m_window, 0);
+    platform::showWindow(platform::asQWindow(m_window), platform::ShowCommand::showNoActivate);
+}
+
 void Win32Window::ShowNormal() {
+    platform::setWindowAlpha(m_window, 255);
     platform::showWindow(platform::asQWindow(m_window), platform::ShowCommand::normal);
 }
 

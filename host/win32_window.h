@@ -51,6 +51,10 @@ public:
     void SetContent(QWindow* content);
     // When set, destroying the window ends the event loop.
     void QuitWhenClosed(bool quitWhenClosed);
+    // Shows the window fully transparent, without activating it: the window system exposes
+    // it, so its content draws, while the user does not see it yet.
+    void ShowTransparent();
+    // Shows the window in its normal state, opaque, and activates it.
     void ShowNormal();
 
     [[nodiscard]] WindowHandle GetHandle() const { return m_window; }

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -131,6 +132,7 @@ bool Engine::createView(int physicalWidth, int physicalHeight, QString* error) {
         view.get(), &QQuickWindow::frameSwapped, this,
         [this] {
             ++m_framesOnScreen;
+            if (m_firstFrameFallback) m_firstFrameFallback->stop();
             onFrameProduced();
         },
         Qt::QueuedConnection);
@@ -214,33 +216,67 @@ void Engine::forceRedraw() { scheduleFrame(); }
 
 void Engine::scheduleFrame() {
     if (!m_view || m_shutDown) return;
-    if (m_view->isExposed() || m_framesOnScreen > 0) {
-        // On screen, or has been: the render loop produces the frame (and reports it through
-        // frameSwapped as soon as the window is exposed again).
+    if (m_framesOnScreen > 0) {
+        // The render loop has drawn the view: it produces this frame too (and reports it
+        // through frameSwapped as soon as the window is exposed again).
         m_view->update();
         return;
     }
-    if (m_offscreenFramePending) return;
-    m_offscreenFramePending = true;
-    QMetaObject::invokeMethod(this, &Engine::produceOffscreenFrame, Qt::QueuedConnection);
+    if (m_firstFramePending) return;
+    m_firstFramePending = true;
+    // Decided from the event loop: the host may show its window right after asking.
+    QMetaObject::invokeMethod(this, &Engine::produceFirstFrame, Qt::QueuedConnection);
+}
+
+namespace {
+// Whether the window and every window it sits in have been shown (perhaps fully
+// transparent): the window system is about to expose it, or has.
+bool onItsWayToTheScreen(const QWindow* window) {
+    for (; window; window = window->parent())
+        if (!window->isVisible()) return false;
+    return true;
+}
+}  // namespace
+
+void Engine::produceFirstFrame() {
+    m_firstFramePending = false;
+    if (!m_view || m_shutDown) return;
+    if (m_framesOnScreen > 0) {
+        m_view->update();
+        return;
+    }
+    if (onItsWayToTheScreen(m_view.get())) {
+        // Shown (the host shows its window fully transparent until the first frame): the
+        // render loop draws the first frame once the window is exposed, with the scene
+        // graph the window keeps. Should no frame come within a short while (a window
+        // started minimised, a window system that keeps it unexposed), it is rendered
+        // offscreen instead.
+        m_view->update();
+        if (!m_firstFrameFallback) {
+            m_firstFrameFallback = new QTimer(this);
+            m_firstFrameFallback->setSingleShot(true);
+            m_firstFrameFallback->setInterval(kFirstFrameExposeWait);
+            connect(m_firstFrameFallback, &QTimer::timeout, this, [this] {
+                if (m_framesOnScreen == 0) produceOffscreenFrame();
+            });
+        }
+        if (!m_firstFrameFallback->isActive()) m_firstFrameFallback->start();
+        return;
+    }
+    produceOffscreenFrame();
 }
 
 void Engine::produceOffscreenFrame() {
-    m_offscreenFramePending = false;
     if (!m_view || m_shutDown) return;
-    if (m_view->isExposed() || m_framesOnScreen > 0) {
-        m_view->update();
-        return;
-    }
     if (!m_view->handle()) m_view->create();
     if (!m_view->handle()) {
         qWarning().noquote() << "[Engine] the engine view has no native window";
         onFrameProduced();
         return;
     }
-    // A window that was never exposed does not render. grabWindow() renders one frame of the
-    // scene offscreen (items polished, scene graph synchronised and drawn): that is the first
-    // frame, produced while the host keeps its window hidden.
+    // A window that is not on screen does not render. grabWindow() renders one frame of the
+    // scene offscreen (items polished, scene graph synchronised and drawn): that is the
+    // frame, produced while the window stays out of sight.
     const QImage frame = m_view->grabWindow();
     if (frame.isNull()) {
         // Without a frame the window would never be shown; go on and let the on-screen render
@@ -325,6 +361,7 @@ void Engine::trackTopLevelWindow(QWindow* window) {
     });
     connect(window, &QWindow::visibilityChanged, this, [this] { updateLifecycle(); });
     connect(window, &QWindow::activeChanged, this, [this] { updateLifecycle(); });
+    connect(window, &QWindow::opacityChanged, this, [this] { updateLifecycle(); });
     updateLifecycle();
 }
 
@@ -341,9 +378,10 @@ void Engine::updateLifecycle() {
             AppLifecycleState state;
             if (QGuiApplication::applicationState() == Qt::ApplicationSuspended)
                 state = AppLifecycleState::paused;
+            // A window shown fully transparent (until its first frame) is not seen.
             else if (!window || !window->isVisible() ||
                      window->visibility() == QWindow::Minimized ||
-                     window->visibility() == QWindow::Hidden)
+                     window->visibility() == QWindow::Hidden || window->opacity() <= 0.0)
                 state = AppLifecycleState::hidden;
             else if (window->isActive())
                 state = AppLifecycleState::resumed;

@@ -382,6 +382,28 @@ void showWindow(QWindow* window, ShowCommand command) {
     }
 }
 
+namespace {
+// What a platform plug-in without window opacity (offscreen, minimal, …) says on every call.
+QtMessageHandler g_beforeOpacity = nullptr;
+void withoutTheOpacityNotice(QtMsgType type, const QMessageLogContext& context,
+                             const QString& text) {
+    if (type == QtWarningMsg &&
+        text == QLatin1String("This plugin does not support setting window opacity"))
+        return;
+    if (g_beforeOpacity) g_beforeOpacity(type, context, text);
+}
+}  // namespace
+
+void setWindowAlpha(WindowHandle window, quint8 alpha) {
+    if (!isWindow(window)) return;
+    // Where the plug-in cannot make a window transparent it says so on every call; the
+    // window keeps the value either way (the engine reads it), so that notice is dropped.
+    g_beforeOpacity = qInstallMessageHandler(withoutTheOpacityNotice);
+    window->setOpacity(alpha / 255.0);
+    qInstallMessageHandler(g_beforeOpacity);
+    g_beforeOpacity = nullptr;
+}
+
 bool isMinimized(WindowHandle window) {
     return isWindow(window) && (window->windowStates() & Qt::WindowMinimized);
 }

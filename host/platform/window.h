@@ -101,6 +101,11 @@ void setUserData(WindowHandle window, void* data);
 
 enum class ShowCommand { normal, restore, showNoActivate };
 void showWindow(QWindow* window, ShowCommand command);
+// The window's constant alpha, as a layered window's: 0 fully transparent, 255 opaque.
+// Honoured where the window system composites windows (a compositing window manager,
+// Wayland's opacity protocol where offered); a bare X server without a compositor draws
+// the window opaque whatever its alpha. The value is kept on the window either way.
+void setWindowAlpha(WindowHandle window, quint8 alpha);
 [[nodiscard]] bool isMinimized(WindowHandle window);
 void setForegroundWindow(WindowHandle window);
 

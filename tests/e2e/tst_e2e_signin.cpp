@@ -33,6 +33,16 @@ class TestE2eSignIn : public QObject {
             QTest::qFail(qPrintable(session.failure()), __FILE__, __LINE__);
             return false;
         }
+        // The window was first seen with a frame the render loop drew on screen (while the
+        // window was still transparent), not one rendered offscreen beforehand.
+        if (!session.app().process().waitFor(
+                QStringLiteral("^\\[Host\\] window shown: .* first-frame=on-screen$"),
+                deadline())) {
+            QTest::qFail(qPrintable(session.failure(QStringLiteral(
+                             "the window was not shown with a frame drawn on screen"))),
+                         __FILE__, __LINE__);
+            return false;
+        }
         // The splash opens the sign-in page, or the introduction for a user who has not
         // seen it yet; there "Skip intro" is the first Tab stop.
         const QString first = session.app().waitForAnyRoute(

@@ -1,5 +1,6 @@
 // The engine layer: starting the application code from a project record, the
-// first frame of a hidden view, registrars, life-cycle notices and the
+// first frame (drawn on screen while the window is transparent, offscreen when it
+// is not shown or never drawn), registrars, life-cycle notices and the
 // top-level message delegates.
 
 #include <QGuiApplication>
@@ -86,7 +87,40 @@ private slots:
         QVERIFY2(controller.errorString().contains(reason), qPrintable(controller.errorString()));
     }
 
-    void theFirstFrameIsProducedWhileHidden() {
+    // The host shows its window fully transparent until the first frame: the render loop
+    // draws that frame on screen, with the scene graph the window keeps, while the user
+    // still sees nothing; nothing is rendered offscreen.
+    void theFirstFrameIsDrawnOnScreenWhileTheWindowIsTransparent() {
+        QWindow top;  // outlives the controller, whose view it holds
+        ViewController controller(640, 400, projectFor(PAZUNO_TEST_APP_LIBRARY));
+        auto* engine = controller.engine();
+        QVERIFY(engine);
+        top.resize(640, 400);
+        top.setOpacity(0);
+        QWindow* view = controller.view();
+        view->setParent(&top);
+        view->setGeometry(0, 0, 640, 400);
+        view->setVisible(true);
+        int first = 0;
+        qreal opacityAtTheFrame = -1;
+        int onScreenAtTheFrame = -1;
+        engine->setNextFrameCallback([&] {
+            ++first;
+            opacityAtTheFrame = top.opacity();
+            onScreenAtTheFrame = engine->framesOnScreen();
+        });
+        top.show();
+        engine->forceRedraw();
+        QCOMPARE(first, 0);  // never inside the call
+        QTRY_COMPARE(first, 1);
+        QCOMPARE(opacityAtTheFrame, 0.0);
+        QCOMPARE(onScreenAtTheFrame, 1);
+        QCOMPARE(engine->framesProduced(), 1);
+    }
+
+    // A view that is not shown does not render: its first frame is rendered offscreen, so
+    // a host that keeps its window hidden still learns that the first frame is ready.
+    void aViewThatIsNotShownStillProducesItsFirstFrame() {
         ViewController controller(640, 400, projectFor(PAZUNO_TEST_APP_LIBRARY));
         auto* engine = controller.engine();
         QVERIFY(engine);
@@ -98,6 +132,7 @@ private slots:
         QTRY_COMPARE(first, 1);
         QVERIFY(!controller.view()->isExposed());
         QCOMPARE(engine->framesProduced(), 1);
+        QCOMPARE(engine->framesOnScreen(), 0);
 
         // A callback runs once: a later frame runs only the callbacks added since.
         int second = 0;
@@ -105,6 +140,37 @@ private slots:
         engine->forceRedraw();
         QTRY_COMPARE(second, 1);
         QCOMPARE(first, 1);
+    }
+
+    // Shown, but the window system never lets it draw (a window started minimised, a
+    // system that keeps it unexposed): after a short wait the first frame is rendered
+    // offscreen and the callbacks run, or the window would never become visible.
+    void aShownViewThatNeverDrawsGetsItsFirstFrameOffscreen() {
+        ViewController controller(640, 400, projectFor(PAZUNO_TEST_APP_LIBRARY));
+        auto* engine = controller.engine();
+        QVERIFY(engine);
+        // Neither the exposure nor an update request reaches the view's render loop.
+        struct NeverDrawn final : QObject {
+            bool eventFilter(QObject*, QEvent* event) override {
+                return event->type() == QEvent::Expose || event->type() == QEvent::UpdateRequest;
+            }
+        } neverDrawn;
+        controller.view()->installEventFilter(&neverDrawn);
+        int first = 0;
+        int onScreenAtTheFrame = -1;
+        engine->setNextFrameCallback([&] {
+            ++first;
+            onScreenAtTheFrame = engine->framesOnScreen();
+        });
+        QElapsedTimer waited;
+        waited.start();
+        controller.view()->show();
+        engine->forceRedraw();
+        QTRY_COMPARE_WITH_TIMEOUT(first, 1, 10000);
+        QCOMPARE(onScreenAtTheFrame, 0);
+        // It waited for the render loop first.
+        QVERIFY(waited.elapsed() >= pazuno::engine::Engine::kFirstFrameExposeWait - 50);
+        controller.view()->removeEventFilter(&neverDrawn);
     }
 
     void framesOnScreenComeFromTheRenderLoop() {
@@ -152,6 +218,11 @@ private slots:
         controller.handleTopLevelWindowProc(&topLevel, &probe);  // the engine learns its window
         topLevel.show();
         topLevel.requestActivate();
+        QTRY_COMPARE(engine->lifecycleState(), AppLifecycleState::resumed);
+        // Fully transparent (as the host's window is until its first frame), it is not seen.
+        topLevel.setOpacity(0);
+        QTRY_COMPARE(engine->lifecycleState(), AppLifecycleState::hidden);
+        topLevel.setOpacity(1);
         QTRY_COMPARE(engine->lifecycleState(), AppLifecycleState::resumed);
         topLevel.showMinimized();
         QTRY_COMPARE(engine->lifecycleState(), AppLifecycleState::hidden);

@@ -179,7 +179,8 @@ private slots:
     }
 
     // The scene is drawn on the GUI thread (the threaded loop crashed measuring text with a
-    // font face the render thread had let go of), unless the user chose a loop.
+    // font face the render thread had let go of), unless the user chose a loop. With either
+    // loop the frame the window waits for is the loop's own, drawn on screen.
     void theSceneIsDrawnOnTheGuiThreadUnlessTheUserChose_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("used");
@@ -194,7 +195,8 @@ private slots:
         if (!chosen.isEmpty()) program.setEnvironment(QStringLiteral("QSG_RENDER_LOOP"), chosen);
         program.start();
         QVERIFY2(program.waitForLine(kShown), qPrintable(program.log()));
-        QVERIFY2(program.waitForLine(QStringLiteral("render-loop=") + used + QStringLiteral("\\n")),
+        QVERIFY2(program.waitForLine(QStringLiteral("render-loop=") + used +
+                                     QStringLiteral(" first-frame=on-screen\\n")),
                  qPrintable(program.log()));
         program.terminate();
         VERIFY_EXIT(program, 0);

@@ -1,4 +1,4 @@
-// The host window over the engine: hidden until the first frame, the engine
+// The host window over the engine: unseen until the first frame, the engine
 // view as its content, minimum size, title-bar theme, messages to the engine
 // first, font changes, closing, and the window class's life.
 
@@ -55,18 +55,38 @@ private slots:
         m_scheme.value.reset();
     }
 
-    void opensHiddenAndShowsAtTheFirstFrame() {
+    void opensUnseenAndShowsAtTheFirstFrame() {
         HostWindow window(testProject());
         QVERIFY(window.Open(QStringLiteral("Pazuno"), {10, 10}, {1280, 720}));
         QWindow* top = platform::asQWindow(window.GetHandle());
         QVERIFY(top);
         QVERIFY(Win32Window::ClassRegistered());
         QCOMPARE(platform::windowClassName(window.GetHandle()), Win32Window::WindowClassName);
-        // Hidden until the engine has produced its first frame.
-        QVERIFY(!top->isVisible());
-        QCOMPARE(window.controller()->engine()->framesProduced(), 0);
-        QTRY_VERIFY(top->isVisible());
-        QVERIFY(window.controller()->engine()->framesProduced() >= 1);
+        auto* engine = window.controller()->engine();
+        // Until the engine has produced its first frame the window is on screen (so the
+        // render loop draws that frame) but fully transparent: the user sees nothing, and
+        // the application hears that it is hidden.
+        QVERIFY(top->isVisible());
+        QCOMPARE(top->opacity(), 0.0);
+        QCOMPARE(engine->framesProduced(), 0);
+        bool heardShownWhileTransparent = false;
+        engine->addLifecycleListener([&](pazuno::engine::AppLifecycleState state) {
+            if (state != pazuno::engine::AppLifecycleState::hidden && top->opacity() < 1.0)
+                heardShownWhileTransparent = true;
+        });
+        int producedWhenSeen = -1;
+        int onScreenWhenSeen = -1;
+        connect(top, &QWindow::opacityChanged, this, [&](qreal opacity) {
+            if (opacity < 1.0 || producedWhenSeen >= 0) return;
+            producedWhenSeen = engine->framesProduced();
+            onScreenWhenSeen = engine->framesOnScreen();
+        });
+        QTRY_COMPARE(top->opacity(), 1.0);
+        QVERIFY(producedWhenSeen >= 1);
+        // The render loop drew it: the frame was not rendered a second time offscreen.
+        QCOMPARE(onScreenWhenSeen, producedWhenSeen);
+        QTRY_VERIFY(engine->lifecycleState() != pazuno::engine::AppLifecycleState::hidden);
+        QVERIFY(!heardShownWhileTransparent);
 
         QCOMPARE(top->title(), QStringLiteral("Pazuno"));
         QCOMPARE(top->size(), QSize(1280, 720));

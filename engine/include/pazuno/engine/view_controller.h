@@ -21,6 +21,7 @@
 class QEvent;
 class QQmlEngine;
 class QQuickWindow;
+class QTimer;
 class QWindow;
 
 namespace pazuno::engine {
@@ -57,11 +58,20 @@ public:
 
     // Runs callback once, after the next frame has been produced.
     void setNextFrameCallback(std::function<void()> callback);
-    // Schedules a frame even when nothing changed. While the view has never been
-    // on screen, the frame is rendered offscreen (polish, sync and render of the
-    // scene), so "the first frame is ready" can be known before the window shows.
+    // Schedules a frame even when nothing changed. Until the render loop has drawn
+    // the view, the first frame comes from the render loop when the view has been
+    // shown (the host shows its window fully transparent until then), and is rendered
+    // offscreen (polish, sync and render of the scene) when the view is not shown, or
+    // was shown but drew nothing within kFirstFrameExposeWait. Either way "the first
+    // frame is ready" is known before the user sees the window.
     void forceRedraw();
     [[nodiscard]] int framesProduced() const { return m_framesProduced; }
+    // The frames of those the render loop drew on screen (not rendered offscreen).
+    [[nodiscard]] int framesOnScreen() const { return m_framesOnScreen; }
+
+    // How long a shown view may take to draw its first frame on screen before it is
+    // rendered offscreen instead.
+    static constexpr int kFirstFrameExposeWait = 1000;  // ms
 
     [[nodiscard]] AppLifecycleState lifecycleState() const { return m_lifecycle; }
     int addLifecycleListener(std::function<void(AppLifecycleState)> listener);
@@ -89,6 +99,7 @@ private:
     void trackTopLevelWindow(QWindow* window);
     void updateLifecycle();
     void setLifecycle(AppLifecycleState state);
+    void produceFirstFrame();
     void produceOffscreenFrame();
     void onFrameProduced();
     void addPostFrameCallback(std::function<void()> callback);
@@ -108,7 +119,8 @@ private:
     QWindow* m_topLevel = nullptr;
     QMetaObject::Connection m_topLevelDestroyed;
     AppLifecycleState m_lifecycle = AppLifecycleState::hidden;
-    bool m_offscreenFramePending = false;
+    QTimer* m_firstFrameFallback = nullptr;  // a child of the engine, made when first needed
+    bool m_firstFramePending = false;
     bool m_lifecycleUpdatePending = false;
     bool m_shutDown = false;
     int m_nextId = 1;
