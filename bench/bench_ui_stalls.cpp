@@ -16,7 +16,13 @@
 // that the probe would count (and that a loaded machine stretches far beyond 10 ms).
 //
 // Each scenario prints its waits over 30 ms, the longest, and how many passed 50 ms (the
-// goal is none). Not a test: it never fails on a figure.
+// goal is none). Each wait is given with the UI thread's processor time inside it (the
+// probe's "thread time"): a wait the thread slept through, woken late, is the machine's,
+// not the program's work. Beside it, the same scenario's late wake-ups of a bare thread
+// of the bench that only sleeps 5 ms at a time (no Qt, no work): on a virtual machine
+// whose processors the host takes away now and then, it is late as often and as long as
+// the UI thread, and shows how much of the figure the machine alone accounts for. Not a
+// test: it never fails on a figure.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_ui_stalls
 
@@ -26,6 +32,10 @@
 #include <QQuickWindow>
 #include <QtTest>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
 
 #include "core/routing/navigation_module.h"
 #include "core/services/offline_sync_service.h"
@@ -70,14 +80,54 @@ bool spinUntil(Done done, int timeoutMs) {
     return true;
 }
 
-void report(const char* scenario, const UiStallProbe& probe) {
-    std::vector<qint64> waits = probe.stalls();
+// A thread that only sleeps 5 ms at a time, noting each wake-up later than 30 ms past its
+// due time: the machine's own pauses while a scenario runs.
+class BareSleeper {
+public:
+    BareSleeper()
+        : m_thread([this] {
+              using namespace std::chrono;
+              while (!m_stop.load()) {
+                  const auto due = steady_clock::now() + milliseconds(5);
+                  std::this_thread::sleep_until(due);
+                  const auto late = duration_cast<milliseconds>(steady_clock::now() - due).count();
+                  if (late > 30) {
+                      const std::lock_guard lock(m_mutex);
+                      m_late.push_back(late);
+                  }
+              }
+          }) {}
+    ~BareSleeper() { stop(); }
+    std::vector<qint64> stop() {
+        m_stop.store(true);
+        if (m_thread.joinable()) m_thread.join();
+        const std::lock_guard lock(m_mutex);
+        return m_late;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<qint64> m_late;
+    std::thread m_thread;
+};
+
+void report(const char* scenario, const UiStallProbe& probe, BareSleeper& sleeper) {
+    const std::vector<qint64>& waits = probe.stalls();
+    const std::vector<qint64>& threadTimes = probe.stallThreadTimes();
     const auto over50 = std::count_if(waits.begin(), waits.end(), [](qint64 ms) { return ms > 50; });
     QStringList list;
-    for (const qint64 ms : waits) list << QString::number(ms);
+    for (std::size_t i = 0; i < waits.size(); ++i)
+        list << (threadTimes[i] >= 0 ? QStringLiteral("%1 (thread %2)").arg(waits[i]).arg(threadTimes[i])
+                                     : QString::number(waits[i]));
+    const std::vector<qint64> late = sleeper.stop();
+    QStringList lateList;
+    for (const qint64 ms : late) lateList << QString::number(ms);
     std::printf("%-34s longest %4lld ms, over 50 ms: %lld, waits over 30 ms: [%s]\n", scenario,
                 static_cast<long long>(probe.longest()), static_cast<long long>(over50),
                 qPrintable(list.join(QStringLiteral(", "))));
+    std::printf("%-34s a bare thread sleeping 5 ms was late by over 30 ms: [%s]\n", "",
+                qPrintable(lateList.join(QStringLiteral(", "))));
     std::fflush(stdout);
 }
 
@@ -162,8 +212,9 @@ private slots:
         show("import QtQuick\nimport Pazuno.Inventory\nInventoryScreen {}");
         QTRY_VERIFY(page->shown(QStringLiteral("productList")));
         UiStallProbe probe;
+        BareSleeper sleeper;
         scrollInventory(kListedPages);
-        report("inventory list to its 20th page", probe);
+        report("inventory list to its 20th page", probe, sleeper);
     }
 
     void tillSearchTyped() {
@@ -196,13 +247,14 @@ private slots:
         QTest::keyClick(page->window(), Qt::Key_Backspace);
         QTest::qWait(500);
         UiStallProbe probe;
+        BareSleeper sleeper;
         for (const QChar ch : QStringLiteral("shelf product 0421")) {
             QTest::keyClick(page->window(), ch.toLatin1());
             spin(120);
         }
         spin(600);
         QVERIFY(!registry().find<PosController>().searchResults().empty());
-        report("till search typed (100,000 products)", probe);
+        report("till search typed (100,000 products)", probe, sleeper);
     }
 
     void syncRunTouching100ProductsEnds() {
@@ -217,10 +269,11 @@ private slots:
         QSignalSpy changed(&c, &InventoryController::productsChanged);
         QTest::qWait(200);
         UiStallProbe probe;
+        BareSleeper sleeper;
         registry().find<ProductRefresher>().refreshProductsAfterSync(touched);
         QVERIFY(spinUntil([&changed] { return changed.count() > 0; }, 60000));
         spin(300);
-        report("sync run touching 100 products", probe);
+        report("sync run touching 100 products", probe, sleeper);
     }
 };
 

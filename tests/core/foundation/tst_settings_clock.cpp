@@ -1,4 +1,5 @@
 #include <QElapsedTimer>
+#include <QThread>
 #include <algorithm>
 #include <QtTest>
 
@@ -81,6 +82,43 @@ private slots:
                  qPrintable(QString::number(reported.value(0, -1))));
         QCOMPARE(probe.longest(), *std::max_element(reported.begin(), reported.end()));
         for (const qint64 ms : reported) QVERIFY(ms > 60);
+    }
+
+    // Each long wait notes how much of it the thread spent on the processor: nearly all of
+    // a wait the thread worked through, little of one it slept through (a late wake-up, not
+    // the program's work).
+    void theStallProbeTellsWorkFromSleep_data() {
+        QTest::addColumn<bool>("working");
+        QTest::newRow("working") << true;
+        QTest::newRow("asleep") << false;
+    }
+    void theStallProbeTellsWorkFromSleep() {
+#if !defined(Q_OS_UNIX)
+        QSKIP("the thread's processor time is read on Unix only");
+#endif
+        QFETCH(bool, working);
+        UiStallProbe probe(std::chrono::milliseconds(60), [](qint64) {});
+        QTest::qWait(30);
+        probe.clear();
+        QElapsedTimer clock;
+        clock.start();
+        if (working) {
+            while (clock.elapsed() < 150) {
+            }
+        } else {
+            QThread::msleep(150);
+        }
+        QTest::qWait(30);
+        QVERIFY(!probe.stalls().empty());
+        QCOMPARE(probe.stallThreadTimes().size(), probe.stalls().size());
+        const qint64 waited = probe.stalls().front();
+        const qint64 threadTime = probe.stallThreadTimes().front();
+        const QByteArray figures = QByteArray::number(waited) + " ms waited, thread time " +
+                                   QByteArray::number(threadTime) + " ms";
+        if (working)
+            QVERIFY2(threadTime >= 40, figures.constData());
+        else
+            QVERIFY2(threadTime >= 0 && threadTime < 40, figures.constData());
     }
 
     void unknownSettingFailsLoudly() {

@@ -92,10 +92,11 @@ struct LocalApi::State : TeamModel {
     QHash<QString, ContactCode> contactCodes;
     QHash<QString, ContactProof> contactProofs;  // token -> proof
     std::vector<std::unique_ptr<Product>> products;
-    // Every product by name (case-insensitive; equal names in the order added), made on
-    // the first listing after a product is added, renamed or removed: the list's pages
-    // then filter it instead of sorting the whole catalogue per request.
-    std::vector<const Product*> productsByName;
+    // Each business's products by name (case-insensitive; equal names in the order added),
+    // made on the first listing after a product is added, renamed or removed: the list's
+    // pages then filter it instead of sorting the whole catalogue per request, and a page
+    // without a search or category is cut straight out of it.
+    std::map<QString, std::vector<const Product*>> productsByName;
     bool productsByNameValid = false;
     std::vector<Json> sales;  // in the order recorded
     std::unique_ptr<DebtBook> debtBook;
@@ -109,18 +110,19 @@ struct LocalApi::State : TeamModel {
         productsByName.clear();
         productsByNameValid = false;
     }
-    const std::vector<const Product*>& sortedProducts() {
+    const std::vector<const Product*>& sortedProducts(const QString& businessId) {
         if (!productsByNameValid) {
             productsByName.clear();
-            productsByName.reserve(products.size());
-            for (const auto& p : products) productsByName.push_back(p.get());
-            std::stable_sort(productsByName.begin(), productsByName.end(),
-                             [](const Product* a, const Product* b) {
-                                 return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
-                             });
+            for (const auto& p : products) productsByName[p->businessId].push_back(p.get());
+            for (auto& [id, list] : productsByName)
+                std::stable_sort(list.begin(), list.end(), [](const Product* a, const Product* b) {
+                    return a->name.compare(b->name, Qt::CaseInsensitive) < 0;
+                });
             productsByNameValid = true;
         }
-        return productsByName;
+        static const std::vector<const Product*> none;
+        const auto it = productsByName.find(businessId);
+        return it == productsByName.end() ? none : it->second;
     }
 
     // --- lookups ---
@@ -832,12 +834,17 @@ void LocalApi::State::installCatalogue() {
         const Page page = pageOf(r);
         const QString search = r.query.value(QStringLiteral("search")).trimmed();
         const QString category = r.query.value(QStringLiteral("category")).trimmed();
+        const std::vector<const Product*>& listed = sortedProducts(c.business->id);
+        const bool everyCategory =
+            category.isEmpty() || category.compare(QLatin1String("All"), Qt::CaseInsensitive) == 0;
+        if (search.isEmpty() && everyCategory) {
+            const Json answer = pageAnswer(page, static_cast<int>(listed.size()),
+                                           [&listed](int i) { return productJson(*listed[i]); });
+            return okAnswer(answer, QStringLiteral("Products"));
+        }
         std::vector<const Product*> found;
-        for (const Product* p : sortedProducts()) {
-            if (p->businessId != c.business->id) continue;
-            if (!category.isEmpty() &&
-                category.compare(QLatin1String("All"), Qt::CaseInsensitive) != 0 &&
-                p->category.compare(category, Qt::CaseInsensitive) != 0)
+        for (const Product* p : listed) {
+            if (!everyCategory && p->category.compare(category, Qt::CaseInsensitive) != 0)
                 continue;
             if (!search.isEmpty() && !p->name.contains(search, Qt::CaseInsensitive) &&
                 !p->sku.contains(search, Qt::CaseInsensitive) &&
