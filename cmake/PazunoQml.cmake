@@ -58,27 +58,33 @@ function(pazuno_add_qml_resources target name)
         return()
     endif()
 
-    # The loader is written at build time, after the units: it carries each unit's
-    # digest, so a compiler cache never hands back an object with an older unit inside.
+    # The loader is written at build time, after the units: its assembler half embeds
+    # them (and carries each one's digest, so it is assembled again when one changes);
+    # its C++ half registers them and stays the same while the set of files does, so a
+    # compiler cache keeps it.
     set(list_file ${out_dir}/units.txt)
     string(REPLACE ";" "\n" list_content "${entries}")
     file(GENERATE OUTPUT ${list_file} CONTENT "${list_content}\n")
     set(loader ${out_dir}/${name}_qml_units.cpp)
+    set(embedder ${out_dir}/${name}_qml_units.S)
+    string(MAKE_C_IDENTIFIER "${target}_${name}" symbol_stem)
     add_custom_command(
-        OUTPUT ${loader}
-        COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DOUTPUT=${loader} -DNAME=${name}
+        OUTPUT ${loader} ${embedder}
+        COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DOUTPUT=${loader}
+                -DASM_OUTPUT=${embedder} -DNAME=${symbol_stem}
                 -P ${PAZUNO_QML_LOADER_SCRIPT}
         DEPENDS ${list_file} ${units} ${PAZUNO_QML_LOADER_SCRIPT}
         COMMENT "Writing the QML byte code loader of ${name}"
         VERBATIM)
-    set_source_files_properties(${loader} PROPERTIES OBJECT_DEPENDS "${units}")
+    set_source_files_properties(${embedder} PROPERTIES OBJECT_DEPENDS "${units}")
 
     # An object library linked into every consumer, like the resources themselves, so
     # the loader's start-up registration is never dropped from a static library.
     set(objects ${target}_${name}_qml_units)
-    add_library(${objects} OBJECT ${loader})
+    add_library(${objects} OBJECT ${loader} ${embedder})
     target_link_libraries(${objects} PRIVATE Qt6::Qml Qt6::Core)
-    set_target_properties(${objects} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    # Nothing in the loader needs moc.
+    set_target_properties(${objects} PROPERTIES POSITION_INDEPENDENT_CODE ON AUTOMOC OFF)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
         target_link_libraries(${target} INTERFACE "$<TARGET_OBJECTS:${objects}>")

@@ -1,7 +1,10 @@
-# Writes the C++ loader of one set of compiled QML units (see PazunoQml.cmake).
-# Inputs: LIST (lines "<qrc path>=<unit file>"), OUTPUT, NAME.
+# Writes the loader of one set of compiled QML units (see PazunoQml.cmake): an assembler
+# file that embeds the units, and the C++ that registers them.
+# Inputs: LIST (lines "<qrc path>=<unit file>"), OUTPUT (the C++), ASM_OUTPUT, NAME (a C
+# identifier unique in the program).
 file(STRINGS ${LIST} lines)
 set(symbols "")
+set(embedded "")
 set(inserts "")
 set(index 0)
 foreach(line IN LISTS lines)
@@ -10,14 +13,17 @@ foreach(line IN LISTS lines)
     math(EXPR from "${at} + 1")
     string(SUBSTRING "${line}" ${from} -1 unit)
     file(SHA256 ${unit} digest)
-    string(APPEND symbols
+    # The digest makes the assembler file change whenever a unit does.
+    string(APPEND embedded
         "// ${path} ${digest}\n"
-        "asm(\".section .rodata\\n\"\n"
-        "    \".balign 16\\n\"\n"
-        "    \"pazunoQmlUnit_${NAME}_${index}:\\n\"\n"
-        "    \".incbin \\\"${unit}\\\"\\n\"\n"
-        "    \".previous\\n\");\n"
-        "extern \"C\" const unsigned char pazunoQmlUnit_${NAME}_${index}[];\n")
+        "    .globl pazunoQmlUnit_${NAME}_${index}\n"
+        "    .hidden pazunoQmlUnit_${NAME}_${index}\n"
+        "    .balign 16\n"
+        "pazunoQmlUnit_${NAME}_${index}:\n"
+        "    .incbin \"${unit}\"\n")
+    string(APPEND symbols
+        "extern \"C\" __attribute__((visibility(\"hidden\"))) const unsigned char "
+        "pazunoQmlUnit_${NAME}_${index}[];\n")
     string(APPEND inserts
         "    add(QStringLiteral(\"${path}\"), pazunoQmlUnit_${NAME}_${index});\n")
     math(EXPR index "${index} + 1")
@@ -73,6 +79,17 @@ void registerUnits() {
 
 Q_CONSTRUCTOR_FUNCTION(registerUnits)
 ")
-file(WRITE ${OUTPUT}.tmp "${content}")
-file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
-file(REMOVE ${OUTPUT}.tmp)
+# The units are embedded apart from the C++, which a compiler cache could not keep with
+# an .incbin inside; the C++ only changes when the set of files does.
+set(assembly "// Generated at build time: the compiled QML units of ${NAME}.
+    .section .rodata
+${embedded}    .section .note.GNU-stack,\"\",@progbits
+")
+
+foreach(pair "OUTPUT;content" "ASM_OUTPUT;assembly")
+    list(GET pair 0 file_var)
+    list(GET pair 1 text_var)
+    file(WRITE ${${file_var}}.tmp "${${text_var}}")
+    file(COPY_FILE ${${file_var}}.tmp ${${file_var}} ONLY_IF_DIFFERENT)
+    file(REMOVE ${${file_var}}.tmp)
+endforeach()
