@@ -4,6 +4,8 @@
 # Africa/Lagos time zone, reduced motion (pages appear without transitions) and
 # private HOME and XDG folders (made fresh by the
 # test main in tests/support, so no run sees another's files).
+option(PAZUNO_OPTIMISE_TESTS "Compile the test programs' own code with optimisation" OFF)
+
 function(pazuno_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -15,6 +17,11 @@ function(pazuno_add_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE pazuno_test_support ${ARG_LIBS})
+    # A test's own code is compiled without optimisation: its units are among the heaviest
+    # to compile, and the code under test comes optimised from the application's libraries.
+    if(NOT PAZUNO_OPTIMISE_TESTS)
+        target_compile_options(${name} PRIVATE -O0)
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
