@@ -1,11 +1,11 @@
+option(PAZUNO_OPTIMISE_TESTS "Compile the test programs' own code with optimisation" OFF)
+
 # pazuno_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
 #
 # One Qt Test executable run by CTest. Each run gets offscreen rendering, the
 # Africa/Lagos time zone, reduced motion (pages appear without transitions) and
 # private HOME and XDG folders (made fresh by the
 # test main in tests/support, so no run sees another's files).
-option(PAZUNO_OPTIMISE_TESTS "Compile the test programs' own code with optimisation" OFF)
-
 function(pazuno_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
     if(NOT ARG_TIMEOUT)
