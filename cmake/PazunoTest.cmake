@@ -1,3 +1,5 @@
+option(PAZUNO_OPTIMISE_TESTS "Compile the test programs' own code with optimisation" OFF)
+
 # pazuno_add_test(<name> SOURCES <files...> [LIBS <targets...>] [TIMEOUT <s>])
 #
 # One Qt Test executable run by CTest. Each run gets offscreen rendering, the
@@ -15,6 +17,11 @@ function(pazuno_add_test name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE pazuno_test_support ${ARG_LIBS})
+    # A test's own code is compiled without optimisation: its units are among the heaviest
+    # to compile, and the code under test comes optimised from the application's libraries.
+    if(NOT PAZUNO_OPTIMISE_TESTS)
+        target_compile_options(${name} PRIVATE -O0)
+    endif()
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
