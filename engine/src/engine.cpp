@@ -93,6 +93,10 @@ void Engine::shutdown() {
     if (m_topLevel) disconnect(m_topLevelDestroyed);
     m_topLevel = nullptr;
     // The view's items belong to the QML engine's contexts: the view goes before the engine.
+    // It is hidden first: a threaded render loop may be drawing a frame right now, and some
+    // of the scene's nodes read their items while they draw. Hiding waits for that frame to
+    // end and stops the loop for this window, so no item dies under the render thread.
+    if (m_view) m_view->hide();
     m_view.reset();
     m_qmlEngine.reset();
     m_messenger.reset();

@@ -202,6 +202,26 @@ private slots:
         VERIFY_EXIT(program, 0);
     }
 
+    // Stopped while the threaded loop still draws the sign-in page's opening frames, the
+    // program leaves with zero: its items are not destroyed under the render thread (that
+    // crashed reading a shape's window, or hung waiting for the render thread).
+    void aStopWhileTheThreadedLoopDrawsLeavesCleanly_data() {
+        QTest::addColumn<int>("delay");
+        for (const int delay : {50, 100, 150, 200})
+            QTest::addRow("%d ms after the first frame", delay) << delay;
+    }
+    void aStopWhileTheThreadedLoopDrawsLeavesCleanly() {
+        QFETCH(int, delay);
+        Program program(kBundle + QStringLiteral("/pazuno"));
+        program.setEnvironment(QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("threaded"));
+        program.start();
+        QVERIFY2(program.waitForLine(QStringLiteral("\\[App\\] first frame of /auth/login\\n")),
+                 qPrintable(program.log()));
+        QTest::qWait(delay);
+        program.terminate();
+        VERIFY_EXIT(program, 0);
+    }
+
     // The application code's start-up runs to the end in the real bundle: its services
     // registered in order, then the application root set on the view, which draws the
     // sign-in screen.
