@@ -161,6 +161,11 @@ private slots:
                       Json{{"success", true},
                            {"data", Json{{"id", shop.productId.toStdString()}, {"quantity", 0}}}}),
                   .times = 1});
+        // The refresh's answer (like every product read, the low-stock list's too) is held
+        // back a while, so it cannot land before the figure computed here is read, however
+        // slowly this machine runs.
+        shop.shopServer.setFault(QStringLiteral("/inventory/{id}"),
+                                 Fault{.delayMs = 1500, .method = "GET"});
         QVERIFY(await(c.adjustStock(shop.productId, 3, "Damaged", "subtract")));
         QCOMPARE(shop.listed()->quantity->toWhole(), 7);
         QCOMPARE(shop.listed()->totalAdjustments.value_or(-1), 1);
