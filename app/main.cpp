@@ -10,13 +10,9 @@
 #include <QQmlEngine>
 #include <QUrl>
 #include <memory>
-#include <vector>
 
 #include "core/plugins/platform_channel.h"
 #include "core/routing/app_router.h"
-#include "core/routing/app_routes.h"
-#include "core/routing/route_pages.h"
-#include "core/routing/route_table.h"
 #include "core/services/app_lifecycle.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/service_registry.h"
@@ -53,31 +49,31 @@ class HostStartupView final : public pazuno::StartupView {
 public:
     explicit HostStartupView(pazuno::engine::AppHost& host) : m_host(&host) {}
     void detach() {
-        m_preloading.clear();
+        m_preloading.reset();
         m_host = nullptr;
     }
 
-    // Starts loading pages' QML on the engine's loader thread while the services start, so
-    // that showing them finds their types ready (or waits only for what is still loading).
-    // Nothing is created here; the loads are let go once the application root is shown.
-    void preload(const QList<QUrl>& pages) {
+    // Starts loading a page's QML (the page and every type it names) on the engine's loader
+    // thread while the services start, so that showing it finds its types ready or waits
+    // only for what is still loading. Nothing is created here; the load is let go once a
+    // page is shown.
+    void preload(const QUrl& page) {
         if (!m_host) return;
-        for (const QUrl& page : pages)
-            m_preloading.push_back(std::make_unique<QQmlComponent>(
-                &m_host->qmlEngine(), page, QQmlComponent::Asynchronous));
+        m_preloading = std::make_unique<QQmlComponent>(&m_host->qmlEngine(), page,
+                                                       QQmlComponent::Asynchronous);
     }
 
     bool show(const QUrl& page, const pazuno::AppLocale& locale) override {
         if (!m_host) return false;
         pazuno::LocalizationScope::install(m_host->qmlEngine(), locale);
         const bool shown = m_host->setRoot(page);
-        m_preloading.clear();
+        m_preloading.reset();
         return shown;
     }
 
 private:
     pazuno::engine::AppHost* m_host;
-    std::vector<std::unique_ptr<QQmlComponent>> m_preloading;
+    std::unique_ptr<QQmlComponent> m_preloading;
 };
 
 std::unique_ptr<pazuno::HostFrameScheduler> g_frameScheduler;
@@ -207,13 +203,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     options.messenger = nullptr;
     options.rootPage = QUrl(QStringLiteral("qrc:/qml/Pazuno/App/MainApp.qml"));
     options.assetFolder = host->assetFolder();
-    // The root and the page a signed-out start opens on (a signed-in start loads the sign-in
-    // page's types for nothing, on the loader thread, beside the start-up's own work).
-    QList<QUrl> firstPages{options.rootPage};
-    if (const auto* signIn = pazuno::RouteTable::app().byName(
-            QString::fromLatin1(pazuno::AppRoutes::login)))
-        firstPages << pazuno::RoutePages::app().pageFor(*signIn).component;
-    g_view->preload(firstPages);
+    g_view->preload(options.rootPage);
     g_startup = std::make_unique<pazuno::StartupSequence>(*g_view, std::move(options));
     runStartup(*g_startup);
     return 0;
