@@ -8,6 +8,7 @@
 
 #include "diagnostics.h"
 #include "host_window.h"
+#include "platform/graphics_driver.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
 #include "utils.h"
@@ -48,6 +49,11 @@ int wWinMain(int argc, char** argv) {
             platform::bringRunningInstanceForward(mutexName, Win32Window::WindowClassName, title));
         return 0;
     }
+
+    // The GL driver loads on a thread of its own beside the rest of the start-up, ready
+    // when the window first draws (see platform/graphics_driver.h).
+    const platform::GraphicsDriverLoader graphicsDriver(
+        platform::currentGraphicsSession(argc, argv));
 
     // 2. Console.
     if (!platform::attachParentConsole() && platform::isDebuggerPresent()) AttachDebugConsole();

@@ -43,6 +43,14 @@ class TestE2eSignIn : public QObject {
                          __FILE__, __LINE__);
             return false;
         }
+        // On X the GL driver was loaded ahead, on a thread of its own, as the program started.
+        if (!session.app().process().output().contains(
+                QStringLiteral("[Host] graphics driver loaded ahead: "))) {
+            QTest::qFail(qPrintable(session.failure(
+                             QStringLiteral("the graphics driver was not loaded ahead"))),
+                         __FILE__, __LINE__);
+            return false;
+        }
         // The splash opens the sign-in page, or the introduction for a user who has not
         // seen it yet; there "Skip intro" is the first Tab stop.
         const QString first = session.app().waitForAnyRoute(

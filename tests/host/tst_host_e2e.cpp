@@ -172,6 +172,11 @@ private slots:
         QCOMPARE(shown.captured(4), QStringLiteral("1024x640"));
         // No session bus here: the title bar keeps the system's default.
         QVERIFY(program.log().contains(QStringLiteral("title-bar=default")));
+        // Nothing draws with GL offscreen: no driver is loaded ahead.
+        QVERIFY2(program.log().contains(QStringLiteral(
+                     "[Host] graphics driver not loaded ahead: the offscreen platform draws "
+                     "without GL\n")),
+                 qPrintable(program.log()));
 
         // A termination request closes the window like the user would.
         program.terminate();

@@ -1,10 +1,12 @@
 // The host's pure parts: the window's origin and minimum size per DPI, the
-// strict conversion of the arguments, and the plug-ins' registration order.
+// strict conversion of the arguments, the plug-ins' registration order, and which GL
+// driver is loaded ahead.
 
 #include <QGuiApplication>
 #include <QtTest>
 
 #include "pazuno/engine/channels.h"
+#include "platform/graphics_driver.h"
 #include "plugin_registrant.h"
 #include "support/test_environment.h"
 #include "utils.h"
@@ -141,6 +143,89 @@ private slots:
         // The URL launcher answers on its channel once registered.
         QVERIFY(registry.messenger.hasHandler(
             QString::fromLatin1(pazuno::engine::channel::urlLauncher)));
+    }
+
+    // Which GL driver is loaded ahead: Mesa's, found where Mesa looks for it, only when a
+    // window will draw with it.
+    void theGraphicsDriverLoadedAhead_data() {
+        QTest::addColumn<QByteArray>("platforms");
+        QTest::addColumn<QByteArray>("quickBackend");
+        QTest::addColumn<QByteArray>("rhiBackend");
+        QTest::addColumn<QByteArray>("glxVendor");
+        QTest::addColumn<QString>("driverFolders");  // "<system>" and "<other>" stand in
+        QTest::addColumn<QStringList>("installed");   // files under the two folders
+        QTest::addColumn<QString>("driver");          // "" when none
+        QTest::addColumn<QString>("why");             // part of the reason when none
+        const QStringList mesa{"<system>/dri/swrast_dri.so"};
+        const QString systemDriver = QStringLiteral("<system>/dri/swrast_dri.so");
+        QTest::newRow("the desktop's own platform")
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray() << QString() << mesa
+            << systemDriver << QString();
+        QTest::newRow("X") << QByteArray("xcb") << QByteArray() << QByteArray() << QByteArray()
+                           << QString() << mesa << systemDriver << QString();
+        QTest::newRow("Wayland, then X") << QByteArray("wayland-egl;xcb") << QByteArray()
+                                         << QByteArray("opengl") << QByteArray("mesa")
+                                         << QString() << mesa << systemDriver << QString();
+        QTest::newRow("offscreen with options")
+            << QByteArray("offscreen:configfile=/tmp/screen.json") << QByteArray()
+            << QByteArray() << QByteArray() << QString() << mesa << QString()
+            << QStringLiteral("offscreen platform draws without GL");
+        QTest::newRow("a frame buffer") << QByteArray("linuxfb") << QByteArray() << QByteArray()
+                                        << QByteArray() << QString() << mesa << QString()
+                                        << QStringLiteral("linuxfb platform");
+        QTest::newRow("the software scene graph")
+            << QByteArray("xcb") << QByteArray("software") << QByteArray() << QByteArray()
+            << QString() << mesa << QString() << QStringLiteral("software scene graph");
+        QTest::newRow("Vulkan") << QByteArray("xcb") << QByteArray() << QByteArray("vulkan")
+                                << QByteArray() << QString() << mesa << QString()
+                                << QStringLiteral("draws with vulkan");
+        QTest::newRow("another vendor asked for")
+            << QByteArray("xcb") << QByteArray() << QByteArray() << QByteArray("nvidia")
+            << QString() << mesa << QString() << QStringLiteral("GL comes from nvidia");
+        QTest::newRow("another vendor installed")
+            << QByteArray("xcb") << QByteArray() << QByteArray() << QByteArray() << QString()
+            << (QStringList(mesa) << "<system>/libGLX_nvidia.so.0") << QString()
+            << QStringLiteral("another vendor's GL");
+        QTest::newRow("no Mesa driver") << QByteArray("xcb") << QByteArray() << QByteArray()
+                                        << QByteArray() << QString() << QStringList() << QString()
+                                        << QStringLiteral("no Mesa driver in <system>/dri");
+        QTest::newRow("the driver folders asked for, the first without it")
+            << QByteArray("xcb") << QByteArray() << QByteArray() << QByteArray()
+            << QStringLiteral("/nonexistent:<other>")
+            << QStringList{"<other>/swrast_dri.so", "<system>/libGLX_nvidia.so.0"}
+            << QStringLiteral("<other>/swrast_dri.so") << QString();
+    }
+    void theGraphicsDriverLoadedAhead() {
+        QFETCH(QByteArray, platforms);
+        QFETCH(QByteArray, quickBackend);
+        QFETCH(QByteArray, rhiBackend);
+        QFETCH(QByteArray, glxVendor);
+        QFETCH(QString, driverFolders);
+        QFETCH(QStringList, installed);
+        QFETCH(QString, driver);
+        QFETCH(QString, why);
+        QTemporaryDir system, other;
+        const auto real = [&](QString text) {
+            return text.replace(QStringLiteral("<system>"), system.path())
+                .replace(QStringLiteral("<other>"), other.path());
+        };
+        for (const QString& file : installed) {
+            const QString path = real(file);
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        pazuno::host::platform::GraphicsSession session;
+        session.platforms = platforms;
+        session.quickBackend = quickBackend;
+        session.rhiBackend = rhiBackend;
+        session.glxVendor = glxVendor;
+        session.driverFolders = real(driverFolders).toLocal8Bit();
+        session.libraryFolder = system.path();
+        QString reason;
+        const QString chosen = pazuno::host::platform::graphicsDriverToLoadAhead(session, &reason);
+        QCOMPARE(chosen, real(driver));
+        if (driver.isEmpty()) QVERIFY2(reason.contains(real(why)), qPrintable(reason));
     }
 };
 
