@@ -203,6 +203,13 @@ private slots:
         QVERIFY2(program.waitForLine(QStringLiteral("render-loop=") + used +
                                      QStringLiteral(" first-frame=on-screen\\n")),
                  qPrintable(program.log()));
+        // Offscreen, the threaded loop is Qt's software one, whose shutdown races when the
+        // window goes while the start-up still runs (its render thread can miss the order
+        // to stop): that stop is left to the basic loop's row, this one stops once started.
+        if (used == QLatin1String("threaded"))
+            QVERIFY2(
+                program.waitForLine(QStringLiteral("\\[App\\] first frame of /auth/login\\n")),
+                qPrintable(program.log()));
         program.terminate();
         VERIFY_EXIT(program, 0);
     }
