@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include "diagnostics.h"
+#include "platform/window.h"
 
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
 #include <dlfcn.h>
@@ -13,27 +15,13 @@
 
 namespace pazuno::host::platform {
 
-namespace {
-
-// The first platform of a list such as "xcb;offscreen" or "offscreen:configfile=…".
-QByteArray firstPlatform(const QByteArray& platforms) {
-    for (const QByteArray& entry : platforms.split(';')) {
-        const qsizetype options = entry.indexOf(':');
-        const QByteArray name = (options < 0 ? entry : entry.left(options)).trimmed();
-        if (!name.isEmpty()) return name;
-    }
-    return {};
-}
-
-}  // namespace
-
 QString graphicsDriverToLoadAhead(const GraphicsSession& session, QString* why) {
     const auto none = [why](const QString& reason) {
         if (why) *why = reason;
         return QString();
     };
     // An empty list is the desktop's own platform (X or Wayland), which draws with GL.
-    const QByteArray platform = firstPlatform(session.platforms);
+    const QByteArray platform = platformNames(session.platforms).value(0);
     if (!platform.isEmpty() && platform != "xcb" && !platform.startsWith("wayland") &&
         !platform.startsWith("eglfs"))
         return none(QStringLiteral("the %1 platform draws without GL")
@@ -67,9 +55,7 @@ QString graphicsDriverToLoadAhead(const GraphicsSession& session, QString* why) 
 
 GraphicsSession currentGraphicsSession(int argc, char** argv) {
     GraphicsSession session;
-    session.platforms = qgetenv("QT_QPA_PLATFORM");
-    for (int i = 1; i + 1 < argc; ++i)
-        if (qstrcmp(argv[i], "-platform") == 0) session.platforms = argv[i + 1];
+    session.platforms = requestedPlatforms(argc, argv);
     session.quickBackend = qgetenv("QT_QUICK_BACKEND");
     if (session.quickBackend.isEmpty()) session.quickBackend = qgetenv("QMLSCENE_DEVICE");
     session.rhiBackend = qgetenv("QSG_RHI_BACKEND");

@@ -488,10 +488,25 @@ std::optional<QRect> primaryWorkArea() {
                  scaled(area.size(), screen->devicePixelRatio()));
 }
 
-bool graphicalSessionAvailable(int argc, char** argv) {
+QByteArray requestedPlatforms(int argc, char** argv) {
     QByteArray platforms = qgetenv("QT_QPA_PLATFORM");
     for (int i = 1; i + 1 < argc; ++i)
         if (qstrcmp(argv[i], "-platform") == 0) platforms = argv[i + 1];
+    return platforms;
+}
+
+QList<QByteArray> platformNames(const QByteArray& platforms) {
+    QList<QByteArray> names;
+    for (const QByteArray& entry : platforms.split(';')) {
+        const qsizetype options = entry.indexOf(':');  // "offscreen:configfile=…"
+        const QByteArray name = (options < 0 ? entry : entry.left(options)).trimmed();
+        if (!name.isEmpty()) names << name;
+    }
+    return names;
+}
+
+bool graphicalSessionAvailable(int argc, char** argv) {
+    const QByteArray platforms = requestedPlatforms(argc, argv);
     const auto x11Answers = [] {
 #ifdef PAZUNO_HAVE_XCB
         xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -503,11 +518,9 @@ bool graphicalSessionAvailable(int argc, char** argv) {
 #endif
     };
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (platforms.trimmed().isEmpty()) return wayland || x11Answers();
-    for (const QByteArray& entry : platforms.split(';')) {
-        const qsizetype options = entry.indexOf(':');  // "offscreen:configfile=…"
-        const QByteArray name = (options < 0 ? entry : entry.left(options)).trimmed();
-        if (name.isEmpty()) continue;
+    const QList<QByteArray> names = platformNames(platforms);
+    if (names.isEmpty()) return wayland || x11Answers();
+    for (const QByteArray& name : names) {
         if (name == "xcb") {
             if (x11Answers()) return true;
         } else if (name.startsWith("wayland")) {

@@ -12,7 +12,9 @@
 // scheme and font changes) carry a synthesised one, so whoever handles messages
 // sees a QEvent for every message.
 
+#include <QByteArray>
 #include <QEvent>
+#include <QList>
 #include <QIcon>
 #include <QMargins>
 #include <QRect>
@@ -143,6 +145,13 @@ inline constexpr int defaultDpi = 96;
 // available when its display server answers, Wayland when WAYLAND_DISPLAY is set; every
 // other platform plug-in (offscreen, vnc, eglfs, …) stands on its own.
 [[nodiscard]] bool graphicalSessionAvailable(int argc, char** argv);
+
+// The platform list Qt is asked for: "-platform" among the arguments, else QT_QPA_PLATFORM
+// (empty: the desktop's own).
+[[nodiscard]] QByteArray requestedPlatforms(int argc, char** argv);
+// The names in such a list, in the order Qt tries them, without their options
+// ("offscreen:configfile=…" is "offscreen").
+[[nodiscard]] QList<QByteArray> platformNames(const QByteArray& platforms);
 
 // Picks Qt Quick's render loop before the application object exists. Where text goes
 // through FreeType (Linux), Qt 6.4's threaded loop shares font faces between the GUI
