@@ -52,8 +52,8 @@ int wWinMain(int argc, char** argv) {
 
     // The GL driver loads on a thread of its own beside the rest of the start-up, ready
     // when the window first draws (see platform/graphics_driver.h).
-    const platform::GraphicsDriverLoader graphicsDriver(
-        platform::currentGraphicsSession(argc, argv));
+    const platform::GraphicsSession graphics = platform::currentGraphicsSession(argc, argv);
+    const platform::GraphicsDriverLoader graphicsDriver(graphics);
 
     // 2. Console.
     if (!platform::attachParentConsole() && platform::isDebuggerPresent()) AttachDebugConsole();
@@ -65,7 +65,10 @@ int wWinMain(int argc, char** argv) {
     engine::EngineProject project = engine::EngineProject::fromDataFolder(QStringLiteral("data"));
     project.entrypointArguments = CommandLineArguments(argc, argv);
 
-    platform::chooseRenderLoop();
+    if (QString software; platform::chooseRenderLoop(platform::drawsWithoutGL(graphics, &software)))
+        diagnostics::note(QStringLiteral("the threaded render loop asked for is set aside: ") +
+                          software + QStringLiteral(", and Qt's software threaded loop can "
+                                                    "hang when its window closes"));
     QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Pazuno"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Pazuno"));

@@ -15,19 +15,28 @@
 
 namespace pazuno::host::platform {
 
-QString graphicsDriverToLoadAhead(const GraphicsSession& session, QString* why) {
-    const auto none = [why](const QString& reason) {
+bool drawsWithoutGL(const GraphicsSession& session, QString* why) {
+    const auto yes = [why](const QString& reason) {
         if (why) *why = reason;
-        return QString();
+        return true;
     };
     // An empty list is the desktop's own platform (X or Wayland), which draws with GL.
     const QByteArray platform = platformNames(session.platforms).value(0);
     if (!platform.isEmpty() && platform != "xcb" && !platform.startsWith("wayland") &&
         !platform.startsWith("eglfs"))
-        return none(QStringLiteral("the %1 platform draws without GL")
-                        .arg(QString::fromLatin1(platform)));
+        return yes(QStringLiteral("the %1 platform draws without GL")
+                       .arg(QString::fromLatin1(platform)));
     if (session.quickBackend == "software")
-        return none(QStringLiteral("the software scene graph draws without GL"));
+        return yes(QStringLiteral("the software scene graph draws without GL"));
+    return false;
+}
+
+QString graphicsDriverToLoadAhead(const GraphicsSession& session, QString* why) {
+    const auto none = [why](const QString& reason) {
+        if (why) *why = reason;
+        return QString();
+    };
+    if (QString reason; drawsWithoutGL(session, &reason)) return none(reason);
     if (!session.rhiBackend.isEmpty() && session.rhiBackend != "opengl")
         return none(QStringLiteral("the scene graph draws with %1")
                         .arg(QString::fromLatin1(session.rhiBackend)));

@@ -22,6 +22,11 @@ struct GraphicsSession {
     QString libraryFolder;      // the folder of the system's libraries (the C library's)
 };
 
+// True when Qt Quick will draw this session's scene in software, with the reason in *why:
+// a platform that draws without GL (offscreen, minimal, a frame buffer, …) or the software
+// scene graph asked for.
+[[nodiscard]] bool drawsWithoutGL(const GraphicsSession& session, QString* why);
+
 // The driver file to load ahead, or empty with the reason in *why: a platform that draws
 // without GL (offscreen, minimal, a frame buffer), the software scene graph, a graphics
 // interface other than OpenGL, another vendor's GL than Mesa, or no Mesa driver installed.

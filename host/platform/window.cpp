@@ -532,10 +532,15 @@ bool graphicalSessionAvailable(int argc, char** argv) {
     return false;
 }
 
-void chooseRenderLoop() {
+bool chooseRenderLoop(bool drawnInSoftware) {
+    if (drawnInSoftware && qgetenv("QSG_RENDER_LOOP") == "threaded") {
+        qputenv("QSG_RENDER_LOOP", "basic");
+        return true;
+    }
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
     if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP")) qputenv("QSG_RENDER_LOOP", "basic");
 #endif
+    return false;
 }
 
 bool enableNonClientDpiScaling(WindowHandle) { return true; }

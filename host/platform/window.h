@@ -158,8 +158,11 @@ inline constexpr int defaultDpi = 96;
 // thread and the render thread, and a face the render thread lets go of can be freed while
 // the GUI thread still measures text with it: the program crashed opening a sale's page
 // after a sale. There the scene is drawn on the GUI thread ("basic"). A loop the user
-// chose (QSG_RENDER_LOOP) is kept.
-void chooseRenderLoop();
+// chose (QSG_RENDER_LOOP) is kept, except "threaded" where the scene is drawn in software
+// (drawnInSoftware): Qt 6.4's software threaded loop draws shapes whose items are being
+// destroyed and can hang for good when its window goes, so there it is "basic" too.
+// True when the user's choice was set aside.
+bool chooseRenderLoop(bool drawnInSoftware);
 
 // Lets the frame scale with the DPI. Qt scales the whole window by itself: always true.
 bool enableNonClientDpiScaling(WindowHandle window);

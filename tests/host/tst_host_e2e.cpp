@@ -184,14 +184,18 @@ private slots:
     }
 
     // The scene is drawn on the GUI thread (the threaded loop crashed measuring text with a
-    // font face the render thread had let go of), unless the user chose a loop. With either
-    // loop the frame the window waits for is the loop's own, drawn on screen.
+    // font face the render thread had let go of), unless the user chose a loop; the frame
+    // the window waits for is the loop's own, drawn on screen. Offscreen the scene is drawn
+    // in software, where a threaded loop asked for is set aside (Qt's software threaded loop
+    // drew shapes whose items were being destroyed, and could hang when its window closed):
+    // stopped during its start-up, the program still leaves with zero.
     void theSceneIsDrawnOnTheGuiThreadUnlessTheUserChose_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("used");
         QTest::newRow("none chosen") << QString() << QStringLiteral("basic");
-        QTest::newRow("threaded chosen") << QStringLiteral("threaded")
-                                         << QStringLiteral("threaded");
+        QTest::newRow("basic chosen") << QStringLiteral("basic") << QStringLiteral("basic");
+        QTest::newRow("threaded chosen, drawn in software")
+            << QStringLiteral("threaded") << QStringLiteral("basic");
     }
     void theSceneIsDrawnOnTheGuiThreadUnlessTheUserChose() {
         QFETCH(QString, chosen);
@@ -203,26 +207,23 @@ private slots:
         QVERIFY2(program.waitForLine(QStringLiteral("render-loop=") + used +
                                      QStringLiteral(" first-frame=on-screen\\n")),
                  qPrintable(program.log()));
-        // Offscreen, the threaded loop is Qt's software one, whose shutdown races when the
-        // window goes while the start-up still runs (its render thread can miss the order
-        // to stop): that stop is left to the basic loop's row, this one stops once started.
-        if (used == QLatin1String("threaded"))
-            QVERIFY2(
-                program.waitForLine(QStringLiteral("\\[App\\] first frame of /auth/login\\n")),
-                qPrintable(program.log()));
+        QCOMPARE(program.log().contains(
+                     QStringLiteral("[Host] the threaded render loop asked for is set aside: the "
+                                    "offscreen platform draws without GL")),
+                 chosen == QLatin1String("threaded"));
         program.terminate();
         VERIFY_EXIT(program, 0);
     }
 
-    // Stopped while the threaded loop still draws the sign-in page's opening frames, the
-    // program leaves with zero: its items are not destroyed under the render thread (that
-    // crashed reading a shape's window, or hung waiting for the render thread).
-    void aStopWhileTheThreadedLoopDrawsLeavesCleanly_data() {
+    // Stopped while the sign-in page still draws its opening frames (a threaded loop asked
+    // for, set aside here as above: Qt's software threaded loop crashed at this moment,
+    // reading a shape's window while its items were destroyed), the program leaves with zero.
+    void aStopWhileTheSignInPageDrawsLeavesCleanly_data() {
         QTest::addColumn<int>("delay");
         for (const int delay : {50, 100, 150, 200})
             QTest::addRow("%d ms after the first frame", delay) << delay;
     }
-    void aStopWhileTheThreadedLoopDrawsLeavesCleanly() {
+    void aStopWhileTheSignInPageDrawsLeavesCleanly() {
         QFETCH(int, delay);
         Program program(kBundle + QStringLiteral("/pazuno"));
         program.setEnvironment(QStringLiteral("QSG_RENDER_LOOP"), QStringLiteral("threaded"));

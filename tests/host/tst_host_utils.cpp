@@ -1,12 +1,13 @@
 // The host's pure parts: the window's origin and minimum size per DPI, the
-// strict conversion of the arguments, the plug-ins' registration order, and which GL
-// driver is loaded ahead.
+// strict conversion of the arguments, the plug-ins' registration order, the render loop
+// chosen, and which GL driver is loaded ahead.
 
 #include <QGuiApplication>
 #include <QtTest>
 
 #include "pazuno/engine/channels.h"
 #include "platform/graphics_driver.h"
+#include "platform/window.h"
 #include "plugin_registrant.h"
 #include "support/test_environment.h"
 #include "utils.h"
@@ -143,6 +144,51 @@ private slots:
         // The URL launcher answers on its channel once registered.
         QVERIFY(registry.messenger.hasHandler(
             QString::fromLatin1(pazuno::engine::channel::urlLauncher)));
+    }
+
+    // The render loop: the GUI thread's unless the user chose one; a threaded loop asked for
+    // where the scene is drawn in software is set aside (and said so).
+    void theRenderLoopChosen_data() {
+        QTest::addColumn<QByteArray>("platforms");
+        QTest::addColumn<QByteArray>("quickBackend");
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::addColumn<QByteArray>("used");
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("X, none chosen") << QByteArray("xcb") << QByteArray() << QByteArray()
+                                        << QByteArray("basic") << false;
+        QTest::newRow("X, threaded chosen") << QByteArray("xcb") << QByteArray()
+                                            << QByteArray("threaded") << QByteArray("threaded")
+                                            << false;
+        QTest::newRow("offscreen, threaded chosen")
+            << QByteArray("offscreen") << QByteArray() << QByteArray("threaded")
+            << QByteArray("basic") << true;
+        QTest::newRow("X drawn in software, threaded chosen")
+            << QByteArray("xcb") << QByteArray("software") << QByteArray("threaded")
+            << QByteArray("basic") << true;
+        QTest::newRow("offscreen, basic chosen") << QByteArray("offscreen") << QByteArray()
+                                                 << QByteArray("basic") << QByteArray("basic")
+                                                 << false;
+    }
+    void theRenderLoopChosen() {
+        QFETCH(QByteArray, platforms);
+        QFETCH(QByteArray, quickBackend);
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, used);
+        QFETCH(bool, setAside);
+        const QByteArray before = qgetenv("QSG_RENDER_LOOP");
+        if (chosen.isEmpty())
+            qunsetenv("QSG_RENDER_LOOP");
+        else
+            qputenv("QSG_RENDER_LOOP", chosen);
+        pazuno::host::platform::GraphicsSession session;
+        session.platforms = platforms;
+        session.quickBackend = quickBackend;
+        const bool asideNow = pazuno::host::platform::chooseRenderLoop(
+            pazuno::host::platform::drawsWithoutGL(session, nullptr));
+        const QByteArray now = qgetenv("QSG_RENDER_LOOP");
+        qputenv("QSG_RENDER_LOOP", before);
+        QCOMPARE(now, used);
+        QCOMPARE(asideNow, setAside);
     }
 
     // Which GL driver is loaded ahead: Mesa's, found where Mesa looks for it, only when a
