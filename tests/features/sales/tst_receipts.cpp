@@ -205,6 +205,18 @@ struct LogoRig {
     std::shared_ptr<CacheService> cache;
 };
 
+// A renderer that shares through the registrar's channel, with the clock, into root.
+ReceiptPdfService::Options sharing(test::TestRegistrar& registrar, Clock& clock,
+                                   const QString& root) {
+    ReceiptPdfService::Options options;
+    options.assetFolder = kAssets;
+    options.messenger = &registrar.m_messenger;
+    options.clock = &clock;
+    options.filesParent = root;
+    options.session = [] { return shop(); };
+    return options;
+}
+
 std::optional<QString> optionalText(const QString& text) {
     if (text == QLatin1String("-")) return std::nullopt;
     return text;
@@ -1035,12 +1047,7 @@ private slots:
             return plugins::share::ShareOutcome::shared;
         });
         test::FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(2, 0), Qt::UTC));
-        ReceiptPdfService::Options options;
-        options.assetFolder = kAssets;
-        options.messenger = &registrar.m_messenger;
-        options.clock = &clock;
-        options.filesParent = root.path();
-        options.session = [] { return shop(); };
+        ReceiptPdfService::Options options = sharing(registrar, clock, root.path());
         ReceiptPdfService service(options);
         QVERIFY(!test::await(service.share(partPaidSale())));
         clock.advance(std::chrono::milliseconds(1));
@@ -1083,12 +1090,7 @@ private slots:
                 return plugins::share::ShareOutcome::noTarget;
             });
         test::FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(2, 0), Qt::UTC));
-        ReceiptPdfService::Options options;
-        options.assetFolder = kAssets;
-        options.messenger = &registrar.m_messenger;
-        options.clock = &clock;
-        options.filesParent = root.path();
-        options.session = [] { return shop(); };
+        ReceiptPdfService::Options options = sharing(registrar, clock, root.path());
         ReceiptPdfService service(options);
         const std::optional<ReceiptFile> first = test::await(service.share(partPaidSale()));
         const std::optional<ReceiptFile> second = test::await(service.share(partPaidSale()));
