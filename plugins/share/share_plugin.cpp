@@ -12,8 +12,12 @@
 
 namespace pazuno::plugins::share {
 
-bool shareOnDesktop(const ShareRequest& request) {
-    bool taken = false;
+ShareOutcome shareOnDesktop(const ShareRequest& request) {
+    if (request.paths.isEmpty()) return ShareOutcome::failed;
+    // The folder opened in the file manager is where the user takes the files from: a
+    // desktop that cannot open it (no launcher, no file manager) has nothing to share with.
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(request.paths.first()).absolutePath());
+    if (!QDesktopServices::openUrl(folder)) return ShareOutcome::noTarget;
     if (auto* clipboard = QGuiApplication::clipboard()) {
         auto* data = new QMimeData;
         QList<QUrl> urls;
@@ -30,13 +34,8 @@ bool shareOnDesktop(const ShareRequest& request) {
         if (!request.subject.isEmpty()) text = request.subject + QStringLiteral(": ") + text;
         data->setText(text);
         clipboard->setMimeData(data);
-        taken = true;
     }
-    if (!request.paths.isEmpty()) {
-        const QUrl folder = QUrl::fromLocalFile(QFileInfo(request.paths.first()).absolutePath());
-        taken = QDesktopServices::openUrl(folder) || taken;
-    }
-    return taken;
+    return ShareOutcome::shared;
 }
 
 void registerWith(engine::PluginRegistrar* registrar, Sharer sharer) {
@@ -73,13 +72,20 @@ void registerWith(engine::PluginRegistrar* registrar, Sharer sharer) {
                 request.paths << info.absoluteFilePath();
                 request.mimeTypes << file.value(QStringLiteral("mimeType")).toString();
             }
-            if (!sharer(request)) {
-                responder.error(
-                    QStringLiteral("unavailable"),
-                    QStringLiteral("Neither the clipboard nor a file manager took the files."));
-                return;
+            switch (sharer(request)) {
+                case ShareOutcome::shared:
+                    responder.success(true);
+                    return;
+                case ShareOutcome::noTarget:
+                    responder.error(QStringLiteral("no-target"),
+                                    QStringLiteral("No program on this desktop opens the "
+                                                   "folder of the files to share."));
+                    return;
+                case ShareOutcome::failed:
+                    break;
             }
-            responder.success(true);
+            responder.error(QStringLiteral("unavailable"),
+                            QStringLiteral("The desktop did not take the files."));
         });
 }
 

@@ -3,7 +3,8 @@
 // the desktop's own save dialog (the desktop portal's GTK file chooser, on a session bus
 // of the test's own) takes a typed path and Enter. The saved file is read from the
 // outside: a PDF at that path, owner-only, whose text holds the sale's receipt number
-// and total as the server recorded them; the program said "Receipt saved.". A path
+// and total as the server recorded them and the shop's and cashier's names letter for
+// letter; the program said "Receipt saved.". A path
 // ending in ".png" saves the picture of the same receipt, 984 pixels wide (100 mm at
 // 250 dpi).
 
@@ -152,6 +153,10 @@ private slots:
         QVERIFY2(text.contains(naira(total)),
                  qPrintable(naira(total) + QStringLiteral("\n") + text));
         QVERIFY2(text.contains(QStringLiteral("Paid in full")), qPrintable(text));
+        // The text reads as the receipt prints: the shop's address and the cashier's name
+        // keep every letter (their "A"s included).
+        QVERIFY2(text.contains(QStringLiteral("12 Adeniran Ogunsanya Street")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Amina Bello")), qPrintable(text));
 
         // Save as image: a name ending in ".png" gives the picture of the same receipt.
         // The dialog has gone; the program's window takes the keyboard back, with the

@@ -2,12 +2,13 @@
 // in the real bundle. A salesperson's till still believes a drink is in stock after the
 // administrator has taken the last of it off the shelf (on the server); the server goes
 // off the network and the drink is sold on this device. Back online, the automatic run
-// is answered "conflict" and its warning says so. "Sync now" on the sale's receipt then
-// asks for a manual run, whose dialog "Sync Finished With Issues" offers "View Issues",
-// which opens the sync issues page.
+// is answered "conflict" and its warning says so, and the sale's page, still open, reads
+// "Sync failed". "Sync now" on the sale's receipt then asks for a manual run, whose
+// dialog "Sync Finished With Issues" offers "View Issues", which opens the sync issues
+// page.
 //
-// What happened is read from the outside: the program's route, toast, sync-run and
-// sync-notice lines and the server's request lines.
+// What happened is read from the outside: the program's route, toast, sale, sync-run
+// and sync-notice lines and the server's request lines.
 
 #include <QtTest>
 
@@ -77,6 +78,10 @@ private slots:
             session,
             app.waitFor(QStringLiteral("^\\[App\\] route: /sales/\\S+$"), deadline(), mark),
             QStringLiteral("the sale kept on this device was not shown"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            app.waitFor(QStringLiteral(R"(^\[App\] sale: \S+ Not synced yet$)"), deadline(), mark),
+            QStringLiteral("the sale's page did not read \"Not synced yet\""));
 
         // Back on the network: the automatic run is answered "conflict", and says so.
         mark = session.app().mark();
@@ -92,6 +97,11 @@ private slots:
             app.waitFor(QStringLiteral(R"(^\[App\] sync notice: 1 operation failed to sync$)"),
                         deadline(), mark),
             QStringLiteral("the automatic run's warning was not shown"));
+        // The page left open follows the refused sale.
+        PAZUNO_E2E_VERIFY(
+            session,
+            app.waitFor(QStringLiteral(R"(^\[App\] sale: \S+ Sync failed$)"), deadline(), mark),
+            QStringLiteral("the open sale page did not read \"Sync failed\""));
 
         // While a run goes on, "Sync now" waits (disabled, out of the Tab order): act once
         // the engine is idle.
@@ -102,10 +112,10 @@ private slots:
                 deadline(), mark),
             QStringLiteral("the sync engine did not go idle"));
 
-        // "Sync now" on the receipt (past the back button, the network badge, print and
-        // save): a manual run, whose dialog offers the sync issues.
+        // "Sync now" on the receipt (past the back button, the network badge, print, save
+        // and share): a manual run, whose dialog offers the sync issues.
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Tab Tab Tab Tab space")),
+        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Tab Tab Tab Tab Tab space")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
             session,

@@ -22,9 +22,14 @@ QCoro::Task<ShareResult> ShareClient::shareFiles(QList<SharedFile> files, QStrin
     const ChannelReply reply = co_await channel.invoke(QStringLiteral("shareFiles"), arguments);
     ShareResult result;
     result.ok = reply.kind == ChannelReply::Kind::success;
-    if (reply.kind == ChannelReply::Kind::error) result.message = reply.error.message;
-    if (reply.kind == ChannelReply::Kind::notImplemented)
+    if (reply.kind == ChannelReply::Kind::error) {
+        result.noTarget = reply.error.code == QLatin1String("no-target");
+        result.message = reply.error.message;
+    }
+    if (reply.kind == ChannelReply::Kind::notImplemented) {
+        result.noTarget = true;
         result.message = QStringLiteral("no sharing plug-in answers");
+    }
     co_return result;
 }
 

@@ -17,6 +17,9 @@ struct SharedFile {
 
 struct ShareResult {
     bool ok = false;
+    // Nothing on this desktop takes shared files (no program opens their folder, or no
+    // sharing plug-in answers): the caller may offer another way.
+    bool noTarget = false;
     QString message;  // why it failed, for the log
 };
 

@@ -250,6 +250,19 @@ inline constexpr std::array pages = {
          "{productName: 'Golden Penny Semovita 1kg', quantity: 2, unitPrice: 1450}], notes: "
          "'Balance on Friday', createdAt: '2026-12-14T10:45:00Z', isSynced: false, syncStatus: "
          "'error'}) } }"},
+    // A credit sale kept on this device, as the receipt card shows it: phone and e-mail,
+    // nothing paid, its debt to open, waiting to sync.
+    Page{"sale-receipt-card-credit",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { implicitHeight: "
+         "1200; color: Theme.colors.background\n SaleReceiptCard { x: (parent.width - width) / 2; "
+         "y: 24; width: Math.min(440, parent.width - 32); sale: ({id: 'op7c31d0a2', "
+         "customerName: 'Ifeoma Nwankwo', customerPhone: '08034567890', customerEmail: "
+         "'ifeoma.nwankwo@example.com', createdByDetails: {name: 'Amina Bello'}, paymentMethod: "
+         "'cash', paymentStatus: 'pending', totalAmount: 6300, amountPaid: 0, "
+         "outstandingBalance: 6300, items: [{productName: 'Dangote Sugar 500g', quantity: 6, "
+         "unitPrice: 650}, {productName: 'Indomie Chicken 70g', quantity: 24, unitQuantity: 1, "
+         "unit: 'Carton', unitPrice: 2400}], createdAt: '2026-12-14T10:45:00Z', isSynced: "
+         "false, syncStatus: 'pending'}) } }"},
     // The delete question of a sale's detail.
     Page{"sale-delete-dialog",
          "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { id: page; "

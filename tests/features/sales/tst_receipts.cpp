@@ -205,6 +205,18 @@ struct LogoRig {
     std::shared_ptr<CacheService> cache;
 };
 
+// A renderer that shares through the registrar's channel, with the clock, into root.
+ReceiptPdfService::Options sharing(test::TestRegistrar& registrar, Clock& clock,
+                                   const QString& root) {
+    ReceiptPdfService::Options options;
+    options.assetFolder = kAssets;
+    options.messenger = &registrar.m_messenger;
+    options.clock = &clock;
+    options.filesParent = root;
+    options.session = [] { return shop(); };
+    return options;
+}
+
 std::optional<QString> optionalText(const QString& text) {
     if (text == QLatin1String("-")) return std::nullopt;
     return text;
@@ -672,10 +684,12 @@ private slots:
         QTest::addColumn<Sale>("sale");
         QTest::addColumn<QString>("expected");
         QTest::newRow("created date") << partPaidSale() << QStringLiteral("05 Mar, 26 | 03:30 PM");
+        // Without its recording time the sale is dated by the server's stamp.
         Sale updated = partPaidSale();
+        updated.createdAt.reset();
         updated.updatedAt =
             UpdatedAt::fromDateTime(QDateTime(QDate(2026, 12, 14), QTime(10, 45), Qt::UTC));
-        QTest::newRow("updated date") << updated << QStringLiteral("14 Dec 2026, 11:45 AM");
+        QTest::newRow("updated date") << updated << QStringLiteral("14 Dec, 26 | 11:45 AM");
         Sale phone = partPaidSale();
         phone.customerPhone = QStringLiteral("+234 (0) 803 123 4567");
         QTest::newRow("long phone") << phone << QStringLiteral("+234 (0) 803 123 4567");
@@ -727,6 +741,63 @@ private slots:
                 wrapped = true;
         }
         QVERIFY2(wrapped, "the address did not wrap: the case shows nothing");
+    }
+
+    // The PDF's text reads as the page prints, in every face of both layouts: letters a
+    // face sets as alternates (Inter's "A", its "+" before a digit) and ligatures (Plus
+    // Jakarta Sans's "ffi", "fl") are in it like any other. Blanks are read as one space.
+    void textReadsAsPrinted_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList both{QStringLiteral("12 Adeniran Ogunsanya Street Lagos"),
+                               QStringLiteral("+2348030000000"),
+                               QStringLiteral("Amina Abubakar"),
+                               QStringLiteral("Adaeze Okafor"),
+                               QStringLiteral("+2348031234567"),
+                               QStringLiteral("AA Batteries +2 free"),
+                               QStringLiteral("Waffle Flour"),
+                               QStringLiteral("Powered by Pazuno")};
+        QTest::newRow("card") << int(ReceiptLayout::card)
+                              << both + QStringList{QStringLiteral("Affinity Office Supplies"),
+                                                    QStringLiteral("Served by"),
+                                                    QStringLiteral("Part paid")};
+        QTest::newRow("thermal") << int(ReceiptLayout::thermal)
+                                 << both + QStringList{QStringLiteral("AFFINITY OFFICE SUPPLIES"),
+                                                       QStringLiteral("BALANCE DUE"),
+                                                       QStringLiteral("ON CREDIT")};
+    }
+    void textReadsAsPrinted() {
+        QFETCH(int, layout);
+        QFETCH(QStringList, expected);
+        Sale sale = partPaidSale();
+        sale.customerName = QStringLiteral("Amina Abubakar");
+        sale.customerPhone = QStringLiteral("+2348031234567");
+        sale.createdByDetails =
+            CreatedByDetails{QStringLiteral("u9"), QStringLiteral("Adaeze Okafor"), {}};
+        sale.items = {item(QStringLiteral("AA Batteries +2 free"), 2, 2000),
+                      item(QStringLiteral("Waffle Flour"), 1, 1000)};
+        ReceiptPdfService::Options options;
+        options.assetFolder = kAssets;
+        options.session = [] {
+            ReceiptSession s = shop();
+            s.businessName = QStringLiteral("Affinity Office Supplies");
+            s.businessAddress = QStringLiteral("12 Adeniran Ogunsanya Street");
+            s.businessState = QStringLiteral("Lagos");
+            s.businessPhone = QStringLiteral("+2348030000000");
+            return s;
+        };
+        ReceiptPdfService service(options);
+        QByteArray pdf = test::await(service.generate(sale, ReceiptLayout(layout)));
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument document;
+        document.load(&buffer);
+        QString text;
+        for (int page = 0; page < document.pageCount(); ++page)
+            text += document.getAllText(page).text() + u'\n';
+        text = text.simplified();
+        for (const QString& wanted : expected)
+            QVERIFY2(text.contains(wanted), qPrintable(wanted + QStringLiteral("\n") + text));
     }
 
     void privateFolders() {
@@ -973,19 +1044,14 @@ private slots:
         QList<plugins::share::ShareRequest> shared;
         plugins::share::registerWith(&registrar, [&](const plugins::share::ShareRequest& request) {
             shared << request;
-            return true;
+            return plugins::share::ShareOutcome::shared;
         });
         test::FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(2, 0), Qt::UTC));
-        ReceiptPdfService::Options options;
-        options.assetFolder = kAssets;
-        options.messenger = &registrar.m_messenger;
-        options.clock = &clock;
-        options.filesParent = root.path();
-        options.session = [] { return shop(); };
+        ReceiptPdfService::Options options = sharing(registrar, clock, root.path());
         ReceiptPdfService service(options);
-        test::await(service.share(partPaidSale()));
+        QVERIFY(!test::await(service.share(partPaidSale())));
         clock.advance(std::chrono::milliseconds(1));
-        test::await(service.share(partPaidSale()));
+        QVERIFY(!test::await(service.share(partPaidSale())));
         QCOMPARE(shared.size(), 2);
         QCOMPARE(shared[0].text, QStringLiteral("Your receipt. Powered by Pazuno."));
         QCOMPARE(shared[0].subject, QStringLiteral("Receipt"));
@@ -995,13 +1061,53 @@ private slots:
         QVERIFY(QFileInfo::exists(shared[0].paths[0]));  // earlier shares stay
         QCOMPARE(modeOf(shared[1].paths[0]), mode_t(0600));
 
-        // A desktop that takes nothing is a failure the caller sees.
+        // A desktop that did not take the files is a failure the caller sees.
         test::TestRegistrar refusing(QStringLiteral("share"));
-        plugins::share::registerWith(&refusing,
-                                     [](const plugins::share::ShareRequest&) { return false; });
+        plugins::share::registerWith(&refusing, [](const plugins::share::ShareRequest&) {
+            return plugins::share::ShareOutcome::failed;
+        });
         options.messenger = &refusing.m_messenger;
         ReceiptPdfService failing(options);
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, test::await(failing.share(partPaidSale())));
+    }
+
+    // A desktop with nothing to share with: the receipt is kept in the receipts folder under
+    // its suggested name (a second one beside it), owner-only, and that file is returned; the
+    // copy written for the share does not stay. No plug-in at all counts the same.
+    void shareWithoutATargetKeepsTheReceipt_data() {
+        QTest::addColumn<bool>("plugin");
+        QTest::newRow("no target") << true;
+        QTest::newRow("no sharing plug-in") << false;
+    }
+    void shareWithoutATargetKeepsTheReceipt() {
+        QFETCH(bool, plugin);
+        QTemporaryDir root;
+        test::TestRegistrar registrar(QStringLiteral("share"));
+        int asked = 0;
+        if (plugin)
+            plugins::share::registerWith(&registrar, [&](const plugins::share::ShareRequest&) {
+                ++asked;
+                return plugins::share::ShareOutcome::noTarget;
+            });
+        test::FakeClock clock(QDateTime(QDate(2026, 12, 15), QTime(2, 0), Qt::UTC));
+        ReceiptPdfService::Options options = sharing(registrar, clock, root.path());
+        ReceiptPdfService service(options);
+        const std::optional<ReceiptFile> first = test::await(service.share(partPaidSale()));
+        const std::optional<ReceiptFile> second = test::await(service.share(partPaidSale()));
+        QCOMPARE(asked, plugin ? 2 : 0);
+        QVERIFY(first && second);
+        QCOMPARE(first->path, root.filePath(QStringLiteral("pazuno_receipts/Receipt-AB12CD.pdf")));
+        QCOMPARE(second->path,
+                 root.filePath(QStringLiteral("pazuno_receipts/Receipt-AB12CD-2.pdf")));
+        QCOMPARE(first->mimeType, QStringLiteral("application/pdf"));
+        QFile kept(first->path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.read(5), QByteArray("%PDF-"));
+        QCOMPARE(modeOf(first->path), mode_t(0600));
+        QCOMPARE(modeOf(root.filePath(QStringLiteral("pazuno_receipts"))), mode_t(0700));
+        QVERIFY(QDir(root.filePath(QStringLiteral("pazuno_shared")))
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .isEmpty());
     }
 
     // Where the card's logo address comes from: the held profile, else the remembered

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -17,6 +19,9 @@
 
 #include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
+#include "core/services/network_service.h"
+#include "core/services/offline_sync_service.h"
+#include "core/sync/sync_test_support.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/hostile_text.h"
@@ -26,9 +31,13 @@
 #include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sync_issues_controller.h"
+#include "features/sales/screens/sync_issues_state.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/screens/sale_display.h"
 #include "features/sales/screens/sales_screens_module.h"
+#include "pazuno/plugins/share.h"
+#include "support/test_registrar.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -49,12 +58,12 @@ class TestSaleDetailScreens : public QObject {
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem* m_root = nullptr;
 
-    void show(const QByteArray& qml, int width, const QVariantMap& initial = {}) {
+    void show(const QByteArray& qml, int width, const QVariantMap& initial = {},
+              int height = 900) {
         QQmlComponent component(m_engine.get());
         component.setData("import QtQuick\nimport Pazuno.Sales\n" + qml,
                           QUrl(QStringLiteral("qrc:/sale_detail_test_page.qml")));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-        const int height = 900;
         m_window->resize(width, height);
         m_root = qobject_cast<QQuickItem*>(component.createWithInitialProperties(initial));
         QVERIFY(m_root);
@@ -65,10 +74,22 @@ class TestSaleDetailScreens : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
     // The sale screen as the router builds it: the path id and the extra.
-    void showSale(const QString& id, const QVariant& extra, int width) {
+    void showSale(const QString& id, const QVariant& extra, int width, int height = 900) {
         QVariantMap route{{QStringLiteral("params"), QVariantMap{{QStringLiteral("id"), id}}},
                           {QStringLiteral("extra"), extra}};
-        show("SaleScreen {}", width, {{QStringLiteral("route"), route}});
+        show("SaleScreen {}", width, {{QStringLiteral("route"), route}}, height);
+    }
+    // Whether the keyboard focus is on the item of that name (or inside it).
+    bool focused(const char* name) {
+        for (QQuickItem* item = m_window->activeFocusItem(); item; item = item->parentItem())
+            if (item->objectName() == QLatin1String(name)) return true;
+        return false;
+    }
+    // Tab until the item of that name has the keyboard focus (at most `most` presses).
+    bool tabTo(const char* name, int most = 16) {
+        for (int i = 0; i < most && !focused(name); ++i)
+            QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        return focused(name);
     }
     static QQuickItem* findItem(QQuickItem* under, const QString& name) {
         for (QQuickItem* child : under->childItems()) {
@@ -141,6 +162,18 @@ class TestSaleDetailScreens : public QObject {
         rig->f.server->releaseHeld(200, R"({"success":true,"message":"Sale deleted successfully"})");
     }
 
+    // The sync engine over the rig's database and REST client; runs are started by the
+    // tests.
+    OfflineSyncService& startSyncEngine() {
+        OfflineSyncService::Options options;
+        options.contactProbe = []() -> QCoro::Task<bool> { co_return true; };
+        auto engine = std::make_shared<OfflineSyncService>(*rig->f.clock, options);
+        engine->autoRetryInterval = std::chrono::hours(24);
+        registry().put<OfflineSyncService>(engine);
+        await(engine->init());
+        return *engine;
+    }
+
     SalesController& history() {
         SalesBinding::dependencies();
         auto& sales = registry().find<SalesController>();
@@ -183,6 +216,12 @@ private slots:
         m_root = nullptr;
         m_window.reset();
         m_engine.reset();
+        if (auto* engine = registry().maybeFind<OfflineSyncService>()) {
+            engine->onClose();
+            QTRY_VERIFY(!engine->isSyncing() && !engine->isManualSyncRunning());
+            registry().remove<OfflineSyncService>({}, true);
+        }
+        registry().remove<SyncIssuesController>({}, true);
         if (auto* sales = registry().maybeFind<SalesController>()) QTRY_VERIFY(!sales->isLoading());
         registry().remove<SalesController>({}, true);
         rig.reset();
@@ -487,6 +526,164 @@ private slots:
         }
         rig->f.server->clearFaults();
         rig->f.server->releaseHeld(404, R"({"success":false,"message":"Sale not found"})");
+        registry().remove<ReceiptPdfService>({}, true);
+    }
+
+    // ---- a sale kept on this device follows its queue entry
+
+    // A sale saved on this device while the server was out of reach, sold beyond the stock
+    // the server holds, is open (on the wide screen, the narrow screen, the history's
+    // panel) when the server is back: the run is refused, and the open page reads "Sync
+    // failed" without being opened again. Discarded on the sync issues page, the open page
+    // says the sale was discarded and offers nothing to act on.
+    void anOpenSaleFollowsItsQueueEntry_data() {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("wide screen") << "wide";
+        QTest::newRow("narrow screen") << "narrow";
+        QTest::newRow("history panel") << "panel";
+    }
+    void anOpenSaleFollowsItsQueueEntry() {
+        QFETCH(QString, form);
+        rig->signIn(QStringLiteral("salesperson"));
+        OfflineSyncService& engine = startSyncEngine();
+        // More of a product than the server holds.
+        std::optional<inventory::Product> product;
+        for (const inventory::Product& p : rig->inventory().products())
+            if (p.id && p.quantity && p.quantity->toDouble() > 0) {
+                product = p;
+                break;
+            }
+        QVERIFY(product);
+        const double count = product->quantity->toDouble() + 3;
+        const double price = product->sellingPrice ? product->sellingPrice->toDouble() : 100;
+        Checkout checkout;
+        checkout.lines = {SaleItem{*product->id, product->name.value_or(QString()), count, price,
+                                   0, QString(), count}};
+        checkout.total = count * price;
+        checkout.amountPaid = checkout.total;
+        // Off the network: nothing the page or the history asks for reaches the server.
+        auto& network = registry().find<NetworkService>();
+        rig->f.server->suspend();
+        network.markServerUnreachable(QStringLiteral("test"));
+        SalesBinding::dependencies();
+        const std::optional<Sale> kept =
+            await(registry().find<SalesController>().createSale(checkout));
+        QVERIFY(kept && kept->id && !kept->isSynced);
+
+        // Open as the checkout opens it (the sale handed over), or as the history selects it.
+        SaleDetailController* shownBy = nullptr;
+        if (form == QLatin1String("panel")) {
+            show("SaleDetailPanel {}", 1280, {{QStringLiteral("sale"), saleToVariant(*kept)}});
+            shownBy = m_root->property("detail").value<SaleDetailController*>();
+        } else {
+            showSale(*kept->id, saleToVariant(*kept), form == QLatin1String("wide") ? 1280 : 600);
+            shownBy = detail();
+        }
+        QVERIFY(shownBy);
+        QTRY_VERIFY(texts().contains(QStringLiteral("Not synced yet")));
+
+        // Back online (which starts a run of its own): the server refuses it.
+        QVERIFY(rig->f.server->resume());
+        QVERIFY(await(network.checkReachability(true)));
+        SyncRequest request;
+        request.ignoreBackoff = true;
+        request.trigger = SyncTrigger::manual;
+        request.waitIfBusy = true;
+        const SyncRunResult run = drive(engine.syncPendingQueue(request), *rig->f.clock);
+        QCOMPARE(run.pending, std::int64_t(0));
+        QCOMPARE(run.needsReview, std::int64_t(1));
+        QTRY_COMPARE(shownBy->sale()->syncStatus, QStringLiteral("conflict"));
+        QTRY_VERIFY2(texts().contains(QStringLiteral("Sync failed")), qPrintable(texts().join('|')));
+        QVERIFY(!texts().contains(QStringLiteral("Not synced yet")));
+        QVERIFY(shown("saleReceiptCard"));
+
+        // Discarded on the sync issues page.
+        SyncIssuesState issues;
+        QTRY_VERIFY(!issues.isLoading());
+        issues.requestDiscard(*kept->id);
+        issues.confirmDiscard();
+        QTRY_COMPARE(shownBy->state(), QStringLiteral("discarded"));
+        QVERIFY(!shownBy->hasSale());
+        QTRY_VERIFY(shown("saleDiscarded"));
+        QVERIFY(texts().contains(QStringLiteral("This sale was discarded")));
+        for (const char* gone : {"saleReceiptCard", "printReceiptButton", "saveReceiptButton",
+                                 "shareReceiptButton", "shareReceiptIcon", "deleteSaleButton"})
+            QVERIFY2(!shown(gone), gone);
+    }
+
+    // ---- sharing from the wide panel
+
+    // "Share receipt" stands beside print and save on the wide sale screen in a window of
+    // the smallest size, is reached with Tab and pressed with Enter, and shares the card
+    // receipt behind the loading overlay. Shared: nothing more is said. Nothing on this
+    // desktop to share with: the receipt is kept in the receipts folder, its path is on
+    // the clipboard and a toast names the folder. The desktop refusing it: "Couldn't share
+    // the receipt. Try again.".
+    void widePanelSharesTheReceipt_data() {
+        QTest::addColumn<int>("outcome");  // plugins::share::ShareOutcome
+        QTest::newRow("shared") << int(plugins::share::ShareOutcome::shared);
+        QTest::newRow("no share target") << int(plugins::share::ShareOutcome::noTarget);
+        QTest::newRow("refused") << int(plugins::share::ShareOutcome::failed);
+    }
+    void widePanelSharesTheReceipt() {
+        QFETCH(int, outcome);
+        const auto result = plugins::share::ShareOutcome(outcome);
+        rig->signIn(QStringLiteral("salesperson"));
+        QTemporaryDir files;
+        test::TestRegistrar registrar(QStringLiteral("share"));
+        QList<plugins::share::ShareRequest> asked;
+        bool overlaid = false;
+        plugins::share::registerWith(&registrar, [&](const plugins::share::ShareRequest& r) {
+            asked << r;
+            overlaid = MainAppSlots::instance().loading();
+            return result;
+        });
+        ReceiptPdfService::Options options;
+        options.assetFolder = QStringLiteral(PAZUNO_ASSET_DIR);
+        options.messenger = &registrar.m_messenger;
+        options.clock = rig->f.clock.get();
+        options.filesParent = files.path();
+        registry().put<ReceiptPdfService>(std::make_shared<ReceiptPdfService>(options));
+        QGuiApplication::clipboard()->setText(QStringLiteral("copied before"));
+
+        const Json sale = serverSale(true);
+        showSale(idOf(sale), toVariant(sale), 1024, 640);
+        QTRY_VERIFY(shown("shareReceiptButton"));
+        QVERIFY(shown("printReceiptButton") && shown("saveReceiptButton"));
+        QVERIFY(tabTo("shareReceiptButton"));
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_COMPARE(asked.size(), 1);
+        QVERIFY(overlaid);
+        QTRY_VERIFY(!MainAppSlots::instance().loading());
+        QCOMPARE(asked.first().mimeTypes, QStringList{QStringLiteral("application/pdf")});
+
+        const QString folder = QDir(files.path()).filePath(QStringLiteral("pazuno_receipts"));
+        const QString kept = QStringLiteral("No app here to share with. The receipt is saved in "
+                                            "%1 and its path is copied.")
+                                 .arg(folder);
+        const QString failed = QStringLiteral("Couldn't share the receipt. Try again.");
+        if (result == plugins::share::ShareOutcome::noTarget) {
+            QTRY_VERIFY2(rig->f.toastTitles().contains(kept),
+                         qPrintable(rig->f.toastTitles().join('|')));
+            const QString path = QGuiApplication::clipboard()->text();
+            QCOMPARE(QFileInfo(path).absolutePath(), folder);
+            QVERIFY2(QFileInfo(path).fileName().startsWith(QStringLiteral("Receipt-")),
+                     qPrintable(path));
+            QFile pdf(path);
+            QVERIFY(pdf.open(QIODevice::ReadOnly));
+            QCOMPARE(pdf.read(5), QByteArray("%PDF-"));
+        } else {
+            if (result == plugins::share::ShareOutcome::failed)
+                QTRY_VERIFY2(rig->f.toastTitles().contains(failed),
+                             qPrintable(rig->f.toastTitles().join('|')));
+            else
+                QTest::qWait(50);
+            QVERIFY(!rig->f.toastTitles().contains(kept));
+            QCOMPARE(rig->f.toastTitles().contains(failed),
+                     result == plugins::share::ShareOutcome::failed);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied before"));
+            QVERIFY(!QDir(folder).exists() || QDir(folder).isEmpty());
+        }
         registry().remove<ReceiptPdfService>({}, true);
     }
 

@@ -8,13 +8,16 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtTest>
+#include <ctime>
 
 #include "core/routing/navigation_module.h"
 #include "core/services/service_registry.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
+#include "features/sales/receipts/receipt_data.h"
 #include "features/sales/screens/sale_display.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "support/test_environment.h"
@@ -263,6 +266,50 @@ private slots:
         QVERIFY(view.value("date").toString().contains(QStringLiteral(" | ")));
         QCOMPARE(saleReceiptView(saleOf(R"({})"), std::nullopt).value("date").toString(),
                  QStringLiteral("-"));
+    }
+
+    // One sale shows one time: the moment it was recorded, in the device's local time as
+    // DateTimeExtentions::toDate writes it, on its history row, its receipt card and both
+    // receipt files; kept here (no server stamp) and after its sync (the server's copy,
+    // whose updatedAt is the sync, an hour and a minute later) alike. Zones away from UTC,
+    // the day changing in some; a sale without its recording time shows the server's stamp.
+    void oneSaleOneTime_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("recorded");
+        QTest::addColumn<QString>("stamped");  // the updatedAt alone
+        QTest::newRow("Lagos") << QByteArray("Africa/Lagos") << "17 Dec, 26 | 12:08 AM"
+                               << "17 Dec, 26 | 01:09 AM";
+        QTest::newRow("Kolkata") << QByteArray("Asia/Kolkata") << "17 Dec, 26 | 04:38 AM"
+                                 << "17 Dec, 26 | 05:39 AM";
+        QTest::newRow("New York") << QByteArray("America/New_York") << "16 Dec, 26 | 06:08 PM"
+                                  << "16 Dec, 26 | 07:09 PM";
+    }
+    void oneSaleOneTime() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, recorded);
+        QFETCH(QString, stamped);
+        const QByteArray before = qgetenv("TZ");
+        qputenv("TZ", zone);
+        tzset();
+        const auto restore = qScopeGuard([&before] {
+            qputenv("TZ", before);
+            tzset();
+        });
+        // Recorded at 23:08:41 UTC on 16 December 2026, synced at 00:09:42 UTC.
+        const Sale kept = saleOf(R"({"id":"op1abc","createdAt":"2026-12-16T23:08:41.000Z",
+            "isSynced":false,"syncStatus":"pending","items":[]})");
+        const Sale synced = saleOf(R"({"id":"srv1ab","createdAt":"2026-12-16T23:08:41.000Z",
+            "updatedAt":{"_seconds":1797466182,"_nanoseconds":0},"items":[]})");
+        const Sale unstamped = saleOf(R"({"id":"srv2ab",
+            "updatedAt":{"_seconds":1797466182,"_nanoseconds":0},"items":[]})");
+        for (const Sale& sale : {kept, synced}) {
+            QCOMPARE(saleTimeText(sale), recorded);
+            QCOMPARE(saleReceiptView(sale, std::nullopt).value("date").toString(), recorded);
+            QCOMPARE(ReceiptData::from(sale, ReceiptSession()).dateText, recorded);
+        }
+        QCOMPARE(saleTimeText(unstamped), stamped);
+        QCOMPARE(saleReceiptView(unstamped, std::nullopt).value("date").toString(), stamped);
+        QCOMPARE(ReceiptData::from(unstamped, ReceiptSession()).dateText, stamped);
     }
 
     void cardOnScreen_data() {

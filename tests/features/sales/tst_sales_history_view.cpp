@@ -634,7 +634,8 @@ private slots:
         plugins::share::registerWith(&registrar, [&](const plugins::share::ShareRequest& request) {
             shared << request;
             overlaid = MainAppSlots::instance().loading();
-            return accepted;
+            return accepted ? plugins::share::ShareOutcome::shared
+                            : plugins::share::ShareOutcome::failed;
         });
         ReceiptPdfService::Options options;
         options.assetFolder = QStringLiteral(PAZUNO_ASSET_DIR);

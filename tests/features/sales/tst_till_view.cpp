@@ -438,6 +438,73 @@ private slots:
         QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
     }
 
+    // The inventory's search and category are the inventory's own. With its search set,
+    // the till (its own search empty) lists the whole catalogue, and Down then Enter from
+    // its search opens the first of its own rows; with the till's own search, the first of
+    // its own results. A product sold from the till outside the inventory's answer has its
+    // stock lowered in the till's list too.
+    void theInventorysFilterIsNotTheTills_data() {
+        QTest::addColumn<QString>("inventorySearch");
+        QTest::addColumn<QString>("inventoryCategory");
+        QTest::newRow("search") << "kun"
+                                << "";
+        QTest::newRow("category") << ""
+                                  << "Drinks";
+    }
+    void theInventorysFilterIsNotTheTills() {
+        QFETCH(QString, inventorySearch);
+        QFETCH(QString, inventoryCategory);
+        m_api->products[0]["category"] = "Food";
+        m_api->products[1]["category"] = "Food";
+        m_api->products[2]["category"] = "Drinks";
+        InventoryController& inventory = m_pos->inventoryController();
+        QTRY_VERIFY_WITH_TIMEOUT(inventory.products().size() == m_api->products.size(), 5000);
+        if (!inventorySearch.isEmpty()) {
+            inventory.setSearchQuery(inventorySearch);
+            m_h->clock.advance(InventoryController::searchDebounce);
+        }
+        if (!inventoryCategory.isEmpty()) inventory.setSelectedCategory(inventoryCategory);
+        QTRY_VERIFY(inventory.products().size() == 1 && !inventory.isFetching());
+        QCOMPARE(inventory.products().front().id, QStringLiteral("kunu"));
+
+        m_page = std::make_unique<QuickPage>();
+        const QString error = m_page->show(kPage, QSize(1280, 800));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QTRY_VERIFY(find("productRow malt") && find("productRow zobo") && find("productRow kunu"));
+
+        // Down, Enter from the empty search: the till's own first row.
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        m_page->key(Qt::Key_Down);
+        m_page->key(Qt::Key_Return);
+        QQuickItem* editor = openedEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->property("controller").value<QObject*>()->property("productName"),
+                 QVariant(QStringLiteral("Malt drink")));
+        m_page->key(Qt::Key_Return);
+        QTRY_VERIFY(!find("quantityEditor"));
+        QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
+        QCOMPARE(m_sales->cartItems().front().productId, QStringLiteral("malt"));
+
+        // The till's own search answers: Down, Enter opens its first result.
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        typeSearch(QStringLiteral("malt"));
+        QTRY_VERIFY(find("productRow malt") && !find("productRow kunu"));
+        m_page->key(Qt::Key_Down);
+        m_page->key(Qt::Key_Return);
+        editor = openedEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->property("controller").value<QObject*>()->property("productName"),
+                 QVariant(QStringLiteral("Malt drink")));
+        m_page->key(Qt::Key_Escape);
+        QTRY_VERIFY(!find("quantityEditor"));
+
+        // Sold offline: the loaded copy outside the inventory's answer loses the quantity.
+        inventory.lowerLoadedStock({{QStringLiteral("malt"), 10.0}});
+        for (const Product& p : inventory.catalogue())
+            if (p.id == QStringLiteral("malt")) QCOMPARE(p.quantity->toDouble(), 50.0);
+        QCOMPARE(inventory.products().size(), std::size_t(1));  // the inventory's answer stays
+    }
+
     // The cart survives a tab switch and a resize; a pop of the pushed till (the router
     // tells the page) empties it and resets the form; the page torn down without a pop
     // (a go, a redirect) or the /sales tab's page does not.

@@ -11,7 +11,8 @@ import Pazuno.Design
 // location, city, map, gift, campaign, search, push_pin, more_vert, check, search_off,
 // edit, delete, chevron_right, expand_more, filter, tune, copy, shopping_bag, add_box,
 // remove_cart, broken_image, minus, cart, arrow_upward, history, sweep, block, payments,
-// notes, share, download, calendar, arrow_downward, clear_all, add_circle, remove_circle,
+// notes, share, ios_share (a tray with an arrow out), download, calendar, arrow_downward,
+// clear_all, add_circle, remove_circle,
 // dashboard, group, insights, bell, play, point_of_sale, wallet, group_add, globe, tag,
 // done_all, mail_check, schedule, list, help, open_in_new, checklist, play_off, play_arrow,
 // trending_up, shield_alert, admin_panel, receipt_long, person_add, pie_chart, event_busy,
@@ -44,6 +45,7 @@ Item {
         case "close": return "M6 6 L18 18 M18 6 L6 18"
         case "share": return "M18 2 A3 3 0 1 0 18.01 2 M6 9 A3 3 0 1 0 6.01 9 M18 16 A3 3 0 1 0 18.01 16 M8.6 10.5 L15.4 6.5 M8.6 13.5 L15.4 17.5"
         case "download": return "M12 4 V15 M7 10 L12 15 L17 10 M5 19 H19"
+        case "ios_share": return "M12 14.5 V3.5 M8 7.5 L12 3.5 L16 7.5 M8.5 10 H5.5 V20.5 H18.5 V10 H15.5"
         case "cloud_done": return "M7 18 H17.5 A4 4 0 0 0 17.5 10 A6 6 0 0 0 6 9.5 A4.3 4.3 0 0 0 7 18 Z M9 13.5 L11.2 15.5 L15 11.5"
         case "error": return "M12 3 A9 9 0 1 0 12.01 3 M12 7.5 V13 M12 16 V16.5"
         case "eye": return "M2.5 12 C5 7 8.5 5 12 5 C15.5 5 19 7 21.5 12 C19 17 15.5 19 12 19 C8.5 19 5 17 2.5 12 Z M12 9 A3 3 0 1 0 12.01 9"

@@ -249,6 +249,7 @@ QCoro::Task<bool> InventoryController::deleteProduct(QString id) {
     } else {
         const auto match = [&id](const Product& p) { return p.id == id; };
         std::erase_if(m_products, match);
+        if (m_unfilteredCatalogue) std::erase_if(*m_unfilteredCatalogue, match);
         std::erase_if(m_lowStock, match);
         emit productsChanged();
         emit lowStockProductsChanged();

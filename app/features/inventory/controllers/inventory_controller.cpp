@@ -36,7 +36,13 @@ public:
 }  // namespace
 
 InventoryController::InventoryController(Clock& clock)
-    : m_clock(clock), m_repo(std::make_unique<InventoryRepo>(registry().find<ApiClient>())) {}
+    : m_clock(clock), m_repo(std::make_unique<InventoryRepo>(registry().find<ApiClient>())) {
+    // Connected first, so the catalogue has followed before any reader of the list hears.
+    connect(this, &InventoryController::productsChanged, this,
+            [this] { followProducts(std::nullopt); });
+    connect(this, &InventoryController::productsAppended, this,
+            [this](int first) { followProducts(first); });
+}
 
 InventoryController::~InventoryController() { *m_alive = false; }
 
@@ -90,8 +96,46 @@ void InventoryController::setError(std::optional<QString> message) {
 }
 
 void InventoryController::setProducts(std::vector<Product> list) {
+    if (!m_loadFiltered)
+        m_unfilteredCatalogue.reset();
+    else if (!m_unfilteredCatalogue)
+        m_unfilteredCatalogue = std::move(m_products);  // the catalogue as the filter found it
     m_products = std::move(list);
     emit productsChanged();
+}
+
+void InventoryController::followProducts(std::optional<int> appendedFrom) {
+    if (!m_unfilteredCatalogue) {
+        if (appendedFrom)
+            emit catalogueAppended(*appendedFrom);
+        else
+            emit catalogueChanged();
+        return;
+    }
+    // The filter's products are the newest copies: they replace the catalogue's, and those
+    // it did not hold yet go at its end.
+    std::vector<Product>& all = *m_unfilteredCatalogue;
+    QHash<QString, std::size_t> at;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].id && !at.contains(*all[i].id)) at.insert(*all[i].id, i);
+    const std::size_t from = appendedFrom ? std::size_t(std::max(0, *appendedFrom)) : 0;
+    for (std::size_t i = from; i < m_products.size(); ++i) {
+        const Product& p = m_products[i];
+        const auto it = p.id ? at.constFind(*p.id) : at.constEnd();
+        if (it != at.constEnd()) {
+            all[*it] = p;
+        } else {
+            if (p.id) at.insert(*p.id, all.size());
+            all.push_back(p);
+        }
+    }
+    emit catalogueChanged();
+}
+
+bool InventoryController::filterOn() const {
+    const QString category = m_selectedCategory.trimmed();
+    return !m_searchQuery.trimmed().isEmpty() ||
+           (!category.isEmpty() && category != QLatin1String("All"));
 }
 
 void InventoryController::setSearchQuery(const QString& text) {
@@ -196,8 +240,9 @@ void InventoryController::hydrateFromCache() {
 void InventoryController::saveToCache() {
     auto* cache = registry().maybeFind<CacheService>();
     if (!cache) return;
+    // The catalogue, not a filter's answer: the cached copy is what every screen starts from.
     Json list = Json::array();
-    for (const auto& p : m_products) list.push_back(p.toJson());
+    for (const auto& p : catalogue()) list.push_back(p.toJson());
     spawn([cache, list = std::move(list)] { return cache->saveProducts(list); },
           QStringLiteral("[InventoryController] cache"));
 }
@@ -252,6 +297,7 @@ QCoro::Task<> InventoryController::loadProducts(bool refresh, bool localOnly) {
     if (!m_hasMore) co_return;
     if (m_isFetching && !refresh) co_return;
     const int generation = ++m_fetchGeneration;
+    m_loadFiltered = filterOn();
     const LivenessGuard current = LivenessGuard(m_alive).load(m_fetchGeneration, generation);
     const bool firstPage = !m_nextCursor && m_currentPage == 1;
     if (firstPage && !(localOnly && !m_products.empty())) setFlag(m_isLoading, true);
@@ -388,10 +434,8 @@ QCoro::Task<int> InventoryController::loadLocalPage(bool firstPage, bool advance
         for (const auto& row : rows) products.push_back(productOfRow(row, true));
         if (firstPage) {
             if (advance) m_pagingLocalDb = true;
-            const QString category = m_selectedCategory.trimmed();
-            const bool filter = !m_searchQuery.trimmed().isEmpty() ||
-                                (!category.isEmpty() && category != QLatin1String("All"));
-            setProducts((!products.empty() || filter) ? std::move(products) : cachedProducts());
+            setProducts((!products.empty() || filterOn()) ? std::move(products)
+                                                          : cachedProducts());
         } else {
             appendProducts(products);
         }
@@ -462,18 +506,53 @@ QCoro::Task<> InventoryController::fetchLowStock() {
 
 void InventoryController::lowerLoadedStock(const std::vector<std::pair<QString, double>>& sold) {
     bool changed = false;
-    for (const auto& [id, quantity] : sold) {
-        for (Product& product : m_products) {
-            if (product.id != id) continue;
-            const double now = product.quantity ? product.quantity->toDouble() : 0.0;
-            const double left = std::max(0.0, now - quantity);
-            ProductChanges changes;
-            changes.quantity = std::trunc(left) == left ? Number(qint64(left)) : Number(left);
-            product = product.copyWith(changes);
-            changed = true;
+    const auto lower = [&sold, &changed](std::vector<Product>& list) {
+        for (const auto& [id, quantity] : sold) {
+            for (Product& product : list) {
+                if (product.id != id) continue;
+                const double now = product.quantity ? product.quantity->toDouble() : 0.0;
+                const double left = std::max(0.0, now - quantity);
+                ProductChanges changes;
+                changes.quantity = std::trunc(left) == left ? Number(qint64(left)) : Number(left);
+                product = product.copyWith(changes);
+                changed = true;
+            }
         }
-    }
+    };
+    lower(m_products);
+    // A product sold from the till may be outside the inventory's filter.
+    if (m_unfilteredCatalogue) lower(*m_unfilteredCatalogue);
     if (changed) commitProductChanges();
+}
+
+void InventoryController::reloadAfterSale() {
+    spawn([this] { return loadProducts(true); }, QStringLiteral("[InventoryController]"));
+    if (m_unfilteredCatalogue)
+        spawn([this] { return refreshCatalogue(); }, QStringLiteral("[InventoryController]"));
+}
+
+QCoro::Task<> InventoryController::refreshCatalogue() {
+    const LivenessGuard alive(m_alive);
+    ProductQuery query;
+    query.page = 1;
+    const db::SettlementLog::Mark requestedAt = settlementMark();
+    auto request = m_repo->fetchProducts(query);
+    const Result<ProductListModel> result = co_await request;
+    if (!alive) co_return;
+    const std::optional<ProductListModel> page = result.valueOrNull();
+    if (!page || !page->products || page->products->empty()) co_return;
+    auto store = storeServerProducts(*page->products, requestedAt);
+    std::vector<Product> fresh = co_await store;
+    // The filter went meanwhile: the list's own reload is the catalogue now.
+    if (!alive || !m_unfilteredCatalogue) co_return;
+    *m_unfilteredCatalogue = std::move(fresh);
+    for (const Product& p : m_products) {
+        // The filter's answer may hold fresher copies than that first page, or more.
+        const auto it = std::find_if(m_unfilteredCatalogue->begin(), m_unfilteredCatalogue->end(),
+                                     [&p](const Product& c) { return c.id && c.id == p.id; });
+        if (it != m_unfilteredCatalogue->end()) *it = p;
+    }
+    emit catalogueChanged();
 }
 
 QCoro::Task<std::vector<Product>> InventoryController::searchLocalCatalog(QString query) {
@@ -485,7 +564,7 @@ QCoro::Task<std::vector<Product>> InventoryController::searchLocalCatalog(QStrin
         const std::vector<db::LocalProduct> rows = co_await read;
         if (!alive) co_return std::vector<Product>{};
         QHash<QString, const Product*> byId;
-        for (const auto& p : m_products)
+        for (const auto& p : catalogue())
             if (p.id && !byId.contains(*p.id)) byId.insert(*p.id, &p);
         std::vector<Product> out;
         out.reserve(rows.size());

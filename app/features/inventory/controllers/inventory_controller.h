@@ -87,7 +87,19 @@ public:
     void onClose() override;
 
     // ---- state
+    // What the inventory screens list: the catalogue, or the answer to their search and
+    // category filter while one is on.
     [[nodiscard]] const std::vector<Product>& products() const { return m_products; }
+    // The loaded catalogue, unfiltered by the inventory's search and category: what the
+    // point of sale lists and looks its products up in. Without a filter it is
+    // products(); while one is on, the list as it stood before the filter, kept up to
+    // date with every product the filtered loads, lookups and changes bring (a product
+    // deleted goes from it too).
+    [[nodiscard]] const std::vector<Product>& catalogue() const {
+        return m_unfilteredCatalogue ? *m_unfilteredCatalogue : m_products;
+    }
+    // Whether the search text or a category (other than "All") filters the list.
+    [[nodiscard]] bool filterOn() const;
     [[nodiscard]] const std::vector<Product>& lowStockProducts() const { return m_lowStock; }
     [[nodiscard]] const QStringList& categories() const { return m_categories; }
     [[nodiscard]] const std::vector<CategoryWithUnitSuggestions>& unitSuggestions() const {
@@ -160,6 +172,10 @@ public:
     // A sale saved on this device: the loaded copies of these products (id, base units
     // sold) lose that quantity, never below 0; products not loaded are left alone.
     void lowerLoadedStock(const std::vector<std::pair<QString, double>>& sold);
+    // A sale or deletion the server accepted: the list from its first page again and,
+    // while a filter is on, the catalogue from the server's unfiltered first page (not
+    // awaited; a failure keeps what is loaded).
+    void reloadAfterSale();
 
     // ---- stock adjustment
     // How long an unclear adjustment's operation id is kept for a retry of the same change.
@@ -181,6 +197,10 @@ signals:
     // Products were added after the last one listed: products()[first] and on. Nothing
     // before them changed.
     void productsAppended(int first);
+    // The catalogue changed in any way but an append at its end, or products were added
+    // after its last one (catalogue()[first] and on).
+    void catalogueChanged();
+    void catalogueAppended(int first);
     void lowStockProductsChanged();
     void categoriesChanged();
     void unitSuggestionsChanged();
@@ -195,7 +215,12 @@ private:
     void loadInitialProducts();
     void resolveRole();
     void appendProducts(const std::vector<Product>& more);
+    QCoro::Task<> refreshCatalogue();
+    // A first page: the list replaced, under the filter of the newest load.
     void setProducts(std::vector<Product> list);
+    // The catalogue follows a change of the list (appendedFrom: only products from that
+    // index on are new).
+    void followProducts(std::optional<int> appendedFrom);
     QCoro::Task<> fetchFromServer(bool firstPage, LivenessGuard current);
     QCoro::Task<int> loadLocalPage(bool firstPage, bool advance, LivenessGuard current);
     QCoro::Task<> continueFromLocal(LivenessGuard current);
@@ -245,6 +270,10 @@ private:
     QString m_searchQuery;
     QString m_selectedCategory;
     std::vector<Product> m_products;
+    // The catalogue while m_products holds a filter's answer (see catalogue()).
+    std::optional<std::vector<Product>> m_unfilteredCatalogue;
+    // Whether the newest product load runs under a filter.
+    bool m_loadFiltered = false;
     std::vector<Product> m_lowStock;
     bool m_isLowStockLoading = false;
     QStringList m_categories;

@@ -103,7 +103,7 @@ QCoro::Task<void> PosController::executeSearch(QString query) {
     } catch (...) {
         if (!alive) co_return;
         try {
-            for (const Product& product : inventoryController().products()) {
+            for (const Product& product : inventoryController().catalogue()) {
                 auto has = [&lowered](const std::optional<QString>& field) {
                     return field && field->toLower().contains(lowered);
                 };
@@ -214,7 +214,7 @@ QCoro::Task<bool> PosController::processBarcode(QString code) {
         return product.sku && product.sku->trimmed().toLower() == lowered;
     };
     std::optional<Product> found;
-    for (const Product& product : inventoryController().products()) {
+    for (const Product& product : inventoryController().catalogue()) {
         if (skuMatches(product)) {
             found = product;
             break;

@@ -60,7 +60,7 @@ QCoro::Task<void> QuantityEditorController::init(Product product,
     m_existingLine = std::move(existingLine);
     // The loaded catalogue's copy knows the packaging sizes best.
     if (auto* catalogue = registry().maybeFind<InventoryController>()) {
-        for (const Product& loaded : catalogue->products()) {
+        for (const Product& loaded : catalogue->catalogue()) {
             if (!product.id || loaded.id != product.id) continue;
             const bool hasUnits = loaded.units && !loaded.units->empty();
             const bool baseOnly = !loaded.units && loaded.baseUnit;
@@ -164,7 +164,7 @@ bool QuantityEditorController::open(const QString& productId, bool editLine) {
     if (auto* pos = registry().maybeFind<PosController>()) pick(pos->searchResults());
     if (!product) {
         if (auto* catalogue = registry().maybeFind<InventoryController>())
-            pick(catalogue->products());
+            pick(catalogue->catalogue());
     }
     if (!product) return false;
     spawn(init(*product, editLine ? cartLineOf(productId) : std::nullopt), kPreparing);

@@ -1,6 +1,10 @@
 #include "features/sales/controllers/sale_detail_controller.h"
 
+#include <QClipboard>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonDocument>
 
 #include "core/network/refresh_interceptor.h"
@@ -12,6 +16,8 @@
 #include "core/services/service_registry.h"
 #include "core/services/session_identity.h"
 #include "core/services/session_watch.h"
+#include "core/database/app_database.h"
+#include "core/utils/host_diagnostics.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
@@ -20,6 +26,7 @@
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/repo/sales_repo.h"
+#include "features/sales/screens/sale_display.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {
@@ -75,6 +82,100 @@ void SaleDetailController::setSale(const Sale& sale) {
     m_sale = sale;
     emit saleChanged();
     setState(QStringLiteral("showing"));
+    traceShown();
+    followQueue(true);
+}
+
+void SaleDetailController::followQueue(bool readNow) {
+    const bool waiting = m_sale && !m_sale->isSynced && m_sale->id && !m_sale->id->isEmpty();
+    if (!waiting) {
+        disconnect(m_queueWatch);
+        m_queueWatch = {};
+        return;
+    }
+    if (!m_queueWatch) {
+        auto* database = registry().maybeFind<db::AppDatabase>();
+        if (!database) return;
+        m_queueWatch = connect(&database->queueChanges(), &db::QueueChanges::changed, this,
+                               &SaleDetailController::readSyncState);
+    }
+    if (readNow) readSyncState();
+}
+
+void SaleDetailController::readSyncState() {
+    if (m_following) {
+        m_followAgain = true;
+        return;
+    }
+    m_following = true;
+    spawn([this] { return followSyncState(); },
+          QStringLiteral("[SaleDetail] following the sale's sync"));
+}
+
+QCoro::Task<> SaleDetailController::followSyncState() {
+    LivenessGuard guard(this);
+    guard.session();
+    do {
+        m_followAgain = false;
+        if (!m_sale || m_sale->isSynced || !m_sale->id) break;
+        const QString id = *m_sale->id;
+        QCoro::Task<SalesController::LocalStanding> read = salesController().localStanding(id);
+        const SalesController::LocalStanding standing = co_await read;
+        if (!guard.ownerAlive()) co_return;
+        if (!guard) break;  // another session's data
+        // A read that failed tells nothing; another sale shown meanwhile is read anew.
+        if (!standing.readable || !m_sale || m_sale->id != id || m_sale->isSynced) continue;
+        applyStanding(standing);
+    } while (m_followAgain);
+    m_following = false;
+}
+
+void SaleDetailController::applyStanding(const SalesController::LocalStanding& standing) {
+    if (!standing.entry && !standing.sale) {
+        // Discarded from the sync issues: nothing of it is left to show or act on.
+        m_sale.reset();
+        disconnect(m_queueWatch);
+        m_queueWatch = {};
+        emit saleChanged();
+        setState(QStringLiteral("discarded"));
+        traceShown();
+        return;
+    }
+    // Only the sync state changes: the shown sale keeps what the local copy lacks (its
+    // notes, the cashier's details).
+    Sale updated = *m_sale;
+    if (standing.entry &&
+        standing.entry->syncStatus == QLatin1String(db::queue_status::synced)) {
+        updated.isSynced = true;
+        updated.syncStatus = QStringLiteral("synced");
+        updated.syncError.reset();
+        if (standing.sale && standing.sale->id) updated.id = standing.sale->id;
+    } else if (standing.entry) {
+        updated.isSynced = false;
+        updated.syncStatus = standing.entry->syncStatus;
+        updated.syncError = standing.entry->conflictMessage;
+    } else {
+        // Recorded here but not queued (yet): as the history reads it.
+        updated.isSynced = standing.sale->isSynced;
+        updated.syncStatus = standing.sale->syncStatus;
+        updated.syncError = standing.sale->syncError;
+    }
+    if (updated == *m_sale) return;
+    m_sale = std::move(updated);
+    emit saleChanged();
+    traceShown();
+    followQueue(false);
+}
+
+void SaleDetailController::traceShown() const {
+    if (!hostDiagnostics()) return;
+    if (!m_sale) {
+        if (m_state == QLatin1String("discarded"))
+            qInfo().noquote() << QStringLiteral("[App] sale: discarded");
+        return;
+    }
+    qInfo().noquote() << QStringLiteral("[App] sale: %1 %2")
+                             .arg(saleReceiptNumber(*m_sale), saleSyncChip(*m_sale).label);
 }
 
 QVariantMap SaleDetailController::saleMap() const {
@@ -257,17 +358,30 @@ void SaleDetailController::saveReceipt() {
 
 QCoro::Task<> SaleDetailController::shareReceipt(Sale sale) {
     MainAppSlots::instance().showLoading();
+    std::optional<ReceiptFile> kept;
     try {
-        QCoro::Task<> sharing = ReceiptPdfService::to().share(std::move(sale));
-        co_await sharing;
+        QCoro::Task<std::optional<ReceiptFile>> sharing =
+            ReceiptPdfService::to().share(std::move(sale));
+        kept = co_await sharing;
     } catch (...) {
         MainAppSlots::instance().hideLoading();
         throw;
     }
     MainAppSlots::instance().hideLoading();
+    if (!kept) co_return;
+    // Nothing here takes shared files: the path is on the clipboard, to paste into a mail
+    // or a chat's attachment dialog.
+    if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(kept->path);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(kept->path).absolutePath());
+    infoToast(text(QStringLiteral("No app here to share with. The receipt is saved in %1 and "
+                                  "its path is copied.")
+                       .arg(folder),
+                   QStringLiteral("Babu manhajar tura fayil a nan. An ajiye rasit a %1 kuma an "
+                                  "kwafi hanyarsa.")
+                       .arg(folder)));
 }
 
-void SaleDetailController::shareFromCard(Sale sale) {
+void SaleDetailController::share(Sale sale) {
     static bool sharing = false;
     if (sharing) return;
     sharing = true;
@@ -285,6 +399,10 @@ void SaleDetailController::shareFromCard(Sale sale) {
             sharing = false;
         },
         QStringLiteral("[SaleDetail] share receipt"));
+}
+
+void SaleDetailController::shareShownReceipt() {
+    if (m_sale) share(*m_sale);
 }
 
 void SaleDetailController::goHome() {

@@ -12,6 +12,13 @@
 // answered 404, or offline with no local copy) or "error" (any other failure, with
 // its message), so the user is never left waiting on a spinner for good.
 //
+// Following the queue: while the shown sale is one recorded on this device and not
+// synced, every change of the sync queue reads its entry again, so the sale's sync state
+// is the entry's (pending; conflict and error read as failed). Once the entry is synced
+// the sale shows as synced under the server's id; once the entry and the sale are gone
+// (discarded on the sync issues page) the state becomes "discarded" and there is no sale
+// to show or act on.
+//
 // Deleting (`deleteConfirmed`, after the screen's confirmation): the application's
 // loading overlay shows while the registered SalesController deletes it on the server
 // (with its toasts) and goes whatever the outcome; on success `deleted` is emitted and
@@ -27,11 +34,10 @@
 #include <QVariant>
 #include <optional>
 
+#include "features/sales/controllers/sales_controller.h"
 #include "features/sales/models/sales_record.h"
 
 namespace pazuno {
-
-class SalesController;
 
 class SaleDetailController : public QObject {
     Q_OBJECT
@@ -40,7 +46,7 @@ class SaleDetailController : public QObject {
     Q_PROPERTY(bool hasSale READ hasSale NOTIFY saleChanged)
     // The top bar's title: the customer name as stored, else "Sale details".
     Q_PROPERTY(QString title READ title NOTIFY saleChanged)
-    // "loading", "showing", "notFound" or "error".
+    // "loading", "showing", "notFound", "error" or "discarded".
     Q_PROPERTY(QString state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString loadError READ loadError NOTIFY stateChanged)
     Q_PROPERTY(bool canDelete READ canDelete NOTIFY roleChanged)
@@ -89,12 +95,17 @@ public:
     Q_INVOKABLE void goHome();
 
     // Shares the sale's card receipt through the desktop's share sheet behind the loading
-    // overlay, which goes before a failure reaches the caller.
+    // overlay, which goes before a failure reaches the caller. A desktop with nothing to
+    // share with keeps the receipt in the receipts folder instead: its path is copied to
+    // the clipboard and a toast names the folder.
     static QCoro::Task<> shareReceipt(Sale sale);
-    // A sale card's share: shareReceipt, a failure told in the error toast ("Couldn't share
-    // the receipt. Try again." unless a friendlier text is known). One share at a time; a
+    // A share asked for on a screen (a sale card's menu, the receipt panel's "Share
+    // receipt"): shareReceipt, a failure told in the error toast ("Couldn't share the
+    // receipt. Try again." unless a friendlier text is known). One share at a time; a
     // second asked for meanwhile is ignored.
-    static void shareFromCard(Sale sale);
+    static void share(Sale sale);
+    // "Share receipt" of the receipt panel: the shown sale; nothing without one.
+    Q_INVOKABLE void shareShownReceipt();
 
     // A Sale from a route's extra or a panel's map; none when it is not one.
     static std::optional<Sale> saleFromVariant(const QVariant& value);
@@ -108,6 +119,16 @@ signals:
 
 private:
     void setState(const QString& state, const QString& error = {});
+    // Watches the queue while the shown sale waits to sync (readNow: reads it at once).
+    void followQueue(bool readNow);
+    // Reads the shown sale's queue entry again; one read at a time, one more when asked
+    // meanwhile.
+    void readSyncState();
+    QCoro::Task<> followSyncState();
+    void applyStanding(const SalesController::LocalStanding& standing);
+    // "[App] sale: <receipt number> <sync chip label>" (or "discarded") for the
+    // end-to-end tests.
+    void traceShown() const;
     void setDeleting(bool deleting, const QString& error);
 
     std::optional<Sale> m_sale;
@@ -118,6 +139,9 @@ private:
     QString m_deleteError;
     QString m_fetching;
     QString m_routeId;
+    QMetaObject::Connection m_queueWatch;
+    bool m_following = false;
+    bool m_followAgain = false;
 };
 
 }  // namespace pazuno

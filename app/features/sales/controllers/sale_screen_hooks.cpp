@@ -9,7 +9,6 @@
 #include "core/routing/auth_guard.h"
 #include "core/routing/main_app_slots.h"
 #include "core/services/service_registry.h"
-#include "core/utils/spawn.h"
 #include "core/widgets/dialog_center.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/controllers/pos_controller.h"
@@ -39,9 +38,7 @@ void pushSaleDetail(AppNavigator& navigator, const Sale& sale) {
 
 void InventorySaleHooks::reloadProductsAfterSale() {
     if (!registry().isPrepared<InventoryController>()) return;
-    auto& catalogue = registry().find<InventoryController>();
-    spawn(catalogue.fetchProducts(true),
-          QStringLiteral("[InventorySaleHooks] product reload after a sale"));
+    registry().find<InventoryController>().reloadAfterSale();
 }
 
 void InventorySaleHooks::applySoldQuantities(const std::vector<std::pair<QString, double>>& sold) {

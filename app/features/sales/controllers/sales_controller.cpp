@@ -441,20 +441,28 @@ QCoro::Task<std::vector<Sale>> SalesController::getUnsyncedLocalSales() {
     }
 }
 
+namespace {
+
+// The sale row of this id with its items and its unsynced "sale.create" entry.
+LocalPage readLocalSale(db::Connection& c, const QString& saleId) {
+    LocalPage page;
+    if (auto row = db::ops::getSaleById(c, saleId)) {
+        page.items.push_back(db::ops::getSaleItems(c, row->id));
+        page.rows.push_back(std::move(*row));
+        page.entries = saleEntriesOf(c, page.rows);
+    }
+    return page;
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<Sale>> SalesController::findLocalSale(QString saleId) {
     const LivenessGuard guard(this);
     auto* database = registry().maybeFind<db::AppDatabase>();
     if (!database || saleId.isEmpty()) co_return std::nullopt;
     try {
-        QCoro::Task<LocalPage> read = database->run([saleId](db::Connection& c) {
-            LocalPage page;
-            if (auto row = db::ops::getSaleById(c, saleId)) {
-                page.items.push_back(db::ops::getSaleItems(c, row->id));
-                page.rows.push_back(std::move(*row));
-                page.entries = saleEntriesOf(c, page.rows);
-            }
-            return page;
-        });
+        QCoro::Task<LocalPage> read =
+            database->run([saleId](db::Connection& c) { return readLocalSale(c, saleId); });
         const LocalPage page = co_await read;
         if (!guard || page.rows.empty()) co_return std::nullopt;
         const db::LocalSale& row = page.rows.front();
@@ -464,6 +472,43 @@ QCoro::Task<std::optional<Sale>> SalesController::findLocalSale(QString saleId) 
     } catch (const std::exception& e) {
         qWarning().noquote() << "Local DB sale lookup error: " << e.what();
         co_return std::nullopt;
+    }
+}
+
+QCoro::Task<SalesController::LocalStanding> SalesController::localStanding(QString saleId) {
+    const LivenessGuard guard(this);
+    auto* database = registry().maybeFind<db::AppDatabase>();
+    if (!database || saleId.isEmpty()) co_return LocalStanding{};
+    struct Read {
+        std::optional<db::LocalSyncQueue> entry;
+        LocalPage page;
+    };
+    try {
+        QCoro::Task<Read> read = database->run([saleId](db::Connection& c) {
+            Read out;
+            out.entry = db::ops::getSyncQueueEntry(c, saleId);
+            QString id = saleId;
+            // A synced sale lives on under the server's id.
+            const auto& entry = out.entry;
+            if (entry && entry->syncStatus == QLatin1String(db::queue_status::synced) &&
+                entry->serverId && !entry->serverId->isEmpty())
+                id = *entry->serverId;
+            out.page = readLocalSale(c, id);
+            return out;
+        });
+        const Read result = co_await read;
+        if (!guard) co_return LocalStanding{};
+        LocalStanding standing{.readable = true, .entry = result.entry, .sale = std::nullopt};
+        if (!result.page.rows.empty()) {
+            const db::LocalSale& row = result.page.rows.front();
+            Sale sale = saleFromLocal(row, result.page.items.front());
+            applyLocalSyncState(sale, row, result.page.entries);
+            standing.sale = std::move(sale);
+        }
+        co_return standing;
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Local DB sale lookup error: " << e.what();
+        co_return LocalStanding{};
     }
 }
 

@@ -96,6 +96,16 @@ public:
     // The sale with this id from the local database (a copied server sale or one recorded
     // on this device, with its sync state), or none; a read error is logged, never thrown.
     QCoro::Task<std::optional<Sale>> findLocalSale(QString saleId);
+    // Where a sale recorded on this device stands now. `entry`: its queue entry, settled or
+    // not. `sale`: its local copy (once synced, the copy kept under the server's id; none
+    // when that copy is not kept). Neither: the sale was discarded (or the queue cleared).
+    // A read error is logged and reads as unknown (`readable` false), never thrown.
+    struct LocalStanding {
+        bool readable = false;
+        std::optional<db::LocalSyncQueue> entry;
+        std::optional<Sale> sale;
+    };
+    QCoro::Task<LocalStanding> localStanding(QString saleId);
     // The summary from the server, then this device's sales the server does not have yet
     // (a failed request keeps the last summary; the local part is read either way).
     QCoro::Task<void> getAnalytics();

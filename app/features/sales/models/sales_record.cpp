@@ -169,6 +169,12 @@ QString UpdatedAt::readableDate() const {
         .toString(dateTime(), QStringLiteral("dd MMM yyyy, hh:mm AP"));
 }
 
+QString saleTimeText(const Sale& sale) {
+    if (sale.createdAt) return DateTimeExtentions::toDate(*sale.createdAt);
+    if (sale.updatedAt) return DateTimeExtentions::toDate(sale.updatedAt->dateTime());
+    return QStringLiteral("-");
+}
+
 // ---- Item
 
 Item Item::fromJson(const Json& object) {

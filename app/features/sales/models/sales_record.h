@@ -102,6 +102,13 @@ struct Sale {
     friend bool operator==(const Sale& a, const Sale& b);
 };
 
+// The one time a sale is shown at, on every list, receipt and screen: when it was
+// recorded (createdAt), else when the server last changed it (updatedAt), as
+// DateTimeExtentions::toDate writes it in the device's local time; "-" when neither is
+// known. The server's updatedAt moves when a sale is synced or edited, so it never
+// stands for the sale's own time while the recording time is known.
+QString saleTimeText(const Sale& sale);
+
 // One page of the sales list.
 struct SalesPage {
     std::vector<Sale> items;

@@ -34,12 +34,7 @@ ReceiptData ReceiptData::from(const Sale& sale, const ReceiptSession& session) {
     data.businessPhone = textOf(session.businessPhone);
     data.receiptNo = ReceiptNames::receiptNo(sale);
 
-    if (sale.updatedAt)
-        data.dateText = sale.updatedAt->readableDate();
-    else if (sale.createdAt)
-        data.dateText = DateTimeExtentions::toDate(*sale.createdAt);
-    else
-        data.dateText = QStringLiteral("-");
+    data.dateText = saleTimeText(sale);
 
     const QString customer = textOf(sale.customerName);
     data.customerName = customer.isEmpty() ? QStringLiteral("Walk-in customer") : customer;

@@ -63,7 +63,14 @@ ReceiptFonts ReceiptFonts::load(const QString& assetFolder) {
         QFont font(families.first());
         font.setStyleName(raw.styleName());
         font.setWeight(static_cast<QFont::Weight>(raw.weight()));
-        font.setStyleStrategy(QFont::NoFontMerging);
+        // Unshaped: every glyph is the one the face's character map gives. The PDF writer
+        // finds a glyph's character only through that map, so a shaped alternate (Inter
+        // sets "A" as its local form "A.1" and "+" before a digit as "plus.case"; Plus
+        // Jakarta Sans joins "fi") reached the file's text as nothing: the text copied or
+        // searched out of a receipt lost letters the page shows. The faces have no
+        // legacy kerning table, so their text is set without kerning.
+        font.setStyleStrategy(
+            QFont::StyleStrategy(QFont::NoFontMerging | QFont::PreferNoShaping));
         font.setKerning(true);
         font.setPointSizeF(12);
         if (!receiptFontDraws(font, raw.familyName(), kNairaText))

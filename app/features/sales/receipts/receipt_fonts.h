@@ -21,7 +21,7 @@ public:
     // is missing, unreadable, or without the naira sign.
     static ReceiptFonts load(const QString& assetFolder);
 
-    // The face at size 12 (callers set the size); font merging is off.
+    // The face at size 12 (callers set the size); font merging and shaping are off.
     [[nodiscard]] QFont font(ReceiptFontRole role) const;
     // The family name read from the face's file.
     [[nodiscard]] QString family(ReceiptFontRole role) const;

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <exception>
 
@@ -36,6 +37,10 @@ QList<SaveFileType> saveTypes() {
 ReceiptViewerUnavailable::ReceiptViewerUnavailable(QString path)
     : std::runtime_error(
           ("ReceiptViewerUnavailableException: no PDF app for " + path).toStdString()),
+      m_path(std::move(path)) {}
+
+NoShareTarget::NoShareTarget(QString path)
+    : std::runtime_error(("Nothing on this desktop takes shared files: " + path).toStdString()),
       m_path(std::move(path)) {}
 
 ReceiptPdfService::ReceiptPdfService() : ReceiptPdfService(Options()) {}
@@ -190,11 +195,21 @@ QByteArray ReceiptPdfService::pdfToPng(const QByteArray& pdf, int dpi) {
     return receiptPdfToPng(pdf, dpi);
 }
 
-QCoro::Task<> ReceiptPdfService::share(Sale sale) {
+QCoro::Task<std::optional<ReceiptFile>> ReceiptPdfService::share(Sale sale) {
+    const QString suggested = suggestedFileName(sale);
     auto rendering = generate(std::move(sale), ReceiptLayout::card);
     const QByteArray pdf = co_await rendering;
-    auto sharing = shareBytes(pdf);
-    co_await sharing;
+    try {
+        auto sharing = shareBytes(pdf);
+        co_await sharing;
+        co_return std::nullopt;
+    } catch (const NoShareTarget&) {
+        // Kept where the user can take it from by hand; the caller says where.
+    }
+    const QString path = ReceiptFiles::writeNewFile(desktopReceiptDir(), suggested, pdf);
+    qInfo().noquote() << "Receipt kept instead of shared:" << path;
+    ReceiptFile kept{path, QStringLiteral("application/pdf")};
+    co_return kept;
 }
 
 QCoro::Task<ReceiptFile> ReceiptPdfService::saveBytes(QByteArray pdf) {
@@ -218,9 +233,13 @@ QCoro::Task<> ReceiptPdfService::shareBytes(QByteArray pdf, std::optional<QStrin
     auto sharing =
         client.shareFiles(files, QString::fromLatin1(shareText), QString::fromLatin1(shareSubject));
     const ShareResult result = co_await sharing;
-    if (!result.ok)
-        throw std::runtime_error("The receipt could not be shared: " +
-                                 result.message.toStdString());
+    if (result.ok) co_return;
+    if (result.noTarget) {
+        // Not shared: the copy written for the share is not left behind.
+        QFile::remove(file.path);
+        throw NoShareTarget(file.path);
+    }
+    throw std::runtime_error("The receipt could not be shared: " + result.message.toStdString());
 }
 
 }  // namespace pazuno

@@ -5,7 +5,8 @@
 //
 // Receipt files are written into per-user private folders (0700) under the user's
 // cache folder, as new 0600 files: "pazuno_receipts" for prints (files older than a
-// day are removed before each print) and "pazuno_shared" for shares.
+// day are removed before each print) and for receipts a desktop without a share target
+// keeps instead, and "pazuno_shared" for shares.
 //
 // Registered at start-up; screens reach it through ReceiptPdfService::to(). Failures
 // are thrown: ReceiptViewerUnavailable when no PDF viewer is installed, std::exception
@@ -44,6 +45,17 @@ private:
 struct ReceiptFile {
     QString path;
     QString mimeType;  // "application/pdf" or "image/png"
+};
+
+// Nothing on this desktop takes shared files (see ShareClient); the receipt's file at
+// path was not shared.
+class NoShareTarget : public std::runtime_error {
+public:
+    explicit NoShareTarget(QString path);
+    [[nodiscard]] const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
 };
 
 class ReceiptPdfService {
@@ -97,7 +109,12 @@ public:
     QCoro::Task<std::optional<ReceiptFile>> saveBytesAs(QByteArray pdf, QString suggestedName);
 
     // Writes the card receipt into the shared-files folder and hands it to the desktop.
-    QCoro::Task<> share(Sale sale);
+    // Where nothing on this desktop takes shared files, the receipt is saved in the
+    // receipts folder instead (as suggestedFileName, "-2"... when taken) and that file is
+    // returned; none when it was shared.
+    QCoro::Task<std::optional<ReceiptFile>> share(Sale sale);
+    // Throws NoShareTarget (its file removed again) when nothing on this desktop takes
+    // shared files.
     QCoro::Task<> shareBytes(QByteArray pdf, std::optional<QString> fileName = std::nullopt,
                              QString mimeType = QStringLiteral("application/pdf"));
     // Writes pdf into the shared-files folder under fileName().

@@ -34,12 +34,6 @@ double lineCount(const Item& item) {
     return sale_json::toDouble(item.quantity);
 }
 
-QString receiptDate(const Sale& sale) {
-    if (sale.updatedAt) return sale.updatedAt->readableDate();
-    if (sale.createdAt) return DateTimeExtentions::toDate(*sale.createdAt);
-    return QStringLiteral("-");
-}
-
 }  // namespace
 
 bool saleSyncFailed(const Sale& sale) {
@@ -135,7 +129,7 @@ QVariantMap saleReceiptView(const Sale& sale, const std::optional<Business>& bus
     }
     view[QStringLiteral("subtitle")] = subtitle.join(QStringLiteral(" · "));
     view[QStringLiteral("receiptNumber")] = saleReceiptNumber(sale);
-    view[QStringLiteral("date")] = receiptDate(sale);
+    view[QStringLiteral("date")] = saleTimeText(sale);
 
     // Details grid, in order; the screen pairs them two per row.
     const QString paymentLabel = salePaymentMethodLabel(sale);

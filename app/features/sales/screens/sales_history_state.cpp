@@ -48,7 +48,7 @@ QVariantMap rowOf(const Sale& sale) {
     row[QStringLiteral("id")] = sale.id.value_or(QString());
     row[QStringLiteral("name")] = customerOf(sale);
     row[QStringLiteral("subtitle")] =
-        (sale.createdAt ? DateTimeExtentions::toDate(*sale.createdAt) : QStringLiteral("-")) +
+        saleTimeText(sale) +
         QStringLiteral(" · ") + itemCount(lines);
     row[QStringLiteral("amount")] = sale_json::toDouble(sale.totalAmount);
     row[QStringLiteral("payLabel")] = pill.label;
@@ -464,7 +464,7 @@ void SalesHistoryState::openRow(int row) {
 }
 
 void SalesHistoryState::shareRow(int row) {
-    if (const Sale* sale = shownAt(row)) SaleDetailController::shareFromCard(*sale);
+    if (const Sale* sale = shownAt(row)) SaleDetailController::share(*sale);
 }
 
 void SalesHistoryState::recordSale() { push(QString::fromLatin1(AppRoutes::checkout)); }

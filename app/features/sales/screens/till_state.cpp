@@ -77,11 +77,11 @@ TillState::TillState(QObject* parent)
                 &TillState::processingChanged);
     }
     if (m_inventory) {
-        connect(m_inventory, &inventory::InventoryController::productsChanged, this, [this] {
+        connect(m_inventory, &inventory::InventoryController::catalogueChanged, this, [this] {
             followCatalogue(std::nullopt);
             rebuildCart();  // a line's editability
         });
-        connect(m_inventory, &inventory::InventoryController::productsAppended, this,
+        connect(m_inventory, &inventory::InventoryController::catalogueAppended, this,
                 [this](int first) {
                     followCatalogue(first);
                     rebuildCart();
@@ -97,7 +97,7 @@ TillState::~TillState() = default;
 bool TillState::hausa() { return appStrings()->isHausa(); }
 
 const std::vector<Product>& TillState::catalogue() const {
-    return m_inventory ? m_inventory->products() : noProducts();
+    return m_inventory ? m_inventory->catalogue() : noProducts();
 }
 
 // ---------------------------------------------------------------- search and list

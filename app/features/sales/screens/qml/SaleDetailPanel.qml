@@ -7,7 +7,9 @@ import Pazuno.Sales
 
 // One sale's receipt with its actions: the panel of the wide sale screen and of the
 // wide sales history. It keeps its own detail controller in step with `sale` (an
-// equal sale changes nothing), so every action works on the sale it shows.
+// equal sale changes nothing), so every action works on the sale it shows; the
+// controller follows a sale waiting to sync, so the receipt shows the controller's sale,
+// and a sale discarded meanwhile is said to be gone.
 // `closeRequested` is what closing means to the owner (the screen pops, the history
 // clears its selection); it follows a successful deletion.
 Item {
@@ -56,19 +58,28 @@ Item {
                 }
                 KitIconButton {
                     objectName: "printReceiptButton"
+                    visible: controller.hasSale
                     iconName: "share"
                     tooltip: Kit.tr("Print receipt", "Buga rasit")
                     onTapped: controller.printReceipt()
                 }
                 KitIconButton {
                     objectName: "saveReceiptButton"
+                    visible: controller.hasSale
                     iconName: "download"
                     tooltip: Kit.tr("Save receipt", "Ajiye rasit")
                     onTapped: controller.saveReceipt()
                 }
                 KitIconButton {
+                    objectName: "shareReceiptButton"
+                    visible: controller.hasSale
+                    iconName: "ios_share"
+                    tooltip: Kit.tr("Share receipt", "Tura rasit")
+                    onTapped: controller.shareShownReceipt()
+                }
+                KitIconButton {
                     objectName: "deleteSaleButton"
-                    visible: controller.canDelete
+                    visible: controller.canDelete && controller.hasSale
                     iconName: "delete"
                     color: Theme.colors.danger
                     busy: controller.deleting
@@ -81,9 +92,16 @@ Item {
                 message: controller.deleteError
             }
             SaleReceiptCard {
+                visible: controller.hasSale
                 Layout.fillWidth: true
-                sale: panel.sale
+                sale: controller.sale
                 salesController: controller.salesController
+            }
+            SaleLoadState {
+                visible: controller.state === "discarded"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 320
+                detail: controller
             }
         }
     }

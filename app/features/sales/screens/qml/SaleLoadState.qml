@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
 
-// What a sale form shows before it has its sale: the progress indicator while it is
-// looked up, "Sale not found" when nobody has it, the failure with "Try again".
+// What a sale form shows while it has no sale: the progress indicator while it is
+// looked up, "Sale not found" when nobody has it, the failure with "Try again", and
+// the end of a sale recorded here that was discarded from the sync queue.
 Item {
     id: box
     required property var detail
@@ -44,6 +45,17 @@ Item {
             hasAction: box.detail.state === "error"
             actionIcon: "refresh"
             onAction: box.detail.retry()
+        }
+        PazunoEmptyState {
+            objectName: "saleDiscarded"
+            visible: box.detail.state === "discarded"
+            Layout.fillWidth: true
+            Layout.preferredHeight: implicitHeight
+            compact: true
+            icon: "delete"
+            title: Kit.tr("This sale was discarded", "An watsar da wannan ciniki")
+            message: Kit.tr("It was removed from the sync queue. It is no longer on this device and was never recorded on the server.",
+                            "An cire shi daga jerin daidaitawa. Ba ya kan wannan na'ura kuma ba a taɓa rubuta shi a sabar ba.")
         }
         KitTextButton {
             objectName: "doneTextButton"

@@ -130,34 +130,49 @@ Rectangle {
             Layout.margins: 20
             spacing: 14
 
-            GridLayout {
+            // Two cells to a row; an odd last cell gets an empty partner. Plain rows of
+            // half-width cells: each cell's wrapped value is as tall as its width makes it,
+            // and the rows follow it. (A grid layout kept the heights the values had before
+            // the card reached its width: a blank band under the last row.)
+            Column {
+                id: details
                 objectName: "receiptDetails"
                 Layout.fillWidth: true
-                columns: 2
-                rowSpacing: 12
-                columnSpacing: 16
+                spacing: 12
+                readonly property var rows: {
+                    const cells = card.view.cells
+                    const out = []
+                    for (let i = 0; i < cells.length; i += 2)
+                        out.push([cells[i], i + 1 < cells.length ? cells[i + 1] : { label: "", value: "" }])
+                    return out
+                }
                 Repeater {
-                    // An odd last cell gets an empty partner.
-                    model: card.view.cells.length % 2 === 1 ? card.view.cells.concat([{ label: "", value: "" }])
-                                                             : card.view.cells
-                    ColumnLayout {
+                    model: details.rows
+                    Row {
+                        id: detailRow
                         required property var modelData
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.alignment: Qt.AlignTop
-                        spacing: 2
-                        KitText {
-                            Layout.fillWidth: true
-                            text: modelData.label
-                            textStyle: Theme.text.labelSmall
-                            color: Theme.colors.textSecondary
-                        }
-                        KitText {
-                            Layout.fillWidth: true
-                            text: modelData.value
-                            weight: Font.DemiBold
-                            color: Theme.colors.textPrimary
-                            wrapMode: Text.Wrap
+                        width: details.width
+                        spacing: 16
+                        Repeater {
+                            model: detailRow.modelData
+                            Column {
+                                required property var modelData
+                                width: (details.width - 16) / 2
+                                spacing: 2
+                                KitText {
+                                    width: parent.width
+                                    text: modelData.label
+                                    textStyle: Theme.text.labelSmall
+                                    color: Theme.colors.textSecondary
+                                }
+                                KitText {
+                                    width: parent.width
+                                    text: modelData.value
+                                    weight: Font.DemiBold
+                                    color: Theme.colors.textPrimary
+                                    wrapMode: Text.Wrap
+                                }
+                            }
                         }
                     }
                 }
