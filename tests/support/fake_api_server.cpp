@@ -207,7 +207,9 @@ protected:
                                     return header.first.compare("Content-Type",
                                                                 Qt::CaseInsensitive) == 0;
                                 });
-                if (!typed) response.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+                if (!typed)
+                    response.headers.append(
+                        qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
             } else {
                 response = answer(rec);
             }

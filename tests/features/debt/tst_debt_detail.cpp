@@ -251,8 +251,8 @@ private slots:
         DebtShop shop;
         auto& list = shop.list();
         auto& d = shop.open();
-        const Json meant{{"success", true},
-                         {"data", {{"id", shop.debtId.toStdString()}, {"customerName", "Ada Obi"}}}};
+        Json meant{{"success", true}};
+        meant["data"] = Json{{"id", shop.debtId.toStdString()}, {"customerName", "Ada Obi"}};
         shop.shopServer.setFault(QStringLiteral("/debts/{id}/transactions"),
                                  test::spoiltAfterRoute(how, meant, "/data/customerName"));
         QSignalSpy recorded(&d, &DebtDetailController::paymentRecorded);

@@ -589,7 +589,8 @@ private slots:
         QTRY_VERIFY(!find("quantityEditor"));
         QTRY_VERIFY(find("cartLine kunu"));
         QVERIFY(m_page->settle());
-        wrong = inside(find("cartLine kunu"), {"linePrice", "lineCount", "lineTotal", "removeLine"});
+        wrong =
+            inside(find("cartLine kunu"), {"linePrice", "lineCount", "lineTotal", "removeLine"});
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         wrong = inside(find("cartFooter"), {"totalDue", "completeSale"});
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
