@@ -1,5 +1,7 @@
 #include "support/fake_api_server.h"
 
+#include <algorithm>
+
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -183,7 +185,7 @@ protected:
                 startStream(socket, fault->stream);
                 return true;
             }
-            if (fault->afterRoute && (fault->drop || fault->hang)) answer(rec);
+            if (fault->afterRoute && (fault->drop || fault->hang || fault->status)) answer(rec);
             if (fault->drop) {
                 QTimer::singleShot(0, socket, [sock] {
                     if (sock) sock->abort();
@@ -198,7 +200,16 @@ protected:
             if (fault->status) {
                 response.status = *fault->status;
                 response.body = fault->body;
-                response.headers = {{"Content-Type", "application/json"}};
+                response.headers = fault->headers;
+                const bool typed =
+                    std::any_of(response.headers.begin(), response.headers.end(),
+                                [](const auto& header) {
+                                    return header.first.compare("Content-Type",
+                                                                Qt::CaseInsensitive) == 0;
+                                });
+                if (!typed)
+                    response.headers.append(
+                        qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
             } else {
                 response = answer(rec);
             }

@@ -57,7 +57,9 @@ struct Fault {
     bool hang = false;  // never answer (the connection stays open)
     bool drop = false;  // close the connection without answering
     // With hang or drop: the route runs first (its effects land on the server), then the
-    // answer is held or the connection dropped: a reply lost after the server acted.
+    // answer is held or the connection dropped: a reply lost after the server acted. With
+    // status: the route runs first, then this status and body go out in place of its
+    // answer: a reply spoilt after the server acted.
     bool afterRoute = false;
     int times = -1;     // how many requests it applies to; -1 = until cleared
     QByteArray method;  // empty = every method
@@ -73,6 +75,8 @@ struct Fault {
         bool lengthAnnounced = true;
     };
     Stream stream;
+    // With status: headers of that answer (Content-Type is application/json unless given).
+    QList<QPair<QByteArray, QByteArray>> headers;
 };
 
 class FakeApiServer : public QObject {

@@ -220,6 +220,10 @@ Failure Failure::fromTransportError(const TransportError& error) {
     return Failure(message, status, isNetwork, code, error.kind(), outcome);
 }
 
+Failure Failure::unreadableAnswer(int status) {
+    return Failure(failure_text::generic(), status, false, std::nullopt);
+}
+
 Failure Failure::fromOtherError(const QString& text, bool socketOrTimeout) {
     if (socketOrTimeout || looksLikeNetwork(text)) {
         return Failure(failure_text::offline(), std::nullopt, true, std::nullopt);

@@ -51,6 +51,9 @@ public:
     static Failure fromException(const std::exception& error);
     static Failure fromException(std::exception_ptr error);
     static Failure fromTransportError(const TransportError& error);
+    // The server answered with this status, but what it sent could not be read: the
+    // generic text, no network verdict.
+    static Failure unreadableAnswer(int status);
     // A failure of the transport rather than an answer of the server.
     static bool isTransportException(const TransportError& error);
     // The outcome a transport error carries; the one place it is read from the error.

@@ -77,6 +77,11 @@ namespace failure_rules {
 
 bool isRecordedNetwork(const Failure& failure) { return failure.isNetwork().value_or(false); }
 
+bool writeApplied(const Failure& failure) {
+    const std::optional<int> status = failure.statusCode();
+    return status && *status >= 200 && *status <= 299;
+}
+
 bool carriesGenericText(const Failure& failure) {
     return failure_text::isGeneric(failure.message());
 }

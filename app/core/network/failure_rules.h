@@ -14,6 +14,10 @@
 //  - failure_rules::isRecordedNetwork: only the recorded verdict (no answer, or 502, 503,
 //    504); a failure built directly never counts. Sales (and the screens that keep a local
 //    record when the request never got a verdict) use it.
+//  - failure_rules::writeApplied: the server answered a write with a success status (2xx)
+//    whose body could not be read (cut, too large, of the wrong shape): the write was
+//    applied. Checked before any other rule by the writes that must never be asked for
+//    twice (a sale, a repayment, a stock adjustment).
 //  - failure_rules::signInDidNotReachServer: whether a failed online sign-in falls back to
 //    the offline one.
 //  - failure_rules::mentionsNetwork: whether a text shown in a toast speaks of a
@@ -47,6 +51,10 @@ namespace failure_rules {
 
 // The recorded connectivity verdict only; unset counts as false.
 bool isRecordedNetwork(const Failure& failure);
+
+// Whether the failure carries a success status (200 to 299): the server applied the write
+// though its answer could not be read.
+bool writeApplied(const Failure& failure);
 
 // Whether the failure carries the generic text, in whatever language it was built.
 bool carriesGenericText(const Failure& failure);

@@ -2,12 +2,19 @@
 // The one shape of a repository request: send, read the answer, and turn any error of
 // either step (a transport error, a refused request, an answer of the wrong shape) into
 // the FailureResult that Failure::fromException makes of it. Never throws.
+//
+// A write (a sale, a repayment, a stock adjustment) goes through `write`: an answer with a
+// success status that cannot be read still says the server applied the write, so its
+// failure keeps that status (failure_rules::writeApplied) and the caller records the write
+// as done instead of asking for it again.
 
 #include <qcoro/qcorotask.h>
 
 #include <functional>
+#include <optional>
 
 #include "core/network/api_types.h"
+#include "core/network/failure.h"
 #include "core/network/result.h"
 
 namespace pazuno::repo {
@@ -20,6 +27,21 @@ QCoro::Task<Result<T>> request(std::function<QCoro::Task<ApiResponse>()> send,
         const ApiResponse response = co_await call;
         co_return Success<T>{read(response)};
     } catch (...) {
+        co_return FailureResult{Failure::fromException(std::current_exception())};
+    }
+}
+
+template <class T>
+QCoro::Task<Result<T>> write(std::function<QCoro::Task<ApiResponse>()> send,
+                             std::function<T(const ApiResponse&)> read) {
+    std::optional<int> answered;
+    try {
+        QCoro::Task<ApiResponse> call = send();
+        const ApiResponse response = co_await call;
+        answered = response.status;
+        co_return Success<T>{read(response)};
+    } catch (...) {
+        if (answered) co_return FailureResult{Failure::unreadableAnswer(*answered)};
         co_return FailureResult{Failure::fromException(std::current_exception())};
     }
 }

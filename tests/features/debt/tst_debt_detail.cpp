@@ -15,6 +15,7 @@
 #include "features/debt/controllers/debt_payment_dialog_controller.h"
 #include "features/debt/controllers/debts_controller.h"
 #include "support/local_api/local_api.h"
+#include "support/spoilt_answer.h"
 
 using namespace pazuno;
 using namespace std::chrono_literals;
@@ -234,6 +235,59 @@ private slots:
         shop.sync();
         QCOMPARE(shop.serverOutstanding(), 700.0);  // not 400: applied once
         QCOMPARE(shop.api.sync().find(queue[0].operationId)->applications, 1);
+    }
+
+    // The server records Ada's repayment of all she owes (1,000) and answers 201, but the
+    // answer cannot be read. The payment counts as recorded: the dialog closes, the balance
+    // shows 0, and it is kept here under the key it was sent with, so the form opened again
+    // refuses the same 1,000 as more than owed. The sync's "duplicate" answer settles it:
+    // the server counts it once.
+    void aRecordedRepaymentWhoseAnswerCannotBeReadIsKept_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : test::kSpoiltAnswers) QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void aRecordedRepaymentWhoseAnswerCannotBeReadIsKept() {
+        QFETCH(QString, how);
+        DebtShop shop;
+        auto& list = shop.list();
+        auto& d = shop.open();
+        Json meant{{"success", true}};
+        meant["data"] = Json{{"id", shop.debtId.toStdString()}, {"customerName", "Ada Obi"}};
+        shop.shopServer.setFault(QStringLiteral("/debts/{id}/transactions"),
+                                 test::spoiltAfterRoute(how, meant, "/data/customerName"));
+        QSignalSpy recorded(&d, &DebtDetailController::paymentRecorded);
+        DebtPaymentDialogController form;
+        form.init();
+        form.setDetail(&d);
+        form.setAmountText(QStringLiteral("1000"));
+        QVERIFY(form.submit());
+        QTRY_COMPARE(recorded.count(), 1);
+        QTRY_VERIFY(!d.isRecording());
+        QCOMPARE(shop.lastToast(), QStringLiteral("Payment recorded, but the details could not "
+                                                  "be read. It is kept on this phone until it "
+                                                  "syncs."));
+        QCOMPARE(shop.serverOutstanding(), 0.0);
+        QCOMPARE(d.debt()->outstandingAmount, 0.0);
+        QCOMPARE(d.debt()->status, QStringLiteral("paid"));
+        const auto queue = shop.queue();
+        QCOMPARE(queue.size(), std::size_t(1));
+        QCOMPARE(queue[0].type, QStringLiteral("debt.recordPayment"));
+        QCOMPARE(queue[0].operationId.toUtf8(), shop.posts().last().header("X-Idempotency-Key"));
+        QTRY_COMPARE(list.debts().front().outstandingAmount, 0.0);
+
+        // Opened again, the form refuses the same 1,000: nothing more is owed.
+        form.init();
+        form.setAmountText(QStringLiteral("1000"));
+        QVERIFY(!form.submit());
+        QCOMPARE(form.amountError(), QStringLiteral("Amount is more than the balance owed"));
+        QCOMPARE(shop.posts().size(), 1);
+
+        shop.shopServer.clearFaults();
+        shop.sync();
+        QCOMPARE(shop.serverOutstanding(), 0.0);
+        QCOMPARE(shop.api.sync().find(queue[0].operationId)->applications, 1);
+        QVERIFY(shop.localRow()->synced);
+        QCOMPARE(shop.posts().size(), 1);
     }
 
     void anOfflineRepaymentIsKeptUntilTheSyncEngineAppliesItOnce() {

@@ -10,6 +10,7 @@
 #include "core/network/refresh_interceptor.h"
 #include "features/inventory/models/stock_count.h"
 #include "features/inventory/stock_shop.h"
+#include "support/spoilt_answer.h"
 
 using namespace pazuno;
 using namespace pazuno::inventory;
@@ -174,6 +175,68 @@ private slots:
         // answered without applying anything).
         QTRY_COMPARE(shop.listed()->quantity->toWhole(), 10);
         QTRY_COMPARE(shop.localStock(), 10.0);
+    }
+
+    // The server applies the change and answers with success, but the answer cannot be
+    // read (a field of another kind, or larger than the client reads). The change counts as
+    // applied and is kept here under the key it was sent with, as an offline change is
+    // (the row, the list, the queue); the sync's "duplicate" answer settles it and the
+    // server counts it once. A retry of the same adjustment is a new change.
+    void anAppliedChangeWhoseAnswerCannotBeReadIsKept_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("a field of another kind") << "a field of another kind";
+        QTest::newRow("larger than the limit") << "larger than the limit";
+    }
+    void anAppliedChangeWhoseAnswerCannotBeReadIsKept() {
+        QFETCH(QString, how);
+        Shop shop;
+        Fault fault;
+        if (how == QLatin1String("larger than the limit")) {
+            AppConfig config = registry().find<AppConfig>();
+            config.maxResponseBytes = qint64(1) << 20;
+            shop.h.api = std::make_shared<ApiClient>(config, shop.h.clock);
+            registry().put<ApiClient>(shop.h.api);
+            fault = Fault{.status = 200,
+                          .body = json::dumpBytes(Json{{"data", std::string(2 << 20, 'x')}}),
+                          .afterRoute = true,
+                          .method = "POST"};
+        } else {
+            fault = spoiltAfterRoute(
+                how, Json{{"success", true}, {"data", {{"name", "Malt drink"}, {"quantity", 6}}}},
+                "/data/name", 200);
+        }
+        auto& c = shop.start();
+        shop.shopServer.setFault(QStringLiteral("/inventory/{id}/adjust-stock"), fault);
+        QVERIFY(await(c.adjustStock(shop.productId, 4, QStringLiteral("Expired"),
+                                    QStringLiteral("subtract"))));
+        QCOMPARE(shop.serverStock(), 6);
+        const auto sent = shop.adjustRequests();
+        QCOMPARE(sent.size(), 1);
+        const auto queue = shop.queue();
+        QCOMPARE(queue.size(), std::size_t(1));
+        QCOMPARE(queue[0].operationId, QString::fromLatin1(sent[0].header("X-Idempotency-Key")));
+        QCOMPARE(shop.localStock(), 6.0);
+        QCOMPARE(shop.listed()->quantity->toWhole(), 6);
+        QCOMPARE(shop.movements().size(), std::size_t(1));
+        QCOMPARE(shop.lastToast(),
+                 Shop::shown(QStringLiteral("Stock updated. -4 units removed, but the details "
+                                            "could not be read. It is kept on this phone until "
+                                            "it syncs.")));
+        QVERIFY(!c.isSaving());
+
+        shop.shopServer.clearFaults();
+        shop.h.startEngine();
+        QTRY_VERIFY(shop.queue().empty());
+        QCOMPARE(shop.api.sync().find(queue[0].operationId)->applications, 1);
+        QCOMPARE(shop.serverStock(), 6);
+        QTRY_COMPARE(shop.localStock(), 6.0);
+
+        // The same adjustment again is a new change under a new key.
+        QVERIFY(await(c.adjustStock(shop.productId, 4, QStringLiteral("Expired"),
+                                    QStringLiteral("subtract"))));
+        QCOMPARE(shop.serverStock(), 2);
+        QVERIFY(shop.adjustRequests().last().header("X-Idempotency-Key") !=
+                sent[0].header("X-Idempotency-Key"));
     }
 
     void refusalIsShownAndNothingStored() {

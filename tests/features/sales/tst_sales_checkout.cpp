@@ -5,6 +5,7 @@
 // answer was lost is settled by a silent run as soon as the server answers again.
 
 #include <QtTest>
+#include <limits>
 
 #include "core/sync/sync_test_support.h"
 #include "core/utils/ui_utils.h"
@@ -13,6 +14,7 @@
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_hooks.h"
+#include "support/spoilt_answer.h"
 
 using namespace pazuno;
 using namespace std::chrono_literals;
@@ -272,6 +274,67 @@ private slots:
             QCOMPARE(int(till.toasts->toasts().size()), before + 1);
             QCOMPARE(till.lastToast(), expected);
         }
+    }
+
+    // A line that would record a negative or unwritable figure is refused before anything
+    // is sent or written, online and offline alike; the cart stays for the correction.
+    void linesThatCannotBeRecordedAreRefused_data() {
+        QTest::addColumn<double>("unitPrice");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("unitQuantity");
+        QTest::addColumn<bool>("offline");
+        QTest::addColumn<QString>("refusal");  // empty: recorded
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        const QString line = QStringLiteral(
+            "Product p1 has an invalid price or quantity. Remove it from the cart and add it "
+            "again.");
+        const QString total =
+            QStringLiteral("The cart total is too large to record. Remove a line and try again.");
+        struct Case {
+            const char* name;
+            double price, quantity, count;
+            QString refusal;
+        };
+        const Case cases[] = {
+            {"negative price", -500, 1, 1, line},     {"price not a number", nan, 1, 1, line},
+            {"infinite price", inf, 1, 1, line},      {"price minus infinity", -inf, 1, 1, line},
+            {"negative quantity", 100, -2, -2, line}, {"quantity not a number", 100, nan, 1, line},
+            {"infinite count", 100, 1, inf, line}, {"negative count", 100, 2, -1, line},
+            {"total past the largest number", 1e308, 10, 10, total},
+            {"price of 0", 0, 1, 1, QString()},       {"whole and sound", 2500, 2, 2, QString()}};
+        for (bool offline : {false, true}) {
+            for (const Case& c : cases) {
+                QTest::newRow(qPrintable(QString::fromLatin1(c.name) +
+                                         (offline ? QStringLiteral(", offline") : QString())))
+                    << c.price << c.quantity << c.count << offline << c.refusal;
+            }
+        }
+    }
+    void linesThatCannotBeRecordedAreRefused() {
+        QFETCH(double, unitPrice);
+        QFETCH(double, quantity);
+        QFETCH(double, unitQuantity);
+        QFETCH(bool, offline);
+        QFETCH(QString, refusal);
+        Till till;
+        till.harness.server->route("POST", QStringLiteral("/sales"),
+                                   [](const pazuno::test::RecordedRequest& r) {
+                                       return createdSale(r, QStringLiteral("srv-1"));
+                                   });
+        if (offline) till.goOffline();
+        till.add(line("p1", quantity, unitPrice, "Piece", unitQuantity));
+        till.add(line("p2", 1, 300));
+        const auto sale = till.checkout();
+        QCOMPARE(bool(sale), refusal.isEmpty());
+        QCOMPARE(till.harness.server->count("POST", QStringLiteral("/sales")),
+                 refusal.isEmpty() && !offline ? 1 : 0);
+        QCOMPARE(till.harness.count("sync_queue"), refusal.isEmpty() && offline ? 1 : 0);
+        if (refusal.isEmpty()) return;
+        QCOMPARE(int(till.sales->cartItems().size()), 2);
+        QCOMPARE(till.harness.count("sales"), 0);
+        // Offline the toast routine decides what an error toast reads; online the reason shows.
+        if (!offline) QCOMPARE(till.lastToast(), refusal);
     }
 
     void payloadByteForByte() {
@@ -562,8 +625,10 @@ private slots:
 
     // An answer out of bounds. Trickled past the whole request's deadline, it is a lost
     // connection: the sale is saved offline under the key it was sent with. Too large, it
-    // is an answer that cannot be read: nothing is written, the cart stays and the cashier
-    // reads why. The limits come from their settings.
+    // is a success answer that cannot be read: the sale counts as recorded and is kept
+    // here, queued under the key it was sent with (the sync settles it whether or not the
+    // server really holds it), and the answer is not read on. The limits come from their
+    // settings.
     void answersOutOfBounds_data() {
         QTest::addColumn<bool>("trickled");
         QTest::newRow("trickled past the deadline") << true;
@@ -600,14 +665,15 @@ private slots:
             QVERIFY(till.sales->cartItems().empty());
             return;
         }
-        QVERIFY(!sale);
-        QCOMPARE(till.harness.count("sales"), 0);
-        QCOMPARE(till.harness.count("sync_queue"), 0);
-        QCOMPARE(till.sales->lastFailure()->message(),
-                 QStringLiteral("The server's answer was too large."));
-        QVERIFY(!till.sales->lastFailure()->isNetworkError());
-        QVERIFY(till.lastToast().startsWith(QStringLiteral("The server's answer was too large")));
-        QCOMPARE(int(till.sales->cartItems().size()), 1);
+        QVERIFY(sale);
+        QCOMPARE(sale->id, key);
+        QCOMPARE(sale->syncStatus, QStringLiteral("pending"));
+        QCOMPARE(till.harness.queueValue(key, "operation_id"), key);
+        QVERIFY(!till.sales->lastFailure());
+        QCOMPARE(till.lastToast(), QStringLiteral("Sale recorded, but the details could not be "
+                                                  "read. It is kept on this phone until it "
+                                                  "syncs."));
+        QVERIFY(till.sales->cartItems().empty());
         QTRY_VERIFY(till.harness.server->streamsEnded());
         QVERIFY(till.harness.server->streamedBytes() < (qint64(16) << 20));
     }
@@ -738,6 +804,78 @@ private slots:
         await(till.sales->getSales(true));
         QCOMPARE(int(till.sales->sales().size()), 1);
         QCOMPARE(till.sales->sales().front().id, serverId);
+    }
+
+    // The server records the sale and answers 201, but the answer cannot be read. The sale
+    // counts as recorded: the cashier is told so, the cart empties and the sale's page
+    // opens on the copy kept here under the key it was sent with, queued; the silent run
+    // that follows is answered "duplicate" and settles it under the server's id, listed
+    // once. Ringing the same goods again meets the duplicate question, and Cancel sends
+    // nothing: the server holds one sale.
+    void aRecordedSaleWhoseAnswerCannotBeReadIsKept_data() {
+        QTest::addColumn<QString>("how");
+        for (const char* how : test::kSpoiltAnswers) QTest::newRow(how) << QString::fromLatin1(how);
+    }
+    void aRecordedSaleWhoseAnswerCannotBeReadIsKept() {
+        QFETCH(QString, how);
+        Till till;
+        FakeSyncApi& ledger = *till.harness.syncApi;
+        Json recorded;
+        till.harness.server->route(
+            "POST", QStringLiteral("/sales"), [&](const test::RecordedRequest& request) {
+                const QString key = QString::fromLatin1(request.header("X-Idempotency-Key"));
+                if (!ledger.find(key)) {
+                    recorded = request.json();
+                    recorded["id"] = ("srv-" + key).toStdString();
+                    ledger.recordApplied(key, QStringLiteral("sale.create"), request.json(),
+                                         QStringLiteral("srv-") + key);
+                }
+                return test::spoiltAnswer(how, Json{{"success", true}, {"data", recorded}},
+                                           "/data/items/0/quantity");
+            });
+        till.harness.server->route(
+            "GET", QStringLiteral("/sales"), [&](const test::RecordedRequest&) {
+                Json page = Json::object();
+                page["data"] = recorded.is_null() ? Json::array() : Json::array({recorded});
+                return FakeResponse::json(200, page);
+            });
+        QList<SyncRunResult> runs;
+        connect(till.harness.engine.get(), &OfflineSyncService::runCompleted, this,
+                [&runs](const SyncRunResult& result, SyncTrigger) {
+                    if (result.synced > 0) runs << result;
+                });
+
+        till.add(line("p1", 2, 2500));
+        const auto sale = till.checkout();
+        QVERIFY(sale);
+        const QString key = QString::fromLatin1(till.keyOfPost(0));
+        QCOMPARE(sale->id, key);
+        QVERIFY(!sale->isSynced);
+        QCOMPARE(till.lastToast(), QStringLiteral("Sale recorded, but the details could not be "
+                                                  "read. It is kept on this phone until it "
+                                                  "syncs."));
+        QVERIFY(till.sales->cartItems().empty());
+        QVERIFY(!till.sales->lastFailure());
+        QVERIFY(!till.pos->pendingOperationId());
+        QVERIFY(till.navigator->visits.last().endsWith(key));
+        QCOMPARE(till.harness.queueValue(key, "type"), QStringLiteral("sale.create"));
+        QCOMPARE(int(sale->items.size()), 1);
+
+        QTRY_COMPARE(runs.size(), 1);
+        QCOMPARE(till.harness.queueValue(key, "sync_status"), QStringLiteral("synced"));
+        QCOMPARE(ledger.find(key)->applications, 1);
+        QCOMPARE(ledger.find(key)->receipts, 2);
+        QTRY_VERIFY(!till.harness.engine->isWaitingForServer() && !till.sales->isLoading());
+        await(till.sales->getSales(true));
+        QCOMPARE(int(till.sales->sales().size()), 1);
+        QCOMPARE(till.sales->sales().front().id, QStringLiteral("srv-") + key);
+
+        till.screen->mounted = true;  // back at the till
+        till.add(line("p1", 2, 2500));
+        QVERIFY(!till.checkout());
+        QCOMPARE(till.screen->asked, 1);
+        QCOMPARE(till.harness.server->count("POST", QStringLiteral("/sales")), 1);
+        QCOMPARE(int(ledger.ledger().size()), 1);
     }
 
     // A sale whose answer was lost waits for the server; when the network comes back first,

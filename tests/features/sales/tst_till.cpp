@@ -15,7 +15,9 @@
 #include "core/widgets/toast_center.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/fake_inventory_api.h"
+#include "features/inventory/models/product_rows.h"
 #include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/sales/controllers/sales_controller.h"
 
@@ -169,6 +171,77 @@ private slots:
         QCOMPARE(till.sales->cartTotal(), added ? qty * 100 : 0.0);
     }
 
+    // A selling price the server sent unreadable, negative or absurd is never charged. Every
+    // road into the cart refuses the product by name: the SKU typed and Enter, the quantity
+    // editor's confirm (where a tap on the product leads) with a price typed in it, and a
+    // plain add. Exactly 0 is a price. The products come from the fake API over HTTP, read
+    // as the server sent them; with "stored" they are read back from the local table, as
+    // the till finds them offline.
+    void anUnreadablePriceIsNeverCharged_data() {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QByteArray>("price");  // the JSON of "sellingPrice"; empty: no key
+        QTest::addColumn<double>("charged");     // -1: refused
+        const std::pair<const char*, double> prices[] = {
+            {R"("abc")", -1}, {"true", -1},  {R"("2,900")", -1}, {"-500", -1},
+            {"1e308", -1},    {"null", -1},  {"", -1},           {"0", 0},
+            {"2900", 2900},   {R"(" 2900 ")", 2900}};
+        for (const char* road : {"enter", "editor", "add", "stored"}) {
+            for (const auto& [price, charged] : prices) {
+                const QByteArray shown = *price ? QByteArray(price) : QByteArray("missing");
+                // The editor's line carries the price typed in it (3000).
+                const double expected =
+                    charged >= 0 && QByteArray(road) == "editor" ? 3000 : charged;
+                QTest::newRow(QByteArray(road) + " " + shown)
+                    << QString::fromLatin1(road) << QByteArray(price) << expected;
+            }
+        }
+    }
+    void anUnreadablePriceIsNeverCharged() {
+        QFETCH(QString, road);
+        QFETCH(QByteArray, price);
+        QFETCH(double, charged);
+        Json served = serverProduct("p1", "Palm oil", "PO-1", 8);
+        served["costPrice"] = 0;
+        if (price.isEmpty())
+            served.erase("sellingPrice");
+        else
+            served["sellingPrice"] = json::parse(price.toStdString());
+        Till till(std::vector<Json>{served});
+        till.catalogue();
+        const auto product = [&]() -> std::optional<Product> {
+            for (const Product& p : till.catalogue().products())
+                if (p.id == QStringLiteral("p1")) return p;
+            return std::nullopt;
+        };
+        QVERIFY(product());
+        if (road == QLatin1String("enter")) {
+            till.pos->setSearchText(QStringLiteral("po-1"));
+            await(till.pos->submitSearch(QStringLiteral("po-1")));
+        } else if (road == QLatin1String("editor")) {
+            QuantityEditorController editor{[] { return std::optional<QString>(); }};
+            await(editor.init(*product()));
+            editor.onPriceChanged(QStringLiteral("3000"));
+            QVERIFY(editor.canSubmit());
+            QVERIFY(editor.submit());
+        } else if (road == QLatin1String("add")) {
+            till.pos->addItemToCart(*product());
+        } else {
+            // The row the catalogue download wrote, read back as the offline till reads it.
+            const auto row = await(till.h.database->getProductById(QStringLiteral("p1")));
+            QVERIFY(row);
+            till.pos->addItemToCart(productOfRow(*row, true));
+        }
+        if (charged < 0) {
+            QVERIFY(till.sales->cartItems().empty());
+            QCOMPARE(till.lastToast(), QStringLiteral("Palm oil has no valid selling price. Set "
+                                                      "its price in Inventory to sell it."));
+            return;
+        }
+        QCOMPARE(till.sales->cartItems().size(), std::size_t(1));
+        QCOMPARE(till.sales->cartItems().front().unitPrice, charged);
+        QCOMPARE(till.lastToast(), QStringLiteral("Palm oil added to the cart."));
+    }
+
     void aProductAloneIsOneBaseUnitAtItsSellingPrice() {
         Till till;
         Product rice = product(QStringLiteral("p1"), QStringLiteral("Rice"), 10, 1500, "bag", 900);
@@ -180,9 +253,15 @@ private slots:
                              R"("unitPrice":1500.0,"costPrice":900.0,"unit":"bag",)"
                              R"("unitQuantity":1.0})"));
         QCOMPARE(till.sales->cartTotal(), 1500.0);
-        // A nameless product without prices still makes a line, with empty texts and 0.
+        // A nameless product at a price of 0 and without a cost still makes a line, with
+        // empty texts and 0; without a selling price at all it is refused.
         Product bare;
         bare.quantity = 3;
+        till.pos->addItemToCart(bare);
+        QCOMPARE(till.lastToast(), QStringLiteral("This product has no valid selling price. Set "
+                                                  "its price in Inventory to sell it."));
+        QCOMPARE(till.sales->cartItems().size(), std::size_t(1));
+        bare.sellingPrice = 0;
         till.pos->addItemToCart(bare);
         const SaleItem& second = till.sales->cartItems().back();
         QCOMPARE(second.toJson(), json::parse(R"({"productId":"","productName":"","quantity":1.0,)"

@@ -362,6 +362,48 @@ private slots:
         QVERIFY(input->hasActiveFocus());
     }
 
+    // A product whose selling price the server sent unreadable: its SKU typed and Enter, as
+    // a cashier scans it, is refused by name and leaves the cart empty; Ctrl+Enter then
+    // records nothing, online or offline, and the server never receives a sale.
+    void anUnpricedProductIsNeverSold_data() {
+        QTest::addColumn<bool>("offline");
+        QTest::newRow("online") << false;
+        QTest::newRow("offline") << true;
+    }
+    void anUnpricedProductIsNeverSold() {
+        QFETCH(bool, offline);
+        m_api->products.push_back(product("odd", "Palm oil", "PALM-9", 12));
+        m_api->products.back()["sellingPrice"] = "2,900";
+        showTill();
+        if (offline) {
+            Fault drop;
+            drop.drop = true;
+            for (const char* path : {"/sales", "/sales/analytics/summary", "/sync/batch"})
+                m_h->server->setFault(QString::fromLatin1(path), drop);
+            m_h->setServerAnswersProbe(false);
+            m_h->network->markServerUnreachable(QStringLiteral("test"));
+        }
+        auto* input = find("tillSearch")->property("input").value<QQuickItem*>();
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(input->hasActiveFocus());
+        m_page->type(QStringLiteral("PALM-9"));
+        m_page->key(Qt::Key_Return);
+        // Found (the field empties for the next scan) and refused. Offline the toast routine
+        // decides what an error toast reads; online the refusal names the product.
+        QTRY_COMPARE(input->property("text").toString(), QString());
+        if (!offline)
+            QTRY_COMPARE(lastToast(), QStringLiteral("Palm oil has no valid selling price. Set its "
+                                                     "price in Inventory to sell it."));
+        QVERIFY(m_sales->cartItems().empty());
+        QTest::keyClick(m_page->window(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::qWait(50);
+        QVERIFY(m_sales->cartItems().empty());
+        QVERIFY(!m_sales->isProcessingSale());
+        QCOMPARE(m_h->server->count("POST", QStringLiteral("/sales")), 0);
+        QCOMPARE(m_h->count("sales"), 0);
+        QCOMPARE(m_h->count("sync_queue"), 0);
+    }
+
     // A product found by name, reached with Tab and the arrow keys and added with
     // Enter or Space; the editor's own keys set the count; the focus comes back to the
     // row; the line is edited from the panel with the keyboard too.
@@ -562,7 +604,9 @@ private slots:
     }
 
     // An absurd price (the largest number JSON can carry) is elided within its cell: the
-    // name, the stock line and the pill keep their room inside the row.
+    // name, the stock line and the pill keep their room inside the row. Such a product
+    // never enters the cart; a line priced absurdly by hand in the editor is elided in the
+    // cart the same way.
     void anAbsurdPriceStaysInItsCell() {
         m_api->products.push_back(product("huge", "Huge price", "HUGE-1", 5));
         m_api->products.back()["sellingPrice"] = 1e308;
@@ -594,12 +638,26 @@ private slots:
         QVERIFY(row->findChild<QQuickItem*>("productName")->width() >= 120);
         QVERIFY(row->findChild<QQuickItem*>("productPrice")->property("truncated").toBool());
 
-        // In the cart as well: the line's figures and the total due are elided, the count
-        // and "Remove" keep their room.
+        // Its editor confirms at the price offered, and the till refuses it.
         addByEditor("productRow huge");
-        QTRY_VERIFY(find("cartLine huge"));
+        QTRY_COMPARE(lastToast(), QStringLiteral("Huge price has no valid selling price. Set its "
+                                                 "price in Inventory to sell it."));
+        QVERIFY(m_sales->cartItems().empty());
+
+        // In the cart: the line's figures and the total due are elided, the count and
+        // "Remove" keep their room.
+        m_page->click(find("productRow kunu"));
+        QVERIFY(openedEditor());
+        auto* price = find("priceField")->property("input").value<QQuickItem*>();
+        price->forceActiveFocus();
+        QTest::keyClick(m_page->window(), Qt::Key_A, Qt::ControlModifier);
+        m_page->type(QString(40, QLatin1Char('9')));
+        m_page->key(Qt::Key_Return);
+        QTRY_VERIFY(!find("quantityEditor"));
+        QTRY_VERIFY(find("cartLine kunu"));
         QVERIFY(m_page->settle());
-        wrong = inside(find("cartLine huge"), {"linePrice", "lineCount", "lineTotal", "removeLine"});
+        wrong =
+            inside(find("cartLine kunu"), {"linePrice", "lineCount", "lineTotal", "removeLine"});
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         wrong = inside(find("cartFooter"), {"totalDue", "completeSale"});
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));

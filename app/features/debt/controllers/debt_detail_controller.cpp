@@ -10,6 +10,7 @@
 #include "core/services/liveness_guard.h"
 #include "core/services/locale_service.h"
 #include "core/services/network_service.h"
+#include "core/services/offline_sync_service.h"
 #include "core/services/session_identity.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/host_diagnostics.h"
@@ -305,6 +306,7 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
     bool recorded = false;
     const bool offline = !isOnline();
     bool fallBack = offline;
+    Kept kept = Kept::offline;
 
     if (!fallBack) {
         QCoro::Task<Result<Debt>> request = m_repo->recordTransaction(m_debtId, body, key);
@@ -323,6 +325,12 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
             refreshSalesList();
             recorded = true;
             emit paymentRecorded();
+        } else if (failure_rules::writeApplied(*result.failureOrNull())) {
+            // The server answered with success, so the payment is recorded, but its figures
+            // could not be read: it is kept here under the same key as a payment saved
+            // offline, and the sync's "duplicate" answer settles it.
+            fallBack = true;
+            kept = Kept::unreadAnswer;
         } else if (failure_rules::isRecordedNetwork(*result.failureOrNull())) {
             // The attempt may or may not have reached the server: the same key goes with
             // the queued repayment, so the server counts it once either way.
@@ -342,14 +350,15 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
         QCoro::Task<LocalRow> reading = localDebtState();
         const LocalRow local = co_await reading;
         if (!guard.ownerAlive()) co_return false;
-        const bool placeable =
-            local == LocalRow::synced || (local == LocalRow::absent && !offline);
+        // A payment the server recorded is kept whatever this device holds of the debt.
+        const bool placeable = kept == Kept::unreadAnswer || local == LocalRow::synced ||
+                               (local == LocalRow::absent && !offline);
         if (!placeable) {
             errorToast(unsyncedCreditText());
         } else {
             QCoro::Task<bool> save =
                 saveOfflineTransaction(amount, paymentMethod, notes, key, body, epoch,
-                                       local == LocalRow::absent);
+                                       local == LocalRow::absent, kept);
             recorded = co_await save;
             if (!guard.ownerAlive()) co_return recorded;
         }
@@ -361,13 +370,24 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
                                                                QString paymentMethod,
                                                                QString notes,
                                                                QString idempotencyKey, Json body,
-                                                               qint64 epoch, bool storeDebt) {
+                                                               qint64 epoch, bool storeDebt,
+                                                               Kept kept) {
     const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session(epoch);
+    const bool recordedThere = kept == Kept::unreadAnswer;
     const QString fallback =
         text(QStringLiteral("Couldn't record the payment. Try again."),
              QStringLiteral("Ba a iya rubuta biyan ba. Sake gwadawa."));
+    // The payment is on the server: the screens follow it, whatever became of the copy here.
+    const auto shownRecorded = [this](const QString& message) {
+        successToast(message);
+        if (auto* list = registry().maybeFind<DebtsController>()) list->refresh();
+        refreshSalesList();
+        emit paymentRecorded();
+    };
     try {
-        if (auto* lease = registry().maybeFind<SyncLeaseManager>()) {
+        // The lease holds back offline writes only: the server has just answered this one.
+        auto* lease = recordedThere ? nullptr : registry().maybeFind<SyncLeaseManager>();
+        if (lease) {
             QCoro::Task<bool> check = lease->checkLeaseStatus();
             static_cast<void>(co_await check);
             if (!guard.ownerAlive()) co_return false;
@@ -441,19 +461,35 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
             updated.updatedAt = now;
             setDebt(std::move(updated));
         }
-        successToast(text(
-            QStringLiteral("Payment recorded. Saved on this phone. It will sync when you're back "
-                           "online."),
-            QStringLiteral("An rubuta biya. An ajiye a wannan waya. Zai daidaita idan ka dawo "
-                           "kan layi.")));
-        if (auto* list = registry().maybeFind<DebtsController>()) list->refresh();
-        refreshSalesList();
-        emit paymentRecorded();
+        if (recordedThere) {
+            if (auto* engine = registry().maybeFind<OfflineSyncService>())
+                engine->syncWhenServerAnswers();
+            shownRecorded(text(
+                QStringLiteral("Payment recorded, but the details could not be read. It is kept "
+                               "on this phone until it syncs."),
+                QStringLiteral("An rubuta biya, amma ba a iya karanta bayanan ba. An ajiye shi a "
+                               "wannan waya har sai ya daidaita.")));
+        } else {
+            shownRecorded(text(
+                QStringLiteral("Payment recorded. Saved on this phone. It will sync when you're "
+                               "back online."),
+                QStringLiteral("An rubuta biya. An ajiye a wannan waya. Zai daidaita idan ka "
+                               "dawo kan layi.")));
+        }
         co_return true;
     } catch (...) {
-        errorToast(friendlyError(std::current_exception(), fallback));
-        co_return false;
+        if (!recordedThere) {
+            errorToast(friendlyError(std::current_exception(), fallback));
+            co_return false;
+        }
+        friendlyError(std::current_exception(), fallback);
     }
+    // Recorded on the server though not kept here: the debt is read from there again.
+    if (!guard.ownerAlive()) co_return true;
+    if (guard) refresh();
+    shownRecorded(text(QStringLiteral("Payment recorded, but the details could not be read."),
+                       QStringLiteral("An rubuta biya, amma ba a iya karanta bayanan ba.")));
+    co_return true;
 }
 
 // ---- deleting

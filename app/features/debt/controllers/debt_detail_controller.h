@@ -13,7 +13,9 @@
 // server could not place it yet. A debt with no row here (opened from a link: the
 // server's) is refused offline, where nothing says it exists; after a failed attempt it
 // is the server's own debt, so the repayment is queued under the attempt's key, the
-// debt stored here first as it is shown.
+// debt stored here first as it is shown. A success answer that cannot be read means the
+// server recorded the repayment: it is queued here the same way under its key (whatever
+// this device holds of the debt), and the sync's "duplicate" answer settles it.
 //
 // While a repayment of this device is queued, the server's debt (and its ledger
 // header) does not know about it: the detail keeps the local balance and status, and
@@ -115,11 +117,15 @@ private:
     // changes still queued (an unreadable table counts as the last).
     enum class LocalRow { absent, synced, unsynced };
     QCoro::Task<LocalRow> localDebtState();
+    // Why a repayment is kept on this device: no answer from the server, or a success
+    // answer that could not be read (recorded there; no lease check, and it counts as
+    // recorded even when it cannot be kept here).
+    enum class Kept { offline, unreadAnswer };
     // `storeDebt`: this device holds no row of the debt yet; the one shown is stored
     // first, so the queued repayment's figures are kept as they are for every other debt.
     QCoro::Task<bool> saveOfflineTransaction(double amount, QString paymentMethod, QString notes,
                                              QString idempotencyKey, Json body, qint64 epoch,
-                                             bool storeDebt);
+                                             bool storeDebt, Kept kept);
     // The debt with the local figures when a repayment of this device is still queued.
     QCoro::Task<Debt> withQueuedFigures(Debt debt);
     // The repayments of this device not yet synced, as ledger entries.

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <stdexcept>
 
+#include "core/network/repo_request.h"
 #include "core/services/service_registry.h"
 #include "features/debt/models/debt_json.h"
 
@@ -184,17 +185,16 @@ QCoro::Task<Result<PaginatedDebtTransactions>> DebtRepo::getTransactionHistory(
 
 QCoro::Task<Result<Debt>> DebtRepo::recordTransaction(QString debtId, Json body,
                                                       QString idempotencyKey) {
-    try {
-        const QString path = debtPath(debtId) + QStringLiteral("/transactions");
-        CallOptions options;
-        if (!idempotencyKey.isEmpty())
-            options.headers.set("X-Idempotency-Key", idempotencyKey.toUtf8());
-        QCoro::Task<ApiResponse> call = m_api.post(path, std::move(body), std::move(options));
-        const ApiResponse response = co_await call;
-        co_return Success<Debt>{Debt::fromJson(dataObject(response.data))};
-    } catch (...) {
-        co_return FailureResult{Failure::fromException(std::current_exception())};
-    }
+    ApiClient* client = &m_api;
+    return repo::write<Debt>(
+        [client, debtId, body = std::move(body), idempotencyKey]() mutable {
+            const QString path = debtPath(debtId) + QStringLiteral("/transactions");
+            CallOptions options;
+            if (!idempotencyKey.isEmpty())
+                options.headers.set("X-Idempotency-Key", idempotencyKey.toUtf8());
+            return client->post(path, std::move(body), std::move(options));
+        },
+        [](const ApiResponse& response) { return Debt::fromJson(dataObject(response.data)); });
 }
 
 QCoro::Task<Result<>> DebtRepo::deleteDebt(QString debtId) {

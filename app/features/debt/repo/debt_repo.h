@@ -78,7 +78,9 @@ public:
     QCoro::Task<Result<PaginatedDebtTransactions>> getTransactionHistory(
         QString debtId, std::optional<QString> cursor, std::optional<int> page);
     // POST "/debts/{id}/transactions" with the body unchanged and "X-Idempotency-Key"
-    // when the key is not empty: the debt after the payment, in "data".
+    // when the key is not empty: the debt after the payment, in "data". An answer with a
+    // success status that cannot be read fails with that status kept
+    // (failure_rules::writeApplied): the payment was recorded.
     QCoro::Task<Result<Debt>> recordTransaction(QString debtId, Json body,
                                                 QString idempotencyKey);
     // DELETE "/debts/{id}": any success status is a success, whatever the body says.

@@ -182,7 +182,9 @@ public:
     static constexpr std::chrono::milliseconds adjustmentReuseWindow{600'000};
     // quantity: base units above zero; type "add" or anything else for a removal. Online
     // first; recorded through the sync queue when the server is out of reach or the request
-    // failed in the transport. One operation id per adjustment: the online attempt's
+    // failed in the transport; a success answer that cannot be read is an applied change,
+    // kept here through the queue the same way until the sync's "duplicate" answer settles
+    // it. One operation id per adjustment: the online attempt's
     // idempotency key and the queue entry's operation id. It is kept for a retry of the same
     // adjustment within 600 s only when the outcome was unclear (a transport failure whose
     // offline save was refused, a server error): a recorded change or a 4xx refusal forgets
@@ -248,8 +250,13 @@ private:
     void replaceUnits(const QString& id,
                       const std::function<void(std::vector<UnitDefinition>&)>& edit);
     void setFlag(bool& flag, bool value);
+    // Why an adjustment is kept on this device: no answer from the server, or a success
+    // answer that could not be read (applied there; no lease check, and it counts as done
+    // even when it cannot be kept here).
+    enum class Kept { offline, unreadAnswer };
     QCoro::Task<bool> adjustStockOffline(QString productId, qint64 quantity, QString reason,
-                                         QString type, QString operationId);
+                                         QString type, QString operationId,
+                                         Kept kept = Kept::offline);
     QCoro::Task<> applyAdjustmentAnswer(QString productId, qint64 quantity, QString type,
                                         Product answer, db::SettlementLog::Mark requestedAt);
     // The operation id of an adjustment: the pending one when the same adjustment (product,

@@ -17,6 +17,7 @@
 #include "core/services/analytics_service.h"
 #include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
+#include "core/services/offline_sync_service.h"
 #include "core/services/session_identity.h"
 #include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
@@ -35,6 +36,12 @@ bool isAddition(const QString& type) { return type == QLatin1String("add"); }
 QString changeText(qint64 quantity, const QString& type) {
     return (isAddition(type) ? QStringLiteral("+") : QStringLiteral("-")) +
            QString::number(quantity) + QStringLiteral(" units");
+}
+
+// "+5 units added" / "-5 units removed": what the success toasts say was done.
+QString doneText(qint64 quantity, const QString& type) {
+    return changeText(quantity, type) +
+           (isAddition(type) ? QStringLiteral(" added") : QStringLiteral(" removed"));
 }
 
 double quantityOf(const Product& product) {
@@ -114,6 +121,14 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
         co_return false;
     }
     if (const Failure* failure = result.failureOrNull()) {
+        if (failure_rules::writeApplied(*failure)) {
+            // The server answered with success, so the change is applied, but its figures
+            // could not be read: it is kept here under the same id as an offline change is.
+            settled();
+            auto kept = adjustStockOffline(productId, quantity, reason, type, operationId,
+                                           Kept::unreadAnswer);
+            co_return co_await kept;
+        }
         // Only a transport failure (no answer, 502, 503, 504) may have left the change
         // unapplied; anything else is the server's refusal and is shown.
         if (failure_rules::isRecordedNetwork(*failure)) {
@@ -198,20 +213,32 @@ QCoro::Task<> InventoryController::applyAdjustmentAnswer(QString productId, qint
     saveToCache();
     spawn([this] { return fetchLowStock(); }, QStringLiteral("[InventoryController]"));
     AnalyticsService::tryLog(QStringLiteral("adjust_stock"));
-    successToast(QStringLiteral("Stock updated. %1 %2")
-                     .arg(changeText(quantity, type),
-                          isAddition(type) ? QStringLiteral("added") : QStringLiteral("removed")));
+    successToast(QStringLiteral("Stock updated. %1").arg(doneText(quantity, type)));
     spawn([this, productId] { return refreshSingleProduct(productId); },
           QStringLiteral("[InventoryController]"));
 }
 
 QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qint64 quantity,
                                                           QString reason, QString type,
-                                                          QString operationId) {
+                                                          QString operationId, Kept kept) {
     const LivenessGuard alive(m_alive);
     const LivenessGuard current = LivenessGuard(m_alive).session();
+    const bool appliedThere = kept == Kept::unreadAnswer;
+    // Applied on the server though not kept here: the product is read from there again.
+    // A sign-out or business switch meanwhile: nothing of it reaches the next session.
+    const auto shownApplied = [this, &current, &productId, &quantity, &type] {
+        endSaving();
+        if (!current) return;
+        AnalyticsService::tryLog(QStringLiteral("adjust_stock"));
+        successToast(QStringLiteral("Stock updated. %1, but the details could not be read.")
+                         .arg(doneText(quantity, type)));
+        spawn([this, productId] { return refreshSingleProduct(productId); },
+              QStringLiteral("[InventoryController]"));
+    };
     try {
-        if (auto* lease = registry().maybeFind<SyncLeaseManager>()) {
+        // The lease holds back offline writes only: the server has just answered this one.
+        auto* lease = appliedThere ? nullptr : registry().maybeFind<SyncLeaseManager>();
+        if (lease) {
             auto check = lease->checkLeaseStatus();
             static_cast<void>(co_await check);
             if (!alive) co_return false;
@@ -228,6 +255,10 @@ QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qin
         auto read = database.getProductById(productId);
         const std::optional<db::LocalProduct> row = co_await read;
         if (!alive) co_return false;
+        if (!row && appliedThere) {
+            shownApplied();
+            co_return true;
+        }
         if (!row) {
             errorToast(QStringLiteral(
                 "We couldn't find this product on this phone. Refresh and try again."));
@@ -277,14 +308,28 @@ QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qin
             *it = changed;
             emit productsChanged();
         }
-        successToast(changeText(quantity, type) +
-                     QStringLiteral(" saved on this phone. It will sync when you're back online."));
+        if (appliedThere) {
+            if (auto* engine = registry().maybeFind<OfflineSyncService>())
+                engine->syncWhenServerAnswers();
+            AnalyticsService::tryLog(QStringLiteral("adjust_stock"));
+            successToast(QStringLiteral("Stock updated. %1, but the details could not be read. "
+                                        "It is kept on this phone until it syncs.")
+                             .arg(doneText(quantity, type)));
+        } else {
+            successToast(
+                changeText(quantity, type) +
+                QStringLiteral(" saved on this phone. It will sync when you're back online."));
+        }
         endSaving();
         co_return true;
     } catch (...) {
         const auto error = std::current_exception();
         qDebug().noquote() << "[inventory] adjustStockOffline error:" << errorText(error);
-        if (!alive) co_return false;
+        if (!alive) co_return appliedThere;
+        if (appliedThere) {
+            shownApplied();
+            co_return true;
+        }
         errorToast(friendlyError(error, QStringLiteral("Couldn't update stock. Try again.")));
         endSaving();
         co_return false;

@@ -1,7 +1,10 @@
 #pragma once
 // The tolerant field readers shared by the catalogue records: a missing key or
-// null reads as none, a number given as text is parsed, and a value of the
-// wrong JSON kind throws JsonReadError, which fails the whole record.
+// null reads as none. A number field (readNum) takes a number or a number given
+// as text; anything else there (text that is not a number, a flag, a list, an
+// object) reads as none, which stored rows rely on and which the till refuses to
+// sell at. A text, flag, list or whole-number field of the wrong JSON kind throws
+// JsonReadError, which fails the whole record.
 
 #include <QString>
 #include <cstddef>
@@ -48,6 +51,7 @@ std::optional<bool> readFlag(const Json& object, const char* key);
 const Json* readArray(const Json& object, const char* key);
 // Must be a number when present; a real is truncated toward zero.
 std::optional<qint64> readWhole(const Json& object, const char* key);
+// Any value: parseNum of it (none for a value of another kind).
 std::optional<Number> readNum(const Json& object, const char* key);
 
 [[noreturn]] void wrongKind(const char* key, const char* expected, const Json& found);

@@ -41,7 +41,7 @@ db::ProductsCompanion productRow(const Product& p, const std::optional<QString>&
     row.barcode = Value<QString>::fromOptional(p.sku);
     row.category = Value<QString>::fromOptional(p.category);
     row.costPrice = p.costPrice ? p.costPrice->toDouble() : 0.0;
-    row.sellingPrice = p.sellingPrice ? p.sellingPrice->toDouble() : 0.0;
+    row.sellingPrice = p.sellingPrice ? p.sellingPrice->toDouble() : kNoSellingPrice;
     row.quantity = p.quantity ? p.quantity->toDouble() : 0.0;
     row.unit = p.unit.value_or(QStringLiteral("pcs"));
     row.baseUnit = Value<QString>::fromOptional(p.baseUnit ? p.baseUnit : p.unit);
@@ -59,7 +59,7 @@ Product productOfRow(const db::LocalProduct& row, bool wholeQuantities) {
     p.unit = row.unit;
     p.baseUnit = row.baseUnit ? row.baseUnit : std::optional<QString>(row.unit);
     p.costPrice = Number(row.costPrice);
-    p.sellingPrice = Number(row.sellingPrice);
+    if (row.sellingPrice >= 0) p.sellingPrice = Number(row.sellingPrice);
     p.quantity = wholeQuantities ? toWholeIfPossible(row.quantity) : Number(row.quantity);
     p.units = parseUnitsJson(row.unitsJson);
     return p;

@@ -20,6 +20,12 @@ std::optional<QString> encodeUnitsJson(const std::optional<std::vector<UnitDefin
 // none, blank text, text that is not JSON or not an array.
 std::optional<std::vector<UnitDefinition>> parseUnitsJson(const std::optional<QString>& text);
 
+// The selling price column holds no "none": a product without a selling price (the
+// server sent none, or text that is not a number) is stored with this negative figure,
+// and a row's negative selling price reads back as none, so such a product stays
+// unsellable offline too instead of coming back priced at 0.
+inline constexpr double kNoSellingPrice = -1.0;
+
 // The row of a server product. The id is the product's, else fallbackId, else a fresh
 // UUID v4; remoteId is the product's id. synced is true; minStockLevel, imageUrl,
 // version, isDeleted and updatedAt are left absent.

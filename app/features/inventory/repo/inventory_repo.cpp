@@ -245,7 +245,7 @@ QCoro::Task<Result<Product>> InventoryRepo::adjustStock(QString id, QString idem
                                                         qint64 quantity, QString reason,
                                                         QString type) {
     ApiClient* client = m_client;
-    return request<Product>(
+    return repo::write<Product>(
         [=]() {
             Json body = Json::object();
             body["quantity"] = quantity;

@@ -53,7 +53,9 @@ public:
     // The server's confirmation, or "Product deleted successfully".
     QCoro::Task<Result<QString>> deleteProduct(QString id);
     // With a non-empty key, "X-Idempotency-Key" carries it. The answer may be a full
-    // product or only the new quantity (a partial product with id and quantity).
+    // product or only the new quantity (a partial product with id and quantity). An
+    // answer with a success status that cannot be read fails with that status kept
+    // (failure_rules::writeApplied): the adjustment was applied.
     QCoro::Task<Result<Product>> adjustStock(QString id, QString idempotencyKey, qint64 quantity,
                                              QString reason, QString type);
 

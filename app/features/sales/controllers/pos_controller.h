@@ -90,9 +90,12 @@ public:
         std::optional<double> unitQuantity;  // count in the selling unit
         bool isUpdate = false;               // replace the product's line
     };
-    // The one way a product enters the cart: refused (error toast) beyond its stock;
-    // otherwise the product's line is replaced (isUpdate) or the line is added or
-    // merged by SalesController::addToCart. Defaults: one base unit at the selling price.
+    // The one way a product enters the cart: refused (error toast) when its selling price
+    // is none (missing or unreadable on the server), not finite, below zero or beyond the
+    // largest amount the till takes, whatever price the editor offers (0 is a price), and
+    // beyond its stock; otherwise the product's line is replaced (isUpdate) or the line is
+    // added or merged by SalesController::addToCart. Defaults: one base unit at the
+    // selling price.
     void addItemToCart(const inventory::Product& product, const AddOptions& options);
     void addItemToCart(const inventory::Product& product) { addItemToCart(product, AddOptions{}); }
 

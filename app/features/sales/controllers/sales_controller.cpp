@@ -891,6 +891,10 @@ QCoro::Task<std::optional<Sale>> SalesController::createSale(Checkout checkout) 
     const Result<Sale> result = co_await call;
     if (!guard.ownerAlive()) co_return std::nullopt;
     if (const Failure* failure = result.failureOrNull()) {
+        if (failure_rules::writeApplied(*failure)) {
+            QCoro::Task<std::optional<Sale>> kept = keepRecordedSale(std::move(checkout), epoch);
+            co_return co_await kept;
+        }
         if (failure_rules::isRecordedNetwork(*failure)) {
             QCoro::Task<std::optional<Sale>> offline =
                 saveAfterLostAttempt(std::move(checkout), *failure, epoch);
@@ -923,6 +927,45 @@ QCoro::Task<std::optional<Sale>> SalesController::saveAfterLostAttempt(Checkout 
             engine->syncWhenServerAnswers();
     }
     co_return saved;
+}
+
+QCoro::Task<std::optional<Sale>> SalesController::keepRecordedSale(Checkout checkout,
+                                                                   qint64 sessionEpoch) {
+    const LivenessGuard guard = LivenessGuard(this).session(sessionEpoch);
+    // The server answered with success, so the sale is recorded; what it sent could not be
+    // read, so its figures are unknown here. The sale is kept on this device as an offline
+    // sale is (sale, lines, stock, debt, queue entry), under the same id: the history and
+    // the sale's page show it at once, and the sync's "duplicate" answer settles it under
+    // the server's id. Nothing asks the server for it again under another key. No lease
+    // check: the server has just answered. A sign-out or business switch meanwhile: the
+    // queue is no longer this session's, and the server keeps the sale on its own.
+    std::optional<Sale> local;
+    if (guard) {
+        try {
+            QCoro::Task<Sale> write = writeOfflineSale(checkout, m_clock.now());
+            local = co_await write;
+            lowerLoadedStock(checkout.lines);
+        } catch (...) {
+            // Recorded on the server all the same: the history brings it from there.
+            if (!local)
+                friendlyError(std::current_exception(),
+                              QStringLiteral("Couldn't keep the recorded sale on this phone."));
+        }
+    }
+    if (!guard.ownerAlive()) co_return local;
+    if (local) {
+        if (auto* engine = registry().maybeFind<OfflineSyncService>())
+            engine->syncWhenServerAnswers();
+    }
+    if (auto* catalogue = registry().maybeFind<SaleCatalogueHooks>())
+        catalogue->reloadProductsAfterSale();
+    reload();
+    countCompletedSale();
+    AnalyticsService::tryLog(QStringLiteral("create_sale"));
+    finishRecordedSale(local ? QStringLiteral("Sale recorded, but the details could not be read. "
+                                              "It is kept on this phone until it syncs.")
+                             : QStringLiteral("Sale recorded, but the details could not be read."));
+    co_return local;
 }
 
 void SalesController::refuseSale(const Failure& failure) {

@@ -13,7 +13,9 @@
 // change of the cart), and createSale records a checkout: online with the
 // operation id as idempotency key, or, when the server is unreachable or the
 // attempt fails in the transport (no answer, 502, 503, 504), on this device in
-// one transaction (sale, lines, stock, debt, queue entry) under the same id.
+// one transaction (sale, lines, stock, debt, queue entry) under the same id. A
+// success answer that cannot be read is a recorded sale: it is kept on this device
+// the same way, queued under the same id, until the sync settles it.
 
 #include <qcoro/qcorotask.h>
 
@@ -183,6 +185,9 @@ private:
     QCoro::Task<std::optional<Sale>> saveAfterLostAttempt(Checkout checkout, Failure failure,
                                                           qint64 sessionEpoch);
     QCoro::Task<std::optional<Sale>> saveOfflineSale(Checkout checkout, qint64 sessionEpoch);
+    // The server recorded the sale but its answer could not be read: kept on this device
+    // under the same id until the sync settles it; none when it could not be kept here.
+    QCoro::Task<std::optional<Sale>> keepRecordedSale(Checkout checkout, qint64 sessionEpoch);
     // The server refused the sale: nothing is recorded, the cart stays.
     void refuseSale(const Failure& failure);
     void countCompletedSale();

@@ -1,5 +1,7 @@
 #include "features/sales/models/checkout.h"
 
+#include <cmath>
+
 #include "core/widgets/pazuno_money.h"
 #include "features/sales/models/sales_record.h"
 
@@ -53,6 +55,18 @@ std::optional<QString> Checkout::customerName() const {
 
 std::optional<QString> Checkout::refusal() const {
     if (lines.empty()) return QStringLiteral("Cart is empty. Add a product to continue.");
+    // A line that would record a negative or unwritable figure (JSON has no infinity).
+    const auto sound = [](double figure) { return std::isfinite(figure) && figure >= 0; };
+    for (const SaleItem& line : lines) {
+        if (!sound(line.unitPrice) || !sound(line.quantity) || !sound(line.unitQuantity))
+            return QStringLiteral("%1 has an invalid price or quantity. Remove it from the cart "
+                                  "and add it again.")
+                .arg(line.productName.isEmpty() ? QStringLiteral("A cart line")
+                                                : line.productName);
+    }
+    if (!sound(total))
+        return QStringLiteral("The cart total is too large to record. Remove a line and try "
+                              "again.");
     if (isCredit(paymentStatus)) {
         if (customer.name.isEmpty()) return QStringLiteral("Credit sales need a customer name.");
         if (customer.name.toLower() == QLatin1String("walk-in customer"))

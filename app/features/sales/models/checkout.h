@@ -58,7 +58,9 @@ struct Checkout {
     // The name the sale is recorded under: the typed name; "Walk-in Customer" for an
     // unnamed sale that is not paid in full; none for an unnamed paid sale.
     [[nodiscard]] std::optional<QString> customerName() const;
-    // Why the sale may not be recorded as it stands (the first rule broken), or none.
+    // Why the sale may not be recorded as it stands (the first rule broken), or none: an
+    // empty cart; a line whose unit price, quantity or count is negative or not finite, or
+    // a total that is not finite; the credit and part-payment rules.
     [[nodiscard]] std::optional<QString> refusal() const;
     [[nodiscard]] CheckoutFingerprint fingerprint() const;
     // A credit or part-paid sale to a named customer with something left to pay.

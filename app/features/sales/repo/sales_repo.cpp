@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/network/path_segment.h"
+#include "core/network/repo_request.h"
 #include "core/services/service_registry.h"
 
 namespace pazuno {
@@ -89,17 +90,15 @@ QCoro::Task<Result<QString>> SalesRepo::deleteSale(QString saleId) {
 }
 
 QCoro::Task<Result<Sale>> SalesRepo::checkout(Json body, QString idempotencyKey) {
-    try {
-        CallOptions options;
-        if (!idempotencyKey.isEmpty())
-            options.headers.set("X-Idempotency-Key", idempotencyKey.toUtf8());
-        QCoro::Task<ApiResponse> call =
-            m_api.post(QStringLiteral("/sales"), std::move(body), std::move(options));
-        const ApiResponse response = co_await call;
-        co_return Success<Sale>{Sale::fromJson(dataObject(response.data))};
-    } catch (...) {
-        co_return FailureResult{Failure::fromException(std::current_exception())};
-    }
+    ApiClient* client = &m_api;
+    return repo::write<Sale>(
+        [client, body = std::move(body), idempotencyKey]() mutable {
+            CallOptions options;
+            if (!idempotencyKey.isEmpty())
+                options.headers.set("X-Idempotency-Key", idempotencyKey.toUtf8());
+            return client->post(QStringLiteral("/sales"), std::move(body), std::move(options));
+        },
+        [](const ApiResponse& response) { return Sale::fromJson(dataObject(response.data)); });
 }
 
 QCoro::Task<Result<Sale>> SalesRepo::getSaleDetail(QString saleId) {

@@ -41,6 +41,8 @@ public:
     // DELETE "/sales/{id}": the message to show.
     QCoro::Task<Result<QString>> deleteSale(QString saleId);
     // POST "/sales" with the body, "X-Idempotency-Key" set to the key when it is not empty.
+    // An answer with a success status that cannot be read fails with that status kept
+    // (failure_rules::writeApplied): the sale was recorded.
     QCoro::Task<Result<Sale>> checkout(Json body, QString idempotencyKey);
     // GET "/sales/{id}".
     QCoro::Task<Result<Sale>> getSaleDetail(QString saleId);
