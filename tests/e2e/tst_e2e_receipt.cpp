@@ -160,13 +160,13 @@ private slots:
 
         // Save as image: a name ending in ".png" gives the picture of the same receipt.
         // The dialog has gone; the program's window takes the keyboard back, with the
-        // focus on the screen again.
+        // focus where it was: on "Save receipt", so Space saves again.
         PAZUNO_E2E_VERIFY(session,
                           session.keyboard().giveFocus(programWindow) &&
                               session.keyboard().focusWindow(QStringLiteral("Pazuno"), deadline()),
                           QStringLiteral("the program did not take the keyboard back"));
         const QString pngPath = folder + QStringLiteral("/receipt.png");
-        if (!saveReceiptAs(session, QStringLiteral("Tab Tab Tab Tab space"), pngPath, &why))
+        if (!saveReceiptAs(session, QStringLiteral("space"), pngPath, &why))
             QFAIL(qPrintable(why));
         QCOMPARE(modeOf(pngPath), mode_t(0600));
         const QImage picture(pngPath, "PNG");
