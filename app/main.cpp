@@ -80,6 +80,21 @@ std::unique_ptr<pazuno::HostFrameScheduler> g_frameScheduler;
 std::unique_ptr<HostStartupView> g_view;
 // Lives for the process: the sequence's coroutine refers to it while it runs.
 std::unique_ptr<pazuno::StartupSequence> g_startup;
+// Set once the engine has gone: no page refers to a service any more.
+bool g_engineGone = false;
+
+// Closes every app-wide service, the newest first, once. It runs before the process leaves
+// main, while the locale's tables, the log's redaction and the event loop still exist: a
+// request still waiting on the server is cancelled then, and the coroutine that resumes
+// with that cancellation finds everything it touches alive. Left to the registry's own
+// static destructor, the services would die after those tables.
+void closeServices() {
+    static bool closed = false;
+    if (closed) return;
+    closed = true;
+    pazuno::Clock::stopDelays();
+    pazuno::registry().clear();
+}
 
 QString outcomeText(pazuno::StartupSequence::Outcome outcome) {
     switch (outcome) {
@@ -184,6 +199,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
             // Coroutines waiting to try again (the install report, for one) end now rather
             // than wait for timers that will never fire.
             pazuno::Clock::stopDelays();
+            g_engineGone = true;
             // Closed while still starting: the sequence ends at its next step. What its
             // step waits for (a database job, a plug-in's answer) arrives through the event
             // loop, so the loop runs a little longer, until the sequence has ended.
@@ -205,6 +221,14 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     options.assetFolder = host->assetFolder();
     g_view->preload(options.rootPage);
     g_startup = std::make_unique<pazuno::StartupSequence>(*g_view, std::move(options));
+    // The services are closed when the loop ends after the window (and the engine with its
+    // pages) has gone; should the loop end another way, when the application object goes,
+    // which is after the window's teardown and still inside main.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
+                     QCoreApplication::instance(), [] {
+                         if (g_engineGone) closeServices();
+                     });
+    qAddPostRoutine(&closeServices);
     runStartup(*g_startup);
     return 0;
 }

@@ -9,9 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QTimer>
 #include <cstring>
+
+#include "pazuno/files/atomic_file.h"
 
 namespace pazuno::plugins::secure_storage {
 
@@ -372,15 +373,9 @@ std::optional<QByteArray> SecureStore::readKeyFile(QString* error) const {
 }
 
 bool SecureStore::writeKeyFile(const QByteArray& rawKey, QString* error) const {
-    QSaveFile file(keyFilePath());
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    // Owner-only before the first byte goes in.
-    if (!file.setPermissions(ownerOnly) || file.write(rawKey) != rawKey.size() || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
+    // Owner-only before the first byte goes in; a failed write keeps the previous file.
+    if (auto reason = files::writeFileAtomically(keyFilePath(), rawKey, ownerOnly)) {
+        *error = *reason;
         return false;
     }
     return true;
@@ -401,14 +396,11 @@ std::optional<SecureStore::Error> SecureStore::persist(const QMap<QString, QStri
         size_t(plain.size()), header, headerBytes, nullptr, nonce, m_key->bytes());
     wipe(plain);
 
-    QSaveFile file(dataFilePath());
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly) ||
-        file.write(sealed) != sealed.size() || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    // A write that fails (a full disk) keeps the previous file, and the entries in memory
+    // stay those of that file.
+    if (const auto reason = files::writeFileAtomically(dataFilePath(), sealed, ownerOnly))
         return Error{QStringLiteral("io"),
-                     QStringLiteral("the store's file cannot be written: %1").arg(reason)};
-    }
+                     QStringLiteral("the store's file cannot be written: %1").arg(*reason)};
     return std::nullopt;
 }
 

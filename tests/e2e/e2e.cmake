@@ -76,3 +76,7 @@ add_dependencies(tst_e2e_qml_trap pazuno_qml_error_app)
 target_compile_definitions(tst_e2e_qml_trap PRIVATE
     PAZUNO_BUNDLE_DIR="${PAZUNO_BUNDLE_DIR}"
     PAZUNO_QML_ERROR_APP="$<TARGET_FILE:pazuno_qml_error_app>")
+
+pazuno_add_test(tst_e2e_shutdown TIMEOUT 300
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_shutdown.cpp
+    LIBS pazuno_e2e_support)

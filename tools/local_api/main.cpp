@@ -3,8 +3,11 @@
 // when the server stops. It listens on 127.0.0.1 only: the demo accounts and their
 // password must never be reachable from another machine.
 //
-//   pazuno-local-api [--port N] [--products N]
+//   pazuno-local-api [--port N] [--products N] [--hold PATH]...
 //
+// --hold PATH (below /api/v2, e.g. /inventory) never answers the GET requests of that path:
+// each is held with its connection open, as a server that is slow to answer, so what a
+// client does while a request waits can be tried.
 // The first line printed is "Pazuno local API listening on <base URL>"; then the
 // demo accounts and their password. The password is PAZUNO_LOCAL_API_PASSWORD when
 // that is set and not empty, else a fresh random one per start. SIGINT and SIGTERM
@@ -77,7 +80,11 @@ int main(int argc, char** argv) {
         QStringLiteral("products"),
         QStringLiteral("Add this many generated products to the demo catalogue (a large shop)."),
         QStringLiteral("count"), QStringLiteral("0"));
-    parser.addOptions({portOption, hostOption, quietOption, productsOption});
+    QCommandLineOption holdOption(
+        QStringLiteral("hold"),
+        QStringLiteral("Never answer GET requests of this path (below /api/v2); repeatable."),
+        QStringLiteral("path"));
+    parser.addOptions({portOption, hostOption, quietOption, productsOption, holdOption});
     parser.process(app);
 
     if (!isLoopbackName(parser.value(hostOption))) {
@@ -144,6 +151,16 @@ int main(int argc, char** argv) {
     }
     server.setRecording(false);
     listening = &server;
+    for (const QString& path : parser.values(holdOption)) {
+        if (!path.startsWith(QLatin1Char('/'))) {
+            err << "pazuno-local-api: --hold takes a path below the API, such as /inventory.\n";
+            return 2;
+        }
+        pazuno::test::Fault hold;
+        hold.hang = true;
+        hold.method = "GET";
+        server.setFault(path, hold);
+    }
 
     pazuno::test::LocalApiOptions options;
     // The codes a real server would e-mail or send on WhatsApp, so a demo user can type them.

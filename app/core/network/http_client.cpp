@@ -1,5 +1,7 @@
 #include "core/network/http_client.h"
 
+#include <zlib.h>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -59,6 +61,61 @@ HttpHeaders responseHeaders(QNetworkReply* reply) {
 bool isNetworkLayerError(QNetworkReply::NetworkError error) {
     return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
 }
+
+// The encodings asked for and inflated here. The network layer is not left to inflate
+// answers itself: it would count the limit in the bytes on the wire, stop an honest large
+// page by its own rule and say nothing of a stream that ends early.
+constexpr auto kAcceptedEncodings = "gzip, deflate";
+
+bool isInflatedEncoding(const QByteArray& encoding) {
+    const QByteArray e = encoding.trimmed().toLower();
+    return e == "gzip" || e == "x-gzip" || e == "deflate";
+}
+
+// Inflates a gzip or zlib stream as its pieces arrive.
+class Inflater {
+public:
+    Inflater() { m_ready = inflateInit2(&m_stream, 15 + 32) == Z_OK; }  // gzip or zlib header
+    ~Inflater() {
+        if (m_ready) inflateEnd(&m_stream);
+    }
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+
+    // Appends what input inflates to onto out, stopping once out holds more than `cap` bytes
+    // (cap 0: no cap), the caller having seen enough then. False when the stream is damaged.
+    bool feed(const QByteArray& input, QByteArray& out, qint64 cap) {
+        if (!m_ready) return false;
+        if (input.isEmpty()) return true;
+        m_fed = true;
+        if (m_ended) return true;  // what follows the stream's end is not part of the body
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.constData()));
+        m_stream.avail_in = uInt(input.size());
+        char chunk[64 * 1024];
+        while (m_stream.avail_in > 0 && !m_ended && (cap <= 0 || out.size() <= cap)) {
+            m_stream.next_out = reinterpret_cast<Bytef*>(chunk);
+            m_stream.avail_out = sizeof chunk;
+            const int result = inflate(&m_stream, Z_NO_FLUSH);
+            out.append(chunk, qsizetype(sizeof chunk - m_stream.avail_out));
+            if (result == Z_STREAM_END) {
+                m_ended = true;
+            } else if (result == Z_BUF_ERROR) {
+                break;  // needs more input
+            } else if (result != Z_OK) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Whether the stream reached its end, or nothing was sent to inflate (an empty body).
+    [[nodiscard]] bool complete() const { return m_ended || !m_fed; }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+    bool m_fed = false;
+    bool m_ended = false;
+};
 
 }  // namespace
 
@@ -181,6 +238,10 @@ ErrorDetail tooLargeDetail() {
     return {ErrorDetail::Type::tooLarge, QStringLiteral("The server's answer was too large.")};
 }
 
+ErrorDetail incompleteDetail() {
+    return ErrorDetail::ofText(QStringLiteral("The server's answer could not be read whole."));
+}
+
 // A request whose deadline passed fails as a receive time-out: a connection too slow to
 // finish is a connectivity problem, like an answer that stopped arriving.
 TransportError deadlinePassed(const ApiRequest& request) {
@@ -285,8 +346,11 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
     }
     for (const auto& [name, value] : request.headers.entries()) {
         if (name.compare("Content-Type", Qt::CaseInsensitive) == 0) continue;
+        // Only encodings this client inflates itself are asked for.
+        if (name.compare("Accept-Encoding", Qt::CaseInsensitive) == 0) continue;
         qreq.setRawHeader(name, value);
     }
+    qreq.setRawHeader("Accept-Encoding", kAcceptedEncodings);
     if (!contentType.isEmpty()) qreq.setRawHeader("Content-Type", contentType);
 
     QNetworkReply* reply = nullptr;
@@ -302,7 +366,11 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
     // without that it reads on however far behind this thread is, and holds it all.
     const qint64 limit = hop.method == "HEAD" ? 0 : m_options.maxResponseBytes;
     if (limit > 0) reply->setReadBufferSize(std::min<qint64>(limit + 1, kReadAhead));
+    // The body as it is meant to be read: inflated, when it came compressed. With a limit,
+    // the limit counts these bytes.
     QByteArray body;
+    std::unique_ptr<Inflater> inflater;
+    bool damagedBody = false;
     m_inFlight.insert(reply);
     // Our connections hang off this object, so they can be removed without touching the
     // reply's own: the network layer still needs those after finished (an abort emits
@@ -382,15 +450,31 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
     QObject::connect(reply, &QNetworkReply::requestSent, watch.get(), [&] {
         if (uploadDone) enterReceiving();
     });
+    // Takes in what arrived: inflated when compressed, stopped at once past the limit or on
+    // a damaged stream.
+    auto takeIn = [&](const QByteArray& piece) {
+        if (!inflater) {
+            body += piece;
+        } else if (!inflater->feed(piece, body, limit)) {
+            if (!damagedBody && !tooLarge && !timedOut) {
+                damagedBody = true;
+                reply->abort();
+            }
+            return false;
+        }
+        return !overLimit(body.size());
+    };
     QObject::connect(reply, &QNetworkReply::metaDataChanged, watch.get(), [&, reply] {
-        // An announced length over the limit ends the transfer before any of the body.
+        const QByteArray encoding = reply->rawHeader("Content-Encoding");
+        if (!inflater && isInflatedEncoding(encoding)) inflater = std::make_unique<Inflater>();
+        // An announced length over the limit ends the transfer before any of the body; a
+        // compressed body's length is not what it inflates to.
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && overLimit(length.toLongLong())) return;
+        if (!inflater && length.isValid() && overLimit(length.toLongLong())) return;
         onArrival();
     });
     QObject::connect(reply, &QNetworkReply::readyRead, watch.get(), [&, reply] {
-        body += reply->readAll();
-        if (overLimit(body.size())) return;
+        if (!takeIn(reply->readAll())) return;
         onArrival();
     });
     if (m_options.validateCertificate) {
@@ -436,6 +520,16 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
         answer.request = request;
         throw fail(TransportErrorKind::badResponse, tooLargeDetail(), std::move(answer));
     }
+    // The status and headers came, the body did not come whole: a bad answer, never a
+    // success. Its status is kept: a write answered with success was applied.
+    auto incomplete = [&] {
+        ApiResponse answer;
+        answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer.headers = responseHeaders(reply);
+        answer.request = request;
+        return fail(TransportErrorKind::badResponse, incompleteDetail(), std::move(answer));
+    };
+    if (damagedBody) throw incomplete();
     if (pastDeadline) throw fail(TransportErrorKind::receiveTimeout, deadlineDetail());
     if (timedOut) {
         const char* phaseText = *timedOut == TransportErrorKind::connectTimeout ? "connecting"
@@ -458,15 +552,31 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
 
     const QNetworkReply::NetworkError code = reply->error();
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    // A success status whose body then broke off (the connection closed early, the stream
+    // could not be read): the answer is incomplete, not the network's failure to reach.
+    const bool successStatus = statusAttribute.isValid() && statusAttribute.toInt() >= 200 &&
+                               statusAttribute.toInt() < 400;
+    if (successStatus && code != QNetworkReply::NoError &&
+        code != QNetworkReply::OperationCanceledError) {
+        throw incomplete();
+    }
     if (statusAttribute.isValid() && !isNetworkLayerError(code)) {
         ApiResponse response;
         response.status = statusAttribute.toInt();
-        body += reply->readAll();
+        if (!takeIn(reply->readAll())) {
+            if (tooLarge) {
+                response.request = request;
+                response.headers = responseHeaders(reply);
+                throw fail(TransportErrorKind::badResponse, tooLargeDetail(), std::move(response));
+            }
+            throw incomplete();
+        }
         if (limit > 0 && body.size() > limit) {
             response.request = request;
             response.headers = responseHeaders(reply);
             throw fail(TransportErrorKind::badResponse, tooLargeDetail(), std::move(response));
         }
+        if (inflater && !inflater->complete()) throw incomplete();
         response.data = decodeBody(body);
         response.headers = responseHeaders(reply);
         response.request = request;

@@ -17,4 +17,7 @@ add_library(pazuno_network STATIC
 )
 target_link_libraries(pazuno_network PUBLIC pazuno_foundation pazuno_spawn pazuno_config pazuno_secure_storage pazuno_locale_service
     Qt6::Network QCoro6::Network)
+# Compressed answers are inflated by the client itself (see http_client.cpp).
+find_package(ZLIB REQUIRED)
+target_link_libraries(pazuno_network PRIVATE ZLIB::ZLIB)
 pazuno_app_layer(pazuno_network)

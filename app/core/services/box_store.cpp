@@ -8,12 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <coroutine>
 
 #include "core/utils/private_files.h"
+#include "pazuno/files/atomic_file.h"
 
 namespace pazuno {
 
@@ -28,14 +28,10 @@ void logLine(const QString& line) { qWarning().noquote() << "[BoxStore]" << line
 std::optional<QString> writeFiles(const QString& mainPath, const QString& backupPath,
                                   const QByteArray& bytes) {
     for (const QString& path : {mainPath, backupPath}) {
-        QSaveFile file(path);
         // Owner-only before the first byte goes in; this also tightens an older file's mode.
-        if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(files::ownerOnlyFile) ||
-            file.write(bytes) != bytes.size() || !file.commit()) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
-        }
+        // A write that fails (a full disk) keeps the previous file.
+        if (const auto reason = files::writeFileAtomically(path, bytes, files::ownerOnlyFile))
+            return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), *reason);
     }
     return std::nullopt;
 }

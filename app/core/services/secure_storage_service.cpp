@@ -143,24 +143,36 @@ QCoro::Task<> initialise(std::shared_ptr<State> d) {
     }
 }
 
-QCoro::Task<> write(std::shared_ptr<State> d, QString key, PlainPreferences::Value value) {
+// The secure store's failure to write its file (its "io" answer), or nothing.
+QCoro::Task<std::optional<QString>> writeChecked(std::shared_ptr<State> d, QString key,
+                                                 PlainPreferences::Value value) {
     const QString text = PlainPreferences::textForm(value);
     d->mirror.insert(key, text);
     auto acquire = d->writes.acquire();
     const auto turn = co_await acquire;
+    std::optional<QString> diskFailure;
     try {
         if (d->preferences && SecureStorageService::isMirrored(key)) {
             if (const auto failure = d->preferences->set(key, value))
                 print(prefix + plainName + QStringLiteral(" write(") + key +
                       QStringLiteral(") failed: ") + *failure);
         }
-        if (const auto failure = co_await d->secureStore.write(key, text))
+        if (const auto failure = co_await d->secureStore.write(key, text)) {
             print(prefix + QStringLiteral("Keychain write(") + key + QStringLiteral(") failed: ") +
                   failure->text());
+            if (failure->code == QLatin1String("io")) diskFailure = failure->text();
+        }
     } catch (const std::exception& e) {
         print(prefix + QStringLiteral("write(") + key + QStringLiteral(") failed: ") +
               QString::fromUtf8(e.what()));
     }
+    co_return diskFailure;
+}
+
+QCoro::Task<> write(std::shared_ptr<State> d, QString key, PlainPreferences::Value value) {
+    QCoro::Task<std::optional<QString>> writing =
+        writeChecked(std::move(d), std::move(key), std::move(value));
+    co_await writing;
 }
 
 QCoro::Task<> erase(std::shared_ptr<State> d, QString key) {
@@ -276,6 +288,11 @@ QCoro::Task<> SecureStorageService::setBool(QString key, bool value) {
 
 QCoro::Task<> SecureStorageService::setInt(QString key, qint64 value) {
     return write(d, std::move(key), value);
+}
+
+QCoro::Task<std::optional<QString>> SecureStorageService::setStringOrFail(QString key,
+                                                                          QString value) {
+    return writeChecked(d, std::move(key), std::move(value));
 }
 
 QCoro::Task<> SecureStorageService::remove(QString key) { return erase(d, std::move(key)); }

@@ -8,7 +8,8 @@
 // secure store (the encrypted plug-in store) and, for a fixed set of harmless
 // keys, the plain preferences too. Store writes run one after another in the
 // order they were made, so two writes of one key are persisted in that order.
-// No operation fails towards its caller: store failures are printed on the
+// No operation fails towards its caller (setStringOrFail aside, which tells a
+// disk that could not take the value): store failures are printed on the
 // console, naming the key and never the value, and the mirror keeps the value
 // for the rest of the run.
 //
@@ -68,6 +69,11 @@ public:
     QCoro::Task<> setBool(QString key, bool value);
     QCoro::Task<> setInt(QString key, qint64 value);
     QCoro::Task<> remove(QString key);
+    // Like setString, but tells when the value could not be written to the device: the
+    // store's file could not be replaced (a full disk), which keeps its previous contents.
+    // Nothing when it was written, or when there is no secure store to write to at all (no
+    // keyring, no key): that value lives in memory for the run as with setString.
+    QCoro::Task<std::optional<QString>> setStringOrFail(QString key, QString value);
 
     static constexpr auto completedTransactionsKey = "pazuno_completed_tx_count";
     [[nodiscard]] qint64 completedTransactionsCount() const;

@@ -10,3 +10,5 @@ pazuno_add_test(tst_channels SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_channels.cpp)
 pazuno_add_test(tst_completer SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_completer.cpp)
 pazuno_add_test(tst_liveness_guard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_liveness_guard.cpp LIBS pazuno_network)
 pazuno_add_test(tst_spawn SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_spawn.cpp LIBS pazuno_spawn)
+pazuno_add_test(tst_atomic_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_atomic_file.cpp
+    LIBS pazuno_atomic_file)

@@ -77,6 +77,8 @@ public:
     void onWrite(std::function<void(const QString&, const QString&)> hook) {
         m_stores.onWrite = std::move(hook);
     }
+    // The store's file cannot be written from now on (see PersistedStores::diskFull).
+    void setDiskFull(bool full) { m_stores.diskFull = full; }
 
 private:
     QTemporaryDir m_dir;

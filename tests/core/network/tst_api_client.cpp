@@ -1,6 +1,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
+#include "core/network/failure_rules.h"
 #include "core/network/interceptors.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/service_registry.h"
@@ -63,6 +65,34 @@ private:
     quint16 m_port = 0;
     std::vector<int> m_fillers;
 };
+
+// A gzip stream of data, as a server compresses an answer.
+QByteArray gzip(const QByteArray& data) {
+    z_stream s{};
+    deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&s, uLong(data.size()))) + 32, '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    s.avail_in = uInt(data.size());
+    s.next_out = reinterpret_cast<Bytef*>(out.data());
+    s.avail_out = uInt(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(qsizetype(s.total_out));
+    deflateEnd(&s);
+    return out;
+}
+
+// A catalogue page of `bytes` bytes of JSON, as alike from product to product as a real one.
+QByteArray cataloguePage(qsizetype bytes) {
+    QByteArray page = R"({"success":true,"data":{"items":[)";
+    for (int i = 0; page.size() < bytes - 200; ++i) {
+        if (i > 0) page += ',';
+        page += R"({"id":")" + QByteArray::number(i) +
+                R"(","name":"Peak Milk 400g tin","sellingPrice":2900,"costPrice":2400,)"
+                R"("quantity":48,"category":"Provisions","unit":"tin"})";
+    }
+    page += "]}}";
+    return page;
+}
 
 }  // namespace
 
@@ -520,6 +550,78 @@ private slots:
         QTRY_VERIFY(server->streamsEnded());
         QVERIFY2(server->streamedBytes() < (qint64(16) << 20),
                  qPrintable(QString::number(server->streamedBytes())));
+    }
+
+    // Compressed answers: the limit counts the bytes the body inflates to, whatever it took
+    // on the wire. A body that inflates past it fails as too large, a read and an applied
+    // write alike, at once and never as a time-out; a body whose stream ends early fails as
+    // a bad answer that keeps its success status (the write was applied), never as a
+    // success; an honest page under the limit arrives whole.
+    void compressedAnswers_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");   // as sent, gzip
+        QTest::addColumn<QString>("expected");  // "whole", "too large", "cut"
+        constexpr qsizetype limit = qsizetype(16) << 20;
+        const QByteArray bomb = gzip(QByteArray(qsizetype(256) << 20, '0'));
+        QTest::newRow("a small body inflating past the limit, read")
+            << QByteArray("GET") << 200 << bomb << "too large";
+        QTest::newRow("a small body inflating past the limit, write")
+            << QByteArray("POST") << 201 << bomb << "too large";
+        QTest::newRow("an honest 12 MiB page")
+            << QByteArray("GET") << 200 << gzip(cataloguePage(qsizetype(12) << 20)) << "whole";
+        QTest::newRow("a page just past the limit")
+            << QByteArray("GET") << 200 << gzip(cataloguePage(limit + 4096)) << "too large";
+        const QByteArray honest = gzip(cataloguePage(qsizetype(1) << 20));
+        QTest::newRow("a stream cut halfway, write")
+            << QByteArray("POST") << 201 << honest.left(honest.size() / 2) << "cut";
+        QTest::newRow("a stream cut halfway, read")
+            << QByteArray("GET") << 200 << honest.left(honest.size() / 2) << "cut";
+    }
+    void compressedAnswers() {
+        QFETCH(QByteArray, method);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        AppConfig config = configFor(server->baseUrl(), 30s);
+        config.maxResponseBytes = qint64(16) << 20;
+        // Only a bound for a client that waits on: the outcome is judged by its kind.
+        config.requestDeadline = 60s;
+        makeClient(config);
+        server->route(
+            "*", "/compressed",
+            FakeResponse{status,
+                         body,
+                         {{"Content-Encoding", "gzip"}, {"Content-Type", "application/json"}}});
+        const Outcome o =
+            outcomeOf(method == "GET" ? api->get(QStringLiteral("/compressed"))
+                                      : api->post(QStringLiteral("/compressed"), Json::object()));
+        if (expected == QLatin1String("whole")) {
+            QVERIFY(std::holds_alternative<ApiResponse>(o));
+            const ApiResponse& answer = std::get<ApiResponse>(o);
+            QCOMPARE(answer.status, status);
+            QCOMPARE(QByteArray::fromStdString(json::dump(answer.data)).size() > (12 << 20) - 400,
+                     true);
+            QCOMPARE(answer.data.at("data").at("items").at(0).at("name").get<std::string>(),
+                     std::string("Peak Milk 400g tin"));
+            return;
+        }
+        QVERIFY2(std::holds_alternative<TransportError>(o), "the answer was taken as whole");
+        const TransportError& error = errorOf(o);
+        QCOMPARE(error.kind(), TransportErrorKind::badResponse);
+        QCOMPARE(error.status(), status);
+        QVERIFY(error.response()->data.is_null());
+        const Failure failure = Failure::fromTransportError(error);
+        QVERIFY(!failure.isNetworkError());
+        QVERIFY(!failure.isPastDeadline());
+        QCOMPARE(failure.statusCode(), std::optional<int>(status));
+        QCOMPARE(failure.isTooLarge(), expected == QLatin1String("too large"));
+        if (expected == QLatin1String("too large"))
+            QCOMPARE(failure.message(), QStringLiteral("The server's answer was too large."));
+        else
+            QCOMPARE(failure.message(), failure_text::generic());
+        // A write whose answer was not read whole was applied all the same.
+        QCOMPARE(failure_rules::writeApplied(failure), true);
     }
 
     // However steadily an answer trickles in (each piece well inside the receive time-out),

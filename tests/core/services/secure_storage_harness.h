@@ -20,6 +20,9 @@ struct PersistedStores {
     QString preferencesPath;
     // Runs as the secure store receives a write (key, value), before the write completes.
     std::function<void(const QString&, const QString&)> onWrite;
+    // Writes are refused as the secure store refuses them when its file cannot be written
+    // (a full disk): nothing is stored.
+    bool diskFull = false;
 };
 
 // Stores holding `secure`, with preferences in a file of their own below the private root
@@ -49,6 +52,10 @@ public:
             if (m_stores.onWrite)
                 m_stores.onWrite(args.toMap().value("key").toString(),
                                  args.toMap().value("value").toString());
+            if (m_stores.diskFull)
+                return engine::ChannelReply::failure(
+                    QStringLiteral("io"),
+                    QStringLiteral("the store's file cannot be written: File too large"));
             m_stores.secure.insert(args.toMap().value("key").toString(),
                                    args.toMap().value("value").toString());
             return engine::ChannelReply::success();

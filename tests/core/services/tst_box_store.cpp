@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "core/services/box_store.h"
+#include "support/file_size_limit.h"
 #include "support/test_environment.h"
 
 using pazuno::Box;
@@ -271,6 +272,36 @@ private slots:
         BoxStore store(folder);
         auto box = test::await(store.open("products"));
         QCOMPARE(*box->find("owned"), versionContents(0, 10));
+    }
+
+    // A full disk: the write fails (EFBIG past a lowered file size limit, as ENOSPC would),
+    // whoever waits for it is told, and the box file and its backup keep the previous
+    // version, whole, for the next start. Small and large changes alike: a small one fits in
+    // the write buffer and fails only when the buffer goes out.
+    void aFullDiskKeepsBothFiles_data() {
+        QTest::addColumn<int>("items");
+        QTest::newRow("small change") << 200;
+        QTest::newRow("large change") << 20000;
+    }
+    void aFullDiskKeepsBothFiles() {
+        QFETCH(int, items);
+        const QString folder = freshFolder();
+        BoxStore store(folder);
+        auto box = test::await(store.open("products"));
+        test::await(box->put("owned", versionContents(0, 10)));
+        const QByteArray before = contents(folder + "/products.gs");
+        QCOMPARE(contents(folder + "/products.bak"), before);
+        {
+            test::FileSizeLimit limit(rlim_t(before.size()) + 64);
+            QVERIFY(limit.active());
+            QVERIFY_THROWS_EXCEPTION(BoxError,
+                                     test::await(box->put("owned", versionContents(1, items))));
+        }
+        QCOMPARE(contents(folder + "/products.gs"), before);
+        QCOMPARE(contents(folder + "/products.bak"), before);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList({"products.bak", "products.gs"}));
+        BoxStore again(folder);
+        QCOMPARE(*test::await(again.open("products"))->find("owned"), versionContents(0, 10));
     }
 
     // What an interrupted write leaves on disk: a stray temporary file. It is

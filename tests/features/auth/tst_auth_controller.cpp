@@ -1019,6 +1019,35 @@ private slots:
         QCOMPARE(sync->depth, 0);
     }
 
+    // A device whose storage cannot take the session (a full disk): the sign-in fails with
+    // that reason and nothing of the session is kept, in memory or on disk; a success would
+    // have lost the session, and the offline sign-in with it, at the next start.
+    void aSessionTheDeviceCannotStoreIsNotTaken_data() {
+        QTest::addColumn<QString>("entry");
+        for (const char* entry : {"sign-in", "second factor", "registration"})
+            QTest::newRow(entry) << QString::fromLatin1(entry);
+    }
+    void aSessionTheDeviceCannotStoreIsNotTaken() {
+        QFETCH(QString, entry);
+        start({});
+        storage->setDiskFull(true);
+        const auto result = enter(entry);
+        QVERIFY(result.isFailure());
+        QCOMPARE(result.failureOrNull()->message(), AuthController::sessionNotStoredMessage());
+        QCOMPARE(auth->errorMessage(),
+                 std::optional<QString>(AuthController::sessionNotStoredMessage()));
+        QTRY_COMPARE(sessionLeft(), QStringList());
+        QVERIFY(!auth->isLoading());
+        QCOMPARE(sync->depth, 0);
+        QCOMPARE(sync->suspensions, sync->resumes);
+
+        // Once there is room again, the same sign-in goes through.
+        storage->setDiskFull(false);
+        QVERIFY(enter(entry).isSuccess());
+        QVERIFY(auth->hasCurrentUser());
+        QVERIFY(storage->persisted().contains(QStringLiteral("token")));
+    }
+
     // The sign-in request names the device as the device identity service knows it.
     void signInSendsTheDeviceAsItIs() {
         start({});

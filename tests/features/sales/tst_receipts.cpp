@@ -30,6 +30,7 @@
 #include "pazuno/plugins/share.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
+#include "support/file_size_limit.h"
 #include "support/hostile_names.h"
 #include "support/test_environment.h"
 #include "support/test_registrar.h"
@@ -850,6 +851,42 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             std::runtime_error,
             ReceiptFiles::writeNewFile(folder, QStringLiteral("../out.pdf"), "x"));
+    }
+
+    // A full disk (EFBIG past a lowered file size limit): writing a receipt fails loudly,
+    // a file saved over keeps what it held, and a new file is not left behind half-written.
+    void aFullDiskFailsTheWrite_data() {
+        QTest::addColumn<bool>("replacing");
+        QTest::newRow("saved over an earlier file") << true;
+        QTest::newRow("a new file") << false;
+    }
+    void aFullDiskFailsTheWrite() {
+        QFETCH(bool, replacing);
+        QTemporaryDir root;
+        const QString folder = root.filePath(QStringLiteral("receipts"));
+        ReceiptFiles::ensurePrivateFolder(folder);
+        const QString earlier = QDir(folder).filePath(QStringLiteral("receipt.pdf"));
+        const QByteArray before("%PDF-1.4 the earlier receipt");
+        if (replacing) ReceiptFiles::replaceFile(earlier, before);
+        const QByteArray pdf(3000, 'p');  // small enough for a write buffer
+        {
+            test::FileSizeLimit limit(1024);
+            QVERIFY(limit.active());
+            if (replacing)
+                QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                         ReceiptFiles::replaceFile(earlier, pdf));
+            else
+                QVERIFY_THROWS_EXCEPTION(
+                    std::runtime_error,
+                    ReceiptFiles::writeNewFile(folder, QStringLiteral("receipt_2.pdf"), pdf));
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files),
+                 replacing ? QStringList{QStringLiteral("receipt.pdf")} : QStringList());
+        if (replacing) {
+            QFile file(earlier);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+        }
     }
 
     // Only regular ".pdf" files older than a day go; links, folders and other files stay.

@@ -12,6 +12,7 @@
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/secure_storage.h"
 #include "pazuno/plugins/secure_store.h"
+#include "support/file_size_limit.h"
 #include "support/test_environment.h"
 #include "support/test_registrar.h"
 
@@ -277,6 +278,60 @@ private slots:
         Run run(folder, vault);
         QCOMPARE(run.all(), (QVariantMap{{"refreshToken", "r-1"}}));
         QCOMPARE(vault->writes, 1);
+    }
+
+    // A full disk (writes fail with EFBIG past a lowered file size limit): a write is refused
+    // as the store's file failing, the file keeps what it held, whole, and so does the
+    // store's answer; the next start reads the previous entries.
+    void aFullDiskKeepsTheStoreFile_data() {
+        QTest::addColumn<int>("valueSize");
+        QTest::newRow("small value") << 2000;  // fits in a write buffer
+        QTest::newRow("large value") << 200000;
+    }
+    void aFullDiskKeepsTheStoreFile() {
+        QFETCH(int, valueSize);
+        const QString folder = freshFolder();
+        const QVariantMap before{{"token", "t-1"}, {"currentUser", "{\"uid\":\"u1\"}"}};
+        QByteArray file;
+        {
+            Run run(folder);
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                QVERIFY(run.write(it.key(), it.value().toString()).ok());
+            file = contents(run.store->dataFilePath());
+            pazuno::test::FileSizeLimit limit(rlim_t(file.size()) + 64);
+            QVERIFY(limit.active());
+            const ChannelReply reply = run.write("refreshToken", QString(valueSize, u'r'));
+            QVERIFY(!reply.ok());
+            QCOMPARE(reply.error.code, QStringLiteral("io"));
+            QCOMPARE(contents(run.store->dataFilePath()), file);
+            QCOMPARE(run.all(), before);
+        }
+        QCOMPARE(QDir(folder).entryList(QDir::Files),
+                 QStringList({"secure_store.bin", "secure_store.key"}));
+        Run run(folder);
+        QCOMPARE(run.all(), before);
+        QVERIFY(setAsideFiles(folder).isEmpty());
+    }
+
+    // The key file cannot be written on a full disk: no empty or cut key file is left to be
+    // taken for a lost key at the next start; that start makes the key and works.
+    void aFullDiskLeavesNoBrokenKeyFile() {
+        const QString folder = freshFolder();
+        {
+            Run run(folder);
+            pazuno::test::FileSizeLimit limit(rlim_t(keyBytes) / 2);
+            QVERIFY(limit.active());
+            QVERIFY(!run.write("token", "t-1").ok());
+            QVERIFY(!QFile::exists(run.store->keyFilePath()));
+            QVERIFY(!QFile::exists(run.store->dataFilePath()));
+        }
+        {
+            Run run(folder);
+            QVERIFY(run.write("token", "t-2").ok());
+        }
+        Run run(folder);
+        QCOMPARE(run.all(), (QVariantMap{{"token", "t-2"}}));
+        QVERIFY(setAsideFiles(folder).isEmpty());
     }
 
     void keyFileWhenTheKeyringFails_data() {

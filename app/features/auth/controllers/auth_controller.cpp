@@ -93,14 +93,19 @@ public:
         return true;
     }
 
-    // Stores one key; false (nothing stored) once overtaken.
+    // Stores one key; false (nothing stored) once overtaken. A key the device's storage
+    // could not take is remembered (storageFailure()).
     QCoro::Task<bool> store(SecureStorageService& s, QString key, QString value) {
         if (!current()) co_return false;
         if (isSessionKey(key)) m_stored.emplace_back(key, value);
-        QCoro::Task<> write = s.setString(std::move(key), std::move(value));
-        co_await write;
+        QCoro::Task<std::optional<QString>> write =
+            s.setStringOrFail(std::move(key), std::move(value));
+        if (auto failure = co_await write) m_storageFailure = std::move(failure);
         co_return true;
     }
+
+    // Why the device's storage refused a key of this session, or nothing.
+    [[nodiscard]] const std::optional<QString>& storageFailure() const { return m_storageFailure; }
 
     // True while the ticket holds; once overtaken, takes back what was set and stored.
     QCoro::Task<bool> holds() {
@@ -144,6 +149,7 @@ private:
     std::optional<QString> m_accessToken;
     bool m_inMemory = false;
     std::vector<std::pair<QString, QString>> m_stored;
+    std::optional<QString> m_storageFailure;
 };
 
 // ---- texts
@@ -165,6 +171,10 @@ QString AuthController::otherOwnerRemovedMessage() {
 }
 QString AuthController::uncheckedQueueMessage() {
     return QStringLiteral("Couldn't check this device's unsynced changes. Try again.");
+}
+QString AuthController::sessionNotStoredMessage() {
+    return QStringLiteral(
+        "Couldn't save your sign-in on this device. Free up some storage space and try again.");
 }
 
 // ---- life cycle
@@ -593,6 +603,13 @@ QCoro::Task<AuthController::Adoption> AuthController::storeSession(
             // A sign-out (or another sign-in) between two writes ends this session's writes.
             QCoro::Task<bool> write = writes.store(*s, key, value);
             if (!(co_await write)) co_return Adoption::overtaken;
+            // A session the device cannot keep would be gone at the next start, with the
+            // offline sign-in that should have stood in for it: it is not taken at all.
+            if (const auto& failure = writes.storageFailure()) {
+                log(QStringLiteral("[AuthController] The session could not be stored: ") +
+                    *failure);
+                co_return Adoption::unstored;
+            }
         }
         log(QStringLiteral("[AuthController] Successfully persisted offline credentials."));
     } catch (...) {
@@ -612,7 +629,7 @@ QCoro::Task<AuthController::Adoption> AuthController::adoptSession(
     if (!writes.setInMemory(business)) co_return Adoption::overtaken;
     QCoro::Task<Adoption> storing = storeSession(writes, std::move(business), refreshToken);
     const Adoption stored = co_await storing;
-    if (stored == Adoption::overtaken) {
+    if (stored == Adoption::overtaken || stored == Adoption::unstored) {
         QCoro::Task<> abandoning = writes.abandon();
         co_await abandoning;
     }
@@ -708,6 +725,11 @@ Result<AuthResponse> AuthController::notAdopted(Adoption outcome) {
         // Signed out as before: the queue may be another account's.
         setErrorMessage(uncheckedQueueMessage());
         return Failure(uncheckedQueueMessage(), std::nullopt, kUncheckedCode);
+    }
+    if (outcome == Adoption::unstored) {
+        // Signed out as before: nothing of the session was kept.
+        setErrorMessage(sessionNotStoredMessage());
+        return Failure(sessionNotStoredMessage());
     }
     // Another session change overtook this one: its answer changes nothing.
     return Failure(failure_text::generic());
@@ -1203,6 +1225,8 @@ QCoro::Task<bool> AuthController::swapSession(SessionTicket change, AuthResponse
     // Nothing of the new session was set: the old one stays, and the caller learns why.
     if (adopted == Adoption::unchecked)
         throw std::runtime_error(uncheckedQueueMessage().toStdString());
+    if (adopted == Adoption::unstored)
+        throw std::runtime_error(sessionNotStoredMessage().toStdString());
     if (adopted != Adoption::adopted) co_return false;
     // Push messages do not exist on this platform: there is no push token to register.
     const QString businessId =

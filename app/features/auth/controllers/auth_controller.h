@@ -76,6 +76,7 @@ public:
         declined,   // another account's unsynced changes were kept: nothing was set
         unchecked,  // the local queue could not be read or cleared: nothing was set
         overtaken,  // another session change began: what it had set is taken back
+        unstored,   // the device could not store it (a full disk): what it had set is taken back
     };
 
     explicit AuthController(Clock& clock = Clock::system());
@@ -226,6 +227,8 @@ public:
     static QString otherOwnerDeclinedMessage();
     static QString otherOwnerRemovedMessage();
     static QString uncheckedQueueMessage();
+    // A sign-in whose session the device could not store (a full disk).
+    static QString sessionNotStoredMessage();
 
 signals:
     void currentBusinessChanged();

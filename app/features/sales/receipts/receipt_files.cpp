@@ -8,10 +8,11 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "pazuno/files/atomic_file.h"
 
 namespace pazuno::ReceiptFiles {
 
@@ -109,14 +110,9 @@ QString writeNewFile(const QString& folder, const QString& name, const QByteArra
 }
 
 void replaceFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (const auto reason = files::writeFileAtomically(path, bytes))
         throw std::runtime_error("Cannot write " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error("Cannot write " + path.toStdString() + ": " +
-                                 file.errorString().toStdString());
+                                 reason->toStdString());
 }
 
 int deleteOldPdfs(const QString& folder, const QDateTime& cutoff) {
