@@ -377,6 +377,49 @@ private slots:
                 "[SecureStorage] Keychain migration of a stored value failed (io: disk full)."}));
     }
 
+    // Whether the secure store was read is told apart from a store that holds nothing: with
+    // the real plug-in, a store whose key is lost (its sealed file is set aside) is not read,
+    // where a new empty one is; and so is a store that does not answer.
+    void aStoreThatCannotBeReadIsToldApartFromAnEmptyOne() {
+        const QString folder = test::privateRoot() + QStringLiteral("/data/secure-lost-key");
+        const QString path = freshPreferencesPath();
+        auto run = [&](auto&& body) {
+            LocalMessenger messenger;
+            QObject context;
+            pazuno::plugins::secure_storage::SecureStore::Options options;
+            options.folder = folder;
+            auto* store =
+                new pazuno::plugins::secure_storage::SecureStore(std::move(options), &context);
+            pazuno::plugins::secure_storage::attachSecureStore(messenger, store, store);
+            SecureStorageService service(SecureStorageClient(&messenger), opener(path));
+            QVERIFY(!service.secureStoreRead());
+            test::await(service.init());
+            body(service);
+        };
+        run([&](SecureStorageService& service) {
+            QVERIFY(service.secureStoreRead());
+            QVERIFY(!service.getString("offline_queue_owner"));
+            test::await(service.setString("offline_queue_owner", "u9|b9"));
+        });
+        run([&](SecureStorageService& service) {
+            QVERIFY(service.secureStoreRead());
+            QCOMPARE(service.getString("offline_queue_owner"), std::optional<QString>("u9|b9"));
+        });
+        QVERIFY(QFile::remove(QDir(folder).filePath(
+            QString::fromLatin1(pazuno::plugins::secure_storage::keyFileName))));
+        run([&](SecureStorageService& service) {
+            QVERIFY(!service.secureStoreRead());
+            QVERIFY(!service.getString("offline_queue_owner"));
+        });
+
+        LocalMessenger messenger;
+        ScriptedSecureStore silent(messenger);
+        silent.unreadable = true;
+        SecureStorageService service(SecureStorageClient(&messenger), opener(path));
+        test::await(service.init());
+        QVERIFY(!service.secureStoreRead());
+    }
+
     // With the real plug-in: after the session is written, and a legacy plain
     // token moved, no file anywhere in the user's folders holds either in the clear.
     void tokensNeverReachAFileInTheClear() {
