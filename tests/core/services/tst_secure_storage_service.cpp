@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 #include <map>
 
@@ -207,6 +208,42 @@ private slots:
         QCOMPARE(next.getBool("has_seen_onboarding"), std::optional<bool>(true));
         QCOMPARE(next.completedTransactionsCount(), 2);
         QCOMPARE(next.getString("appLocale"), std::optional<QString>("ha"));
+    }
+
+    // The plain preferences and their folder are the user's alone, whether the file is new
+    // or was left readable by others by an older install.
+    void plainPreferencesAreOwnerOnly_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file readable by others") << true;
+    }
+    void plainPreferencesAreOwnerOnly() {
+        QFETCH(bool, existing);
+        const QString path = freshPreferencesPath();
+        const QString folder = QFileInfo(path).absolutePath();
+        if (existing) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nappLocale=text:ha\n");
+            file.close();
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x6644)));
+        }
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+        auto preferences = openPreferences(path);
+        QVERIFY(preferences);
+        QCOMPARE(preferences->set("has_seen_onboarding", true), std::nullopt);
+        QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+        QVERIFY(QFileInfo(path).permissions().testFlag(QFileDevice::WriteOwner));
+        QCOMPARE(openPreferences(path)->value("has_seen_onboarding"),
+                 std::optional<PlainPreferences::Value>(true));
+        if (existing)
+            QCOMPARE(openPreferences(path)->value("appLocale"),
+                     std::optional<PlainPreferences::Value>(QString("ha")));
     }
 
     // One failed write is reported once: the writes after it report their own outcome,
