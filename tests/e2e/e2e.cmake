@@ -76,3 +76,9 @@ add_dependencies(tst_e2e_qml_trap pazuno_qml_error_app)
 target_compile_definitions(tst_e2e_qml_trap PRIVATE
     PAZUNO_BUNDLE_DIR="${PAZUNO_BUNDLE_DIR}"
     PAZUNO_QML_ERROR_APP="$<TARGET_FILE:pazuno_qml_error_app>")
+
+# A skipped end-to-end program is reported as skipped and fails the CI check.
+add_test(NAME e2e_skips_fail_ci
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/skips_fail_ci.sh ${CMAKE_SOURCE_DIR} ${CMAKE_COMMAND}
+        ${CMAKE_CTEST_COMMAND})
+set_tests_properties(e2e_skips_fail_ci PROPERTIES TIMEOUT 120)
