@@ -47,3 +47,16 @@ function(pazuno_add_opengl_test name)
         TIMEOUT ${timeout}
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;TZ=Africa/Lagos;QT_LOGGING_RULES=qt.qpa.*=false;PAZUNO_TEST_ISOLATE=1;PAZUNO_REDUCE_MOTION=1;QTEST_DISABLE_STACK_DUMP=1")
 endfunction()
+
+# pazuno_report_skips(<name>)
+#
+# A Qt Test program whose cases all skip still exits 0, and CTest would count it as passed.
+# With this, a run that prints Qt Test's "SKIP   :" line is reported as skipped (and the
+# test carries the label e2e). For the end-to-end programs, which skip only when what they
+# drive is missing (Xvfb, xdotool, the bundle, the local API, pdftotext); scripts/e2e-skipped
+# then fails a run that skipped any of them.
+function(pazuno_report_skips name)
+    set_tests_properties(${name} PROPERTIES
+        SKIP_REGULAR_EXPRESSION "(^|\n)SKIP +: "
+        LABELS e2e)
+endfunction()

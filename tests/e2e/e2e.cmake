@@ -80,3 +80,9 @@ target_compile_definitions(tst_e2e_qml_trap PRIVATE
 pazuno_add_test(tst_e2e_shutdown TIMEOUT 300
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_shutdown.cpp
     LIBS pazuno_e2e_support)
+
+# A skipped end-to-end program is reported as skipped and fails the CI check.
+add_test(NAME e2e_skips_fail_ci
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/skips_fail_ci.sh ${CMAKE_SOURCE_DIR} ${CMAKE_COMMAND}
+        ${CMAKE_CTEST_COMMAND})
+set_tests_properties(e2e_skips_fail_ci PROPERTIES TIMEOUT 120)

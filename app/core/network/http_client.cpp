@@ -9,6 +9,7 @@
 #include <QSslConfiguration>
 #include <algorithm>
 #include <coroutine>
+#include <cstring>
 
 #include "core/services/liveness_guard.h"
 
@@ -32,6 +33,35 @@ struct ReplyFinished {
         });
     }
     void await_resume() const noexcept {}
+};
+
+// A request body that goes out once. Qt's HTTP layer sends a request again by itself, on a
+// new connection, when the connection closed before any answer came (it takes that for a
+// kept-alive connection the server had let go) and rewinds the body to do so. This body
+// refuses to be rewound once any of it has been read, so the layer fails the request
+// instead (ContentReSendError) and the server sees it once.
+class SendOnceBody final : public QIODevice {
+public:
+    SendOnceBody(QByteArray bytes, QObject* parent) : QIODevice(parent), m_bytes(std::move(bytes)) {
+        QIODevice::open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+    bool reset() override { return !m_read && QIODevice::reset(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 count = std::min<qint64>(maxSize, m_bytes.size() - pos());
+        if (count <= 0) return 0;
+        std::memcpy(data, m_bytes.constData() + pos(), static_cast<size_t>(count));
+        m_read = true;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    bool m_read = false;
 };
 
 // Header and name values of a form part may not break out of their quotes or line.
@@ -353,9 +383,18 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
     qreq.setRawHeader("Accept-Encoding", kAcceptedEncodings);
     if (!contentType.isEmpty()) qreq.setRawHeader("Content-Type", contentType);
 
+    // A write that carries no idempotency key (the token refresh among them) could be
+    // applied twice if sent twice: it goes out once, and a lost answer fails it.
+    const bool sendOnce = hop.withBody && !payload.isEmpty() &&
+                          (hop.method == "POST" || hop.method == "PATCH") &&
+                          !request.headers.contains("X-Idempotency-Key");
     QNetworkReply* reply = nullptr;
     if (hop.method == "HEAD") {
         reply = m_nam->head(qreq);
+    } else if (sendOnce) {
+        auto* once = new SendOnceBody(payload, nullptr);
+        reply = m_nam->sendCustomRequest(qreq, hop.method, once);
+        once->setParent(reply);
     } else if (hop.withBody) {
         reply = m_nam->sendCustomRequest(qreq, hop.method, payload);
     } else {

@@ -1,5 +1,7 @@
 #include "core/routing/main_app_slots.h"
 
+#include <utility>
+
 #include "core/config/settings.h"
 
 namespace pazuno {
@@ -30,10 +32,32 @@ void MainAppSlots::setUpdateGate(const QUrl& component) {
     emit updateGateChanged();
 }
 
-void MainAppSlots::setLoading(bool loading) {
-    if (m_loading == loading) return;
-    m_loading = loading;
-    emit loadingChanged();
+void MainAppSlots::addHold() {
+    if (++m_holds == 1) emit loadingChanged();
+}
+
+void MainAppSlots::dropHold() {
+    if (m_holds <= 0) return;
+    if (--m_holds == 0) emit loadingChanged();
+}
+
+LoadingHold::LoadingHold() { MainAppSlots::instance().addHold(); }
+
+LoadingHold::~LoadingHold() { release(); }
+
+LoadingHold::LoadingHold(LoadingHold&& other) noexcept
+    : m_held(std::exchange(other.m_held, false)) {}
+
+LoadingHold& LoadingHold::operator=(LoadingHold&& other) noexcept {
+    if (this != &other) {
+        release();
+        m_held = std::exchange(other.m_held, false);
+    }
+    return *this;
+}
+
+void LoadingHold::release() {
+    if (std::exchange(m_held, false)) MainAppSlots::instance().dropHold();
 }
 
 void MainAppSlots::setVersion(const QString& version) {

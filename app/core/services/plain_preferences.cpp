@@ -1,8 +1,11 @@
 #include "core/services/plain_preferences.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include "core/utils/private_files.h"
 
 namespace pazuno {
 
@@ -60,6 +63,12 @@ std::unique_ptr<PlainPreferences> PlainPreferences::open(const QString& path, QS
         if (error) *error = QStringLiteral("there is no per-user config folder");
         return nullptr;
     }
+    // Owner-only, like the rest of the user's data: the folder 0700 and the file 0600. The
+    // file is made at once when missing: QSettings writes through QSaveFile, which gives the
+    // new file the permissions of the one it replaces.
+    const QFileInfo info(path);
+    (void)files::makePrivateFolder(info.absolutePath());
+    if (!info.exists() || info.isFile()) files::createPrivateFile(path);
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     QString reason;
     if (settings->status() != QSettings::NoError)
@@ -104,7 +113,11 @@ std::optional<QString> PlainPreferences::commit() {
     m_settings->sync();
     const QSettings::Status status = m_settings->status();
     m_failed = status != QSettings::NoError;
-    if (!m_failed) return std::nullopt;
+    if (!m_failed) {
+        // Should the file have been made again since it was opened, it is owner-only once more.
+        files::makePrivateFile(m_settings->fileName());
+        return std::nullopt;
+    }
     return describe(status);
 }
 

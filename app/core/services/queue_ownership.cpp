@@ -41,6 +41,18 @@ std::optional<QString> recordedOwner(const SecureStorageService& store) {
     return store.getString(session_key::offlineQueueOwner);
 }
 
+bool ownerUnknown(const SecureStorageService* store) {
+    if (!store) return true;
+    const auto owner = recordedOwner(*store);
+    return owner ? owner->isEmpty() : !store->secureStoreRead();
+}
+
+QCoro::Task<> keepOwnerUnknown(SecureStorageService& store) {
+    if (store.secureStoreRead() || recordedOwner(store)) co_return;
+    QCoro::Task<> recording = recordOwner(store, QString());
+    co_await recording;
+}
+
 QCoro::Task<> recordOwner(SecureStorageService& store, QString ownerKey) {
     return store.setString(session_key::offlineQueueOwner, std::move(ownerKey));
 }
@@ -50,9 +62,10 @@ bool storedSessionOwnsQueue(const SecureStorageService& store) {
         const auto token = store.getString(session_key::token);
         const auto user = store.getString(session_key::currentUser);
         if (!token || token->isEmpty() || !user || user->isEmpty()) return false;
-        // A signed-in session owns a queue that has no recorded owner.
+        // A signed-in session owns a queue that has no recorded owner, but not one whose
+        // owner could not be read.
         const auto owner = recordedOwner(store);
-        if (!owner) return true;
+        if (!owner) return !ownerUnknown(&store);
         const auto key = keyOfStoredRecords(*user, store.getString(session_key::currentBusiness));
         return key && *owner == *key;
     } catch (...) {

@@ -20,13 +20,25 @@ namespace queue_ownership {
 // The owner recorded for the queue, or nothing when none is. Throws what the store throws.
 [[nodiscard]] std::optional<QString> recordedOwner(const SecureStorageService& store);
 
+// Whether the queue's owner cannot be known: there is no store; or the owner recorded is
+// the empty text (see keepOwnerUnknown); or none is recorded in memory and the secure store
+// could not be read at start (the keyring did not answer, the store's key was lost), so an
+// owner may well be recorded in it. Such a queue may be another account's.
+[[nodiscard]] bool ownerUnknown(const SecureStorageService* store);
+
+// When the secure store could not be read at start and no owner is known, records the empty
+// text as the owner: a store that was set aside and begun anew (its key lost) then still
+// says at the next start that the queue's owner is unknown, until a sign-in records one.
+QCoro::Task<> keepOwnerUnknown(SecureStorageService& store);
+
 // Records the owner of the queue.
 QCoro::Task<> recordOwner(SecureStorageService& store, QString ownerKey);
 
 // Whether the session kept in the store owns the queue: a session is stored (a token and a
 // user), and the queue has no recorded owner or its owner is that session's key (its user's
 // "uid", and the "id" of its business record, else its user's "businessId"). False when a
-// record is unreadable (a business record that is not an object included) and on any error.
+// record is unreadable (a business record that is not an object included), when the owner
+// is unknown (ownerUnknown) and on any error.
 [[nodiscard]] bool storedSessionOwnsQueue(const SecureStorageService& store);
 
 }  // namespace queue_ownership

@@ -85,6 +85,7 @@ struct SecureStorageService::State {
     QHash<QString, QString> mirror;
     std::unique_ptr<PlainPreferences> preferences;
     SerialQueue writes;
+    bool secureRead = false;
 };
 
 namespace {
@@ -120,6 +121,7 @@ QCoro::Task<> initialise(std::shared_ptr<State> d) {
         } else {
             for (auto it = all.value.cbegin(); it != all.value.cend(); ++it)
                 d->mirror.insert(it.key(), it.value());
+            d->secureRead = true;
         }
 
         for (const auto& [key, text] : toMigrate) {
@@ -199,7 +201,7 @@ std::shared_ptr<SecureStorageService> g_instance;
 SecureStorageService::SecureStorageService(SecureStorageClient secureStore,
                                            PreferencesOpener openPreferences)
     : d(std::make_shared<State>(
-          State{std::move(secureStore), std::move(openPreferences), {}, {}, {}})) {}
+          State{std::move(secureStore), std::move(openPreferences), {}, {}, {}, false})) {}
 
 SecureStorageService::~SecureStorageService() = default;
 
@@ -308,5 +310,7 @@ QCoro::Task<> SecureStorageService::incrementCompletedTransactionsCount() {
 bool SecureStorageService::writing() const { return !d->writes.idle(); }
 
 bool SecureStorageService::hasPlainPreferences() const { return d->preferences != nullptr; }
+
+bool SecureStorageService::secureStoreRead() const { return d->secureRead; }
 
 }  // namespace pazuno

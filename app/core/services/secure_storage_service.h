@@ -85,6 +85,11 @@ public:
     // Whether the plain preferences opened at init (they stay closed for the run otherwise).
     [[nodiscard]] bool hasPlainPreferences() const;
 
+    // Whether init read the whole secure store. False before init and when the store could
+    // not be read (the keyring did not answer, the store's key was lost): the mirror then
+    // lacks every secure entry, so a key absent from it may still be recorded in the store.
+    [[nodiscard]] bool secureStoreRead() const;
+
     struct State;
 
 private:

@@ -153,8 +153,13 @@ void errorToast(const QString& message) {
     auto* host = hostFor("errorToast", message, true);
     if (!host) return;
     const QString lower = message.toLower();
-    if (!deviceOffline() && !lower.contains(QLatin1String("no internet")) &&
-        !lower.contains(QLatin1String("socketexception"))) {
+    const bool namesNoConnection = lower.contains(QLatin1String("no internet")) ||
+                                   lower.contains(QLatin1String("socketexception"));
+    // Offline, an error about the network (or one that says nothing) is the offline toast;
+    // any other (a local storage failure, a refusal of our own) keeps its own text.
+    const bool aboutNetwork =
+        namesNoConnection || message.trimmed().isEmpty() || mentionsNetwork(message);
+    if (!namesNoConnection && !(deviceOffline() && aboutNetwork)) {
         const QString cleaned = toastCopy(message);
         if (shouldShowToast(QStringLiteral("error:") + cleaned, std::chrono::seconds(2)))
             host->show(ToastCenter::Type::error, ToastCenter::Style::filled, cleaned, QString(),

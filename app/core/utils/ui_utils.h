@@ -1,9 +1,10 @@
 #pragma once
 // How outcomes and failures reach the user. errorToast, successToast and infoToast
 // clean the message, show it once while the same toast is on screen, and turn an
-// error shown while the server is unreachable into one calm "You're offline."
-// toast. friendlyError turns any failure into the sentence a user should read and
-// records it in the error log. Raw exception text is never shown as an error.
+// error about the network shown while the server is unreachable into one calm
+// "You're offline." toast (an error of another kind keeps its own text). friendlyError turns any
+// failure into the sentence a user should read and records it in the error log. Raw exception text
+// is never shown as an error.
 //
 // The toasts appear through the registered ToastCenter (core/widgets/toast_center.h),
 // which the ToastHost of the application's root page displays.

@@ -276,16 +276,37 @@ private slots:
             << false << "SocketException: Connection refused" << offlineTitle << check;
         QTest::newRow("no internet online")
             << false << "No internet, sorry" << offlineTitle << "No internet, sorry.";
-        QTest::newRow("offline keeps short text")
-            << true << "Product not found" << offlineTitle << "Product not found.";
-        QTest::newRow("offline 80 characters")
-            << true << eighty << offlineTitle << "A" + eighty.mid(1) + ".";
-        QTest::newRow("offline 81 characters") << true << eightyOne << offlineTitle << check;
+        // Offline, an error that is not about the network keeps its own toast.
+        QTest::newRow("offline, not about the network") << true << "Product not found"
+                                                        << "Product not found."
+                                                        << "";
+        QTest::newRow("offline, a refusal of our own")
+            << true
+            << "This customer's credit sale hasn't synced to the server yet. Reconnect to the "
+               "internet, then try recording this payment again."
+            << "This customer's credit sale hasn't synced to the server yet. Reconnect to the "
+               "internet, then try recording this payment again."
+            << "";
+        QTest::newRow("offline, a local storage failure")
+            << true << "Couldn't save on this device: its storage is full."
+            << "Couldn't save on this device: its storage is full."
+            << "";
+        QTest::newRow("offline raw") << true << "StateError: x"
+                                     << "Something went wrong. Try again."
+                                     << "";
+        // Offline, an error about the network is the offline toast.
+        QTest::newRow("offline network text, 80 characters")
+            << true << "Network " + eighty.mid(8) << offlineTitle << check;
+        QTest::newRow("offline network text, 81 characters")
+            << true << "Network " + eightyOne.mid(8) << offlineTitle << check;
+        QTest::newRow("offline no internet, short")
+            << true << "No internet, sorry" << offlineTitle << "No internet, sorry.";
+        QTest::newRow("offline no internet, 81 characters")
+            << true << "No internet " + eightyOne.mid(12) << offlineTitle << check;
         QTest::newRow("offline network text")
             << true << "Network unreachable" << offlineTitle << check;
         QTest::newRow("offline says offline") << true << "You are offline" << offlineTitle << check;
         QTest::newRow("offline empty") << true << "" << offlineTitle << check;
-        QTest::newRow("offline raw") << true << "StateError: x" << offlineTitle << check;
     }
     void offlineToastChoice() {
         QFETCH(bool, offline);
@@ -308,17 +329,29 @@ private slots:
 
     void oneOfflineToastPerThreeSeconds() {
         goOffline();
-        errorToast(QStringLiteral("Product not found"));
-        errorToast(QStringLiteral("Another failure"));
+        errorToast(QStringLiteral("No internet: sale kept"));
+        errorToast(QStringLiteral("Network unreachable"));
         QCOMPARE(shown(*center).size(), 1);
-        clock->advance(2999ms);
-        errorToast(QStringLiteral("Another failure"));
+        // An error of another kind is not held back by the offline toast's limit.
+        errorToast(QStringLiteral("Couldn't save on this device: its storage is full."));
+        const auto both = shown(*center);
+        QCOMPARE(both.size(), 2);
+        QVERIFY(std::any_of(both.begin(), both.end(), [](const Shown& toast) {
+            return toast.type == QLatin1String("error") &&
+                   toast.title ==
+                       QLatin1String("Couldn't save on this device: its storage is full.");
+        }));
+        clock->advance(2000ms);
+        QCOMPARE(shown(*center).size(), 1);
+        clock->advance(999ms);
+        errorToast(QStringLiteral("No internet: try later"));
         QCOMPARE(shown(*center).size(), 1);
         clock->advance(1ms);
         QCOMPARE(shown(*center).size(), 0);
-        errorToast(QStringLiteral("Another failure"));
+        errorToast(QStringLiteral("No internet: try later"));
         QCOMPARE(shown(*center).size(), 1);
-        QCOMPARE(shown(*center).first().description, QStringLiteral("Another failure."));
+        QCOMPARE(shown(*center).first().title, QStringLiteral("You're offline."));
+        QCOMPARE(shown(*center).first().description, QStringLiteral("No internet: try later."));
     }
 
     void nothingWithoutAHost() {

@@ -64,8 +64,10 @@ public:
 // The secure storage service over a map, registered as the process's store.
 class RegisteredStorage {
 public:
-    explicit RegisteredStorage(QMap<QString, QString> secure) {
+    // readAllFailure: see PersistedStores.
+    explicit RegisteredStorage(QMap<QString, QString> secure, QString readAllFailure = {}) {
         m_stores.secure = std::move(secure);
+        m_stores.readAllFailure = std::move(readAllFailure);
         m_stores.preferencesPath = m_dir.filePath(QStringLiteral("preferences.ini"));
         m_harness = std::make_unique<SecureStorageHarness>(m_stores);
         registry().put<SecureStorageService>(SecureStorageService::sharedInstance());

@@ -246,6 +246,36 @@ private slots:
         QCOMPARE(key("refreshToken"), QStringLiteral("refresh-1"));
     }
 
+    // The server rotates the refresh token and the answer is lost on the way: the refresh went
+    // out once (the network layer does not send it again on a new connection, where the spent
+    // token would be refused), nothing is stored, the request fails as a connection problem
+    // and the user stays signed in.
+    void aLostRefreshAnswerIsNotResentAndKeepsTheSession() {
+        QStringList spent;
+        server->route("POST", "/auth/refresh-token", [&spent](const RecordedRequest& r) {
+            const QString presented =
+                QString::fromStdString(r.json().value("refreshToken", std::string()));
+            if (spent.contains(presented))
+                return FakeResponse::error(401, "Invalid or expired refresh token");
+            spent << presented;
+            return FakeResponse::json(200, refreshAccepted("new-token", "refresh-2"));
+        });
+        server->setFault(QStringLiteral("/auth/refresh-token"),
+                         {.drop = true, .afterRoute = true, .times = 1});
+        const Outcome o = outcomeOf(api->post(QStringLiteral("/sales"), Json{{"total", 500}}));
+        QCOMPARE(server->count("POST", "/auth/refresh-token"), 1);
+        const TransportError& error = errorOf(o);
+        QVERIFY(!error.response());
+        QCOMPARE(error.request().path, QStringLiteral("/sales"));
+        QVERIFY(Failure::fromException(error).isNetworkError());
+        QVERIFY(session->logouts.isEmpty());
+        QCOMPARE(notifier->shown, QStringList());
+        QCOMPARE(key("token"), QStringLiteral("old-token"));
+        QCOMPARE(key("refreshToken"), QStringLiteral("refresh-1"));
+        QVERIFY(session->tokensInMemory.isEmpty());
+        QCOMPARE(withBearer("new-token").size(), 0);
+    }
+
     void refreshTimeOutFailsTheRequestWithThatKind() {
         makeClient(Clock::system(), 300ms);
         server->setFault(QStringLiteral("/auth/refresh-token"), {.hang = true});

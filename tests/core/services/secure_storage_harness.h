@@ -20,9 +20,16 @@ struct PersistedStores {
     QString preferencesPath;
     // Runs as the secure store receives a write (key, value), before the write completes.
     std::function<void(const QString&, const QString&)> onWrite;
+<<<<<<< HEAD
     // Writes are refused as the secure store refuses them when its file cannot be written
     // (a full disk): nothing is stored.
     bool diskFull = false;
+=======
+    // When set, reading the whole store fails with this code (as the plug-in answers when the
+    // keyring does not answer, "unavailable", or when the store's key was lost, "damaged");
+    // writes still reach the map.
+    QString readAllFailure;
+>>>>>>> i59c
 };
 
 // Stores holding `secure`, with preferences in a file of their own below the private root
@@ -42,6 +49,9 @@ public:
         : m_stores(stores),
           m_channel(m_messenger, QString::fromLatin1(engine::channel::secureStorage)) {
         m_channel.answer("readAll", [this](const QVariant&) {
+            if (!m_stores.readAllFailure.isEmpty())
+                return engine::ChannelReply::failure(m_stores.readAllFailure,
+                                                     QStringLiteral("the store cannot be read"));
             QVariantMap all;
             for (auto it = m_stores.secure.cbegin(); it != m_stores.secure.cend(); ++it) {
                 all.insert(it.key(), it.value());

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "core/services/plain_preferences.h"
 #include "core/services/queue_ownership.h"
 #include "core/services/secure_storage_harness.h"
 #include "core/services/session_identity.h"
@@ -152,6 +153,57 @@ private slots:
         auto persisted = stores(values);
         SecureStorageHarness storage(*persisted);
         QCOMPARE(queue_ownership::storedSessionOwnsQueue(storage.service()), owns);
+    }
+
+    // When the secure store could not be read at start, "no owner" in memory says nothing:
+    // the owner is unknown and the queue is no session's until one is recorded in this run
+    // (or came from a legacy plain copy).
+    void anOwnerThatCannotBeReadOwnsNothing_data() {
+        QTest::addColumn<QString>("readFailure");  // "": the store was read
+        QTest::addColumn<QString>("plainOwner");   // "": none
+        QTest::addColumn<bool>("recordedThisRun");
+        QTest::addColumn<bool>("unknown");
+        QTest::addColumn<bool>("owns");
+        QTest::newRow("store read, no owner") << ""
+                                              << "" << false << false << true;
+        QTest::newRow("keyring silent") << "unavailable"
+                                        << "" << false << true << false;
+        QTest::newRow("store's key lost") << "damaged"
+                                          << "" << false << true << false;
+        QTest::newRow("keyring silent, owner recorded at this sign-in")
+            << "unavailable"
+            << "" << true << false << true;
+        QTest::newRow("keyring silent, legacy plain owner") << "unavailable"
+                                                            << "u1|b1" << false << false << true;
+        QTest::newRow("keyring silent, legacy plain owner of another account")
+            << "unavailable"
+            << "u9|b9" << false << false << false;
+    }
+    void anOwnerThatCannotBeReadOwnsNothing() {
+        QFETCH(QString, readFailure);
+        QFETCH(QString, plainOwner);
+        QFETCH(bool, recordedThisRun);
+        QFETCH(bool, unknown);
+        QFETCH(bool, owns);
+        auto persisted = stores({{"offline_queue_owner", "u9|b9"}});
+        persisted->readAllFailure = readFailure;
+        if (!plainOwner.isEmpty()) {
+            QString error;
+            auto plain = pazuno::PlainPreferences::open(persisted->preferencesPath, &error);
+            QVERIFY2(plain, qPrintable(error));
+            QCOMPARE(plain->set("offline_queue_owner", plainOwner), std::nullopt);
+        }
+        SecureStorageHarness storage(*persisted);
+        auto& store = storage.service();
+        QCOMPARE(store.secureStoreRead(), readFailure.isEmpty());
+        if (readFailure.isEmpty()) pazuno::test::await(store.remove("offline_queue_owner"));
+        // A sign-in in this run keeps its session in memory whatever the store does.
+        pazuno::test::await(store.setString("token", "t"));
+        pazuno::test::await(store.setString("currentUser", R"({"uid":"u1","businessId":"b1"})"));
+        if (recordedThisRun) pazuno::test::await(queue_ownership::recordOwner(store, "u1|b1"));
+        QCOMPARE(queue_ownership::ownerUnknown(&store), unknown);
+        QCOMPARE(queue_ownership::storedSessionOwnsQueue(store), owns);
+        QVERIFY(queue_ownership::ownerUnknown(nullptr));
     }
 
     // The owner is recorded in the store under its own key, and read back from it.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 #include <map>
 
@@ -209,6 +210,42 @@ private slots:
         QCOMPARE(next.getString("appLocale"), std::optional<QString>("ha"));
     }
 
+    // The plain preferences and their folder are the user's alone, whether the file is new
+    // or was left readable by others by an older install.
+    void plainPreferencesAreOwnerOnly_data() {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("file readable by others") << true;
+    }
+    void plainPreferencesAreOwnerOnly() {
+        QFETCH(bool, existing);
+        const QString path = freshPreferencesPath();
+        const QString folder = QFileInfo(path).absolutePath();
+        if (existing) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nappLocale=text:ha\n");
+            file.close();
+            QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions(0x6644)));
+        }
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                            QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                            QFileDevice::WriteOther | QFileDevice::ExeOther;
+        auto preferences = openPreferences(path);
+        QVERIFY(preferences);
+        QCOMPARE(preferences->set("has_seen_onboarding", true), std::nullopt);
+        QCOMPARE(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
+        QCOMPARE(QFileInfo(folder).permissions() & others, QFileDevice::Permissions());
+        QVERIFY(QFileInfo(path).permissions().testFlag(QFileDevice::WriteOwner));
+        QCOMPARE(openPreferences(path)->value("has_seen_onboarding"),
+                 std::optional<PlainPreferences::Value>(true));
+        if (existing)
+            QCOMPARE(openPreferences(path)->value("appLocale"),
+                     std::optional<PlainPreferences::Value>(QString("ha")));
+    }
+
     // One failed write is reported once: the writes after it report their own outcome,
     // and the change that failed goes out with the next one that succeeds.
     void plainPreferencesRecoverAfterAFailedWrite() {
@@ -375,6 +412,49 @@ private slots:
             console.lines(),
             (QStringList{
                 "[SecureStorage] Keychain migration of a stored value failed (io: disk full)."}));
+    }
+
+    // Whether the secure store was read is told apart from a store that holds nothing: with
+    // the real plug-in, a store whose key is lost (its sealed file is set aside) is not read,
+    // where a new empty one is; and so is a store that does not answer.
+    void aStoreThatCannotBeReadIsToldApartFromAnEmptyOne() {
+        const QString folder = test::privateRoot() + QStringLiteral("/data/secure-lost-key");
+        const QString path = freshPreferencesPath();
+        auto run = [&](auto&& body) {
+            LocalMessenger messenger;
+            QObject context;
+            pazuno::plugins::secure_storage::SecureStore::Options options;
+            options.folder = folder;
+            auto* store =
+                new pazuno::plugins::secure_storage::SecureStore(std::move(options), &context);
+            pazuno::plugins::secure_storage::attachSecureStore(messenger, store, store);
+            SecureStorageService service(SecureStorageClient(&messenger), opener(path));
+            QVERIFY(!service.secureStoreRead());
+            test::await(service.init());
+            body(service);
+        };
+        run([&](SecureStorageService& service) {
+            QVERIFY(service.secureStoreRead());
+            QVERIFY(!service.getString("offline_queue_owner"));
+            test::await(service.setString("offline_queue_owner", "u9|b9"));
+        });
+        run([&](SecureStorageService& service) {
+            QVERIFY(service.secureStoreRead());
+            QCOMPARE(service.getString("offline_queue_owner"), std::optional<QString>("u9|b9"));
+        });
+        QVERIFY(QFile::remove(QDir(folder).filePath(
+            QString::fromLatin1(pazuno::plugins::secure_storage::keyFileName))));
+        run([&](SecureStorageService& service) {
+            QVERIFY(!service.secureStoreRead());
+            QVERIFY(!service.getString("offline_queue_owner"));
+        });
+
+        LocalMessenger messenger;
+        ScriptedSecureStore silent(messenger);
+        silent.unreadable = true;
+        SecureStorageService service(SecureStorageClient(&messenger), opener(path));
+        test::await(service.init());
+        QVERIFY(!service.secureStoreRead());
     }
 
     // With the real plug-in: after the session is written, and a legacy plain

@@ -87,6 +87,8 @@ struct SyncHarnessOptions {
     bool serverAnswersProbe = true;
     // Runs are started by the tests unless a test sets a real tick.
     std::chrono::milliseconds autoRetryInterval = 24h;
+    // When set, the secure store cannot be read at start (see PersistedStores).
+    QString secureReadFailure;
 };
 
 class SyncHarness {
@@ -112,11 +114,14 @@ public:
                 return FakeResponse::ok(data);
             });
 
-        storage = std::make_unique<RegisteredStorage>(QMap<QString, QString>{
-            {QStringLiteral("token"), QStringLiteral("access-1")},
-            {QStringLiteral("refreshToken"), QStringLiteral("refresh-1")},
-            {QStringLiteral("currentUser"), QStringLiteral(R"({"uid":"u1","businessId":"b1"})")},
-            {QStringLiteral("offline_queue_owner"), QStringLiteral("u1|b1")}});
+        storage = std::make_unique<RegisteredStorage>(
+            QMap<QString, QString>{
+                {QStringLiteral("token"), QStringLiteral("access-1")},
+                {QStringLiteral("refreshToken"), QStringLiteral("refresh-1")},
+                {QStringLiteral("currentUser"),
+                 QStringLiteral(R"({"uid":"u1","businessId":"b1"})")},
+                {QStringLiteral("offline_queue_owner"), QStringLiteral("u1|b1")}},
+            options.secureReadFailure);
 
         AppConfig config = AppConfig::fromEnvironment(Environment::prod);
         config.baseUrl = server->baseUrl().toString();

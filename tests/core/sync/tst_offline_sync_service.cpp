@@ -6,6 +6,7 @@
 
 #include "core/database/database_test_support.h"
 #include "core/network/failure_rules.h"
+#include "core/services/queue_ownership.h"
 #include "core/services/session_identity.h"
 #include "sync_test_support.h"
 
@@ -546,6 +547,22 @@ private slots:
         QCOMPARE(published.size(), 1);
         // With no recorded owner the signed-in session owns the queue.
         await(h.storage->service().remove("offline_queue_owner"));
+        QCOMPARE(h.run().message, allSynced);
+    }
+
+    // A secure store unreadable at start hides the queue's owner: nothing is sent for the
+    // session signed in since, until its sign-in records the owner.
+    void refusedWhileTheOwnerIsUnknown() {
+        SyncHarness h(SyncHarnessOptions{.secureReadFailure = QStringLiteral("unavailable")});
+        auto& store = h.storage->service();
+        await(store.setString("token", "access-1"));
+        await(store.setString("currentUser", R"({"uid":"u1","businessId":"b1"})"));
+        h.queueAdjustments(1);
+        const SyncRunResult refused = h.run();
+        QCOMPARE(refused.message, QStringLiteral("Sign in to sync your offline changes."));
+        QCOMPARE(refused.pending, 1);
+        QCOMPARE(h.server->requests().size(), 0);
+        await(pazuno::queue_ownership::recordOwner(store, QStringLiteral("u1|b1")));
         QCOMPARE(h.run().message, allSynced);
     }
 

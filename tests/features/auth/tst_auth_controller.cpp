@@ -100,9 +100,12 @@ class TestAuthController : public QObject {
     AuthController* auth = nullptr;
     QStringList writes;
 
-    // Registers the services and the controller over a store holding these keys.
-    void start(QMap<QString, QString> stored, bool withNetwork = true) {
-        storage = std::make_unique<pazuno::test::RegisteredStorage>(std::move(stored));
+    // Registers the services and the controller over a store holding these keys (that
+    // cannot be read, failing with readAllFailure, when that is given).
+    void start(QMap<QString, QString> stored, bool withNetwork = true,
+               QString readAllFailure = {}) {
+        storage = std::make_unique<pazuno::test::RegisteredStorage>(std::move(stored),
+                                                                    std::move(readAllFailure));
         storage->onWrite([this](const QString& key, const QString&) { writes << key; });
         pazuno::test::registerServerAndDatabase(*server, *clock, *database->db);
         registry().put<ErrorNotifier>(notifier);
@@ -531,6 +534,78 @@ private slots:
                     !has("currentUser") && !has("last_logged_in_email"));
         }
         QCOMPARE(sync->depth, 0);
+    }
+
+    // A queue whose owner cannot be read (the secure store unreadable at start, or an owner
+    // left unknown by such a start) is another account's while it holds unsynced changes: the
+    // question is asked and nothing is adopted without a yes. Without unsynced changes it is
+    // adopted as a queue with no owner is, its data kept.
+    void anUnknownOwnersQueue_data() {
+        QTest::addColumn<QString>("readFailure");  // "": the store is read
+        QTest::addColumn<QString>("owner");        // null: none recorded
+        QTest::addColumn<QStringList>("statuses");
+        QTest::addColumn<int>("answer");  // -1: no question expected
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::addColumn<QString>("ownerAfter");
+        QTest::newRow("keyring silent, accepted")
+            << "unavailable" << QString() << QStringList{"pending", "synced"}
+            << int(PromptChoice::primary) << true << 0 << "u1|b1";
+        QTest::newRow("keyring silent, declined")
+            << "unavailable" << QString() << QStringList{"pending"} << int(PromptChoice::secondary)
+            << false << 1 << "";
+        QTest::newRow("store's key lost, accepted")
+            << "damaged" << QString() << QStringList{"error"} << int(PromptChoice::primary) << true
+            << 0 << "u1|b1";
+        QTest::newRow("store's key lost, dismissed")
+            << "damaged" << QString() << QStringList{"conflict"} << int(PromptChoice::dismissed)
+            << false << 1 << "";
+        QTest::newRow("owner left unknown by an earlier start, declined")
+            << ""
+            << "" << QStringList{"pending"} << int(PromptChoice::secondary) << false << 1 << "";
+        QTest::newRow("keyring silent, nothing unsynced: kept")
+            << "unavailable" << QString() << QStringList{"synced"} << -1 << true << 1 << "u1|b1";
+        QTest::newRow("keyring silent, empty queue")
+            << "unavailable" << QString() << QStringList{} << -1 << true << 0 << "u1|b1";
+    }
+
+    void anUnknownOwnersQueue() {
+        QFETCH(QString, readFailure);
+        QFETCH(QString, owner);
+        QFETCH(QStringList, statuses);
+        QFETCH(int, answer);
+        QFETCH(bool, signedIn);
+        QFETCH(int, rowsLeft);
+        QFETCH(QString, ownerAfter);
+        QMap<QString, QString> stored{{"offline_queue_owner", "u9|b9"}};
+        if (!owner.isNull()) stored.insert("offline_queue_owner", owner);
+        start(stored, true, readFailure);
+        for (int i = 0; i < statuses.size(); ++i)
+            addQueueRow(qPrintable(QStringLiteral("op-%1").arg(i)), qPrintable(statuses[i]));
+        database->exec(R"(INSERT INTO "products" ("id", "name") VALUES ('p1', 'Rice'))");
+        if (answer >= 0) prompter->answers.push_back(PromptChoice(answer));
+        const auto result = await(auth->login(QStringLiteral("ade@shop.ng"), QStringLiteral("pw")));
+        QCOMPARE(result.isSuccess(), signedIn);
+        QCOMPARE(prompter->asked.size(), answer >= 0 ? 1 : 0);
+        if (answer >= 0)
+            QCOMPARE(prompter->asked.first().title, QStringLiteral("Remove unsynced changes?"));
+        QCOMPARE(database->count("sync_queue"), rowsLeft);
+        // Another owner's data goes with its changes; a queue adopted keeps its data.
+        QCOMPARE(database->count("products"), answer == int(PromptChoice::primary) ? 0 : 1);
+        QCOMPARE(key("offline_queue_owner"), ownerAfter);
+        if (!signedIn) {
+            QCOMPARE(result.failureOrNull()->message(),
+                     AuthController::otherOwnerDeclinedMessage());
+            QCOMPARE(sessionLeft(), QStringList());
+        }
+        QCOMPARE(sync->depth, 0);
+    }
+
+    // A start that could not read the secure store leaves the owner unknown in the store that
+    // begins anew, so the next start still asks before taking the queue over.
+    void aStartThatCannotReadTheStoreLeavesTheOwnerUnknown() {
+        start({{"offline_queue_owner", "u9|b9"}}, true, QStringLiteral("damaged"));
+        QTRY_COMPARE(storage->persisted().value("offline_queue_owner", "<absent>"), QString());
     }
 
     // The question about another account's unsynced changes is asked with nothing of the

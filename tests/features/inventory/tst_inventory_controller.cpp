@@ -411,9 +411,10 @@ private slots:
         QVERIFY(!await(rig.h.database->getProductById(QStringLiteral("p0001"))));
     }
 
-    // Creating, editing and deleting a product run under the application's loading overlay,
-    // which goes when the server has answered, whatever it answered, and also when the
-    // controller was deleted meanwhile. A creation refused offline shows none.
+    // Creating, editing and deleting a product and adjusting its stock run under the
+    // application's loading overlay, which goes when the server has answered, whatever it
+    // answered, and also when the controller was deleted meanwhile. A creation refused
+    // offline shows none.
     void productChangesRunUnderTheLoadingOverlay_data() {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QByteArray>("method");
@@ -428,6 +429,10 @@ private slots:
                                 << false;
         QTest::newRow("delete, controller gone")
             << "delete" << QByteArray("DELETE") << "/inventory/p0001" << 200 << true;
+        QTest::newRow("adjust stock")
+            << "adjust" << QByteArray("POST") << "/inventory/p0001/adjust-stock" << 200 << false;
+        QTest::newRow("adjust stock, controller gone")
+            << "adjust" << QByteArray("POST") << "/inventory/p0001/adjust-stock" << 200 << true;
     }
     void productChangesRunUnderTheLoadingOverlay() {
         QFETCH(QString, change);
@@ -463,6 +468,9 @@ private slots:
             change == QLatin1String("create") ? c.createProduct(fresh)
             : change == QLatin1String("edit")
                 ? c.updateProduct(QStringLiteral("p0001"), json::parse(R"({"name":"Renamed"})"))
+            : change == QLatin1String("adjust")
+                ? c.adjustStock(QStringLiteral("p0001"), 3, QStringLiteral("Delivery"),
+                                QStringLiteral("add"))
                 : c.deleteProduct(QStringLiteral("p0001"));
         QTRY_COMPARE(rig.h.server->heldCount(), 1);
         QVERIFY(overlay.loading());

@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <limits>
 
+#include "core/routing/main_app_slots.h"
 #include "core/sync/sync_test_support.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"
@@ -46,18 +47,11 @@ public:
     int asked = 0;
     // As on the router: the recorded sale's screen replaces the till.
     bool mounted = true;
-    int overlaysShown = 0;
-    bool overlay = false;
     QCoro::Task<std::optional<bool>> confirmDuplicateSale(const Sale&) override {
         ++asked;
         co_return answer;
     }
     bool isMounted() const override { return mounted; }
-    void showLoadingOverlay() override {
-        ++overlaysShown;
-        overlay = true;
-    }
-    void hideLoadingOverlay() override { overlay = false; }
     void showRecordedSale(const Sale& sale) override {
         CheckoutScreen::showRecordedSale(sale);
         mounted = false;
@@ -588,9 +582,12 @@ private slots:
                                      : FakeResponse::error(status, "No");
             });
         till.add(line("p1", 2, 2500));
+        QList<bool> overlay;
+        const auto watch = connect(&MainAppSlots::instance(), &MainAppSlots::loadingChanged, this,
+                                   [&] { overlay << MainAppSlots::instance().loading(); });
         QCOMPARE(bool(till.checkout()), recorded);
-        QCOMPARE(till.screen->overlaysShown, 1);
-        QVERIFY(!till.screen->overlay);
+        disconnect(watch);
+        QCOMPARE(overlay, (QList<bool>{true, false}));
         QCOMPARE(till.screen->mounted, !recorded);
     }
 

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include "core/routing/main_app_slots.h"
 #include "core/sync/sync_test_support.h"
 #include "core/utils/extensions.h"
 #include "core/utils/ui_utils.h"
@@ -298,6 +299,44 @@ private slots:
         QVERIFY(!await(h.sales->deleteSale(QStringLiteral("srv-2"))));
         QCOMPARE(h.lastToast(), QStringLiteral("Not allowed."));
         QCOMPARE(h.harness.count("sales", "\"id\" = 'srv-2'"), 1);
+    }
+
+    // The loading overlay is the window's: a deletion holds it while it runs and, run
+    // under its caller's hold (the sale detail's), leaves the caller's overlay up when it
+    // ends, succeeded or refused.
+    void aDeletionEndsOnlyItsOwnOverlay_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("deleted") << 200 << true;
+        QTest::newRow("refused") << 403 << false;
+    }
+    void aDeletionEndsOnlyItsOwnOverlay() {
+        QFETCH(int, status);
+        QFETCH(bool, deleted);
+        History h;
+        h.serverPage({QStringLiteral("srv-1")});
+        await(h.sales->getSales(true));
+        h.harness.server->route(
+            "DELETE", QStringLiteral("/sales/{id}"),
+            status == 200
+                ? FakeResponse::json(200, json::parse(R"({"data":{"message":"Removed"}})"))
+                : FakeResponse::error(status, "Not allowed"));
+        auto& overlay = MainAppSlots::instance();
+        QList<bool> seen;
+        const auto watch = connect(&overlay, &MainAppSlots::loadingChanged, this,
+                                   [&] { seen << overlay.loading(); });
+        QVERIFY(!overlay.loading());
+        std::optional<LoadingHold> caller(std::in_place);
+        QCOMPARE(await(h.sales->deleteSale(QStringLiteral("srv-1"))), deleted);
+        QVERIFY(overlay.loading());
+        caller.reset();
+        QVERIFY(!overlay.loading());
+        QCOMPARE(seen, (QList<bool>{true, false}));
+        // Alone, the deletion's own hold covers it and goes with it.
+        seen.clear();
+        QCOMPARE(await(h.sales->deleteSale(QStringLiteral("srv-1"))), deleted);
+        disconnect(watch);
+        QCOMPARE(seen, (QList<bool>{true, false}));
     }
 
     void syncAllPendingGuards() {

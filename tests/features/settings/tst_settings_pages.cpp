@@ -301,6 +301,31 @@ private slots:
         QVERIFY(!form.busy());
     }
 
+    // One gate: a second press while a change is under way sends nothing; an accepted
+    // change shuts the form for good while its sign-out runs.
+    void oneChangeOfPasswordPerPress() {
+        startSignedOut();
+        signIn();
+        Fault held;
+        held.hang = true;
+        server->setFault(QStringLiteral("/auth/account/password"), held);
+        ChangePasswordController form;
+        form.setCurrentPassword(kPassword);
+        form.setNewPassword(QStringLiteral("Abcdefg1"));
+        form.setConfirmPassword(QStringLiteral("Abcdefg1"));
+        QCoro::Task<bool> changing = form.updatePassword(true);
+        QTRY_COMPARE(server->heldCount(), 1);
+        QVERIFY(form.busy());
+        QVERIFY(!await(form.updatePassword(true)));
+        server->clearFaults();
+        server->releaseHeld(200, R"({"success":true,"message":"Password updated"})");
+        QVERIFY(await(std::move(changing)));
+        QTRY_VERIFY(!auth->hasCurrentUser());
+        QVERIFY(form.busy());
+        QVERIFY(!await(form.updatePassword(true)));
+        QCOMPARE(puts("/auth/account/password"), 1);
+    }
+
     // ---- edit profile
 
     void aNewPhoneIsProvedWithOneRetry_data() {
@@ -407,6 +432,39 @@ private slots:
         QCOMPARE(sentWhenShown, 0);
         QCOMPARE(server->count("DELETE", "/auth/account"), ready ? 1 : 0);
         if (!formGoesAway) QCOMPARE(outcomes, QList<bool>{ready});
+    }
+
+    // A second press while the request is under way sends nothing and leaves the first
+    // one's overlay up until that request ends.
+    void aSecondDeletionPressChangesNothing() {
+        startSignedOut();
+        signIn();
+        Fault held;
+        held.hang = true;
+        held.method = "DELETE";
+        server->setFault(QStringLiteral("/auth/account"), held);
+        auto form = std::make_unique<AccountDeletionController>();
+        form->onInit();
+        form->setConfirmed(true);
+        form->toggleReason(AccountDeletionController::reasonList().first());
+        QList<bool> outcomes;
+        connect(form.get(), &AccountDeletionController::submitted, this,
+                [&](bool accepted) { outcomes << accepted; });
+        form->submit();
+        QTRY_COMPARE(server->heldCount(), 1);
+        QVERIFY(form->isSubmitting());
+        form->submit();
+        QVERIFY(!await(form->submitRequest()));
+        QVERIFY(MainAppSlots::instance().loading());
+        QVERIFY(form->isSubmitting());
+        QCOMPARE(outcomes, QList<bool>());
+        server->clearFaults();
+        server->releaseHeld(200,
+                            R"({"success":true,"message":"Account deletion request submitted."})");
+        QTRY_COMPARE(outcomes, QList<bool>{true});
+        QVERIFY(!MainAppSlots::instance().loading());
+        QVERIFY(!form->isSubmitting());
+        QCOMPARE(server->count("DELETE", "/auth/account"), 1);
     }
 
     void aDeletionFormThatIsNotReadySendsNothing_data() {

@@ -238,7 +238,7 @@ private slots:
         m_h.reset();
         m_boxes.reset();
         m_boxFolder.reset();
-        MainAppSlots::instance().setLoading(false);
+        QVERIFY(!MainAppSlots::instance().loading());
         const QStringList warnings = takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }

@@ -211,7 +211,7 @@ private slots:
         m_pages.reset();
         m_services.reset();
         registry().clear();
-        MainAppSlots::instance().setLoading(false);
+        QVERIFY(!MainAppSlots::instance().loading());
         MainAppSlots::instance().setReduceMotion(true);
         const QStringList warnings = takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
@@ -419,7 +419,8 @@ private slots:
         QTRY_VERIFY(find(QStringLiteral("probePage")));
         // The page host has told the router what the page declares.
         QCOMPARE(m_router->canPop(), allowsBack);
-        MainAppSlots::instance().setLoading(loading);
+        std::optional<LoadingHold> overlay;
+        if (loading) overlay.emplace();
         if (loading) {
             // The overlay covers the window in the theme's grey at 40 %.
             QQuickItem* overlay = find(QStringLiteral("loadingOverlay"));
@@ -430,7 +431,7 @@ private slots:
         QTest::keyClick(m_window.get(), Qt::Key(key));
         QCOMPARE(m_router->location(),
                  leaves ? QStringLiteral("/sales") : QStringLiteral("/connection-error"));
-        MainAppSlots::instance().setLoading(false);
+        overlay.reset();
         // At the shell's root a back request changes nothing.
         if (leaves) {
             QTest::keyClick(m_window.get(), Qt::Key(key));

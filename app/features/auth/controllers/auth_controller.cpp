@@ -396,6 +396,9 @@ QCoro::Task<> AuthController::runInitAuth() {
     bool revalidate = false;
     try {
         auto* s = store();
+        if (s && queue_ownership::ownerUnknown(s))
+            spawn([s] { return queue_ownership::keepOwnerUnknown(*s); },
+                  QStringLiteral("[AuthController] Keeping the queue's owner unknown"));
         const QString userText =
             s ? s->getString(session_key::currentUser).value_or(QString()) : QString();
         const QString businessText =
@@ -519,11 +522,14 @@ QCoro::Task<AuthController::Adoption> AuthController::enforceQueueOwnership(
     bool queueChecked = false;
     try {
         auto* s = store();
-        if (!s) co_return Adoption::adopted;
         const QString key = ownerKeyFor(user, business);
-        const std::optional<QString> stored = queue_ownership::recordedOwner(*s);
+        const std::optional<QString> stored =
+            s ? queue_ownership::recordedOwner(*s) : std::optional<QString>();
+        // An owner that could not be read may be another account: unsynced changes are
+        // treated as that account's.
+        const bool unknown = queue_ownership::ownerUnknown(s);
         auto* database = registry().maybeFind<db::AppDatabase>();
-        if (stored && *stored != key && database) {
+        if (((stored && *stored != key) || unknown) && database) {
             QCoro::Task<std::vector<db::LocalSyncQueue>> reading = database->getAllSyncQueue();
             const std::vector<db::LocalSyncQueue> rows = co_await reading;
             if (!isCurrent(session)) co_return Adoption::overtaken;
@@ -548,14 +554,19 @@ QCoro::Task<AuthController::Adoption> AuthController::enforceQueueOwnership(
                 if (auto* notifier = registry().maybeFind<ErrorNotifier>())
                     notifier->errorToast(otherOwnerRemovedMessage());
             }
-            if (auto* catalogue = registry().maybeFind<CatalogueRefresh>()) catalogue->reset();
-            QCoro::Task<> wiping = database->clearAllLocalData();
-            co_await wiping;
-            QCoro::Task<> caches = clearCaches();
-            co_await caches;
+            // Another owner's local data goes with its queue. An unknown owner's with
+            // nothing waiting to be sent is kept, as a queue with no owner is.
+            if (!unknown || unsynced > 0) {
+                if (auto* catalogue = registry().maybeFind<CatalogueRefresh>()) catalogue->reset();
+                QCoro::Task<> wiping = database->clearAllLocalData();
+                co_await wiping;
+                QCoro::Task<> caches = clearCaches();
+                co_await caches;
+            }
         }
         queueChecked = true;
         if (!isCurrent(session)) co_return Adoption::overtaken;
+        if (!s) co_return Adoption::adopted;
         QCoro::Task<> owner = queue_ownership::recordOwner(*s, key);
         co_await owner;
     } catch (...) {

@@ -22,17 +22,6 @@ namespace {
 
 const QString couldNotSave() { return QStringLiteral("Couldn't save the product. Try again."); }
 
-// The application's loading overlay while a product change waits for the server. The
-// overlay belongs to the whole window: it goes however the change ends, also when the
-// controller was deleted meanwhile (left up, it would take every key and tap).
-class OverlayWhileChanging {
-public:
-    OverlayWhileChanging() { MainAppSlots::instance().showLoading(); }
-    ~OverlayWhileChanging() { MainAppSlots::instance().hideLoading(); }
-    OverlayWhileChanging(const OverlayWhileChanging&) = delete;
-    OverlayWhileChanging& operator=(const OverlayWhileChanging&) = delete;
-};
-
 // A text that is present and not empty.
 std::optional<QString> nonEmpty(const std::optional<QString>& text) {
     return (text && !text->isEmpty()) ? text : std::nullopt;
@@ -69,7 +58,8 @@ QCoro::Task<bool> InventoryController::createProduct(NewProduct product) {
     const LivenessGuard alive(m_alive);
     setFlag(m_isSaving, true);
     setError(std::nullopt);
-    const OverlayWhileChanging overlay;
+    // The window's overlay while the change waits for the server, however it ends.
+    const LoadingHold overlay;
     auto request = m_repo->createProduct(product.toBody());
     const auto result = co_await request;
     if (!alive) co_return false;
@@ -173,7 +163,8 @@ QCoro::Task<bool> InventoryController::updateProduct(QString id, Json body) {
     const LivenessGuard alive(m_alive);
     setFlag(m_isSaving, true);
     setError(std::nullopt);
-    const OverlayWhileChanging overlay;
+    // The window's overlay while the change waits for the server, however it ends.
+    const LoadingHold overlay;
     if (!isOnline()) {
         errorToast(QStringLiteral("You need internet to edit products. Reconnect and try again."));
         setFlag(m_isSaving, false);
@@ -233,7 +224,8 @@ QCoro::Task<bool> InventoryController::deleteProduct(QString id) {
     const LivenessGuard alive(m_alive);
     setFlag(m_isLoading, true);
     setError(std::nullopt);
-    const OverlayWhileChanging overlay;
+    // The window's overlay while the change waits for the server, however it ends.
+    const LoadingHold overlay;
     if (!isOnline()) {
         errorToast(
             QStringLiteral("You need internet to delete products. Reconnect and try again."));

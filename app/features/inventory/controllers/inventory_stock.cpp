@@ -62,10 +62,7 @@ Number asNumber(double value) {
 
 }  // namespace
 
-void InventoryController::endSaving() {
-    MainAppSlots::instance().setLoading(false);
-    setFlag(m_isSaving, false);
-}
+void InventoryController::endSaving() { setFlag(m_isSaving, false); }
 
 QString InventoryController::adjustmentOperationId(const QString& productId, qint64 quantity,
                                                    const QString& type, const QString& reason) {
@@ -89,9 +86,11 @@ QString InventoryController::adjustmentOperationId(const QString& productId, qin
 QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 quantity,
                                                    QString reason, QString type) {
     const LivenessGuard alive(m_alive);
+    // The window's overlay for as long as the adjustment runs, however it ends (also when
+    // the controller goes meanwhile).
+    const LoadingHold overlay;
     setFlag(m_isSaving, true);
     setError(std::nullopt);
-    MainAppSlots::instance().setLoading(true);
     const QString operationId = adjustmentOperationId(productId, quantity, type, reason);
     // Recorded (online or on this device) or refused by the server: a later identical
     // adjustment is a new change. After any other failure the server may hold it, so a

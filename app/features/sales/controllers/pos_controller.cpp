@@ -8,6 +8,7 @@
 #include "core/network/session_hooks.h"
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
+#include "core/routing/main_app_slots.h"
 #include "core/services/catalog_hydration_service.h"
 #include "core/services/liveness_guard.h"
 #include "core/utils/extensions.h"
@@ -419,27 +420,15 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
         clearPendingCheckout();
     }
 
-    // The overlay covers the whole window: the checkout that showed it hides it, also once
-    // the recorded sale's screen has replaced the till (or the till has gone).
-    const bool overlay = mounted();
-    const auto hideOverlay = [overlay] {
-        if (!overlay) return;
-        if (auto* shown = registry().maybeFind<CheckoutScreen>()) shown->hideLoadingOverlay();
-    };
-    if (overlay) registry().find<CheckoutScreen>().showLoadingOverlay();
+    // The overlay covers the whole window while the sale is recorded: the checkout that
+    // took it lets it go when it ends, however it ends, also once the recorded sale's
+    // screen has replaced the till (or the till has gone).
+    std::optional<LoadingHold> overlay;
+    if (mounted()) overlay.emplace();
     record.operationId = operationIdForCheckout(record);
-    std::optional<Sale> sale;
-    try {
-        QCoro::Task<std::optional<Sale>> recording = sales.createSale(std::move(record));
-        sale = co_await recording;
-    } catch (...) {
-        hideOverlay();
-        throw;
-    }
-    if (!guard) {
-        hideOverlay();
-        co_return sale;
-    }
+    QCoro::Task<std::optional<Sale>> recording = sales.createSale(std::move(record));
+    const std::optional<Sale> sale = co_await recording;
+    if (!guard) co_return sale;
     const std::optional<Failure> failure = salesAlive ? salesAlive->lastFailure() : std::nullopt;
     if (sale || (failure && failure->statusCode() && *failure->statusCode() >= 400 &&
                  *failure->statusCode() <= 499))
@@ -448,7 +437,6 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
         resetCheckoutFields();
         registry().find<CheckoutScreen>().showRecordedSale(*sale);
     }
-    hideOverlay();
     co_return sale;
 }
 

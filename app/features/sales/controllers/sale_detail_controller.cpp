@@ -282,11 +282,11 @@ void SaleDetailController::deleteConfirmed() {
     if (!canDelete()) return;
     setDeleting(true, {});
     // The application's overlay covers the window while the server deletes, whoever else
-    // shows it too, and goes in every case: left up, it would take every key and tap.
-    MainAppSlots::instance().showLoading();
+    // holds it too, and goes in every case: left up, it would take every key and tap.
     const QString context = QStringLiteral("[SaleDetail] delete");
     spawn(
-        [this, guard = LivenessGuard(this), id = *m_sale->id, context]() -> QCoro::Task<> {
+        [this, guard = LivenessGuard(this), id = *m_sale->id, context,
+         overlay = std::make_shared<LoadingHold>()]() -> QCoro::Task<> {
             QPointer<SalesController> sales(&salesController());
             bool removed = false;
             try {
@@ -295,7 +295,7 @@ void SaleDetailController::deleteConfirmed() {
             } catch (...) {
                 reportBackgroundFailure(std::current_exception(), context);
             }
-            MainAppSlots::instance().hideLoading();
+            overlay->release();
             if (!guard) co_return;  // the detail was closed while the server answered
             if (removed) {
                 setDeleting(false, {});
@@ -314,9 +314,9 @@ void SaleDetailController::deleteConfirmed() {
 void SaleDetailController::printReceipt() {
     if (!m_sale || m_printing) return;
     m_printing = true;
-    MainAppSlots::instance().showLoading();
     spawn(
-        [this, guard = LivenessGuard(this), sale = *m_sale]() -> QCoro::Task<> {
+        [this, guard = LivenessGuard(this), sale = *m_sale,
+         overlay = std::make_shared<LoadingHold>()]() -> QCoro::Task<> {
             try {
                 QCoro::Task<> print = ReceiptPdfService::to().printReceipt(sale);
                 co_await print;
@@ -330,7 +330,7 @@ void SaleDetailController::printReceipt() {
                          QStringLiteral("Ba a iya buɗe rasit ba. Ku sake gwadawa."))));
             }
             // The overlay belongs to the whole window: it goes even when the screen went.
-            MainAppSlots::instance().hideLoading();
+            overlay->release();
             if (guard) m_printing = false;
         },
         QStringLiteral("[SaleDetail] print"));
@@ -357,17 +357,11 @@ void SaleDetailController::saveReceipt() {
 }
 
 QCoro::Task<> SaleDetailController::shareReceipt(Sale sale) {
-    MainAppSlots::instance().showLoading();
-    std::optional<ReceiptFile> kept;
-    try {
-        QCoro::Task<std::optional<ReceiptFile>> sharing =
-            ReceiptPdfService::to().share(std::move(sale));
-        kept = co_await sharing;
-    } catch (...) {
-        MainAppSlots::instance().hideLoading();
-        throw;
-    }
-    MainAppSlots::instance().hideLoading();
+    LoadingHold overlay;
+    QCoro::Task<std::optional<ReceiptFile>> sharing =
+        ReceiptPdfService::to().share(std::move(sale));
+    const std::optional<ReceiptFile> kept = co_await sharing;
+    overlay.release();
     if (!kept) co_return;
     // Nothing here takes shared files: the path is on the clipboard, to paste into a mail
     // or a chat's attachment dialog.

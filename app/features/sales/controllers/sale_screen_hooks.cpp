@@ -7,7 +7,6 @@
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
-#include "core/routing/main_app_slots.h"
 #include "core/services/service_registry.h"
 #include "core/widgets/dialog_center.h"
 #include "features/inventory/controllers/inventory_controller.h"
@@ -56,10 +55,6 @@ bool RouterCheckoutScreen::isMounted() const {
     const auto* navigator = registry().maybeFind<AppNavigator>();
     return navigator && isCheckoutLocation(navigator->currentLocation());
 }
-
-void RouterCheckoutScreen::showLoadingOverlay() { MainAppSlots::instance().showLoading(); }
-
-void RouterCheckoutScreen::hideLoadingOverlay() { MainAppSlots::instance().hideLoading(); }
 
 QCoro::Task<std::optional<bool>> RouterCheckoutScreen::confirmDuplicateSale(const Sale& existing) {
     auto* dialogs = registry().maybeFind<DialogCenter>();

@@ -23,8 +23,6 @@ public:
 class RouterCheckoutScreen : public CheckoutScreen {
 public:
     [[nodiscard]] bool isMounted() const override;
-    void showLoadingOverlay() override;
-    void hideLoadingOverlay() override;
     QCoro::Task<std::optional<bool>> confirmDuplicateSale(const Sale& existing) override;
     void showRecordedSale(const Sale& sale) override;
 

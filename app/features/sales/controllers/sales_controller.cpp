@@ -9,6 +9,7 @@
 #include "core/database/app_database.h"
 #include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/routing/main_app_slots.h"
 #include "core/services/analytics_service.h"
 #include "core/services/liveness_guard.h"
 #include "core/services/network_service.h"
@@ -644,10 +645,10 @@ QCoro::Task<void> SalesController::getAnalytics() {
 
 QCoro::Task<bool> SalesController::deleteSale(QString saleId) {
     const LivenessGuard guard(this);
+    // The window's overlay until the deletion has ended, beside any the caller holds.
+    LoadingHold overlay;
     setLoading(true);
     setErrorMessage(std::nullopt);
-    auto* screen = registry().maybeFind<CheckoutScreen>();
-    if (screen) screen->showLoadingOverlay();
     QCoro::Task<Result<QString>> call = m_repo->deleteSale(saleId);
     const Result<QString> result = co_await call;
     if (!guard) co_return result.isSuccess();
@@ -675,7 +676,7 @@ QCoro::Task<bool> SalesController::deleteSale(QString saleId) {
         AnalyticsService::tryLog(QStringLiteral("delete_sale"));
         successToast(*result.valueOrNull());
     }
-    if (auto* shown = registry().maybeFind<CheckoutScreen>()) shown->hideLoadingOverlay();
+    overlay.release();
     setLoading(false);
     co_return deleted;
 }

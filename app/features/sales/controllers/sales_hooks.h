@@ -2,8 +2,8 @@
 // What the sales side needs of neighbours that register themselves when they
 // exist: the loaded catalogue (reloaded after a sale or a deletion the server
 // accepted, and lowered in memory after a sale saved on this device) and the
-// screens (the loading overlay, navigation to a recorded sale, the duplicate-
-// sale question). Each is looked up in the registry when needed; a missing one
+// screens (whether the till is shown, navigation to a recorded sale, the
+// duplicate-sale question). Each is looked up in the registry when needed; a missing one
 // is skipped, never an error.
 
 #include <qcoro/qcorotask.h>
@@ -32,8 +32,6 @@ public:
     virtual ~CheckoutScreen() = default;
     // Whether the screen that started the checkout is still shown.
     [[nodiscard]] virtual bool isMounted() const { return true; }
-    virtual void showLoadingOverlay() {}
-    virtual void hideLoadingOverlay() {}
     // The duplicate-sale dialog: true "Record anyway", false "View existing sale" (which
     // also opens that sale) or "Cancel", none when dismissed.
     virtual QCoro::Task<std::optional<bool>> confirmDuplicateSale(const Sale& existing) = 0;

@@ -86,7 +86,8 @@ void AccountDeletionController::toggleReason(const QString& reason) {
 }
 
 QCoro::Task<bool> AccountDeletionController::submitRequest() {
-    if (m_submitting) co_return false;
+    auto pass = m_submit.enter();
+    if (!pass) co_return false;
     if (m_email.isEmpty() || !isEmailAddress(m_email)) {
         errorToast(QStringLiteral("Enter the email you sign in with."));
         co_return false;
@@ -99,8 +100,6 @@ QCoro::Task<bool> AccountDeletionController::submitRequest() {
         errorToast(QStringLiteral("Choose at least one reason."));
         co_return false;
     }
-    setSubmitting(true);
-    const LivenessGuard guard(this);
     bool accepted = false;
     try {
         QCoro::Task<Result<QString>> call =
@@ -117,29 +116,23 @@ QCoro::Task<bool> AccountDeletionController::submitRequest() {
     } catch (...) {
         errorToast(friendlyError(std::current_exception(), kDeleteFailed));
     }
-    if (guard) setSubmitting(false);
     co_return accepted;
 }
 
 void AccountDeletionController::submit() {
+    if (m_submit.busy()) return;
     spawn(
         [this]() -> QCoro::Task<> {
             const LivenessGuard guard(this);
             // The application's overlay blocks input and back navigation for as long as
             // the request runs, and no longer, whether or not the page is still there.
-            MainAppSlots::instance().showLoading();
+            LoadingHold overlay;
             QCoro::Task<bool> running = submitRequest();
             const bool accepted = co_await running;
-            MainAppSlots::instance().hideLoading();
+            overlay.release();
             if (guard) emit submitted(accepted);
         },
         "[AccountDeletionController]");
-}
-
-void AccountDeletionController::setSubmitting(bool on) {
-    if (on == m_submitting) return;
-    m_submitting = on;
-    emit isSubmittingChanged();
 }
 
 }  // namespace pazuno

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "core/services/service_registry.h"
+#include "core/utils/submit_gate.h"
 #include "features/auth/repo/auth_repo.h"
 
 namespace pazuno {
@@ -44,7 +45,7 @@ public:
     [[nodiscard]] QStringList selectedReasons() const { return m_selected; }
     [[nodiscard]] double rating() const { return m_rating; }
     [[nodiscard]] QString explanation() const { return m_explanation; }
-    [[nodiscard]] bool isSubmitting() const { return m_submitting; }
+    [[nodiscard]] bool isSubmitting() const { return m_submit.busy(); }
     [[nodiscard]] QStringList reasons() const { return reasonList(); }
     void setEmail(const QString& text);
     void setConfirmed(bool on);
@@ -53,9 +54,11 @@ public:
 
     Q_INVOKABLE void toggleReason(const QString& reason);
     Q_INVOKABLE bool isChosen(const QString& reason) const { return m_selected.contains(reason); }
-    // True when the server accepted the request; the toasts tell the user either way.
+    // True when the server accepted the request; the toasts tell the user either way. False
+    // at once, sending nothing, while a request is under way.
     QCoro::Task<bool> submitRequest();
-    // Runs submitRequest; emits submitted(accepted) when it ends.
+    // Runs submitRequest under the window's loading overlay; emits submitted(accepted) when
+    // it ends. Nothing while a request is under way.
     Q_INVOKABLE void submit();
 
 signals:
@@ -68,14 +71,14 @@ signals:
     void submitted(bool accepted);
 
 private:
-    void setSubmitting(bool on);
     AuthRepository m_repository;
     QString m_email;
     bool m_confirmed = false;
     QStringList m_selected;
     double m_rating = 1.0;
     QString m_explanation;
-    bool m_submitting = false;
+    // Shut while a request is under way: one request per press of Enter or the button.
+    SubmitGate m_submit{[this] { emit isSubmittingChanged(); }};
 };
 
 }  // namespace pazuno

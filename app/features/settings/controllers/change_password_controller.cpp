@@ -22,12 +22,7 @@ bool containsAny(const QString& text, char from, char to) {
 }  // namespace
 
 ChangePasswordController::ChangePasswordController(QObject* parent)
-    : QObject(parent), m_auth(registry().maybeFind<AuthController>()) {
-    if (m_auth) {
-        connect(m_auth, &AuthController::isLoadingChanged, this,
-                [this] { setBusy(m_auth->isLoading()); });
-    }
-}
+    : QObject(parent), m_auth(registry().maybeFind<AuthController>()) {}
 
 ChangePasswordController::~ChangePasswordController() {
     // The texts are secrets: overwrite them before the memory is released.
@@ -101,25 +96,23 @@ bool ChangePasswordController::validate(bool wide) {
 
 QCoro::Task<bool> ChangePasswordController::updatePassword(bool wide) {
     auto pass = m_submit.enter();
-    if (!pass || m_busy || !validate(wide)) co_return false;
+    if (!pass || !validate(wide)) co_return false;
     if (!m_auth) co_return false;
     const QString current = m_current.trimmed();
     const QString next = m_new.trimmed();
-    const LivenessGuard guard(this);
     // The session the change is made for. An answer that comes after it ended (a sign-out,
     // another account signed in meanwhile) shows nothing and ends nothing: signing out
     // here would end a session that never changed its password.
     const LivenessGuard session = LivenessGuard::ofSession();
     AuthController* auth = m_auth;
-    setBusy(true);
     QCoro::Task<Result<QString>> call = auth->updatePassword(current, next);
     const Result<QString> result = co_await call;
-    if (guard) setBusy(auth->isLoading());
     if (!session) co_return false;
     if (const Failure* failure = result.failureOrNull()) {
         errorToast(friendlyError(*failure, QStringLiteral("Couldn't change your password. Try again.")));
         co_return false;
     }
+    pass->seal();
     successToast(QStringLiteral("Password changed. Sign in with your new password."));
     // The change ends the session; unsynced work stays queued for the next sign-in.
     spawn([auth] { return auth->logout(false); }, "[ChangePasswordController]");
@@ -144,12 +137,6 @@ void ChangePasswordController::clear() {
     emit textsChanged();
     emit hiddenChanged();
     emit errorsChanged();
-}
-
-void ChangePasswordController::setBusy(bool busy) {
-    if (busy == m_busy) return;
-    m_busy = busy;
-    emit busyChanged();
 }
 
 }  // namespace pazuno

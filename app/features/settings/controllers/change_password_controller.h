@@ -66,13 +66,14 @@ public:
     [[nodiscard]] QString currentError() const { return m_currentError; }
     [[nodiscard]] QString newError() const { return m_newError; }
     [[nodiscard]] QString confirmError() const { return m_confirmError; }
-    [[nodiscard]] bool busy() const { return m_submit.busy() || m_busy; }
+    [[nodiscard]] bool busy() const { return m_submit.busy(); }
 
     // Validates the three fields (the wide form checks the current password's length, the
     // narrow one only that it is not blank); true when all pass.
     bool validate(bool wide);
     // Validates and sends the change; true when the server accepted it (the sign-out has
-    // then started).
+    // then started, and the form takes no further change). False at once, sending
+    // nothing, while a change is under way.
     QCoro::Task<bool> updatePassword(bool wide);
     Q_INVOKABLE void submit(bool wide);
     // Empties the three texts and hides them again (the page closes).
@@ -85,7 +86,6 @@ signals:
     void busyChanged();
 
 private:
-    void setBusy(bool busy);
     AuthController* m_auth = nullptr;
     QString m_current;
     QString m_new;
@@ -96,9 +96,8 @@ private:
     QString m_currentError;
     QString m_newError;
     QString m_confirmError;
-    // The session is at work (a change of password ends it).
-    bool m_busy = false;
-    // Shut while a change is under way: one change per press of Enter or Save.
+    // Shut while a change is under way: one change per press of Enter or Save; shut for
+    // good once a change was accepted (it ends the session).
     SubmitGate m_submit{[this] { emit busyChanged(); }};
 };
 
