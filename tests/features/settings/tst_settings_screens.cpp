@@ -386,6 +386,42 @@ private slots:
         QCOMPARE(textOf("versionLine"), QStringLiteral("Pazuno v2.12.0"));
     }
 
+    // Edit profile's photo card holds its picker, its title and its hint at the window's
+    // own sizes: the card is as tall as what it shows and the picker lies whole inside it.
+    void thePhotoCardHoldsItsPicker_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("grown");
+        for (const QSize size : {QSize(1024, 640), QSize(1280, 720), QSize(1440, 900)})
+            for (const bool grown : {false, true})
+                QTest::addRow("%dx%d%s", size.width(), size.height(), grown ? ", grown" : "")
+                    << size << grown;
+    }
+    void thePhotoCardHoldsItsPicker() {
+        QFETCH(QSize, size);
+        QFETCH(bool, grown);
+        start("admin");
+        // As the shell lays a page out: first at no width, then at the window's.
+        showPage("EditProfileScreen", grown ? 1 : size.width(), grown ? 1 : size.height());
+        if (grown) {
+            QVERIFY(page->settle());
+            page->resize(size);
+        }
+        QTRY_VERIFY(find("photoCard"));
+        QVERIFY(page->settle());
+        QQuickItem* card = find("photoCard");
+        QQuickItem* picker = find("profilePhoto");
+        QVERIFY(picker);
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QRectF pickerRect =
+            picker->mapRectToScene(QRectF(0, 0, picker->width(), picker->height()));
+        QVERIFY2(cardRect.contains(pickerRect),
+                 qPrintable(QStringLiteral("card %1 px high, picker %2 px")
+                                .arg(cardRect.height())
+                                .arg(pickerRect.height())));
+        QCOMPARE(picker->width(), 140.0);
+        QVERIFY(card->height() >= card->implicitHeight() - 0.5);
+    }
+
     // The security page's "App lock" group: hidden without a registered lock and while the
     // lock is not supported (this build's own case); where it is supported, its row shows
     // the switch and turns the lock off and on again, by the keyboard and by a click.
