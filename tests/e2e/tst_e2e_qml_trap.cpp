@@ -104,6 +104,21 @@ private slots:
             "\"width\"")));
         QVERIFY(pazuno::test::isQmlProblemLine(QStringLiteral("qml: [Team] component failed")));
     }
+
+    // What a list view's delegate model prints about a row it does not hold has no QML
+    // location and no category, yet it is a view and its model out of step: it fails too.
+    void delegateModelLinesFail_data() {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("cancel") << "DelegateModel::cancel: index out range 6 5";
+        QTest::newRow("item") << "DelegateModel::item: index out range 3 3";
+    }
+    void delegateModelLinesFail() {
+        QFETCH(QString, line);
+        QVERIFY(pazuno::test::isQmlProblemLine(line));
+        QVERIFY(pazuno::test::qmlProblemVerdict(QStringLiteral("The program"),
+                                                QStringLiteral("[App] route: /inventory\n") + line)
+                    .contains(line));
+    }
 };
 
 PAZUNO_TEST_MAIN(TestE2eQmlTrap)

@@ -36,6 +36,10 @@ bool isQmlProblemLine(const QString& line) {
         QStringLiteral("QQmlExpression:"),
         QStringLiteral("Unable to assign"),
         QStringLiteral("Cannot assign"),
+        // The delegate model of a list, grid or repeater speaking of a row it does not
+        // hold ("DelegateModel::cancel: index out range 6 5", "…::item: index out range"):
+        // a view and its model out of step.
+        QStringLiteral("DelegateModel::"),
     };
     for (const QString& marker : markers)
         if (line.contains(marker)) return true;

@@ -5,8 +5,9 @@
 // It engages only while `supported` and `enabled` are both true. `supported`
 // starts false and nothing in this build sets it true (the device-authentication
 // plug-in reports "not supported" on this platform), so the lock never engages
-// here and the settings switch, shown only when supported, never appears. The
-// logic is complete nevertheless, for a platform that offers verification.
+// here and the security page's "App lock" group with its switch, shown only when
+// supported, never appears. The logic is complete nevertheless, for a platform that
+// offers verification.
 //
 // States: unlocked -> locked (at start, or on return after at least 60 seconds
 // in the background; each only while active and a session token is stored) ->
@@ -27,6 +28,7 @@
 
 class TestAppLockService;
 class TestSignedOutScreens;
+class TestSettingsScreens;
 
 namespace pazuno {
 
@@ -80,6 +82,7 @@ private:
     // Drive `supported` and the lock, which nothing engages in this build.
     friend class ::TestAppLockService;
     friend class ::TestSignedOutScreens;
+    friend class ::TestSettingsScreens;
 
     [[nodiscard]] bool hasSession() const;
     void unlocked();

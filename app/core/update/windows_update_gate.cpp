@@ -11,6 +11,7 @@
 #include "core/utils/clock.h"
 #include "core/utils/platform_name.h"
 #include "core/utils/spawn.h"
+#include "core/utils/ui_utils.h"
 
 namespace pazuno {
 
@@ -83,6 +84,13 @@ WindowsUpdateGate::Texts WindowsUpdateGate::offerTexts(const WindowsUpdate& upda
     return texts;
 }
 
+QString WindowsUpdateGate::installFailureText() {
+    return localized(QStringLiteral("The update couldn't be installed on this computer. Pazuno "
+                                    "stays open."),
+                     QStringLiteral("Ba a iya shigar da sabuntawar a wannan kwamfuta ba. Pazuno "
+                                    "za ta ci gaba da buɗewa."));
+}
+
 WindowsUpdateGate::Texts WindowsUpdateGate::failureTexts() {
     Texts texts;
     texts.title = localized(QStringLiteral("Update didn't download"),
@@ -151,6 +159,8 @@ QCoro::Task<> WindowsUpdateGate::checkForUpdate() {
             } catch (...) {
                 CrashlyticsService::reportUncaught(
                     ReportedError::fromException(std::current_exception()));
+                // The program stays open and says so: nothing was installed.
+                errorToast(installFailureText());
             }
             break;
         }

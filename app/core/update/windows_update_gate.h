@@ -3,7 +3,8 @@
 // shown it checks for an update once, offers it, downloads it behind a progress
 // dialog and hands over to the installer; a failed download is offered again
 // with the failure texts for as long as the user accepts. A mandatory update's
-// offer has no way to decline.
+// offer has no way to decline. A hand-over that cannot start (the installer is not a
+// program this system runs) leaves the program open with an error toast.
 //
 // The QML component UpdateGate (qrc:/qml/Pazuno/Update/UpdateGate.qml) draws the
 // dialogs with the kit: it answers askRequested() through answer() and shows
@@ -73,6 +74,8 @@ public:
     };
     static Texts offerTexts(const WindowsUpdate& update);
     static Texts failureTexts();
+    // The error toast of a hand-over that could not start (the program stays open).
+    static QString installFailureText();
 
 signals:
     void dialogsAttachedChanged();

@@ -217,8 +217,25 @@ std::optional<WindowsUpdate> WindowsUpdateService::parseFeed(const QString& text
     return update;
 }
 
+bool WindowsUpdateService::isRunnableHere(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = file.read(4);
+#if defined(Q_OS_WIN)
+    return head.startsWith("MZ");
+#else
+    return head == QByteArrayLiteral("\x7f" "ELF") || head.startsWith("#!");
+#endif
+}
+
 QCoro::Task<std::optional<WindowsUpdate>> WindowsUpdateService::check() {
     std::optional<WindowsUpdate> update;
+    if (!m_options.installerRunsHere) {
+        qInfo().noquote() << platformDisplayName() +
+                                 QStringLiteral(" update check skipped: the published installer "
+                                                "runs on Windows only");
+        co_return update;
+    }
     try {
         const QUrl url = manifestUrl();
         if (!isAllowedUrl(url))
@@ -292,6 +309,11 @@ void WindowsUpdateService::installAndExit(const QString& installer) {
     // The installer runs as a program: owner-only, now executable.
     QFile::setPermissions(installer,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Checked while the application still runs: a file this system cannot run would
+    // close it for nothing.
+    if (!isRunnableHere(installer) || !QFileInfo(installer).isExecutable())
+        fail(QStringLiteral("the installer %1 is not a program %2 can run")
+                 .arg(QFileInfo(installer).fileName(), platformDisplayName()));
     const qint64 pid =
         m_options.processId ? m_options.processId() : QCoreApplication::applicationPid();
     // "$1" is the process to outlive, "$2" the installer: both arrive as arguments.

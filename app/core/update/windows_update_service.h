@@ -11,6 +11,12 @@
 // flags; the installer's path travels as an argument, never inside the command
 // text. The manifest's path, the installer's name and its flags are the same on
 // every platform.
+//
+// The published installer is a Windows program: where it cannot run (every other
+// platform) the check offers nothing and fetches nothing. Before the hand-over the
+// downloaded file must be a program this system can run (a Windows executable on
+// Windows; an ELF binary or a "#!" script elsewhere) and the hand-over must have
+// started; otherwise installAndExit throws and the application stays open.
 
 #include <qcoro/qcorotask.h>
 
@@ -56,7 +62,20 @@ public:
         // ends the process with its normal teardown).
         std::function<void(int)> exit;
         QString shell = QStringLiteral("/bin/sh");
+        // Whether the published installer can run here: true on Windows only.
+        bool installerRunsHere = installerRunsOnThisPlatform();
     };
+
+    [[nodiscard]] static constexpr bool installerRunsOnThisPlatform() {
+#if defined(Q_OS_WIN)
+        return true;
+#else
+        return false;
+#endif
+    }
+    // Whether the file starts as a program this system runs: "MZ" on Windows, an ELF
+    // header or "#!" elsewhere. False when it cannot be read.
+    [[nodiscard]] static bool isRunnableHere(const QString& path);
 
     WindowsUpdateService();
     explicit WindowsUpdateService(Options options);
@@ -67,8 +86,8 @@ public:
     [[nodiscard]] QUrl manifestUrl() const;
     [[nodiscard]] const QString& currentVersion() const { return m_options.currentVersion; }
 
-    // The offered update, or none when nothing newer is published. Never fails: any
-    // failure is printed and counts as none.
+    // The offered update, or none when nothing newer is published or the installer
+    // cannot run here. Never fails: any failure is printed and counts as none.
     QCoro::Task<std::optional<WindowsUpdate>> check();
 
     // None when the manifest's version is not newer than the running one. Throws on a
@@ -91,7 +110,8 @@ public:
     QCoro::Task<QString> download(WindowsUpdate update, std::function<void(double)> progress);
 
     // Starts the hand-over and ends the application with code 0. Throws when the
-    // hand-over process cannot be started (the application then carries on).
+    // installer is not a program this system runs or the hand-over process cannot be
+    // started (the application then carries on).
     void installAndExit(const QString& installer);
 
     // https, or http to a loopback host.

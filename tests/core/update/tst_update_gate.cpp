@@ -1,7 +1,9 @@
 // The update gate on screen against a local server: the check waits for its delay, an
 // optional offer can be put off with "Later", a mandatory one cannot be declined, a
 // download whose digest is wrong shows "Update didn't download" and offers a retry,
-// and a good download hands over to the installer and ends the application.
+// and a good download hands over to the installer and ends the application. Where the
+// published installer cannot run (this build's own platform) nothing is offered; an
+// installer this system cannot run leaves the program open with an error.
 
 #include <QCryptographicHash>
 #include <QQmlComponent>
@@ -15,7 +17,9 @@
 #include "core/theme/design_fonts.h"
 #include "core/update/windows_update_gate.h"
 #include "core/widgets/design_module.h"
+#include "core/utils/ui_utils.h"
 #include "core/widgets/kit_test_main.h"
+#include "core/widgets/toast_center.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 
@@ -27,6 +31,8 @@ const QString manifestPath = QStringLiteral("/windows/stable/latest.json");
 QString hexDigest(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
+// A stand-in installer this system runs (its hand-over shell does nothing here).
+const QByteArray kInstaller = "#!/bin/sh\n# the installer\n";
 }  // namespace
 
 class TestUpdateGate : public QObject {
@@ -39,6 +45,10 @@ class TestUpdateGate : public QObject {
     QQuickItem* m_gate = nullptr;
     QList<int> m_exits;
     int m_handOvers = 0;
+    // Whether the services made for the gate take the installer as one that runs here
+    // (false: what this build decides for itself).
+    bool m_installerRuns = true;
+    std::shared_ptr<ToastCenter> m_toasts;
 
     void serveManifest(const QString& version, const std::optional<QString>& minVersion,
                        const QByteArray& installer) {
@@ -90,6 +100,9 @@ private slots:
         DesignModule::registerTypes();
         registerUpdateQmlTypes();
         registry().put<ThemeService>(std::make_shared<ThemeService>());
+        m_toasts = std::make_shared<ToastCenter>(m_clock);
+        m_toasts->attachHost();
+        registry().put<ToastCenter>(m_toasts);
         WindowsUpdateGate::setDefaults({&m_clock, [this] {
                                             WindowsUpdateService::Options o;
                                             o.manifestUrl =
@@ -98,6 +111,7 @@ private slots:
                                             // The hand-over's shell does nothing here.
                                             o.shell = QStringLiteral("/bin/true");
                                             o.exit = [this](int code) { m_exits << code; };
+                                            if (m_installerRuns) o.installerRunsHere = true;
                                             return std::make_shared<WindowsUpdateService>(o);
                                         }});
     }
@@ -106,6 +120,9 @@ private slots:
         m_engine = std::make_unique<QQmlEngine>();
         m_window = std::make_unique<QQuickWindow>();
         m_exits.clear();
+        m_installerRuns = true;
+        resetVisibleToasts();
+        for (const QVariant& t : m_toasts->toasts()) m_toasts->dismiss(t.toMap().value("id").toInt());
         takeQmlWarnings();
     }
     void cleanup() {
@@ -118,7 +135,7 @@ private slots:
     }
 
     void anOptionalOfferCanWait() {
-        serveManifest(QStringLiteral("2.12.1"), std::nullopt, "installer");
+        serveManifest(QStringLiteral("2.12.1"), std::nullopt, kInstaller);
         showGate();
         m_clock.advance(std::chrono::milliseconds(4999));
         QCOMPARE(m_server->count("GET", manifestPath), 0);
@@ -146,7 +163,7 @@ private slots:
     }
 
     void closingAnOptionalOfferFromOutsideDeclines() {
-        serveManifest(QStringLiteral("2.13.0"), QStringLiteral("2.12.0"), "installer");
+        serveManifest(QStringLiteral("2.13.0"), QStringLiteral("2.12.0"), kInstaller);
         showGate();
         m_clock.advance(std::chrono::seconds(5));
         QTRY_VERIFY(openPopup());
@@ -157,7 +174,7 @@ private slots:
     }
 
     void nothingNewerShowsNothing() {
-        serveManifest(QStringLiteral("2.12.0"), std::nullopt, "installer");
+        serveManifest(QStringLiteral("2.12.0"), std::nullopt, kInstaller);
         showGate();
         QSignalSpy finished(controller(), &WindowsUpdateGate::finished);
         m_clock.advance(std::chrono::seconds(5));
@@ -166,7 +183,7 @@ private slots:
     }
 
     void aMandatoryUpdateRetriesUntilItDownloads() {
-        const QByteArray good = "the real installer";
+        const QByteArray good = kInstaller;
         serveManifest(QStringLiteral("2.13.0"), QStringLiteral("2.12.1"), good);
         int downloads = 0;
         m_server->route("GET", "/files/setup.exe", [&](const RecordedRequest&) {
@@ -207,12 +224,48 @@ private slots:
         QCOMPARE(downloads, 2);
     }
 
+    // This build's platform cannot run the published installer: however new the
+    // published version, no "Update now" is offered and nothing is fetched.
+    void noUpdateIsOfferedWhereTheInstallerCannotRun() {
+        m_installerRuns = false;
+        serveManifest(QStringLiteral("9.0.0"), QStringLiteral("9.0.0"), kInstaller);
+        showGate();
+        QSignalSpy finished(controller(), &WindowsUpdateGate::finished);
+        m_clock.advance(std::chrono::seconds(5));
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!openPopup());
+        QCOMPARE(m_server->count("GET", manifestPath), 0);
+        QCOMPARE(m_exits, QList<int>{});
+    }
+
+    // "Update now" with an installer this system cannot run (a Windows program here): the
+    // program is not closed, and an error says nothing was installed.
+    void aHandOverThatCannotRunKeepsTheProgramOpen() {
+        const QByteArray windowsProgram("MZ\x90\x00\x03\x00\x00\x00PE", 10);
+        serveManifest(QStringLiteral("2.12.1"), std::nullopt, windowsProgram);
+        m_server->route("GET", "/files/setup.exe", FakeResponse{200, windowsProgram, {}});
+        showGate();
+        m_clock.advance(std::chrono::seconds(5));
+        QTRY_VERIFY(openPopup());
+        QSignalSpy finished(controller(), &WindowsUpdateGate::finished);
+        tap(openPopup(), "dialogConfirm");
+        QTRY_COMPARE(finished.size(), 1);
+        QCOMPARE(m_server->count("GET", "/files/setup.exe"), 1);
+        QCOMPARE(m_exits, QList<int>{});
+        const QVariantList shown = m_toasts->toasts();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.front().toMap().value("title").toString(),
+                 QStringLiteral("The update couldn't be installed on this computer. Pazuno "
+                                "stays open."));
+        QCOMPARE(shown.front().toMap().value("type").toString(), QStringLiteral("error"));
+    }
+
     void theProgressDialogCannotBeDismissed() {
-        serveManifest(QStringLiteral("2.12.1"), std::nullopt, "installer");
+        serveManifest(QStringLiteral("2.12.1"), std::nullopt, kInstaller);
         Fault hold;
         hold.hang = true;
         m_server->setFault("/files/setup.exe", hold);
-        m_server->route("GET", "/files/setup.exe", FakeResponse{200, "installer", {}});
+        m_server->route("GET", "/files/setup.exe", FakeResponse{200, kInstaller, {}});
         showGate();
         m_clock.advance(std::chrono::seconds(5));
         QTRY_VERIFY(openPopup());
@@ -231,7 +284,7 @@ private slots:
         QVERIFY(bar->isVisible());
         // The bar shows as the download starts: release it once the server holds it.
         QTRY_COMPARE(m_server->heldCount(), 1);
-        m_server->releaseHeld(200, "installer");
+        m_server->releaseHeld(200, kInstaller);
         QTRY_COMPARE(m_exits, QList<int>{0});
         QVERIFY(!controller()->progressVisible());
     }

@@ -52,6 +52,8 @@ class TestUpdateService : public QObject {
         o.manifestUrl = QUrl(serverUrl(manifestApiPath));
         o.downloadParent = parent.isEmpty() ? privateRoot() : parent;
         o.exit = [](int) { QFAIL("the application must not exit here"); };
+        // The mechanism itself, with stand-in installers this system runs.
+        o.installerRunsHere = true;
         return o;
     }
 
@@ -336,6 +338,49 @@ private slots:
                          QStringLiteral("/NORESTART"), QStringLiteral("gone")}));
         qunsetenv("PAZUNO_TEST_RECORD");
         qunsetenv("PAZUNO_TEST_WAITED");
+    }
+
+    // The published installer is a Windows program: on this build the check asks for
+    // nothing and offers nothing, however new the published version.
+    void theCheckOffersNothingWhereTheInstallerCannotRun() {
+        m_server->route("GET", manifestApiPath,
+                        manifest("9.0.0", serverUrl("/files/setup.exe"), hexDigest("x")));
+        WindowsUpdateService::Options o = options();
+        o.installerRunsHere = WindowsUpdateService::Options{}.installerRunsHere;
+        WindowsUpdateService service(o);
+        QVERIFY(!await(service.check()));
+        QCOMPARE(m_server->count("GET", manifestApiPath), 0);
+    }
+
+    // A downloaded installer this system cannot run (a Windows program here, a damaged or
+    // empty file) is refused before the program would close: nothing is started.
+    void aHandOverOfAFileThisSystemCannotRunDoesNotExit_data() {
+        QTest::addColumn<QByteArray>("installer");
+        QTest::newRow("a Windows program") << QByteArray("MZ\x90\x00\x03\x00\x00\x00PE", 10);
+        QTest::newRow("text") << QByteArray("installer");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void aHandOverOfAFileThisSystemCannotRunDoesNotExit() {
+        QFETCH(QByteArray, installer);
+        m_server->route("GET", "/files/setup.exe", FakeResponse{200, installer, {}});
+        const WindowsUpdate update{QStringLiteral("2.13.0"), serverUrl("/files/setup.exe"),
+                                   hexDigest(installer), false};
+        const QString started = privateRoot() + QStringLiteral("/hand-over-started");
+        QFile::remove(started);
+        // A shell that would leave a mark if it were started.
+        const QString shell = privateRoot() + QStringLiteral("/marking-shell");
+        QFile script(shell);
+        QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        script.write("#!/bin/sh\ntouch \"" + started.toUtf8() + "\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ExeOwner));
+        auto o = options();
+        o.shell = shell;
+        WindowsUpdateService service(o);
+        const QString path = await(service.download(update, {}));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, service.installAndExit(path));
+        QVERIFY(!QFile::exists(started));
     }
 
     void aHandOverThatCannotStartDoesNotExit() {

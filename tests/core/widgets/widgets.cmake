@@ -44,3 +44,8 @@ pazuno_add_test(tst_plain_text_sources SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_pla
     ${CMAKE_CURRENT_LIST_DIR}/qml_text_format_check.h LIBS pazuno_kit_test_main pazuno_design)
 target_compile_definitions(tst_plain_text_sources PRIVATE
     PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets" PAZUNO_APP_DIR="${PROJECT_SOURCE_DIR}/app")
+pazuno_add_test(tst_toasts_over_dialogs
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_toasts_over_dialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/quick_page.h LIBS pazuno_kit_test_main pazuno_design)
+target_compile_definitions(tst_toasts_over_dialogs PRIVATE
+    PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")

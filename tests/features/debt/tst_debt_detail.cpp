@@ -32,6 +32,9 @@ const QString kManager = QStringLiteral("manager@shop.test");
 const QString kOfflineSaved =
     QStringLiteral("Payment recorded. Saved on this phone. It will sync when you're back online.");
 const QString kOffline = QStringLiteral("You're offline.");
+const QString kReopen = QStringLiteral(
+    "This debt has synced with the server since it was opened. Go back to Debts and open it "
+    "again.");
 const QString kUnsyncedCredit = QStringLiteral(
     "This customer's credit sale hasn't synced to the server yet. Reconnect to the internet, "
     "then try recording this payment again.");
@@ -390,6 +393,107 @@ private slots:
         QCOMPARE(shop.localRepayments(), 0);
         QCOMPARE(await(shop.h.database->getDebtById(QStringLiteral("op-sale-1")))->outstandingBalance, 2000.0);
         d.onClose();
+    }
+
+    // A credit sale recorded on this device, its debt open here under the sale's id. Once
+    // the sync applies the sale, the page shows the server's debt and a repayment goes
+    // there; when the server's record cannot be found (its copy of the sale does not
+    // answer) or the sale was discarded, the page says to open the debt again and sends
+    // nothing. Never a repayment to the id the server does not know.
+    void anOpenCreditSaleDebtFollowsItsSale_data() {
+        QTest::addColumn<QString>("course");
+        QTest::newRow("synced") << "synced";
+        QTest::newRow("synced, the server's sale unreadable") << "unreadable";
+        QTest::newRow("discarded") << "discarded";
+    }
+    void anOpenCreditSaleDebtFollowsItsSale() {
+        QFETCH(QString, course);
+        DebtShop shop;
+        const QString productId =
+            shop.api.addProduct(shop.businessId, {.name = QStringLiteral("Rice"),
+                                                  .quantity = 10,
+                                                  .costPrice = 600,
+                                                  .sellingPrice = 1000});
+        const QString op = QStringLiteral("op-credit-1");
+        // As the till writes an offline credit sale: the sale, its line, its debt under
+        // the sale's id and its queue entry, in one transaction.
+        const QDateTime at = shop.h.clock.now();
+        db::SalesCompanion sale;
+        sale.id = op;
+        sale.receiptNumber = op;
+        sale.customerName = QStringLiteral("Bola");
+        sale.totalAmount = 2000.0;
+        sale.amountPaid = 0.0;
+        sale.paymentMethod = QStringLiteral("cash");
+        sale.paymentStatus = QStringLiteral("pending");
+        sale.createdAt = at;
+        sale.synced = false;
+        db::SaleItemsCompanion line;
+        line.id = QStringLiteral("line-1");
+        line.saleId = op;
+        line.productId = productId;
+        line.productName = QStringLiteral("Rice");
+        line.unitPrice = 1000.0;
+        line.quantity = 2.0;
+        line.subtotal = 2000.0;
+        db::DebtsCompanion row;
+        row.id = op;
+        row.customerName = QStringLiteral("Bola");
+        row.totalAmount = 2000.0;
+        row.outstandingBalance = 2000.0;
+        row.status = QStringLiteral("pending");
+        row.createdAt = at;
+        row.updatedAt = at;
+        row.synced = false;
+        db::SyncQueueCompanion entry;
+        entry.id = QStringLiteral("q-") + op;
+        entry.operationId = op;
+        entry.type = QStringLiteral("sale.create");
+        entry.clientTimestamp = at;
+        entry.payloadJson =
+            QStringLiteral(R"({"items":[{"productId":"%1","quantity":2,"unitPrice":1000}],)"
+                           R"("totalAmount":2000,"amountPaid":0,"paymentStatus":"pending",)"
+                           R"("paymentMethod":"cash","customerName":"Bola"})")
+                .arg(productId);
+        entry.syncStatus = QStringLiteral("pending");
+        await(shop.h.database->recordSaleTransaction(sale, {line}, row, entry));
+        shop.detail = std::make_unique<DebtDetailController>(op, shop.h.clock);
+        DebtDetailController& d = *shop.detail;
+        d.onInit();
+        QTRY_VERIFY(d.hasDebt() && !d.isLoading());
+        QCOMPARE(d.debt()->outstandingAmount, 2000.0);
+
+        if (course == QLatin1String("discarded")) {
+            await(shop.h.database->discardSyncOperation(op));
+        } else {
+            if (course == QLatin1String("unreadable"))
+                shop.shopServer.setFault(QStringLiteral("/sales/{id}"), Fault{.status = 500});
+            shop.sync();
+            QVERIFY(!shop.localRow());  // the row here gave way to the server's debt
+        }
+        if (course == QLatin1String("synced")) {
+            QString serverDebt;
+            for (const Json& debt : shop.api.debts(shop.businessId))
+                if (debt.value("customerName", std::string()) == "Bola")
+                    serverDebt = QString::fromStdString(debt.value("id", std::string()));
+            QVERIFY(!serverDebt.isEmpty() && serverDebt != op);
+            QTRY_COMPARE(d.debtId(), serverDebt);
+            QTRY_VERIFY(d.hasDebt() && !d.isLoading());
+            QCOMPARE(d.openedId(), op);
+            QCOMPARE(d.debt()->outstandingAmount, 2000.0);
+            QVERIFY(!d.superseded());
+            QVERIFY(await(d.recordTransaction(500, QStringLiteral("cash"), {}, false)));
+            QCOMPARE(shop.lastToast(), QStringLiteral("Payment recorded."));
+            QCOMPARE((*shop.api.debt(serverDebt))["outstandingAmount"].get<double>(), 1500.0);
+            QCOMPARE(d.debt()->outstandingAmount, 1500.0);
+        } else {
+            QTRY_VERIFY(d.superseded());
+            QVERIFY(!d.hasDebt());
+            QVERIFY(!await(d.recordTransaction(500, QStringLiteral("cash"), {}, false)));
+            QCOMPARE(shop.lastToast(), kReopen);
+        }
+        QCOMPARE(shop.shopServer.count("POST", QStringLiteral("/debts/") + op + "/transactions"),
+                 0);
     }
 
     // A debt this device holds no row of (opened from a link). Offline nothing here says

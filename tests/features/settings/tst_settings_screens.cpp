@@ -10,6 +10,7 @@
 #include "core/database/database_test_support.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/services/app_lock_service.h"
 #include "core/services/crashlytics_service.h"
 #include "core/services/theme_service.h"
 #include "core/startup/package_info.h"
@@ -371,11 +372,90 @@ private slots:
         QTRY_VERIFY(find("versionRow"));
         QCOMPARE(textOf("infoValue", find("versionRow")), QStringLiteral("2.12.0"));
         QCOMPARE(textOf("infoValue", find("buildRow")), QString());
+        // The platform it runs on, as the system names itself.
+        const QString kernel = QSysInfo::kernelType();
+        const QString running = kernel == QLatin1String("winnt")    ? QStringLiteral("Windows")
+                                : kernel == QLatin1String("darwin") ? QStringLiteral("macOS")
+                                                                    : QStringLiteral("Linux");
+        QCOMPARE(textOf("infoValue", find("platformRow")),
+                 QStringLiteral("Desktop (") + running + QLatin1Char(')'));
         page->resize(QSize(480, 800));
         QTRY_VERIFY(!find("platformRow"));
         show(480);
         QTRY_VERIFY(find("versionLine"));
         QCOMPARE(textOf("versionLine"), QStringLiteral("Pazuno v2.12.0"));
+    }
+
+    // Edit profile's photo card holds its picker, its title and its hint at the window's
+    // own sizes: the card is as tall as what it shows and the picker lies whole inside it.
+    void thePhotoCardHoldsItsPicker_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("grown");
+        for (const QSize size : {QSize(1024, 640), QSize(1280, 720), QSize(1440, 900)})
+            for (const bool grown : {false, true})
+                QTest::addRow("%dx%d%s", size.width(), size.height(), grown ? ", grown" : "")
+                    << size << grown;
+    }
+    void thePhotoCardHoldsItsPicker() {
+        QFETCH(QSize, size);
+        QFETCH(bool, grown);
+        start("admin");
+        // As the shell lays a page out: first at no width, then at the window's.
+        showPage("EditProfileScreen", grown ? 1 : size.width(), grown ? 1 : size.height());
+        if (grown) {
+            QVERIFY(page->settle());
+            page->resize(size);
+        }
+        QTRY_VERIFY(find("photoCard"));
+        QVERIFY(page->settle());
+        QQuickItem* card = find("photoCard");
+        QQuickItem* picker = find("profilePhoto");
+        QVERIFY(picker);
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        const QRectF pickerRect =
+            picker->mapRectToScene(QRectF(0, 0, picker->width(), picker->height()));
+        QVERIFY2(cardRect.contains(pickerRect),
+                 qPrintable(QStringLiteral("card %1 px high, picker %2 px")
+                                .arg(cardRect.height())
+                                .arg(pickerRect.height())));
+        QCOMPARE(picker->width(), 140.0);
+        QVERIFY(card->height() >= card->implicitHeight() - 0.5);
+    }
+
+    // The security page's "App lock" group: hidden without a registered lock and while the
+    // lock is not supported (this build's own case); where it is supported, its row shows
+    // the switch and turns the lock off and on again, by the keyboard and by a click.
+    void theAppLockGroupFollowsTheDevice_data() {
+        QTest::addColumn<QString>("lock");
+        QTest::newRow("no lock") << "none";
+        QTest::newRow("not supported") << "unsupported";
+        QTest::newRow("supported") << "supported";
+    }
+    void theAppLockGroupFollowsTheDevice() {
+        QFETCH(QString, lock);
+        start("admin");
+        std::shared_ptr<AppLockService> service;
+        if (lock != QLatin1String("none")) {
+            service = std::make_shared<AppLockService>(storage->service());
+            service->setSupported(lock == QLatin1String("supported"));
+            registry().put<AppLockService>(service);
+        }
+        showPage("SecuritySettingsScreen", 1280);
+        QTRY_VERIFY(find("twoFactorStatus"));
+        QVERIFY(page->settle());
+        QCOMPARE(find("appLockGroup") != nullptr, lock == QLatin1String("supported"));
+        if (lock != QLatin1String("supported")) return;
+        QCOMPARE(textOf("tileTitle", find("appLockTile")),
+                 QStringLiteral("Lock with Face ID or passcode"));
+        QVERIFY(service->enabled());
+        QCOMPARE(find("appLockSwitch")->property("on").toBool(), true);
+        QVERIFY(tabTo("appLockTile"));
+        page->key(Qt::Key_Return);
+        QTRY_VERIFY(!service->enabled());
+        QTRY_COMPARE(find("appLockSwitch")->property("on").toBool(), false);
+        click(find("appLockTile"));
+        QTRY_VERIFY(service->enabled());
+        QTRY_COMPARE(find("appLockSwitch")->property("on").toBool(), true);
     }
 
     // Enter moves from field to field and submits from the confirmation; the trimmed

@@ -19,7 +19,8 @@ import Pazuno.Design
 // delete_forever, and for the team pages person_remove, person_off, manager (a person with
 // a gear), hub, touch, group_off, badge, and for the settings pages phone_lock,
 // phone_erase, lock_open, add_shield, chat, android, smartphone, laptop_mac,
-// laptop_windows, translate, and for the storage-unavailable page storage (three drives).
+// laptop_windows, translate, and for the storage-unavailable page storage (three drives),
+// and for the unsynced-changes questions cloud_sync (a cloud round two turning arrows).
 Item {
     id: icon
     property string name: "info"
@@ -162,6 +163,7 @@ Item {
         case "laptop_windows": return "M5 5.5 H19 V15.5 H5 Z M2.5 18.5 H21.5 M9.5 8.5 H14.5 V12.5 H9.5 Z M12 8.5 V12.5 M9.5 10.5 H14.5"
         case "translate": return "M3 5 H12 M7.5 3 V5 M5 5 C5.5 8.5 7.5 11 11 12.5 M10 5 C9.5 8.5 7.5 11 4 12.5 M12.5 21 L16.5 11 L20.5 21 M14 17.5 H19"
         case "storage": return "M4 3 H20 V7 H4 Z M4 10 H20 V14 H4 Z M4 17 H20 V21 H4 Z M7 5 V5.05 M7 12 V12.05 M7 19 V19.05 M11 5 H17 M11 12 H17 M11 19 H17"
+        case "cloud_sync": return "M7 19 H17.5 A4 4 0 0 0 17.5 11 A6 6 0 0 0 6 10.5 A4.3 4.3 0 0 0 7 19 Z M9.6 14.3 A2.5 2.5 0 0 1 14.1 13.6 M14.4 12.2 V13.8 H12.8 M14.4 15.7 A2.5 2.5 0 0 1 9.9 16.4 M9.6 17.8 V16.2 H11.2"
         default: return "M12 3 A9 9 0 1 0 12.01 3 M12 11 V16.5 M12 7.5 V8"
         }
     }

@@ -59,6 +59,8 @@ Item {
             timer.restart()
         }
         parent: T.Overlay.overlay
+        // Above the dialogs and sheets, as the other toasts.
+        z: 100000
         modal: false
         focus: false
         closePolicy: Popup.NoAutoClose

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/database/app_database.h"
+#include "core/database/database_operations.h"
 #include "core/network/api_types.h"
 #include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
@@ -19,6 +20,7 @@
 #include "core/widgets/pazuno_money.h"
 #include "features/debt/controllers/debts_controller.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/repo/sales_repo.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {
@@ -27,6 +29,13 @@ namespace {
 
 QString text(const QString& english, const QString& hausa) {
     return appStrings()->text(english, hausa);
+}
+
+QString reopenText() {
+    return text(QStringLiteral("This debt has synced with the server since it was opened. Go "
+                               "back to Debts and open it again."),
+                QStringLiteral("An daidaita wannan bashin da sabar tun da aka buɗe shi. Koma "
+                               "zuwa Basussuka ka sake buɗe shi."));
 }
 
 QString unsyncedCreditText() {
@@ -64,6 +73,7 @@ DebtTransaction ledgerEntryFromLocal(const db::LocalDebtTransaction& row, double
 DebtDetailController::DebtDetailController(QString debtId, Clock& clock, QObject* parent)
     : QObject(parent),
       m_debtId(std::move(debtId)),
+      m_openedId(m_debtId),
       m_clock(clock),
       m_repo(std::make_unique<DebtRepo>()) {}
 
@@ -72,11 +82,125 @@ DebtDetailController::~DebtDetailController() = default;
 void DebtDetailController::onInit() {
     spawn([this] { return fetchDebtDetails(); },
           QStringLiteral("[DebtDetailController] first load"));
+    watchCreditSale(true);
 }
 
 void DebtDetailController::onClose() {
     m_closed = true;
     ++m_ledgerGeneration;
+    stopWatching();
+}
+
+// ---- following a credit sale of this device
+
+void DebtDetailController::watchCreditSale(bool readNow) {
+    if (m_closed || m_superseded) return;
+    if (!m_queueWatch) {
+        auto* database = registry().maybeFind<db::AppDatabase>();
+        if (!database) return;
+        m_queueWatch = connect(&database->queueChanges(), &db::QueueChanges::changed, this,
+                               &DebtDetailController::readCreditSale);
+    }
+    if (readNow) readCreditSale();
+}
+
+void DebtDetailController::stopWatching() {
+    disconnect(m_queueWatch);
+    m_queueWatch = {};
+}
+
+void DebtDetailController::readCreditSale() {
+    if (m_following) {
+        m_followAgain = true;
+        return;
+    }
+    m_following = true;
+    spawn([this] { return followCreditSale(); },
+          QStringLiteral("[DebtDetailController] following the credit sale"));
+}
+
+QCoro::Task<> DebtDetailController::followCreditSale() {
+    LivenessGuard guard(this);
+    guard.unless(m_closed).session();
+    struct Standing {
+        std::optional<db::LocalSyncQueue> entry;
+        bool row = false;
+    };
+    do {
+        m_followAgain = false;
+        auto* database = registry().maybeFind<db::AppDatabase>();
+        if (!database || m_superseded) break;
+        const QString id = m_debtId;
+        std::optional<Standing> standing;
+        try {
+            // The entry and the row in one read: the sync settles both in one transaction.
+            QCoro::Task<Standing> read = database->run([id](db::Connection& c) {
+                return Standing{db::ops::getSyncQueueEntry(c, id),
+                                db::ops::getDebtById(c, id).has_value()};
+            });
+            standing = co_await read;
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "Local debt detail fetch error: " << e.what();
+        }
+        if (!guard.ownerAlive()) co_return;
+        if (!guard) break;  // another session's data
+        // A read that failed tells nothing; another debt shown meanwhile is read anew.
+        if (!standing || id != m_debtId) continue;
+        const auto& entry = standing->entry;
+        const bool sale = entry && entry->type == QLatin1String(db::operation_type::saleCreate);
+        if (sale) m_creditSale = true;
+        if (sale && entry->syncStatus == QLatin1String(db::queue_status::synced)) {
+            stopWatching();
+            if (!entry->serverId || entry->serverId->isEmpty()) {
+                supersede();
+                break;
+            }
+            QCoro::Task<> adopt = adoptServerDebt(*entry->serverId);
+            co_await adopt;
+            if (!guard.ownerAlive()) co_return;
+            break;
+        }
+        if (!sale) {
+            stopWatching();
+            // Seen queued, now gone with its row: discarded, or settled and cleared before
+            // this read. Otherwise the debt is not one of a sale waiting here.
+            if (m_creditSale && !standing->row) supersede();
+            break;
+        }
+    } while (m_followAgain);
+    m_following = false;
+}
+
+QCoro::Task<> DebtDetailController::adoptServerDebt(QString saleId) {
+    const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session();
+    SalesRepo sales;
+    QCoro::Task<Result<Sale>> request = sales.getSaleDetail(saleId);
+    const Result<Sale> result = co_await request;
+    if (!guard) co_return;
+    const auto sale = result.valueOrNull();
+    if (!sale || !sale->debtId || sale->debtId->isEmpty()) {
+        supersede();
+        co_return;
+    }
+    m_debtId = *sale->debtId;
+    m_creditSale = false;
+    ++m_ledgerGeneration;
+    emit debtIdChanged();
+    QCoro::Task<void> load = fetchDebtDetails();
+    co_await load;
+}
+
+void DebtDetailController::supersede() {
+    stopWatching();
+    if (m_superseded) return;
+    m_superseded = true;
+    ++m_ledgerGeneration;
+    m_debt.reset();
+    m_transactions.clear();
+    emit transactionsChanged();
+    emit debtChanged();
+    bump();
+    if (hostDiagnostics()) qInfo().noquote() << QStringLiteral("[App] debt: open it again");
 }
 
 bool DebtDetailController::isOnline() {
@@ -299,6 +423,11 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
     // Held until this repayment has ended, however it ends.
     auto pass = m_recording.enter();
     if (!pass) co_return false;
+    if (m_superseded) {
+        // The id shown is no longer the server's: nothing is sent to it.
+        errorToast(reopenText());
+        co_return false;
+    }
     LivenessGuard guard(this);
     const qint64 epoch = *guard.unless(m_closed).session().epoch();
     const QString key = idempotencyKey.isEmpty() ? generateUuidV4() : idempotencyKey;

@@ -21,8 +21,18 @@
 // header) does not know about it: the detail keeps the local balance and status, and
 // the ledger shows the queued repayment first.
 //
-// One controller per open detail screen, registered under the debt's id. Answers that
-// arrive in another session than the one that asked are dropped.
+// A debt made by a credit sale recorded on this device lives here under the sale's id
+// until the sale syncs; the server then opens its own debt, under an id of its own, and
+// the row here goes. While such a debt is shown, every change of the sync queue reads the
+// sale's entry again: once it is synced, the page follows the debt to the server's record
+// (the server's copy of the sale names it) and shows and acts on that one. When the
+// server's record cannot be found that way (the sale's copy cannot be read, the entry was
+// cleared before it was read, or the sale was discarded) the page holds no debt any more
+// and says it must be opened again (`superseded`): a repayment is never sent to the id
+// the server does not know.
+//
+// One controller per open detail screen, registered under the id it was opened with.
+// Answers that arrive in another session than the one that asked are dropped.
 
 #include <qcoro/qcorotask.h>
 
@@ -41,7 +51,10 @@ namespace pazuno {
 
 class DebtDetailController : public QObject, public RegistryLifecycle {
     Q_OBJECT
-    Q_PROPERTY(QString debtId READ debtId CONSTANT)
+    Q_PROPERTY(QString debtId READ debtId NOTIFY debtIdChanged)
+    // The debt shown was this device's copy of a credit sale's debt, which the server's
+    // record has replaced, and the page could not follow it: it must be opened again.
+    Q_PROPERTY(bool superseded READ superseded NOTIFY debtChanged)
     Q_PROPERTY(bool hasDebt READ hasDebt NOTIFY debtChanged)
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
@@ -78,7 +91,11 @@ public:
     QCoro::Task<bool> deleteDebt();
     Q_INVOKABLE void requestDelete();
 
+    // The debt shown and acted on (the server's, once a credit sale of this device synced).
     [[nodiscard]] const QString& debtId() const { return m_debtId; }
+    // The id the page was opened with (what the controller is registered under).
+    [[nodiscard]] const QString& openedId() const { return m_openedId; }
+    [[nodiscard]] bool superseded() const { return m_superseded; }
     [[nodiscard]] const std::optional<Debt>& debt() const { return m_debt; }
     [[nodiscard]] bool hasDebt() const { return m_debt.has_value(); }
     [[nodiscard]] double outstandingAmount() const {
@@ -102,6 +119,7 @@ signals:
     void transactionsChanged();
     void stateChanged();
     void revisionChanged();
+    void debtIdChanged();
     // A repayment was recorded (the dialog closes when it is still open).
     void paymentRecorded();
     // The server refused the repayment sent under this key: it applied nothing, and the
@@ -130,6 +148,15 @@ private:
     QCoro::Task<Debt> withQueuedFigures(Debt debt);
     // The repayments of this device not yet synced, as ledger entries.
     QCoro::Task<std::vector<DebtTransaction>> queuedRepayments();
+    // Following a credit sale of this device (see above): watches the queue while the
+    // shown debt may be one (readNow: reads it at once); one read at a time.
+    void watchCreditSale(bool readNow);
+    void stopWatching();
+    void readCreditSale();
+    QCoro::Task<> followCreditSale();
+    // The server's debt of the synced sale, from the server's copy of that sale.
+    QCoro::Task<> adoptServerDebt(QString saleId);
+    void supersede();
     void setDebt(std::optional<Debt> debt);
     void setTransactions(std::vector<DebtTransaction> transactions);
     void setFlag(bool& flag, bool value);
@@ -137,6 +164,7 @@ private:
     [[nodiscard]] static bool isOnline();
 
     QString m_debtId;
+    QString m_openedId;
     Clock& m_clock;
     std::unique_ptr<DebtRepo> m_repo;
     std::optional<Debt> m_debt;
@@ -153,6 +181,12 @@ private:
     SubmitGate m_recording{[this] { emit stateChanged(); }};
     bool m_closed = false;
     int m_revision = 0;
+    QMetaObject::Connection m_queueWatch;
+    bool m_following = false;
+    bool m_followAgain = false;
+    // The shown id was seen as a credit sale queued on this device.
+    bool m_creditSale = false;
+    bool m_superseded = false;
 };
 
 // A ledger entry from a local repayment row: its balances derived from the debt row's

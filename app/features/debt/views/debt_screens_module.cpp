@@ -239,7 +239,7 @@ void DebtScreensBridge::closeDetail(DebtDetailController* detail) const {
     // is still the one registered: a second screen of the same debt may have taken the tag.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [tag = detail->debtId().toStdString(), guarded = QPointer<DebtDetailController>(detail)] {
+        [tag = detail->openedId().toStdString(), guarded = QPointer<DebtDetailController>(detail)] {
             if (guarded && registry().isPrepared<DebtDetailController>(tag) &&
                 registry().maybeFind<DebtDetailController>(tag) == guarded.data())
                 registry().remove<DebtDetailController>(tag);

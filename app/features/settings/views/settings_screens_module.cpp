@@ -9,10 +9,12 @@
 
 #include "core/network/session_hooks.h"
 #include "core/routing/navigation_module.h"
+#include "core/services/app_lock_service.h"
 #include "core/services/locale_service.h"
 #include "core/services/service_registry.h"
 #include "core/startup/package_info.h"
 #include "core/theme/pazuno_colors.h"
+#include "core/utils/platform_name.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/spawn.h"
 #include "core/widgets/design_module.h"
@@ -106,6 +108,20 @@ QString SettingsHubBridge::versionText() {
 QString SettingsHubBridge::buildText() {
     const auto& info = appPackageInfo();
     return info ? info->buildNumber : QStringLiteral("1");
+}
+
+QString SettingsHubBridge::platformName() { return platformDisplayName(); }
+
+QObject* SettingsHubBridge::appLock() {
+    auto* lock = registry().maybeFind<AppLockService>();
+    if (lock) QQmlEngine::setObjectOwnership(lock, QQmlEngine::CppOwnership);
+    return lock;
+}
+
+void SettingsHubBridge::setAppLockEnabled(bool enabled) {
+    auto* lock = registry().maybeFind<AppLockService>();
+    if (!lock || !lock->supported()) return;
+    spawn(lock->setEnabled(enabled), QStringLiteral("[Settings] app lock switch"));
 }
 
 namespace {

@@ -25,6 +25,8 @@ class SettingsHubBridge final : public QObject {
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QString buildText READ buildText CONSTANT)
     Q_PROPERTY(QString supportNumber READ supportNumber CONSTANT)
+    // The operating system this build runs on ("Windows", "macOS" or "Linux").
+    Q_PROPERTY(QString platformName READ platformName CONSTANT)
 public:
     using QObject::QObject;
 
@@ -84,6 +86,14 @@ public:
     Q_INVOKABLE static void open(const QString& route);
     // The user's own sign-out (it may first ask about unsynced work, and stop there).
     Q_INVOKABLE static void logout();
+
+    // The registered app lock (its `supported` and `enabled`), or null without one: the
+    // security page's "App lock" group shows only while it is there and supported.
+    Q_INVOKABLE static QObject* appLock();
+    // Stores the app lock's switch.
+    Q_INVOKABLE static void setAppLockEnabled(bool enabled);
+
+    [[nodiscard]] static QString platformName();
 };
 
 namespace SettingsScreensModule {

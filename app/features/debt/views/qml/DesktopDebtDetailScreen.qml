@@ -10,8 +10,9 @@ import Pazuno.Debt
 // totals card beside the action panel; the linked sales, when there are any; "Payment
 // history" and the ledger table (or "No payments yet" once loaded without entries); a
 // spinner while a further ledger page loads. A progress indicator stands alone until the
-// debt is known, "Debt not found" when it cannot be. "Record payment" has the keyboard
-// when the screen opens.
+// debt is known, "Debt not found" when it cannot be ("Open this debt again" once a synced
+// credit sale's debt could not be followed). "Record payment" has the keyboard when the
+// screen opens.
 FocusScope {
     id: screen
     objectName: "desktopDebtDetailScreen"
@@ -44,9 +45,14 @@ FocusScope {
             objectName: "debtNotFound"
             anchors.fill: parent
             visible: !screen.controller.isLoading && !screen.controller.hasDebt
-            title: Kit.tr("Debt not found", "Ba a sami bashin ba")
-            message: Kit.tr("This debt may have been deleted. Go back to Debts.",
-                            "Wataƙila an goge wannan bashin. Koma zuwa Basussuka.")
+            title: screen.controller.superseded
+                   ? Kit.tr("Open this debt again", "Sake buɗe wannan bashin")
+                   : Kit.tr("Debt not found", "Ba a sami bashin ba")
+            message: screen.controller.superseded
+                     ? Kit.tr("This debt has synced with the server since it was opened. Go back to Debts and open it again.",
+                              "An daidaita wannan bashin da sabar tun da aka buɗe shi. Koma zuwa Basussuka ka sake buɗe shi.")
+                     : Kit.tr("This debt may have been deleted. Go back to Debts.",
+                              "Wataƙila an goge wannan bashin. Koma zuwa Basussuka.")
             icon: "wallet"
         }
 

@@ -43,9 +43,14 @@ FocusScope {
             objectName: "debtNotFound"
             anchors.fill: parent
             visible: !screen.controller.isLoading && !screen.controller.hasDebt
-            title: Kit.tr("Debt not found", "Ba a sami bashin ba")
-            message: Kit.tr("This debt may have been deleted. Go back to Debts.",
-                            "Wataƙila an goge wannan bashin. Koma zuwa Basussuka.")
+            title: screen.controller.superseded
+                   ? Kit.tr("Open this debt again", "Sake buɗe wannan bashin")
+                   : Kit.tr("Debt not found", "Ba a sami bashin ba")
+            message: screen.controller.superseded
+                     ? Kit.tr("This debt has synced with the server since it was opened. Go back to Debts and open it again.",
+                              "An daidaita wannan bashin da sabar tun da aka buɗe shi. Koma zuwa Basussuka ka sake buɗe shi.")
+                     : Kit.tr("This debt may have been deleted. Go back to Debts.",
+                              "Wataƙila an goge wannan bashin. Koma zuwa Basussuka.")
             icon: "wallet"
         }
 

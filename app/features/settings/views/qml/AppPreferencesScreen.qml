@@ -176,7 +176,7 @@ SettingsPageFrame {
                         objectName: "platformRow"
                         visible: screen.wide
                         label: Kit.tr("Platform", "Dandali")
-                        value: Kit.tr("Desktop (macOS or Windows)", "Kwamfuta (macOS ko Windows)")
+                        value: Kit.tr("Desktop (", "Kwamfuta (") + SettingsHub.platformName + ")"
                     }
                 }
             }

@@ -6,8 +6,9 @@ import Pazuno.Kit
 import Pazuno.Settings
 
 // "/settings/security": two-step verification with an authenticator app (set-up sheet,
-// backup codes, turning it off), the trusted devices and the passkeys. One layout for
-// every width. The shared controller outlives the page.
+// backup codes, turning it off), the app lock switch (only where the device can verify
+// its user: the registered AppLockService says it is supported), the trusted devices and
+// the passkeys. One layout for every width. The shared controller outlives the page.
 SettingsPageFrame {
     id: screen
     objectName: "securitySettingsScreen"
@@ -148,6 +149,30 @@ SettingsPageFrame {
             subtitle: Kit.tr("Link Google Authenticator, Microsoft Authenticator or 1Password with a QR code",
                              "Haɗa Google Authenticator, Microsoft Authenticator ko 1Password da lambar QR")
             onClicked: screen.startSetup()
+        }
+    }
+
+    PreferenceGroup {
+        id: appLockGroup
+        objectName: "appLockGroup"
+        readonly property QtObject lock: SettingsHub.appLock()
+        readonly property bool lockEnabled: lock ? lock.enabled : false
+        visible: lock !== null && lock.supported
+        Layout.fillWidth: true
+        title: Kit.tr("App lock", "Kulle manhaja")
+        PreferenceTile {
+            objectName: "appLockTile"
+            iconName: "lock"
+            title: Kit.tr("Lock with Face ID or passcode", "Kulle da Face ID ko lambar sirri")
+            subtitle: Kit.tr("Ask for Face ID, fingerprint or the phone's passcode when Pazuno opens, or after a minute away",
+                             "Nemi Face ID, zanen yatsa ko lambar sirrin waya idan Pazuno ta buɗe, ko bayan minti ɗaya ba a ciki")
+            trailing: Component {
+                SettingsSwitch {
+                    objectName: "appLockSwitch"
+                    on: appLockGroup.lockEnabled
+                }
+            }
+            onClicked: SettingsHub.setAppLockEnabled(!appLockGroup.lockEnabled)
         }
     }
 
