@@ -13,6 +13,7 @@
 #include <QSize>
 #include <QStringList>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
@@ -76,6 +77,22 @@ inline void clickWhereSettled(QQuickWindow* window, QQuickItem* item) {
         1000);
     if (!target) return;
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf().toPoint());
+}
+
+// A key pressed and let go at a given time of the events' clock (milliseconds): two
+// presses a set time apart, however long the machine takes between them. Times of one
+// test kept far from another's (and from QTest's own) keep their presses apart.
+// `repeat`: a repeat of a key held down (the press alone).
+inline void pressKeyAt(QWindow* window, Qt::Key key, ulong timestamp, bool repeat = false) {
+    const QString text =
+        key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, repeat);
+    press.setTimestamp(timestamp);
+    QGuiApplication::sendEvent(window, &press);
+    if (repeat) return;
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    release.setTimestamp(timestamp + 1);
+    QGuiApplication::sendEvent(window, &release);
 }
 
 // The modal popup open in the window (a dialog, a sheet), or null.

@@ -553,6 +553,60 @@ private slots:
         QCOMPARE(m_root->property("rowKeys").toInt(), 0);
     }
 
+    // Enter after a dialog or a page has left: a press close behind the one before it,
+    // with no other key between, is that keystroke's double and does not reach what the
+    // keys fall to; so with the repeats of a held Enter. Steps: R<ms> Enter pressed at
+    // that time, H<ms> a repeat of a held Enter, T<ms> Tab, C a cover leaving.
+    void enterAfterACoverLeft_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("a second Enter 40 ms after, a close between") << "R0 C R40" << 1;
+        QTest::newRow("a third in the same burst") << "R0 C R40 R80" << 1;
+        QTest::newRow("held down across a close") << "R0 C H30 H60" << 1;
+        QTest::newRow("two Enters with no close between") << "R0 R40" << 2;
+        QTest::newRow("another key between") << "R0 C T20 R40" << 2;
+        QTest::newRow("long after the close") << "R0 C R2000" << 2;
+        QTest::newRow("a close before any Enter") << "C R0" << 1;
+    }
+    void enterAfterACoverLeft() {
+        QFETCH(QString, steps);
+        QFETCH(int, taken);
+        show(
+            "import QtQuick\nimport Pazuno.Kit\nItem { id: page\n"
+            "  property int enters: 0\n"
+            "  focus: true\n"
+            "  Keys.onReturnPressed: enters++\n"
+            "  function leave() { KeyHandOff.coverLeft(page) }\n"
+            "}",
+            719);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTRY_VERIFY(m_root->hasActiveFocus());
+        // Far from every other test's key times.
+        static ulong base = 50'000'000;
+        base += 1'000'000;
+        for (const QString& step : steps.split(QLatin1Char(' '))) {
+            const ulong at = base + step.mid(1).toULong();
+            switch (step.at(0).toLatin1()) {
+                case 'R':
+                    pressKeyAt(m_window.get(), Qt::Key_Return, at);
+                    break;
+                case 'H':
+                    pressKeyAt(m_window.get(), Qt::Key_Return, at, true);
+                    break;
+                case 'T':
+                    pressKeyAt(m_window.get(), Qt::Key_Tab, at);
+                    break;
+                case 'C':
+                    QMetaObject::invokeMethod(m_root, "leave");
+                    break;
+                default:
+                    QFAIL("unknown step");
+            }
+        }
+        QCOMPARE(m_root->property("enters").toInt(), taken);
+    }
+
     // A question opens with the keys on its answer that destroys nothing (Cancel, Keep;
     // the only answer when it is harmless), so Enter at once gives that answer; a sheet
     // or a dialog of fields opens on its first field, and one of buttons only on its
