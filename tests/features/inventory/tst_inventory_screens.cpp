@@ -632,9 +632,19 @@ private slots:
         QTRY_COMPARE(find("baseUnitField")->property("text").toString(), QStringLiteral("Bottle"));
         click("nextButton");
         QTRY_VERIFY(shown("page-packs-0"));
-        QTRY_VERIFY(m_page->window()->activeFocusItem() &&
-                    m_page->window()->activeFocusItem()->objectName() == QLatin1String("packsYes"));
+        // The question opens with no answer chosen: the first Tab reaches the first answer,
+        // its ring showing; the second the other one.
+        const auto focused = [&] {
+            QQuickItem* item = m_page->window()->activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        QTRY_VERIFY(m_page->window()->activeFocusItem());
+        QVERIFY(focused() != QLatin1String("packsYes") && focused() != QLatin1String("packsNo"));
         key(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("packsYes"));
+        QVERIFY(find("packsYes")->property("visualFocus").toBool());
+        key(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("packsNo"));
         key(Qt::Key_Return);  // "No, only one at a time"
         QTRY_VERIFY(shown("page-cost-0"));
         type("150");
@@ -681,7 +691,8 @@ private slots:
         QVERIFY(shown("page-baseUnit-0"));
         click("nextButton");
         QTRY_VERIFY(shown("page-packs-0"));
-        key(Qt::Key_Return);  // "Yes, in packs too"
+        key(Qt::Key_Tab);
+        key(Qt::Key_Return);  // "Yes, in packs too", the first answer
         QTRY_VERIFY(shown("chip-Crate"));
         QTRY_VERIFY(m_page->findAny(QStringLiteral("packNameField")) && shown("packNameField"));
         QTRY_VERIFY(m_page->inputOf(QStringLiteral("packNameField"))->hasActiveFocus());
@@ -695,7 +706,8 @@ private slots:
         key(Qt::Key_Return);
         QTRY_VERIFY(shown("page-bigger-0"));
         key(Qt::Key_Tab);
-        key(Qt::Key_Return);  // "No, that's all"
+        key(Qt::Key_Tab);
+        key(Qt::Key_Return);  // "No, that's all", the second answer
         QTRY_VERIFY(shown("page-cost-0"));
         type("300");
         key(Qt::Key_Return);
