@@ -301,6 +301,40 @@ private slots:
         QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory/product/") + id);
     }
 
+    // A long list from the keyboard: Page Down and Page Up move the keyboard a page of
+    // rows, End and Home to the last and the first row loaded; Enter then opens the
+    // product of the row reached.
+    void pagingKeysInTheList() {
+        for (int i = 0; i < 30; ++i) {
+            LocalApi::ProductSeed seed;
+            seed.name = QStringLiteral("Paged product %1").arg(i, 2, 10, QLatin1Char('0'));
+            seed.sku = QStringLiteral("PAGE-%1").arg(i);
+            seed.quantity = 40;
+            seed.sellingPrice = 250;
+            rig->api->addProduct(rig->shop.businessId, seed);
+        }
+        rig->signIn(QStringLiteral("manager"));
+        auto& c = rig->inventory();
+        rig->router->go(QStringLiteral("/inventory"), {});
+        show("InventoryScreen {}", 1280, 700);
+        QTRY_VERIFY(shown("productList"));
+        QQuickItem* row = tabToRow(c.filteredProducts().at(0).name.value_or(QString()));
+        QVERIFY2(row, "Tab never reached the first row");
+        QQuickItem* list = find("productList");
+        const auto at = [&] {
+            QQuickItem* focused = m_page->window()->activeFocusItem();
+            QQuickItem* current = list->property("currentItem").value<QQuickItem*>();
+            return focused && focused == current ? list->property("currentIndex").toInt() : -1;
+        };
+        const QString fault = pagingKeysFault(m_page->window(), list, at);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        key(Qt::Key_End);
+        QTRY_VERIFY(at() > 0);
+        const QString last = c.filteredProducts().at(std::size_t(at())).id.value_or(QString());
+        key(Qt::Key_Return);
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory/product/") + last);
+    }
+
     // Products added elsewhere above and below the focused row, then the list's Refresh:
     // the focused row keeps its delegate and the keyboard, and Enter still opens its
     // product.
