@@ -178,7 +178,7 @@ private slots:
         // Found again: the search still holds "zobo", and the keyboard is back in the list
         // of what it found, on its one row; Enter opens that product.
         PAZUNO_E2E_VERIFY(session,
-                          pressTo(session, QStringLiteral("shift+Tab Return"),
+                          pressTo(session, QStringLiteral("Return"),
                                   QStringLiteral("/inventory/product/") + id),
                           QStringLiteral("the product was not found again by searching"));
     }

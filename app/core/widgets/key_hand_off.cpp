@@ -42,9 +42,11 @@ bool KeyHandOff::drops(QWindow* window, const QKeyEvent& press) {
     WindowKeys& keys = keysOf(window);
     if (press.isAutoRepeat()) return keys.coverLeft;
     const unsigned long at = press.timestamp();
-    const bool doubled = keys.coverLeft && keys.seenPress && at - keys.lastPress < settleMs;
+    const bool doubled = keys.coverLeft && keys.seenPress && !keys.otherKeySince &&
+                         at - keys.lastPress < settleMs;
     keys.seenPress = true;
     keys.lastPress = at;
+    keys.otherKeySince = false;
     if (!doubled) keys.coverLeft = false;
     return doubled;
 }
@@ -56,7 +58,7 @@ bool KeyHandOff::eventFilter(QObject* watched, QEvent* event) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (isEnter(key->key())) return drops(window, *key);
     // Another key between two presses of Enter: the next one is meant for what is shown.
-    keysOf(window).coverLeft = false;
+    keysOf(window).otherKeySince = true;
     return false;
 }
 

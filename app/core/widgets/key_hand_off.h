@@ -47,6 +47,8 @@ private:
         unsigned long lastPress = 0;
         // A cover left since the last press was delivered.
         bool coverLeft = false;
+        // Another key was pressed since the last press of Enter.
+        bool otherKeySince = false;
     };
     WindowKeys& keysOf(QWindow* window);
 

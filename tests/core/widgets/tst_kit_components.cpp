@@ -565,6 +565,7 @@ private slots:
         QTest::newRow("held down across a close") << "R0 C H30 H60" << 1;
         QTest::newRow("two Enters with no close between") << "R0 R40" << 2;
         QTest::newRow("another key between") << "R0 C T20 R40" << 2;
+        QTest::newRow("another key, then the close") << "R0 T20 C R40" << 2;
         QTest::newRow("long after the close") << "R0 C R2000" << 2;
         QTest::newRow("a close before any Enter") << "C R0" << 1;
     }
