@@ -1,6 +1,7 @@
 // A manager at the keyboard, in the real bundle, against the local API's demo shop: signs
 // in, opens the inventory tab, adds a product through the question flow, adjusts its stock
-// on the adjust-stock screen, and finds it again by searching the inventory list. The
+// on the adjust-stock screen (saved with a hurried double Enter, whose second press opens
+// nothing on the list below), and finds it again by searching the inventory list. The
 // local API then holds the product with the adjusted quantity, and the product the search
 // opened is that one.
 //
@@ -100,10 +101,11 @@ private slots:
             answer(name, QStringLiteral("Return")) &&
                 answer(QStringLiteral("Beverages"), QStringLiteral("Return")) &&
                 answer({}, QStringLiteral("Tab space")) &&  // the suggested base unit, Bottle
-                answer({}, QStringLiteral("Return")) &&     // "Yes, in packs too"
+                answer({},
+                       QStringLiteral("Tab Return")) &&  // the first answer, "Yes, in packs too"
                 answer(QStringLiteral("Crate"), QStringLiteral("Tab space")) &&
                 answer(QStringLiteral("12"), QStringLiteral("Return")) &&
-                answer({}, QStringLiteral("Tab Return")) &&                  // "No, that's all"
+                answer({}, QStringLiteral("Tab Tab Return")) &&              // "No, that's all"
                 answer(QStringLiteral("300"), QStringLiteral("Return")) &&   // cost
                 answer(QStringLiteral("450"), QStringLiteral("Return")) &&   // selling price
                 answer(QStringLiteral("1"), QStringLiteral("Return")) &&     // crates, on to
@@ -137,14 +139,15 @@ private slots:
                           QStringLiteral("the row's adjust button was not reached"));
 
         // The first count box has the keyboard: no crates, Enter, 5 bottles, then the
-        // reason, saved with Enter.
+        // reason, saved with Enter pressed twice in a hurry (40 ms apart): the second press
+        // is not taken again by the list the page leaves the keyboard to.
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           session.keyboard().press(QStringLiteral("Return")) &&
                               session.keyboard().type(QStringLiteral("5")) &&
                               session.keyboard().press(QStringLiteral("Tab")) &&
                               session.keyboard().type(QStringLiteral("Delivery from Kano")) &&
-                              session.keyboard().press(QStringLiteral("Return")),
+                              session.keyboard().press(QStringLiteral("Return Return")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
             session,
@@ -157,12 +160,27 @@ private slots:
         product = productAtServer(session, name);
         QCOMPARE(product["quantity"].get<qint64>(), qint64(20));
 
+        // Keys are taken in their order: once Tab and Enter on the row have reached its
+        // "Adjust stock" again, the hurried second Enter has had its turn, and it opened
+        // nothing. Escape comes back to the list.
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Tab Return"),
+                                  QStringLiteral("/inventory/adjust/") + id),
+                          QStringLiteral("the row's adjust button was not reached again"));
+        PAZUNO_E2E_VERIFY(session,
+                          !session.app().process().outputSince(mark).contains(
+                              QStringLiteral("[App] route: /inventory/product/")),
+                          QStringLiteral("the second Enter of the adjustment opened the product"));
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Escape"), QStringLiteral("/inventory")),
+                          QStringLiteral("Escape did not leave the adjust screen"));
+
         // Found again: the search still holds "zobo", and the keyboard is back in the list
         // of what it found, on its one row; Enter opens that product.
-        PAZUNO_E2E_VERIFY(
-            session,
-            pressTo(session, QStringLiteral("Return"), QStringLiteral("/inventory/product/") + id),
-            QStringLiteral("the product was not found again by searching"));
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Return"),
+                                  QStringLiteral("/inventory/product/") + id),
+                          QStringLiteral("the product was not found again by searching"));
     }
 };
 

@@ -1,7 +1,8 @@
 // A salesperson at the keyboard sells in the real bundle against the local API's demo
 // shop, without the mouse: a count typed into the quantity editor is the count the server
 // records; a SKU typed into the till's search and Enter puts the product
-// in the cart; a product found by name is reached with Tab, opened with Enter, its count
+// in the cart; Enter on "Complete sale" reached with Tab records the sale once; a
+// product found by name is reached with Tab, opened with Enter, its count
 // raised with "+" and confirmed; "Paid in full" is chosen on its chip, a note typed, and
 // Ctrl+Enter completes the sale, which the server records. Then the server goes off the
 // network (the local API suspended: connections refused, its data and sign-ins kept):
@@ -89,6 +90,40 @@ private slots:
         QCOMPARE(items.first().toObject().value("quantity").toDouble(), 3.0);
         QCOMPARE(server.productQuantity(sku), stockBefore - 3);
         QCOMPARE(session.api().requestCount("POST", "/sales"), 1);
+    }
+
+    // Enter on the focused "Complete sale" completes the sale, once: from the note, Tab
+    // past the cart line and its "Remove" to the button, and Enter. The server holds one
+    // sale with the note.
+    void enterOnTheFocusedCompleteSaleRecordsItOnce() {
+        DesktopSession session;
+        QString why;
+        if (!pazuno::test::e2e::openTillAsSalesperson(session, deadline(), &why))
+            QFAIL(qPrintable(why));
+        ServerView server(session.api().baseUrl());
+        PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
+        qsizetype mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            waitForToast(session, QStringLiteral("Coca-Cola 50cl added to the cart."), mark),
+            QStringLiteral("the SKU did not add its product"));
+
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(
+            session,
+            pazuno::test::e2e::payInFullWithNote(session, QStringLiteral("e2e enter"),
+                                                 QStringLiteral("Tab Tab Tab Return")),
+            QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session, waitForToast(session, QStringLiteral("Sale recorded."), mark),
+                          QStringLiteral("Enter on \"Complete sale\" recorded nothing"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(
+                              QStringLiteral("^\\[App\\] route: /sales/\\S+$"), deadline(), mark),
+                          QStringLiteral("the recorded sale was not shown"));
+        QCOMPARE(session.api().requestCount("POST", "/sales"), 1);
+        QCOMPARE(server.salesNoted(QStringLiteral("e2e enter")).size(), 1);
     }
 
     void aKeyboardSaleOnlineThenOffline() {

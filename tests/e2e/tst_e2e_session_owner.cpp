@@ -136,9 +136,10 @@ private slots:
                           QStringLiteral("requests went out while the question was open:\n") +
                               others.join(QLatin1Char('\n')));
 
-        // Cancel: still on the sign-in page, with the refusal; the sale stays.
+        // Cancel, where the question opens: still on the sign-in page, with the refusal;
+        // the sale stays.
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab space")),
+        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("space")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session,
                           waitForToast(session,
@@ -161,7 +162,7 @@ private slots:
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session, waitForDialog(session, kQuestion, mark),
                           QStringLiteral("the question was not asked again"));
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Tab space")),
+        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab space")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session,
                           waitForToast(session,

@@ -121,12 +121,12 @@ private slots:
                           QStringLiteral("the keyboard did not reach the tab ") + nextTab);
 
         // Back to the chosen tab, on to the Menu button; in the drawer past "Settings" and
-        // "Notifications" to "Log out"; in "Log out?" past "Cancel" to "Log out".
+        // "Notifications" to "Log out"; "Log out?" opens on "Cancel": Tab to "Log out".
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           session.keyboard().press(QStringLiteral("shift+Tab Tab Tab space")) &&
                               session.keyboard().press(QStringLiteral("Tab Tab Tab Return")) &&
-                              session.keyboard().press(QStringLiteral("Tab Tab space")),
+                              session.keyboard().press(QStringLiteral("Tab space")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
             session, session.app().waitForRoute(QStringLiteral("/auth/login"), deadline(), mark),

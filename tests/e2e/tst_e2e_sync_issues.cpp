@@ -124,8 +124,8 @@ private slots:
                         deadline(), mark),
             QStringLiteral("the manual run's dialog did not offer the sync issues"));
         mark = session.app().mark();
-        // The dialog's buttons in order: "Close", then "View Issues".
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Tab space")),
+        // The dialog opens on "Close"; Tab to "View Issues".
+        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab space")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
             session,

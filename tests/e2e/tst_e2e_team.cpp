@@ -91,9 +91,9 @@ private slots:
                               keys.press(QStringLiteral("shift+Tab shift+Tab shift+Tab shift+Tab")) &&
                               keys.press(QStringLiteral("Return")),
                           QStringLiteral("typing failed"));
-        // "Log out?": past "Cancel" to "Log out".
+        // "Log out?" opens on "Cancel": Tab to "Log out".
         QTest::qWait(scaled(800));
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab Tab space")),
+        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab space")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
             session, session.app().waitForRoute(QStringLiteral("/auth/login"), deadline(), mark),

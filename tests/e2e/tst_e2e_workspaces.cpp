@@ -29,12 +29,12 @@ class TestE2eWorkspaces : public QObject {
 
     // On "My businesses": past Back, the connection badge and Refresh to the other
     // business's tile (the current one is no Tab stop), then "Switch" in the
-    // confirmation, past "Cancel"; the switch lands on the manager's home.
+    // confirmation, which opens on "Cancel"; the switch lands on the manager's home.
     static void switchToTheOtherBusiness(DesktopSession& session, int catalogueLoads) {
         const qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Return")) &&
-                              session.keyboard().press(QStringLiteral("Tab Tab space")),
+                              session.keyboard().press(QStringLiteral("Tab space")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
             session, session.api().waitForRequest("POST", "/auth/switch-workspace", 1, deadline()),

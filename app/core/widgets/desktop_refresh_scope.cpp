@@ -9,6 +9,7 @@
 #include "core/services/liveness_guard.h"
 #include "core/utils/spawn.h"
 #include "core/widgets/js_completion.h"
+#include "core/widgets/key_hand_off.h"
 
 namespace pazuno {
 
@@ -120,6 +121,7 @@ void DesktopRefreshScope::noteModalOpened(QQuickWindow* window) {
 
 void DesktopRefreshScope::noteModalClosed(QQuickWindow* window) {
     if (!window) return;
+    KeyHandOff::instance().coverLeft(window);
     auto it = openModals().find(window);
     if (it == openModals().end()) return;
     if (--it.value() <= 0) openModals().erase(it);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 #include "core/theme/design_fonts.h"
@@ -43,6 +44,30 @@ QUrl KitHelpers::assetUrl(const QString& relativePath) {
     const QString path = QDir::cleanPath(QDir(folder).filePath(relativePath));
     if (!path.startsWith(QDir::cleanPath(folder) + QLatin1Char('/'))) return {};
     return QUrl::fromLocalFile(path);
+}
+
+int KitHelpers::pagedRow(int key, int from, int count, int rowsPerPage) {
+    if (count <= 0) return -1;
+    const int page = std::max(1, rowsPerPage);
+    const int start = std::clamp(from, -1, count - 1);
+    int to = -1;
+    switch (key) {
+        case Qt::Key_PageDown:
+            to = start < 0 ? page - 1 : start + page;
+            break;
+        case Qt::Key_PageUp:
+            to = start < 0 ? 0 : start - page;
+            break;
+        case Qt::Key_Home:
+            to = 0;
+            break;
+        case Qt::Key_End:
+            to = count - 1;
+            break;
+        default:
+            return -1;
+    }
+    return std::clamp(to, 0, count - 1);
 }
 
 }  // namespace pazuno

@@ -34,6 +34,11 @@ public:
     // A file of the bundle's asset folder (e.g. "error.json") as a local file URL; empty
     // before the folder is known, or for a path that would leave the folder.
     Q_INVOKABLE static QUrl assetUrl(const QString& relativePath);
+    // Where a long list's paging keys lead from the row at `from` (-1: none yet) among
+    // `count` loaded rows of which `rowsPerPage` fit in view: Page Down and Page Up a
+    // page further or back, Home the first row, End the last; held to the rows there are.
+    // -1 for any other key, or when the list is empty.
+    Q_INVOKABLE static int pagedRow(int key, int from, int count, int rowsPerPage);
 };
 
 }  // namespace pazuno

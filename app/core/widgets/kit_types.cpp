@@ -1,5 +1,6 @@
 #include "core/widgets/kit_types.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 
 #include "core/sync/sync_result_notifier.h"
@@ -7,6 +8,7 @@
 #include "core/widgets/backdrop_region.h"
 #include "core/widgets/desktop_refresh_scope.h"
 #include "core/widgets/image_picker.h"
+#include "core/widgets/key_hand_off.h"
 #include "core/widgets/kit_helpers.h"
 #include "core/widgets/sync_indicators.h"
 
@@ -18,6 +20,11 @@ QObject* noticeBridge(QQmlEngine*, QJSEngine*) { return new SyncNoticeBridge; }
 QObject* refreshScopes(QQmlEngine*, QJSEngine*) { return new RefreshScopes; }
 QObject* phoneFilter(QQmlEngine*, QJSEngine*) { return new PhoneInputFilter; }
 QObject* helpers(QQmlEngine* engine, QJSEngine*) { return new KitHelpers(engine); }
+QObject* keyHandOff(QQmlEngine*, QJSEngine*) {
+    QObject* one = &KeyHandOff::instance();
+    QQmlEngine::setObjectOwnership(one, QQmlEngine::CppOwnership);
+    return one;
+}
 }  // namespace
 
 void registerKitQmlTypes() {
@@ -32,9 +39,12 @@ void registerKitQmlTypes() {
         qmlRegisterSingletonType<RefreshScopes>(uri, 1, 0, "RefreshScopes", refreshScopes);
         qmlRegisterSingletonType<PhoneInputFilter>(uri, 1, 0, "PhoneFilter", phoneFilter);
         qmlRegisterSingletonType<KitHelpers>(uri, 1, 0, "Kit", helpers);
+        qmlRegisterSingletonType<KeyHandOff>(uri, 1, 0, "KeyHandOff", keyHandOff);
         return true;
     }();
     (void)once;
+    // Watching from the start: the press before a dialog or page leaves counts.
+    if (QCoreApplication::instance()) KeyHandOff::instance();
 }
 
 }  // namespace pazuno

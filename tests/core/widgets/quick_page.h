@@ -13,9 +13,11 @@
 #include <QSize>
 #include <QStringList>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtQuickTest/quicktest.h>
+#include <functional>
 #include <memory>
 
 namespace pazuno::test {
@@ -78,6 +80,22 @@ inline void clickWhereSettled(QQuickWindow* window, QQuickItem* item) {
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf().toPoint());
 }
 
+// A key pressed and let go at a given time of the events' clock (milliseconds): two
+// presses a set time apart, however long the machine takes between them. Times of one
+// test kept far from another's (and from QTest's own) keep their presses apart.
+// `repeat`: a repeat of a key held down (the press alone).
+inline void pressKeyAt(QWindow* window, Qt::Key key, ulong timestamp, bool repeat = false) {
+    const QString text =
+        key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, repeat);
+    press.setTimestamp(timestamp);
+    QGuiApplication::sendEvent(window, &press);
+    if (repeat) return;
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    release.setTimestamp(timestamp + 1);
+    QGuiApplication::sendEvent(window, &release);
+}
+
 // The modal popup open in the window (a dialog, a sheet), or null.
 inline QObject* openModalPopup(QQuickWindow* window) {
     for (QObject* child : window->contentItem()->findChildren<QObject*>())
@@ -118,6 +136,41 @@ inline ShownRow rowNearTop(QQuickItem* list) {
                                   Q_ARG(qreal, 24.0), Q_ARG(qreal, y + dy));
     if (row.index >= 0) row.item = rowItem(list, row.index);
     return row;
+}
+
+// The paging keys of a long list whose keyboard is on its first row, pressed in turn:
+// Page Down twice and Page Up move a page of rows each (more than one row, less than
+// the whole list), End reaches the last row loaded and Home the first, each row reached
+// whole in view. `at` reads the row the keyboard (or the selection) is on. Empty when
+// all held, else what did not.
+inline QString pagingKeysFault(QQuickWindow* window, QQuickItem* list,
+                               const std::function<int()>& at) {
+    const auto count = [list] { return list->property("count").toInt(); };
+    const auto press = [&](Qt::Key key, int expected, const char* name) -> QString {
+        QTest::keyClick(window, key);
+        if (!QTest::qWaitFor([&] { return at() == expected; }, 2000))
+            return QStringLiteral("%1: row %2, not %3")
+                .arg(QLatin1String(name))
+                .arg(at())
+                .arg(expected);
+        if (!QTest::qWaitFor([&] { return wholeInView(rowItem(list, expected)); }, 2000))
+            return QStringLiteral("%1: row %2 not in view").arg(QLatin1String(name)).arg(expected);
+        return {};
+    };
+    if (at() != 0) return QStringLiteral("the keyboard is not on the first row: %1").arg(at());
+    QTest::keyClick(window, Qt::Key_PageDown);
+    QTest::qWaitFor([&] { return at() != 0; }, 2000);
+    const int page = at();
+    if (page < 2 || page >= count() - 1)
+        return QStringLiteral("Page Down went to row %1 of %2").arg(page).arg(count());
+    if (!QTest::qWaitFor([&] { return wholeInView(rowItem(list, page)); }, 2000))
+        return QStringLiteral("Page Down: row %1 not in view").arg(page);
+    QString fault = press(Qt::Key_PageDown, std::min(2 * page, count() - 1), "second Page Down");
+    if (fault.isEmpty())
+        fault = press(Qt::Key_PageUp, std::min(2 * page, count() - 1) - page, "Page Up");
+    if (fault.isEmpty()) fault = press(Qt::Key_End, count() - 1, "End");
+    if (fault.isEmpty()) fault = press(Qt::Key_Home, 0, "Home");
+    return fault;
 }
 
 class QuickPage {

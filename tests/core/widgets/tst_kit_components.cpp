@@ -430,7 +430,7 @@ private slots:
         QTest::addColumn<int>("bodyHeight");
         QTest::addColumn<bool>("byKey");
         QTest::newRow("taller than the window, clicked") << 900 << false;
-        QTest::newRow("taller than the window, Enter") << 900 << true;
+        QTest::newRow("taller than the window, a key of the content's") << 900 << true;
         QTest::newRow("short, clicked") << 100 << false;
     }
     void adaptiveDialogPinsItsActions() {
@@ -443,7 +443,7 @@ private slots:
             "  Component { id: body; FocusScope { objectName: 'body'; property bool inDialog\n"
             "    property var sheet; implicitWidth: 400; implicitHeight: column.implicitHeight\n"
             "    readonly property Item actions: row\n"
-            "    Keys.onReturnPressed: sheet.finish('enter')\n"
+            "    Keys.onPressed: (event) => { if (event.key === Qt.Key_F2) sheet.finish('key') }\n"
             "    Column { id: column; width: parent.width\n"
             "      Rectangle { width: parent.width; height: page.bodyHeight; color: 'gray' }\n"
             "      Row { id: row; objectName: 'actions'\n"
@@ -487,12 +487,12 @@ private slots:
         if (byKey) {
             done->forceActiveFocus();
             QTRY_VERIFY(done->hasActiveFocus());
-            QTest::keyClick(m_window.get(), Qt::Key_Return);
+            QTest::keyClick(m_window.get(), Qt::Key_F2);
         } else {
             clickWhereSettled(m_window.get(), done);
         }
         QTRY_COMPARE(m_root->property("answer").toString(),
-                     QString::fromLatin1(byKey ? "enter" : "done"));
+                     QString::fromLatin1(byKey ? "key" : "done"));
     }
 
     void phoneInputKeepsElevenDigits() {
@@ -507,28 +507,197 @@ private slots:
         QCOMPARE(m_root->property("label").toString(), QStringLiteral("Phone number"));
     }
 
-    // A focused icon button is pressed by Space, Return and Enter alike, once, and the
-    // key does not reach the row around it.
+    // A focused kit button (the icon, full-width and text buttons) is pressed by
+    // Space, Return and Enter alike, once, and the key does not reach the row around it;
+    // a held Return (its repeats) is still one press.
     void iconButtonKeys_data() {
+        QTest::addColumn<QByteArray>("button");
         QTest::addColumn<int>("key");
-        QTest::newRow("space") << int(Qt::Key_Space);
-        QTest::newRow("return") << int(Qt::Key_Return);
-        QTest::newRow("enter") << int(Qt::Key_Enter);
+        QTest::addColumn<int>("repeats");
+        const QByteArray icon = "KitIconButton { iconName: 'edit'; ";
+        const QByteArray full = "PazunoButton { label: 'Complete sale'; width: 200; ";
+        QTest::newRow("space") << icon << int(Qt::Key_Space) << 0;
+        QTest::newRow("return") << icon << int(Qt::Key_Return) << 0;
+        QTest::newRow("enter") << icon << int(Qt::Key_Enter) << 0;
+        QTest::newRow("full width, space") << full << int(Qt::Key_Space) << 0;
+        QTest::newRow("full width, return") << full << int(Qt::Key_Return) << 0;
+        QTest::newRow("full width, enter") << full << int(Qt::Key_Enter) << 0;
+        QTest::newRow("full width, return held") << full << int(Qt::Key_Return) << 3;
+        const QByteArray text = "KitTextButton { label: 'Skip'; ";
+        QTest::newRow("text, return") << text << int(Qt::Key_Return) << 0;
+        QTest::newRow("text, enter") << text << int(Qt::Key_Enter) << 0;
     }
     void iconButtonKeys() {
+        QFETCH(QByteArray, button);
         QFETCH(int, key);
+        QFETCH(int, repeats);
         show(
             "import QtQuick\nimport Pazuno.Design\nFocusScope { property int taps: 0\n"
-            "property int rowKeys: 0\nfocus: true\nKeys.onPressed: rowKeys++\n"
-            "  KitIconButton { objectName: 'button'; focus: true; focusPolicy: Qt.StrongFocus; "
-            "iconName: 'edit'; onTapped: parent.taps++ } }",
+            "property int rowKeys: 0\nfocus: true\nKeys.onPressed: rowKeys++\n  " +
+                button +
+                "objectName: 'button'; focus: true; focusPolicy: Qt.StrongFocus; "
+                "onTapped: parent.taps++ } }",
             719);
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QTRY_VERIFY(find("button")->hasActiveFocus());
-        QTest::keyClick(m_window.get(), Qt::Key(key));
+        if (repeats == 0) {
+            QTest::keyClick(m_window.get(), Qt::Key(key));
+        } else {
+            QTest::simulateEvent(m_window.get(), true, key, Qt::NoModifier, QString(), false);
+            for (int i = 0; i < repeats; ++i)
+                QTest::simulateEvent(m_window.get(), true, key, Qt::NoModifier, QString(), true);
+            QTest::simulateEvent(m_window.get(), false, key, Qt::NoModifier, QString(), false);
+        }
         QCOMPARE(m_root->property("taps").toInt(), 1);
         QCOMPARE(m_root->property("rowKeys").toInt(), 0);
+    }
+
+    // Enter after a dialog or a page has left: a press close behind the one before it,
+    // with no other key between, is that keystroke's double and does not reach what the
+    // keys fall to; so with the repeats of a held Enter. Steps: R<ms> Enter pressed at
+    // that time, H<ms> a repeat of a held Enter, T<ms> Tab, C a cover leaving.
+    void enterAfterACoverLeft_data() {
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<int>("taken");
+        QTest::newRow("a second Enter 40 ms after, a close between") << "R0 C R40" << 1;
+        QTest::newRow("a third in the same burst") << "R0 C R40 R80" << 1;
+        QTest::newRow("held down across a close") << "R0 C H30 H60" << 1;
+        QTest::newRow("two Enters with no close between") << "R0 R40" << 2;
+        QTest::newRow("another key between") << "R0 C T20 R40" << 2;
+        QTest::newRow("another key, then the close") << "R0 T20 C R40" << 2;
+        QTest::newRow("long after the close") << "R0 C R2000" << 2;
+        QTest::newRow("a close before any Enter") << "C R0" << 1;
+    }
+    void enterAfterACoverLeft() {
+        QFETCH(QString, steps);
+        QFETCH(int, taken);
+        show(
+            "import QtQuick\nimport Pazuno.Kit\nItem { id: page\n"
+            "  property int enters: 0\n"
+            "  focus: true\n"
+            "  Keys.onReturnPressed: enters++\n"
+            "  function leave() { KeyHandOff.coverLeft(page) }\n"
+            "}",
+            719);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTRY_VERIFY(m_root->hasActiveFocus());
+        // Far from every other test's key times.
+        static ulong base = 50'000'000;
+        base += 1'000'000;
+        for (const QString& step : steps.split(QLatin1Char(' '))) {
+            const ulong at = base + step.mid(1).toULong();
+            switch (step.at(0).toLatin1()) {
+                case 'R':
+                    pressKeyAt(m_window.get(), Qt::Key_Return, at);
+                    break;
+                case 'H':
+                    pressKeyAt(m_window.get(), Qt::Key_Return, at, true);
+                    break;
+                case 'T':
+                    pressKeyAt(m_window.get(), Qt::Key_Tab, at);
+                    break;
+                case 'C':
+                    QMetaObject::invokeMethod(m_root, "leave");
+                    break;
+                default:
+                    QFAIL("unknown step");
+            }
+        }
+        QCOMPARE(m_root->property("enters").toInt(), taken);
+    }
+
+    // A question opens with the keys on its answer that destroys nothing (Cancel, Keep;
+    // the only answer when it is harmless), so Enter at once gives that answer; a sheet
+    // or a dialog of fields opens on its first field, and one of buttons only on its
+    // first harmless button.
+    void dialogsOpenOnTheirHarmlessAnswer_data() {
+        QTest::addColumn<QByteArray>("options");
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("destructive with Keep")
+            << QByteArray(
+                   "title: 'Discard this item?', message: 'Gone.', confirmLabel: 'Discard', "
+                   "cancelText: 'Keep', isDestructive: true")
+            << "dialogCancel"
+            << "cancel";
+        QTest::newRow("one harmless answer") << QByteArray(
+                                                    "title: 'Sync Complete', message: 'Done.', "
+                                                    "confirmLabel: 'OK', cancelText: null, "
+                                                    "alternateLabel: 'Review sync issues'")
+                                             << "dialogConfirm"
+                                             << "confirm";
+        QTest::newRow("destructive alone, with another way")
+            << QByteArray(
+                   "title: 'Remove?', message: 'Gone.', confirmLabel: 'Remove', cancelText: null, "
+                   "isDestructive: true, alternateLabel: 'Later'")
+            << "dialogAlternate"
+            << "alternate";
+    }
+    void dialogsOpenOnTheirHarmlessAnswer() {
+        QFETCH(QByteArray, options);
+        QFETCH(QString, focused);
+        QFETCH(QString, outcome);
+        show(
+            "import QtQuick\nimport Pazuno.Design\nItem { id: page\n"
+            "  property string log: ''\n"
+            "  function ask() { return PazunoSheets.showPazunoDialog(page, { icon: 'warning', " +
+                options +
+                ", onConfirm: function () { log += 'confirm' }, onCancel: function () { log += "
+                "'cancel' }, onAlternate: function () { log += 'alternate' } }) }\n"
+                "}",
+            1280);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QMetaObject::invokeMethod(m_root, "ask");
+        QTRY_VERIFY(openPopup());
+        auto* answer = find(focused.toLatin1().constData(), openPopup());
+        QVERIFY(answer);
+        QTRY_VERIFY(answer->hasActiveFocus());
+        // The keyboard's focus shows where Enter goes.
+        QVERIFY(answer->property("visualFocus").toBool());
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!openPopup());
+        QTRY_COMPARE(m_root->property("log").toString(), outcome);
+    }
+
+    void sheetsOpenOnTheirFirstField_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("withField");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("dialog form, a field") << 1280 << true << "field";
+        QTest::newRow("bottom sheet, a field") << 600 << true << "field";
+        QTest::newRow("dialog form, buttons only") << 1280 << false << "keep";
+        QTest::newRow("bottom sheet, buttons only") << 600 << false << "keep";
+    }
+    void sheetsOpenOnTheirFirstField() {
+        QFETCH(int, width);
+        QFETCH(bool, withField);
+        QFETCH(QString, focused);
+        show(
+            "import QtQuick\nimport QtQuick.Controls.Basic\nimport Pazuno.Design\n"
+            "Item { id: page\n"
+            "  property bool withField: " +
+                QByteArray(withField ? "true" : "false") +
+                "\n"
+                "  Component { id: body; Column { property var sheet; property bool inDialog\n"
+                "    width: 400\n"
+                "    KitIconButton { objectName: 'close'; iconName: 'close'; focusPolicy: "
+                "Qt.StrongFocus }\n"
+                "    PazunoButton { objectName: 'discard'; label: 'Discard'; destructive: true }\n"
+                "    TextField { objectName: 'field'; visible: page.withField; width: 300 }\n"
+                "    PazunoButton { objectName: 'keep'; label: 'Keep' } } }\n"
+                "  function open() { PazunoSheets.showPazunoAdaptiveSheet(page, body) }\n"
+                "}",
+            width, 640);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QMetaObject::invokeMethod(m_root, "open");
+        QTRY_VERIFY(openPopup());
+        auto* first = find(focused.toLatin1().constData(), openPopup());
+        QVERIFY(first);
+        QTRY_VERIFY(first->hasActiveFocus());
     }
 
     // A one-line label sits centred on its glyphs in its box: measured on the picture,

@@ -147,13 +147,14 @@ inline bool addBySku(DesktopSession& session, const QString& sku) {
 // From the wide till with the cart filled: Tab from the search field to the current
 // product row, on into the checkout panel ("Clear", name, phone, e-mail) to the "Paid in
 // full" chip, Space chooses it; past the other status and method chips to the notes; the
-// note; Ctrl+Enter completes the sale.
-inline bool payInFullWithNote(DesktopSession& session, const QString& note) {
+// note; then the keys that complete the sale (Ctrl+Enter unless told otherwise).
+inline bool payInFullWithNote(DesktopSession& session, const QString& note,
+                              const QString& complete = QStringLiteral("ctrl+Return")) {
     auto& keys = session.keyboard();
     return keys.press(QStringLiteral("ctrl+f Tab")) &&
            keys.press(QStringLiteral("Tab Tab Tab Tab Tab space")) &&
            keys.press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab")) && keys.type(note) &&
-           keys.press(QStringLiteral("ctrl+Return"));
+           keys.press(complete);
 }
 
 }  // namespace pazuno::test::e2e

@@ -3,8 +3,9 @@
 // status pills, opening a debt, the page outliving its controller at sign-out; the
 // detail's states, "Record payment" on a settled debt, a repayment and its checks through
 // the dialog, one repayment however often Enter or Save
-// is pressed and the key it keeps for one intent, deletion asked first; and the keys of
-// two live debt pages on the real router acting only on the one shown.
+// is pressed and the key it keeps for one intent, the dialog staying closed after a
+// hurried second Enter and opened again with its own form, deletion asked first; and the
+// keys of two live debt pages on the real router acting only on the one shown.
 
 #include <algorithm>
 
@@ -64,10 +65,16 @@ class TestDebtScreens : public QObject {
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
-    void showDebt(const QString& id, const QVariant& extra, int width, int height = 900) {
+    // inScope: in a focus scope of its own, as the page host places a page, which keeps
+    // the page's focused item while a dialog has the keys and gives it back after.
+    void showDebt(const QString& id, const QVariant& extra, int width, int height = 900,
+                  bool inScope = false) {
         const QVariantMap route{{QStringLiteral("params"), QVariantMap{{QStringLiteral("id"), id}}},
                                 {QStringLiteral("extra"), extra}};
-        show("DebtScreen {}", width, {{QStringLiteral("route"), route}}, height);
+        show(inScope ? "FocusScope { id: host; property var route; focus: true\n"
+                       "  DebtScreen { anchors.fill: parent; focus: true; route: host.route } }"
+                     : "DebtScreen {}",
+             width, {{QStringLiteral("route"), route}}, height);
     }
     QList<QQuickItem*> items() const {
         QList<QQuickItem*> all;
@@ -126,10 +133,10 @@ class TestDebtScreens : public QObject {
     static QString idOf(const Json& debt) { return QString::fromStdString(debt.at("id").get<std::string>()); }
     // Alhaji Musa's debt (29,400 owed) on the wide detail, its "Record payment" dialog
     // opened with Space and 5000 typed into the amount; the debt's id.
-    QString openRepaymentOfMusa() {
+    QString openRepaymentOfMusa(bool inScope = false) {
         const Json musa = debtOf(QStringLiteral("Alhaji Musa Danjuma"));
         const QString id = idOf(musa);
-        showDebt(id, toVariant(musa), 1280);
+        showDebt(id, toVariant(musa), 1280, 900, inScope);
         [&] {
             QTRY_VERIFY(!detail()->isLoading());
             QTRY_VERIFY(find(QStringLiteral("recordPaymentButton"))->hasActiveFocus());
@@ -588,6 +595,82 @@ private slots:
         QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(24400));
         QTRY_VERIFY(texts(find("debtDetailPlate")).contains("₦24,400.00"));
         QCOMPARE(rig->f.toastTitles().count(QStringLiteral("Payment recorded.")), 1);
+    }
+
+    // After a recorded repayment the dialog stays closed, however the server's answer and
+    // a second Enter 40 ms after the first fall: before the answer the dialog is busy and
+    // takes it; after the answer, "Record payment" under it does not take it again. An
+    // Enter pressed there afterwards opens the dialog again, showing the debt as it is now.
+    void theRepaymentDialogStaysClosed_data() {
+        QTest::addColumn<int>("answerDelayMs");
+        QTest::addColumn<ulong>("clock");
+        QTest::newRow("answered before the second Enter") << 0 << ulong(10'000'000);
+        QTest::newRow("answered after the second Enter") << 1500 << ulong(20'000'000);
+    }
+    void theRepaymentDialogStaysClosed() {
+        QFETCH(int, answerDelayMs);
+        QFETCH(ulong, clock);
+        const QString id = openRepaymentOfMusa(true);
+        if (QTest::currentTestFailed()) return;
+        const QString path = QStringLiteral("/debts/") + id + QStringLiteral("/transactions");
+        QTRY_VERIFY(texts(find("balanceLine")).contains("₦24,400.00"));
+        if (answerDelayMs > 0) {
+            Fault slow;
+            slow.delayMs = answerDelayMs;
+            slow.method = "POST";
+            rig->f.server->setFault(path, slow);
+        }
+        // The app's page host gives the keys back to "Record payment" when the dialog goes;
+        // this page stands alone, so the test does.
+        QQuickItem* record = find(QStringLiteral("recordPaymentButton"));
+        pressKeyAt(m_window.get(), Qt::Key_Return, clock);
+        if (answerDelayMs == 0) {
+            QTRY_VERIFY(!shown("debtPaymentDialog"));
+            record->forceActiveFocus();
+        } else {
+            QTRY_VERIFY(detail()->isRecording());
+        }
+        pressKeyAt(m_window.get(), Qt::Key_Return, clock + 40);
+        QTRY_VERIFY_WITH_TIMEOUT(!shown("debtPaymentDialog"), 10000);
+        QTRY_VERIFY(!detail()->isRecording());
+        QCoreApplication::processEvents();
+        QVERIFY(!shown("debtPaymentDialog"));
+        QVERIFY(!openModalPopup(m_window.get()));
+        QCOMPARE(rig->f.server->count("POST", path), 1);
+        QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(24400));
+
+        record->forceActiveFocus();
+        pressKeyAt(m_window.get(), Qt::Key_Return, clock + 5000);
+        QTRY_VERIFY(shown("debtPaymentDialog"));
+        QTRY_VERIFY(texts(find("balanceOwedPanel")).contains("₦24,400.00"));
+    }
+
+    // A dialog opened again at once, while the one closed before it is still going, has a
+    // form of its own: the debt's balance, the figures it types and Save all work.
+    void aDialogOpenedAgainAtOnceHasItsDebt() {
+        const QString id = openRepaymentOfMusa(true);
+        if (QTest::currentTestFailed()) return;
+        const QString path = QStringLiteral("/debts/") + id + QStringLiteral("/transactions");
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!openModalPopup(m_window.get()));
+        // The closed dialog is deleted later; "Record payment" has the keys back (as the
+        // app's page host gives them) before that.
+        find(QStringLiteral("recordPaymentButton"))->forceActiveFocus();
+        pressKeyAt(m_window.get(), Qt::Key_Return, 30'000'000);
+        QVERIFY(openModalPopup(m_window.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY(find(QStringLiteral("amountField"))
+                        ->property("input")
+                        .value<QQuickItem*>()
+                        ->hasActiveFocus());
+        QTRY_VERIFY(texts(find("balanceOwedPanel")).contains("₦29,400.00"));
+        type("1000");
+        QTRY_VERIFY(texts(find("balanceLine")).contains("₦28,400.00"));
+        QVERIFY(texts(find("balanceOwedPanel")).contains("₦29,400.00"));
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!shown("debtPaymentDialog"));
+        QCOMPARE(rig->f.server->count("POST", path), 1);
+        QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(28400));
     }
 
     // The repayment's idempotency key follows the intent: Save pressed again after an

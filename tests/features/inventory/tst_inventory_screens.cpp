@@ -301,6 +301,40 @@ private slots:
         QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory/product/") + id);
     }
 
+    // A long list from the keyboard: Page Down and Page Up move the keyboard a page of
+    // rows, End and Home to the last and the first row loaded; Enter then opens the
+    // product of the row reached.
+    void pagingKeysInTheList() {
+        for (int i = 0; i < 30; ++i) {
+            LocalApi::ProductSeed seed;
+            seed.name = QStringLiteral("Paged product %1").arg(i, 2, 10, QLatin1Char('0'));
+            seed.sku = QStringLiteral("PAGE-%1").arg(i);
+            seed.quantity = 40;
+            seed.sellingPrice = 250;
+            rig->api->addProduct(rig->shop.businessId, seed);
+        }
+        rig->signIn(QStringLiteral("manager"));
+        auto& c = rig->inventory();
+        rig->router->go(QStringLiteral("/inventory"), {});
+        show("InventoryScreen {}", 1280, 700);
+        QTRY_VERIFY(shown("productList"));
+        QQuickItem* row = tabToRow(c.filteredProducts().at(0).name.value_or(QString()));
+        QVERIFY2(row, "Tab never reached the first row");
+        QQuickItem* list = find("productList");
+        const auto at = [&] {
+            QQuickItem* focused = m_page->window()->activeFocusItem();
+            QQuickItem* current = list->property("currentItem").value<QQuickItem*>();
+            return focused && focused == current ? list->property("currentIndex").toInt() : -1;
+        };
+        const QString fault = pagingKeysFault(m_page->window(), list, at);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        key(Qt::Key_End);
+        QTRY_VERIFY(at() > 0);
+        const QString last = c.filteredProducts().at(std::size_t(at())).id.value_or(QString());
+        key(Qt::Key_Return);
+        QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory/product/") + last);
+    }
+
     // Products added elsewhere above and below the focused row, then the list's Refresh:
     // the focused row keeps its delegate and the keyboard, and Enter still opens its
     // product.
@@ -632,9 +666,19 @@ private slots:
         QTRY_COMPARE(find("baseUnitField")->property("text").toString(), QStringLiteral("Bottle"));
         click("nextButton");
         QTRY_VERIFY(shown("page-packs-0"));
-        QTRY_VERIFY(m_page->window()->activeFocusItem() &&
-                    m_page->window()->activeFocusItem()->objectName() == QLatin1String("packsYes"));
+        // The question opens with no answer chosen: the first Tab reaches the first answer,
+        // its ring showing; the second the other one.
+        const auto focused = [&] {
+            QQuickItem* item = m_page->window()->activeFocusItem();
+            return item ? item->objectName() : QString();
+        };
+        QTRY_VERIFY(m_page->window()->activeFocusItem());
+        QVERIFY(focused() != QLatin1String("packsYes") && focused() != QLatin1String("packsNo"));
         key(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("packsYes"));
+        QVERIFY(find("packsYes")->property("visualFocus").toBool());
+        key(Qt::Key_Tab);
+        QCOMPARE(focused(), QStringLiteral("packsNo"));
         key(Qt::Key_Return);  // "No, only one at a time"
         QTRY_VERIFY(shown("page-cost-0"));
         type("150");
@@ -681,7 +725,8 @@ private slots:
         QVERIFY(shown("page-baseUnit-0"));
         click("nextButton");
         QTRY_VERIFY(shown("page-packs-0"));
-        key(Qt::Key_Return);  // "Yes, in packs too"
+        key(Qt::Key_Tab);
+        key(Qt::Key_Return);  // "Yes, in packs too", the first answer
         QTRY_VERIFY(shown("chip-Crate"));
         QTRY_VERIFY(m_page->findAny(QStringLiteral("packNameField")) && shown("packNameField"));
         QTRY_VERIFY(m_page->inputOf(QStringLiteral("packNameField"))->hasActiveFocus());
@@ -695,7 +740,8 @@ private slots:
         key(Qt::Key_Return);
         QTRY_VERIFY(shown("page-bigger-0"));
         key(Qt::Key_Tab);
-        key(Qt::Key_Return);  // "No, that's all"
+        key(Qt::Key_Tab);
+        key(Qt::Key_Return);  // "No, that's all", the second answer
         QTRY_VERIFY(shown("page-cost-0"));
         type("300");
         key(Qt::Key_Return);

@@ -828,6 +828,25 @@ private slots:
         QCOMPARE(panelSaleId(), state()->selectedId());
     }
 
+    // A long history from the keyboard: Page Down and Page Up move the selection a page of
+    // rows, End and Home to the last and the first row loaded; the panel follows.
+    void pagingKeysMoveTheSelection() {
+        rig->signIn(QStringLiteral("admin"));
+        rig->addSales(14);
+        rig->sales();
+        rig->settle();
+        show(1280, 600);
+        QTRY_VERIFY(all("historyRow").size() > 0);
+        find("salesTable")->forceActiveFocus();
+        QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QTRY_COMPARE(state()->selectedRowIndex(), 0);
+        const QString fault = pagingKeysFault(m_window.get(), find("salesTable"),
+                                              [this] { return state()->selectedRowIndex(); });
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        // Home came last: the panel shows the first sale.
+        QTRY_COMPARE(panelSaleId(), rig->sales().filteredSales().front().id.value());
+    }
+
     // Up/Down walk the table and the panel follows, a new panel for each sale; deleting
     // from the panel removes the row and clears the selection, a refused deletion keeps
     // the panel with the server's reason.

@@ -485,6 +485,32 @@ private slots:
     // its search opens the first of its own rows; with the till's own search, the first of
     // its own results. A product sold from the till outside the inventory's answer has its
     // stock lowered in the till's list too.
+    // A long catalogue from the keyboard: from the search, Down to the first row; Page
+    // Down and Page Up move the keyboard a page of rows, End and Home to the last and the
+    // first row loaded.
+    void pagingKeysInTheList() {
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray id = "paged" + QByteArray::number(i);
+            const QByteArray name = "Paged item " + QByteArray::number(100 + i);
+            const QByteArray sku = "PAGED-" + QByteArray::number(i);
+            m_api->products.push_back(
+                product(id.constData(), name.constData(), sku.constData(), 10));
+        }
+        showTill();
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(find("tillSearch")->property("input").value<QQuickItem*>()->hasActiveFocus());
+        m_page->key(Qt::Key_Down);
+        QQuickItem* list = find("productList");
+        const auto at = [&] {
+            QQuickItem* focused = m_page->window()->activeFocusItem();
+            QQuickItem* current = list->property("currentItem").value<QQuickItem*>();
+            return focused && focused == current ? list->property("currentIndex").toInt() : -1;
+        };
+        QTRY_COMPARE(at(), 0);
+        const QString fault = pagingKeysFault(m_page->window(), list, at);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
     void theInventorysFilterIsNotTheTills_data() {
         QTest::addColumn<QString>("inventorySearch");
         QTest::addColumn<QString>("inventoryCategory");

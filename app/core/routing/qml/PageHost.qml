@@ -1,6 +1,7 @@
 import QtQuick
 import Pazuno.Design
 import Pazuno.Navigation
+import Pazuno.Kit
 
 // One routed page: its component built with the route it shows (`route`), through the
 // deferred screen when the route's module loads on first use. A page that fails to
@@ -80,8 +81,13 @@ Item {
     // Covered by a page pushed on it; shown again when that page leaves.
     property bool covered: false
     onIsTopChanged: {
-        if (!isTop) covered = true
-        else if (covered && motion && !entering) reveal.start()
+        if (!isTop) {
+            covered = true
+        } else if (covered) {
+            // The key that closed the page above is not taken again by this one.
+            KeyHandOff.coverLeft(host)
+            if (motion && !entering) reveal.start()
+        }
     }
 
     // The default page transition (the platform's standard zoom): duration and curve.

@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Pazuno.Design
 import Pazuno.Kit
 
-// A text button whose tap area is the button itself.
+// A text button whose tap area is the button itself. Focused, it is pressed by Space and
+// by Return or Enter: one press, one action, and the key stops here.
 AbstractButton {
     id: button
     property string label
@@ -22,6 +23,12 @@ AbstractButton {
     implicitHeight: Math.max(minimumHeight, contentItem.implicitHeight + topPadding + bottomPadding)
     Accessible.name: label
     onClicked: tapped()
+    Keys.onReturnPressed: (event) => button.pressedByKey(event)
+    Keys.onEnterPressed: (event) => button.pressedByKey(event)
+    function pressedByKey(event) {
+        event.accepted = true
+        if (button.enabled && !event.isAutoRepeat) button.clicked()
+    }
 
     background: Rectangle {
         radius: Theme.ext.radiusSm

@@ -33,7 +33,11 @@ Popup {
     padding: 24
     T.Overlay.modal: Rectangle { color: Kit.alpha(Theme.scheme.scrim, 0.45) }
 
-    onOpened: RefreshScopes.modalOpened(sheet.parent)
+    // It opens with the keys on the content's first field (see PazunoSheets.focusFirstStop).
+    onOpened: {
+        RefreshScopes.modalOpened(sheet.parent)
+        PazunoSheets.focusFirstStop([content.item, body.actions])
+    }
     onClosed: {
         RefreshScopes.modalClosed(sheet.parent)
         sheet.finished(sheet.result)

@@ -36,7 +36,11 @@ Popup {
 
     enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 640; duration: 200; easing.type: Easing.OutCubic } }
 
-    onOpened: RefreshScopes.modalOpened(sheet.parent)
+    // It opens with the keys on the content's first field (see PazunoSheets.focusFirstStop).
+    onOpened: {
+        RefreshScopes.modalOpened(sheet.parent)
+        PazunoSheets.focusFirstStop([content.item])
+    }
     onClosed: {
         RefreshScopes.modalClosed(sheet.parent)
         sheet.finished(sheet.result)

@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Pazuno.Design
 
 // The full-width action button of forms, dialogs and action bars. Disabled while
-// loading and when no action is connected (`hasAction` false).
+// loading and when no action is connected (`hasAction` false). Focused, it is pressed by
+// Space (the platform's button key) and by Return or Enter: one press, one action (a
+// held key's repeats do nothing), and the key stops here.
 AbstractButton {
     id: button
     property string label
@@ -30,6 +32,12 @@ AbstractButton {
     focusPolicy: Qt.StrongFocus
     Accessible.name: label
     onClicked: if (enabled) tapped()
+    Keys.onReturnPressed: (event) => button.pressedByKey(event)
+    Keys.onEnterPressed: (event) => button.pressedByKey(event)
+    function pressedByKey(event) {
+        event.accepted = true
+        if (button.enabled && !event.isAutoRepeat) button.clicked()
+    }
 
     readonly property color foreground: !button.enabled && !button.loading
         ? Theme.colors.textMuted

@@ -7,7 +7,9 @@ import Pazuno.Kit
 
 // The glass confirmation dialog opened by PazunoSheets.showPazunoDialog: an icon in a
 // disc, a title, a message and one or two buttons. Its buttons close it first; the
-// caller's actions run after it has left the screen.
+// caller's actions run after it has left the screen. It opens with the keys on its
+// non-destructive answer (Cancel or Keep; the only answer when that is not destructive),
+// so a stray Enter never destroys anything.
 Popup {
     id: dialog
     property string iconName: "info"
@@ -36,7 +38,16 @@ Popup {
     padding: 24
     T.Overlay.modal: Rectangle { color: Kit.alpha(Theme.scheme.scrim, 0.45) }
 
-    onOpened: RefreshScopes.modalOpened(dialog.parent)
+    onOpened: {
+        RefreshScopes.modalOpened(dialog.parent)
+        const answer = dialog.safeAnswer()
+        if (answer) answer.forceActiveFocus(Qt.TabFocusReason)
+    }
+    function safeAnswer() {
+        if (dialog.hasCancel) return cancelButton
+        if (!dialog.destructive) return confirmButton
+        return dialog.alternateLabel !== "" ? alternateButton : null
+    }
     onClosed: {
         RefreshScopes.modalClosed(dialog.parent)
         dialog.finished(dialog.outcome)
@@ -85,6 +96,7 @@ Popup {
         }
         Item { implicitHeight: 24 }
         PazunoButton {
+            id: alternateButton
             objectName: "dialogAlternate"
             visible: dialog.alternateLabel !== ""
             Layout.fillWidth: true
@@ -98,6 +110,7 @@ Popup {
             Layout.fillWidth: true
             spacing: 12
             PazunoButton {
+                id: cancelButton
                 objectName: "dialogCancel"
                 visible: dialog.hasCancel
                 Layout.fillWidth: true
@@ -107,6 +120,7 @@ Popup {
                 onTapped: { dialog.outcome = "cancel"; dialog.close() }
             }
             PazunoButton {
+                id: confirmButton
                 objectName: "dialogConfirm"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 1

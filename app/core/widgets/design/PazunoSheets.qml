@@ -85,6 +85,45 @@ QtObject {
         })
     }
 
+    // Where the keys go when a dialog or a sheet opens on its content (`parts`: the
+    // content's items, in order): its first field; with no field, its first answer that
+    // destroys nothing. Content that gave the keys to an item of its own keeps that choice.
+    function focusFirstStop(parts) {
+        const roots = parts.filter(function (part) { return part })
+        if (roots.length === 0) return
+        const window = roots[0].Window.window
+        for (let item = window ? window.activeFocusItem : null; item; item = item.parent)
+            if (roots.indexOf(item) >= 0) return
+        const takesKeys = function (item) {
+            return item.visible && item.enabled && item.activeFocusOnTab
+        }
+        const isField = function (item) {
+            return item.cursorPosition !== undefined && item.readOnly !== true
+        }
+        const first = function (item, wanted) {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (!child.visible) continue
+                if (takesKeys(child) && wanted(child)) return child
+                const inner = first(child, wanted)
+                if (inner) return inner
+            }
+            return null
+        }
+        const firstOf = function (wanted) {
+            for (let i = 0; i < roots.length; ++i) {
+                const found = first(roots[i], wanted)
+                if (found) return found
+            }
+            return null
+        }
+        // An answer of the kit's (a full-width button) before any other harmless stop.
+        const stop = firstOf(isField)
+            || firstOf(function (item) { return item.destructive === false })
+            || firstOf(function (item) { return item.destructive !== true })
+        if (stop) stop.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     // The sheet a tap on the connection badge opens, with the values of that moment.
     function showSyncStatusSheet(context, indicators) {
         const component = Qt.createComponent("SyncStatusSheet.qml")

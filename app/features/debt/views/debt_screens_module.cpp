@@ -249,6 +249,8 @@ void DebtScreensBridge::closeDetail(DebtDetailController* detail) const {
 
 DebtPaymentDialogController* DebtScreensBridge::paymentForm(DebtDetailController* detail) const {
     if (!registry().isRegistered<DebtPaymentDialogController>()) DebtBinding::dependencies();
+    if (registry().isPrepared<DebtPaymentDialogController>())
+        registry().remove<DebtPaymentDialogController>();
     auto* form = &registry().find<DebtPaymentDialogController>();
     QQmlEngine::setObjectOwnership(form, QQmlEngine::CppOwnership);
     form->init();
@@ -256,8 +258,9 @@ DebtPaymentDialogController* DebtScreensBridge::paymentForm(DebtDetailController
     return form;
 }
 
-void DebtScreensBridge::releasePaymentForm() const {
-    if (registry().isPrepared<DebtPaymentDialogController>())
+void DebtScreensBridge::releasePaymentForm(DebtPaymentDialogController* form) const {
+    if (form && registry().isPrepared<DebtPaymentDialogController>() &&
+        registry().maybeFind<DebtPaymentDialogController>() == form)
         registry().remove<DebtPaymentDialogController>();
 }
 

@@ -52,10 +52,12 @@ public:
                                                          const QVariant& extra) const;
     // Deletes the detail's controller when it is still the one registered under its id.
     Q_INVOKABLE void closeDetail(pazuno::DebtDetailController* detail) const;
-    // The repayment form for this detail, reset; and its deletion when the dialog goes.
+    // A fresh repayment form for this detail, one per dialog: a dialog opened while the
+    // one before is still going gets its own (the earlier one's form goes), and a
+    // dialog's going deletes its form only while that form is still the registered one.
     Q_INVOKABLE pazuno::DebtPaymentDialogController* paymentForm(
         pazuno::DebtDetailController* detail) const;
-    Q_INVOKABLE void releasePaymentForm() const;
+    Q_INVOKABLE void releasePaymentForm(pazuno::DebtPaymentDialogController* form) const;
 
     Q_INVOKABLE QVariantMap summary(pazuno::DebtsController* controller) const;
     Q_INVOKABLE QVariantMap emptyView(pazuno::DebtsController* controller) const;

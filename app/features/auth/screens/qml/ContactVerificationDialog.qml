@@ -9,6 +9,8 @@ import Pazuno.Auth
 // configure from C++) and open it; it ends with verified(contact, token) or dismissed().
 Popup {
     id: dialog
+    // The Enter that closed it is not taken again by what lies under it.
+    onClosed: KeyHandOff.coverLeft(dialog.parent)
     objectName: "contactVerificationDialog"
     property alias controller: verification
     signal verified(string contact, string token)

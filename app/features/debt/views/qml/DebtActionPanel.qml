@@ -33,8 +33,6 @@ PazunoCard {
             iconName: "payments"
             label: Kit.tr("Record payment", "Rubuta biya")
             hasAction: panel.view.canRecordPayment === true
-            Keys.onReturnPressed: if (enabled) tapped()
-            Keys.onEnterPressed: if (enabled) tapped()
             onTapped: panel.recordPayment()
         }
         PazunoButton {
@@ -43,8 +41,6 @@ PazunoCard {
             outlined: true
             iconName: "cart_add"
             label: Kit.tr("New credit sale", "Sabon ciniki na bashi")
-            Keys.onReturnPressed: tapped()
-            Keys.onEnterPressed: tapped()
             onTapped: DebtScreens.newCreditSale()
         }
     }

@@ -29,7 +29,7 @@ Item {
     onControllerChanged: if (controller && !form) form = DebtScreens.paymentForm(controller)
     // The amount has the keyboard once the dialog is open.
     onSheetChanged: if (sheet) Qt.callLater(function () { amount.input.forceActiveFocus() })
-    Component.onDestruction: DebtScreens.releasePaymentForm()
+    Component.onDestruction: DebtScreens.releasePaymentForm(form)
     Connections {
         target: dialog.controller
         function onPaymentRecorded() { if (dialog.sheet) dialog.sheet.finish(true) }

@@ -345,8 +345,6 @@ FocusScope {
                     buttonHeight: 48
                     iconName: "open_in_new"
                     label: screen.controller ? screen.controller.ctaLabel : ""
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     onTapped: if (screen.controller) screen.controller.openRoute()
                 }
                 PazunoButton {
@@ -358,8 +356,6 @@ FocusScope {
                     enabled: !done
                     iconName: done ? "check_circle" : "check"
                     label: done ? "Marked as done" : "Mark as done"
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     onTapped: if (screen.controller) screen.controller.markDone()
                 }
             }

@@ -78,8 +78,6 @@ Item {
                     buttonHeight: 40
                     iconName: "play"
                     label: "Watch tutorial"
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     onTapped: Help.watchFromPrompt(prompt.tutorialId)
                 }
                 KitTextButton {
@@ -87,8 +85,6 @@ Item {
                     minimumHeight: 40
                     label: "Skip"
                     color: Theme.colors.textSecondary
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
                     onTapped: Help.skip(prompt.tutorialId)
                 }
             }

@@ -8,6 +8,8 @@ import Pazuno.Kit
 // Escape or a press outside close it without deleting.
 Dialog {
     id: dialog
+    // The Enter that closed it is not taken again by what lies under it.
+    onClosed: KeyHandOff.coverLeft(dialog.parent)
     objectName: "deleteProductDialog"
     property string message: ""
     signal confirmed()

@@ -180,6 +180,20 @@ Item {
                     // destroyed and made again; it forgets its keyboard place when put aside.
                     reuseItems: true
                     ScrollBar.vertical: KitScrollBar {}
+                    // Page Up and Page Down move the keyboard a page of rows, Home and End
+                    // to the first and the last row loaded (keys the focused row passes up).
+                    Keys.onPressed: (event) => {
+                        const rowHeight = (view.currentItem ? view.currentItem.height : 84) + view.spacing
+                        const to = event.modifiers === Qt.NoModifier
+                            ? Kit.pagedRow(event.key, view.currentIndex, view.count, Math.floor(view.height / rowHeight))
+                            : -1
+                        event.accepted = to >= 0
+                        if (to < 0) return
+                        view.currentIndex = to
+                        view.positionViewAtIndex(to, ListView.Contain)
+                        const row = view.itemAtIndex(to)
+                        if (row) row.forceActiveFocus(Qt.TabFocusReason)
+                    }
                     delegate: DesktopProductRow {
                         id: productRow
                         required property var rowData

@@ -268,9 +268,19 @@ Rectangle {
     }
     Component {
         id: packsPage
+        // A yes-or-no question: the page holds the keys with no answer chosen, so the
+        // first Tab reaches the first answer (its ring shows) and a stray Enter answers
+        // nothing.
         ColumnLayout {
+            id: answers
             spacing: 10
+            Component.onCompleted: answers.forceActiveFocus()
+            Keys.onTabPressed: (event) => {
+                event.accepted = answers.activeFocus
+                if (event.accepted) firstAnswer.forceActiveFocus(Qt.TabFocusReason)
+            }
             FlowChoice {
+                id: firstAnswer
                 objectName: "packsYes"
                 Layout.fillWidth: true
                 label: Kit.tr("Yes, in packs too", "Ee, a fakiti ma")
@@ -278,7 +288,6 @@ Rectangle {
                 iconName: "inventory"
                 selected: screen.form.sellsInPacks
                 onClicked: flowState.choosePacks(true)
-                Component.onCompleted: forceActiveFocus()
             }
             FlowChoice {
                 objectName: "packsNo"
@@ -338,16 +347,25 @@ Rectangle {
     }
     Component {
         id: biggerPage
+        // A yes-or-no question: the page holds the keys with no answer chosen, so the
+        // first Tab reaches the first answer (its ring shows) and a stray Enter answers
+        // nothing.
         ColumnLayout {
+            id: answers
             spacing: 10
+            Component.onCompleted: answers.forceActiveFocus()
+            Keys.onTabPressed: (event) => {
+                event.accepted = answers.activeFocus
+                if (event.accepted) firstAnswer.forceActiveFocus(Qt.TabFocusReason)
+            }
             FlowChoice {
+                id: firstAnswer
                 objectName: "biggerYes"
                 Layout.fillWidth: true
                 label: Kit.tr("Yes, add a bigger size", "Ee, ƙara babban ma'auni")
                 iconName: "add_box"
                 selected: flowState.size + 1 < screen.form.rowCount
                 onClicked: flowState.chooseBigger(true)
-                Component.onCompleted: forceActiveFocus()
             }
             FlowChoice {
                 objectName: "biggerNo"

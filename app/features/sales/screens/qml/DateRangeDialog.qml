@@ -11,6 +11,8 @@ import Pazuno.Kit
 // both dates are set.
 Popup {
     id: dialog
+    // The Enter that closed it is not taken again by what lies under it.
+    onClosed: KeyHandOff.coverLeft(dialog.parent)
     required property var historyState
     property string start: ""
     property string end: ""

@@ -230,6 +230,18 @@ FocusScope {
                     activeFocusOnTab: true
                     onActiveFocusChanged: if (activeFocus && count > 0) focusRow(Math.max(0, currentIndex))
 
+                    // Page Up and Page Down move the keyboard a page of rows, Home and End
+                    // to the first and the last row loaded (keys a row passes up).
+                    Keys.onPressed: (event) => {
+                        const rowHeight = (products.currentItem ? products.currentItem.height : 72) + products.spacing
+                        const to = event.modifiers === Qt.NoModifier
+                            ? Kit.pagedRow(event.key, products.currentIndex, products.count,
+                                           Math.floor(products.height / rowHeight))
+                            : -1
+                        event.accepted = to >= 0
+                        if (to >= 0) products.focusRow(to)
+                    }
+
                     // Moves the keyboard to a row (kept in view); a row above the first
                     // goes back to the search field.
                     function focusRow(index) {

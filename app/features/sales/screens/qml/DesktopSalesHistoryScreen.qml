@@ -28,6 +28,17 @@ FocusScope {
     Keys.onDownPressed: moveSelection(1)
     Keys.onReturnPressed: if (table.currentIndex >= 0) historyState.openRow(table.currentIndex)
     Keys.onEnterPressed: if (table.currentIndex >= 0) historyState.openRow(table.currentIndex)
+    // Page Up and Page Down move the selection a page of rows, Home and End to the first
+    // and the last row loaded.
+    Keys.onPressed: (event) => {
+        const rowHeight = table.currentItem ? table.currentItem.height : 56
+        const to = event.modifiers === Qt.NoModifier
+            ? Kit.pagedRow(event.key, screen.historyState.selectedRowIndex(), table.count,
+                           Math.floor(table.height / rowHeight))
+            : -1
+        event.accepted = to >= 0
+        if (to >= 0) selectRowAt(to)
+    }
 
     Shortcut {
         sequences: ["Ctrl+F", "Meta+F"]
@@ -312,8 +323,11 @@ FocusScope {
         if (count === 0) return
         const from = screen.historyState.selectedRowIndex()
         const next = from < 0 ? 0 : Math.max(0, Math.min(count - 1, from + step))
-        table.currentIndex = next
-        table.positionViewAtIndex(next, ListView.Contain)
-        screen.historyState.selectRow(next)
+        selectRowAt(next)
+    }
+    function selectRowAt(index) {
+        table.currentIndex = index
+        table.positionViewAtIndex(index, ListView.Contain)
+        screen.historyState.selectRow(index)
     }
 }

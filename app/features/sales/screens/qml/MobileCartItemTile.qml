@@ -147,8 +147,6 @@ Item {
                     label: Kit.tr("Remove", "Cire")
                     color: Theme.colors.danger
                     focusPolicy: Qt.StrongFocus
-                    Keys.onReturnPressed: tapped()
-                    Keys.onEnterPressed: tapped()
                     onTapped: tile.till.removeLine(tile.line.productId)
                 }
             }

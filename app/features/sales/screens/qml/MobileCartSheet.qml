@@ -117,8 +117,6 @@ Popup {
                 focusPolicy: Qt.StrongFocus
                 minimumHeight: 40
                 leftPadding: 32
-                Keys.onReturnPressed: tapped()
-                Keys.onEnterPressed: tapped()
                 onTapped: sheet.till.clearCart()
                 PazunoIcon {
                     anchors.verticalCenter: parent.verticalCenter
@@ -182,8 +180,6 @@ Popup {
                     buttonHeight: 54
                     hasAction: !sheet.till.isProcessingSale
                     focusPolicy: Qt.StrongFocus
-                    Keys.onReturnPressed: tapped()
-                    Keys.onEnterPressed: tapped()
                     onTapped: sheet.continueToCheckout()
                 }
             }

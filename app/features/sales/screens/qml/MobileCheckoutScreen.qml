@@ -164,8 +164,6 @@ FocusScope {
                         objectName: "addMoreButton"
                         label: "+ " + Kit.tr("Add more", "Ƙara kaya")
                         focusPolicy: Qt.StrongFocus
-                        Keys.onReturnPressed: tapped()
-                        Keys.onEnterPressed: tapped()
                         onTapped: tillState.back()
                     }
                 }
@@ -342,8 +340,6 @@ FocusScope {
                 iconName: "check"
                 buttonHeight: 54
                 hasAction: !tillState.isProcessingSale
-                Keys.onReturnPressed: tapped()
-                Keys.onEnterPressed: tapped()
                 onTapped: tillState.checkout()
             }
         }

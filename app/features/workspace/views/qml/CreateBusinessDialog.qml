@@ -25,7 +25,11 @@ Popup {
     focus: true
     onAboutToShow: form = formComponent.createObject(dialog)
     onOpened: nameField.input.forceActiveFocus()
-    onClosed: { if (form) form.destroy(); form = null }
+    onClosed: {
+        KeyHandOff.coverLeft(dialog.parent)
+        if (form) form.destroy()
+        form = null
+    }
 
     function submit() {
         const results = [nameField.validate(), phoneField.validate()]
