@@ -301,6 +301,49 @@ private slots:
         QCOMPARE(ids(c.products()), QStringList({"p0001", "p0002", "p0003"}));
     }
 
+    // Products a refresh brings that the list does not hold yet go first, up to a page of
+    // the list; more than a page would scramble the list's order, so then none does. Every
+    // touched product is refreshed in the table either way, and the list changes once.
+    void newProductsGoFirstUpToAPage_data() {
+        QTest::addColumn<int>("fresh");
+        QTest::addColumn<bool>("first");
+        QTest::newRow("two") << 2 << true;
+        QTest::newRow("a page") << InventoryController::pageSize << true;
+        QTest::newRow("more than a page") << InventoryController::pageSize + 1 << false;
+    }
+    void newProductsGoFirstUpToAPage() {
+        QFETCH(int, fresh);
+        QFETCH(bool, first);
+        Rig rig;
+        rig.api.fill(3);
+        auto& c = rig.start();
+        InventoryController::registerProductRefresher();
+        rig.h.server->route("GET", QStringLiteral("/inventory/{id}"), [](const RecordedRequest& r) {
+            Json p = FakeInventoryApi::product(7, 42);
+            p["id"] = r.params.value("id").toStdString();
+            return FakeResponse::ok(p);
+        });
+        QStringList touched{QStringLiteral("p0002")};
+        for (int i = 1; i <= fresh; ++i)
+            touched << QStringLiteral("new-%1").arg(i, 3, 10, QLatin1Char('0'));
+        QSignalSpy changed(&c, &InventoryController::productsChanged);
+        registry().find<ProductRefresher>().refreshProductsAfterSync(touched);
+        QTRY_COMPARE(changed.count(), 1);
+        rig.idle();
+        QCOMPARE(changed.count(), 1);
+
+        QStringList expected;
+        if (first)
+            for (int i = fresh; i >= 1; --i)
+                expected << QStringLiteral("new-%1").arg(i, 3, 10, QLatin1Char('0'));
+        expected << QStringList({"p0001", "p0002", "p0003"});
+        QCOMPARE(ids(c.products()), expected);
+        QCOMPARE(c.products().at(expected.indexOf("p0002")).quantity,
+                 std::optional<Number>(Number(42.0)));
+        for (const QString& id : touched) QCOMPARE(rig.quantity(id), 42.0);
+        QCOMPARE(rig.cachedCount(), std::size_t(expected.size()));
+    }
+
     void lookupsPreferMemoryThenTableThenServer() {
         Rig rig;
         rig.api.fill(2);

@@ -727,7 +727,11 @@ void InventoryController::placeRefreshed(const std::vector<Product>& refreshed,
         else
             first.insert(first.begin(), refreshed[i]);  // each one not listed goes first
     }
-    m_products.insert(m_products.begin(), first.begin(), first.end());
+    // More new products than a page of the list would push the list's own order down
+    // by hundreds of rows: then none goes first, and each comes with the page its place
+    // in the list's order falls on (they are in the table already).
+    if (first.size() <= std::size_t(pageSize))
+        m_products.insert(m_products.begin(), first.begin(), first.end());
     emit productsChanged();
     saveToCache();
 }

@@ -158,7 +158,8 @@ public:
     // time; the answers are stored in the table a page at a time as they come, and applied
     // to the list together when all have answered or failed: one change of the list, one
     // cache write. A product the server does not answer (or answers without a name) stays
-    // as it is; one not listed goes first, in the given order.
+    // as it is; one not listed goes first, in the given order, unless more than a page of
+    // the list's come at once (see placeRefreshed).
     QCoro::Task<> refreshAfterSync(QStringList ids);
     static constexpr int refreshesInFlight = 4;
     QCoro::Task<> refreshSingleProduct(QString id);
@@ -242,7 +243,8 @@ private:
                                                           db::SettlementLog::Mark requestedAt,
                                                           QStringList rowIds = {});
     // Refreshed products in place of the listed ones of their requested ids; those not
-    // listed go first, in order. Notifies once.
+    // listed go first, in order, when they are at most a page (pageSize); more are left to
+    // the list's pages. Notifies once.
     void placeRefreshed(const std::vector<Product>& refreshed, const QStringList& ids);
     // The database's settlement mark (0 without a database).
     [[nodiscard]] static db::SettlementLog::Mark settlementMark();
