@@ -7,7 +7,11 @@
 // - a product name typed into the till's search at a cashier's pace over 100,000 products
 //   in the local table,
 // - the end of a sync run that touched 100 products, with 2,000 rows of the same shop
-//   listed.
+//   listed,
+// - a restored start on the till with the saved product list full (1,000 products)
+//   beside the same start on 50, wide (1280) and narrow (600): the UI thread's processor
+//   time from the page's creation to its first frame and 300 ms on, and how many product
+//   delegates the till built (none should be built for a product off screen).
 // The local API answers on the same thread here, so its own work on a page counts too.
 //
 // While measuring, the bench waits in the event loop as the program does (idle in poll
@@ -26,6 +30,8 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_ui_stalls
 
+#include <time.h>
+
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -38,6 +44,8 @@
 #include <thread>
 
 #include "core/routing/navigation_module.h"
+#include "core/services/cache_service.h"
+#include "core/services/network_service.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
@@ -115,11 +123,13 @@ private:
 void report(const char* scenario, const UiStallProbe& probe, BareSleeper& sleeper) {
     const std::vector<qint64>& waits = probe.stalls();
     const std::vector<qint64>& threadTimes = probe.stallThreadTimes();
-    const auto over50 = std::count_if(waits.begin(), waits.end(), [](qint64 ms) { return ms > 50; });
+    const auto over50 =
+        std::count_if(waits.begin(), waits.end(), [](qint64 ms) { return ms > 50; });
     QStringList list;
     for (std::size_t i = 0; i < waits.size(); ++i)
-        list << (threadTimes[i] >= 0 ? QStringLiteral("%1 (thread %2)").arg(waits[i]).arg(threadTimes[i])
-                                     : QString::number(waits[i]));
+        list << (threadTimes[i] >= 0
+                     ? QStringLiteral("%1 (thread %2)").arg(waits[i]).arg(threadTimes[i])
+                     : QString::number(waits[i]));
     const std::vector<qint64> late = sleeper.stop();
     QStringList lateList;
     for (const qint64 ms : late) lateList << QString::number(ms);
@@ -129,6 +139,25 @@ void report(const char* scenario, const UiStallProbe& probe, BareSleeper& sleepe
     std::printf("%-34s a bare thread sleeping 5 ms was late by over 30 ms: [%s]\n", "",
                 qPrintable(lateList.join(QStringLiteral(", "))));
     std::fflush(stdout);
+}
+
+// The calling thread's processor time so far, in milliseconds.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// The till's product delegates built under `item` (the narrow form's cards, the wide
+// form's rows), shown or not.
+int productDelegates(const QQuickItem* item) {
+    const QString name = item->objectName();
+    int n = name.startsWith(QLatin1String("productCard ")) ||
+                    name.startsWith(QLatin1String("productRow "))
+                ? 1
+                : 0;
+    for (const QQuickItem* child : item->childItems()) n += productDelegates(child);
+    return n;
 }
 
 }  // namespace
@@ -179,8 +208,8 @@ class BenchUiStalls : public QObject {
         QTRY_VERIFY(page->shown(QStringLiteral("productList")));
         QQuickItem* list = page->findAny(QStringLiteral("productList"));
         auto& c = InventoryController::ensureRegistered();
-        for (int i = 0; i < 20000 && int(c.products().size()) < pages * InventoryController::pageSize;
-             ++i) {
+        for (int i = 0;
+             i < 20000 && int(c.products().size()) < pages * InventoryController::pageSize; ++i) {
             wheelDown(page->window(), list);
             spin(16);
         }
@@ -255,6 +284,67 @@ private slots:
         spin(600);
         QVERIFY(!registry().find<PosController>().searchResults().empty());
         report("till search typed (100,000 products)", probe, sleeper);
+    }
+
+    // The till opened as a restored start opens it: the saved product list read back
+    // (the server out of reach, so nothing replaces it), the page created before it has
+    // its size, as the router creates it.
+    void restoredStartOnTheSavedList_data() {
+        QTest::addColumn<int>("saved");
+        QTest::addColumn<int>("width");
+        for (const int width : {1280, 600}) {
+            QTest::addRow("%d saved, %d wide", 50, width) << 50 << width;
+            QTest::addRow("%d saved, %d wide", CacheService::maxProducts, width)
+                << CacheService::maxProducts << width;
+        }
+    }
+    void restoredStartOnTheSavedList() {
+        QFETCH(int, saved);
+        QFETCH(int, width);
+        Json list = Json::array();
+        for (int i = 1; i <= saved; ++i) {
+            const QString number = QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'));
+            Json p = Json::object();
+            p["id"] = (QStringLiteral("saved-") + number).toStdString();
+            p["name"] = (QStringLiteral("Catalogue item ") + number).toStdString();
+            p["sku"] = (QStringLiteral("GEN-") + number).toStdString();
+            p["category"] = "Drinks";
+            p["quantity"] = i % 97 + 1;
+            p["costPrice"] = 100;
+            p["sellingPrice"] = 150;
+            p["unit"] = "Piece";
+            list.push_back(std::move(p));
+        }
+        await(rig->cache->saveProducts(std::move(list)));
+        rig->f.server->suspend();
+        registry().find<NetworkService>().markServerUnreachable(QStringLiteral("bench"));
+        auto& c = rig->inventory();
+        QTRY_COMPARE(int(c.catalogue().size()), saved);
+        registry().put<SalesController>(std::make_shared<SalesController>(*rig->f.clock));
+        registry().put<PosController>(std::make_shared<PosController>());
+        spin(300);
+        UiStallProbe probe;
+        BareSleeper sleeper;
+        const double before = threadCpuMs();
+        page = std::make_unique<QuickPage>();
+        bool framed = false;
+        QObject::connect(page->window(), &QQuickWindow::frameSwapped, page->window(),
+                         [&framed] { framed = true; });
+        const QString error = page->show(
+            "import QtQuick\nimport Pazuno.Sales\nRecordSalesScreen {}", QSize(width, 800));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(spinUntil([&framed] { return framed; }, 30000));
+        const double firstFrame = threadCpuMs() - before;
+        spin(300);
+        const double settled = threadCpuMs() - before;
+        const int delegates = productDelegates(page->root());
+        const QByteArray scenario =
+            QStringLiteral("restored till, %1 saved, %2 wide").arg(saved).arg(width).toUtf8();
+        std::printf(
+            "%-34s UI thread time to the first frame %.0f ms, with 300 ms on %.0f ms; "
+            "product delegates built: %d\n",
+            scenario.constData(), firstFrame, settled, delegates);
+        report(scenario.constData(), probe, sleeper);
     }
 
     void syncRunTouching100ProductsEnds() {

@@ -22,7 +22,7 @@ add_library(pazuno_inventory STATIC
     ${CMAKE_CURRENT_LIST_DIR}/repo/server_catalogue_products.h)
 target_link_libraries(pazuno_inventory PUBLIC pazuno_spawn
     pazuno_inventory_models pazuno_catalog_hydration pazuno_cache pazuno_auth pazuno_sync
-    pazuno_toasts pazuno_telemetry)
+    pazuno_toasts pazuno_telemetry PRIVATE Qt6::Concurrent)
 # Stock adjustment: the controller's online-then-queued change and the adjust-stock
 # form's state.
 target_sources(pazuno_inventory PRIVATE

@@ -103,7 +103,9 @@ struct Shop {
     void idle() {
         QTest::qWait(10);
         for (int i = 0;
-             i < 4000 && controller && (controller->isFetching() || controller->isSaving()); ++i)
+             i < 4000 && controller &&
+             (controller->isFetching() || controller->isSaving() || controller->isWritingCache());
+             ++i)
             QTest::qWait(2);
         QTest::qWait(10);
     }

@@ -59,7 +59,10 @@ struct Rig {
     }
     void idle() {
         QTest::qWait(5);
-        for (int i = 0; i < 4000 && controller && controller->isFetching(); ++i) QTest::qWait(2);
+        for (int i = 0;
+             i < 4000 && controller && (controller->isFetching() || controller->isWritingCache());
+             ++i)
+            QTest::qWait(2);
         QTest::qWait(5);
     }
     void next() {
@@ -221,9 +224,9 @@ private slots:
         QCOMPARE(ids(c.products()).first(), QStringLiteral("new-1"));
     }
 
-    // After a sync run the touched products are asked for all at once, and their answers
-    // land together: one change of the list and one write of the table, through the
-    // refresher the sync engine calls.
+    // After a sync run the touched products are asked for (a run this short all at once),
+    // and their answers land together: one change of the list, through the refresher the
+    // sync engine calls.
     void aSyncRunsProductsAreRefreshedTogether() {
         Rig rig;
         rig.api.fill(3);
@@ -261,6 +264,84 @@ private slots:
         QCOMPARE(rig.quantity(QStringLiteral("p0002")), 42.0);
         QVERIFY(!await(rig.h.database->getProductById(QStringLiteral("gone"))));
         QTRY_COMPARE(rig.cachedCount(), std::size_t(5));
+    }
+
+    // A big run's refreshes go out a few at a time: never more than refreshesInFlight
+    // wait for an answer, and every touched product is asked for once.
+    void aBigRunsRefreshesGoOutAFewAtATime() {
+        Rig rig;
+        rig.api.fill(3);
+        auto& c = rig.start();
+        InventoryController::registerProductRefresher();
+        QStringList touched;
+        for (int i = 1; i <= 30; ++i) touched << QStringLiteral("new-%1").arg(i);
+        rig.h.server->setFault(QStringLiteral("/inventory/{id}"),
+                               pazuno::test::Fault{.hang = true});
+        registry().find<ProductRefresher>().refreshProductsAfterSync(touched);
+        int answered = 0;
+        while (answered < int(touched.size())) {
+            const int due =
+                std::min(InventoryController::refreshesInFlight, int(touched.size()) - answered);
+            QTRY_COMPARE(rig.h.server->heldCount(), due);
+            QTest::qWait(20);
+            QCOMPARE(rig.h.server->heldCount(), due);  // nothing more went out
+            answered += due;
+            rig.h.server->releaseHeld(404, R"({"success":false,"message":"Not found"})");
+        }
+        rig.h.server->clearFaults();
+        rig.idle();
+        QStringList asked;
+        for (const RecordedRequest& r : rig.h.server->requests())
+            if (r.method == "GET" && r.apiPath.startsWith(QLatin1String("/inventory/new-")))
+                asked << r.apiPath.mid(int(qstrlen("/inventory/")));
+        asked.sort();
+        QStringList expectedAsks = touched;
+        expectedAsks.sort();
+        QCOMPARE(asked, expectedAsks);
+        QCOMPARE(ids(c.products()), QStringList({"p0001", "p0002", "p0003"}));
+    }
+
+    // Products a refresh brings that the list does not hold yet go first, up to a page of
+    // the list; more than a page would scramble the list's order, so then none does. Every
+    // touched product is refreshed in the table either way, and the list changes once.
+    void newProductsGoFirstUpToAPage_data() {
+        QTest::addColumn<int>("fresh");
+        QTest::addColumn<bool>("first");
+        QTest::newRow("two") << 2 << true;
+        QTest::newRow("a page") << InventoryController::pageSize << true;
+        QTest::newRow("more than a page") << InventoryController::pageSize + 1 << false;
+    }
+    void newProductsGoFirstUpToAPage() {
+        QFETCH(int, fresh);
+        QFETCH(bool, first);
+        Rig rig;
+        rig.api.fill(3);
+        auto& c = rig.start();
+        InventoryController::registerProductRefresher();
+        rig.h.server->route("GET", QStringLiteral("/inventory/{id}"), [](const RecordedRequest& r) {
+            Json p = FakeInventoryApi::product(7, 42);
+            p["id"] = r.params.value("id").toStdString();
+            return FakeResponse::ok(p);
+        });
+        QStringList touched{QStringLiteral("p0002")};
+        for (int i = 1; i <= fresh; ++i)
+            touched << QStringLiteral("new-%1").arg(i, 3, 10, QLatin1Char('0'));
+        QSignalSpy changed(&c, &InventoryController::productsChanged);
+        registry().find<ProductRefresher>().refreshProductsAfterSync(touched);
+        QTRY_COMPARE(changed.count(), 1);
+        rig.idle();
+        QCOMPARE(changed.count(), 1);
+
+        QStringList expected;
+        if (first)
+            for (int i = fresh; i >= 1; --i)
+                expected << QStringLiteral("new-%1").arg(i, 3, 10, QLatin1Char('0'));
+        expected << QStringList({"p0001", "p0002", "p0003"});
+        QCOMPARE(ids(c.products()), expected);
+        QCOMPARE(c.products().at(expected.indexOf("p0002")).quantity,
+                 std::optional<Number>(Number(42.0)));
+        for (const QString& id : touched) QCOMPARE(rig.quantity(id), 42.0);
+        QCOMPARE(rig.cachedCount(), std::size_t(expected.size()));
     }
 
     void lookupsPreferMemoryThenTableThenServer() {

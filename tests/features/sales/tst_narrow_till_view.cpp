@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
+#include <functional>
 
 #include "core/network/session_hooks.h"
 #include "core/routing/navigation_module.h"
@@ -110,16 +111,24 @@ class TestNarrowTillView : public QObject {
     QQuickItem* m_root = nullptr;
 
     void show(double maltStock, const char* page = kTill, int width = 600) {
-        m_api->products = {malt(maltStock), zobo()};
+        showCatalogue({malt(maltStock), zobo()}, page, width);
+    }
+    // The page is created as the router's page host creates it (without a size), handed
+    // to `beforeLayout` if given, then laid out in the window at `width`.
+    void showCatalogue(std::vector<Json> products, const char* page, int width,
+                       const std::function<void(QQuickItem*)>& beforeLayout = {}) {
+        const int count = int(products.size());
+        m_api->products = std::move(products);
         auto& catalogue = m_pos->inventoryController();
         for (int i = 0; i < 500 && (catalogue.isFetching() || catalogue.isLoading()); ++i)
             QTest::qWait(10);
-        QTRY_COMPARE_WITH_TIMEOUT(int(catalogue.products().size()), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(int(catalogue.products().size()), count, 5000);
         QQmlComponent component(m_engine.get());
         component.setData(page, QUrl(QStringLiteral("qrc:/narrow_till_test.qml")));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         m_root = qobject_cast<QQuickItem*>(component.create());
         QVERIFY(m_root);
+        if (beforeLayout) beforeLayout(m_root);
         m_window->resize(width, 900);
         m_root->setParentItem(m_window->contentItem());
         m_root->setWidth(width);
@@ -129,6 +138,13 @@ class TestNarrowTillView : public QObject {
         m_window->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
+    // Every product card built, shown or not.
+    static int builtCardsIn(const QQuickItem* item) {
+        int n = item->objectName().startsWith(QLatin1String("productCard ")) ? 1 : 0;
+        for (const QQuickItem* child : item->childItems()) n += builtCardsIn(child);
+        return n;
+    }
+    int builtCards() const { return builtCardsIn(m_root); }
     static QQuickItem* findIn(QQuickItem* item, const QString& name) {
         if (item->objectName() == name && item->isVisible()) return item;
         for (QQuickItem* child : item->childItems())
@@ -453,6 +469,47 @@ private slots:
         QTRY_VERIFY(find("cartBar"));
         QCOMPARE(textOf(find("cartBar"), "cartBadge"), QStringLiteral("1"));
         QCOMPARE(textOf(find("productCard p0001"), "chipLabel"), QStringLiteral("1 Carton"));
+    }
+
+    // A till of a real shop's size: cards are built for the products in view only, and
+    // the keyboard still walks every card in order, the list following it.
+    void narrowTillBuildsOnlyTheCardsInView() {
+        std::vector<Json> products;
+        for (int i = 1; i <= 100; ++i) products.push_back(FakeInventoryApi::product(i, 50));
+        showCatalogue(std::move(products), kTill, 600);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY(find("productCard p0001"));
+        const int built = builtCards();
+        QVERIFY2(built > 0 && built < 30, qPrintable(QString::number(built) + " cards built"));
+
+        QQuickItem* input = m_root->property("searchField")
+                                .value<QQuickItem*>()
+                                ->property("input")
+                                .value<QQuickItem*>();
+        input->forceActiveFocus();
+        key(Qt::Key_Tab);
+        QCOMPARE(focused()->objectName(), QStringLiteral("productCard p0001"));
+        for (int i = 1; i < 60; ++i) key(Qt::Key_Down);
+        QCOMPARE(focused()->objectName(), QStringLiteral("productCard p0060"));
+        QQuickItem* list = find("tillList");
+        const QRectF view = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QRectF card =
+            focused()->mapRectToScene(QRectF(0, 0, focused()->width(), focused()->height()));
+        QVERIFY2(view.adjusted(0, 56, 0, 0).contains(card), "the focused card is out of view");
+        key(Qt::Key_Up);
+        QCOMPARE(focused()->objectName(), QStringLiteral("productCard p0059"));
+        key(Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focused()->objectName(), QStringLiteral("productCard p0058"));
+        QVERIFY2(builtCards() < 40, qPrintable(QString::number(builtCards()) + " cards built"));
+
+        // Enter on a card far down the list opens its editor.
+        key(Qt::Key_Return);
+        QuantityEditorController* added = editor();
+        QVERIFY(added);
+        QCOMPARE(added->title(), QStringLiteral("Add to cart"));
+        find("quantityEditor")->forceActiveFocus();
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!find("quantityEditor"));
     }
 
     // The narrow checkout: its labels follow the payment status, the plate follows the

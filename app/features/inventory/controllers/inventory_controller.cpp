@@ -1,9 +1,14 @@
 #include "features/inventory/controllers/inventory_controller.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QDebug>
+#include <QScopeGuard>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
@@ -240,11 +245,39 @@ void InventoryController::hydrateFromCache() {
 void InventoryController::saveToCache() {
     auto* cache = registry().maybeFind<CacheService>();
     if (!cache) return;
-    // The catalogue, not a filter's answer: the cached copy is what every screen starts from.
-    Json list = Json::array();
-    for (const auto& p : catalogue()) list.push_back(p.toJson());
-    spawn([cache, list = std::move(list)] { return cache->saveProducts(list); },
-          QStringLiteral("[InventoryController] cache"));
+    // The catalogue, not a filter's answer: the cached copy is what every screen starts
+    // from. Its JSON is made from a copy on a worker thread; only the newest save is
+    // written, and only to the cache of the owner it was made for.
+    const quint64 generation = ++m_cacheSaves;
+    ++m_cacheWrites;
+    std::vector<Product> products = catalogue();
+    spawn(
+        [this, cache, generation, products = std::move(products)]() mutable {
+            return writeCache(cache, generation, std::move(products));
+        },
+        QStringLiteral("[InventoryController] cache"));
+}
+
+QCoro::Task<> InventoryController::writeCache(CacheService* cache, quint64 generation,
+                                              std::vector<Product> products) {
+    const LivenessGuard alive(m_alive);
+    const auto finished = qScopeGuard([this, &alive] {
+        if (alive) --m_cacheWrites;
+    });
+    const std::optional<QString> owner = CacheService::signedInOwner();
+    // Named before it is awaited: gcc 12 destroys a temporary of a co_await twice.
+    QFuture<Json> job = QtConcurrent::run([products = std::move(products)] {
+        Json out = Json::array();
+        const std::size_t kept = std::min(products.size(), std::size_t(CacheService::maxProducts));
+        for (std::size_t i = 0; i < kept; ++i) out.push_back(products[i].toJson());
+        return out;
+    });
+    Json list = co_await job;
+    if (!alive || generation != m_cacheSaves) co_return;
+    if (registry().maybeFind<CacheService>() != cache || CacheService::signedInOwner() != owner)
+        co_return;
+    auto save = cache->saveProducts(std::move(list));
+    co_await save;
 }
 
 void InventoryController::appendProducts(const std::vector<Product>& more) {
@@ -434,8 +467,7 @@ QCoro::Task<int> InventoryController::loadLocalPage(bool firstPage, bool advance
         for (const auto& row : rows) products.push_back(productOfRow(row, true));
         if (firstPage) {
             if (advance) m_pagingLocalDb = true;
-            setProducts((!products.empty() || filterOn()) ? std::move(products)
-                                                          : cachedProducts());
+            setProducts((!products.empty() || filterOn()) ? std::move(products) : cachedProducts());
         } else {
             appendProducts(products);
         }
@@ -633,26 +665,50 @@ QCoro::Task<> InventoryController::refreshAfterSync(QStringList ids) {
     if (ids.isEmpty()) co_return;
     try {
         const db::SettlementLog::Mark requestedAt = settlementMark();
-        // All out at once; each answer is awaited (none is left running), in order.
-        std::vector<QCoro::Task<Result<Product>>> requests;
-        requests.reserve(std::size_t(ids.size()));
-        for (const QString& id : ids) requests.push_back(m_repo->getProduct(id));
+        // At most refreshesInFlight requests out at a time, each answer awaited in order
+        // (none is left running); a new one goes out as each comes back. Nothing more goes
+        // out once the controller is gone.
+        std::deque<QCoro::Task<Result<Product>>> inFlight;
+        qsizetype sent = 0;
+        const auto sendMore = [&] {
+            while (alive && sent < ids.size() && qsizetype(inFlight.size()) < refreshesInFlight)
+                inFlight.push_back(m_repo->getProduct(ids[sent++]));
+        };
+        sendMore();
+        std::vector<Product> stored;
+        QStringList storedIds;
         std::vector<Product> answers;
         QStringList answered;
-        for (std::size_t i = 0; i < requests.size(); ++i) {
-            const Result<Product> result = co_await requests[i];
+        // Each slice of answers is stored in one write on the database's thread while the
+        // next requests are out; the list changes once, when every answer is in.
+        const auto storeSlice = [&]() -> QCoro::Task<> {
+            if (answers.empty()) co_return;
+            auto store = storeServerProducts(std::move(answers), requestedAt, answered);
+            std::vector<Product> kept = co_await store;
+            for (Product& p : kept) stored.push_back(std::move(p));
+            storedIds << answered;
+            answers.clear();
+            answered.clear();
+        };
+        for (qsizetype i = 0; !inFlight.empty(); ++i) {
+            auto request = std::move(inFlight.front());
+            inFlight.pop_front();
+            const Result<Product> result = co_await request;
+            sendMore();
             const std::optional<Product> fetched = result.valueOrNull();
             if (!fetched || !fetched->name || fetched->name->isEmpty()) continue;
             answers.push_back(*fetched);
-            answered << ids[qsizetype(i)];
+            answered << ids[i];
+            if (alive && qsizetype(answers.size()) >= pageSize) {
+                auto slice = storeSlice();
+                co_await slice;
+            }
         }
-        if (!alive || answers.empty()) co_return;
-        // Stored first, in one write: a product still changed by queued work keeps its
-        // local quantity in the table and in the list.
-        auto store = storeServerProducts(std::move(answers), requestedAt, answered);
-        const std::vector<Product> stored = co_await store;
         if (!alive) co_return;
-        placeRefreshed(stored, answered);
+        auto last = storeSlice();
+        co_await last;
+        if (!alive || stored.empty()) co_return;
+        placeRefreshed(stored, storedIds);
     } catch (...) {
     }
 }
@@ -671,7 +727,11 @@ void InventoryController::placeRefreshed(const std::vector<Product>& refreshed,
         else
             first.insert(first.begin(), refreshed[i]);  // each one not listed goes first
     }
-    m_products.insert(m_products.begin(), first.begin(), first.end());
+    // More new products than a page of the list would push the list's own order down
+    // by hundreds of rows: then none goes first, and each comes with the page its place
+    // in the list's order falls on (they are in the table already).
+    if (first.size() <= std::size_t(pageSize))
+        m_products.insert(m_products.begin(), first.begin(), first.end());
     emit productsChanged();
     saveToCache();
 }

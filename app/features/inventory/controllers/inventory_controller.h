@@ -34,6 +34,10 @@
 #include "features/inventory/models/inventory_model.h"
 #include "features/inventory/repo/inventory_repo.h"
 
+namespace pazuno {
+class CacheService;
+}
+
 namespace pazuno::db {
 struct LocalProduct;
 }
@@ -110,6 +114,8 @@ public:
     [[nodiscard]] bool isLowStockLoading() const { return m_isLowStockLoading; }
     [[nodiscard]] bool hasMore() const { return m_hasMore; }
     [[nodiscard]] bool isFetching() const { return m_isFetching; }
+    // A save of the cached products is under way (its JSON being made, or being written).
+    [[nodiscard]] bool isWritingCache() const { return m_cacheWrites > 0; }
     [[nodiscard]] bool isRefreshing() const { return m_isRefreshing; }
     [[nodiscard]] bool isFetchingMore() const { return m_isFetching && !m_isRefreshing; }
     [[nodiscard]] int currentPage() const { return m_currentPage; }
@@ -148,11 +154,14 @@ public:
     QCoro::Task<std::optional<Product>> getProductById(QString id);
     // After a sync run: the products its operations touched, refreshed together (below).
     void refreshProductsAfterSync(const QStringList& productIds) override;
-    // Every product's request goes out at once, in the given order; the answers are applied
-    // together when all have answered or failed: one table write, one change of the list,
-    // one cache write. A product the server does not answer (or answers without a name)
-    // stays as it is; one not listed goes first, in the given order.
+    // The products' requests go out in the given order, at most refreshesInFlight at a
+    // time; the answers are stored in the table a page at a time as they come, and applied
+    // to the list together when all have answered or failed: one change of the list, one
+    // cache write. A product the server does not answer (or answers without a name) stays
+    // as it is; one not listed goes first, in the given order, unless more than a page of
+    // the list's come at once (see placeRefreshed).
     QCoro::Task<> refreshAfterSync(QStringList ids);
+    static constexpr int refreshesInFlight = 4;
     QCoro::Task<> refreshSingleProduct(QString id);
     QCoro::Task<std::vector<UnitDefinition>> fetchProductUnits(QString productId);
     // One request at a time, shared by every caller; at once when already loaded.
@@ -234,7 +243,8 @@ private:
                                                           db::SettlementLog::Mark requestedAt,
                                                           QStringList rowIds = {});
     // Refreshed products in place of the listed ones of their requested ids; those not
-    // listed go first, in order. Notifies once.
+    // listed go first, in order, when they are at most a page (pageSize); more are left to
+    // the list's pages. Notifies once.
     void placeRefreshed(const std::vector<Product>& refreshed, const QStringList& ids);
     // The database's settlement mark (0 without a database).
     [[nodiscard]] static db::SettlementLog::Mark settlementMark();
@@ -303,6 +313,14 @@ private:
         qint64 sessionEpoch = 0;
     };
     std::optional<PendingAdjustment> m_pendingAdjustment;
+    // Writes the products' JSON (made on a worker) to the cache, unless a newer save began,
+    // the cache went or the owner changed meanwhile.
+    QCoro::Task<> writeCache(CacheService* cache, quint64 generation,
+                             std::vector<Product> products);
+    // Raised by every cache save; a save whose JSON is ready after a newer one began is
+    // dropped.
+    quint64 m_cacheSaves = 0;
+    int m_cacheWrites = 0;
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 

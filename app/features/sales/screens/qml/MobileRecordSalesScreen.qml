@@ -24,7 +24,8 @@ FocusScope {
     property bool shown: true
     readonly property alias narrowState: till
     readonly property alias cartSheet: cartSheet
-    readonly property alias searchField: search
+    // The search field (it scrolls with the list, as the list's header).
+    readonly property Item searchField: list.headerItem ? list.headerItem.field : null
 
     focus: true
     Component.onCompleted: screen.forceActiveFocus()
@@ -51,24 +52,29 @@ FocusScope {
     Shortcut {
         sequences: ["Ctrl+F", "Meta+F"]
         enabled: screen.shown && !screen.overlayOpen
-        onActivated: search.input.selectAll()
+        onActivated: if (screen.searchField) screen.searchField.input.selectAll()
     }
     Shortcut {
         sequence: "Esc"
         enabled: screen.shown && !screen.overlayOpen
-        onActivated: if (search.text !== "") till.clearSearch()
+        onActivated: if (screen.searchField && screen.searchField.text !== "") till.clearSearch()
     }
     Connections {
         target: till
-        function onSearchCleared() { if (search.input.activeFocus) screen.forceActiveFocus() }
+        function onSearchCleared() {
+            if (screen.searchField && screen.searchField.input.activeFocus) screen.forceActiveFocus()
+        }
     }
     // From the screen itself, the arrows start the way through the list.
     Keys.enabled: screen.shown
-    Keys.onDownPressed: search.input.forceActiveFocus()
+    Keys.onDownPressed: if (screen.searchField) screen.searchField.input.forceActiveFocus()
 
     Rectangle { anchors.fill: parent; color: Theme.colors.background }
 
-    Flickable {
+    // The list builds cards only for the products in view (a shop's till may hold
+    // thousands); the tutorial prompt, the search field and the list's states scroll with
+    // it as its header.
+    ListView {
         id: list
         objectName: "tillList"
         anchors.left: parent.left
@@ -78,14 +84,35 @@ FocusScope {
         topMargin: 56
         clip: true
         // Always scrollable, also when short.
-        contentHeight: Math.max(column.implicitHeight, height - topMargin + 1)
+        flickableDirection: Flickable.VerticalFlick
         boundsBehavior: Flickable.DragOverBounds
+        spacing: 12
+        model: till.products
+        currentIndex: -1
+        keyNavigationEnabled: false
 
-        Column {
-            id: column
+        // Moves the keyboard to a card, building it first when it is out of view; past
+        // the last card it goes on to the cart bar.
+        function focusCard(index) {
+            if (index < 0) { screen.searchField.input.forceActiveFocus(); return }
+            if (index >= count) { if (bar.visible) bar.focusViewCart(); return }
+            positionViewAtIndex(index, ListView.Contain)
+            const card = itemAtIndex(index)
+            if (card) card.forceActiveFocus()
+        }
+        // Keeps an item clear of the floating app bar at the top.
+        function ensureVisible(item) {
+            const top = item.mapToItem(list.contentItem, 0, 0).y
+            if (top < contentY + 56) contentY = Math.max(originY - topMargin, top - 56 - 8)
+            else if (top + item.height > contentY + height) contentY = top + item.height - height + 8
+        }
+
+        header: Column {
+            readonly property alias field: search
             width: list.width
             spacing: 12
             topPadding: 8
+            bottomPadding: 12
 
             // Shows itself only while the tutorial is offered.
             TutorialPromptCard {
@@ -122,7 +149,14 @@ FocusScope {
                 // Enter: a SKU or barcode goes straight into the cart; the field keeps the
                 // focus for the next code.
                 onSubmitted: (value) => { till.submitSearch(value); search.input.forceActiveFocus() }
-                Keys.onDownPressed: { if (cards.count > 0) cards.itemAt(0).forceActiveFocus(); else if (bar.visible) bar.focusViewCart() }
+                Keys.onDownPressed: list.focusCard(0)
+                Keys.onTabPressed: (event) => {
+                    if (!(event.modifiers & Qt.ShiftModifier) && (list.count > 0 || bar.visible))
+                        list.focusCard(0)
+                    else
+                        event.accepted = false
+                }
+                onActiveFocusChanged: if (activeFocus) list.positionViewAtBeginning()
             }
 
             Item {
@@ -130,6 +164,7 @@ FocusScope {
                 width: parent.width
                 visible: till.listContent === "searching"
                 implicitHeight: visible ? busy.height + 80 : 0
+                height: implicitHeight
                 ProgressArc { id: busy; anchors.centerIn: parent; width: 32; height: 32; strokeWidth: 3 }
             }
             PazunoEmptyState {
@@ -152,38 +187,31 @@ FocusScope {
                 message: Kit.tr("Add products in Inventory to start recording sales.",
                                 "Ƙara kaya a Kayayyaki don fara rubuta ciniki.")
             }
+        }
 
-            Repeater {
-                id: cards
-                model: till.products
-                delegate: ProductCard {
-                    required property var rowData
-                    required property int index
-                    x: 16
-                    width: column.width - 32
-                    product: rowData
-                    onTapped: screen.openCard(rowData, till.hasSearchQuery)
-                    Keys.onDownPressed: {
-                        if (index + 1 < cards.count) cards.itemAt(index + 1).forceActiveFocus()
-                        else if (bar.visible) bar.focusViewCart()
-                    }
-                    Keys.onUpPressed: {
-                        if (index > 0) cards.itemAt(index - 1).forceActiveFocus()
-                        else search.input.forceActiveFocus()
-                    }
-                    onActiveFocusChanged: if (activeFocus) list.ensureVisible(this)
-                }
+        delegate: ProductCard {
+            required property var rowData
+            required property int index
+            x: 16
+            width: list.width - 32
+            product: rowData
+            onTapped: screen.openCard(rowData, till.hasSearchQuery)
+            // The cards' own order, whatever order the list built them in.
+            Keys.onDownPressed: list.focusCard(index + 1)
+            Keys.onUpPressed: list.focusCard(index - 1)
+            // Tab and Shift+Tab (some keyboards send the latter as Tab with Shift) go
+            // through the cards in their order too.
+            Keys.onTabPressed: (event) => {
+                if (event.modifiers & Qt.ShiftModifier) list.focusCard(index - 1)
+                else if (index + 1 < list.count || bar.visible) list.focusCard(index + 1)
+                else event.accepted = false
             }
-
-            // Room to scroll the last card clear of the cart bar.
-            Item { objectName: "endSpace"; width: 1; height: screen.inShell ? 200 : 130 }
+            Keys.onBacktabPressed: list.focusCard(index - 1)
+            onActiveFocusChanged: if (activeFocus) list.ensureVisible(this)
         }
 
-        function ensureVisible(item) {
-            const top = item.mapToItem(column, 0, 0).y
-            if (top < contentY + 56) contentY = Math.max(-topMargin, top - 56 - 8)
-            else if (top + item.height > contentY + height) contentY = top + item.height - height + 8
-        }
+        // Room to scroll the last card clear of the cart bar.
+        footer: Item { objectName: "endSpace"; width: 1; height: screen.inShell ? 212 : 142 }
     }
 
     PazunoSliverAppBar {
@@ -287,7 +315,7 @@ FocusScope {
         bottomOffset: screen.inShell ? 100 : 48
         onViewCart: screen.showCart()
         onCheckout: screen.goToCheckout()
-        Keys.onUpPressed: if (cards.count > 0) cards.itemAt(cards.count - 1).forceActiveFocus()
+        Keys.onUpPressed: if (list.count > 0) list.focusCard(list.count - 1)
     }
 
     MobileCartSheet {
