@@ -20,16 +20,13 @@ struct PersistedStores {
     QString preferencesPath;
     // Runs as the secure store receives a write (key, value), before the write completes.
     std::function<void(const QString&, const QString&)> onWrite;
-<<<<<<< HEAD
     // Writes are refused as the secure store refuses them when its file cannot be written
     // (a full disk): nothing is stored.
     bool diskFull = false;
-=======
     // When set, reading the whole store fails with this code (as the plug-in answers when the
     // keyring does not answer, "unavailable", or when the store's key was lost, "damaged");
     // writes still reach the map.
     QString readAllFailure;
->>>>>>> i59c
 };
 
 // Stores holding `secure`, with preferences in a file of their own below the private root
