@@ -4,7 +4,8 @@ import Pazuno.Kit
 import Pazuno.Business
 
 // The wide profile: the identity panel (320 wide) beside the form card in one scrolling
-// column at most 900 wide; below them, for an administrator, "Save changes".
+// column at most 900 wide; below them, for an administrator, "Save changes". A failed
+// load says so above them, with "Try again", and offers no save.
 Item {
     id: screen
     objectName: "desktopBusinessProfileScreen"
@@ -42,6 +43,18 @@ Item {
             x: (scroller.width - width) / 2
             y: 24
             spacing: 20
+            PazunoInfoCard {
+                objectName: "profileLoadFailure"
+                visible: profileForm.loadFailed
+                width: parent.width
+                kind: "error"
+                title: "Couldn't load your business profile."
+                message: profileForm.loadFailure
+                    + (profileForm.isAdmin ? " It can be changed once it has loaded." : "")
+                actionLabel: "Try again"
+                hasAction: true
+                onAction: profileForm.retry()
+            }
             Item {
                 width: parent.width
                 height: Math.max(identity.implicitHeight, formCard.implicitHeight)
@@ -61,7 +74,7 @@ Item {
             }
             PazunoButton {
                 objectName: "saveChangesButton"
-                visible: profileForm.isAdmin
+                visible: profileForm.canSave
                 width: parent.width
                 buttonHeight: 54
                 label: "Save changes"
