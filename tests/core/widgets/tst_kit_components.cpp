@@ -125,6 +125,27 @@ private slots:
                  "the QML warning was not trapped");
     }
 
+    // A scrolling page whose content runs past it shows the kit's bar before anything
+    // moves; one whose content fits shows none.
+    void theScrollBarShowsWhereContentOverflows_data() {
+        QTest::addColumn<int>("contentHeight");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("overflows") << 1000 << true;
+        QTest::newRow("fits") << 200 << false;
+    }
+    void theScrollBarShowsWhereContentOverflows() {
+        QFETCH(int, contentHeight);
+        QFETCH(bool, shown);
+        show("import QtQuick\nimport QtQuick.Controls.Basic\nimport Pazuno.Design\n"
+             "Flickable { contentHeight: " + QByteArray::number(contentHeight) +
+                 "; clip: true\n ScrollBar.vertical: KitScrollBar {} }",
+             400, 300);
+        auto* bar = find("kitScrollBar");
+        QVERIFY(bar);
+        QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
+        QTRY_COMPARE(bar->property("thumbShown").toBool(), shown);
+    }
+
     void everyComponentInBothThemesAndWidths_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<int>("width");

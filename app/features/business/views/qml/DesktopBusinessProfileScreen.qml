@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Pazuno.Design
 import Pazuno.Kit
 import Pazuno.Business
@@ -34,6 +35,7 @@ Item {
         contentWidth: width
         contentHeight: column.height + 48
         clip: true
+        ScrollBar.vertical: KitScrollBar {}
         boundsBehavior: Flickable.StopAtBounds
 
         // Placed by the heights the cards report: their text wraps at the widths given here.

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
@@ -35,6 +36,7 @@ Item {
         contentWidth: width
         contentHeight: column.implicitHeight + 48
         clip: true
+        ScrollBar.vertical: KitScrollBar {}
         boundsBehavior: Flickable.StopAtBounds
 
         ColumnLayout {
