@@ -146,6 +146,27 @@ private slots:
         QTRY_COMPARE(bar->property("thumbShown").toBool(), shown);
     }
 
+    // A failed state's "Try again" carries the refresh arrow; an empty state's own action
+    // the "+", unless a screen names its icon.
+    void emptyStateActionIcons_data() {
+        QTest::addColumn<QByteArray>("properties");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("failed") << QByteArray("error: true") << QStringLiteral("refresh");
+        QTest::newRow("empty") << QByteArray("actionLabel: 'Add product'") << QStringLiteral("add");
+        QTest::newRow("failed, named")
+            << QByteArray("error: true; actionIcon: 'arrow_back'") << QStringLiteral("arrow_back");
+    }
+    void emptyStateActionIcons() {
+        QFETCH(QByteArray, properties);
+        QFETCH(QString, icon);
+        show("import QtQuick\nimport Pazuno.Design\nPazunoEmptyState { hasAction: true; " +
+                 properties + " }",
+             600, 500);
+        auto* action = find("emptyAction");
+        QVERIFY(action);
+        QCOMPARE(action->property("iconName").toString(), icon);
+    }
+
     void everyComponentInBothThemesAndWidths_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<int>("width");
