@@ -66,6 +66,7 @@
 #include "features/workspace/views/workspace_screens_module.h"
 #include "card_overflow.h"
 #include "elided_figures.h"
+#include "screenshot_checks.h"
 #include "squashed_layouts.h"
 #include "screenshot_pages.h"
 #include "support/fake_api_server.h"
@@ -455,6 +456,7 @@ void prepareListStatePage(const QByteArray& name, test::FakeApiServer& server, C
 int main(int argc, char** argv) {
     test::isolateEnvironment();
     QGuiApplication app(argc, argv);
+    test::screenshots::installQmlProblemTrap();
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
         return 2;
@@ -590,7 +592,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "PAZUNO_SCREENSHOT_PAGES is not a valid regular expression\n");
         return 2;
     }
-    int failures = writeReceipts(output);
+    // PAZUNO_SCREENSHOT_SHARE=K/N: this process draws every N-th of the chosen pages from
+    // the K-th (scripts/screenshots runs N of them side by side). Every process runs the
+    // set-up of all the pages, so each page meets the state it is drawn in.
+    const auto share =
+        test::screenshots::parseShare(qEnvironmentVariable("PAZUNO_SCREENSHOT_SHARE"));
+    if (!share) {
+        std::fprintf(stderr, "PAZUNO_SCREENSHOT_SHARE is not of the form K/N (0 <= K < N)\n");
+        return 2;
+    }
+    int failures = share->index == 0 ? writeReceipts(output) : 0;
+    // A QML error or warning printed while a page is drawn fails the run, named with the
+    // page's picture; one printed while no picture is drawn, with the page about to be.
+    int chosen = 0;
+    const auto reportQmlProblems = [&failures](const QString& where) {
+        for (const QString& line : test::screenshots::takeQmlProblems()) {
+            std::fprintf(stderr, "%s: QML: %s\n", qPrintable(where), qPrintable(line));
+            ++failures;
+        }
+    };
     bool signedIn = false;
     QTemporaryDir issuesFolder;
     for (const auto& page : screenshots::pages) {
@@ -692,11 +712,21 @@ int main(int argc, char** argv) {
         if (!pageFilter.pattern().isEmpty()
             && !pageFilter.match(QString::fromLatin1(page.name)).hasMatch())
             continue;
+        if (!share->takes(chosen++)) continue;
+        reportQmlProblems(QStringLiteral("%1 (before it is drawn)").arg(QString::fromLatin1(page.name)));
         for (const bool dark : {false, true}) {
             auto change =
                 themes.changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light);
             test::await(std::move(change));
             for (const PictureSize& size : pictureSizes) {
+                const QString file =
+                    QStringLiteral("%1/%2-%3-%4x%5.png")
+                        .arg(output, QString::fromLatin1(page.name),
+                             dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                        .arg(size.width)
+                        .arg(size.height);
+                // Everything the picture needs goes with it, before its QML problems are read.
+                [&] {
                 const int width = size.width;
                 waitForIdleSession();
                 // Each page shows its own toasts only: those of the page before are gone.
@@ -722,7 +752,7 @@ int main(int argc, char** argv) {
                     std::fprintf(stderr, "%s: %s\n", page.name,
                                  qPrintable(component.errorString()));
                     ++failures;
-                    continue;
+                    return;
                 }
                 QQuickWindow window;
                 // Every page on the application's background, as the application shows it.
@@ -748,7 +778,7 @@ int main(int argc, char** argv) {
                         std::fprintf(stderr, "%s: %s\n", page.name,
                                      qPrintable(frameComponent.errorString()));
                         ++failures;
-                        continue;
+                        return;
                     }
                     frame->setParentItem(window.contentItem());
                     slot = frame->findChild<QQuickItem*>(QStringLiteral("shellSlot"));
@@ -770,16 +800,10 @@ int main(int argc, char** argv) {
                     settle(100);
                 }
                 const QImage image = stillPicture(window);
-                const QString file =
-                    QStringLiteral("%1/%2-%3-%4x%5.png")
-                        .arg(output, QString::fromLatin1(page.name),
-                             dark ? QStringLiteral("dark") : QStringLiteral("light"))
-                        .arg(width)
-                        .arg(size.height);
                 if (image.isNull() || !image.save(file)) {
                     std::fprintf(stderr, "could not write %s\n", qPrintable(file));
                     ++failures;
-                    continue;
+                    return;
                 }
                 std::printf("%s\n", qPrintable(file));
                 for (const QString& line : test::cardOverflows(window.contentItem()))
@@ -791,6 +815,13 @@ int main(int argc, char** argv) {
                 for (const QString& line : test::elidedFigures(window.contentItem()))
                     std::fprintf(stderr, "%s: elided figure: %s\n", qPrintable(file),
                                  qPrintable(line));
+                for (const QString& line : test::clippedFigures(window.contentItem()))
+                    std::fprintf(stderr, "%s: clipped figure: %s\n", qPrintable(file),
+                                 qPrintable(line));
+                }();
+                // What the page printed as it went (its delegates' teardown included).
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                reportQmlProblems(file);
             }
         }
     }
@@ -807,5 +838,6 @@ int main(int argc, char** argv) {
     session.server->releaseHeld(503);
     registry().remove<TeamController>();
     AppRouter::setCurrent(nullptr);
+    reportQmlProblems(QStringLiteral("after the last page"));
     return failures == 0 ? 0 : 1;
 }

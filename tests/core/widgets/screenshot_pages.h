@@ -6,25 +6,34 @@
 
 namespace pazuno::screenshots {
 
+// The till's product rows, as a list model hands them out (role "rowData"): `rows.stocked()`
+// is the rows of the products in stock, in the list's order. `model` is the rows' model.
+#define PAZUNO_TILL_ROWS(model)                                                                \
+    "Instantiator { id: rows; model: " model "; delegate: QtObject { property var row: "       \
+    "model.rowData }\nfunction stocked() { const out = []; for (let i = 0; i < count; ++i) "   \
+    "{ const r = objectAt(i); if (r && r.row && !r.row.outOfStock) out.push(r.row) } return " \
+    "out } }\n"
 // Fills the narrow till's cart once (2 of the first product in stock, 1 of the second),
-// through the quantity editor as a cashier would; `s` is the till screen.
-#define PAZUNO_NARROW_CART_FILL                                                              \
+// through the quantity editor as a cashier would; `s` is the screen and `state` its till
+// state (the narrow till's or the checkout's: the cart is the same).
+#define PAZUNO_NARROW_CART_FILL(state)                                                       \
+    PAZUNO_TILL_ROWS(state ".products")                                                      \
     "QuantityEditorController { id: q1 }\nQuantityEditorController { id: q2 }\n"             \
     "property int step: 0\nTimer { interval: 50; repeat: true; running: s.step < 4; "        \
-    "onTriggered: s.fill() }\nfunction fill() { const st = s.narrowState; const ps = "       \
-    "st.products.filter(function (p) { return !p.outOfStock }); if (ps.length < 2) return; " \
+    "onTriggered: s.fill() }\nfunction fill() { const st = " state "; const ps = "           \
+    "rows.stocked(); if (ps.length < 2) return; "                                            \
     "if (step === 0) { if (st.cartCount > 0) { step = 4; return } "                          \
     "q1.openProduct(st.productMap(ps[0].id), false); step = 1 } else if (step === 1 && "     \
     "q1.ready) { q1.setUnitQuantity(2); q1.submit(); step = 2 } else if (step === 2) { "     \
     "q2.openProduct(st.productMap(ps[1].id), false); step = 3 } else if (step === 3 && "     \
     "q2.ready) { q2.submit(); step = 4 } }\n"
-// The till with two lines in its cart (the first product as 1 of its first selling unit,
-// the second as 1 base unit) and the payment status given (credit with a customer); `more`
-// is QML added to the screen.
+// The till with two lines in its cart (the first product in stock as 1 of its first
+// selling unit, the second as 1 base unit) and the payment status given (credit with a
+// customer); `more` is QML added to the screen.
 #define TILL_WITH_LINES_AND(status, more)                                                      \
     "import QtQuick\nimport Pazuno.Sales\nRecordSalesScreen { id: page; implicitHeight: 800\n" \
-    more                                                                                       \
-    "property int added: 0\nproperty bool busy: false\n"                                       \
+    more PAZUNO_TILL_ROWS("page.till.products")                                                \
+    "property int added: 0\nproperty bool busy: false\nproperty var picked: []\n"             \
     "QuantityEditorController { id: editor; onChanged: if (ready && page.added < 2 && "        \
     "!page.busy) {\n"                                                                          \
     "  page.busy = true\n"                                                                     \
@@ -32,13 +41,15 @@ namespace pazuno::screenshots {
     "    onUnitChanged(unitChoices[0].name); setUnitQuantity(1) }\n"                           \
     "  page.added += 1; submit();\n"                                                           \
     "  page.busy = false\n"                                                                    \
-    "  if (page.added < 2) open(page.till.products[1].id, false) } }\n"                        \
+    "  if (page.added < 2) open(page.picked[1].id, false) } }\n"                               \
     "Component.onCompleted: { till.clearCart(); till.paymentStatus = '" status                 \
     "';\n"                                                                                     \
     "  if ('" status                                                                           \
     "' === 'pending') { till.customerName = 'Amina Bello';\n"                                  \
-    "    till.customerPhone = '08031234567' }\n"                                               \
-    "  editor.open(till.products[0].id, false) } }"
+    "    till.customerPhone = '08031234567' } }\n"                                             \
+    "Timer { interval: 20; repeat: true; running: page.picked.length < 2; onTriggered: { "     \
+    "const ps = rows.stocked(); if (ps.length < 2) return; page.picked = ps; "                 \
+    "editor.open(ps[0].id, false) } } }"
 #define TILL_WITH_LINES(status) TILL_WITH_LINES_AND(status, "")
 
 // The debt screen of "Alhaji Musa Danjuma" with the repayment dialog opened over it once
@@ -213,13 +224,14 @@ inline constexpr std::array pages = {
          "Component.onCompleted: narrowState.clearCart() }", 1},
     Page{"narrow-till-cart",
          "import QtQuick\nimport Pazuno.Sales\nMobileRecordSalesScreen { id: s; implicitHeight: "
-         "900\n" PAZUNO_NARROW_CART_FILL "}", 1},
+         "900\n" PAZUNO_NARROW_CART_FILL("s.narrowState") "}", 1},
     Page{"narrow-cart-sheet",
          "import QtQuick\nimport Pazuno.Sales\nMobileRecordSalesScreen { id: s; implicitHeight: "
-         "900\n" PAZUNO_NARROW_CART_FILL
+         "900\n" PAZUNO_NARROW_CART_FILL("s.narrowState")
          "Timer { interval: 1; running: s.step === 4; onTriggered: s.showCart() } }", 1},
     Page{"narrow-checkout",
-         "import QtQuick\nimport Pazuno.Sales\nMobileCheckoutScreen { implicitHeight: 1700 }"},
+         "import QtQuick\nimport Pazuno.Sales\nMobileCheckoutScreen { id: s; implicitHeight: "
+         "1700\n" PAZUNO_NARROW_CART_FILL("s.tillState") "}"},
     // The wide till over the demo shop's catalogue: an empty cart, two lines (one of
     // them 2 Cartons), and the same cart sold on credit.
     Page{"till",

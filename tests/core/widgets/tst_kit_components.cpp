@@ -125,6 +125,48 @@ private slots:
                  "the QML warning was not trapped");
     }
 
+    // A scrolling page whose content runs past it shows the kit's bar before anything
+    // moves; one whose content fits shows none.
+    void theScrollBarShowsWhereContentOverflows_data() {
+        QTest::addColumn<int>("contentHeight");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("overflows") << 1000 << true;
+        QTest::newRow("fits") << 200 << false;
+    }
+    void theScrollBarShowsWhereContentOverflows() {
+        QFETCH(int, contentHeight);
+        QFETCH(bool, shown);
+        show("import QtQuick\nimport QtQuick.Controls.Basic\nimport Pazuno.Design\n"
+             "Flickable { contentHeight: " + QByteArray::number(contentHeight) +
+                 "; clip: true\n ScrollBar.vertical: KitScrollBar {} }",
+             400, 300);
+        auto* bar = find("kitScrollBar");
+        QVERIFY(bar);
+        QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
+        QTRY_COMPARE(bar->property("thumbShown").toBool(), shown);
+    }
+
+    // A failed state's "Try again" carries the refresh arrow; an empty state's own action
+    // the "+", unless a screen names its icon.
+    void emptyStateActionIcons_data() {
+        QTest::addColumn<QByteArray>("properties");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("failed") << QByteArray("error: true") << QStringLiteral("refresh");
+        QTest::newRow("empty") << QByteArray("actionLabel: 'Add product'") << QStringLiteral("add");
+        QTest::newRow("failed, named")
+            << QByteArray("error: true; actionIcon: 'arrow_back'") << QStringLiteral("arrow_back");
+    }
+    void emptyStateActionIcons() {
+        QFETCH(QByteArray, properties);
+        QFETCH(QString, icon);
+        show("import QtQuick\nimport Pazuno.Design\nPazunoEmptyState { hasAction: true; " +
+                 properties + " }",
+             600, 500);
+        auto* action = find("emptyAction");
+        QVERIFY(action);
+        QCOMPARE(action->property("iconName").toString(), icon);
+    }
+
     void everyComponentInBothThemesAndWidths_data() {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<int>("width");

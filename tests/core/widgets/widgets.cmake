@@ -23,7 +23,7 @@ pazuno_add_opengl_test(tst_kit_glass)
 # scripts/screenshots: the kit's gallery (and later screens) rendered to PNG files.
 add_executable(pazuno_screenshots ${CMAKE_CURRENT_LIST_DIR}/kit_screenshots.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screenshot_pages.h ${CMAKE_CURRENT_LIST_DIR}/squashed_layouts.h ${CMAKE_CURRENT_LIST_DIR}/elided_figures.h
-    ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h)
+    ${CMAKE_CURRENT_LIST_DIR}/screenshot_checks.h ${CMAKE_CURRENT_LIST_DIR}/fake_sync_sources.h)
 target_link_libraries(pazuno_screenshots PRIVATE pazuno_test_support pazuno_kit pazuno_design
     pazuno_auth_screens pazuno_workspace_screens pazuno_settings_screens pazuno_navigation pazuno_sales_screens
     pazuno_inventory_screens pazuno_stock_screens pazuno_local_api Qt6::Gui Qt6::Quick
@@ -34,6 +34,11 @@ target_link_libraries(pazuno_screenshots PRIVATE pazuno_shell)
 target_include_directories(pazuno_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(pazuno_screenshots PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 set_target_properties(pazuno_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# The screenshot tool's checks: QML problems, cut figures, the pages' shares.
+pazuno_add_test(tst_screenshot_checks SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_screenshot_checks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/elided_figures.h ${CMAKE_CURRENT_LIST_DIR}/screenshot_checks.h
+    ${CMAKE_CURRENT_LIST_DIR}/quick_page.h LIBS Qt6::Gui Qt6::Quick Qt6::QuickTest)
+target_include_directories(tst_screenshot_checks PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 # The storage-unavailable page.
 target_link_libraries(pazuno_screenshots PRIVATE pazuno_core_widgets)
 target_link_libraries(pazuno_screenshots PRIVATE pazuno_team_screens)

@@ -2,7 +2,7 @@
 // manager (only the lock overlay, and no analytics request) and of an administrator (the
 // figures; a day picked with the keyboard refetches that range), the referral page (the
 // counts, the list, the copied sign-up link) and the profile page (read-only for staff;
-// an administrator saves with the keyboard).
+// an administrator saves with the keyboard; a failed load says so and offers no save).
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -337,6 +337,40 @@ private slots:
         QVERIFY(!find("logoPicker"));
         QVERIFY(!page->inputOf("nameField")->isEnabled());
         QVERIFY(page->texts().contains(QStringLiteral("Business information")));
+    }
+
+    // A profile that failed to load says so and offers no save (a save would overwrite the
+    // business with the session's few values); its fields are read-only. "Try again",
+    // reached with the keyboard, loads it: the fields fill in and the save is offered.
+    void aFailedLoadOffersNoSave_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void aFailedLoadOffersNoSave() {
+        QFETCH(int, width);
+        server->setFault(QStringLiteral("/business/profile"),
+                         Fault{.status = 500, .body = R"({"success":false,"message":"Server down"})"});
+        signIn("admin@demo.pazuno.test", "admin");
+        show("BusinessProfileScreen", width);
+        QTRY_VERIFY(find("profileLoadFailure"));
+        QVERIFY(page->texts().contains(QStringLiteral("Couldn't load your business profile.")));
+        QVERIFY(!find("saveChangesButton"));
+        QVERIFY(!find("saveAction"));
+        QVERIFY(!page->inputOf("nameField")->isEnabled());
+        QVERIFY(!page->inputOf("typeField")->isEnabled());
+        QVERIFY(page->inputOf("typeField")->property("text").toString().isEmpty());
+
+        server->clearFault(QStringLiteral("/business/profile"));
+        QVERIFY(tabTo("infoCardAction"));
+        page->key(Qt::Key_Space);
+        QTRY_COMPARE(page->inputOf("typeField")->property("text").toString(),
+                     QStringLiteral("Supermarket / Provisions"));
+        QTRY_VERIFY(find("saveChangesButton"));
+        QTRY_VERIFY(find("saveAction"));
+        QVERIFY(!find("profileLoadFailure"));
+        QVERIFY(page->inputOf("nameField")->isEnabled());
+        QCOMPARE(server->count("PUT", QStringLiteral("/business/profile")), 0);
     }
 
     // The info card's rows fit their card and the card its panel, however the values

@@ -438,12 +438,16 @@ private slots:
             QVERIFY(texts().contains("₦11,300.00"));
             if (width >= 720) QTRY_VERIFY(texts().contains("Nothing to show yet."));
             QVERIFY(!shown("noPayments"));
+            QVERIFY(shown("deleteDebtButton"));
         } else if (how == QLatin1String("link")) {
             QTRY_VERIFY(shown("detailLoading"));
             QVERIFY(!texts().contains("Mrs. Ngozi Eze"));
+            // Nothing to delete while no debt is shown.
+            QVERIFY(!shown("deleteDebtButton"));
         } else {
             QTRY_VERIFY(shown("debtNotFound"));
             QVERIFY(texts().contains("Debt not found"));
+            QVERIFY(!shown("deleteDebtButton"));
         }
         rig->f.server->releaseHeld(200, QByteArray::fromStdString(json::dump(Json{{"data", ngozi}})));
         if (how != QLatin1String("unknown")) {
@@ -451,6 +455,7 @@ private slots:
             // The ledger: the credit the sale opened, and its linked sale with its items.
             QTRY_VERIFY(texts().contains(width >= 720 ? "Credit added" : "Credit added"));
             QVERIFY(texts().contains("Linked sales (1)"));
+            QVERIFY(shown("deleteDebtButton"));
         }
     }
 

@@ -308,6 +308,11 @@ private slots:
         show(R"(TutorialPlayerScreen { anchors.fill: parent; route: ({params: {id: "p"}}) })");
         QTRY_VERIFY(find("tutorialUnavailable"));
         QVERIFY(!registry().isPrepared<TutorialPlayerController>("p"));
+        // No page before it: "Back to help" leads out.
+        QVERIFY(!router->canPop());
+        QVERIFY(page->tabTo(QStringLiteral("emptyAction")));
+        page->key(Qt::Key_Space);
+        QTRY_COMPARE(router->location(), QStringLiteral("/help"));
     }
 };
 

@@ -359,9 +359,16 @@ private slots:
             detail()->retry();
             QTRY_COMPARE(detail()->state(), QStringLiteral("showing"));
         }
-        // The narrow form offers "Done" whatever the state; sharing and deleting (a
-        // manager may delete) only with a sale shown.
-        QCOMPARE(shown("doneTextButton") || shown("doneButton"), !wide);
+        // The narrow form offers "Done" whatever the state; the wide one when it shows no
+        // sale and has no page to go back to (a dead end otherwise); sharing and deleting
+        // (a manager may delete) only with a sale shown.
+        QVERIFY(!rig->router->canPop());
+        QCOMPARE(shown("doneTextButton") || shown("doneButton"), !wide || !detail()->hasSale());
+        if (wide && state == QLatin1String("notFound")) {
+            find("doneTextButton")->forceActiveFocus(Qt::TabFocusReason);
+            QTest::keyClick(m_window.get(), Qt::Key_Space);
+            QTRY_COMPARE(rig->router->location(), QStringLiteral("/sales"));  // a manager's home
+        }
         if (!wide) {
             QCOMPARE(shown("shareReceiptIcon"), detail()->hasSale());
             QCOMPARE(shown("deleteSaleButton"), detail()->hasSale());

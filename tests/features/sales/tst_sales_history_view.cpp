@@ -394,10 +394,13 @@ private slots:
         QVERIFY(!shown("skeleton"));
         QVERIFY(!texts().contains(QStringLiteral("No sales yet")));
         QVERIFY(texts().contains(QStringLiteral("Couldn't load your sales")));
+        // No count of a list that did not load ("0 sales").
+        QVERIFY(!shown("countPillText"));
         // Try again: the rows.
         state()->refresh();
         QTRY_COMPARE(all(wide ? "historyRow" : "saleCard").size(), 6);
         QVERIFY(!shown("errorState"));
+        QVERIFY(shown("countPillText"));
 
         // A reload that fails over a listed page keeps what is listed.
         rig->f.server->setFault(QStringLiteral("/sales"), hang);

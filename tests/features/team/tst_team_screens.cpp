@@ -132,8 +132,13 @@ private slots:
         QCOMPARE(textOf("emptyTitle", find("teamError")), QStringLiteral("Could not load your team"));
         QVERIFY(page->texts().contains(
             QStringLiteral("Could not load your team. Check your connection and try again.")));
+        // No counts of a list that did not load (they would read 0).
+        QVERIFY(!find("metricMembers"));
+        QVERIFY(!find("metricActive"));
         QVERIFY(page->clickWhenShown("emptyAction"));
         QTRY_VERIFY(find(width >= 720 ? "teamRow_u2" : "teamCard_u2"));
+        if (width >= 720)
+            QTRY_COMPARE(textOf("metricCount", find("metricMembers")), QStringLiteral("6"));
     }
 
     void anEmptyTeam() {
@@ -256,6 +261,11 @@ private slots:
         QTRY_VERIFY(find("memberLoading"));
         QTRY_VERIFY(find("memberNotFound"));
         QCOMPARE(f->server.count("GET", "/team/u99"), 1);
+        // Opened from a link, with no page before it: "Back to team" is the way out.
+        QVERIFY(!router->canPop());
+        QVERIFY(page->tabTo(QStringLiteral("emptyAction")));
+        page->key(Qt::Key_Space);
+        QTRY_COMPARE(router->location(), QStringLiteral("/team"));
     }
 
     // An administrator adds a staff member at the keyboard: the fields in order, Enter

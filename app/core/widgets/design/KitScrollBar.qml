@@ -5,9 +5,9 @@ import Pazuno.Kit
 
 // The kit's scroll bar, in the theme's colours: a rounded thumb of the muted text colour
 // on no track, wider and stronger under the pointer or while dragged. With the policy
-// AlwaysOn (the pages that ask for a visible bar) the thumb stays while there is anything
-// to scroll; otherwise it shows while the view moves and fades out after it. Nothing shows
-// when everything fits.
+// AlwaysOn (the default: a page whose content runs past it says so) the thumb stays while
+// there is anything to scroll; with AsNeeded it shows while the view moves and fades out
+// after it. Nothing shows when everything fits.
 T.ScrollBar {
     id: control
     objectName: "kitScrollBar"
@@ -18,6 +18,7 @@ T.ScrollBar {
                              implicitContentHeight + topPadding + bottomPadding)
     padding: 2
     hoverEnabled: true
+    policy: T.ScrollBar.AlwaysOn
     visible: policy !== T.ScrollBar.AlwaysOff
     minimumSize: orientation === Qt.Horizontal ? height / width : width / height
     // Whether the thumb is showing now.

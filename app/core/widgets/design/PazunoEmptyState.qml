@@ -14,7 +14,8 @@ Flickable {
     property string icon: "inbox"
     property string actionLabel: ""
     property bool hasAction: false
-    property string actionIcon: "add"
+    // A failed state's action tries again: its icon is the refresh arrow, not the "+".
+    property string actionIcon: error ? "refresh" : "add"
     property bool compact: false
     signal action()
 

@@ -75,7 +75,8 @@ Item {
         case "checklist": return "M4 6.5 L5.5 8 L8 5 M4 12.5 L5.5 14 L8 11 M4 18.5 L5.5 20 L8 17 M11 6.5 H20 M11 12.5 H20 M11 18.5 H20"
         case "play_off": return "M12 3 A9 9 0 1 0 12.01 3 M10 8.5 L15.5 12 L10 15.5 Z M4 4 L20 20"
         case "play_arrow": return "M8 5 L19 12 L8 19 Z"
-        case "wifi_off": return "M3 3 L21 21 M2.5 8.5 C5 6.3 8.3 5 12 5 C13.5 5 14.9 5.2 16.2 5.6 M5.5 12 C7 10.7 8.9 9.8 11 9.6 M8.5 15.5 C9.5 14.6 10.7 14.1 12 14.1 M12 19 V19.01 M21.5 8.5 C20.6 7.7 19.6 7 18.5 6.5"
+        // Three whole arcs about the dot, as the connection icon has them, struck through.
+        case "wifi_off": return "M3 3 L21 21 M2.1 9.1 A14 14 0 0 1 21.9 9.1 M5.3 12.3 A9.5 9.5 0 0 1 18.7 12.3 M8.5 15.5 A5 5 0 0 1 15.5 15.5 M12 19 V19.01"
         case "chart": return "M4 20 H20 M7 16 V11 M12 16 V6 M17 16 V9"
         case "home": return "M3.5 11 L12 4 L20.5 11 M6 9 V20 H18 V9 M10 20 V14 H14 V20"
         case "sales": return "M5 3.5 H19 V20.5 L16.5 19 L14 20.5 L12 19 L10 20.5 L7.5 19 L5 20.5 Z M8.5 8 H15.5 M8.5 12 H15.5 M8.5 16 H12.5"

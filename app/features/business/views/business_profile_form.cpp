@@ -38,6 +38,8 @@ BusinessProfileForm::BusinessProfileForm(QObject* parent) : QObject(parent) {
             &BusinessProfileForm::changed);
     connect(m_controller, &BusinessController::pickedLogoChanged, this,
             &BusinessProfileForm::changed);
+    connect(m_controller, &BusinessController::errorMessageChanged, this,
+            &BusinessProfileForm::changed);
     if (const auto* auth = session())
         connect(auth, &SessionWatch::currentUserChanged, this, &BusinessProfileForm::changed);
     prefill(false);
@@ -119,6 +121,23 @@ bool BusinessProfileForm::isAdmin() const {
 
 bool BusinessProfileForm::busy() const { return m_controller && m_controller->isLoading(); }
 
+bool BusinessProfileForm::loadFailed() const {
+    if (!m_controller || m_controller->isLoading() || !m_controller->errorMessage()) return false;
+    const auto& profile = m_controller->profile();
+    return !profile || !profile->data;
+}
+
+QString BusinessProfileForm::loadFailure() const {
+    return loadFailed() ? m_controller->errorMessageText() : QString();
+}
+
+void BusinessProfileForm::retry() {
+    if (!m_controller || m_controller->isLoading()) return;
+    BusinessController* controller = m_controller;
+    spawn([controller] { return controller->fetchBusinessProfile(); },
+          QStringLiteral("[BusinessProfile]"));
+}
+
 QString BusinessProfileForm::displayName() const {
     const auto& profile = m_controller->profile();
     if (profile && profile->data && profile->data->name) return *profile->data->name;
@@ -187,7 +206,7 @@ Json BusinessProfileForm::body() const {
 }
 
 void BusinessProfileForm::submit() {
-    if (!nameError().isEmpty()) {
+    if (!canSave() || !nameError().isEmpty()) {
         emit submitted(false);
         return;
     }

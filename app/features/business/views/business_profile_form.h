@@ -4,6 +4,10 @@
 // when the first profile with a business arrives), the header's texts, and the save. The
 // fields are editable exactly for an administrator. The form takes the registered
 // BusinessController, registering one when none is.
+//
+// A fetch that failed with no profile held leaves the form showing only what the session
+// knows: it says so, its fields are read-only and it offers no save until a fetch succeeds
+// (a save would overwrite the business with the session's few values and blank fields).
 
 #include <QObject>
 #include <QPointer>
@@ -25,6 +29,11 @@ class BusinessProfileForm : public QObject {
     Q_PROPERTY(QString nameError READ nameError NOTIFY fieldsChanged)
     Q_PROPERTY(bool isAdmin READ isAdmin NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    // The last fetch failed and no profile is held; loadFailure is its message.
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY changed)
+    Q_PROPERTY(QString loadFailure READ loadFailure NOTIFY changed)
+    // The fields are editable and the save offered: an administrator, no failed load.
+    Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
     Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
     // The current logo while none is picked; empty otherwise (and without a logo).
     Q_PROPERTY(QString logoUrl READ logoUrl NOTIFY changed)
@@ -54,6 +63,9 @@ public:
     [[nodiscard]] QString nameError() const;
     [[nodiscard]] bool isAdmin() const;
     [[nodiscard]] bool busy() const;
+    [[nodiscard]] bool loadFailed() const;
+    [[nodiscard]] QString loadFailure() const;
+    [[nodiscard]] bool canSave() const { return isAdmin() && !loadFailed(); }
     [[nodiscard]] QString displayName() const;
     [[nodiscard]] QString logoUrl() const;
     [[nodiscard]] bool verified() const;
@@ -63,8 +75,12 @@ public:
     // description and defaultLanguage, in that order, empty ones left out.
     [[nodiscard]] Json body() const;
     // Validates, proves changed contacts, saves; the outcome is a one-second toast while
-    // the form lives. Ends with `submitted(saved)` (false also when nothing was sent).
+    // the form lives. Ends with `submitted(saved)` (false also when nothing was sent, as
+    // when the form cannot save).
     Q_INVOKABLE void submit();
+    // Fetches the profile again (after a failed load); the fields still empty fill in
+    // when it arrives.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void pickLogo(const QString& path);
     [[nodiscard]] BusinessController& controller() const { return *m_controller; }
 

@@ -65,6 +65,13 @@ void TeamScreensBridge::goBack() {
     if (currentRouter().canPop()) currentRouter().pop();
 }
 
+void TeamScreensBridge::backToTeam() {
+    if (currentRouter().canPop())
+        currentRouter().pop();
+    else
+        currentRouter().go(QString::fromLatin1(AppRoutes::team));
+}
+
 // ---- TeamMemberPage
 
 TeamMemberPage::TeamMemberPage(QObject* parent) : QObject(parent) { attach(); }

@@ -35,6 +35,9 @@ public:
     Q_INVOKABLE static void openMember(const QVariantMap& member);
     Q_INVOKABLE static bool canGoBack();
     Q_INVOKABLE static void goBack();
+    // Back to the page before, or to the team list when there is none (a member's page
+    // opened from a link).
+    Q_INVOKABLE static void backToTeam();
 };
 
 // What a "/team/:id" page shows: the list's member with the handed-over member's uid

@@ -17,6 +17,14 @@ AuthBackground {
     signal action()
 
     ScrollView {
+        id: systemScroll
+        // The kit's bar, beside the content, while there is more to see.
+        ScrollBar.vertical: KitScrollBar {
+            parent: systemScroll
+            x: systemScroll.mirrored ? 0 : systemScroll.width - width
+            y: systemScroll.topPadding
+            height: systemScroll.availableHeight
+        }
         anchors.fill: parent
         contentWidth: availableWidth
         Item {

@@ -17,6 +17,14 @@ AuthBackground {
         anchors.margins: 32
         spacing: 32
         ScrollView {
+            id: brandScroll
+            // The kit's bar, beside the content, while there is more to see.
+            ScrollBar.vertical: KitScrollBar {
+                parent: brandScroll
+                x: brandScroll.mirrored ? 0 : brandScroll.width - width
+                y: brandScroll.topPadding
+                height: brandScroll.availableHeight
+            }
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredWidth: 1
@@ -34,6 +42,14 @@ AuthBackground {
             }
         }
         ScrollView {
+            id: formScroll
+            // The kit's bar, beside the content, while there is more to see.
+            ScrollBar.vertical: KitScrollBar {
+                parent: formScroll
+                x: formScroll.mirrored ? 0 : formScroll.width - width
+                y: formScroll.topPadding
+                height: formScroll.availableHeight
+            }
             objectName: "authFormScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -30,6 +30,14 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         ScrollView {
+            id: legalScroll
+            // The kit's bar, beside the content, while there is more to see.
+            ScrollBar.vertical: KitScrollBar {
+                parent: legalScroll
+                x: legalScroll.mirrored ? 0 : legalScroll.width - width
+                y: legalScroll.topPadding
+                height: legalScroll.availableHeight
+            }
             anchors.fill: parent
             contentWidth: availableWidth
             Item {

@@ -41,6 +41,14 @@ Rectangle {
         onBackRequested: AuthScreens.goBack()
     }
     ScrollView {
+        id: mfaScroll
+        // The kit's bar, beside the content, while there is more to see.
+        ScrollBar.vertical: KitScrollBar {
+            parent: mfaScroll
+            x: mfaScroll.mirrored ? 0 : mfaScroll.width - width
+            y: mfaScroll.topPadding
+            height: mfaScroll.availableHeight
+        }
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right

@@ -11,6 +11,14 @@ AuthBackground {
     objectName: "mobileAuthWrapper"
 
     ScrollView {
+        id: wrapperScroll
+        // The kit's bar, beside the content, while there is more to see.
+        ScrollBar.vertical: KitScrollBar {
+            parent: wrapperScroll
+            x: wrapperScroll.mirrored ? 0 : wrapperScroll.width - width
+            y: wrapperScroll.topPadding
+            height: wrapperScroll.availableHeight
+        }
         anchors.fill: parent
         contentWidth: availableWidth
         Item {

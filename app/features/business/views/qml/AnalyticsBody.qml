@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Pazuno.Design
 import Pazuno.Kit
 
@@ -21,6 +22,7 @@ Flickable {
     contentWidth: width
     contentHeight: Math.max(height, column.height + 48)
     clip: true
+    ScrollBar.vertical: KitScrollBar {}
     boundsBehavior: Flickable.DragOverBounds
     onDragEnded: if (contentY < -72 && body.view.isAdmin) body.refreshRequested()
 

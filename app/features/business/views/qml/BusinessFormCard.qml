@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
 
-// The six fields of the profile, editable only for an administrator and checked as the
-// user types (the name needs 2 characters). Read-only viewers see the heading "Business
+// The six fields of the profile, editable only for an administrator while the profile has
+// not failed to load, and checked as the user types (the name needs 2 characters). Read-only viewers see the heading "Business
 // information" first.
 PazunoCard {
     id: card
@@ -34,7 +34,7 @@ PazunoCard {
             Layout.fillWidth: true
             label: "Business name"
             text: card.form.name
-            fieldEnabled: card.form.isAdmin
+            fieldEnabled: card.form.canSave
             prefix: Component { PazunoIcon { name: "store"; size: 20; color: Theme.colors.textMuted } }
             validator: function (value) {
                 return value.trim().length < 2 ? "Enter at least 2 characters." : ""
@@ -46,7 +46,7 @@ PazunoCard {
             Layout.fillWidth: true
             label: "Business phone"
             text: card.form.phone
-            fieldEnabled: card.form.isAdmin
+            fieldEnabled: card.form.canSave
             inputMethodHints: Qt.ImhDialableCharactersOnly
             prefix: Component { PazunoIcon { name: "phone"; size: 20; color: Theme.colors.textMuted } }
             onEdited: (value) => card.form.phone = value
@@ -56,7 +56,7 @@ PazunoCard {
             Layout.fillWidth: true
             label: "Business email"
             text: card.form.email
-            fieldEnabled: card.form.isAdmin
+            fieldEnabled: card.form.canSave
             inputMethodHints: Qt.ImhEmailCharactersOnly
             prefix: Component { PazunoIcon { name: "mail"; size: 20; color: Theme.colors.textMuted } }
             onEdited: (value) => card.form.email = value
@@ -66,7 +66,7 @@ PazunoCard {
             Layout.fillWidth: true
             label: "Business address"
             text: card.form.address
-            fieldEnabled: card.form.isAdmin
+            fieldEnabled: card.form.canSave
             prefix: Component { PazunoIcon { name: "location"; size: 20; color: Theme.colors.textMuted } }
             onEdited: (value) => card.form.address = value
         }
@@ -75,7 +75,7 @@ PazunoCard {
             Layout.fillWidth: true
             label: "Business type (e.g. retail, wholesale)"
             text: card.form.type
-            fieldEnabled: card.form.isAdmin
+            fieldEnabled: card.form.canSave
             prefix: Component { PazunoIcon { name: "category"; size: 20; color: Theme.colors.textMuted } }
             onEdited: (value) => card.form.type = value
         }
@@ -94,7 +94,7 @@ PazunoCard {
                 color: Theme.data.input.filled ? Theme.data.input.fill : Kit.alpha(Theme.colors.surfaceMuted, 0.30)
                 border.width: description.activeFocus ? Theme.data.input.focusedBorder.width : Theme.data.input.enabledBorder.width
                 border.color: description.activeFocus ? Theme.colors.brand
-                    : card.form.isAdmin ? Theme.colors.border : Theme.data.input.disabledBorder.color
+                    : card.form.canSave ? Theme.colors.border : Theme.data.input.disabledBorder.color
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: 16; anchors.rightMargin: 16
@@ -106,14 +106,14 @@ PazunoCard {
                         objectName: "descriptionField"
                         Layout.fillWidth: true
                         Layout.fillHeight: true
-                        enabled: card.form.isAdmin
+                        enabled: card.form.canSave
                         padding: 0
                         background: null
                         wrapMode: TextEdit.Wrap
                         text: card.form.description
                         font.family: Theme.text.bodyLarge.family
                         font.pixelSize: Theme.text.bodyLarge.size
-                        color: card.form.isAdmin ? Theme.colors.textPrimary : Theme.colors.textMuted
+                        color: card.form.canSave ? Theme.colors.textPrimary : Theme.colors.textMuted
                         selectByMouse: true
                         // Tab moves on instead of typing a tab.
                         Keys.onTabPressed: (event) => { nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason); event.accepted = true }

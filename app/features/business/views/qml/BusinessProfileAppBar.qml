@@ -4,7 +4,7 @@ import Pazuno.Kit
 import Pazuno.Business
 
 // "Business profile", centred, with a back button when there is a page to return to; for
-// an administrator the action "Save", a small progress ring while a save or fetch runs.
+// an administrator the action "Save" (none while the profile failed to load), a small progress ring while a save or fetch runs.
 PazunoAppBar {
     id: bar
     required property var form
@@ -16,7 +16,7 @@ PazunoAppBar {
     actions: [
         Component {
             Item {
-                visible: bar.form.isAdmin
+                visible: bar.form.canSave
                 implicitWidth: visible ? Math.max(saveAction.implicitWidth, 40) : 0
                 implicitHeight: 40
                 KitTextButton {

@@ -1,10 +1,12 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Pazuno.Design
 import Pazuno.Kit
 import Pazuno.Business
 
 // The wide profile: the identity panel (320 wide) beside the form card in one scrolling
-// column at most 900 wide; below them, for an administrator, "Save changes".
+// column at most 900 wide; below them, for an administrator, "Save changes". A failed
+// load says so above them, with "Try again", and offers no save.
 Item {
     id: screen
     objectName: "desktopBusinessProfileScreen"
@@ -33,6 +35,7 @@ Item {
         contentWidth: width
         contentHeight: column.height + 48
         clip: true
+        ScrollBar.vertical: KitScrollBar {}
         boundsBehavior: Flickable.StopAtBounds
 
         // Placed by the heights the cards report: their text wraps at the widths given here.
@@ -42,6 +45,18 @@ Item {
             x: (scroller.width - width) / 2
             y: 24
             spacing: 20
+            PazunoInfoCard {
+                objectName: "profileLoadFailure"
+                visible: profileForm.loadFailed
+                width: parent.width
+                kind: "error"
+                title: "Couldn't load your business profile."
+                message: profileForm.loadFailure
+                    + (profileForm.isAdmin ? " It can be changed once it has loaded." : "")
+                actionLabel: "Try again"
+                hasAction: true
+                onAction: profileForm.retry()
+            }
             Item {
                 width: parent.width
                 height: Math.max(identity.implicitHeight, formCard.implicitHeight)
@@ -61,7 +76,7 @@ Item {
             }
             PazunoButton {
                 objectName: "saveChangesButton"
-                visible: profileForm.isAdmin
+                visible: profileForm.canSave
                 width: parent.width
                 buttonHeight: 54
                 label: "Save changes"

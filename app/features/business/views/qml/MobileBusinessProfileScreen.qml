@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
 import Pazuno.Business
 
 // The narrow profile: the logo and the name centred (and the badge when verified), the
-// form under "Business information", then "Account details" with the info card.
+// form under "Business information", then "Account details" with the info card. A failed
+// load says so at the top, with "Try again", and offers no save.
 Item {
     id: screen
     objectName: "mobileBusinessProfileScreen"
@@ -34,6 +36,7 @@ Item {
         contentWidth: width
         contentHeight: column.implicitHeight + 48
         clip: true
+        ScrollBar.vertical: KitScrollBar {}
         boundsBehavior: Flickable.StopAtBounds
 
         ColumnLayout {
@@ -42,6 +45,18 @@ Item {
             x: (scroller.width - width) / 2
             y: 20
             spacing: 16
+            PazunoInfoCard {
+                objectName: "profileLoadFailure"
+                visible: profileForm.loadFailed
+                Layout.fillWidth: true
+                kind: "error"
+                title: "Couldn't load your business profile."
+                message: profileForm.loadFailure
+                    + (profileForm.isAdmin ? " It can be changed once it has loaded." : "")
+                actionLabel: "Try again"
+                hasAction: true
+                onAction: profileForm.retry()
+            }
             BusinessLogo {
                 Layout.alignment: Qt.AlignHCenter
                 form: profileForm
@@ -71,7 +86,7 @@ Item {
             BusinessFormCard { id: formCard; Layout.fillWidth: true; form: profileForm }
             PazunoButton {
                 objectName: "saveChangesButton"
-                visible: profileForm.isAdmin
+                visible: profileForm.canSave
                 Layout.fillWidth: true
                 buttonHeight: 54
                 label: "Save changes"

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
@@ -19,6 +20,7 @@ Flickable {
     contentWidth: width
     contentHeight: Math.max(height, column.implicitHeight + 48)
     clip: true
+    ScrollBar.vertical: KitScrollBar {}
     boundsBehavior: Flickable.DragOverBounds
     onDragEnded: if (contentY < -72) body.refreshRequested()
 

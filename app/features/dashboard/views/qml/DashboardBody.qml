@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Pazuno.Design
 import Pazuno.Kit
 
@@ -24,6 +25,7 @@ Flickable {
     clip: true
     boundsBehavior: Flickable.DragOverBounds
     onDragEnded: if (contentY < -72) body.refreshRequested()
+    ScrollBar.vertical: KitScrollBar {}
 
     Column {
         id: column

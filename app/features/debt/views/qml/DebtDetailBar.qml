@@ -5,8 +5,8 @@ import Pazuno.Navigation
 import Pazuno.Debt
 
 // The detail's app bar: "Debt details" centred, the back button when the router can go
-// back, then refresh (tonal) and "Delete debt" (filled in the danger colour), both always
-// enabled. Deleting asks first ("Delete this debt?"); on confirmation the controller
+// back, then refresh (tonal) and, once the debt is shown, "Delete debt" (filled in the
+// danger colour). Deleting asks first ("Delete this debt?"); on confirmation the controller
 // deletes the debt and the screen closes once the server has accepted it.
 PazunoAppBar {
     id: bar
@@ -31,6 +31,8 @@ PazunoAppBar {
         Component {
             DebtIconButton {
                 objectName: "deleteDebtButton"
+                // Only over a debt that is shown: not while it loads, nor when not found.
+                visible: bar.controller.hasDebt
                 filled: true
                 fill: Theme.colors.danger
                 iconName: "delete"

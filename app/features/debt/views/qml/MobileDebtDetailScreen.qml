@@ -62,6 +62,7 @@ FocusScope {
             contentHeight: column.implicitHeight + 32
             boundsBehavior: Flickable.DragOverBounds
             clip: true
+            ScrollBar.vertical: KitScrollBar {}
             onContentYChanged: screen.maybeLoadMore()
             onDragEnded: if (contentY < -64) screen.controller.refresh()
 

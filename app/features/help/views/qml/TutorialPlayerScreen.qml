@@ -10,7 +10,7 @@ import Pazuno.Help
 // duration and difficulty, the summary, a note, the numbered steps, the tutorials worth
 // watching first, a button to the screen it is about and "Mark as done". The tutorial is
 // resolved once, when the page opens: one the user cannot see (or not loaded yet) shows
-// "Tutorial not available".
+// "Tutorial not available" with the way back to the help centre.
 FocusScope {
     id: screen
     objectName: "tutorialPlayerScreen"
@@ -57,6 +57,10 @@ FocusScope {
         title: "Tutorial not available"
         message: "This tutorial is not available for your account."
         icon: "play_off"
+        hasAction: true
+        actionLabel: "Back to help"
+        actionIcon: "arrow_back"
+        onAction: if (!AppRouter.pop()) AppRouter.go("/help", undefined)
     }
 
     // Tab through the page keeps the focused control in view.

@@ -20,6 +20,7 @@ Item {
         contentHeight: column.implicitHeight + 24
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        ScrollBar.vertical: KitScrollBar {}
 
         ColumnLayout {
             id: column

@@ -111,6 +111,7 @@ Rectangle {
             Layout.fillHeight: true
             contentHeight: pageLoader.implicitHeight
             clip: true
+            ScrollBar.vertical: KitScrollBar {}
             boundsBehavior: Flickable.StopAtBounds
             Loader {
                 id: pageLoader

@@ -49,6 +49,8 @@ FocusScope {
         anchors.bottom: parent.bottom
         visible: !controller.hasSale
         detail: controller
+        // Without a page to return to (opened from a link) "Done" is the way out.
+        offerDone: !AppRouter.canPop
     }
 
     Loader {

@@ -84,6 +84,8 @@ FocusScope {
                         }
                         Rectangle {
                             objectName: "countPill"
+                            // No count of a list that did not load (it would read 0).
+                            visible: screen.historyState.wideContent !== "error"
                             implicitWidth: pillText.implicitWidth + 16
                             implicitHeight: 24
                             radius: 12

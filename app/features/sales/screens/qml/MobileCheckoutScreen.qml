@@ -119,6 +119,7 @@ FocusScope {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         clip: true
+        ScrollBar.vertical: KitScrollBar {}
         contentHeight: form.implicitHeight + 16 + 140
         boundsBehavior: Flickable.DragOverBounds
 

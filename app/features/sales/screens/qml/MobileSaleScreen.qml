@@ -96,6 +96,7 @@ FocusScope {
         contentHeight: column.implicitHeight + 32
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        ScrollBar.vertical: KitScrollBar {}
 
         ColumnLayout {
             id: column

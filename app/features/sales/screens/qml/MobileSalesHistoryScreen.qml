@@ -55,6 +55,8 @@ FocusScope {
                     elide: Text.ElideRight
                 }
                 Rectangle {
+                    // No count of a list that did not load (it would read 0).
+                    visible: screen.historyState.narrowContent !== "error"
                     implicitWidth: countText.implicitWidth + 14
                     implicitHeight: 22
                     radius: 11

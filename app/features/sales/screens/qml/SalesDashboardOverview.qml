@@ -13,6 +13,7 @@ Flickable {
     required property var historyState
     contentHeight: column.implicitHeight + 48
     clip: true
+    ScrollBar.vertical: KitScrollBar {}
     boundsBehavior: Flickable.StopAtBounds
 
     ColumnLayout {

@@ -4,8 +4,8 @@ import Pazuno.Design
 import Pazuno.Kit
 import Pazuno.Team
 
-// The wide team page: the header (back, title, the four counts, "Add team member"; the
-// search and the role filter), then the members table beside the selected member's
+// The wide team page: the header (back, title, the four counts unless the list failed to
+// load, "Add team member"; the search and the role filter), then the members table beside the selected member's
 // detail. With nobody selected, the first listed member is selected after the frame.
 Rectangle {
     id: screen
@@ -22,6 +22,8 @@ Rectangle {
         : filtered.length > 0 ? "table" : "empty"
     // The counts share the title's row from this width; below it they get a row of their own.
     readonly property bool roomyHeader: width >= 1180
+    // The counts are of a list that loaded: none while it failed (they would read 0).
+    readonly property bool showsMetrics: listCase !== "error"
     color: Theme.colors.background
 
     function autoSelect() {
@@ -90,7 +92,7 @@ Rectangle {
                         }
                     }
                     Loader {
-                        active: screen.roomyHeader
+                        active: screen.roomyHeader && screen.showsMetrics
                         visible: active
                         sourceComponent: TeamMetrics { metrics: screen.metrics }
                     }
@@ -106,7 +108,7 @@ Rectangle {
                     }
                 }
                 Loader {
-                    active: !screen.roomyHeader
+                    active: !screen.roomyHeader && screen.showsMetrics
                     visible: active
                     sourceComponent: TeamMetrics { metrics: screen.metrics }
                 }

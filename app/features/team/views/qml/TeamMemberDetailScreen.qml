@@ -5,7 +5,8 @@ import Pazuno.Team
 
 // "/team/:id": the member handed over by the list (or only the id, from a link). The
 // list's copy wins once it has one, so edits made here show at once; while nobody has
-// the member the page waits for the controller's load, then says it was not found.
+// the member the page waits for the controller's load, then says it was not found (with
+// the way back to the team list).
 FocusScope {
     id: screen
     objectName: "teamMemberScreen"
@@ -47,6 +48,10 @@ FocusScope {
                 icon: "person_off"
                 title: "Team member not found"
                 message: "We could not find this team member. Go back and pick them from the list."
+                hasAction: true
+                actionLabel: "Back to team"
+                actionIcon: "arrow_back"
+                onAction: TeamScreens.backToTeam()
             }
         }
     }

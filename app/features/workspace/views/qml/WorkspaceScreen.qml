@@ -85,6 +85,7 @@ FocusScope {
                 visible: screen.workspaces.length > 0
                 boundsBehavior: Flickable.DragOverBounds
                 clip: true
+                ScrollBar.vertical: KitScrollBar {}
                 spacing: 12
                 topMargin: 16
                 bottomMargin: 96  // the floating button covers no tile

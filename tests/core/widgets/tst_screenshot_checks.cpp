@@ -1,0 +1,136 @@
+// What the screenshot tool holds against a page besides its picture: a QML error or
+// warning printed while it is drawn (by the end-to-end harness's rule), a naira figure cut
+// off where it is shown, and how the pages are shared among the tool's processes.
+
+#include <QtTest>
+
+#include "elided_figures.h"
+#include "quick_page.h"
+#include "screenshot_checks.h"
+#include "support/test_environment.h"
+
+using namespace pazuno::test;
+
+class TestScreenshotChecks : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Each message as Qt hands it to the handler (never printed here: no handler is
+    // behind the trap).
+    void qmlProblemsAreTrappedAsPrinted_data() {
+        QTest::addColumn<QByteArray>("category");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("trapped");
+        const QString filter = QStringLiteral(
+            "qrc:/screenshot.qml:15: TypeError: Property 'filter' of object "
+            "QAbstractListModel(0x55d0c8a0) is not a function");
+        const QString undefinedId = QStringLiteral(
+            "qrc:/screenshot.qml:41: TypeError: Cannot read property 'id' of undefined");
+        QTest::newRow("an engine error") << QByteArray("default") << filter << QStringList{filter};
+        QTest::newRow("an error in a qml category")
+            << QByteArray("qml") << undefinedId
+            << QStringList{QStringLiteral("qml: ") + undefinedId};
+        QTest::newRow("a page's console warning")
+            << QByteArray("qml") << QStringLiteral("[Team] component failed")
+            << QStringList{QStringLiteral("qml: [Team] component failed")};
+        QTest::newRow("a binding loop")
+            << QByteArray("default")
+            << QStringLiteral(
+                   "qrc:/qml/Pazuno/Team/TeamScreen.qml:40:5: QML Text: Binding loop "
+                   "detected for property \"width\"")
+            << QStringList{QStringLiteral(
+                   "qrc:/qml/Pazuno/Team/TeamScreen.qml:40:5: QML Text: Binding loop "
+                   "detected for property \"width\"")};
+        QTest::newRow("one problem among the lines of a message")
+            << QByteArray("default") << QStringLiteral("first line\n") + undefinedId
+            << QStringList{undefinedId};
+        QTest::newRow("the tool's own line")
+            << QByteArray("default") << QStringLiteral("could not write /tmp/x.png")
+            << QStringList{};
+        QTest::newRow("a line of Qt about itself")
+            << QByteArray("qt.text.font.db")
+            << QStringLiteral("Populating font family aliases took 120 ms.") << QStringList{};
+    }
+    void qmlProblemsAreTrappedAsPrinted() {
+        QFETCH(QByteArray, category);
+        QFETCH(QString, message);
+        QFETCH(QStringList, trapped);
+        screenshots::takeQmlProblems();
+        const QMessageLogContext context("qrc:/screenshot.qml", 1, "", category.constData());
+        screenshots::detail::trap(QtWarningMsg, context, message);
+        QCOMPARE(screenshots::takeQmlProblems(), trapped);
+        QVERIFY(screenshots::takeQmlProblems().isEmpty());
+    }
+
+    // A figure in a box of its own (x, width, clipping or not, alignment) in a 300×200
+    // window; a second box around it clips at 0..150 when asked.
+    void clippedFiguresAreReported_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("clipped");
+        QTest::addColumn<int>("elided");
+        const auto row = [](const char* name, const char* qml, int clipped, int elided) {
+            QTest::newRow(name) << QByteArray(qml) << clipped << elided;
+        };
+        row("cut by its own clipping cell",
+            "Item { clip: true; width: 50; height: 20; Text { text: '₦12,500.00' } }", 1, 0);
+        row("right-aligned, cut at its left in a clipping cell",
+            "Item { clip: true; width: 50; height: 20; Text { width: 50; "
+            "horizontalAlignment: Text.AlignRight; text: '₦12,500.00' } }",
+            1, 0);
+        row("cut by a clipping list around it",
+            "Item { clip: true; width: 150; height: 200; Text { x: 120; text: '₦12,500.00' } }", 1,
+            0);
+        row("cut by the window's edge", "Text { x: 270; text: '₦12,500.00' }", 1, 0);
+        row("whole in its clipping cell",
+            "Item { clip: true; width: 200; height: 20; Text { text: '₦12,500.00' } }", 0, 0);
+        row("elided: told as elided, not as cut",
+            "Item { clip: true; width: 50; height: 20; Text { width: 50; elide: Text.ElideRight; "
+            "text: '₦12,500.00' } }",
+            0, 1);
+        row("scrolled wholly out of its list",
+            "Item { clip: true; width: 50; height: 20; Text { y: 40; text: '₦12,500.00' } }", 0, 0);
+        row("a name is no figure",
+            "Item { clip: true; width: 30; height: 20; Text { text: 'Tolu Adebayo' } }", 0, 0);
+    }
+    void clippedFiguresAreReported() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, clipped);
+        QFETCH(int, elided);
+        QuickPage page;
+        const QString error = page.show("import QtQuick\nItem {\n" + text + "\n}", QSize(300, 200));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(page.settle());
+        const QStringList cut = clippedFigures(page.window()->contentItem());
+        QCOMPARE(cut.size(), clipped);
+        for (const QString& line : cut)
+            QVERIFY2(line.contains(QStringLiteral("₦12,500.00")), qPrintable(line));
+        QCOMPARE(elidedFigures(page.window()->contentItem()).size(), elided);
+    }
+
+    // Each page goes to exactly one of the processes; a share that is not K/N is refused.
+    void sharesSplitThePages() {
+        for (const int count : {1, 3, 8}) {
+            QList<int> drawnBy(20, 0);
+            for (int k = 0; k < count; ++k) {
+                const auto share =
+                    screenshots::parseShare(QStringLiteral("%1/%2").arg(k).arg(count));
+                QVERIFY(share);
+                for (int nth = 0; nth < drawnBy.size(); ++nth)
+                    if (share->takes(nth)) ++drawnBy[nth];
+            }
+            QCOMPARE(drawnBy, QList<int>(20, 1));
+        }
+        QVERIFY(screenshots::parseShare(QString()));
+        for (const char* bad : {"3/3", "-1/2", "1", "a/b", "0/0", "1/2/3"})
+            QVERIFY2(!screenshots::parseShare(QString::fromLatin1(bad)), bad);
+    }
+};
+
+int main(int argc, char** argv) {
+    pazuno::test::isolateEnvironment();
+    QGuiApplication app(argc, argv);
+    TestScreenshotChecks tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_screenshot_checks.moc"
