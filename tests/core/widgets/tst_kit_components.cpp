@@ -595,6 +595,29 @@ private slots:
         QCOMPARE(m_root->property("rowKeys").toInt(), 0);
     }
 
+    // Ctrl+Return is the page's shortcut, not the focused button's: it passes the button by.
+    void aShortcutPassesTheButton_data() {
+        QTest::addColumn<QByteArray>("button");
+        QTest::newRow("full width") << QByteArray("PazunoButton { label: 'Cancel'; width: 200; ");
+        QTest::newRow("text") << QByteArray("KitTextButton { label: 'Skip'; ");
+    }
+    void aShortcutPassesTheButton() {
+        QFETCH(QByteArray, button);
+        show(
+            "import QtQuick\nimport Pazuno.Design\nFocusScope { property int taps: 0\n"
+            "property int rowKeys: 0\nfocus: true\nKeys.onReturnPressed: rowKeys++\n  " +
+                button +
+                "objectName: 'button'; focus: true; focusPolicy: Qt.StrongFocus; "
+                "onTapped: parent.taps++ } }",
+            719);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTRY_VERIFY(find("button")->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(m_root->property("taps").toInt(), 0);
+        QCOMPARE(m_root->property("rowKeys").toInt(), 1);
+    }
+
     // Enter after a dialog or a page has left: a press close behind the one before it,
     // with no other key between, is that keystroke's double and does not reach what the
     // keys fall to; so with the repeats of a held Enter. Steps: R<ms> Enter pressed at

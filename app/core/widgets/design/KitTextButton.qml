@@ -25,7 +25,13 @@ AbstractButton {
     onClicked: tapped()
     Keys.onReturnPressed: (event) => button.pressedByKey(event)
     Keys.onEnterPressed: (event) => button.pressedByKey(event)
+    // Plain Return or Enter only: with Ctrl, Alt or Shift the key is a shortcut of the
+    // page's (Ctrl+Enter completes a sale) and not the button's.
     function pressedByKey(event) {
+        if ((event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier) {
+            event.accepted = false
+            return
+        }
         event.accepted = true
         if (button.enabled && !event.isAutoRepeat) button.clicked()
     }
