@@ -387,8 +387,8 @@ private slots:
         DebtDetailController d(QStringLiteral("op-sale-1"), shop.h.clock);
         await(d.fetchDebtDetails());
         QVERIFY(!await(d.recordTransaction(500, QStringLiteral("cash"), {}, false)));
-        // Offline, the error toast is the offline one (it says to reconnect as well).
-        QCOMPARE(shop.lastToast(), afterAFailedAttempt ? kUnsyncedCredit : kOffline);
+        // Offline too, the refusal gives its own reason (which says to reconnect as well).
+        QCOMPARE(shop.lastToast(), kUnsyncedCredit);
         QCOMPARE(shop.queue().size(), std::size_t(1));  // the sale's entry only
         QCOMPARE(shop.localRepayments(), 0);
         QCOMPARE(await(shop.h.database->getDebtById(QStringLiteral("op-sale-1")))->outstandingBalance, 2000.0);

@@ -408,10 +408,18 @@ QCoro::Task<void> DebtDetailController::loadMoreTransactions() {
 QCoro::Task<DebtDetailController::LocalRow> DebtDetailController::localDebtState() {
     try {
         auto& database = registry().find<db::AppDatabase>();
-        QCoro::Task<std::optional<db::LocalDebt>> read = database.getDebtById(m_debtId);
-        const auto row = co_await read;
-        if (!row) co_return LocalRow::absent;
-        co_return row->synced ? LocalRow::synced : LocalRow::unsynced;
+        const QString id = m_debtId;
+        QCoro::Task<LocalRow> read = database.run([id](db::Connection& c) {
+            const auto row = db::ops::getDebtById(c, id);
+            if (!row) return LocalRow::absent;
+            if (row->synced) return LocalRow::synced;
+            const auto entry = db::ops::getSyncQueueEntry(c, id);
+            const bool saleQueued =
+                entry && entry->type == QLatin1String(db::operation_type::saleCreate) &&
+                entry->syncStatus != QLatin1String(db::queue_status::synced);
+            return saleQueued ? LocalRow::creditSale : LocalRow::unsynced;
+        });
+        co_return co_await read;
     } catch (const std::exception&) {
         co_return LocalRow::unsynced;
     }
@@ -483,7 +491,10 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
         const bool placeable = kept == Kept::unreadAnswer || local == LocalRow::synced ||
                                (local == LocalRow::absent && !offline);
         if (!placeable) {
-            errorToast(unsyncedCreditText());
+            // Offline, a debt whose credit sale is still queued says so; any other waits
+            // for the connection.
+            errorToast(offline && local != LocalRow::creditSale ? kOfflineErrorCopy()
+                                                                : unsyncedCreditText());
         } else {
             QCoro::Task<bool> save =
                 saveOfflineTransaction(amount, paymentMethod, notes, key, body, epoch,

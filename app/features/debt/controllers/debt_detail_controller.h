@@ -133,7 +133,8 @@ private:
     QCoro::Task<void> fetchTransactions();
     // What this device holds of the debt: no row, a row the server has, or a row with
     // changes still queued (an unreadable table counts as the last).
-    enum class LocalRow { absent, synced, unsynced };
+    // `creditSale`: not synced, and its credit sale is still in the queue.
+    enum class LocalRow { absent, synced, unsynced, creditSale };
     QCoro::Task<LocalRow> localDebtState();
     // Why a repayment is kept on this device: no answer from the server, or a success
     // answer that could not be read (recorded there; no lease check, and it counts as
