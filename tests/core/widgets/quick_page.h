@@ -211,6 +211,8 @@ public:
     }
 
     [[nodiscard]] QQuickItem* root() const { return m_root; }
+    // The page's engine (its incubation controller can be set before the page is shown).
+    [[nodiscard]] QQmlEngine* engine() const { return m_engine.get(); }
     [[nodiscard]] QQuickWindow* window() const { return m_window.get(); }
 
     // The first visible item of that name, depth first, under `under` (the whole window

@@ -8,6 +8,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPointer>
+#include <QQmlEngine>
+#include <QQmlIncubationController>
+#include <QRegularExpression>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QQuickWindow>
@@ -27,6 +30,19 @@
 using namespace pazuno;
 using namespace pazuno::inventory;
 using namespace pazuno::test;
+
+namespace {
+
+// Incubation that moves only when the test says so: rows a list builds asynchronously
+// (ahead of its view) stay half-made, as they are between two frames of the program.
+class HeldIncubation final : public QQmlIncubationController {
+public:
+    void finish() {
+        for (int i = 0; i < 100 && incubatingObjectCount() > 0; ++i) incubateFor(1000);
+    }
+};
+
+}  // namespace
 
 class TestInventoryScreens : public QObject {
     Q_OBJECT
@@ -221,6 +237,56 @@ private slots:
                  "Tab never reached a product");
         key(Qt::Key_Return);
         QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory/product/") + id);
+    }
+
+    // A search typed while the list may be building rows ahead of its view: no row is
+    // left half-made for the new list to cancel by a number it no longer has (Qt's
+    // "DelegateModel::cancel: index out range"), and the list shows the search's outcome.
+    void aSearchLeavesNoRowHalfMade_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void aSearchLeavesNoRowHalfMade() {
+        QFETCH(int, width);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("DelegateModel")));
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        // The rows a list builds ahead of its view are made between frames: here only when
+        // the test lets them.
+        HeldIncubation incubation;
+        m_page = std::make_unique<QuickPage>();
+        m_page->engine()->setIncubationController(&incubation);
+        const QString error = m_page->show(
+            "import QtQuick\nimport Pazuno.Inventory\nInventoryScreen {}", QSize(width, 640));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QTRY_VERIFY([&] {
+            incubation.incubateFor(5);
+            auto* field = find("searchField");
+            auto* input = field ? field->property("input").value<QQuickItem*>() : nullptr;
+            return shown("productList") && input && input->hasActiveFocus();
+        }());
+        // A few frames, after which a list asks for rows ahead of its view, if it does.
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                m_page->window()->update();
+                return incubation.incubatingObjectCount() > 0;
+            },
+            500));
+        QCOMPARE(incubation.incubatingObjectCount(), 0);
+        type("zzzz");
+        QTRY_VERIFY(controller().filteredProducts().empty());
+        incubation.finish();
+        QTRY_VERIFY(shown("emptyState"));
+        QVERIFY(texts().contains(QStringLiteral("No matches")));
+        // Esc clears the search: the whole list again, built row by row as it shows.
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(shown("productList"));
+        incubation.finish();
+        QTRY_VERIFY(controller().filteredProducts().size() > 1);
+        QTRY_COMPARE(m_page->find(QStringLiteral("productList"))->property("count").toInt(),
+                     int(controller().filteredProducts().size()));
+        m_page->engine()->setIncubationController(nullptr);
     }
 
     void listStatesInTheirPrecedence() {

@@ -175,6 +175,10 @@ Item {
                     clip: true
                     spacing: 8
                     model: screen.listState.rowModel
+                    // Rows are made as they come into view, none ahead of it: a row still being
+                    // built ahead when a search replaces the list would be cancelled by a number
+                    // the new list no longer has (and the view would wait for it).
+                    cacheBuffer: 0
                     boundsBehavior: Flickable.StopAtBounds
                     // A row leaving the view is kept for the next one coming in rather than
                     // destroyed and made again; it forgets its keyboard place when put aside.

@@ -184,6 +184,10 @@ Item {
                 leftMargin: 12
                 rightMargin: 12
                 model: screen.listState.rowModel
+                // Rows are made as they come into view, none ahead of it: a row still being
+                // built ahead when a search replaces the list would be cancelled by a number
+                // the new list no longer has (and the view would wait for it).
+                cacheBuffer: 0
                 boundsBehavior: Flickable.DragOverBounds
                 // Cards leaving the view are kept for the next ones (see the wide list).
                 reuseItems: true

@@ -220,6 +220,10 @@ FocusScope {
                     clip: true
                     spacing: 8
                     model: screen.till.products
+                    // Rows are made as they come into view, none ahead of it: a row still being
+                    // built ahead when a search replaces the list would be cancelled by a number
+                    // the new list no longer has (and the view would wait for it).
+                    cacheBuffer: 0
                     keyNavigationEnabled: false
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: KitScrollBar {}

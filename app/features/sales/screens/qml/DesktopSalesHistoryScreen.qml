@@ -209,6 +209,10 @@ FocusScope {
                         Layout.fillHeight: true
                         clip: true
                         model: screen.historyState.rowModel
+                        // Rows are made as they come into view, none ahead of it: a row still being
+                        // built ahead when a search replaces the list would be cancelled by a number
+                        // the new list no longer has (and the view would wait for it).
+                        cacheBuffer: 0
                         boundsBehavior: Flickable.StopAtBounds
                         keyNavigationEnabled: false
                         activeFocusOnTab: true

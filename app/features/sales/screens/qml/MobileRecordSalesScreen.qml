@@ -88,6 +88,10 @@ FocusScope {
         boundsBehavior: Flickable.DragOverBounds
         spacing: 12
         model: till.products
+        // Cards are made as they come into view, none ahead of it: a card still being
+        // built ahead when a search replaces the list would be cancelled by a number the
+        // new list no longer has.
+        cacheBuffer: 0
         currentIndex: -1
         keyNavigationEnabled: false
 

@@ -238,6 +238,10 @@ FocusScope {
         // Always scrollable, so the list can be pulled down when it is short too.
         readonly property bool showsList: screen.historyState.narrowContent === "list"
         model: showsList ? screen.historyState.rowModel : null
+        // Rows are made as they come into view, none ahead of it: a row still being
+        // built ahead when a search replaces the list would be cancelled by a number
+        // the new list no longer has (and the view would wait for it).
+        cacheBuffer: 0
         ScrollBar.vertical: KitScrollBar {}
 
         header: Column {
