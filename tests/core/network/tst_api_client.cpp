@@ -1,7 +1,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <zlib.h>
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -9,6 +8,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
+#include "support/gzip_stream.h"
 #include "core/network/failure_rules.h"
 #include "core/network/interceptors.h"
 #include "core/network/refresh_interceptor.h"
@@ -23,6 +23,7 @@ using namespace std::chrono_literals;
 using pazuno::test::errorOf;
 using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
+using pazuno::test::gzip;
 using pazuno::test::Outcome;
 using pazuno::test::outcomeOf;
 
@@ -66,20 +67,6 @@ private:
     std::vector<int> m_fillers;
 };
 
-// A gzip stream of data, as a server compresses an answer.
-QByteArray gzip(const QByteArray& data) {
-    z_stream s{};
-    deflateInit2(&s, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&s, uLong(data.size()))) + 32, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    s.avail_in = uInt(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = uInt(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(qsizetype(s.total_out));
-    deflateEnd(&s);
-    return out;
-}
 
 // A catalogue page of `bytes` bytes of JSON, as alike from product to product as a real one.
 QByteArray cataloguePage(qsizetype bytes) {

@@ -3,7 +3,6 @@
 // and damaged answers, the time-out, the minimum interval, redirects and the
 // real-time stream.
 
-#include <zlib.h>
 
 #include <QtTest>
 #include <atomic>
@@ -13,6 +12,7 @@
 #include "pazuno/plugins/firebase_core.h"
 #include "pazuno/plugins/remote_config.h"
 #include "support/fake_api_server.h"
+#include "support/gzip_stream.h"
 #include "support/test_environment.h"
 #include "support/test_registrar.h"
 
@@ -21,6 +21,7 @@ using pazuno::engine::ChannelReply;
 using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
 using pazuno::test::Fault;
+using pazuno::test::gzip;
 namespace remote_config = pazuno::plugins::remote_config;
 
 namespace {
@@ -34,20 +35,6 @@ QVariantMap appOptions() {
             {"messagingSenderId", "123456"},  {"projectId", "pazuno-test"},
             {"authDomain", "pazuno.example"}, {"storageBucket", "pazuno.example"},
             {"measurementId", "G-TEST"}};
-}
-
-QByteArray gzip(const QByteArray& data) {
-    z_stream s{};
-    deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&s, uLong(data.size()))) + 32, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    s.avail_in = uInt(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = uInt(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(qsizetype(s.total_out));
-    deflateEnd(&s);
-    return out;
 }
 
 FakeResponse template_(const QByteArray& entries, const QByteArray& version = "\"7\"") {
