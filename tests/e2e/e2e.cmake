@@ -59,6 +59,10 @@ pazuno_add_test(tst_e2e_password TIMEOUT 240
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_password.cpp
     LIBS pazuno_e2e_support)
 
+pazuno_add_test(tst_e2e_edit_profile TIMEOUT 240
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_e2e_edit_profile.cpp
+    LIBS pazuno_e2e_support)
+
 # The trap on the program's QML errors, proven on a stand-in application library with a
 # deliberate error (run by the bundle's own host).
 qt_add_library(pazuno_qml_error_app SHARED ${CMAKE_CURRENT_LIST_DIR}/fixtures/qml_error_app.cpp)

@@ -709,6 +709,15 @@ void DesktopSession::failOnQmlProblems(Application& app) {
         qWarning().noquote() << verdict;
 }
 
+QImage DesktopSession::screen() {
+    if (!m_display) return {};
+    const QString picture = m_folder.path() + QStringLiteral("/screen-now.png");
+    if (!m_display->saveScreenshot(picture)) return {};
+    QImage image(picture);
+    QFile::remove(picture);
+    return image;
+}
+
 QString DesktopSession::failure(const QString& what) {
     QString text = what.isEmpty() ? m_why : what;
     if (m_app) {

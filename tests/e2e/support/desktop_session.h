@@ -18,6 +18,7 @@
 //   session.keyboard().press("Tab");
 
 #include <QByteArray>
+#include <QImage>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -298,6 +299,8 @@ public:
     // The keys of the running program, on whichever platform it runs.
     [[nodiscard]] Keys& keys();
     [[nodiscard]] QString folder() const { return m_folder.path(); }
+    // The whole virtual screen as it is now, or a null image when it cannot be read.
+    [[nodiscard]] QImage screen();
 
     // What went wrong, for a failing check: the last reported route, the program's and
     // the server's output, and the path of a screenshot taken now.

@@ -388,38 +388,70 @@ private slots:
 
     // Edit profile's photo card holds its picker, its title and its hint at the window's
     // own sizes: the card is as tall as what it shows and the picker lies whole inside it.
+    // The page is laid out as the window is: at its size, grown from nothing (as the shell
+    // first lays a page out), shrunk from a larger window, or loaded by the router's host.
     void thePhotoCardHoldsItsPicker_data() {
         QTest::addColumn<QSize>("size");
-        QTest::addColumn<bool>("grown");
-        for (const QSize size : {QSize(1024, 640), QSize(1280, 720), QSize(1440, 900)})
-            for (const bool grown : {false, true})
-                QTest::addRow("%dx%d%s", size.width(), size.height(), grown ? ", grown" : "")
-                    << size << grown;
+        QTest::addColumn<QSize>("before");
+        for (const QSize size : {QSize(1024, 640), QSize(1280, 720), QSize(1440, 900)}) {
+            const auto row = [&](const char* how, QSize before) {
+                QTest::addRow("%dx%d%s", size.width(), size.height(), how) << size << before;
+            };
+            row("", QSize());
+            row(", grown", QSize(1, 1));
+            row(", shrunk", QSize(1920, 1080));
+            row(", hosted", QSize(-1, -1));
+        }
     }
     void thePhotoCardHoldsItsPicker() {
         QFETCH(QSize, size);
-        QFETCH(bool, grown);
+        QFETCH(QSize, before);
         start("admin");
-        // As the shell lays a page out: first at no width, then at the window's.
-        showPage("EditProfileScreen", grown ? 1 : size.width(), grown ? 1 : size.height());
-        if (grown) {
+        if (before == QSize(-1, -1)) {
+            // As the router hosts a page: loaded by URL into a host that grows in.
+            const QString error = page->show(
+                "import QtQuick\nimport Pazuno.Design\nItem { Loader { id: host; anchors.fill: "
+                "parent\n"
+                " Component.onCompleted: "
+                "setSource(\"qrc:/qml/Pazuno/Settings/EditProfileScreen.qml\", { route: {} })\n"
+                " NumberAnimation on scale { from: 0.85; to: 1; duration: 300 } }\n DialogHost {} "
+                "}",
+                size);
+            QVERIFY2(error.isEmpty(), qPrintable(error));
+        } else {
+            showPage("EditProfileScreen", before.isValid() ? before.width() : size.width(),
+                     before.isValid() ? before.height() : size.height());
+        }
+        if (before.isValid()) {
             QVERIFY(page->settle());
             page->resize(size);
         }
         QTRY_VERIFY(find("photoCard"));
         QVERIFY(page->settle());
         QQuickItem* card = find("photoCard");
+        QQuickItem* details = find("detailsCard");
         QQuickItem* picker = find("profilePhoto");
-        QVERIFY(picker);
+        QVERIFY(picker && details);
         const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
         const QRectF pickerRect =
             picker->mapRectToScene(QRectF(0, 0, picker->width(), picker->height()));
         QVERIFY2(cardRect.contains(pickerRect),
-                 qPrintable(QStringLiteral("card %1 px high, picker %2 px")
+                 qPrintable(QStringLiteral("card %1 x %2 px, picker %3 x %4 px")
+                                .arg(cardRect.width())
                                 .arg(cardRect.height())
+                                .arg(pickerRect.width())
                                 .arg(pickerRect.height())));
         QCOMPARE(picker->width(), 140.0);
-        QVERIFY(card->height() >= card->implicitHeight() - 0.5);
+        QVERIFY2(card->height() >= card->implicitHeight() - 0.5,
+                 qPrintable(QStringLiteral("card %1 px high of the %2 it asks")
+                                .arg(card->height())
+                                .arg(card->implicitHeight())));
+        // Side by side, a third and two thirds of the row.
+        const qreal both = card->width() + details->width();
+        QVERIFY2(
+            qAbs(card->width() / both - 1.0 / 3) < 0.01,
+            qPrintable(QStringLiteral("the photo card is %1 of %2").arg(card->width()).arg(both)));
+        QCOMPARE(card->mapToScene(QPointF()).y(), details->mapToScene(QPointF()).y());
     }
 
     // The security page's "App lock" group: hidden without a registered lock and while the

@@ -11,6 +11,7 @@
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
+#include "core/widgets/squashed_layouts.h"
 #include "core/widgets/quick_page.h"
 #include "features/team/views/team_screens_module.h"
 #include "team_fixture.h"
@@ -108,6 +109,37 @@ private slots:
         QVERIFY(find("transferButton"));
         QCOMPARE(textOf("infoValue", find("emailRow")), QStringLiteral("ada@shop.ng"));
         QCOMPARE(textOf("infoValue", find("joinedRow")), QStringLiteral("5 Jan 2026"));
+    }
+
+    // At the window's widths every row gets the widths its columns ask, and a name or an
+    // e-mail too long for its column ends in an ellipsis inside it rather than being cut.
+    void theTableRowsGetTheirColumns_data() {
+        QTest::addColumn<int>("width");
+        for (const int width : {1440, 1280, 1024}) QTest::addRow("%d", width) << width;
+    }
+    void theTableRowsGetTheirColumns() {
+        QFETCH(int, width);
+        start("TeamScreen", width);
+        QTRY_VERIFY(find("teamRow_u6"));
+        QVERIFY(page->settle());
+        const QStringList squashed = squashedLayouts(page->window()->contentItem());
+        QVERIFY2(squashed.isEmpty(), qPrintable(squashed.join('\n')));
+        for (const char* uid : {"u1", "u2", "u3", "u4", "u5", "u6"}) {
+            QQuickItem* row = find(QStringLiteral("teamRow_") + QLatin1String(uid));
+            QVERIFY(row);
+            const qreal roleLeft = find("rolePill", row)->mapToScene(QPointF(0, 0)).x();
+            QVERIFY(find("memberName", row));
+            for (const char* name : {"memberName", "memberEmail"}) {
+                QQuickItem* text = find(name, row);
+                if (!text) continue;  // a member without an e-mail shows none
+                const qreal right = text->mapToScene(QPointF(text->width(), 0)).x();
+                QVERIFY2(right <= roleLeft, qPrintable(QStringLiteral("%1 of %2 ends at %3, past %4")
+                                                           .arg(name, uid).arg(right).arg(roleLeft)));
+                const bool fits = text->implicitWidth() <= text->width() + 0.5;
+                QVERIFY2(fits || text->property("truncated").toBool(),
+                         qPrintable(QStringLiteral("%1 of %2 is cut").arg(name, uid)));
+            }
+        }
     }
 
     void aSearchThatMatchesNobody() {

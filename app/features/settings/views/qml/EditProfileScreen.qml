@@ -45,11 +45,15 @@ SettingsPageFrame {
         columns: screen.wide ? 2 : 1
         columnSpacing: 24
         rowSpacing: 16
+        // Wide, the photo takes a third of the row and the details the rest: both fill it,
+        // their preferred widths only the ratio. A width worked out from the grid's own
+        // width would change while the grid lays itself out, which the grid does not take
+        // up: it kept whatever width it first saw, the photo squeezed to a sliver.
 
         PazunoCard {
             objectName: "photoCard"
-            Layout.preferredWidth: screen.wide ? (grid.width - 24) / 3 : -1
-            Layout.fillWidth: !screen.wide
+            Layout.fillWidth: true
+            Layout.preferredWidth: screen.wide ? 1 : -1
             Layout.alignment: Qt.AlignTop
             implicitHeight: photo.implicitHeight + 2 * padding
             padding: 20
@@ -89,6 +93,7 @@ SettingsPageFrame {
         PazunoCard {
             objectName: "detailsCard"
             Layout.fillWidth: true
+            Layout.preferredWidth: screen.wide ? 2 : -1
             Layout.alignment: Qt.AlignTop
             implicitHeight: details.implicitHeight + 2 * padding
             padding: 20

@@ -12,6 +12,9 @@ FocusScope {
     required property var member
     property bool selected: false
     property real shareUnit: 0
+    property real padding: 12
+    property real columnSpacing: 12
+    property real actionsWidth: 96
     signal select()
     signal edit()
     signal remove()
@@ -32,11 +35,11 @@ FocusScope {
     PazunoCard {
         id: card
         anchors.fill: parent
-        padding: 12
+        padding: row.padding
         semanticsLabel: row.member.fullName
         RowLayout {
             anchors.fill: parent
-            spacing: 12
+            spacing: row.columnSpacing
             RowLayout {
                 Layout.preferredWidth: row.shareUnit * 3
                 Layout.maximumWidth: row.shareUnit * 3
@@ -97,8 +100,8 @@ FocusScope {
                 }
             }
             RowLayout {
-                Layout.preferredWidth: 96
-                Layout.maximumWidth: 96
+                Layout.preferredWidth: row.actionsWidth
+                Layout.maximumWidth: row.actionsWidth
                 spacing: 0
                 Item { Layout.fillWidth: true }
                 KitIconButton {

@@ -15,8 +15,17 @@ ColumnLayout {
     signal removeMember(var member)
 
     spacing: 8
-    // The three flexible columns share what the fixed Actions column leaves, 3 : 2 : 2.
-    readonly property real shareUnit: Math.max(0, width - 32 - 96 - 36) / 7
+    // A row stops short of the scroll bar's gutter; its card pads its columns by 12, and
+    // the four columns lie 12 apart. The header lines its columns up with the rows'.
+    readonly property real gutter: 12
+    readonly property real rowPadding: 12
+    readonly property real columnSpacing: 12
+    readonly property real actionsWidth: 96
+    // The three flexible columns share what the fixed Actions column leaves, 3 : 2 : 2, in
+    // whole pixels (a nested layout lays its items out on whole pixels, and a fraction
+    // asked beyond them is squeezed away).
+    readonly property real shareUnit:
+        Math.floor(Math.max(0, width - gutter - 2 * rowPadding - 3 * columnSpacing - actionsWidth) / 7)
 
     Rectangle {
         Layout.fillWidth: true
@@ -30,8 +39,9 @@ ColumnLayout {
         }
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 12; anchors.rightMargin: 12
-            spacing: 12
+            anchors.leftMargin: table.rowPadding
+            anchors.rightMargin: table.rowPadding + table.gutter
+            spacing: table.columnSpacing
             Repeater {
                 model: [{ text: "Team member", share: 3 }, { text: "Role and status", share: 2 },
                         { text: "Access", share: 2 }]
@@ -45,7 +55,7 @@ ColumnLayout {
                 }
             }
             KitText {
-                Layout.preferredWidth: 96
+                Layout.preferredWidth: table.actionsWidth
                 horizontalAlignment: Text.AlignRight
                 text: "Actions"
                 textStyle: Theme.text.labelMedium
@@ -69,9 +79,12 @@ ColumnLayout {
         delegate: DesktopTeamRow {
             required property var modelData
             objectName: "teamRow_" + modelData.uidText
-            width: list.width - 12
+            width: list.width - table.gutter
             member: modelData
             shareUnit: table.shareUnit
+            padding: table.rowPadding
+            columnSpacing: table.columnSpacing
+            actionsWidth: table.actionsWidth
             selected: table.selectedUid !== "" && modelData.uidText === table.selectedUid
             onSelect: table.selectMember(modelData)
             onEdit: table.editMember(modelData)
