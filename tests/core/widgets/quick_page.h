@@ -159,7 +159,8 @@ inline QString pagingKeysFault(QQuickWindow* window, QQuickItem* list,
     };
     if (at() != 0) return QStringLiteral("the keyboard is not on the first row: %1").arg(at());
     QTest::keyClick(window, Qt::Key_PageDown);
-    QTest::qWaitFor([&] { return at() != 0; }, 2000);
+    if (!QTest::qWaitFor([&] { return at() != 0; }, 2000))
+        return QStringLiteral("Page Down left the keyboard on the first row");
     const int page = at();
     if (page < 2 || page >= count() - 1)
         return QStringLiteral("Page Down went to row %1 of %2").arg(page).arg(count());
