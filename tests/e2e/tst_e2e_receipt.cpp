@@ -94,9 +94,17 @@ private slots:
             QSKIP("pdftotext is not installed (scripts/setup installs poppler-utils)");
     }
 
+    // At the window's opening size and at its smallest.
+    void aKeyboardSaleSavesItsReceipt_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("opening size") << QSize();
+        QTest::newRow("1024x640") << QSize(1024, 640);
+    }
     void aKeyboardSaleSavesItsReceipt() {
+        QFETCH(QSize, window);
         SessionOptions options;
         options.desktopPortal = true;
+        if (window.isValid()) options.window = window;
         DesktopSession session(options);
         QString why;
         if (!openTillAsSalesperson(session, deadline(), &why)) QFAIL(qPrintable(why));

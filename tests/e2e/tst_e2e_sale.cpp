@@ -24,6 +24,7 @@ using pazuno::test::e2e::DesktopSession;
 using pazuno::test::e2e::LocalApi;
 using pazuno::test::e2e::scaled;
 using pazuno::test::e2e::ServerView;
+using pazuno::test::e2e::SessionOptions;
 
 namespace {
 
@@ -95,8 +96,17 @@ private slots:
     // Enter on the focused "Complete sale" completes the sale, once: from the note, Tab
     // past the cart line and its "Remove" to the button, and Enter. The server holds one
     // sale with the note.
+    // At the window's opening size and at its smallest.
+    void enterOnTheFocusedCompleteSaleRecordsItOnce_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("opening size") << QSize();
+        QTest::newRow("1024x640") << QSize(1024, 640);
+    }
     void enterOnTheFocusedCompleteSaleRecordsItOnce() {
-        DesktopSession session;
+        QFETCH(QSize, window);
+        SessionOptions options;
+        if (window.isValid()) options.window = window;
+        DesktopSession session(options);
         QString why;
         if (!pazuno::test::e2e::openTillAsSalesperson(session, deadline(), &why))
             QFAIL(qPrintable(why));

@@ -34,8 +34,17 @@ private slots:
         if (!probe.available()) QSKIP(qPrintable(probe.unavailableReason()));
     }
 
+    // At the window's opening size and at its smallest.
+    void aConflictLeadsToTheSyncIssues_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("opening size") << QSize();
+        QTest::newRow("1024x640") << QSize(1024, 640);
+    }
     void aConflictLeadsToTheSyncIssues() {
-        DesktopSession session;
+        QFETCH(QSize, window);
+        pazuno::test::e2e::SessionOptions options;
+        if (window.isValid()) options.window = window;
+        DesktopSession session(options);
         QString why;
         if (!openTillAsSalesperson(session, deadline(), &why)) QFAIL(qPrintable(why));
         auto& keys = session.keyboard();
