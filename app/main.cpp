@@ -18,6 +18,7 @@
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
 #include "core/utils/host_diagnostics.h"
+#include "core/utils/spawn.h"
 #include "core/widgets/remote_images.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/app_host.h"
@@ -28,6 +29,8 @@ namespace {
 
 // How long a start-up closed half-way may take to reach its next step.
 constexpr int kStartupWindDown = 3000;  // ms
+// How long the tasks still running when the services close may take to end.
+constexpr int kTaskWindDown = 3000;  // ms
 
 bool diagnosticsEnabled() { return pazuno::hostDiagnostics(); }
 
@@ -226,7 +229,15 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     // which is after the window's teardown and still inside main.
     QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit,
                      QCoreApplication::instance(), [] {
-                         if (g_engineGone) closeServices();
+                         if (!g_engineGone) return;
+                         closeServices();
+                         // What the tasks still wait for ends with the services; the loop
+                         // still runs here, so each resumes, sees its owner gone and ends.
+                         const bool finished =
+                             pazuno::finishRunningTasks(QDeadlineTimer(kTaskWindDown));
+                         if (diagnosticsEnabled() || !finished)
+                             qInfo().noquote() << "[App] tasks still running at exit:"
+                                               << pazuno::runningTasks();
                      });
     qAddPostRoutine(&closeServices);
     runStartup(*g_startup);

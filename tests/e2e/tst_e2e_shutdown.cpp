@@ -1,8 +1,9 @@
 // Closing the program while a request waits on the server: the local API holds every
 // catalogue read, the salesperson is signed in, and the program is stopped the way the
 // desktop stops it (SIGTERM) while such a read is open. Each time it must end with exit code
-// 0: no crash while the services close and cancel what they wait for, and (under the
-// sanitizers) no error or leak report, which would end it with another code.
+// 0: no crash while the services close and cancel what they wait for, every task ended
+// first, and (under the sanitizers) no error or leak report, which would end it with
+// another code.
 
 #include <QtTest>
 
@@ -73,6 +74,12 @@ private slots:
                                     .arg(code)
                                     .arg(fault.isEmpty() ? QStringLiteral("no report") : fault,
                                          output.right(4000))));
+            // Every task ended before the process did: none was left suspended (a coroutine
+            // left waiting at exit is never freed).
+            QVERIFY2(output.contains(QStringLiteral("[App] tasks still running at exit: 0")),
+                     qPrintable(QStringLiteral("round %1: tasks were left running:\n%2")
+                                    .arg(round)
+                                    .arg(output.right(4000))));
             if (round == rounds) break;
             // The same folders again: the stored session opens the till, which asks again.
             PAZUNO_E2E_VERIFY(

@@ -1,6 +1,10 @@
 #include "core/utils/spawn.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
 
 #include "core/services/crash_reporter.h"
 #include "core/services/service_registry.h"
@@ -11,7 +15,18 @@ namespace pazuno {
 
 namespace {
 
+std::atomic<int> g_running{0};
+
+// Counts a spawned task for as long as its coroutine exists: it lives in the task's frame.
+struct Running {
+    Running() { ++g_running; }
+    ~Running() { --g_running; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+};
+
 QCoro::Task<> guarded(std::function<QCoro::Task<>()> start, QString context) {
+    Running running;
     try {
         QCoro::Task<> running = start();
         co_await running;
@@ -21,6 +36,7 @@ QCoro::Task<> guarded(std::function<QCoro::Task<>()> start, QString context) {
 }
 
 QCoro::Task<> guardedTask(QCoro::Task<> task, QString context) {
+    Running running;
     try {
         co_await task;
     } catch (...) {
@@ -47,6 +63,18 @@ void reportBackgroundFailure(const std::exception_ptr& error, const QString& con
         static_cast<void>(reporter->recordError(
             text, QString(), QStringLiteral("Background task failed: ") + context, false));
     }
+}
+
+int runningTasks() { return g_running.load(); }
+
+bool finishRunningTasks(QDeadlineTimer deadline) {
+    if (g_running.load() == 0) return true;
+    // Wakes the wait below now and then, so the deadline is seen without a busy loop.
+    QTimer tick;
+    tick.start(20);
+    while (g_running.load() > 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    return g_running.load() == 0;
 }
 
 }  // namespace pazuno

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -44,5 +45,15 @@ void spawn(QCoro::Task<T> task, QString context) {
 // warning and the non-fatal entry. For work that must catch its error itself (to do
 // something after it) and still report it the same way.
 void reportBackgroundFailure(const std::exception_ptr& error, const QString& context);
+
+// Tasks started through spawn whose coroutine still exists (running or suspended).
+int runningTasks();
+
+// Runs this thread's event loop until every spawned task has ended or the deadline passes;
+// true when none is left. For the end of the process, once the services are closed: the
+// waits a task is still in then end with an error (a cancelled request, a closed
+// database), but their resumptions arrive through the event loop, and a task left
+// suspended when the process ends is never freed.
+bool finishRunningTasks(QDeadlineTimer deadline);
 
 }  // namespace pazuno

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -165,6 +166,50 @@ private slots:
                 co_return;
             },
             "[Shelf] early");
+    }
+
+    // At the end of the process the services close while tasks still wait: what they wait
+    // for ends, but each resumption arrives through the event loop. finishRunningTasks runs
+    // the loop until every spawned task has ended, so no coroutine is left suspended and
+    // never freed; a wait that never ends holds it only until the deadline.
+    void runningTasksAreLetFinishAtTheEnd() {
+        QTest::failOnWarning(QRegularExpression(".*"));
+        // Counts the task frames destroyed.
+        struct Frame {
+            int& destroyed;
+            ~Frame() { ++destroyed; }
+        };
+        Completer<bool> closing;
+        Completer<bool> never;
+        auto owner = std::make_unique<QObject>();
+        QPointer<QObject> alive(owner.get());
+        int destroyed = 0;
+        auto waitsForTheService = [&]() -> QCoro::Task<> {
+            Frame frame{destroyed};
+            co_await closing.wait();
+            if (!alive) throw SessionEnded();
+        };
+        auto waitsForever = [&]() -> QCoro::Task<> {
+            Frame frame{destroyed};
+            co_await never.wait();
+        };
+        spawn([&] { return waitsForTheService(); }, "[Shelf] starter");
+        spawn(waitsForTheService(), "[Shelf] started");
+        spawn(waitsForever(), "[Shelf] never");
+        QCOMPARE(runningTasks(), 3);
+
+        owner.reset();
+        closing.complete(false);
+        QCOMPARE(destroyed, 0);  // nothing resumes until the loop runs
+        QVERIFY(!finishRunningTasks(QDeadlineTimer(100)));
+        QCOMPARE(destroyed, 2);
+        QCOMPARE(runningTasks(), 1);
+
+        never.complete(true);
+        QVERIFY(finishRunningTasks(QDeadlineTimer(10000)));
+        QCOMPARE(destroyed, 3);
+        QCOMPARE(runningTasks(), 0);
+        QVERIFY(finishRunningTasks(QDeadlineTimer(0)));  // none left: at once
     }
 };
 
