@@ -178,6 +178,54 @@ private slots:
         QVERIFY(price->property("truncated").toBool());
     }
 
+    // A name, a category and a SKU too long for their column end in an ellipsis inside it,
+    // beside the rail at the window's own sizes; none runs under the stock pill.
+    void aLongNameEndsWithinItsColumn_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280x720") << 1280 - 220;
+        QTest::newRow("1024x640") << 1024 - 80;
+    }
+    void aLongNameEndsWithinItsColumn() {
+        QFETCH(int, width);
+        LocalApi::ProductSeed seed;
+        seed.name = QStringLiteral(
+            "Golden Penny Semovita Premium Wheat Meal Family Pack with Free Measuring Cup 10kg");
+        seed.category = QStringLiteral("Grains, flours and breakfast cereals");
+        seed.sku = QStringLiteral("GRN-SEMO-10KG-FAMILY-0001");
+        seed.quantity = 40;
+        seed.sellingPrice = 15500;
+        rig->api->addProduct(rig->shop.businessId, seed);
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        show("InventoryScreen {}", width, 720);
+        QTRY_VERIFY(shown("productList"));
+        QTRY_VERIFY(find("searchField")->property("input").value<QQuickItem*>()->hasActiveFocus());
+        type(seed.sku);
+        QTRY_COMPARE(controller().filteredProducts().size(), std::size_t(1));
+        rig->settle();
+        QTRY_VERIFY(shown("productName"));
+        QVERIFY(m_page->settle());
+        QQuickItem* name = m_page->find(QStringLiteral("productName"));
+        QQuickItem* pill = m_page->find(QStringLiteral("stockBadge"));
+        QVERIFY(name && pill);
+        QCOMPARE(name->property("text").toString(), seed.name);
+        const qreal pillLeft = pill->mapToScene(QPointF(0, 0)).x();
+        for (const char* part : {"productName", "productCategory", "productSku"}) {
+            QQuickItem* text = m_page->find(QString::fromLatin1(part));
+            QVERIFY2(text, part);
+            const qreal right = text->mapToScene(QPointF(text->width(), 0)).x();
+            QVERIFY2(right <= pillLeft,
+                     qPrintable(QStringLiteral("%1 ends at %2, the pill begins at %3")
+                                    .arg(QLatin1String(part))
+                                    .arg(right)
+                                    .arg(pillLeft)));
+            const bool whole = text->implicitWidth() <= text->width() + 0.5;
+            QVERIFY2(whole || text->property("truncated").toBool(),
+                     qPrintable(QStringLiteral("%1 is cut").arg(QLatin1String(part))));
+        }
+        QVERIFY(name->property("truncated").toBool());
+    }
+
     void bothFormsByRoleAndTheKeyboardRoadToAProduct_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("role");
