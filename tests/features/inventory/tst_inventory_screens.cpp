@@ -546,6 +546,41 @@ private slots:
         QCOMPARE(inserted.front().at(2).toInt(), 2 * InventoryController::pageSize - 1);
     }
 
+    // The shell's floating "Add product" button stands over the page's bottom right corner
+    // (56 high, 16 above the window's edge), beside the rail at the window's own sizes:
+    // scrolled to its end, the list lifts its last row, the adjust and edit buttons
+    // included, above the button's top.
+    void theLastRowScrollsClearOfTheActionButton_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x720") << 1280 - 220 << 720;
+        QTest::newRow("1024x640") << 1024 - 80 << 640;
+    }
+    void theLastRowScrollsClearOfTheActionButton() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        rig->signIn(QStringLiteral("manager"));
+        auto& c = rig->inventory();
+        show("InventoryScreen {}", width, height);
+        QTRY_VERIFY(shown("productList"));
+        QQuickItem* list = find("productList");
+        QTRY_COMPARE(list->property("count").toInt(), int(c.filteredProducts().size()));
+        QVERIFY(m_page->settle());
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QVERIFY(m_page->settle());
+        const int lastIndex = list->property("count").toInt() - 1;
+        QQuickItem* last = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last),
+                                  Q_ARG(int, lastIndex));
+        QVERIFY(last);
+        const qreal buttonTop = height - 16 - 56;
+        const qreal bottom = last->mapToScene(QPointF(0, last->height())).y();
+        QVERIFY2(bottom <= buttonTop,
+                 qPrintable(QStringLiteral("the last row ends at %1, the button begins at %2")
+                                .arg(bottom)
+                                .arg(buttonTop)));
+    }
+
     // Rows that leave the list are handed to the rows coming in. A manager Tabs from the
     // search field to the first row and goes down 45 rows with the arrow key (on the wide
     // list Tabbing to each row's adjust and edit buttons first): every row the keyboard
