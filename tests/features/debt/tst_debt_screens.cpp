@@ -388,6 +388,34 @@ private slots:
         }
     }
 
+    // The shell's floating "Credit sale" button stands over the page's bottom right corner
+    // (56 high, 16 above the window's edge): scrolled to its end, the list lifts its last
+    // row, "Balance owed" included, above the button's top.
+    void theLastRowScrollsClearOfTheActionButton_data() {
+        theTableIsWholeAtTheWindowsOwnSizes_data();
+    }
+    void theLastRowScrollsClearOfTheActionButton() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        show("DebtsScreen {}", width, {}, height);
+        QTRY_VERIFY(!list().isLoading());
+        QTRY_COMPARE(count("debtRow_"), 4);
+        QQuickItem* scroller = find(QStringLiteral("debtsScroller"));
+        QVERIFY(scroller);
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        const qreal end = std::max(0.0, scroller->property("contentHeight").toReal() - scroller->height());
+        scroller->setProperty("contentY", end);
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        const qreal buttonTop = height - 16 - 56;
+        QQuickItem* last = find(QStringLiteral("debtRow_3"));
+        QVERIFY(last);
+        const qreal bottom = last->mapToScene(QPointF(0, last->height())).y();
+        QVERIFY2(bottom <= buttonTop,
+                 qPrintable(QStringLiteral("the last row ends at %1, the button begins at %2")
+                                .arg(bottom)
+                                .arg(buttonTop)));
+    }
+
     void aDebtOpensWithItsRecord_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("wide: the chevron") << 1280;

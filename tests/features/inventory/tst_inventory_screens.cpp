@@ -178,6 +178,54 @@ private slots:
         QVERIFY(price->property("truncated").toBool());
     }
 
+    // A name, a category and a SKU too long for their column end in an ellipsis inside it,
+    // beside the rail at the window's own sizes; none runs under the stock pill.
+    void aLongNameEndsWithinItsColumn_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280x720") << 1280 - 220;
+        QTest::newRow("1024x640") << 1024 - 80;
+    }
+    void aLongNameEndsWithinItsColumn() {
+        QFETCH(int, width);
+        LocalApi::ProductSeed seed;
+        seed.name = QStringLiteral(
+            "Golden Penny Semovita Premium Wheat Meal Family Pack with Free Measuring Cup 10kg");
+        seed.category = QStringLiteral("Grains, flours and breakfast cereals");
+        seed.sku = QStringLiteral("GRN-SEMO-10KG-FAMILY-0001");
+        seed.quantity = 40;
+        seed.sellingPrice = 15500;
+        rig->api->addProduct(rig->shop.businessId, seed);
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        show("InventoryScreen {}", width, 720);
+        QTRY_VERIFY(shown("productList"));
+        QTRY_VERIFY(find("searchField")->property("input").value<QQuickItem*>()->hasActiveFocus());
+        type(seed.sku);
+        QTRY_COMPARE(controller().filteredProducts().size(), std::size_t(1));
+        rig->settle();
+        QTRY_VERIFY(shown("productName"));
+        QVERIFY(m_page->settle());
+        QQuickItem* name = m_page->find(QStringLiteral("productName"));
+        QQuickItem* pill = m_page->find(QStringLiteral("stockBadge"));
+        QVERIFY(name && pill);
+        QCOMPARE(name->property("text").toString(), seed.name);
+        const qreal pillLeft = pill->mapToScene(QPointF(0, 0)).x();
+        for (const char* part : {"productName", "productCategory", "productSku"}) {
+            QQuickItem* text = m_page->find(QString::fromLatin1(part));
+            QVERIFY2(text, part);
+            const qreal right = text->mapToScene(QPointF(text->width(), 0)).x();
+            QVERIFY2(right <= pillLeft,
+                     qPrintable(QStringLiteral("%1 ends at %2, the pill begins at %3")
+                                    .arg(QLatin1String(part))
+                                    .arg(right)
+                                    .arg(pillLeft)));
+            const bool whole = text->implicitWidth() <= text->width() + 0.5;
+            QVERIFY2(whole || text->property("truncated").toBool(),
+                     qPrintable(QStringLiteral("%1 is cut").arg(QLatin1String(part))));
+        }
+        QVERIFY(name->property("truncated").toBool());
+    }
+
     void bothFormsByRoleAndTheKeyboardRoadToAProduct_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("role");
@@ -496,6 +544,41 @@ private slots:
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(inserted.front().at(1).toInt(), InventoryController::pageSize);
         QCOMPARE(inserted.front().at(2).toInt(), 2 * InventoryController::pageSize - 1);
+    }
+
+    // The shell's floating "Add product" button stands over the page's bottom right corner
+    // (56 high, 16 above the window's edge), beside the rail at the window's own sizes:
+    // scrolled to its end, the list lifts its last row, the adjust and edit buttons
+    // included, above the button's top.
+    void theLastRowScrollsClearOfTheActionButton_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x720") << 1280 - 220 << 720;
+        QTest::newRow("1024x640") << 1024 - 80 << 640;
+    }
+    void theLastRowScrollsClearOfTheActionButton() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        rig->signIn(QStringLiteral("manager"));
+        auto& c = rig->inventory();
+        show("InventoryScreen {}", width, height);
+        QTRY_VERIFY(shown("productList"));
+        QQuickItem* list = find("productList");
+        QTRY_COMPARE(list->property("count").toInt(), int(c.filteredProducts().size()));
+        QVERIFY(m_page->settle());
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        QVERIFY(m_page->settle());
+        const int lastIndex = list->property("count").toInt() - 1;
+        QQuickItem* last = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, last),
+                                  Q_ARG(int, lastIndex));
+        QVERIFY(last);
+        const qreal buttonTop = height - 16 - 56;
+        const qreal bottom = last->mapToScene(QPointF(0, last->height())).y();
+        QVERIFY2(bottom <= buttonTop,
+                 qPrintable(QStringLiteral("the last row ends at %1, the button begins at %2")
+                                .arg(bottom)
+                                .arg(buttonTop)));
     }
 
     // Rows that leave the list are handed to the rows coming in. A manager Tabs from the

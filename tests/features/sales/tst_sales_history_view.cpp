@@ -3,8 +3,9 @@
 // rows, no match), the counts and the two-line customer cell, the filters that change the
 // server request (date range) and the one that does not (sync filter), paging near the
 // end of the list, the overview cards by role (a salesperson never sees revenue or
-// profit), the selection, its receipt panel and the keys of the wide form, and the narrow
-// form's road to a sale. No QML warning may appear.
+// profit), the wide rows and overview whole at the window's own sizes, the selection, its
+// receipt panel and the keys of the wide form, and the narrow form's road to a sale. No
+// QML warning may appear.
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -729,6 +730,100 @@ private slots:
         QCOMPARE(onScreen.contains(QStringLiteral("Profit")), role == QLatin1String("admin"));
         QVERIFY(onScreen.contains(QStringLiteral("Select a sale to see its receipt here.")));
         QVERIFY(onScreen.contains(QStringLiteral("Sales overview")));
+    }
+
+    // At the window's own sizes the wide table shows each row whole: the customer's time
+    // and item count, the amount, the payment pill and the sync chip ("Not synced yet" the
+    // longest), none cut; beside it the administrator's four overview cards stand two to a
+    // row, each 160 to 220 wide, inside the pane.
+    void theWideRowsAreWholeAtTheWindowsOwnSizes_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1280x720") << 1280 << 720;
+        QTest::newRow("1024x640") << 1024 << 640;
+    }
+    void theWideRowsAreWholeAtTheWindowsOwnSizes() {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        rig->signIn(QStringLiteral("admin"));
+        rig->sales();
+        rig->settle();
+        // A sale of twelve lines for 125,000, kept on this device: the server is out of reach.
+        rig->f.server->route("POST", QStringLiteral("/sales"),
+                             FakeResponse::error(503, "Service Unavailable"));
+        const Json first = rig->api->sales(rig->shop.businessId).front();
+        Checkout checkout;
+        checkout.customer.name = QStringLiteral("Kept Here");
+        for (int i = 0; i < 12; ++i) {
+            SaleItem line;
+            line.productId =
+                QString::fromStdString(first["items"][0]["productId"].get<std::string>());
+            line.productName = QStringLiteral("Line %1").arg(i + 1);
+            line.quantity = 1;
+            line.unitQuantity = 1;
+            line.unitPrice = 125000.0 / 12;
+            checkout.lines.push_back(line);
+        }
+        checkout.total = 125000;
+        checkout.amountPaid = 125000;
+        const auto kept = await(rig->sales().createSale(checkout));
+        QVERIFY(kept && !kept->isSynced);
+        show(width, height);
+        QTRY_COMPARE(all("historyRow").size(), 7);
+        QTRY_COMPARE(all("telemetryLabel").size(), 4);
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        QVERIFY(texts().contains(QStringLiteral("Not synced yet")));
+        QVERIFY(texts().contains(QStringLiteral("₦125,000.00")));
+
+        // The text of an item (its first one below it when it is a pill).
+        const auto textIn = [](QQuickItem* item) -> QQuickItem* {
+            QList<QQuickItem*> queue{item};
+            while (!queue.isEmpty()) {
+                QQuickItem* next = queue.takeFirst();
+                if (next->inherits("QQuickText")) return next;
+                queue << next->childItems();
+            }
+            return nullptr;
+        };
+        for (QQuickItem* row : all("historyRow")) {
+            const qreal rowRight = row->mapToScene(QPointF(row->width(), 0)).x();
+            for (const char* part : {"customerSubtitle", "rowAmount", "rowPayment", "rowSync"}) {
+                QQuickItem* cell = findItem(row, QString::fromLatin1(part));
+                QVERIFY2(cell, part);
+                QQuickItem* text = textIn(cell);
+                QVERIFY2(text, part);
+                const QString what =
+                    QStringLiteral("%1 \"%2\" of %3")
+                        .arg(QLatin1String(part), text->property("text").toString(),
+                             row->property("row").toMap().value("name").toString());
+                QVERIFY2(text->implicitWidth() <= text->width() + 0.5 &&
+                             !text->property("truncated").toBool(),
+                         qPrintable(what + QStringLiteral(" is cut: %1 of %2")
+                                               .arg(text->width())
+                                               .arg(text->implicitWidth())));
+                const qreal right = cell->mapToScene(QPointF(cell->width(), 0)).x();
+                QVERIFY2(right <= rowRight + 0.5,
+                         qPrintable(what + QStringLiteral(" ends past its row")));
+            }
+        }
+
+        QQuickItem* pane = find("rightPane");
+        QVERIFY(pane);
+        const QRectF paneRect = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
+        QSet<qreal> rowsOfCards;
+        for (const char* key :
+             {"telemetry_sales", "telemetry_revenue", "telemetry_profit", "telemetry_average"}) {
+            QQuickItem* card = find(key);
+            QVERIFY2(card, key);
+            QVERIFY2(card->width() >= 160 && card->width() <= 220,
+                     qPrintable(QStringLiteral("%1 is %2 wide")
+                                    .arg(QLatin1String(key))
+                                    .arg(card->width())));
+            const QRectF at = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+            QVERIFY2(at.left() >= paneRect.left() && at.right() <= paneRect.right() + 0.5, key);
+            rowsOfCards.insert(at.top());
+        }
+        QCOMPARE(rowsOfCards.size(), 2);
     }
 
     // A sale kept on this device (offline, or the server out of reach) is listed at once

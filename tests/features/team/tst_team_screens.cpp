@@ -111,11 +111,12 @@ private slots:
         QCOMPARE(textOf("infoValue", find("joinedRow")), QStringLiteral("5 Jan 2026"));
     }
 
-    // At the window's widths every row gets the widths its columns ask, and a name or an
-    // e-mail too long for its column ends in an ellipsis inside it rather than being cut.
+    // At the window's widths every row gets the widths its columns ask, a name or an
+    // e-mail too long for its column ends in an ellipsis inside it rather than being cut,
+    // and the five access squares stay inside their column.
     void theTableRowsGetTheirColumns_data() {
         QTest::addColumn<int>("width");
-        for (const int width : {1440, 1280, 1024}) QTest::addRow("%d", width) << width;
+        for (const int width : {1440, 1280, 1024, 800}) QTest::addRow("%d", width) << width;
     }
     void theTableRowsGetTheirColumns() {
         QFETCH(int, width);
@@ -139,6 +140,24 @@ private slots:
                 QVERIFY2(fits || text->property("truncated").toBool(),
                          qPrintable(QStringLiteral("%1 of %2 is cut").arg(name, uid)));
             }
+            // The five access squares lie inside their column, before the actions.
+            QQuickItem* access = find("accessIcons", row);
+            QVERIFY(access);
+            const QList<QQuickItem*> squares = access->childItems();
+            int shownSquares = 0;
+            for (QQuickItem* square : squares) {
+                if (!square->inherits("QQuickRectangle")) continue;
+                ++shownSquares;
+                const qreal right = square->mapToScene(QPointF(square->width(), 0)).x();
+                const qreal columnRight = access->mapToScene(QPointF(access->width(), 0)).x();
+                QVERIFY2(right <= columnRight + 0.5,
+                         qPrintable(QStringLiteral("an access square of %1 ends at %2, past %3")
+                                        .arg(uid)
+                                        .arg(right)
+                                        .arg(columnRight)));
+                QVERIFY2(square->height() >= 18, qPrintable(uid));
+            }
+            QCOMPARE(shownSquares, 5);
         }
     }
 

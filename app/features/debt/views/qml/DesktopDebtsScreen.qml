@@ -150,7 +150,9 @@ FocusScope {
                     strokeWidth: 2
                     color: Theme.colors.brand
                 }
-                Item { Layout.fillWidth: true; implicitHeight: 24 }
+                // Room under the last row for the shell's floating "Credit sale" button
+                // (56 high, 16 above the window's edge): the last row scrolls clear of it.
+                Item { Layout.fillWidth: true; implicitHeight: 72 }
             }
         }
         SettingsFocusFollower { flickable: flick }

@@ -219,13 +219,18 @@ Item {
                         }
                         ListView.onReused: productRow.visible = true
                     }
+                    // Under the last row: the paging indicator while a page loads, then
+                    // room for the shell's floating "Add product" button (56 high, 16 above
+                    // the window's edge), so the last row's actions scroll clear of it.
                     footer: Item {
+                        objectName: "listEnd"
                         width: view.width
-                        height: screen.listState.isFetchingMore ? 56 : 8
+                        height: (screen.listState.isFetchingMore ? 56 : 8) + 80
                         ProgressArc {
                             objectName: "pagingIndicator"
                             visible: screen.listState.isFetchingMore
-                            anchors.centerIn: parent
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            y: 16
                             width: 24; height: 24
                             strokeWidth: 2
                             color: Theme.colors.brand

@@ -76,28 +76,44 @@ FocusScope {
                 Layout.preferredWidth: columns.share * 3
                 spacing: 2
                 KitText {
+                    objectName: "productName"
                     Layout.fillWidth: true
                     text: row.product.name
                     weight: Font.Bold
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                     color: Theme.colors.textPrimary
                 }
+                // The category and the SKU take the width they need within the column,
+                // each ending in an ellipsis where the column is too narrow for both.
                 RowLayout {
+                    Layout.fillWidth: true
                     spacing: 0
                     visible: row.product.category !== "" || row.product.sku !== ""
                     KitText {
+                        objectName: "productCategory"
                         visible: row.product.category !== ""
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: implicitWidth
                         text: row.product.category + (row.product.sku !== "" ? " · " : "")
                         textStyle: Theme.text.bodySmall
                         color: Theme.colors.textSecondary
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                     }
                     KitText {
+                        objectName: "productSku"
                         visible: row.product.sku !== ""
+                        Layout.fillWidth: true
+                        Layout.maximumWidth: implicitWidth
                         text: "SKU " + row.product.sku
                         textStyle: Theme.text.bodySmall
                         font.family: Theme.moneyFamily
                         color: Theme.colors.textSecondary
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                     }
+                    Item { Layout.fillWidth: true }
                 }
             }
             ColumnLayout {

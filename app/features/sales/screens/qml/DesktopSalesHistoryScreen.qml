@@ -8,7 +8,8 @@ import Pazuno.Sales
 
 // The wide sales history: the table of the filtered sales on the left (6 parts), the
 // overview or the selected sale's receipt panel (receipt, print, save, delete as the
-// role allows) on the right (4 parts). Ctrl+F focuses the search; Esc clears the search
+// role allows) on the right (4 parts, less where the table would be short of room for its
+// columns, down to the room of two overview cards). Ctrl+F focuses the search; Esc clears the search
 // text first, then the selection. Up/Down move the selection through the rows and the
 // panel follows; Enter opens the selected sale's page. A sale deleted from the panel
 // leaves the list and the selection; a refused deletion keeps the panel with the reason.
@@ -63,7 +64,6 @@ FocusScope {
         // ---- left pane
         ColumnLayout {
             Layout.fillHeight: true
-            Layout.preferredWidth: 6
             Layout.fillWidth: true
             spacing: 12
 
@@ -286,8 +286,7 @@ FocusScope {
         Rectangle {
             objectName: "rightPane"
             Layout.fillHeight: true
-            Layout.fillWidth: true
-            Layout.preferredWidth: 4
+            Layout.preferredWidth: screen.rightPaneWidth
             color: Kit.alpha(Theme.colors.brand, 0.04)
 
             SalesDashboardOverview {
@@ -312,14 +311,35 @@ FocusScope {
     // when it changes, so an updated copy of the same sale keeps its panel.
     readonly property string panelKey: screen.historyState.hasSelection ? "sale:" + screen.historyState.selectedId : ""
 
-    // The table's column widths: Amount, Payment and Sync at most 130, 130 and 150, the
-    // customer at most 220 (the cell's own limit) and whatever is left.
+    // What each column of the table needs for its usual widest content: the customer's
+    // time and "12 items" under the name, "₦125,000.00", "Part paid", "Not synced yet".
+    readonly property var columnNeeds: [214, 96, 88, 128]
+    readonly property real neededRows: columnNeeds.reduce((a, b) => a + b, 0)
+    // The table pane needs its columns, their padding (16 each side) and spacing (20) and
+    // the card's margins (16 each side).
+    readonly property real neededTablePane: neededRows + 32 + 60 + 32
+    // The right pane takes 4 parts of 10 where the table keeps what it needs beside it;
+    // otherwise it gives way to the table, but never below the room for two overview cards
+    // side by side (2 x 160, 16 apart, 16 margins), nor below its 4 parts where those are less.
+    readonly property real rightPaneWidth: {
+        const parts = width * 0.4
+        const floor = Math.min(parts, 2 * 160 + 16 + 32)
+        return Math.round(Math.max(floor, Math.min(parts, width - 1 - neededTablePane)))
+    }
+
+    // The table's column widths. With room to spare each column has its need and an even
+    // share of the rest, Amount, Payment and Sync up to 130, 130 and 150, the customer
+    // whatever is left (its cell stops at 220); short of room, each its need scaled down.
     readonly property var columns: {
         const avail = Math.max(0, tableCard.width - 32 - 60)
-        const amount = Math.min(130, avail * 0.24)
-        const payment = Math.min(130, avail * 0.22)
-        const sync = Math.min(150, avail * 0.26)
-        return [Math.max(0, avail - amount - payment - sync), amount, payment, sync]
+        const needs = screen.columnNeeds
+        if (avail < screen.neededRows)
+            return needs.map(need => need * avail / screen.neededRows)
+        const extra = (avail - screen.neededRows) / 4
+        const amount = Math.min(130, needs[1] + extra)
+        const payment = Math.min(130, needs[2] + extra)
+        const sync = Math.min(150, needs[3] + extra)
+        return [avail - amount - payment - sync, amount, payment, sync]
     }
 
     // Moves the selection one row up or down (keyboard), from the selected sale's row;

@@ -67,7 +67,8 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 label: rowItem.row.payLabel
                 tone: rowItem.row.payTone
-                maximumLabelWidth: Math.max(24, cells.columns[2] - 24)
+                // The pill's dot and padding take 30 beside its label.
+                maximumLabelWidth: Math.max(24, cells.columns[2] - 30)
             }
         }
         Item {
@@ -78,7 +79,8 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 syncState: rowItem.row.syncState
                 label: rowItem.row.syncLabel
-                maximumLabelWidth: Math.max(24, cells.columns[3] - 40)
+                // The chip's dot and padding take 34 beside its label.
+                maximumLabelWidth: Math.max(24, cells.columns[3] - 34)
             }
         }
     }

@@ -11,16 +11,16 @@ Flickable {
     id: overview
     objectName: "salesOverview"
     required property var historyState
-    contentHeight: column.implicitHeight + 48
+    contentHeight: column.implicitHeight + 32
     clip: true
     ScrollBar.vertical: KitScrollBar {}
     boundsBehavior: Flickable.StopAtBounds
 
     ColumnLayout {
         id: column
-        width: overview.width - 48
-        x: 24
-        y: 24
+        width: overview.width - 32
+        x: 16
+        y: 16
         spacing: 16
         Rectangle {
             objectName: "overviewBadge"
@@ -51,8 +51,17 @@ Flickable {
             objectName: "overviewCards"
             visible: overview.historyState.hasSummary
             Layout.alignment: Qt.AlignHCenter
-            readonly property int perRow: Math.max(1, Math.floor((column.width + spacing) / (180 + spacing)))
-            Layout.preferredWidth: Math.min(repeater.count, perRow) * (180 + spacing) - spacing
+            // As many cards to a row as fit at 160 or more, the rows evened out (four
+            // cards go two and two, not three and one); each card as wide as its share,
+            // up to 220.
+            readonly property int fitting: Math.max(1, Math.floor((column.width + spacing) / (160 + spacing)))
+            readonly property int perRow: {
+                const count = Math.max(1, repeater.count)
+                return Math.ceil(count / Math.ceil(count / Math.min(count, fitting)))
+            }
+            readonly property real cardWidth:
+                Math.min(220, Math.floor((column.width - (perRow - 1) * spacing) / perRow))
+            Layout.preferredWidth: perRow * (cardWidth + spacing) - spacing
             spacing: 16
             // Every card as tall as the tallest (a count and an amount differ in height).
             readonly property real tallest: {
@@ -66,6 +75,7 @@ Flickable {
                 model: overview.historyState.overviewCards
                 SalesTelemetryCard {
                     required property var modelData
+                    width: cards.cardWidth
                     height: Math.max(implicitHeight, cards.tallest)
                     objectName: "telemetry_" + modelData.key
                     label: modelData.label

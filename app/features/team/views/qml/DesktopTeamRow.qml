@@ -5,8 +5,9 @@ import Pazuno.Kit
 import Pazuno.Team
 
 // One member of the wide table: selection bar, avatar, name and e-mail; role and status
-// pills; the five access icons; the edit and (for an administrator, on someone else's
-// row) remove buttons. Tab reaches the row; Enter or Space selects it.
+// pills; the five access icons (smaller, or in two lines, where their column is narrow);
+// the edit and (for an administrator, on someone else's row) remove buttons. Tab reaches
+// the row; Enter or Space selects it.
 FocusScope {
     id: row
     required property var member
@@ -86,14 +87,24 @@ FocusScope {
                 TeamRolePill { objectName: "rolePill"; role: row.member.role }
                 TeamStatusPill { active: row.member.isActive }
             }
-            Row {
+            // The five squares in one line where the column holds them at 18 or more (24
+            // where it has the room); in a narrower column, three over two at full size.
+            Grid {
+                id: accessIcons
+                objectName: "accessIcons"
                 Layout.preferredWidth: row.shareUnit * 2
                 Layout.maximumWidth: row.shareUnit * 2
                 spacing: 4
+                readonly property real room: row.shareUnit * 2
+                columns: room >= 5 * 18 + 4 * spacing ? 5 : 3
+                readonly property real side: Math.max(18, Math.min(24,
+                    Math.floor((room - (columns - 1) * spacing) / columns)))
                 Repeater {
                     model: row.member.access
                     TeamAccessIcon {
                         required property var modelData
+                        implicitWidth: accessIcons.side
+                        implicitHeight: accessIcons.side
                         area: modelData.area
                         allowed: modelData.allowed
                     }
