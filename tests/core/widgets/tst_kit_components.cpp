@@ -16,6 +16,7 @@
 #include "core/sync/sync_result_notifier.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/design_module.h"
+#include "core/widgets/path_icon.h"
 #include "core/widgets/sync_indicators.h"
 #include "fake_sync_sources.h"
 #include "kit_test_main.h"
@@ -64,6 +65,18 @@ class TestKitComponents : public QObject {
             if (auto* found = m_root->findChild<T*>(objectName)) return found;
         }
         return m_window->contentItem()->findChild<T*>(objectName);
+    }
+    // The items under an item, by the item tree (a Repeater's rows are not the QObject
+    // children of the item they stand in).
+    static QList<QQuickItem*> itemsUnder(QQuickItem* under) {
+        QList<QQuickItem*> out;
+        for (QQuickItem* child : under->childItems()) out << child << itemsUnder(child);
+        return out;
+    }
+    static QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
+        for (QQuickItem* item : itemsUnder(under))
+            if (item->objectName() == name) return item;
+        return nullptr;
     }
     QString textOf(const char* name, QObject* under = nullptr) {
         auto* item = find<QObject>(name, under);
@@ -535,6 +548,97 @@ private slots:
         }
         QTRY_COMPARE(m_root->property("answer").toString(),
                      QString::fromLatin1(byKey ? "key" : "done"));
+    }
+
+    // A dialog's form taller than the window scrolls inside the dialog: what lies below
+    // its scrolling area is cut away with it. A field's icon or a chooser's arrow wholly
+    // out of view was still drawn, over the pinned buttons and on the scrim under the
+    // dialog. Rows 24 high, so every band of the scrim 24 high would show one.
+    void aScrollingDialogKeepsItsContentInside_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("leading icons")
+            << QByteArray("PazunoIcon { objectName: 'mark' + index; size: 20 }")
+            << QByteArray("mark0");
+        QTest::newRow("chooser arrows")
+            << QByteArray("ComboBox { objectName: 'mark' + index; width: 200; height: 24\n"
+                          "  background: null; model: ['One']\n"
+                          "  indicator: KitComboArrow { objectName: 'arrow' + index } }")
+            << QByteArray("arrow0");
+    }
+    void aScrollingDialogKeepsItsContentInside() {
+        QFETCH(QByteArray, row);
+        QFETCH(QByteArray, mark);
+        show("import QtQuick\nimport QtQuick.Controls.Basic\nimport Pazuno.Design\n"
+             "Rectangle { id: page; color: 'white'\n"
+             "  Component { id: body; FocusScope { property bool inDialog; property var sheet\n"
+             "    implicitWidth: 400; implicitHeight: column.implicitHeight\n"
+             "    readonly property Item actions: buttons\n"
+             "    Column { id: column; width: parent.width\n"
+             "      Repeater { model: 60; Item { required property int index\n"
+             "        width: 400; height: 24\n        " +
+                 row +
+                 " } }\n"
+                 "      Row { id: buttons\n"
+                 "        PazunoButton { width: 120; label: 'Done'; onTapped: sheet.finish(1) } } } } }\n"
+                 "  function open() { PazunoSheets.showPazunoAdaptiveSheet(page, body) }\n"
+                 "}",
+             1024, 640);
+        QMetaObject::invokeMethod(m_root, "open");
+        QTRY_VERIFY(openPopup());
+        QQuickItem* frame = openPopup()->property("contentItem").value<QQuickItem*>()->parentItem();
+        auto* scroller = find("dialogScroller", openPopup());
+        auto* first = scroller ? itemNamed(scroller, QString::fromLatin1(mark)) : nullptr;
+        QVERIFY(frame && scroller && first);
+        QTRY_VERIFY(!scroller->property("moving").toBool() && wholeInView(first));
+        QTRY_VERIFY(frame->height() > 400 && !QQuickTest::qIsPolishScheduled(m_window.get()));
+        QTest::qWaitForWindowExposed(m_window.get());
+        const QImage picture = m_window->grabWindow();
+        const QRect dialog =
+            frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).toAlignedRect();
+        QVERIFY(dialog.bottom() + 8 < picture.height());
+
+        // The first row's mark is drawn where it is in view.
+        const QRect shown =
+            first->mapRectToScene(QRectF(0, 0, first->width(), first->height())).toAlignedRect();
+        const QColor surface = picture.pixelColor(dialog.center().x(), shown.center().y());
+        int inked = 0;
+        for (int y = shown.top(); y <= shown.bottom(); ++y)
+            for (int x = shown.left(); x <= shown.right(); ++x)
+                if (qAbs(qGray(picture.pixel(x, y)) - qGray(surface.rgb())) > 60) ++inked;
+        QVERIFY2(inked > 10, "the mark in view is not drawn");
+
+        // Under the dialog, across its width: the scrim over the page, nothing else.
+        const QRgb scrim = picture.pixel(dialog.center().x(), picture.height() - 2);
+        int strays = 0;
+        for (int y = dialog.bottom() + 4; y < picture.height(); ++y)
+            for (int x = dialog.left(); x <= dialog.right(); ++x)
+                if (picture.pixel(x, y) != scrim) ++strays;
+        QVERIFY2(strays == 0,
+                 qPrintable(QStringLiteral("%1 pixels drawn on the scrim under the dialog")
+                                .arg(strays)));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!openPopup());
+    }
+
+    // An icon draws path data and nothing else: text that is not path data (markup above
+    // all) gives no picture at all.
+    void anIconDrawsPathDataOnly_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("lines and arcs") << "M12 3 A9 9 0 1 0 12.01 3 M12 7.5 V13" << true;
+        QTest::newRow("curves, commas, signs")
+            << "M2.5 12 C5 7,8.5 5 12 5 c-1 -2e1 1 1 2 2 Z" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("markup") << "M0 0\"/><image href=\"file:///etc/passwd\"/><path d=\"" << false;
+        QTest::newRow("an entity") << "M0 0 &amp; L1 1" << false;
+    }
+    void anIconDrawsPathDataOnly() {
+        QFETCH(QString, path);
+        QFETCH(bool, drawn);
+        const QByteArray svg = PathIcon::document(path, QColor(Qt::black), 2);
+        QCOMPARE(!svg.isEmpty(), drawn);
+        if (drawn) QVERIFY(svg.contains(path.toUtf8()));
     }
 
     void phoneInputKeepsElevenDigits() {
