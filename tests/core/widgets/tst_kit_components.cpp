@@ -995,6 +995,51 @@ private slots:
         QVERIFY(caretX() < middle + 20);
     }
 
+    // The caret of an empty centred field stands just before its hint, clear of the
+    // hint's first letter (it was drawn over the "P" of "PZNO-XXXX-XXXX").
+    void aCentredFieldsCaretLeavesItsHintClear_data() {
+        aCentredFieldsCaretStandsBeforeItsHint_data();
+    }
+    void aCentredFieldsCaretLeavesItsHintClear() {
+        QFETCH(QByteArray, hint);
+        show("import QtQuick\nimport Pazuno.Design\nRectangle { color: 'white'\n"
+             "  PazunoTextField { objectName: 'field'; x: 20; y: 20; width: 360; hint: '" +
+                 hint +
+                 "'\n    Component.onCompleted: { input.horizontalAlignment = TextInput.AlignHCenter; "
+                 "input.font.letterSpacing = 2 } } }",
+             400, 200);
+        auto* field = find("field");
+        auto* hintLabel = find("fieldHint");
+        QVERIFY(field && hintLabel);
+        hintLabel->setProperty("color", QColor(Qt::black));
+        auto* input = field->property("input").value<QQuickItem*>();
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        // Where the hint's ink begins, with no caret on screen.
+        const QImage picture = m_window->grabWindow();
+        const QRect box = hintLabel->mapRectToScene(QRectF(0, 0, hintLabel->width(),
+                                                            hintLabel->height()))
+                              .toAlignedRect();
+        int inkLeft = -1;
+        for (int x = box.left(); x <= box.right() && inkLeft < 0; ++x)
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                if (qGray(picture.pixel(x, y)) < 128) {
+                    inkLeft = x;
+                    break;
+                }
+        QVERIFY(inkLeft > 0);
+        input->forceActiveFocus();
+        QTRY_VERIFY(input->hasActiveFocus());
+        const QRectF caret = input->property("cursorRectangle").toRectF();
+        const qreal caretRight = input->mapToScene(caret.topLeft()).x() + qMax<qreal>(2, caret.width());
+        QVERIFY2(caretRight < inkLeft,
+                 qPrintable(QStringLiteral("the caret ends at %1, the hint begins at %2")
+                                .arg(caretRight)
+                                .arg(inkLeft)));
+        QVERIFY2(caretRight > inkLeft - 8,
+                 qPrintable(QStringLiteral("the caret ends %1 px before the hint")
+                                .arg(inkLeft - caretRight)));
+    }
+
     // What is typed into a field starts where its hint stood (the hint left 4 pixels of
     // the toolkit's padding out, so the caret stood on the hint's first letter).
     void aFieldsTextStartsWhereItsHintStood() {
