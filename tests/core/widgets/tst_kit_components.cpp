@@ -1159,6 +1159,56 @@ private slots:
         QCOMPARE(find("sideways", find("full"))->property("contentWidth").toReal(), 600.0);
     }
 
+    // A table wider than its box fits itself before it scrolls: the spacing closes up,
+    // the names give up width (elided), the naira figures keep all of theirs. Only a box
+    // too narrow even for that scrolls sideways; no figure is ever cut or elided.
+    void aWideTableKeepsItsFiguresWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<bool>("namesElided");
+        QTest::newRow("room for all: stretched") << 900 << false << false;
+        QTest::newRow("the kit's column at 480") << 432 << false << true;
+        QTest::newRow("too narrow to fit") << 240 << true << true;
+    }
+    void aWideTableKeepsItsFiguresWhole() {
+        QFETCH(int, width);
+        QFETCH(bool, scrolls);
+        QFETCH(bool, namesElided);
+        show("import QtQuick\nimport Pazuno.Design\nimport Pazuno.Kit\nItem {\n"
+             "  PazunoDataTable { objectName: 'table'; width: " +
+                 QByteArray::number(width) +
+                 "; height: 300\n"
+                 "    columns: ['Date', 'Customer', 'Items', 'Total', 'Status']\n"
+                 "    rows: [['14 Dec', 'Ada Obi', '3', Kit.naira(12500), 'Paid'],\n"
+                 "           ['13 Dec', 'Musa Bello Adeyemi', '1', Kit.naira(800), 'Unpaid'],\n"
+                 "           ['12 Dec', 'Walk-in', '7', Kit.naira(45200), 'Paid']] } }",
+             1000, 400);
+        auto* table = find("table");
+        auto* sideways = find("sideways", table);
+        QVERIFY(table && sideways);
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        QCOMPARE(sideways->property("contentWidth").toReal() > width + 0.5, scrolls);
+        bool elided = false;
+        int figures = 0;
+        for (auto* text : itemsUnder(table)) {
+            if (!text->inherits("QQuickText") || !text->isVisible()) continue;
+            const QString shown = text->property("text").toString();
+            const bool truncated = text->property("truncated").toBool();
+            if (shown.contains(QChar(0x20A6))) {
+                ++figures;
+                QVERIFY2(!truncated, qPrintable(shown + QStringLiteral(" is elided")));
+                QVERIFY2(text->property("contentWidth").toReal() <= text->width() + 0.5,
+                         qPrintable(shown + QStringLiteral(" runs past its cell")));
+                const QRectF cell = text->mapRectToItem(sideways, QRectF(0, 0, text->width(), 1));
+                if (!scrolls) QVERIFY2(cell.right() <= width + 0.5, qPrintable(shown));
+            } else if (shown.startsWith(QLatin1String("Musa"))) {
+                elided = truncated;
+            }
+        }
+        QCOMPARE(figures, 3);
+        QCOMPARE(elided, namesElided);
+    }
+
     // Every colour comes from the theme: no component file spells one out, so a token
     // change reaches every screen.
     void noColourLiterals() {
