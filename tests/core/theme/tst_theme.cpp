@@ -2,7 +2,6 @@
 // settings of both themes, interpolation, the accessors' fall-backs, the bundled
 // fonts, and the QML singleton following ThemeService live.
 
-#include <cmath>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -11,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 #include "core/services/service_registry.h"
@@ -467,8 +467,8 @@ private slots:
     void platesStandAboveTheirCards() {
         QFETCH(bool, dark);
         auto& themes = registry().put<ThemeService>(std::make_shared<ThemeService>());
-        test::await(themes.changeThemeMode(dark ? ThemeService::Mode::dark
-                                                : ThemeService::Mode::light));
+        test::await(
+            themes.changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light));
         QQmlEngine engine;
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Pazuno.Design\nPazunoPlate { title: 'Today' }",

@@ -561,29 +561,32 @@ private slots:
             << QByteArray("PazunoIcon { objectName: 'mark' + index; size: 20 }")
             << QByteArray("mark0");
         QTest::newRow("chooser arrows")
-            << QByteArray("ComboBox { objectName: 'mark' + index; width: 200; height: 24\n"
-                          "  background: null; model: ['One']\n"
-                          "  indicator: KitComboArrow { objectName: 'arrow' + index } }")
+            << QByteArray(
+                   "ComboBox { objectName: 'mark' + index; width: 200; height: 24\n"
+                   "  background: null; model: ['One']\n"
+                   "  indicator: KitComboArrow { objectName: 'arrow' + index } }")
             << QByteArray("arrow0");
     }
     void aScrollingDialogKeepsItsContentInside() {
         QFETCH(QByteArray, row);
         QFETCH(QByteArray, mark);
-        show("import QtQuick\nimport QtQuick.Controls.Basic\nimport Pazuno.Design\n"
-             "Rectangle { id: page; color: 'white'\n"
-             "  Component { id: body; FocusScope { property bool inDialog; property var sheet\n"
-             "    implicitWidth: 400; implicitHeight: column.implicitHeight\n"
-             "    readonly property Item actions: buttons\n"
-             "    Column { id: column; width: parent.width\n"
-             "      Repeater { model: 60; Item { required property int index\n"
-             "        width: 400; height: 24\n        " +
-                 row +
-                 " } }\n"
-                 "      Row { id: buttons\n"
-                 "        PazunoButton { width: 120; label: 'Done'; onTapped: sheet.finish(1) } } } } }\n"
-                 "  function open() { PazunoSheets.showPazunoAdaptiveSheet(page, body) }\n"
-                 "}",
-             1024, 640);
+        show(
+            "import QtQuick\nimport QtQuick.Controls.Basic\nimport Pazuno.Design\n"
+            "Rectangle { id: page; color: 'white'\n"
+            "  Component { id: body; FocusScope { property bool inDialog; property var sheet\n"
+            "    implicitWidth: 400; implicitHeight: column.implicitHeight\n"
+            "    readonly property Item actions: buttons\n"
+            "    Column { id: column; width: parent.width\n"
+            "      Repeater { model: 60; Item { required property int index\n"
+            "        width: 400; height: 24\n        " +
+                row +
+                " } }\n"
+                "      Row { id: buttons\n"
+                "        PazunoButton { width: 120; label: 'Done'; onTapped: sheet.finish(1) } } } "
+                "} }\n"
+                "  function open() { PazunoSheets.showPazunoAdaptiveSheet(page, body) }\n"
+                "}",
+            1024, 640);
         QMetaObject::invokeMethod(m_root, "open");
         QTRY_VERIFY(openPopup());
         QQuickItem* frame = openPopup()->property("contentItem").value<QQuickItem*>()->parentItem();
@@ -615,8 +618,8 @@ private slots:
             for (int x = dialog.left(); x <= dialog.right(); ++x)
                 if (picture.pixel(x, y) != scrim) ++strays;
         QVERIFY2(strays == 0,
-                 qPrintable(QStringLiteral("%1 pixels drawn on the scrim under the dialog")
-                                .arg(strays)));
+                 qPrintable(
+                     QStringLiteral("%1 pixels drawn on the scrim under the dialog").arg(strays)));
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QTRY_VERIFY(!openPopup());
     }
@@ -630,7 +633,8 @@ private slots:
         QTest::newRow("curves, commas, signs")
             << "M2.5 12 C5 7,8.5 5 12 5 c-1 -2e1 1 1 2 2 Z" << true;
         QTest::newRow("empty") << "" << false;
-        QTest::newRow("markup") << "M0 0\"/><image href=\"file:///etc/passwd\"/><path d=\"" << false;
+        QTest::newRow("markup") << "M0 0\"/><image href=\"file:///etc/passwd\"/><path d=\""
+                                << false;
         QTest::newRow("an entity") << "M0 0 &amp; L1 1" << false;
     }
     void anIconDrawsPathDataOnly() {
@@ -1002,12 +1006,14 @@ private slots:
     }
     void aCentredFieldsCaretLeavesItsHintClear() {
         QFETCH(QByteArray, hint);
-        show("import QtQuick\nimport Pazuno.Design\nRectangle { color: 'white'\n"
-             "  PazunoTextField { objectName: 'field'; x: 20; y: 20; width: 360; hint: '" +
-                 hint +
-                 "'\n    Component.onCompleted: { input.horizontalAlignment = TextInput.AlignHCenter; "
-                 "input.font.letterSpacing = 2 } } }",
-             400, 200);
+        show(
+            "import QtQuick\nimport Pazuno.Design\nRectangle { color: 'white'\n"
+            "  PazunoTextField { objectName: 'field'; x: 20; y: 20; width: 360; hint: '" +
+                hint +
+                "'\n    Component.onCompleted: { input.horizontalAlignment = "
+                "TextInput.AlignHCenter; "
+                "input.font.letterSpacing = 2 } } }",
+            400, 200);
         auto* field = find("field");
         auto* hintLabel = find("fieldHint");
         QVERIFY(field && hintLabel);
@@ -1016,9 +1022,9 @@ private slots:
         QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
         // Where the hint's ink begins, with no caret on screen.
         const QImage picture = m_window->grabWindow();
-        const QRect box = hintLabel->mapRectToScene(QRectF(0, 0, hintLabel->width(),
-                                                            hintLabel->height()))
-                              .toAlignedRect();
+        const QRect box =
+            hintLabel->mapRectToScene(QRectF(0, 0, hintLabel->width(), hintLabel->height()))
+                .toAlignedRect();
         int inkLeft = -1;
         for (int x = box.left(); x <= box.right() && inkLeft < 0; ++x)
             for (int y = box.top(); y <= box.bottom(); ++y)
@@ -1030,14 +1036,16 @@ private slots:
         input->forceActiveFocus();
         QTRY_VERIFY(input->hasActiveFocus());
         const QRectF caret = input->property("cursorRectangle").toRectF();
-        const qreal caretRight = input->mapToScene(caret.topLeft()).x() + qMax<qreal>(2, caret.width());
+        const qreal caretRight =
+            input->mapToScene(caret.topLeft()).x() + qMax<qreal>(2, caret.width());
         QVERIFY2(caretRight < inkLeft,
                  qPrintable(QStringLiteral("the caret ends at %1, the hint begins at %2")
                                 .arg(caretRight)
                                 .arg(inkLeft)));
-        QVERIFY2(caretRight > inkLeft - 8,
-                 qPrintable(QStringLiteral("the caret ends %1 px before the hint")
-                                .arg(inkLeft - caretRight)));
+        QVERIFY2(
+            caretRight > inkLeft - 8,
+            qPrintable(
+                QStringLiteral("the caret ends %1 px before the hint").arg(inkLeft - caretRight)));
     }
 
     // What is typed into a field starts where its hint stood (the hint left 4 pixels of
@@ -1174,15 +1182,16 @@ private slots:
         QFETCH(int, width);
         QFETCH(bool, scrolls);
         QFETCH(bool, namesElided);
-        show("import QtQuick\nimport Pazuno.Design\nimport Pazuno.Kit\nItem {\n"
-             "  PazunoDataTable { objectName: 'table'; width: " +
-                 QByteArray::number(width) +
-                 "; height: 300\n"
-                 "    columns: ['Date', 'Customer', 'Items', 'Total', 'Status']\n"
-                 "    rows: [['14 Dec', 'Ada Obi', '3', Kit.naira(12500), 'Paid'],\n"
-                 "           ['13 Dec', 'Musa Bello Adeyemi', '1', Kit.naira(800), 'Unpaid'],\n"
-                 "           ['12 Dec', 'Walk-in', '7', Kit.naira(45200), 'Paid']] } }",
-             1000, 400);
+        show(
+            "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Kit\nItem {\n"
+            "  PazunoDataTable { objectName: 'table'; width: " +
+                QByteArray::number(width) +
+                "; height: 300\n"
+                "    columns: ['Date', 'Customer', 'Items', 'Total', 'Status']\n"
+                "    rows: [['14 Dec', 'Ada Obi', '3', Kit.naira(12500), 'Paid'],\n"
+                "           ['13 Dec', 'Musa Bello Adeyemi', '1', Kit.naira(800), 'Unpaid'],\n"
+                "           ['12 Dec', 'Walk-in', '7', Kit.naira(45200), 'Paid']] } }",
+            1000, 400);
         auto* table = find("table");
         auto* sideways = find("sideways", table);
         QVERIFY(table && sideways);

@@ -7,8 +7,8 @@
 #include <QJSValue>
 #include <QQmlListReference>
 #include <QQuickItem>
-#include <functional>
 #include <QtTest>
+#include <functional>
 
 #include "core/routing/app_router.h"
 #include "core/services/remote_config_service.h"
@@ -226,11 +226,8 @@ private slots:
                  "the shipped chips fit the row: nothing to fade");
         QTRY_VERIFY(find("chipsFadeEnd"));
         QVERIFY(!find("chipsFadeStart"));
-        const QColor pageColour = find("helpScreen")
-                                 ->childItems()
-                                 .constFirst()
-                                 ->property("color")
-                                 .value<QColor>();
+        const QColor pageColour =
+            find("helpScreen")->childItems().constFirst()->property("color").value<QColor>();
         const auto stops = [&](const char* fade) {
             QList<QColor> colours;
             // Rectangle.gradient is a script value (it also takes a preset's name).
