@@ -38,6 +38,16 @@ bool ThemeController::wantsDark() const {
     return m_systemDark();
 }
 
+QColor ThemeController::plateFill() const {
+    const PazunoColors& c = colors();
+    if (!dark()) return c.plate;
+    constexpr double lift = 0.12;
+    const auto mix = [&](double under, double over) { return under + (over - under) * lift; };
+    return QColor::fromRgbF(float(mix(c.surface.redF(), c.brand.redF())),
+                            float(mix(c.surface.greenF(), c.brand.greenF())),
+                            float(mix(c.surface.blueF(), c.brand.blueF())));
+}
+
 void ThemeController::refresh() {
     const bool dark = wantsDark();
     if (dark == m_data.dark()) return;

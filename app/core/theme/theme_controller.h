@@ -25,6 +25,10 @@ class ThemeController : public QObject {
     // The light theme's tokens whatever the mode (the storage-unavailable page is always
     // light).
     Q_PROPERTY(pazuno::PazunoColors lightColors READ lightColors CONSTANT)
+    // The fill of the deep-green headline plates: the `plate` token in light. In dark
+    // the token is darker than the page itself, so a plate sank below the cards around
+    // it: there it is the card surface lifted by the brand colour (12 %).
+    Q_PROPERTY(QColor plateFill READ plateFill NOTIFY changed)
     Q_PROPERTY(QString bodyFamily READ bodyFamily CONSTANT)
     Q_PROPERTY(QString headingFamily READ headingFamily CONSTANT)
     Q_PROPERTY(QString moneyFamily READ moneyFamily CONSTANT)
@@ -47,6 +51,7 @@ public:
     [[nodiscard]] const TextTheme& text() const { return m_data.textTheme; }
     [[nodiscard]] const ColorScheme& scheme() const { return m_data.colorScheme; }
     [[nodiscard]] const PazunoColors& lightColors() const { return PazunoColors::light(); }
+    [[nodiscard]] QColor plateFill() const;
     [[nodiscard]] QString bodyFamily() const { return font_family::body; }
     [[nodiscard]] QString headingFamily() const { return font_family::heading; }
     [[nodiscard]] QString moneyFamily() const { return font_family::money; }

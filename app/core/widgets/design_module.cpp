@@ -10,6 +10,7 @@
 #include "core/theme/theme_controller.h"
 #include "core/widgets/design_bridges.h"
 #include "core/widgets/dialog_center.h"
+#include "core/widgets/path_icon.h"
 #include "core/widgets/pazuno_status.h"
 #include "core/widgets/toast_center.h"
 
@@ -87,6 +88,8 @@ void registerSingletons() {
                                      "PazunoSyncState", enumsOnly);
 }
 
+void registerItems() { qmlRegisterType<PathIcon>(uri, major, minor, "KitPathIcon"); }
+
 QStringList registerComponents() {
     return registerQmlFolder(uri, QString::fromLatin1(resourceFolder));
 }
@@ -120,6 +123,7 @@ QStringList registerTypes() {
         initDesignResources();
         registerValueTypes();
         registerSingletons();
+        registerItems();
         qmlRegisterModule(uri, major, minor);
         return registerComponents();
     }();

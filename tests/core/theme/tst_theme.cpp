@@ -10,6 +10,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QtTest>
+#include <cmath>
 #include <memory>
 
 #include "core/services/service_registry.h"
@@ -453,6 +454,48 @@ private slots:
         expectTheme(true);
         test::await(themes.changeThemeMode(ThemeService::Mode::light));
         expectTheme(false);
+    }
+
+    // A headline plate stands out from the cards around it in both themes: the light one
+    // is the deep-green token, the dark one is lifted above the card surface (the dark
+    // token is darker than the page). Its texts keep their contrast on it.
+    void platesStandAboveTheirCards_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void platesStandAboveTheirCards() {
+        QFETCH(bool, dark);
+        auto& themes = registry().put<ThemeService>(std::make_shared<ThemeService>());
+        test::await(
+            themes.changeThemeMode(dark ? ThemeService::Mode::dark : ThemeService::Mode::light));
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Pazuno.Design\nPazunoPlate { title: 'Today' }",
+                          QUrl(QStringLiteral("qrc:/test/Plate.qml")));
+        std::unique_ptr<QObject> plate(component.create());
+        QVERIFY2(plate, qPrintable(component.errorString()));
+        const auto& tokens = dark ? PazunoColors::dark() : PazunoColors::light();
+        const QColor fill = plate->property("color").value<QColor>();
+        const auto luminance = [](const QColor& c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                   0.0722 * channel(c.blueF());
+        };
+        const auto contrast = [&](const QColor& a, const QColor& b) {
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        if (dark) {
+            QVERIFY2(luminance(fill) > luminance(tokens.surface), qPrintable(fill.name()));
+            QVERIFY(fill.green() > fill.red() && fill.green() > fill.blue());
+        } else {
+            QCOMPARE(fill, tokens.plate);
+        }
+        QVERIFY(contrast(tokens.onPlate, fill) >= 7);
+        QVERIFY(contrast(tokens.onPlateMuted, fill) >= 4.5);
     }
 
     void systemModeFollowsPlatform() {

@@ -16,6 +16,7 @@
 #include "core/sync/sync_result_notifier.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/design_module.h"
+#include "core/widgets/path_icon.h"
 #include "core/widgets/sync_indicators.h"
 #include "fake_sync_sources.h"
 #include "kit_test_main.h"
@@ -64,6 +65,18 @@ class TestKitComponents : public QObject {
             if (auto* found = m_root->findChild<T*>(objectName)) return found;
         }
         return m_window->contentItem()->findChild<T*>(objectName);
+    }
+    // The items under an item, by the item tree (a Repeater's rows are not the QObject
+    // children of the item they stand in).
+    static QList<QQuickItem*> itemsUnder(QQuickItem* under) {
+        QList<QQuickItem*> out;
+        for (QQuickItem* child : under->childItems()) out << child << itemsUnder(child);
+        return out;
+    }
+    static QQuickItem* itemNamed(QQuickItem* under, const QString& name) {
+        for (QQuickItem* item : itemsUnder(under))
+            if (item->objectName() == name) return item;
+        return nullptr;
     }
     QString textOf(const char* name, QObject* under = nullptr) {
         auto* item = find<QObject>(name, under);
@@ -537,6 +550,101 @@ private slots:
                      QString::fromLatin1(byKey ? "key" : "done"));
     }
 
+    // A dialog's form taller than the window scrolls inside the dialog: what lies below
+    // its scrolling area is cut away with it. A field's icon or a chooser's arrow wholly
+    // out of view was still drawn, over the pinned buttons and on the scrim under the
+    // dialog. Rows 24 high, so every band of the scrim 24 high would show one.
+    void aScrollingDialogKeepsItsContentInside_data() {
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QByteArray>("mark");
+        QTest::newRow("leading icons")
+            << QByteArray("PazunoIcon { objectName: 'mark' + index; size: 20 }")
+            << QByteArray("mark0");
+        QTest::newRow("chooser arrows")
+            << QByteArray(
+                   "ComboBox { objectName: 'mark' + index; width: 200; height: 24\n"
+                   "  background: null; model: ['One']\n"
+                   "  indicator: KitComboArrow { objectName: 'arrow' + index } }")
+            << QByteArray("arrow0");
+    }
+    void aScrollingDialogKeepsItsContentInside() {
+        QFETCH(QByteArray, row);
+        QFETCH(QByteArray, mark);
+        show(
+            "import QtQuick\nimport QtQuick.Controls.Basic\nimport Pazuno.Design\n"
+            "Rectangle { id: page; color: 'white'\n"
+            "  Component { id: body; FocusScope { property bool inDialog; property var sheet\n"
+            "    implicitWidth: 400; implicitHeight: column.implicitHeight\n"
+            "    readonly property Item actions: buttons\n"
+            "    Column { id: column; width: parent.width\n"
+            "      Repeater { model: 60; Item { required property int index\n"
+            "        width: 400; height: 24\n        " +
+                row +
+                " } }\n"
+                "      Row { id: buttons\n"
+                "        PazunoButton { width: 120; label: 'Done'; onTapped: sheet.finish(1) } } } "
+                "} }\n"
+                "  function open() { PazunoSheets.showPazunoAdaptiveSheet(page, body) }\n"
+                "}",
+            1024, 640);
+        QMetaObject::invokeMethod(m_root, "open");
+        QTRY_VERIFY(openPopup());
+        QQuickItem* frame = openPopup()->property("contentItem").value<QQuickItem*>()->parentItem();
+        auto* scroller = find("dialogScroller", openPopup());
+        auto* first = scroller ? itemNamed(scroller, QString::fromLatin1(mark)) : nullptr;
+        QVERIFY(frame && scroller && first);
+        QTRY_VERIFY(!scroller->property("moving").toBool() && wholeInView(first));
+        QTRY_VERIFY(frame->height() > 400 && !QQuickTest::qIsPolishScheduled(m_window.get()));
+        QTest::qWaitForWindowExposed(m_window.get());
+        const QImage picture = m_window->grabWindow();
+        const QRect dialog =
+            frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).toAlignedRect();
+        QVERIFY(dialog.bottom() + 8 < picture.height());
+
+        // The first row's mark is drawn where it is in view.
+        const QRect shown =
+            first->mapRectToScene(QRectF(0, 0, first->width(), first->height())).toAlignedRect();
+        const QColor surface = picture.pixelColor(dialog.center().x(), shown.center().y());
+        int inked = 0;
+        for (int y = shown.top(); y <= shown.bottom(); ++y)
+            for (int x = shown.left(); x <= shown.right(); ++x)
+                if (qAbs(qGray(picture.pixel(x, y)) - qGray(surface.rgb())) > 60) ++inked;
+        QVERIFY2(inked > 10, "the mark in view is not drawn");
+
+        // Under the dialog, across its width: the scrim over the page, nothing else.
+        const QRgb scrim = picture.pixel(dialog.center().x(), picture.height() - 2);
+        int strays = 0;
+        for (int y = dialog.bottom() + 4; y < picture.height(); ++y)
+            for (int x = dialog.left(); x <= dialog.right(); ++x)
+                if (picture.pixel(x, y) != scrim) ++strays;
+        QVERIFY2(strays == 0,
+                 qPrintable(
+                     QStringLiteral("%1 pixels drawn on the scrim under the dialog").arg(strays)));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!openPopup());
+    }
+
+    // An icon draws path data and nothing else: text that is not path data (markup above
+    // all) gives no picture at all.
+    void anIconDrawsPathDataOnly_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("lines and arcs") << "M12 3 A9 9 0 1 0 12.01 3 M12 7.5 V13" << true;
+        QTest::newRow("curves, commas, signs")
+            << "M2.5 12 C5 7,8.5 5 12 5 c-1 -2e1 1 1 2 2 Z" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("markup") << "M0 0\"/><image href=\"file:///etc/passwd\"/><path d=\""
+                                << false;
+        QTest::newRow("an entity") << "M0 0 &amp; L1 1" << false;
+    }
+    void anIconDrawsPathDataOnly() {
+        QFETCH(QString, path);
+        QFETCH(bool, drawn);
+        const QByteArray svg = PathIcon::document(path, QColor(Qt::black), 2);
+        QCOMPARE(!svg.isEmpty(), drawn);
+        if (drawn) QVERIFY(svg.contains(path.toUtf8()));
+    }
+
     void phoneInputKeepsElevenDigits() {
         show("import QtQuick\nimport Pazuno.Design\nNigerianPhoneInput { width: 300 }", 719);
         QObject* input = m_root->property("input").value<QObject*>();
@@ -891,6 +999,55 @@ private slots:
         QVERIFY(caretX() < middle + 20);
     }
 
+    // The caret of an empty centred field stands just before its hint, clear of the
+    // hint's first letter (it was drawn over the "P" of "PZNO-XXXX-XXXX").
+    void aCentredFieldsCaretLeavesItsHintClear_data() {
+        aCentredFieldsCaretStandsBeforeItsHint_data();
+    }
+    void aCentredFieldsCaretLeavesItsHintClear() {
+        QFETCH(QByteArray, hint);
+        show(
+            "import QtQuick\nimport Pazuno.Design\nRectangle { color: 'white'\n"
+            "  PazunoTextField { objectName: 'field'; x: 20; y: 20; width: 360; hint: '" +
+                hint +
+                "'\n    Component.onCompleted: { input.horizontalAlignment = "
+                "TextInput.AlignHCenter; "
+                "input.font.letterSpacing = 2 } } }",
+            400, 200);
+        auto* field = find("field");
+        auto* hintLabel = find("fieldHint");
+        QVERIFY(field && hintLabel);
+        hintLabel->setProperty("color", QColor(Qt::black));
+        auto* input = field->property("input").value<QQuickItem*>();
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        // Where the hint's ink begins, with no caret on screen.
+        const QImage picture = m_window->grabWindow();
+        const QRect box =
+            hintLabel->mapRectToScene(QRectF(0, 0, hintLabel->width(), hintLabel->height()))
+                .toAlignedRect();
+        int inkLeft = -1;
+        for (int x = box.left(); x <= box.right() && inkLeft < 0; ++x)
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                if (qGray(picture.pixel(x, y)) < 128) {
+                    inkLeft = x;
+                    break;
+                }
+        QVERIFY(inkLeft > 0);
+        input->forceActiveFocus();
+        QTRY_VERIFY(input->hasActiveFocus());
+        const QRectF caret = input->property("cursorRectangle").toRectF();
+        const qreal caretRight =
+            input->mapToScene(caret.topLeft()).x() + qMax<qreal>(2, caret.width());
+        QVERIFY2(caretRight < inkLeft,
+                 qPrintable(QStringLiteral("the caret ends at %1, the hint begins at %2")
+                                .arg(caretRight)
+                                .arg(inkLeft)));
+        QVERIFY2(
+            caretRight > inkLeft - 8,
+            qPrintable(
+                QStringLiteral("the caret ends %1 px before the hint").arg(inkLeft - caretRight)));
+    }
+
     // What is typed into a field starts where its hint stood (the hint left 4 pixels of
     // the toolkit's padding out, so the caret stood on the hint's first letter).
     void aFieldsTextStartsWhereItsHintStood() {
@@ -1008,6 +1165,57 @@ private slots:
         QVERIFY(find("headingRow", find("full"))->isVisible());
         // A narrow table is stretched to the width.
         QCOMPARE(find("sideways", find("full"))->property("contentWidth").toReal(), 600.0);
+    }
+
+    // A table wider than its box fits itself before it scrolls: the spacing closes up,
+    // the names give up width (elided), the naira figures keep all of theirs. Only a box
+    // too narrow even for that scrolls sideways; no figure is ever cut or elided.
+    void aWideTableKeepsItsFiguresWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("scrolls");
+        QTest::addColumn<bool>("namesElided");
+        QTest::newRow("room for all: stretched") << 900 << false << false;
+        QTest::newRow("the kit's column at 480") << 432 << false << true;
+        QTest::newRow("too narrow to fit") << 240 << true << true;
+    }
+    void aWideTableKeepsItsFiguresWhole() {
+        QFETCH(int, width);
+        QFETCH(bool, scrolls);
+        QFETCH(bool, namesElided);
+        show(
+            "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Kit\nItem {\n"
+            "  PazunoDataTable { objectName: 'table'; width: " +
+                QByteArray::number(width) +
+                "; height: 300\n"
+                "    columns: ['Date', 'Customer', 'Items', 'Total', 'Status']\n"
+                "    rows: [['14 Dec', 'Ada Obi', '3', Kit.naira(12500), 'Paid'],\n"
+                "           ['13 Dec', 'Musa Bello Adeyemi', '1', Kit.naira(800), 'Unpaid'],\n"
+                "           ['12 Dec', 'Walk-in', '7', Kit.naira(45200), 'Paid']] } }",
+            1000, 400);
+        auto* table = find("table");
+        auto* sideways = find("sideways", table);
+        QVERIFY(table && sideways);
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        QCOMPARE(sideways->property("contentWidth").toReal() > width + 0.5, scrolls);
+        bool elided = false;
+        int figures = 0;
+        for (auto* text : itemsUnder(table)) {
+            if (!text->inherits("QQuickText") || !text->isVisible()) continue;
+            const QString shown = text->property("text").toString();
+            const bool truncated = text->property("truncated").toBool();
+            if (shown.contains(QChar(0x20A6))) {
+                ++figures;
+                QVERIFY2(!truncated, qPrintable(shown + QStringLiteral(" is elided")));
+                QVERIFY2(text->property("contentWidth").toReal() <= text->width() + 0.5,
+                         qPrintable(shown + QStringLiteral(" runs past its cell")));
+                const QRectF cell = text->mapRectToItem(sideways, QRectF(0, 0, text->width(), 1));
+                if (!scrolls) QVERIFY2(cell.right() <= width + 0.5, qPrintable(shown));
+            } else if (shown.startsWith(QLatin1String("Musa"))) {
+                elided = truncated;
+            }
+        }
+        QCOMPARE(figures, 3);
+        QCOMPARE(elided, namesElided);
     }
 
     // Every colour comes from the theme: no component file spells one out, so a token

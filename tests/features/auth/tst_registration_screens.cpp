@@ -321,6 +321,52 @@ private slots:
         QVERIFY(!codeDialog());
     }
 
+    // The shop step's choosers say what they ask for while nothing is chosen, in the hint
+    // colour; a choice shows in the colour of typed text.
+    void emptyChoosersShowTheirHints() {
+        show(1280);
+        fillUpToTheShop();
+        RegisterController& c = form();
+        c.setBusinessType(QString());
+        c.setStateOfOperation(QString());
+        c.setAcquisitionSource(QString());
+        struct Chooser {
+            const char* field;
+            const char* text;
+            QString hint;
+        };
+        const Chooser choosers[] = {
+            {"businessTypeField", "dropdownText", QStringLiteral("Choose one")},
+            {"statePicker", "pickerValue", QStringLiteral("Choose your state")},
+            {"acquisitionField", "dropdownText", QStringLiteral("Choose an answer")},
+        };
+        const auto textOf = [&](const Chooser& chooser) {
+            auto* field = find(chooser.field);
+            return field ? field->findChild<QQuickItem*>(QString::fromLatin1(chooser.text))
+                         : nullptr;
+        };
+        const QColor typed = inputOf("businessNameField")->property("color").value<QColor>();
+        QColor hintColour;
+        for (const Chooser& chooser : choosers) {
+            QTRY_VERIFY2(textOf(chooser) && textOf(chooser)->isVisible(), chooser.field);
+            QCOMPARE(textOf(chooser)->property("text").toString(), chooser.hint);
+            const QColor colour = textOf(chooser)->property("color").value<QColor>();
+            QVERIFY2(colour != typed, chooser.field);
+            if (!hintColour.isValid()) hintColour = colour;
+            QCOMPARE(colour, hintColour);
+        }
+        c.setBusinessType(QStringLiteral("Retail"));
+        c.setStateOfOperation(QStringLiteral("Plateau"));
+        const QVariantMap source = c.acquisitionSourceOptions().constFirst().toMap();
+        c.setAcquisitionSource(source.value(QStringLiteral("value")).toString());
+        const QString chosen[] = {QStringLiteral("Retail"), QStringLiteral("Plateau"),
+                                  source.value(QStringLiteral("label")).toString()};
+        for (int i = 0; i < 3; ++i) {
+            QTRY_COMPARE(textOf(choosers[i])->property("text").toString(), chosen[i]);
+            QCOMPARE(textOf(choosers[i])->property("color").value<QColor>(), typed);
+        }
+    }
+
     // ---- the phone proof and the request
 
     void thePhoneIsProvenInTheCodeDialogAndTheShopIsCreated() {

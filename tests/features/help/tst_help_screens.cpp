@@ -4,9 +4,11 @@
 // the help link stays after completion; the tutorial page and its unavailable state.
 
 #include <QFile>
+#include <QJSValue>
+#include <QQmlListReference>
 #include <QQuickItem>
-#include <functional>
 #include <QtTest>
+#include <functional>
 
 #include "core/routing/app_router.h"
 #include "core/services/remote_config_service.h"
@@ -206,6 +208,54 @@ private slots:
                                                         b->objectName()));
             }
         }
+    }
+
+    // The shipped categories run past the chip row at the window's smallest size: the
+    // edge with chips beyond it fades into the page, at the end first, at the start once
+    // Tab has walked the keys to the last chip.
+    void chipsBeyondAnEdgeFadeOut() {
+        QFile shipped(QStringLiteral(PAZUNO_ASSET_DIR "/tutorials/catalog.json"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        signIn(QStringLiteral("admin")).service(QString::fromUtf8(shipped.readAll()));
+        startRouter();
+        show("HelpScreen { anchors.fill: parent }", 1024);
+        QTRY_VERIFY(find("categoryChips"));
+        QVERIFY(page->settle());
+        auto* chips = find("categoryChips");
+        QVERIFY2(chips->property("contentWidth").toReal() > chips->width(),
+                 "the shipped chips fit the row: nothing to fade");
+        QTRY_VERIFY(find("chipsFadeEnd"));
+        QVERIFY(!find("chipsFadeStart"));
+        const QColor pageColour =
+            find("helpScreen")->childItems().constFirst()->property("color").value<QColor>();
+        const auto stops = [&](const char* fade) {
+            QList<QColor> colours;
+            // Rectangle.gradient is a script value (it also takes a preset's name).
+            QObject* gradient =
+                find(QString::fromLatin1(fade))->property("gradient").value<QJSValue>().toQObject();
+            if (!gradient) return colours;
+            const QQmlListReference list(gradient, "stops");
+            for (qsizetype i = 0; i < list.count(); ++i)
+                colours << list.at(i)->property("color").value<QColor>();
+            return colours;
+        };
+        QVERIFY2(stops("chipsFadeEnd").contains(pageColour),
+                 qPrintable(QStringLiteral("the fade ends in the page's colour %1, not %2, %3")
+                                .arg(pageColour.name(QColor::HexArgb),
+                                     stops("chipsFadeEnd").value(0).name(QColor::HexArgb),
+                                     stops("chipsFadeEnd").value(1).name(QColor::HexArgb))));
+
+        page->click(find("helpSearch"));
+        const int count = chips->property("count").toInt();
+        QVERIFY(count > 1);
+        for (int i = 0; i < count + 2 && !chips->property("atXEnd").toBool(); ++i) {
+            page->key(Qt::Key_Tab);
+            QVERIFY(page->settle());
+        }
+        QTRY_VERIFY(chips->property("atXEnd").toBool());
+        QTRY_VERIFY(find("chipsFadeStart"));
+        QVERIFY(!find("chipsFadeEnd"));
+        QVERIFY(stops("chipsFadeStart").contains(pageColour));
     }
 
     void nothingForARoleWithoutTutorials() {

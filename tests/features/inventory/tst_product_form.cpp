@@ -277,7 +277,7 @@ private slots:
         QVERIFY(form->isEditing());
         QVERIFY(form->baseUnitLocked());
         QCOMPARE(form->stock(), QStringLiteral("2.75"));
-        QCOMPARE(form->costPrice(), QStringLiteral("100"));
+        QCOMPARE(form->costPrice(), QStringLiteral("100.00"));
         form->setRowFactorText(1, cartonCount);
         form->chooseSellsInPacks(packs);
         QVERIFY(await(form->submitProduct()));
@@ -289,6 +289,33 @@ private slots:
             const Json& added = rig->writes.at(1).body;
             QCOMPARE(added.dump(), std::string(R"({"name":"Carton","conversionFactor":12})"));
         }
+    }
+
+    // A stored price loads with its kobo, as prices are shown everywhere else, and an
+    // edit saved untouched sends the very prices that were stored.
+    void storedPricesLoadWithKoboAndSaveUnchanged_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole naira") << 1500.0 << "1500.00";
+        QTest::newRow("ten kobo") << 12.5 << "12.50";
+        QTest::newRow("naira and kobo") << 180.25 << "180.25";
+        QTest::newRow("finer than kobo") << 12.345 << "12.345";
+        QTest::newRow("large") << 98765432109.0 << "98765432109.00";
+    }
+    void storedPricesLoadWithKoboAndSaveUnchanged() {
+        QFETCH(double, price);
+        QFETCH(QString, text);
+        Product p = stored({});
+        p.costPrice = Number(price);
+        p.sellingPrice = Number(price * 2);
+        form->init(p);
+        QCOMPARE(form->costPrice(), text);
+        QVERIFY(await(form->submitProduct()));
+        const Json& put = rig->writes.last().body;
+        QCOMPARE(put.at("costPrice").get<double>(), price);
+        QCOMPARE(put.at("sellingPrice").get<double>(), price * 2);
+        QCOMPARE(ProductFormController::formatAmountText(std::nullopt), QString());
+        QCOMPARE(ProductFormController::formatAmountText(Number(0.0)), QString());
     }
 
     void aFailedSizeCallKeepsTheAnswers() {

@@ -390,6 +390,28 @@ private slots:
         QTRY_VERIFY(shownInItsFlickable(role));
     }
 
+    // On a short window the dialog's fields run past it: the kit's bar shows it, in the
+    // dialog's right padding beside the fields.
+    void aShortWindowShowsTheDialogsScrollBar() {
+        start("TeamScreen");
+        page->resize(QSize(1024, 520));
+        QTRY_VERIFY(find("teamRow_u2"));
+        page->click(find("addMemberButton"));
+        QTRY_VERIFY(find("addMemberDialog"));
+        QTRY_VERIFY(page->inputOf("firstNameField")->hasActiveFocus());
+        auto* dialog = find("addMemberDialog")->parentItem();  // the popup's own item
+        QVERIFY(dialog);
+        auto* bar = find("kitScrollBar", dialog);
+        QVERIFY2(bar, "no scroll bar says the form runs on");
+        QTRY_VERIFY(bar->property("thumbShown").toBool());
+        const auto sceneRect = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        QVERIFY(sceneRect(dialog).contains(sceneRect(bar)));
+        QVERIFY(sceneRect(bar).left() >=
+                sceneRect(page->find(QStringLiteral("emailField"))).right());
+    }
+
     void theExistingAccountMode() {
         start("TeamScreen");
         QTRY_VERIFY(find("teamRow_u2"));

@@ -327,6 +327,32 @@ private slots:
         QVERIFY(QRectF(0, 0, width, height).contains(sceneRect(find("createButton"))));
     }
 
+    // At the window's smallest size the form runs past the dialog: the kit's bar shows
+    // it, in the dialog's right padding beside the fields.
+    void aCreationFormTallerThanTheDialogShowsItsScrollBar() {
+        start();
+        show("WorkspaceScreen", 1024, 640);
+        QTRY_VERIFY(find("newBusinessButton"));
+        click(find("newBusinessButton"));
+        QTRY_VERIFY(find("businessNameField"));
+        auto* popup = page->root()->findChild<QObject*>("createBusinessDialog");
+        auto* fields = find("createBusinessFields");
+        QVERIFY(popup && fields);
+        auto* dialog = popup->property("contentItem").value<QQuickItem*>()->parentItem();
+        auto* flickable = fields->property("contentItem").value<QQuickItem*>();
+        QTRY_VERIFY(flickable->property("contentHeight").toReal() > flickable->height());
+        auto* bar = find("kitScrollBar", dialog);
+        QVERIFY2(bar, "no scroll bar says the form runs on");
+        QTRY_VERIFY(bar->property("thumbShown").toBool());
+        const auto sceneRect = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF barRect = sceneRect(bar);
+        QVERIFY(sceneRect(dialog).contains(barRect));
+        QVERIFY(barRect.left() >= sceneRect(fields).right());
+        QVERIFY(barRect.height() >= flickable->height() - 0.5);
+    }
+
     void aCreationAskingForThePhoneOpensTheCodeDialog() {
         server->route(
             "POST", "/auth/businesses",

@@ -4,13 +4,15 @@ import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
 
-// The chooser of a business's type. `value` is the chosen key ("" for none);
-// `chosen(key)` reports a choice; `validator` runs on validate().
+// The chooser of a business's type. `value` is the chosen key ("" for none, which shows
+// `hint` in the hint colour); `chosen(key)` reports a choice; `validator` runs on
+// validate().
 ColumnLayout {
     id: dropdown
     property string value: ""
     property var validator: null
     property bool validated: false
+    property string hint: Kit.tr("Choose one", "Zaɓi ɗaya")
     readonly property var keys: ["Retail", "Wholesale", "Services", "Manufacturing",
                                  "Agriculture", "Food & Beverage", "Other"]
     readonly property string errorText: validated && typeof validator === "function"
@@ -50,7 +52,7 @@ ColumnLayout {
         implicitHeight: 48
         model: dropdown.keys
         currentIndex: dropdown.keys.indexOf(dropdown.value)
-        displayText: currentIndex >= 0 ? dropdown.displayName(dropdown.keys[currentIndex]) : ""
+        displayText: currentIndex >= 0 ? dropdown.displayName(dropdown.keys[currentIndex]) : dropdown.hint
         onActivated: (index) => dropdown.chosen(dropdown.keys[index])
         leftPadding: 16 + 20 + 8 + 4  // where a text field's text starts
         font.family: Theme.text.bodyMedium.family
@@ -64,11 +66,13 @@ ColumnLayout {
             highlighted: box.highlightedIndex === index
         }
         contentItem: KitText {
+            objectName: "dropdownText"
             leftPadding: 0
             text: box.displayText
             textStyle: Theme.text.bodyMedium
-            color: Theme.colors.textPrimary
+            color: box.currentIndex >= 0 ? Theme.colors.textPrimary : Theme.colors.textMuted
             verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
         }
         background: Rectangle {
             radius: 10

@@ -5,8 +5,10 @@ import Pazuno.Kit
 
 // The table of the desktop list screens. `columns`: the labels; `rows`: a list of rows,
 // each a list of cell texts. With no rows only the empty text shows. A narrow table is
-// stretched to the width; a wide one scrolls sideways with its headings, while the
-// footer below stays put.
+// stretched to the width. A wide one first fits itself: its column spacing closes up to
+// 16, then its text columns give up width (their texts elided, down to 56 each); the
+// columns of naira figures keep theirs, so no figure is cut at the edge. What still does
+// not fit scrolls sideways with its headings, while the footer below stays put.
 Item {
     id: table
     property var columns: []
@@ -42,6 +44,48 @@ Item {
     }
     readonly property real stretch: rows.length > 0 && naturalWidth < width
         ? (width - naturalWidth) / Math.max(1, columns.length) : 0
+    // A column whose cells hold a naira figure: never narrowed.
+    readonly property var figureColumns: {
+        const out = []
+        for (let c = 0; c < columns.length; ++c) {
+            let figures = false
+            for (let r = 0; r < rows.length && !figures; ++r)
+                figures = String(rows[r][c] ?? "").indexOf("\u20A6") >= 0
+            out.push(figures)
+        }
+        return out
+    }
+    // The spacing between columns: as given, closed up (to 16 at the least) while the
+    // table is wider than its box.
+    readonly property real shownSpacing: {
+        const gaps = Math.max(0, columns.length - 1)
+        const least = Math.min(columnSpacing, 16)
+        if (gaps === 0 || naturalWidth <= width) return columnSpacing
+        return Math.max(least, columnSpacing - (naturalWidth - width) / gaps)
+    }
+    // The width each column is given: its natural width (stretched in a narrow table),
+    // less what a text column gives up where the table is still too wide.
+    readonly property var shownWidths: {
+        const out = []
+        const gaps = Math.max(0, columns.length - 1)
+        const total = naturalWidth - gaps * (columnSpacing - shownSpacing)
+        const excess = total - width
+        let spare = 0
+        for (let c = 0; c < columnWidths.length; ++c)
+            if (!figureColumns[c]) spare += Math.max(0, columnWidths[c] - Math.min(columnWidths[c], 56))
+        const share = excess > 0 && spare > 0 ? Math.min(1, excess / spare) : 0
+        for (let c = 0; c < columnWidths.length; ++c) {
+            const w = columnWidths[c]
+            const give = figureColumns[c] ? 0 : (w - Math.min(w, 56)) * share
+            out.push(Math.floor(w - give + stretch))
+        }
+        return out
+    }
+    readonly property real shownWidth: {
+        let total = 2 * horizontalMargin
+        for (let i = 0; i < shownWidths.length; ++i) total += shownWidths[i]
+        return total + Math.max(0, shownWidths.length - 1) * shownSpacing
+    }
 
     FontMetrics {
         id: headingMetrics
@@ -80,7 +124,7 @@ Item {
                 objectName: "sideways"
                 width: parent.width
                 height: grid.implicitHeight
-                contentWidth: Math.max(width, table.naturalWidth)
+                contentWidth: Math.max(width, table.shownWidth)
                 contentHeight: height
                 flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
@@ -97,13 +141,13 @@ Item {
                         Row {
                             x: table.horizontalMargin
                             height: parent.height
-                            spacing: table.columnSpacing
+                            spacing: table.shownSpacing
                             Repeater {
                                 model: table.columns
                                 KitText {
                                     required property int index
                                     required property var modelData
-                                    width: table.columnWidths[index] + table.stretch
+                                    width: table.shownWidths[index] ?? 0
                                     height: parent.height
                                     text: String(modelData)
                                     textStyle: Theme.text.labelLarge
@@ -130,13 +174,13 @@ Item {
                                 id: cells
                                 x: table.horizontalMargin
                                 anchors.verticalCenter: parent.verticalCenter
-                                spacing: table.columnSpacing
+                                spacing: table.shownSpacing
                                 Repeater {
                                     model: rowItem.modelData
                                     KitText {
                                         required property int index
                                         required property var modelData
-                                        width: table.columnWidths[index] + table.stretch
+                                        width: table.shownWidths[index] ?? 0
                                         text: String(modelData ?? "")
                                         textStyle: Theme.text.bodyMedium
                                         color: Theme.colors.textPrimary

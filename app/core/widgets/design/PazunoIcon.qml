@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Pazuno.Design
 
 // An outlined icon drawn from our own path data on a 24 by 24 grid, stroked in
@@ -169,19 +168,12 @@ Item {
         }
     }
 
-    Shape {
-        scale: icon.size / 24
-        transformOrigin: Item.TopLeft
-        width: 24
-        height: 24
-        antialiasing: true
-        ShapePath {
-            strokeColor: icon.color
-            strokeWidth: icon.strokeWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            joinStyle: ShapePath.RoundJoin
-            PathSvg { path: icon.pathOf(icon.name) }
-        }
+    // Painted as an image, which every backend clips (see KitPathIcon).
+    KitPathIcon {
+        width: icon.size
+        height: icon.size
+        path: icon.pathOf(icon.name)
+        color: icon.color
+        strokeWidth: icon.strokeWidth
     }
 }

@@ -17,7 +17,7 @@ Rectangle {
     readonly property color foreground: Theme.colors.onPlate
     readonly property color mutedForeground: Theme.colors.onPlateMuted
 
-    color: Theme.colors.plate
+    color: Theme.plateFill
     radius: Theme.ext.cardRadius
     implicitWidth: 320
     implicitHeight: column.implicitHeight + 2 * padding

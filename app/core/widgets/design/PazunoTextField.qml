@@ -108,6 +108,10 @@ ColumnLayout {
                     horizontalAlignment: input.horizontalAlignment
                     verticalAlignment: Text.AlignVCenter
                     elide: Text.ElideRight
+                    // A centred hint stands a little right of the caret (which stands where
+                    // the hint's middle puts its start), so the caret never covers its first
+                    // letter.
+                    leftPadding: input.horizontalAlignment === TextInput.AlignHCenter ? 10 : 0
                 }
             }
             // A hidden trailing button (a clear button of an empty field) takes no room.

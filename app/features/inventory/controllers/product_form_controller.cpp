@@ -106,6 +106,12 @@ void ProductFormController::bump() {
 QString ProductFormController::formatAmountText(const std::optional<Number>& amount) {
     if (!amount || amount->toDouble() == 0) return {};
     const double value = amount->toDouble();
+    // Naira and kobo, as every other price is shown ("180.00", "12.50"), when the two
+    // decimals read back as the very price stored, so a save sends what was loaded.
+    if (std::abs(value) < 1e13) {
+        const QString withKobo = QString::number(value, 'f', 2);
+        if (withKobo.toDouble() == value) return withKobo;
+    }
     if (value == std::trunc(value) && std::abs(value) < 9e15) return QString::number(qint64(value));
     return QString::number(value, 'g', 15);
 }

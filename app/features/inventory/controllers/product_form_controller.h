@@ -164,7 +164,8 @@ public:
     QCoro::Task<bool> submitProduct(std::function<void()> close = {});
     [[nodiscard]] bool submitting() const { return m_submit.busy(); }
     QCoro::Task<bool> saveUnitChanges(QString productId, std::vector<UnitDefinition> units);
-    // A price for its field: empty for none or 0, whole values without decimals.
+    // A price for its field: empty for none or 0; naira and kobo ("1500.00", "12.50") when
+    // that reads back as the same price, else the number's own text.
     static QString formatAmountText(const std::optional<Number>& amount);
 
 signals:

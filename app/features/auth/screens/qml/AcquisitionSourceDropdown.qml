@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
 
-// Where the user heard of the product: "Prefer not to say" (shown as an empty field),
+// Where the user heard of the product: "Prefer not to say" (the field then shows its hint),
 // then every source. `value` is the chosen source's wire text ("" for none);
 // `changed(value)` reports a choice.
 ColumnLayout {
@@ -12,6 +12,7 @@ ColumnLayout {
     property string value: ""
     property var options: []  // {value, label}
     readonly property var items: [{ value: "", label: qsTr("Prefer not to say") }].concat(options)
+    property string hint: qsTr("Choose an answer")
     signal changed(string value)
 
     spacing: 4
@@ -30,7 +31,7 @@ ColumnLayout {
         model: dropdown.items
         textRole: "label"
         currentIndex: Math.max(0, dropdown.items.findIndex(i => i.value === dropdown.value))
-        displayText: dropdown.value === "" ? "" : currentText
+        displayText: dropdown.value === "" ? dropdown.hint : currentText
         onActivated: (index) => dropdown.changed(dropdown.items[index].value)
         leftPadding: 16 + 20 + 8 + 4  // where a text field's text starts
         delegate: ItemDelegate {
@@ -42,9 +43,10 @@ ColumnLayout {
             background: Rectangle { color: highlighted ? Theme.colors.surfaceMuted : Theme.colors.surface }
         }
         contentItem: KitText {
+            objectName: "dropdownText"
             text: box.displayText
             textStyle: Theme.text.bodyMedium
-            color: Theme.colors.textPrimary
+            color: dropdown.value === "" ? Theme.colors.textMuted : Theme.colors.textPrimary
             verticalAlignment: Text.AlignVCenter
             elide: Text.ElideRight
         }

@@ -6,7 +6,7 @@ import Pazuno.Design
 Rectangle {
     id: header
     objectName: "authBrandHeader"
-    color: Theme.colors.plate
+    color: Theme.plateFill
     radius: Theme.ext.cardRadius
     implicitWidth: 320
     implicitHeight: column.implicitHeight + 20 + 18

@@ -294,6 +294,7 @@ AuthAdaptivePage {
                         Layout.preferredWidth: 1
                         Layout.alignment: Qt.AlignTop
                         label: qsTr("State")
+                        hint: qsTr("Choose your state")
                         iconName: "map"
                         searchLabel: qsTr("Search states")
                         options: form.controller.stateNames

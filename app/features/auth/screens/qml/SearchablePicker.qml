@@ -6,12 +6,13 @@ import Pazuno.Kit
 
 // A filled field that opens a menu of texts under it, with a search box at the top that
 // narrows the list to the texts containing what is typed. `value` is shown ("" shows
-// nothing); `chosen(text)` reports a choice.
+// `hint` in the hint colour); `chosen(text)` reports a choice.
 ColumnLayout {
     id: picker
     property string label
     property string iconName: "map"
     property string searchLabel: qsTr("Search")
+    property string hint: ""
     property var options: []
     property string value: ""
     readonly property alias opened: menu.visible
@@ -51,12 +52,12 @@ ColumnLayout {
                 objectName: "pickerValue"
                 Layout.fillWidth: true
                 Layout.leftMargin: 4  // where a text field's text starts
-                text: picker.value
+                text: picker.value !== "" ? picker.value : picker.hint
                 font.family: Theme.text.bodyLarge.family
                 size: Theme.text.bodyLarge.size
                 weight: Theme.text.bodyLarge.weight
                 lineHeight: 1.0
-                color: Theme.colors.textPrimary
+                color: picker.value !== "" ? Theme.colors.textPrimary : Theme.colors.textMuted
                 elide: Text.ElideRight
             }
             PazunoIcon {

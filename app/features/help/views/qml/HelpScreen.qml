@@ -87,60 +87,88 @@ FocusScope {
                 }
             }
 
-            ListView {
-                id: chips
-                objectName: "categoryChips"
+            // The chips scroll sideways; an edge with more chips beyond it fades out, so a
+            // chip cut at the edge reads as more to come.
+            Item {
                 Layout.fillWidth: true
                 implicitHeight: 40
-                orientation: ListView.Horizontal
-                spacing: 8
-                clip: true
-                boundsBehavior: Flickable.StopAtBounds
-                model: screen.controller.categoryChips
-                delegate: AbstractButton {
-                    id: chip
-                    required property var modelData
-                    required property int index
-                    objectName: "chip_" + modelData.id
-                    readonly property bool selected: modelData.selected
-                    height: 36
-                    y: 2
-                    width: chipRow.implicitWidth + 28
-                    focusPolicy: Qt.StrongFocus
-                    hoverEnabled: true
-                    Accessible.role: Accessible.CheckBox
-                    Accessible.checked: selected
-                    Accessible.name: modelData.title
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
-                    onClicked: screen.controller.selectCategory(modelData.id)
-                    onActiveFocusChanged: if (activeFocus) chips.positionViewAtIndex(index, ListView.Contain)
-                    background: Rectangle {
-                        radius: Theme.ext.radiusPill
-                        color: chip.selected ? Theme.colors.successSoft : Theme.colors.surface
-                        border.width: 1
-                        border.color: chip.selected ? Theme.colors.brand : Theme.colors.border
-                        KitFocusRing { shown: chip.visualFocus; radius: Theme.ext.radiusPill; inset: -3 }
-                    }
-                    contentItem: Item {
-                        Row {
-                            id: chipRow
-                            anchors.centerIn: parent
-                            spacing: 6
-                            PazunoIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: chip.selected ? "check" : chip.modelData.icon
-                                size: 16
-                                color: chip.selected ? Theme.colors.success : Theme.colors.textSecondary
-                            }
-                            KitText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: chip.modelData.title
-                                textStyle: Theme.text.labelLarge
-                                weight: Font.DemiBold
-                                color: chip.selected ? Theme.colors.success : Theme.colors.textSecondary
+                ListView {
+                    id: chips
+                    objectName: "categoryChips"
+                    anchors.fill: parent
+                    orientation: ListView.Horizontal
+                    spacing: 8
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    model: screen.controller.categoryChips
+                    delegate: AbstractButton {
+                        id: chip
+                        required property var modelData
+                        required property int index
+                        objectName: "chip_" + modelData.id
+                        readonly property bool selected: modelData.selected
+                        height: 36
+                        y: 2
+                        width: chipRow.implicitWidth + 28
+                        focusPolicy: Qt.StrongFocus
+                        hoverEnabled: true
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.checked: selected
+                        Accessible.name: modelData.title
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        onClicked: screen.controller.selectCategory(modelData.id)
+                        onActiveFocusChanged: if (activeFocus) chips.positionViewAtIndex(index, ListView.Contain)
+                        background: Rectangle {
+                            radius: Theme.ext.radiusPill
+                            color: chip.selected ? Theme.colors.successSoft : Theme.colors.surface
+                            border.width: 1
+                            border.color: chip.selected ? Theme.colors.brand : Theme.colors.border
+                            KitFocusRing { shown: chip.visualFocus; radius: Theme.ext.radiusPill; inset: -3 }
+                        }
+                        contentItem: Item {
+                            Row {
+                                id: chipRow
+                                anchors.centerIn: parent
+                                spacing: 6
+                                PazunoIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: chip.selected ? "check" : chip.modelData.icon
+                                    size: 16
+                                    color: chip.selected ? Theme.colors.success : Theme.colors.textSecondary
+                                }
+                                KitText {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: chip.modelData.title
+                                    textStyle: Theme.text.labelLarge
+                                    weight: Font.DemiBold
+                                    color: chip.selected ? Theme.colors.success : Theme.colors.textSecondary
+                                }
                             }
                         }
+                    }
+                }
+                Rectangle {
+                    objectName: "chipsFadeStart"
+                    visible: !chips.atXBeginning
+                    width: 40
+                    height: parent.height
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: Theme.colors.background }
+                        GradientStop { position: 1; color: Kit.alpha(Theme.colors.background, 0) }
+                    }
+                }
+                Rectangle {
+                    objectName: "chipsFadeEnd"
+                    visible: !chips.atXEnd
+                    anchors.right: parent.right
+                    width: 40
+                    height: parent.height
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: Kit.alpha(Theme.colors.background, 0) }
+                        GradientStop { position: 1; color: Theme.colors.background }
                     }
                 }
             }

@@ -114,6 +114,14 @@ Popup {
             Layout.preferredHeight: fields.implicitHeight
             contentWidth: availableWidth
             clip: true
+            // The kit's bar in the dialog's right padding, beside the fields, while there
+            // is more of them to see.
+            ScrollBar.vertical: KitScrollBar {
+                parent: dialog.background
+                x: dialog.width - (dialog.rightPadding + width) / 2
+                y: dialog.topPadding + scroller.y
+                height: scroller.height
+            }
             ColumnLayout {
                 id: fields
                 width: scroller.availableWidth
