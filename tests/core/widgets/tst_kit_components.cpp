@@ -595,7 +595,7 @@ private slots:
         QVERIFY(frame && scroller && first);
         QTRY_VERIFY(!scroller->property("moving").toBool() && wholeInView(first));
         QTRY_VERIFY(frame->height() > 400 && !QQuickTest::qIsPolishScheduled(m_window.get()));
-        QTest::qWaitForWindowExposed(m_window.get());
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         const QImage picture = m_window->grabWindow();
         const QRect dialog =
             frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).toAlignedRect();
