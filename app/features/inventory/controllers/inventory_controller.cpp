@@ -272,17 +272,18 @@ QCoro::Task<> InventoryController::writeCache(CacheService* cache, quint64 gener
     });
     const std::optional<QString> owner = CacheService::signedInOwner();
     // Named before it is awaited: gcc 12 destroys a temporary of a co_await twice.
-    QFuture<Json> job = QtConcurrent::run([products = std::move(products)] {
-        Json out = Json::array();
+    // The result comes back behind a pointer: a future hands out copies of its value.
+    QFuture<std::shared_ptr<Json>> job = QtConcurrent::run([products = std::move(products)] {
+        auto out = std::make_shared<Json>(Json::array());
         const std::size_t kept = std::min(products.size(), std::size_t(CacheService::maxProducts));
-        for (std::size_t i = 0; i < kept; ++i) out.push_back(products[i].toJson());
+        for (std::size_t i = 0; i < kept; ++i) out->push_back(products[i].toJson());
         return out;
     });
-    Json list = co_await job;
+    const std::shared_ptr<Json> list = co_await job;
     if (!alive || generation != m_cacheSaves) co_return;
     if (registry().maybeFind<CacheService>() != cache || CacheService::signedInOwner() != owner)
         co_return;
-    auto save = cache->saveProducts(std::move(list));
+    auto save = cache->saveProducts(std::move(*list));
     co_await save;
 }
 
@@ -769,12 +770,15 @@ QCoro::Task<> InventoryController::placeRefreshed(std::shared_ptr<const Refreshe
     // Merged on a worker from a copy of the list; the list is replaced once, on this
     // thread, if it did not change meanwhile.
     const quint64 edits = m_listEdits;
-    QFuture<std::vector<Product>> job =
+    // The result comes back behind a pointer: a future hands out copies of its value.
+    QFuture<std::shared_ptr<std::vector<Product>>> job =
         QtConcurrent::run([listed = m_products, refreshed]() mutable {
-            return withRefreshed(std::move(listed), refreshed->products, refreshed->ids,
-                                 *refreshed->listedAtStart, std::size_t(pageSize));
+            return std::make_shared<std::vector<Product>>(
+                withRefreshed(std::move(listed), refreshed->products, refreshed->ids,
+                              *refreshed->listedAtStart, std::size_t(pageSize)));
         });
-    std::vector<Product> merged = co_await job;
+    const std::shared_ptr<std::vector<Product>> result = co_await job;
+    std::vector<Product> merged = std::move(*result);
     // A newer list, a sign-out or the controller gone: the answers are in the table, and
     // the list that replaced this one is read from there or from the server.
     if (!sameList) co_return;
