@@ -8,6 +8,11 @@
 //   in the local table,
 // - the end of a sync run that touched 100 products, with 2,000 rows of the same shop
 //   listed,
+// - a real sync run of 1,000 stock adjustments queued offline (one product each, about
+//   850 of them among the 1,700 rows of the same shop listed, the rest further on), the
+//   sync engine uploading them in batches to the local API and the inventory refreshing
+//   every touched product at its end: the whole run measured, from its start to 300 ms
+//   after the list changed,
 // - a restored start on the till with the saved product list full (1,000 products)
 //   beside the same start on 50, wide (1280) and narrow (600): the UI thread's processor
 //   time from the page's creation to its first frame and 300 ms on, and how many product
@@ -43,12 +48,14 @@
 #include <mutex>
 #include <thread>
 
+#include "core/database/app_database.h"
 #include "core/routing/navigation_module.h"
 #include "core/services/cache_service.h"
 #include "core/services/network_service.h"
 #include "core/services/offline_sync_service.h"
 #include "core/services/theme_service.h"
 #include "core/theme/design_fonts.h"
+#include "core/utils/spawn.h"
 #include "core/utils/ui_stall_probe.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
@@ -68,6 +75,8 @@ constexpr int kListedPages = 20;
 constexpr int kShopProducts = 100000;
 constexpr int kTillProducts = 100000;
 constexpr int kTouched = 100;
+constexpr int kQueuedOperations = 1000;
+constexpr int kListedBeforeTheRun = 17;  // pages of 100
 
 // The event loop run for `ms`, the UI thread idle in it between events.
 void spin(int ms) {
@@ -175,7 +184,7 @@ class BenchUiStalls : public QObject {
     }
     // A shop of `count` generated products at the server, and in the local table as the
     // catalogue's download leaves them there.
-    void seedShop(int count) {
+    QStringList seedShop(int count) {
         static const char* const categories[] = {"Drinks",     "Dairy",  "Grains",
                                                  "Toiletries", "Snacks", "Household"};
         const QStringList ids = addGeneratedProducts(*rig->api, rig->shop, count);
@@ -202,6 +211,7 @@ class BenchUiStalls : public QObject {
             }
         }
         if (!rows.empty()) await(rig->f.database->db->upsertProducts(std::move(rows)));
+        return ids;
     }
     // The inventory tab scrolled with the wheel until `pages` pages are listed.
     void scrollInventory(int pages) {
@@ -364,6 +374,101 @@ private slots:
         QVERIFY(spinUntil([&changed] { return changed.count() > 0; }, 60000));
         spin(300);
         report("sync run touching 100 products", probe, sleeper);
+    }
+
+    void syncRunOf1000QueuedOperations() {
+        const QStringList shopIds = seedShop(kShopProducts);
+        QVERIFY(shopIds.size() >= 2000);
+        auto& c = rig->inventory();
+        InventoryController::registerProductRefresher();
+        show("import QtQuick\nimport Pazuno.Inventory\nInventoryScreen {}");
+        scrollInventory(kListedBeforeTheRun);
+        // One stock addition per product, every third of the shop's first 2,000 (wrapping
+        // round): queued as an offline adjustment queues it, oldest first.
+        const QDateTime base = rig->f.clock->now().addSecs(-kQueuedOperations);
+        await(rig->f.database->db->run([&](db::Connection& connection) {
+            connection.transaction([&] {
+                for (int i = 0; i < kQueuedOperations; ++i) {
+                    const QString operation =
+                        QStringLiteral("bench-op-%1").arg(i, 4, 10, QLatin1Char('0'));
+                    Json payload = Json::object();
+                    payload["productId"] = shopIds[(i * 3) % 2000].toStdString();
+                    payload["quantity"] = 1;
+                    payload["reason"] = "Restocked";
+                    payload["adjustmentType"] = "add";
+                    payload["type"] = "add";
+                    connection.execute(
+                        R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", "client_timestamp", "payload_json", "sync_status") VALUES (?, ?, ?, ?, ?, 'pending'))",
+                        QStringLiteral("q-") + operation, operation,
+                        QStringLiteral("inventory.adjustStock"), base.addSecs(i).toSecsSinceEpoch(),
+                        QString::fromStdString(payload.dump()));
+                }
+            });
+        }));
+        QCOMPARE(int(await(rig->f.database->db->getPendingSyncQueue()).size()), kQueuedOperations);
+        // Every product refresh the run's end asks for, counted as the server receives it.
+        QSet<QString> touched;
+        for (int i = 0; i < kQueuedOperations; ++i)
+            touched.insert(QStringLiteral("/inventory/") + shopIds[(i * 3) % 2000]);
+        int refreshes = 0;
+        QObject::connect(rig->f.server.get(), &FakeApiServer::requestReceived, page->window(),
+                         [&refreshes, &touched](const RecordedRequest& r) {
+                             if (r.method == "GET" && touched.contains(r.apiPath)) ++refreshes;
+                         });
+        QSignalSpy changed(&c, &InventoryController::productsChanged);
+        spin(300);
+
+        UiStallProbe probe;
+        BareSleeper sleeper;
+        const double before = threadCpuMs();
+        QElapsedTimer wall;
+        wall.start();
+        // The engine as start-up makes it: it starts a run by itself once the server answers.
+        // Its waits between batches run on the rig's clock, moved on below whenever one is
+        // due.
+        OfflineSyncService::Options options;
+        options.rateLimitJitterMs = [] { return 0; };
+        options.contactProbe = []() -> QCoro::Task<bool> { co_return true; };
+        auto engine = std::make_shared<OfflineSyncService>(*rig->f.clock, options);
+        engine->autoRetryInterval = std::chrono::hours(24);
+        registry().put<OfflineSyncService>(engine);
+        await(engine->init());
+        std::optional<SyncRunResult> result;
+        spawn(
+            [&engine, &result]() -> QCoro::Task<> {
+                auto run = engine->syncPendingQueue(
+                    {.ignoreBackoff = true, .trigger = SyncTrigger::manual, .waitIfBusy = true});
+                result = co_await run;
+            },
+            QStringLiteral("[bench] sync run"));
+        // The queue drained, then every touched product refreshed and the list changed.
+        int changesAtTheLastRefresh = -1;
+        while (wall.elapsed() < 600000) {
+            if (refreshes >= kQueuedOperations && changesAtTheLastRefresh < 0)
+                changesAtTheLastRefresh = int(changed.count());
+            if (result && changesAtTheLastRefresh >= 0 && changed.count() > changesAtTheLastRefresh)
+                break;
+            spin(5);
+            const qint64 due = rig->f.clock->nextDueInMs();
+            if (due >= 0 && due <= OfflineSyncService::chunkPause.count())
+                rig->f.clock->advance(std::chrono::milliseconds(due));
+        }
+        QVERIFY2(result, "the run did not end");
+        QCOMPARE(refreshes, kQueuedOperations);
+        QVERIFY2(changed.count() > changesAtTheLastRefresh,
+                 "the list never took the refreshed products");
+        spin(300);
+        const double threadTime = threadCpuMs() - before;
+        QVERIFY2(result->pending == 0 && result->needsReview == 0, qPrintable(result->toString()));
+        QVERIFY(await(rig->f.database->db->getPendingSyncQueue()).empty());
+        std::printf(
+            "%-34s %d products refreshed, %d rows listed; the UI thread's time %.0f ms "
+            "over %lld ms\n",
+            "sync run of 1,000 operations", refreshes, int(c.products().size()), threadTime,
+            static_cast<long long>(wall.elapsed()));
+        report("sync run of 1,000 operations", probe, sleeper);
+        engine->onClose();
+        registry().remove<OfflineSyncService>();
     }
 };
 

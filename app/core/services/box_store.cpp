@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <coroutine>
 
 #include "core/utils/private_files.h"
@@ -42,7 +43,10 @@ struct Box::Shared {
     QString name;
     QString mainPath;
     QString backupPath;
-    Json contents = Json::object();
+    // The box's keys in their order. A value is never changed in place (a change puts a new
+    // one in its key's place), so a write reads the values on a worker while this thread
+    // goes on changing the box.
+    Entries contents;
     quint64 changeVersion = 0;     // raised by every change
     quint64 attemptedVersion = 0;  // the newest version a write has finished for (or failed)
     quint64 writtenVersion = 0;    // the newest version known to be in the file
@@ -59,6 +63,24 @@ namespace {
 
 using Shared = Box::Shared;
 
+// The box as one JSON object's compact text, its keys in their order. Runs on a worker.
+QByteArray boxText(const Box::Entries& entries) {
+    std::string text = "{";
+    for (const auto& [key, value] : entries) {
+        if (text.size() > 1) text += ',';
+        text += json::dump(Json(key));
+        text += ':';
+        text += json::dump(*value);
+    }
+    text += '}';
+    return QByteArray::fromStdString(text);
+}
+
+Box::Entries::const_iterator entryOf(const Box::Entries& entries, std::string_view key) {
+    return std::find_if(entries.begin(), entries.end(),
+                        [key](const auto& entry) { return entry.first == key; });
+}
+
 void resume(std::coroutine_handle<> handle) {
     if (auto* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(
@@ -72,13 +94,18 @@ void resume(std::coroutine_handle<> handle) {
 QCoro::Task<> writeLoop(std::shared_ptr<Shared> s) {
     while (s->attemptedVersion < s->changeVersion) {
         const quint64 version = s->changeVersion;
-        std::optional<QString> error;
-        try {
-            const QByteArray bytes = json::dumpBytes(s->contents);
-            error = co_await QtConcurrent::run(writeFiles, s->mainPath, s->backupPath, bytes);
-        } catch (const std::exception& e) {
-            error = QString::fromUtf8(e.what());
-        }
+        // The text is made on the worker from the values as they are now (their pointers
+        // copied); later changes go out in the next round.
+        QFuture<std::optional<QString>> job =
+            QtConcurrent::run([entries = s->contents, mainPath = s->mainPath,
+                               backupPath = s->backupPath]() -> std::optional<QString> {
+                try {
+                    return writeFiles(mainPath, backupPath, boxText(entries));
+                } catch (const std::exception& e) {
+                    return QString::fromUtf8(e.what());
+                }
+            });
+        const std::optional<QString> error = co_await job;
         s->attemptedVersion = version;
         if (!error)
             s->writtenVersion = version;
@@ -131,31 +158,36 @@ Box::Box(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
 const QString& Box::name() const { return m_shared->name; }
 
 const Json* Box::find(std::string_view key) const {
-    const auto it = m_shared->contents.find(key);
-    return it == m_shared->contents.end() ? nullptr : &*it;
+    const auto it = entryOf(m_shared->contents, key);
+    return it == m_shared->contents.end() ? nullptr : it->second.get();
 }
 
 std::vector<std::string> Box::keys() const {
     std::vector<std::string> out;
-    for (auto it = m_shared->contents.begin(); it != m_shared->contents.end(); ++it)
-        out.push_back(it.key());
+    for (const auto& entry : m_shared->contents) out.push_back(entry.first);
     return out;
 }
 
 void Box::set(const std::string& key, Json value) {
-    m_shared->contents[key] = std::move(value);
+    auto fresh = std::make_shared<const Json>(std::move(value));
+    Entries& entries = m_shared->contents;
+    const auto it = entryOf(entries, key);
+    if (it != entries.end())
+        entries[std::size_t(it - entries.begin())].second = std::move(fresh);  // keeps its place
+    else
+        entries.emplace_back(key, std::move(fresh));
     changed();
 }
 
 void Box::erase(std::string_view key) {
-    const auto it = m_shared->contents.find(key);
+    const auto it = entryOf(m_shared->contents, key);
     if (it == m_shared->contents.end()) return;
     m_shared->contents.erase(it);
     changed();
 }
 
 void Box::eraseAll() {
-    m_shared->contents = Json::object();
+    m_shared->contents.clear();
     changed();
 }
 
@@ -253,7 +285,9 @@ std::shared_ptr<Box> BoxStore::load(const QString& name) {
                                .toStdString());
         auto parsed = json::tryParse(file.readAll().toStdString());
         if (parsed && parsed->is_object()) {
-            shared->contents = std::move(*parsed);
+            for (auto it = parsed->begin(); it != parsed->end(); ++it)
+                shared->contents.emplace_back(it.key(),
+                                              std::make_shared<const Json>(std::move(*it)));
             loaded = true;
             break;
         }

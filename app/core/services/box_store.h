@@ -13,7 +13,9 @@
 // it is made; the file follows in the background. Writes of one box are
 // serialised and coalesced: changes made while a write runs go out together
 // in the next one. flush() waits until every change made so far is on disk.
-// Everything here runs on the UI thread; only the file writes run on a worker.
+// Everything here runs on the UI thread; a write's text and its files are made on a
+// worker, from the values as they were when it began (values are never changed in
+// place, so the worker reads them without a copy).
 
 #include <qcoro/qcorotask.h>
 
@@ -24,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/utils/json.h"
@@ -38,6 +41,7 @@ public:
 class Box {
 public:
     struct Shared;
+    using Entries = std::vector<std::pair<std::string, std::shared_ptr<const Json>>>;
     explicit Box(std::shared_ptr<Shared> shared);
 
     [[nodiscard]] const QString& name() const;

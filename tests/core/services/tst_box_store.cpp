@@ -99,6 +99,31 @@ private slots:
         QCOMPARE(contents(folder + "/dashboard.gs"), contents(folder + "/dashboard.bak"));
     }
 
+    // The file is the box as one compact JSON object, its keys in the order they were first
+    // set (a key set again keeps its place), texts escaped, bytes that are not UTF-8 replaced
+    // by U+FFFD rather than failing the write; a box emptied is "{}".
+    void theFileHoldsTheBoxAsCompactText() {
+        const QString folder = freshFolder();
+        BoxStore store(folder);
+        auto box = test::await(store.open("business"));
+        box->set("b", 1);
+        box->set("a", Json::parse("{\"x\":[1,2.5,\"say \\\"hi\\\"\"],\"y\":null,\"z\":{}}"));
+        box->set("gone", "soon");
+        box->set("b", "two");
+        box->set("bad", std::string("caf\xC3"));
+        box->set("\xC3\xBCml", Json::array());
+        box->erase("gone");
+        test::await(box->flush());
+        const QByteArray expected =
+            "{\"b\":\"two\",\"a\":{\"x\":[1,2.5,\"say \\\"hi\\\"\"],\"y\":null,\"z\":{}},"
+            "\"bad\":\"caf\xEF\xBF\xBD\",\"\xC3\xBCml\":[]}";
+        QCOMPARE(contents(folder + "/business.gs"), expected);
+        QCOMPARE(contents(folder + "/business.bak"), expected);
+        box->eraseAll();
+        test::await(box->flush());
+        QCOMPARE(contents(folder + "/business.gs"), QByteArray("{}"));
+    }
+
     // Changes made while a write runs go out after it, and the newest wins.
     void laterChangesWinOverEarlierWrites() {
         const QString folder = freshFolder();

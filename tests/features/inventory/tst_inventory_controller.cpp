@@ -344,6 +344,80 @@ private slots:
         QCOMPARE(rig.cachedCount(), std::size_t(expected.size()));
     }
 
+    // A run's answers are placed in the list after the last one is stored, merged away from
+    // the UI thread; what happened to the list while they were out decides what they may
+    // change. p0002 has a queued change throughout, so its local figure (7) is the one
+    // listed, and the 99 products the list lacks go first.
+    void aRunsAnswersYieldToWhatChangedMeanwhile_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("placed");
+        QTest::addColumn<qint64>("listedQuantity");
+        QTest::newRow("nothing") << "nothing" << true << qint64(7);
+        // The sale lowered the listed copy after the stored answer was read: the sale's
+        // figure stays.
+        QTest::newRow("an offline sale") << "sale" << true << qint64(5);
+        // The newer list was read from the table and the server: it stays as it came.
+        QTest::newRow("a newer list") << "newer list" << false << qint64(7);
+        // Nothing of the former session's run reaches the list.
+        QTest::newRow("a sign-out") << "sign-out" << false << qint64(7);
+    }
+    void aRunsAnswersYieldToWhatChangedMeanwhile() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, placed);
+        QFETCH(qint64, listedQuantity);
+        Rig rig;
+        rig.api.fill(3);
+        rig.localRow(QStringLiteral("p0002"), QStringLiteral("Item 0002"), 7);
+        rig.h.queueRow(QStringLiteral("op-9"), QStringLiteral("inventory.adjustStock"),
+                       QStringLiteral(R"({"productId":"p0002","quantity":2,"type":"subtract"})"),
+                       rig.h.clock.now());
+        auto& c = rig.start();
+        QCOMPARE(ids(c.products()), QStringList({"p0001", "p0002", "p0003"}));
+        InventoryController::registerProductRefresher();
+        rig.h.server->route("GET", QStringLiteral("/inventory/{id}"), [](const RecordedRequest& r) {
+            Json p = FakeInventoryApi::product(7, 42);
+            p["id"] = r.params.value("id").toStdString();
+            return FakeResponse::ok(p);
+        });
+        // A page of answers (p0002 and 99 new products) is stored, the last one is held.
+        QStringList touched{QStringLiteral("p0002")};
+        QStringList fresh;
+        for (int i = 99; i >= 1; --i)
+            fresh << QStringLiteral("new-%1").arg(i, 3, 10, QLatin1Char('0'));
+        for (auto it = fresh.crbegin(); it != fresh.crend(); ++it) touched << *it;
+        touched << QStringLiteral("last");
+        rig.h.server->setFault(QStringLiteral("/inventory/last"),
+                               pazuno::test::Fault{.hang = true});
+        QSignalSpy changed(&c, &InventoryController::productsChanged);
+        registry().find<ProductRefresher>().refreshProductsAfterSync(touched);
+        QTRY_COMPARE(rig.h.server->heldCount(), 1);
+        QTRY_VERIFY(await(rig.h.database->getProductById(QStringLiteral("new-099"))).has_value());
+        QCOMPARE(changed.count(), 0);
+
+        if (meanwhile == QLatin1String("sale")) {
+            c.lowerLoadedStock({{QStringLiteral("p0002"), 2.0}});
+        } else if (meanwhile == QLatin1String("newer list")) {
+            await(c.loadProducts(true));
+        } else if (meanwhile == QLatin1String("sign-out")) {
+            advanceSessionEpoch();
+        }
+        const int changesBefore = int(changed.count());
+        rig.h.server->clearFaults();
+        rig.h.server->releaseHeld(404, R"({"success":false,"message":"Not found"})");
+        if (placed) QTRY_COMPARE(int(changed.count()), changesBefore + 1);
+        rig.idle();
+        QTest::qWait(50);
+        QCOMPARE(int(changed.count()), changesBefore + (placed ? 1 : 0));
+
+        QStringList expected;
+        if (placed) expected << fresh;
+        expected << QStringList({"p0001", "p0002", "p0003"});
+        QCOMPARE(ids(c.products()), expected);
+        QCOMPARE(c.products().at(expected.indexOf("p0002")).quantity,
+                 std::optional<Number>(Number(listedQuantity)));
+        if (placed) QCOMPARE(rig.cachedCount(), std::size_t(expected.size()));
+    }
+
     void lookupsPreferMemoryThenTableThenServer() {
         Rig rig;
         rig.api.fill(2);

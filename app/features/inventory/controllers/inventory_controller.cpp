@@ -43,10 +43,15 @@ public:
 InventoryController::InventoryController(Clock& clock)
     : m_clock(clock), m_repo(std::make_unique<InventoryRepo>(registry().find<ApiClient>())) {
     // Connected first, so the catalogue has followed before any reader of the list hears.
-    connect(this, &InventoryController::productsChanged, this,
-            [this] { followProducts(std::nullopt); });
-    connect(this, &InventoryController::productsAppended, this,
-            [this](int first) { followProducts(first); });
+    // Every change of the list is told, so counting them here counts them all.
+    connect(this, &InventoryController::productsChanged, this, [this] {
+        ++m_listEdits;
+        followProducts(std::nullopt);
+    });
+    connect(this, &InventoryController::productsAppended, this, [this](int first) {
+        ++m_listEdits;
+        followProducts(first);
+    });
 }
 
 InventoryController::~InventoryController() { *m_alive = false; }
@@ -101,6 +106,7 @@ void InventoryController::setError(std::optional<QString> message) {
 }
 
 void InventoryController::setProducts(std::vector<Product> list) {
+    ++m_listGeneration;
     if (!m_loadFiltered)
         m_unfilteredCatalogue.reset();
     else if (!m_unfilteredCatalogue)
@@ -266,17 +272,18 @@ QCoro::Task<> InventoryController::writeCache(CacheService* cache, quint64 gener
     });
     const std::optional<QString> owner = CacheService::signedInOwner();
     // Named before it is awaited: gcc 12 destroys a temporary of a co_await twice.
-    QFuture<Json> job = QtConcurrent::run([products = std::move(products)] {
-        Json out = Json::array();
+    // The result comes back behind a pointer: a future hands out copies of its value.
+    QFuture<std::shared_ptr<Json>> job = QtConcurrent::run([products = std::move(products)] {
+        auto out = std::make_shared<Json>(Json::array());
         const std::size_t kept = std::min(products.size(), std::size_t(CacheService::maxProducts));
-        for (std::size_t i = 0; i < kept; ++i) out.push_back(products[i].toJson());
+        for (std::size_t i = 0; i < kept; ++i) out->push_back(products[i].toJson());
         return out;
     });
-    Json list = co_await job;
+    const std::shared_ptr<Json> list = co_await job;
     if (!alive || generation != m_cacheSaves) co_return;
     if (registry().maybeFind<CacheService>() != cache || CacheService::signedInOwner() != owner)
         co_return;
-    auto save = cache->saveProducts(std::move(list));
+    auto save = cache->saveProducts(std::move(*list));
     co_await save;
 }
 
@@ -661,10 +668,17 @@ QCoro::Task<> InventoryController::refreshSingleProduct(QString id) {
 }
 
 QCoro::Task<> InventoryController::refreshAfterSync(QStringList ids) {
-    const LivenessGuard alive(m_alive);
+    // Requests and writes stop once the controller is gone or the session changed; the
+    // list takes the answers only while it is still the one the run began on.
+    const LivenessGuard alive = LivenessGuard(m_alive).session();
+    const LivenessGuard sameList =
+        LivenessGuard(m_alive).load(m_listGeneration, m_listGeneration).session();
     if (ids.isEmpty()) co_return;
     try {
         const db::SettlementLog::Mark requestedAt = settlementMark();
+        // The list as the run found it: a listed copy that changes before the answers are
+        // placed (a sale, an edit) is newer than they are and stays.
+        auto listedAtStart = std::make_shared<const std::vector<Product>>(m_products);
         // At most refreshesInFlight requests out at a time, each answer awaited in order
         // (none is left running); a new one goes out as each comes back. Nothing more goes
         // out once the controller is gone.
@@ -707,31 +721,73 @@ QCoro::Task<> InventoryController::refreshAfterSync(QStringList ids) {
         if (!alive) co_return;
         auto last = storeSlice();
         co_await last;
-        if (!alive || stored.empty()) co_return;
-        placeRefreshed(stored, storedIds);
+        if (!sameList || stored.empty()) co_return;
+        auto place =
+            placeRefreshed(std::make_shared<const Refreshed>(Refreshed{
+                               std::move(stored), std::move(storedIds), std::move(listedAtStart)}),
+                           sameList);
+        co_await place;
     } catch (...) {
     }
 }
 
-void InventoryController::placeRefreshed(const std::vector<Product>& refreshed,
-                                         const QStringList& ids) {
+namespace {
+
+// `list` with each refreshed product in place of the listed copy of its id, unless that
+// copy changed since `before` was taken (then the listed copy is the newer one and
+// stays). Refreshed products not listed go first (the last one on top) when they are at
+// most `page`; more would push the list's own order down by hundreds of rows, so then
+// none goes first, and each comes with the page its place in the list's order falls on
+// (they are in the table already).
+std::vector<Product> withRefreshed(std::vector<Product> list, const std::vector<Product>& refreshed,
+                                   const QStringList& ids, const std::vector<Product>& before,
+                                   std::size_t page) {
     QHash<QString, std::size_t> listed;
-    for (std::size_t i = 0; i < m_products.size(); ++i)
-        if (m_products[i].id && !listed.contains(*m_products[i].id))
-            listed.insert(*m_products[i].id, i);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].id && !listed.contains(*list[i].id)) listed.insert(*list[i].id, i);
+    QHash<QString, const Product*> was;
+    for (const Product& p : before)
+        if (p.id && !was.contains(*p.id)) was.insert(*p.id, &p);
     std::vector<Product> first;
     for (std::size_t i = 0; i < refreshed.size(); ++i) {
-        const auto it = listed.constFind(ids[qsizetype(i)]);
-        if (it != listed.constEnd())
-            m_products[*it] = refreshed[i];
-        else
-            first.insert(first.begin(), refreshed[i]);  // each one not listed goes first
+        const QString& id = ids[qsizetype(i)];
+        const auto at = listed.constFind(id);
+        if (at == listed.constEnd()) {
+            first.push_back(refreshed[i]);
+            continue;
+        }
+        const auto old = was.constFind(id);
+        if (old != was.constEnd() && **old == list[*at]) list[*at] = refreshed[i];
     }
-    // More new products than a page of the list would push the list's own order down
-    // by hundreds of rows: then none goes first, and each comes with the page its place
-    // in the list's order falls on (they are in the table already).
-    if (first.size() <= std::size_t(pageSize))
-        m_products.insert(m_products.begin(), first.begin(), first.end());
+    if (first.size() <= page) list.insert(list.begin(), first.rbegin(), first.rend());
+    return list;
+}
+
+}  // namespace
+
+QCoro::Task<> InventoryController::placeRefreshed(std::shared_ptr<const Refreshed> refreshed,
+                                                  LivenessGuard sameList) {
+    // Merged on a worker from a copy of the list; the list is replaced once, on this
+    // thread, if it did not change meanwhile.
+    const quint64 edits = m_listEdits;
+    // The result comes back behind a pointer: a future hands out copies of its value.
+    QFuture<std::shared_ptr<std::vector<Product>>> job =
+        QtConcurrent::run([listed = m_products, refreshed]() mutable {
+            return std::make_shared<std::vector<Product>>(
+                withRefreshed(std::move(listed), refreshed->products, refreshed->ids,
+                              *refreshed->listedAtStart, std::size_t(pageSize)));
+        });
+    const std::shared_ptr<std::vector<Product>> result = co_await job;
+    std::vector<Product> merged = std::move(*result);
+    // A newer list, a sign-out or the controller gone: the answers are in the table, and
+    // the list that replaced this one is read from there or from the server.
+    if (!sameList) co_return;
+    // Changed while the worker merged (a sale, a page appended): merged again here, over
+    // the list as it is now.
+    if (edits != m_listEdits)
+        merged = withRefreshed(std::move(m_products), refreshed->products, refreshed->ids,
+                               *refreshed->listedAtStart, std::size_t(pageSize));
+    m_products = std::move(merged);
     emit productsChanged();
     saveToCache();
 }

@@ -157,9 +157,11 @@ public:
     // The products' requests go out in the given order, at most refreshesInFlight at a
     // time; the answers are stored in the table a page at a time as they come, and applied
     // to the list together when all have answered or failed: one change of the list, one
-    // cache write. A product the server does not answer (or answers without a name) stays
-    // as it is; one not listed goes first, in the given order, unless more than a page of
-    // the list's come at once (see placeRefreshed).
+    // cache write, merged on a worker. A product the server does not answer (or answers
+    // without a name) stays as it is, and so does a listed copy that changed while the run
+    // was out (a sale, an edit); one not listed goes first, in the given order, unless
+    // more than a page of the list's come at once (see placeRefreshed). A sign-out stops
+    // the run; a newer list (a new first page) keeps its own copies.
     QCoro::Task<> refreshAfterSync(QStringList ids);
     static constexpr int refreshesInFlight = 4;
     QCoro::Task<> refreshSingleProduct(QString id);
@@ -242,10 +244,18 @@ private:
     QCoro::Task<std::vector<Product>> storeServerProducts(std::vector<Product> list,
                                                           db::SettlementLog::Mark requestedAt,
                                                           QStringList rowIds = {});
-    // Refreshed products in place of the listed ones of their requested ids; those not
-    // listed go first, in order, when they are at most a page (pageSize); more are left to
-    // the list's pages. Notifies once.
-    void placeRefreshed(const std::vector<Product>& refreshed, const QStringList& ids);
+    // A run's stored answers (products[i] for ids[i]) and the list as the run began.
+    struct Refreshed {
+        std::vector<Product> products;
+        QStringList ids;
+        std::shared_ptr<const std::vector<Product>> listedAtStart;
+    };
+    // Refreshed products in place of the listed ones of their requested ids, merged on a
+    // worker from a copy of the list; those not listed go first, in order, when they are
+    // at most a page (pageSize); more are left to the list's pages. Nothing changes unless
+    // sameList still holds after the merge. Notifies once.
+    QCoro::Task<> placeRefreshed(std::shared_ptr<const Refreshed> refreshed,
+                                 LivenessGuard sameList);
     // The database's settlement mark (0 without a database).
     [[nodiscard]] static db::SettlementLog::Mark settlementMark();
     [[nodiscard]] bool isOnline() const;
@@ -301,6 +311,9 @@ private:
     bool m_isManagerOrAdmin = false;
     bool m_isAdmin = false;
     int m_fetchGeneration = 0;
+    // Raised by every new list (a first page), and by every change of the list.
+    quint64 m_listGeneration = 0;
+    quint64 m_listEdits = 0;
     bool m_pagingLocalDb = false;
     SingleFlight<void> m_pendingUnitSuggestions;
     std::unique_ptr<ClockTimer> m_searchTimer;
