@@ -109,13 +109,12 @@ bool searchTheTill(pazuno::test::e2e::Keys& keys) {
 
 // A sale from the keyboard on the wide till: Escape empties the search, Ctrl+F and the SKU
 // (of a product sold by its base unit, a different one each time, so no sale looks like a
-// duplicate of the last) with Enter put it in the cart, Ctrl+Enter records it; the recorded sale's page opens,
-// and Alt+Left goes back to the till.
+// duplicate of the last) with Enter put it in the cart, Ctrl+Enter records it; the recorded
+// sale's page opens, and Alt+Left goes back to the till.
 bool sellOnce(DesktopSession& session, const QString& sku) {
     auto& keys = session.keys();
     qsizetype mark = session.app().mark();
-    if (!keys.press(QStringLiteral("Escape ctrl+f")) || !keys.type(sku))
-        return false;
+    if (!keys.press(QStringLiteral("Escape ctrl+f")) || !keys.type(sku)) return false;
     QThread::msleep(2000);  // the search shows the product: Enter takes it
     if (!keys.press(QStringLiteral("Return"))) return false;
     QThread::msleep(1000);

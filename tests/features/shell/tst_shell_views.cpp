@@ -505,7 +505,8 @@ private slots:
             for (QQuickItem* loader : items()) {
                 if (loader->metaObject()->indexOfProperty("sourceComponent") < 0) continue;
                 auto* item = loader->property("item").value<QQuickItem*>();
-                const QByteArray type = item ? QByteArray(item->metaObject()->className()) : QByteArray();
+                const QByteArray type =
+                    item ? QByteArray(item->metaObject()->className()) : QByteArray();
                 if (type.startsWith(family))
                     found << QString::fromLatin1(type.left(type.indexOf('_')));
             }
