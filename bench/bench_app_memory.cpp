@@ -2,19 +2,22 @@
 // API seeded with extra products (100,000 by default). A person signs in with the keyboard
 // on a virtual X server; the catalogue downloads into the local table; a search is typed
 // into the till (its first search builds the till's in-memory search index over the local
-// catalogue); then the inventory tab opens and a search is typed into it (online, the
-// inventory list asks the server). The program's resident memory is reported at each
-// stage: its current size, its peak (VmHWM), and the current size split into anonymous
-// memory (the program's own heap and stacks) and mapped files (libraries, fonts; under
-// xcb much of it is Mesa's software GL); a second line tells where it lies (see where()).
+// catalogue); five sales are made from the keyboard (a SKU and Enter, Ctrl+Enter, the
+// recorded sale's page, Alt+Left back to the till); then the inventory tab opens, a search
+// is typed into it (online, the inventory list asks the server), and the list, its search
+// emptied, is scrolled with the End key past 2,000 rows (the saved product list is full
+// from then on). The program's resident memory is reported at each stage: its current
+// size, its peak (VmHWM), and the current size split into anonymous memory (the program's
+// own heap and stacks) and mapped files (libraries, fonts; under xcb much of it is Mesa's
+// software GL); a second line tells where it lies (see where()).
 //
-// With --platform offscreen (the default) the program is then ended and started again on
-// the same profile under Qt's offscreen platform: signed in, with the whole catalogue in
-// its local table, and without the X client and GL stack, which are not ours and weigh
-// about 100 MiB on their own. It opens on the till, where the same search is typed through
-// a pipe that Qt's evdev keyboard input reads (see PipeKeyboard), so the last offscreen
-// stage holds the till's index too.
-// --platform xcb stops after the first run.
+// Then the program is ended and started again on the same profile, on the full saved
+// product list: under xcb with --platform xcb; with --platform offscreen (the default)
+// under Qt's offscreen platform, signed in, with the whole catalogue in its local table,
+// and without the X client and GL stack, which are not ours and weigh about 100 MiB on
+// their own. It opens on the till, where the same search is typed (offscreen through a
+// pipe that Qt's evdev keyboard input reads, see PipeKeyboard), so the last stage holds the
+// till's index too.
 //
 //   bench_app_memory [products] [--platform offscreen|xcb]
 #include <QCoreApplication>
@@ -87,9 +90,10 @@ QString where(qint64 pid) {
     return out;
 }
 
-void report(const char* stage, qint64 pid, qint64 ms) {
+void report(const QByteArray& stage, qint64 pid, qint64 ms) {
     std::printf("%-46s %7.1f s  resident %6.1f MiB (anon %6.1f, files %6.1f)  peak %6.1f MiB\n",
-                stage, ms / 1000.0, statusMiB(pid, "VmRSS:"), statusMiB(pid, "RssAnon:"),
+                stage.constData(), ms / 1000.0, statusMiB(pid, "VmRSS:"),
+                statusMiB(pid, "RssAnon:"),
                 statusMiB(pid, "RssFile:") + statusMiB(pid, "RssShmem:"), statusMiB(pid, "VmHWM:"));
     std::printf("%-46s   where (MiB): %s\n", "", qPrintable(where(pid)));
     std::fflush(stdout);
@@ -101,6 +105,54 @@ bool searchTheTill(pazuno::test::e2e::Keys& keys) {
     const bool typed = keys.press(QStringLiteral("ctrl+f")) && keys.type(QStringLiteral("item 04"));
     QThread::msleep(5000);
     return typed;
+}
+
+// A sale from the keyboard on the wide till: Escape empties the search, Ctrl+F and the SKU
+// (of a product sold by its base unit, a different one each time, so no sale looks like a
+// duplicate of the last) with Enter put it in the cart, Ctrl+Enter records it; the recorded
+// sale's page opens, and Alt+Left goes back to the till.
+bool sellOnce(DesktopSession& session, const QString& sku) {
+    auto& keys = session.keys();
+    qsizetype mark = session.app().mark();
+    if (!keys.press(QStringLiteral("Escape ctrl+f")) || !keys.type(sku)) return false;
+    QThread::msleep(2000);  // the search shows the product: Enter takes it
+    if (!keys.press(QStringLiteral("Return"))) return false;
+    QThread::msleep(1000);
+    mark = session.app().mark();
+    if (!keys.press(QStringLiteral("ctrl+Return")) ||
+        !session.app().process().waitFor(QStringLiteral("^\\[App\\] route: /sales/\\S+$"), 60000,
+                                         mark))
+        return false;
+    QThread::msleep(1000);
+    mark = session.app().mark();
+    return keys.press(QStringLiteral("alt+Left")) &&
+           session.app().waitForRoute(QStringLiteral("/sales"), 60000, mark);
+}
+
+// The inventory list, its search emptied, scrolled with End (to the last row loaded, which
+// asks for the next page) until `pages` more pages of 100 have been asked for.
+bool scrollTheInventory(DesktopSession& session, int pages) {
+    auto& keys = session.keys();
+    const QString path = QStringLiteral("/inventory");
+    if (!keys.press(QStringLiteral("Escape"))) return false;
+    QThread::msleep(3000);
+    const int start = session.api().requestCount(QStringLiteral("GET"), path);
+    // Past the category filter to the first row.
+    if (!keys.press(QStringLiteral("Tab Tab"))) return false;
+    // Given up when no page has been asked for in 30 s.
+    int asked = start;
+    QElapsedTimer still;
+    still.start();
+    while (asked < start + pages) {
+        if (still.elapsed() > 30000 || !keys.press(QStringLiteral("End"))) return false;
+        QThread::msleep(400);
+        if (const int now = session.api().requestCount(QStringLiteral("GET"), path); now > asked) {
+            asked = now;
+            still.restart();
+        }
+    }
+    QThread::msleep(3000);
+    return true;
 }
 
 int fail(DesktopSession& session, const QString& what) {
@@ -181,6 +233,13 @@ int main(int argc, char** argv) {
     if (!searchTheTill(session.keys())) return fail(session, QStringLiteral("typing failed"));
     report("after a search in the till (index built)", pid, clock.elapsed());
 
+    for (const char* sku : {"GEN-000095", "GEN-000094", "GEN-000092", "GEN-000091", "GEN-000089"})
+        if (!sellOnce(session, QString::fromLatin1(sku)))
+            return fail(session, QStringLiteral("a sale was not made"));
+    // The till's search again, which leaves the keyboard where the way on expects it.
+    if (!searchTheTill(session.keys())) return fail(session, QStringLiteral("typing failed"));
+    report("after 5 sales", pid, clock.elapsed());
+
     // Escape empties the till's search, which lets go of the keyboard. The rail: Down from
     // "/sales" to the inventory tab, Enter opens it, Tab into the page's search field; a
     // search over the catalogue.
@@ -195,22 +254,26 @@ int main(int argc, char** argv) {
     session.keyboard().type(QStringLiteral("item 04"));
     QThread::msleep(5000);
     report("after a search in the inventory list", pid, clock.elapsed());
-    if (platform == QLatin1String("xcb")) return 0;
+    if (scrollTheInventory(session, 20))
+        report("inventory list scrolled past 2,000 rows", pid, clock.elapsed());
+    else
+        std::printf("the inventory list did not scroll: no figure for that stage\n");
 
-    std::printf("the same profile started again under the offscreen platform:\n");
+    std::printf("the same profile started again under the %s platform:\n", qPrintable(platform));
     if (!session.restartApp(platform))
         return fail(session, QStringLiteral("the program did not start again"));
-    const qint64 offscreenPid = session.app().process().pid();
+    const qint64 againPid = session.app().process().pid();
     clock.restart();
     const QString opened = session.app().waitForAnyRoute(
         {QStringLiteral("/sales"), QStringLiteral("/auth/login"), QStringLiteral("/onboarding")},
         60000);
     if (opened != QLatin1String("/sales"))
         return fail(session, QStringLiteral("the session was not restored"));
-    report("offscreen: till open", offscreenPid, clock.elapsed());
+    const QByteArray prefix = platform.toUtf8();
+    report(prefix + ": restarted, till open", againPid, clock.elapsed());
     QThread::msleep(10000);
-    report("offscreen: 10 s later", offscreenPid, clock.elapsed());
+    report(prefix + ": 10 s later", againPid, clock.elapsed());
     if (!searchTheTill(session.keys())) return fail(session, QStringLiteral("typing failed"));
-    report("offscreen: after a search in the till", offscreenPid, clock.elapsed());
+    report(prefix + ": after a search in the till", againPid, clock.elapsed());
     return 0;
 }

@@ -16,7 +16,11 @@
 // - a restored start on the till with the saved product list full (1,000 products)
 //   beside the same start on 50, wide (1280) and narrow (600): the UI thread's processor
 //   time from the page's creation to its first frame and 300 ms on, and how many product
-//   delegates the till built (none should be built for a product off screen).
+//   delegates the till built (none should be built for a product off screen),
+// - 20 sales in a row from the keyboard on the wide till of the whole application (its
+//   router, shell and pages, the shop's 100,000 products in the local table): a SKU and
+//   Enter, Ctrl+Enter, the recorded sale's page, Alt+Left back to the till; for each sale
+//   the UI thread's processor time from Ctrl+Enter to the sale page's first frame.
 // The local API answers on the same thread here, so its own work on a page counts too.
 //
 // While measuring, the bench waits in the event loop as the program does (idle in poll
@@ -49,6 +53,7 @@
 #include <thread>
 
 #include "core/database/app_database.h"
+#include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
 #include "core/services/cache_service.h"
 #include "core/services/network_service.h"
@@ -57,11 +62,18 @@
 #include "core/theme/design_fonts.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_stall_probe.h"
+#include "core/widgets/design_module.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
+#include "features/auth/controllers/main_controller.h"
+#include "features/auth/screens/auth_screens_module.h"
+#include "features/auth/views/shell_module.h"
+#include "features/debt/views/debt_screens_module.h"
 #include "features/inventory/inventory_screen_fixture.h"
 #include "features/inventory/screens/inventory_screens_module.h"
+#include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/screens/sales_screens_module.h"
 
@@ -229,9 +241,15 @@ class BenchUiStalls : public QObject {
 private slots:
     void initTestCase() {
         DesignFonts::load(QStringLiteral(PAZUNO_ASSET_DIR));
+        DesignModule::registerTypes();
+        ShellModule::registerTypes();
+        AuthScreensModule::registerTypes();
         InventoryScreensModule::registerTypes();
+        StockScreensModule::registerTypes();
         SalesScreensModule::registerTypes();
+        DebtScreensModule::registerTypes();
         NavigationModule::registerTypes();
+        MainAppSlots::instance().setReduceMotion(true);
     }
     void init() {
         rig = std::make_unique<InventoryScreenRig>();
@@ -242,6 +260,8 @@ private slots:
         page.reset();
         registry().remove<PosController>();
         registry().remove<SalesController>();
+        registry().remove<MainController>();
+        registry().remove<AppNavigator>();
         rig.reset();
     }
 
@@ -355,6 +375,71 @@ private slots:
             "product delegates built: %d\n",
             scenario.constData(), firstFrame, settled, delegates);
         report(scenario.constData(), probe, sleeper);
+    }
+
+    // The whole application at 1280 on the till; each sale a SKU, Enter and Ctrl+Enter,
+    // the recorded sale's page, then Alt+Left back to the till.
+    void twentySalesInARow() {
+        seedShop(kShopProducts);
+        rig->inventory();
+        registry().put<SalesController>(std::make_shared<SalesController>(*rig->f.clock));
+        auto& pos = registry().put<PosController>(std::make_shared<PosController>());
+        registry().put<MainController>(std::make_shared<MainController>(
+            [] { return std::optional(QStringLiteral("admin")); }));
+        registry().put<AppNavigator>(
+            std::shared_ptr<AppNavigator>(rig->router.get(), [](AppNavigator*) {}));
+        registerSaleScreenHooks();
+        auto& sales = registry().find<SalesController>();
+        rig->router->go(QStringLiteral("/sales"));
+        page = std::make_unique<QuickPage>();
+        const QString error = page->show(
+            "import QtQuick\nimport \"qrc:/qml/Pazuno/App\"\nMainApp {}", QSize(1280, 800));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        page->window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(page->window()));
+        QTRY_VERIFY(page->shown(QStringLiteral("desktopRecordSalesScreen")));
+        QTRY_VERIFY_WITH_TIMEOUT(!pos.inventoryController().catalogue().empty(), 20000);
+        bool framed = false;
+        QObject::connect(page->window(), &QQuickWindow::frameSwapped, page->window(),
+                         [&framed] { framed = true; });
+        const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(page->window(), k, m);
+        };
+        const auto saleShown = [this] { return page->shown(QStringLiteral("desktopSaleScreen")); };
+        spin(500);
+        UiStallProbe probe;
+        BareSleeper sleeper;
+        std::vector<double> perSale;
+        for (int i = 0; i < 20; ++i) {
+            key(Qt::Key_F, Qt::ControlModifier);
+            for (const QChar ch : QStringLiteral("GEN-000095")) {
+                QTest::keyClick(page->window(), ch.toLatin1());
+                spin(30);
+            }
+            // The product found (the first search builds the till's index off the UI thread).
+            QVERIFY(spinUntil([&pos] { return !pos.searchResults().empty(); }, 60000));
+            key(Qt::Key_Return);
+            QVERIFY(spinUntil([&sales] { return sales.cartItems().size() == 1; }, 20000));
+            spin(200);
+            const double before = threadCpuMs();
+            key(Qt::Key_Return, Qt::ControlModifier);
+            QVERIFY2(spinUntil(saleShown, 30000), "the recorded sale was not shown");
+            framed = false;
+            QVERIFY(spinUntil([&framed] { return framed; }, 30000));
+            perSale.push_back(threadCpuMs() - before);
+            spin(300);
+            key(Qt::Key_Left, Qt::AltModifier);
+            QVERIFY(spinUntil(
+                [this] { return page->shown(QStringLiteral("desktopRecordSalesScreen")); }, 20000));
+            spin(300);
+        }
+        std::sort(perSale.begin(), perSale.end());
+        std::printf(
+            "%-34s UI thread time from Ctrl+Enter to the sale page's frame: median %.0f ms, "
+            "p90 %.0f ms, max %.0f ms\n",
+            "20 sales in a row", perSale[perSale.size() / 2], perSale[perSale.size() * 9 / 10],
+            perSale.back());
+        report("20 sales in a row", probe, sleeper);
     }
 
     void syncRunTouching100ProductsEnds() {

@@ -2,6 +2,7 @@
 # the QML components. Components are listed here, once; each is registered under
 # its file name. Add new component files to PAZUNO_DESIGN_QML.
 set(PAZUNO_DESIGN_QML
+    AdaptiveForm.qml
     AmountVisibilityBuilder.qml
     AmountVisibilityToggle.qml
     AnimatedLogo.qml

@@ -51,6 +51,18 @@ import QtQuick
 import Pazuno.Sales
 RecordSalesScreen { objectName: "screen"; inShell: true }
 )";
+// The till as a page host holds it: inside the host's focus scope, which takes the
+// keyboard before the page is laid out.
+constexpr auto kHostedSwitcher = R"(
+import QtQuick
+import Pazuno.Sales
+FocusScope {
+    objectName: "host"
+    focus: true
+    property alias page: page
+    RecordSalesScreen { id: page; objectName: "screen"; inShell: true; anchors.fill: parent }
+}
+)";
 constexpr auto kCheckout = R"(
 import QtQuick
 import Pazuno.Sales
@@ -469,6 +481,48 @@ private slots:
         QTRY_VERIFY(find("cartBar"));
         QCOMPARE(textOf(find("cartBar"), "cartBadge"), QStringLiteral("1"));
         QCOMPARE(textOf(find("productCard p0001"), "chipLabel"), QStringLiteral("1 Carton"));
+    }
+
+    // The till is created without a size, as the router creates its pages: no form is
+    // built until it has its width, then only the one for that width, once, and it takes
+    // the keyboard the page was given before its layout.
+    void tillBuildsOneFormOnceItHasItsWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("1280: the wide till") << 1280 << "desktopRecordSalesScreen";
+        QTest::newRow("600: the narrow till") << 600 << "mobileRecordSalesScreen";
+    }
+    void tillBuildsOneFormOnceItHasItsWidth() {
+        QFETCH(int, width);
+        QFETCH(QString, form);
+        std::vector<Json> products;
+        for (int i = 1; i <= 40; ++i) products.push_back(FakeInventoryApi::product(i, 50));
+        QString atWidthZero = QStringLiteral("<no loader>");
+        QStringList built;  // each form the page's loader made, in order
+        showCatalogue(std::move(products), kHostedSwitcher, width, [&](QQuickItem* host) {
+            host->setParentItem(m_window->contentItem());
+            host->forceActiveFocus();
+            auto* page = host->property("page").value<QQuickItem*>();
+            QQuickItem* loader = nullptr;
+            for (QQuickItem* child : page->childItems())
+                if (child->metaObject()->indexOfProperty("sourceComponent") >= 0) loader = child;
+            if (!loader) return;
+            QStringList now;
+            for (const QQuickItem* child : loader->childItems()) now << child->objectName();
+            atWidthZero = now.join(QLatin1Char(' '));
+            QObject::connect(loader, &QQuickItem::childrenChanged, loader, [loader, &built] {
+                for (const QQuickItem* child : loader->childItems())
+                    if (built.isEmpty() || built.last() != child->objectName())
+                        built << child->objectName();
+            });
+        });
+        QVERIFY2(atWidthZero.isEmpty(), qPrintable("built at width 0: " + atWidthZero));
+        QVERIFY2(built == QStringList{form}, qPrintable(built.join(QLatin1Char(' '))));
+        QTRY_VERIFY(find(form));
+        QVERIFY2(focused() && (focused() == find(form) || find(form)->isAncestorOf(focused())),
+                 qPrintable(QStringLiteral("the keyboard is on ") +
+                            (focused() ? focused()->objectName() : QStringLiteral("nothing"))));
+        QVERIFY2(builtCards() < 30, qPrintable(QString::number(builtCards()) + " cards built"));
     }
 
     // A till of a real shop's size: cards are built for the products in view only, and

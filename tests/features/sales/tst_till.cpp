@@ -556,13 +556,15 @@ private slots:
         registry().put<AppNavigator>(navigator);
         RouterCheckoutScreen screen;
         QCOMPARE(screen.isMounted(), mounted);
-        // After a recorded sale: home of the role, then the sale.
+        // After a recorded sale: home of the role (here "/sales"), then the sale; on the
+        // home page itself the sale is pushed over it, which stays as it is.
         Sale sale;
         sale.id = QStringLiteral("s/1");
         screen.showRecordedSale(sale);
-        QCOMPARE(navigator->visits.size(), 2);
-        QVERIFY(navigator->visits.at(0).startsWith(QLatin1String("go /")));
-        QVERIFY(navigator->visits.at(1).startsWith(QLatin1String("push /sales/")));
+        const bool home = location == QLatin1String("/sales");
+        QCOMPARE(navigator->visits.size(), home ? 1 : 2);
+        if (!home) QCOMPARE(navigator->visits.at(0), QStringLiteral("go /sales"));
+        QVERIFY(navigator->visits.last().startsWith(QLatin1String("push /sales/")));
     }
 
     void withoutALoadedCatalogueTheHooksMakeNothing() {

@@ -34,6 +34,7 @@
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "core/widgets/kit_test_main.h"
@@ -230,6 +231,7 @@ private slots:
         m_engine.reset();
         AppRouter::setCurrent(nullptr);
         m_router.reset();
+        registry().remove<AppNavigator>();
         registry().remove<PosController>();
         registry().remove<ProductFormController>();
         registry().remove<InventoryController>();
@@ -404,6 +406,34 @@ private slots:
         QTRY_VERIFY(shown(QStringLiteral("dialogConfirm")));
         QMetaObject::invokeMethod(shown(QStringLiteral("dialogConfirm")), "clicked");
         QTRY_COMPARE(m_router->location(), QStringLiteral("/inventory"));
+    }
+
+    // A sale made on the till tab opens the recorded sale over it; Alt+Left comes back to
+    // the same till, not one built again for every sale.
+    void theTillTabOutlivesItsSales() {
+        registerSaleScreenHooks();
+        registry().put<AppNavigator>(
+            std::shared_ptr<AppNavigator>(m_router.get(), [](AppNavigator*) {}));
+        m_h->server->route("POST", QStringLiteral("/sales"), [](const RecordedRequest& request) {
+            Json data = request.json();
+            data["id"] = "s-1";
+            return FakeResponse::json(201, Json{{"success", true}, {"data", data}});
+        });
+        showApp(QStringLiteral("/sales"));
+        waitForCatalogue();
+        QTRY_VERIFY(shown(QStringLiteral("desktopRecordSalesScreen")));
+        const QPointer<QQuickItem> till = shown(QStringLiteral("desktopRecordSalesScreen"));
+        for (int sale = 1; sale <= 2; ++sale) {
+            scan(QStringLiteral("MALT-1"), 1);
+            key(Qt::Key_Return, Qt::ControlModifier);
+            QTRY_COMPARE(postedSales(), sale);
+            QTRY_VERIFY(shown(QStringLiteral("desktopSaleScreen")));
+            key(Qt::Key_Left, Qt::AltModifier);
+            QTRY_COMPARE(m_router->location(), QStringLiteral("/sales"));
+            QTRY_VERIFY(shown(QStringLiteral("desktopRecordSalesScreen")));
+            QVERIFY2(till && shown(QStringLiteral("desktopRecordSalesScreen")) == till,
+                     "the till was built again");
+        }
     }
 
     // A sale opened from the history is left with Escape; the history, kept beneath, does

@@ -487,6 +487,74 @@ private slots:
         QTRY_COMPARE(shell->scale(), 1.0);
     }
 
+    // The router creates a page before the window lays it out. No route builds a form of
+    // either width (nor the shell its rail or bottom bar) while it has no width yet: the
+    // narrow one built then would be thrown away at the first layout. Laid out, a page
+    // holds the forms of its width only.
+    void formsWaitForTheirWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("600") << 600;
+        QTest::newRow("1280") << 1280;
+    }
+    void formsWaitForTheirWidth() {
+        QFETCH(int, width);
+        useRole(QStringLiteral("admin"));
+        // The forms of one family ("Desktop…" or "Mobile…", by type name) that loaders hold.
+        const auto forms = [this](const char* family) {
+            QStringList found;
+            for (QQuickItem* loader : items()) {
+                if (loader->metaObject()->indexOfProperty("sourceComponent") < 0) continue;
+                auto* item = loader->property("item").value<QQuickItem*>();
+                const QByteArray type =
+                    item ? QByteArray(item->metaObject()->className()) : QByteArray();
+                if (type.startsWith(family))
+                    found << QString::fromLatin1(type.left(type.indexOf('_')));
+            }
+            found.removeDuplicates();
+            return found;
+        };
+        QStringList seen;  // the forms of the width built, over all the routes
+        for (const RouteDefinition& route : RouteTable::app().routes()) {
+            QString location = route.pattern;
+            location.replace(QStringLiteral(":id"), QStringLiteral("1"));
+            m_session->token = !GoAuthGuard::publicLocations().contains(location);
+            m_session->seenOnboarding = location != QLatin1String("/onboarding");
+            m_session->locked = location == QLatin1String("/locked");
+            m_router->go(location);
+            // A window not laid out either (the signed-out pages go by the window's width).
+            m_window = std::make_unique<QQuickWindow>();
+            QQmlComponent component(m_engine.get(),
+                                    QUrl(QStringLiteral("qrc:/qml/Pazuno/App/MainApp.qml")));
+            QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+            m_root = qobject_cast<QQuickItem*>(component.create());
+            QVERIFY(m_root);
+            m_root->setParentItem(m_window->contentItem());
+            QTest::qWait(1);
+            const QStringList early = forms("Mobile") + forms("Desktop");
+            QVERIFY2(early.isEmpty(), qPrintable(location + " at width 0: " + early.join(' ')));
+            m_window->resize(width, 800);
+            m_root->setWidth(width);
+            m_root->setHeight(800);
+            m_window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+            QTest::qWait(1);
+            const QStringList other = forms(width >= 720 ? "Mobile" : "Desktop");
+            QVERIFY2(other.isEmpty(), qPrintable(location + ": " + other.join(' ')));
+            seen += forms(width >= 720 ? "Desktop" : "Mobile");
+            delete m_root;
+            m_root = nullptr;
+            const QStringList warnings = takeQmlWarnings();
+            QVERIFY2(warnings.isEmpty(),
+                     qPrintable(location + ": " + warnings.join(QLatin1Char('\n'))));
+        }
+        // The check looked at real forms: the shell's and the pages' of that width.
+        seen.removeDuplicates();
+        QVERIFY2(seen.contains(width >= 720 ? "DesktopMainScreen" : "MobileMainScreen") &&
+                     seen.contains(width >= 720 ? "DesktopRecordSalesScreen"
+                                                : "MobileRecordSalesScreen"),
+                 qPrintable(seen.join(' ')));
+    }
+
     void everyRouteOpensWithoutWarnings_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("719") << 719;

@@ -18,6 +18,9 @@ LanguagePromptHost {
     property var route: ({})
     property bool shown: true
     readonly property bool wide: width >= 720
+    // The shell is created before it is laid out: neither the rail nor the bottom bar is
+    // built until it has its width, so the one not wanted is never built and dropped.
+    readonly property bool laidOut: width > 0
     readonly property bool extended: width >= 1200
     readonly property var shell: ShellState.mainController()
     readonly property int activeBranch: AppRouter.currentBranch
@@ -54,7 +57,7 @@ LanguagePromptHost {
 
     Loader {
         id: rail
-        active: shellScreen.wide
+        active: shellScreen.laidOut && shellScreen.wide
         visible: active
         anchors.left: parent.left
         anchors.top: parent.top
@@ -98,7 +101,7 @@ LanguagePromptHost {
 
     Loader {
         id: bottomBar
-        active: !shellScreen.wide
+        active: shellScreen.laidOut && !shellScreen.wide
         visible: active
         anchors.left: parent.left
         anchors.right: parent.right

@@ -392,7 +392,8 @@ QString PosController::duplicateSaleMessage(const Sale& existing) {
 void CheckoutScreen::showRecordedSale(const Sale& sale) {
     auto* navigator = registry().maybeFind<AppNavigator>();
     if (!navigator) return;
-    navigator->go(GoAuthGuard::homeLocation());
+    const QString home = GoAuthGuard::homeLocation();
+    if (navigator->currentLocation() != home) navigator->go(home);
     navigator->push(AppRoutes::buildSaleDetailRoute(sale.id.value_or(QString())));
 }
 

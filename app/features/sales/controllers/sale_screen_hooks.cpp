@@ -88,7 +88,10 @@ QCoro::Task<std::optional<bool>> RouterCheckoutScreen::confirmDuplicateSale(cons
 void RouterCheckoutScreen::showRecordedSale(const Sale& sale) {
     auto* navigator = registry().maybeFind<AppNavigator>();
     if (!navigator) return;
-    navigator->go(GoAuthGuard::homeLocation());
+    // Going to the page already shown would build it again (the till and its lists, at
+    // every sale): from the home page itself the sale is pushed over it.
+    const QString home = GoAuthGuard::homeLocation();
+    if (navigator->currentLocation() != home) navigator->go(home);
     pushSaleDetail(*navigator, sale);
 }
 

@@ -13,11 +13,11 @@ FocusScope {
     property real narrowMaxFormWidth: maxFormWidth
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 720
 
-    Loader {
+    AdaptiveForm {
         id: loader
-        anchors.fill: parent
-        focus: true
-        sourceComponent: page.wide ? desktop : mobile
+        wideWhen: (Window.window ? Window.window.width : page.width) >= 720
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component {
         id: desktop

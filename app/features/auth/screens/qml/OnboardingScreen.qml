@@ -1,4 +1,5 @@
 import QtQuick
+import Pazuno.Design
 import Pazuno.Auth
 
 // "/onboarding": the wide tour from 720 logical pixels of available width, else the
@@ -16,10 +17,9 @@ Item {
     Component.onCompleted: controller.screenOpened()
     Component.onDestruction: controller.screenClosed()
 
-    Loader {
-        anchors.fill: parent
-        focus: true
-        sourceComponent: screen.width >= 720 ? desktop : mobile
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component {
         id: desktop

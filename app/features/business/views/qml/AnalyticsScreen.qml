@@ -16,9 +16,9 @@ Rectangle {
 
     AnalyticsView { id: analyticsView }
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: screen.wide ? desktop : mobile
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component { id: desktop; DesktopAnalyticsScreen { view: analyticsView; shown: screen.shown } }
     Component { id: mobile; MobileAnalyticsScreen { view: analyticsView } }

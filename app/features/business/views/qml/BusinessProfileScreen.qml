@@ -12,9 +12,9 @@ Rectangle {
     readonly property bool wide: width >= 720
     color: Theme.colors.background
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: screen.wide ? desktop : mobile
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component { id: desktop; DesktopBusinessProfileScreen {} }
     Component { id: mobile; MobileBusinessProfileScreen {} }

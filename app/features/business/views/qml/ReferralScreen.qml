@@ -16,9 +16,9 @@ Rectangle {
 
     ReferralView { id: referralView }
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: screen.wide ? desktop : mobile
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component { id: desktop; DesktopReferralScreen { view: referralView; shown: screen.shown } }
     Component { id: mobile; MobileReferralScreen { view: referralView } }

@@ -20,9 +20,9 @@ Rectangle {
 
     DashboardView { id: dashboardView }
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: screen.wide ? desktop : mobile
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component { id: desktop; DesktopDashboardScreen { view: dashboardView; shown: screen.shown } }
     Component {

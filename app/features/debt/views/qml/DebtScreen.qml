@@ -41,12 +41,11 @@ Rectangle {
     }
     Component { id: paymentDialog; DebtPaymentDialog {} }
 
-    Loader {
+    AdaptiveForm {
         id: form
-        anchors.fill: parent
-        focus: true
-        active: screen.width > 0 && screen.controller !== null
-        sourceComponent: screen.wide ? desktop : mobile
+        ready: screen.controller !== null
+        wideForm: desktop
+        narrowForm: mobile
     }
     Connections {
         target: form.item

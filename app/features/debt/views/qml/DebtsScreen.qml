@@ -15,11 +15,10 @@ Rectangle {
     readonly property bool wide: width >= 720
     color: Theme.colors.background
 
-    Loader {
-        anchors.fill: parent
-        focus: true
-        active: screen.width > 0 && screen.controller !== null
-        sourceComponent: screen.wide ? desktop : mobile
+    AdaptiveForm {
+        ready: screen.controller !== null
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component {
         id: desktop

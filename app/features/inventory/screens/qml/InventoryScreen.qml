@@ -16,9 +16,9 @@ Rectangle {
 
     InventoryListState { id: inventoryState }
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: screen.wide ? desktop : mobile
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component {
         id: desktop

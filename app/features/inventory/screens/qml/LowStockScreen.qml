@@ -13,9 +13,9 @@ Rectangle {
     readonly property bool wide: width >= 720
     color: Theme.colors.background
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: screen.wide ? desktop : mobile
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component { id: desktop; DesktopLowStockScreen { shown: screen.shown } }
     Component { id: mobile; MobileLowStockScreen { shown: screen.shown } }

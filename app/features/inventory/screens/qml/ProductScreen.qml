@@ -20,9 +20,9 @@ Rectangle {
     // A new form starts on the first image.
     onWideChanged: detailState.selectedImage = 0
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: screen.wide ? desktop : mobile
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component { id: desktop; DesktopProductScreen { detail: detailState } }
     Component { id: mobile; MobileProductScreen { detail: detailState } }

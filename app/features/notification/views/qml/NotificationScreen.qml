@@ -15,11 +15,10 @@ FocusScope {
     readonly property bool wide: width >= 720
     focus: true
 
-    Loader {
+    AdaptiveForm {
         id: form
-        anchors.fill: parent
-        focus: true
-        sourceComponent: screen.wide ? desktop : mobile
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component {
         id: desktop

@@ -18,10 +18,9 @@ FocusScope {
     readonly property bool wide: width >= 720
     focus: true
 
-    Loader {
-        anchors.fill: parent
-        focus: true
-        sourceComponent: screen.wide ? desktop : mobile
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component {
         id: desktop

@@ -21,10 +21,9 @@ Rectangle {
 
     function popped() { if (screen.wide) tillState.leave() }
 
-    Loader {
-        anchors.fill: parent
-        focus: true
-        sourceComponent: screen.wide ? desktop : narrow
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: narrow
         onLoaded: if (screen.shown) item.forceActiveFocus()
     }
     Component {

@@ -24,11 +24,10 @@ Rectangle {
     // Called by the router's page host when the till is popped (never on a go).
     function popped() { if (!screen.inShell) tillState.leave() }
 
-    Loader {
+    AdaptiveForm {
         id: form
-        anchors.fill: parent
-        focus: true
-        sourceComponent: screen.wide ? desktop : narrow
+        wideForm: desktop
+        narrowForm: narrow
         // A form rebuilt while the page is hidden leaves the keyboard where it is.
         onLoaded: if (screen.shown) item.forceActiveFocus()
     }

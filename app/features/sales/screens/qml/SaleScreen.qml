@@ -15,12 +15,11 @@ Rectangle {
     readonly property var extra: route ? route.extra : undefined
     color: Theme.colors.background
 
-    // Nothing is built before the screen has its width, or the narrow form would start
-    // (and look the sale up) only to be replaced at once.
-    Loader {
-        anchors.fill: parent
-        active: screen.width > 0
-        sourceComponent: screen.wide ? desktop : mobile
+    // Built once the screen has its width: a narrow form started first would look the
+    // sale up only to be replaced at once.
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component {
         id: desktop

@@ -17,10 +17,9 @@ Rectangle {
     readonly property SalesHistoryState historyState: stateObject
     SalesHistoryState { id: stateObject }
 
-    Loader {
-        anchors.fill: parent
-        focus: true
-        sourceComponent: screen.wide ? desktop : mobile
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component {
         id: desktop

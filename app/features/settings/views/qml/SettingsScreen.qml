@@ -1,4 +1,5 @@
 import QtQuick
+import Pazuno.Design
 import Pazuno.Settings
 
 // The page of the settings tab: the wide hub when the page itself is at least 720 wide,
@@ -8,9 +9,9 @@ Item {
     property var route: ({})
     readonly property bool wide: width >= 720
 
-    Loader {
-        anchors.fill: parent
-        sourceComponent: screen.wide ? desktop : mobile
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component { id: desktop; DesktopSettingsScreen {} }
     Component { id: mobile; MobileSettingsScreen {} }

@@ -12,10 +12,9 @@ FocusScope {
     readonly property TeamController controller: TeamScreens.controller()
     readonly property bool wide: width >= 720
 
-    Loader {
-        anchors.fill: parent
-        focus: true
-        sourceComponent: screen.wide ? desktop : mobile
+    AdaptiveForm {
+        wideForm: desktop
+        narrowForm: mobile
     }
     Component { id: desktop; DesktopTeamScreen { controller: screen.controller } }
     Component { id: mobile; MobileTeamScreen { controller: screen.controller } }
