@@ -282,7 +282,7 @@ private slots:
         connect(server.get(), &FakeApiServer::requestReceived, this, [](const RecordedRequest& r) {
             // A sign-in begins while the revalidation waits for its refresh.
             if (r.apiPath == QLatin1String("/auth/refresh-token"))
-                RefreshInterceptor::advanceSessionEpoch();
+                advanceSessionEpoch();
         });
         await(auth->initAuth());
         QCOMPARE(auth->tokenText(), QStringLiteral("t0"));
@@ -298,7 +298,7 @@ private slots:
                       FakeResponse::ok(Json{{"profile", userJson("u1")}}));
         start({{"currentUser", text(userJson("u1"))}, {"token", "t0"}, {"refreshToken", "r0"}});
         // A sign-out begins while the offline session token is requested.
-        sync->onTokenRequest = [] { RefreshInterceptor::advanceSessionEpoch(); };
+        sync->onTokenRequest = [] { advanceSessionEpoch(); };
         await(auth->initAuth());
         QCOMPARE(sync->tokenRequests.size(), 1);
         QCOMPARE(server->count("GET", "/auth/account/profile"), 0);
@@ -1078,13 +1078,13 @@ private slots:
         start({});
         if (whileStoring) {
             storage->onWrite([](const QString& k, const QString&) {
-                if (k == QLatin1String("refreshToken")) RefreshInterceptor::advanceSessionEpoch();
+                if (k == QLatin1String("refreshToken")) advanceSessionEpoch();
             });
         } else {
             // Another session change begins while the request is on its way.
             connect(server.get(), &FakeApiServer::requestReceived, this,
                     [path = pathOf(entry)](const RecordedRequest& r) {
-                        if (r.apiPath == path) RefreshInterceptor::advanceSessionEpoch();
+                        if (r.apiPath == path) advanceSessionEpoch();
                     });
         }
         const auto result = enter(entry);

@@ -300,16 +300,6 @@ SecureStorageService* AuthController::store() const {
     return SecureStorageService::instance();
 }
 
-AuthController::SessionTicket AuthController::currentSession() const {
-    return {currentSessionEpoch(),
-            m_currentUser ? std::optional<QString>(m_currentUser->uid) : std::nullopt};
-}
-
-bool AuthController::isCurrent(const SessionTicket& ticket) const {
-    if (ticket.epoch != currentSessionEpoch()) return false;
-    return !ticket.userId || (m_currentUser && m_currentUser->uid == *ticket.userId);
-}
-
 void AuthController::clearPendingMfaCredentials(const QString& challengeToken) {
     if (m_pendingMfa && m_pendingMfa->challengeToken == challengeToken) m_pendingMfa.reset();
 }

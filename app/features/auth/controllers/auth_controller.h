@@ -136,12 +136,6 @@ public:
     QCoro::Task<Result<CurrentUser>> refreshProfile();
     QCoro::Task<> syncPreferredLanguage();
 
-    // The session as it stands now, for a write made after a wait.
-    [[nodiscard]] SessionTicket currentSession() const override;
-    // No session change began since the ticket was taken, and the signed-in user is still
-    // the ticket's (when it names one).
-    [[nodiscard]] bool isCurrent(const SessionTicket& ticket) const override;
-
     // Runs the action as one session change (see the class comment). The sync engine
     // resumes whether the action returns or throws. The second form hands the action the
     // change's ticket, taken as the change begins.
