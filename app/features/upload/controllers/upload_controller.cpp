@@ -54,7 +54,7 @@ QCoro::Task<Result<UploadResult>> UploadController::uploadProfilePicture(PickedF
         setErrorMessage(failure->message());
     } else if (auto* session = registry().maybeFind<AuthController>()) {
         // The user holds the new picture at once; storing the session goes on by itself.
-        spawn(session->updateAvatarUrl(result.valueOrNull()->url, uploadedFor),
+        spawn(session->account().updateAvatarUrl(result.valueOrNull()->url, uploadedFor),
               QStringLiteral("[UploadController] storing the picture"));
     }
     setUploading(false);
