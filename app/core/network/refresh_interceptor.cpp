@@ -130,7 +130,6 @@ RefreshInterceptor::RefreshInterceptor(std::shared_ptr<HttpClient> refreshClient
     : m_refreshClient(std::move(refreshClient)) {}
 
 qint64 RefreshInterceptor::sessionEpoch() { return currentSessionEpoch(); }
-void RefreshInterceptor::advanceSessionEpoch() { ::pazuno::advanceSessionEpoch(); }
 bool RefreshInterceptor::hasInFlightRefresh() { return state().flight->inFlight(); }
 void RefreshInterceptor::dropInFlightRefresh() { state().flight->reset(); }
 

@@ -50,10 +50,9 @@ public:
     QCoro::Task<StepOutcome> onRequest(ApiRequest& request) override;
     QCoro::Task<StepOutcome> onError(TransportError& error) override;
 
-    // The session identity's epoch (currentSessionEpoch), read and raised here for
-    // the network layer's own callers.
+    // The session identity's epoch (currentSessionEpoch), read here for the network
+    // layer's own callers; only the session controller raises it.
     static qint64 sessionEpoch();
-    static void advanceSessionEpoch();
     [[nodiscard]] static bool hasInFlightRefresh();
     // Forgets the refresh in flight (its own waiters still get its outcome).
     static void dropInFlightRefresh();

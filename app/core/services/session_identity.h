@@ -5,6 +5,10 @@
 // a caller that may run before (or without) it asks the registry and treats "not
 // registered" as "nobody signed in".
 //
+// A piece of work that must not outlive its session takes a Ticket before its first wait
+// (currentSessionTicket(), or currentSession() inside the session controller) and asks
+// isCurrentSession()/isCurrent() after every wait; these are defined once, here.
+//
 // The session epoch is the number of the current session; every session change
 // (sign-in, sign-out, business switch) raises it as it begins. It lives here, once
 // for the process, so that it is there with or without a session controller:
@@ -57,34 +61,17 @@ public:
 
     // The signed-in user (a current user with a non-empty token), or nothing.
     [[nodiscard]] virtual std::optional<SignedInUser> signedInUser() const = 0;
-    // The ticket of the session now: the epoch and the current user, if any.
-    [[nodiscard]] virtual Ticket currentSession() const {
-        const auto user = signedInUser();
-        return {currentSessionEpoch(), user ? std::optional<QString>(user->userId) : std::nullopt};
-    }
-    // No session change began since the ticket was taken, and the current user is
-    // still the ticket's (when it names one).
-    [[nodiscard]] virtual bool isCurrent(const Ticket& ticket) const {
-        if (ticket.epoch != currentSessionEpoch()) return false;
-        if (!ticket.userId) return true;
-        const auto user = signedInUser();
-        return user && user->userId == *ticket.userId;
-    }
+    // The ticket of the session now: the epoch and the signed-in user, if any.
+    [[nodiscard]] Ticket currentSession() const;
+    // No session change began since the ticket was taken, and the signed-in user is still
+    // the ticket's (when it names one).
+    [[nodiscard]] bool isCurrent(const Ticket& ticket) const;
 };
 
-// The ticket of the session now; without a session controller, the epoch alone.
-inline SessionIdentity::Ticket currentSessionTicket() {
-    if (const auto* session = registry().maybeFind<SessionIdentity>())
-        return session->currentSession();
-    return {currentSessionEpoch(), std::nullopt};
-}
-
-// Whether the ticket's session is still the current one.
-inline bool isCurrentSession(const SessionIdentity::Ticket& ticket) {
-    if (const auto* session = registry().maybeFind<SessionIdentity>())
-        return session->isCurrent(ticket);
-    return ticket.epoch == currentSessionEpoch() && !ticket.userId;
-}
+// The same two questions for code outside the session controller: the registered identity
+// answers them; without one, the epoch alone does (and a ticket naming a user is over).
+[[nodiscard]] SessionIdentity::Ticket currentSessionTicket();
+[[nodiscard]] bool isCurrentSession(const SessionIdentity::Ticket& ticket);
 
 // The owner key of whoever is signed in now, or nothing when nobody is (or no
 // session controller is registered).

@@ -3,6 +3,10 @@
 add_library(pazuno_auth STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/auth_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/auth_controller.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/account_security.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/account_security.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/session_store.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/session_store.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/register_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/register_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sync_session_bridge.cpp
@@ -13,6 +17,7 @@ add_library(pazuno_auth STATIC
     ${CMAKE_CURRENT_LIST_DIR}/utils/contact_verification.h
     ${CMAKE_CURRENT_LIST_DIR}/utils/deferred_link_service.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/dialog_session_prompter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/utils/session_crash_tags.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/session_prompts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/second_factor_flag.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/second_factor_flag.h

@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(RefreshInterceptor::sessionEpoch(), currentSessionEpoch());
         QVERIFY(isCurrentSession(ticket));
 
-        RefreshInterceptor::advanceSessionEpoch();
+        advanceSessionEpoch();
         QCOMPARE(currentSessionEpoch(), ticket.epoch + 1);
         QCOMPARE(RefreshInterceptor::sessionEpoch(), currentSessionEpoch());
         QVERIFY(!isCurrentSession(ticket));

@@ -3,6 +3,7 @@
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/services/session_identity.h"
 #include "core/services/service_registry.h"
 #include "network_fakes.h"
 #include "support/fake_api_server.h"
@@ -99,7 +100,7 @@ private slots:
                                    {"offline_token", "ot"}});
         session = std::make_shared<pazuno::test::FakeSession>();
         // Like the session controller: a sign-out is a session change.
-        session->onLogout = [] { RefreshInterceptor::advanceSessionEpoch(); };
+        session->onLogout = [] { advanceSessionEpoch(); };
         registry().put<SessionControl>(session);
         notifier = std::make_shared<pazuno::test::FakeNotifier>();
         registry().put<ErrorNotifier>(notifier);
@@ -290,7 +291,7 @@ private slots:
         auto task = api->get(QStringLiteral("/me"));
         QVERIFY(server->waitForRequests(1));
         // A sign-in happens while the old session's request is under way.
-        RefreshInterceptor::advanceSessionEpoch();
+        advanceSessionEpoch();
         const Outcome o = outcomeOf(std::move(task));
         QCOMPARE(errorOf(o).status(), std::optional<int>(401));
         QCOMPARE(server->count("POST", "/auth/refresh-token"), 0);
@@ -302,7 +303,7 @@ private slots:
         connect(server.get(), &FakeApiServer::requestReceived, this, [](const RecordedRequest& r) {
             if (r.apiPath == QLatin1String("/auth/refresh-token")) {
                 // The session controller changes the session while the refresh runs.
-                RefreshInterceptor::advanceSessionEpoch();
+                advanceSessionEpoch();
                 RefreshInterceptor::dropInFlightRefresh();
             }
         });
@@ -330,7 +331,7 @@ private slots:
             signedOut = true;
             // The sign-out raises the epoch and forgets the session keys while the refresh
             // is still waiting for its write.
-            RefreshInterceptor::advanceSessionEpoch();
+            advanceSessionEpoch();
             RefreshInterceptor::dropInFlightRefresh();
             QTimer::singleShot(0, [&store] {
                 [](SecureStorageService& s) -> QCoro::Task<> {

@@ -282,7 +282,7 @@ private slots:
         connect(server.get(), &FakeApiServer::requestReceived, this, [](const RecordedRequest& r) {
             // A sign-in begins while the revalidation waits for its refresh.
             if (r.apiPath == QLatin1String("/auth/refresh-token"))
-                RefreshInterceptor::advanceSessionEpoch();
+                advanceSessionEpoch();
         });
         await(auth->initAuth());
         QCOMPARE(auth->tokenText(), QStringLiteral("t0"));
@@ -298,7 +298,7 @@ private slots:
                       FakeResponse::ok(Json{{"profile", userJson("u1")}}));
         start({{"currentUser", text(userJson("u1"))}, {"token", "t0"}, {"refreshToken", "r0"}});
         // A sign-out begins while the offline session token is requested.
-        sync->onTokenRequest = [] { RefreshInterceptor::advanceSessionEpoch(); };
+        sync->onTokenRequest = [] { advanceSessionEpoch(); };
         await(auth->initAuth());
         QCOMPARE(sync->tokenRequests.size(), 1);
         QCOMPARE(server->count("GET", "/auth/account/profile"), 0);
@@ -524,12 +524,12 @@ private slots:
         }
         const bool removedWithConsent = answer == int(PromptChoice::primary);
         QCOMPARE(notifier->shown, removedWithConsent
-                                      ? QStringList{AuthController::otherOwnerRemovedMessage()}
+                                      ? QStringList{SessionStore::otherOwnerRemovedMessage()}
                                       : QStringList());
         if (!signedIn) {
             // Signed out exactly as before: nothing of this sign-in stays.
             QCOMPARE(result.failureOrNull()->message(),
-                     AuthController::otherOwnerDeclinedMessage());
+                     SessionStore::otherOwnerDeclinedMessage());
             QVERIFY(!auth->hasCurrentUser() && !has("token") && !has("refreshToken") &&
                     !has("currentUser") && !has("last_logged_in_email"));
         }
@@ -595,7 +595,7 @@ private slots:
         QCOMPARE(key("offline_queue_owner"), ownerAfter);
         if (!signedIn) {
             QCOMPARE(result.failureOrNull()->message(),
-                     AuthController::otherOwnerDeclinedMessage());
+                     SessionStore::otherOwnerDeclinedMessage());
             QCOMPARE(sessionLeft(), QStringList());
         }
         QCOMPARE(sync->depth, 0);
@@ -656,8 +656,8 @@ private slots:
             QCOMPARE(auth->currentUser()->uid, QStringLiteral("u1"));
             QCOMPARE(key("offline_queue_owner"), QStringLiteral("u1|b1"));
         } else {
-            QCOMPARE(result.failureOrNull()->message(), AuthController::otherOwnerDeclinedMessage());
-            QCOMPARE(auth->errorMessageText(), AuthController::otherOwnerDeclinedMessage());
+            QCOMPARE(result.failureOrNull()->message(), SessionStore::otherOwnerDeclinedMessage());
+            QCOMPARE(auth->errorMessageText(), SessionStore::otherOwnerDeclinedMessage());
             QCOMPARE(sessionLeft(), QStringList());
             QCOMPARE(writes, QStringList());
             QTRY_COMPARE(storage->persisted(), before);
@@ -782,7 +782,7 @@ private slots:
         // Restored as u7 from the cache; the entered address is another account's.
         const auto r = await(auth->login(QStringLiteral("ade@shop.ng"), QStringLiteral("right")));
         QVERIFY(r.isFailure());
-        QCOMPARE(r.failureOrNull()->message(), AuthController::noSavedSignInMessage());
+        QCOMPARE(r.failureOrNull()->message(), SessionStore::noSavedSignInMessage());
     }
 
     // ---- sign-out
@@ -947,7 +947,7 @@ private slots:
                {"token", "t0"},
                {"offline_queue_owner", "u1|b1"}},
               false);
-        const auto r = await(auth->updateProfile(QStringLiteral("Bola"), QStringLiteral(" "),
+        const auto r = await(auth->account().updateProfile(QStringLiteral("Bola"), QStringLiteral(" "),
                                                  QStringLiteral("0803")));
         QCOMPARE(*r.valueOrNull(), QStringLiteral("Saved"));
         const CurrentUser stored = CurrentUser::fromJson(json::parse(key("currentUser").toUtf8()));
@@ -990,12 +990,12 @@ private slots:
             auth->logout(false);
         });
         if (write == QLatin1String("profile"))
-            await(auth->updateProfile(QStringLiteral("Bola"), QStringLiteral("Ola"),
+            await(auth->account().updateProfile(QStringLiteral("Bola"), QStringLiteral("Ola"),
                                       QStringLiteral("0803")));
         else if (write == QLatin1String("picture"))
-            await(auth->updateAvatarUrl(QStringLiteral("https://cdn/a.png")));
+            await(auth->account().updateAvatarUrl(QStringLiteral("https://cdn/a.png")));
         else
-            await(auth->refreshProfile());
+            await(auth->account().refreshProfile());
         QVERIFY(signedOut);
         QTRY_COMPARE(navigator->locations, QStringList{"/auth/login"});
         QTRY_COMPARE(sessionLeft(), QStringList());
@@ -1032,9 +1032,9 @@ private slots:
                                      : QStringLiteral("/auth/account/profile");
             server->setFault(path, {.hang = true});
             pending.emplace(request == QLatin1String("password")
-                                ? auth->updatePassword(QStringLiteral("ade-old"),
+                                ? auth->account().updatePassword(QStringLiteral("ade-old"),
                                                        QStringLiteral("ade-new"))
-                                : auth->updateProfile(QStringLiteral("Bola"),
+                                : auth->account().updateProfile(QStringLiteral("Bola"),
                                                       QStringLiteral("Ola"), QString()));
             QTRY_COMPARE(server->heldCount(), 1);
         }
@@ -1050,7 +1050,7 @@ private slots:
             server->releaseHeld(200, R"({"success":true,"message":"Done"})");
             QVERIFY(await(std::move(*pending)).isSuccess());
         } else {
-            await(auth->updateAvatarUrl(QStringLiteral("https://cdn/ade.png"), uploadedFor));
+            await(auth->account().updateAvatarUrl(QStringLiteral("https://cdn/ade.png"), uploadedFor));
         }
         QCOMPARE(*auth->currentUser(), other);
         QCOMPARE(key("currentUser"), storedOther);
@@ -1078,13 +1078,13 @@ private slots:
         start({});
         if (whileStoring) {
             storage->onWrite([](const QString& k, const QString&) {
-                if (k == QLatin1String("refreshToken")) RefreshInterceptor::advanceSessionEpoch();
+                if (k == QLatin1String("refreshToken")) advanceSessionEpoch();
             });
         } else {
             // Another session change begins while the request is on its way.
             connect(server.get(), &FakeApiServer::requestReceived, this,
                     [path = pathOf(entry)](const RecordedRequest& r) {
-                        if (r.apiPath == path) RefreshInterceptor::advanceSessionEpoch();
+                        if (r.apiPath == path) advanceSessionEpoch();
                     });
         }
         const auto result = enter(entry);
@@ -1108,9 +1108,9 @@ private slots:
         storage->setDiskFull(true);
         const auto result = enter(entry);
         QVERIFY(result.isFailure());
-        QCOMPARE(result.failureOrNull()->message(), AuthController::sessionNotStoredMessage());
+        QCOMPARE(result.failureOrNull()->message(), SessionStore::sessionNotStoredMessage());
         QCOMPARE(auth->errorMessage(),
-                 std::optional<QString>(AuthController::sessionNotStoredMessage()));
+                 std::optional<QString>(SessionStore::sessionNotStoredMessage()));
         QTRY_COMPARE(sessionLeft(), QStringList());
         QVERIFY(!auth->isLoading());
         QCOMPARE(sync->depth, 0);

@@ -174,7 +174,7 @@ private slots:
             QCOMPARE(key("token"), QStringLiteral("access-1"));
         } else {
             QCOMPARE(result.failureOrNull()->message(),
-                     AuthController::otherOwnerDeclinedMessage());
+                     SessionStore::otherOwnerDeclinedMessage());
             QCOMPARE(queueRows(), 2);
             QCOMPARE(key("offline_queue_owner"), QStringLiteral("u0|b0"));
             QCOMPARE(key("token"), QStringLiteral("<none>"));

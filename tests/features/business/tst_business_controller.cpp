@@ -406,7 +406,7 @@ private slots:
         user["role"] = "manager";
         server->route("GET", QStringLiteral("/auth/account/profile"),
                       FakeResponse::ok(Json{{"profile", user}}));
-        QVERIFY(await(auth->refreshProfile()).isSuccess());
+        QVERIFY(await(auth->account().refreshProfile()).isSuccess());
         QVERIFY(!business.analytics());
         await(business.updateDateRange(business.startDate(), business.endDate()));
         QCOMPARE(count("GET", "/business/analytics"), 1);

@@ -155,7 +155,7 @@ private slots:
         user["uid"] = api->accountId(QStringLiteral("admin@demo.pazuno.test")).toStdString();
         server->route("GET", QStringLiteral("/auth/account/profile"),
                       FakeResponse::ok(Json{{"profile", user}}));
-        QVERIFY(await(registry().find<AuthController>().refreshProfile()).isSuccess());
+        QVERIFY(await(registry().find<AuthController>().account().refreshProfile()).isSuccess());
         QTRY_VERIFY(find("analyticsAdminLock"));
         QVERIFY(!find("analyticsKpis"));
         QVERIFY(!find("analyticsDateSelector"));

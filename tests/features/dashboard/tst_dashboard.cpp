@@ -10,6 +10,7 @@
 #include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/services/session_identity.h"
 #include "core/services/box_store.h"
 #include "core/services/cache_service.h"
 #include "features/auth/controllers/main_controller.h"
@@ -496,7 +497,7 @@ private slots:
         auto& controller = startController();
         QTRY_VERIFY(controller.isLoading());
         QVERIFY(!controller.dashboard());
-        RefreshInterceptor::advanceSessionEpoch();
+        advanceSessionEpoch();
         QTRY_VERIFY(!controller.isLoading());
         QVERIFY(!controller.dashboard());
     }

@@ -8,6 +8,7 @@
 
 #include "core/database/database_test_support.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/services/session_identity.h"
 #include "features/inventory/models/stock_count.h"
 #include "features/inventory/stock_shop.h"
 #include "support/spoilt_answer.h"
@@ -307,7 +308,7 @@ private slots:
         auto adjusting =
             c.adjustStock(shop.productId, 4, QStringLiteral("Expired"), QStringLiteral("subtract"));
         QTRY_COMPARE(shop.adjustRequests().size(), 1);
-        RefreshInterceptor::advanceSessionEpoch();
+        advanceSessionEpoch();
         QVERIFY(!await(std::move(adjusting)));
         QVERIFY(shop.queue().empty());
         QCOMPARE(shop.localStock(), 10.0);

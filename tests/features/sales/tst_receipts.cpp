@@ -1274,7 +1274,7 @@ private slots:
             rig.session->user =
                 SessionIdentity::SignedInUser{QStringLiteral("u2"), QStringLiteral("b2"), {}};
         else
-            RefreshInterceptor::advanceSessionEpoch();
+            advanceSessionEpoch();
         rig.server.releaseHeld(
             200, "{\"success\":true,\"data\":{\"logoUrl\":\"https://cdn.test/b1.png\"}}");
         QCOMPARE(test::await(std::move(finding)), std::optional<QString>());

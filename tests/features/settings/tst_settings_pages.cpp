@@ -1,11 +1,13 @@
 // The settings pages' controllers against the local API over HTTP: the change-password
 // checklist and validation on the trimmed texts, a change to "Abcdefg1" after which
 // offline sign-in takes the new password and not the old one; the profile with a new
-// phone and its one retry; the exact account-deletion reason; two-step verification
+// phone and its one retry; a profile save or photo answered after a sign-out that shows
+// nothing; the exact account-deletion reason; two-step verification
 // turned on with the authenticator's code (its messages, its backup codes) and the
 // "signed in with a second factor" flag through sign-in and sign-out; the preferences'
 // toasts on a machine with no phone handler and no log yet; the version rows.
 
+#include <QImage>
 #include <QtTest>
 
 #include "auth_fakes.h"
@@ -33,6 +35,7 @@
 #include "features/settings/controllers/security_settings_controller.h"
 #include "features/settings/views/settings_screens_module.h"
 #include "features/settings/widgets/common/settings_qr_image.h"
+#include "features/upload/controllers/upload_controller.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 #include "support/local_api/local_api.h"
@@ -371,6 +374,60 @@ private slots:
         QVERIFY(verifier->opened.isEmpty());
         QVERIFY(!server->requests("PUT", "/auth/account/profile").last().json().contains(
             "phoneVerificationToken"));
+    }
+
+    // A save or a picture upload answered after its session ended (a sign-out, then the
+    // next sign-in) shows nothing: its message is about a session that is over.
+    void anAnswerAfterASignOutShowsNothing_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("profile save")
+            << "/auth/account/profile" << QByteArray(R"({"success":true,"message":"Saved"})")
+            << "Profile saved.";
+        QTest::newRow("photo upload")
+            << "/upload/profile-picture"
+            << QByteArray("{\"success\":true,\"message\":\"Uploaded\","
+                          "\"data\":{\"url\":\"https://cdn/a.png\"}}")
+            << "Profile photo updated.";
+    }
+    void anAnswerAfterASignOutShowsNothing() {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, message);
+        startSignedOut();
+        auto upload = std::make_shared<UploadController>();
+        registry().put<UploadController>(upload);
+        signIn();
+        QTemporaryDir folder;
+        const QString picture = folder.filePath(QStringLiteral("me.png"));
+        QImage pixels(8, 8, QImage::Format_RGB32);
+        pixels.fill(Qt::darkGreen);
+        QVERIFY(pixels.save(picture, "PNG"));
+        Fault held;
+        held.hang = true;
+        server->setFault(path, held);
+        EditProfileController form;
+        std::optional<QCoro::Task<bool>> saving;
+        if (path == QLatin1String("/auth/account/profile")) {
+            form.setProperty("firstName", QStringLiteral("Adaeze"));
+            saving.emplace(form.save());
+        } else {
+            form.uploadPhoto(picture);
+        }
+        QTRY_COMPARE(server->heldCount(), 1);
+
+        await(auth->logout(false));
+        signIn();
+        const QStringList shownBefore = toastTitles();
+        server->clearFaults();
+        server->releaseHeld(200, answer);
+        if (saving) QVERIFY(!await(std::move(*saving)));
+        QTRY_VERIFY(!upload->isUploading());
+        QCOMPARE(server->heldCount(), 0);
+        QVERIFY(!toastTitles().contains(message));
+        QCOMPARE(toastTitles(), shownBefore);
+        QVERIFY(auth->hasCurrentUser());
     }
 
     // ---- account deletion

@@ -14,11 +14,10 @@
 //
 // A write that belongs to a session (the session in memory, its stored keys, its offline
 // password, a profile or picture it edited) is made only while that session is current:
-// the writer takes a SessionTicket before its first wait and checks it after every wait
-// and between the writes of one change (SessionWrites). A session change that finds itself
-// overtaken abandons its session: it takes back what it set and stored, where nothing
-// newer has replaced it. Ownership of the offline queue is decided before anything of a
-// new session is set, stored or shown.
+// the writer takes a SessionTicket before its first wait and checks it after every wait.
+// How a session is checked against the offline queue's owner and written to the device is
+// SessionStore's (session_store.h); the account's own settings (profile, password,
+// passkeys, devices, second factor) are AccountSecurity's, reached through account().
 
 #include <qcoro/qcorotask.h>
 
@@ -37,13 +36,13 @@
 #include "core/services/session_watch.h"
 #include "core/utils/clock.h"
 #include "core/utils/single_flight.h"
+#include "features/auth/controllers/account_security.h"
+#include "features/auth/controllers/session_store.h"
 #include "features/auth/models/security_models.h"
 #include "features/auth/models/session_records.h"
 #include "features/auth/repo/auth_repo.h"
 
 namespace pazuno {
-
-class SecureStorageService;
 
 class AuthController final : public SessionWatch,
                              public SessionControl,
@@ -71,13 +70,7 @@ public:
     // The session a write belongs to (the session identity's ticket).
     using SessionTicket = SessionIdentity::Ticket;
     // How a new session ended up.
-    enum class Adoption {
-        adopted,    // it is the session now
-        declined,   // another account's unsynced changes were kept: nothing was set
-        unchecked,  // the local queue could not be read or cleared: nothing was set
-        overtaken,  // another session change began: what it had set is taken back
-        unstored,   // the device could not store it (a full disk): what it had set is taken back
-    };
+    using Adoption = SessionStore::Adoption;
 
     explicit AuthController(Clock& clock = Clock::system());
     ~AuthController() override;
@@ -108,6 +101,8 @@ public:
     // Forgets the pending credentials when they wait for this challenge (its screen closed).
     void clearPendingMfaCredentials(const QString& challengeToken);
     [[nodiscard]] AuthRepository& authRepository() { return m_repository; }
+    // The account's profile, password (and its recovery), passkeys, devices and second factor.
+    [[nodiscard]] AccountSecurity& account() { return m_account; }
     [[nodiscard]] const std::optional<QString>& switchingBusinessName() const {
         return m_switchingBusinessName;
     }
@@ -133,14 +128,9 @@ public:
     // user signed in). The local database, queue and offline sign-in material stay.
     QCoro::Task<> logout(bool userInitiated) override;
 
-    QCoro::Task<Result<CurrentUser>> refreshProfile();
-    QCoro::Task<> syncPreferredLanguage();
-
-    // The session as it stands now, for a write made after a wait.
-    [[nodiscard]] SessionTicket currentSession() const override;
-    // No session change began since the ticket was taken, and the signed-in user is still
-    // the ticket's (when it names one).
-    [[nodiscard]] bool isCurrent(const SessionTicket& ticket) const override;
+    // Carries the user's preferred language over to this device; nothing to carry while the
+    // Hausa locale is switched off application-wide. Returns at once.
+    void syncPreferredLanguage();
 
     // Runs the action as one session change (see the class comment). The sync engine
     // resumes whether the action returns or throws. The second form hands the action the
@@ -156,11 +146,6 @@ public:
     // offline verifier is stored only when the pending credentials are the verified user's.
     QCoro::Task<Result<AuthResponse>> verifyMfa(QString challengeToken, QString code,
                                                 QString factor);
-
-    // ---- password recovery (not a session change: nothing of the session is touched)
-    QCoro::Task<Result<QString>> forgotPassword(QString email);
-    // A successful reset makes the new password the address's offline sign-in password.
-    QCoro::Task<Result<QString>> resetPassword(QString email, QString code, QString newPassword);
 
     // ---- registration
     // Creates the account and its first shop as one session change. deviceId and
@@ -182,53 +167,12 @@ public:
     QCoro::Task<bool> applyWorkspaceSession(AuthResponse answer, SessionTicket change);
     static QString switchingLocation();
 
-    // ---- account and security
-    QCoro::Task<Result<QString>> updateProfile(QString firstName, QString lastName, QString phone,
-                                               std::optional<QString> phoneVerificationToken = {});
-    QCoro::Task<Result<QString>> updatePassword(QString currentPassword, QString newPassword);
-    QCoro::Task<Result<std::vector<PasskeyModel>>> listPasskeys();
-    QCoro::Task<Result<QString>> deletePasskey(QString id);
-    QCoro::Task<Result<std::vector<UserDevice>>> listDevices();
-    QCoro::Task<Result<QString>> revokeDevice(QString deviceId);
-    QCoro::Task<Result<QString>> revokeOtherDevices();
-    QCoro::Task<Result<TotpSetupData>> setupTotp();
-    QCoro::Task<Result<QStringList>> enableTotp(QString code);
-    QCoro::Task<Result<QString>> disableMfa(QString password);
-    QCoro::Task<Result<QStringList>> regenerateBackupCodes();
-    // The signed-in user with the new picture; the stored session follows. Never throws.
-    // upload: the session the picture was uploaded for (taken before the upload); nothing
-    // changes when another session is current by now.
-    QCoro::Task<> updateAvatarUrl(QString url, std::optional<SessionTicket> upload = {});
-
-    // ---- the steps every sign-in ends in
-    // Stores a fresh offline verifier for the address and resets its throttle; with a
-    // ticket, only while that session is current.
-    QCoro::Task<> rememberOfflinePassword(QString email, QString password,
-                                          std::optional<SessionTicket> session = {});
-    // The ownership check, then the session keys and the per-address copies, each written
-    // only while the ticket holds. declined: the person signing in kept another account's
-    // unsynced changes (nothing was written); unchecked: the local queue could not be
-    // checked (nothing was written); overtaken: the writes stopped.
-    QCoro::Task<Adoption> persistOfflineCredentials(SessionTicket session, CurrentUser user,
-                                                    std::optional<Business> business,
-                                                    std::optional<QString> refreshToken,
-                                                    std::optional<QString> accessToken);
-    // Empties the offline queue with the sync engine suspended; errors reach the caller.
-    QCoro::Task<> discardOfflineQueue();
-    QCoro::Task<bool> enableOfflineSessionSilently(std::optional<QString> email);
-
     // ---- feature controllers
     // Ends the registered ControllerScope: the feature controllers of the session, in its
     // order. Nothing when no scope is registered.
     void disposeFeatureControllers();
 
     static QString suspendedMessage();
-    static QString noSavedSignInMessage();
-    static QString otherOwnerDeclinedMessage();
-    static QString otherOwnerRemovedMessage();
-    static QString uncheckedQueueMessage();
-    // A sign-in whose session the device could not store (a full disk).
-    static QString sessionNotStoredMessage();
 
 signals:
     void currentBusinessChanged();
@@ -240,33 +184,18 @@ signals:
     void switchingBusinessNameChanged();
 
 private:
-    class SessionWrites;
+    // The session's store sets the session in memory; the account's settings report through
+    // the loading flag and the error message.
     friend class SessionWrites;
+    friend class SessionStore;
+    friend class AccountSecurity;
 
     QCoro::Task<> runInitAuth();
     QCoro::Task<> revalidateSessionOnline();
     QCoro::Task<> beginSessionChange();
     void endSessionChange();
     QCoro::Task<> clearSession();
-    QCoro::Task<> clearCaches();
     QCoro::Task<> endSession();
-    QCoro::Task<bool> resolveQueueBeforeLogout();
-    // Makes the user the session's and stores the session with the stored refresh token,
-    // while the ticket's session is current.
-    QCoro::Task<> storeUser(SessionTicket session, CurrentUser user,
-                            std::optional<QString> accessToken, bool syncLanguage);
-    // Asks before another account's unsynced changes are removed, then records the owner.
-    // A database error while the queue is read, emptied or wiped is unchecked: the owner
-    // stays, and nothing of the new session may be set.
-    QCoro::Task<Adoption> enforceQueueOwnership(SessionTicket session, CurrentUser user,
-                                                std::optional<Business> business);
-    // The session keys and the per-address copies, each only while the writes' ticket holds.
-    QCoro::Task<Adoption> storeSession(SessionWrites& writes, std::optional<Business> business,
-                                       std::optional<QString> refreshToken);
-    // Decides the queue's ownership, then sets the session in memory and stores it; an
-    // overtaken adoption takes back what it had set.
-    QCoro::Task<Adoption> adoptSession(SessionWrites& writes, std::optional<Business> business,
-                                       std::optional<QString> refreshToken);
 
     QCoro::Task<Result<AuthResponse>> loginInsideChange(SessionTicket change, QString email,
                                                         QString password);
@@ -283,8 +212,6 @@ private:
     // The failure of a sign-in that did not become the session.
     Result<AuthResponse> notAdopted(Adoption outcome);
     QCoro::Task<bool> swapSession(SessionTicket change, AuthResponse answer);
-    // Removes the offline session token of the business being left.
-    QCoro::Task<> clearOfflineToken(QString email);
     // Shows the switching page and waits until the router stands on it.
     QCoro::Task<> leaveTabShell();
     void setSwitchingBusinessName(std::optional<QString> name);
@@ -294,14 +221,12 @@ private:
     QCoro::Task<Result<AuthResponse>> attemptOfflineLogin(SessionTicket change, QString email,
                                                           QString password);
     Result<AuthResponse> offlineFailure(const QString& text);
-    Result<AuthResponse> noSavedSignIn();
 
     void setCurrentUser(std::optional<CurrentUser> user);
     void setCurrentBusiness(std::optional<Business> business);
     void setToken(std::optional<QString> token);
     void setLoading(bool loading);
     void setErrorMessage(std::optional<QString> message);
-    [[nodiscard]] SecureStorageService* store() const;
 
     Clock& m_clock;
     AuthRepository m_repository;
@@ -312,9 +237,10 @@ private:
     std::optional<QString> m_errorMessage;
     bool m_isLoading = false;
     SingleFlight<void> m_initAuth;
-    bool m_languageSynced = false;
     std::optional<PendingMfaCredentials> m_pendingMfa;
     std::optional<QString> m_switchingBusinessName;
+    SessionStore m_sessionStore{*this, m_clock};
+    AccountSecurity m_account{*this, m_sessionStore, m_repository, m_clock};
 };
 
 template <class T>

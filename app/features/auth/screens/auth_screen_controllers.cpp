@@ -305,7 +305,7 @@ QCoro::Task<> ForgotPasswordController::runSendCode() {
     if (!pass) co_return;
     const LivenessGuard guard(this);
     const QString email = m_email.trimmed();
-    QCoro::Task<Result<QString>> call = AuthController::to().forgotPassword(email);
+    QCoro::Task<Result<QString>> call = AuthController::to().account().forgotPassword(email);
     const Result<QString> result = co_await call;
     if (!guard) co_return;  // the screen was left meanwhile
     if (const Failure* failure = result.failureOrNull()) {
@@ -420,7 +420,7 @@ QCoro::Task<> ResetPasswordController::runReset() {
     auto pass = m_submit.enter();
     if (!pass) co_return;
     const LivenessGuard guard(this);
-    QCoro::Task<Result<QString>> call = AuthController::to().resetPassword(
+    QCoro::Task<Result<QString>> call = AuthController::to().account().resetPassword(
         m_email.trimmed(), m_code.trimmed(), m_password.trimmed());
     const Result<QString> result = co_await call;
     if (!guard) co_return;

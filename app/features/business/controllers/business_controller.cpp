@@ -33,13 +33,13 @@ BusinessProfileNotices& BusinessProfileNotices::instance() {
 }
 
 std::optional<BusinessProfile> BusinessProfileNotices::latest() const {
-    if (m_epoch != currentSessionEpoch()) return std::nullopt;
+    if (!isCurrentSession(m_session)) return std::nullopt;
     return m_latest;
 }
 
 void BusinessProfileNotices::publish(const BusinessProfile& profile) {
     m_latest = profile;
-    m_epoch = currentSessionEpoch();
+    m_session = currentSessionTicket();
     emit profileChanged();
 }
 

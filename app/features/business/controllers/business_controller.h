@@ -20,6 +20,7 @@
 #include "core/network/api_client.h"
 #include "core/network/result.h"
 #include "core/services/service_registry.h"
+#include "core/services/session_identity.h"
 #include "features/business/business_profile_source.h"
 #include "features/business/repo/business_repo.h"
 
@@ -43,7 +44,8 @@ signals:
 
 private:
     std::optional<business::BusinessProfile> m_latest;
-    qint64 m_epoch = -1;
+    // The session it was published in (none yet: epoch 0 is never current).
+    SessionIdentity::Ticket m_session;
 };
 
 class BusinessController final : public QObject,

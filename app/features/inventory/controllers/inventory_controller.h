@@ -323,7 +323,7 @@ private:
         QString key;
         QString operationId;
         QDateTime lastUsed;
-        qint64 sessionEpoch = 0;
+        SessionIdentity::Ticket session;
     };
     std::optional<PendingAdjustment> m_pendingAdjustment;
     // Writes the products' JSON (made on a worker) to the cache, unless a newer save began,

@@ -69,9 +69,8 @@ QString InventoryController::adjustmentOperationId(const QString& productId, qin
     const QString key =
         QStringList{productId, QString::number(quantity), type, reason}.join(QChar(0x1f));
     const QDateTime now = m_clock.now();
-    const qint64 epoch = currentSessionEpoch();
     if (m_pendingAdjustment && m_pendingAdjustment->key == key &&
-        m_pendingAdjustment->sessionEpoch == epoch) {
+        isCurrentSession(m_pendingAdjustment->session)) {
         // A clock set back counts as no time passed.
         const qint64 elapsedMs = std::max<qint64>(0, m_pendingAdjustment->lastUsed.msecsTo(now));
         if (elapsedMs <= adjustmentReuseWindow.count()) {
@@ -79,7 +78,7 @@ QString InventoryController::adjustmentOperationId(const QString& productId, qin
             return m_pendingAdjustment->operationId;
         }
     }
-    m_pendingAdjustment = PendingAdjustment{key, generateUuidV4(), now, epoch};
+    m_pendingAdjustment = PendingAdjustment{key, generateUuidV4(), now, currentSessionTicket()};
     return m_pendingAdjustment->operationId;
 }
 

@@ -38,7 +38,7 @@ struct SessionView {
     std::optional<QString> businessId;
 };
 
-SessionView currentSession() {
+SessionView sessionView() {
     SessionView view;
     const auto* auth = registry().maybeFind<AuthController>();
     if (!auth) return view;
@@ -527,7 +527,7 @@ Item SalesController::itemFromLocal(const db::LocalSaleItem& row) {
 
 QString SalesController::cashierDisplayName(const db::LocalSale& row) const {
     if (row.cashierName && !row.cashierName->trimmed().isEmpty()) return row.cashierName->trimmed();
-    const SessionView session = currentSession();
+    const SessionView session = sessionView();
     if (session.uid && row.cashierId == session.uid) {
         if (const auto* auth = registry().maybeFind<AuthController>();
             auth && auth->currentUser()) {
@@ -548,7 +548,7 @@ QString SalesController::cashierDisplayName(const db::LocalSale& row) const {
 
 Sale SalesController::saleFromLocal(const db::LocalSale& row,
                                     const std::vector<db::LocalSaleItem>& items) const {
-    const SessionView session = currentSession();
+    const SessionView session = sessionView();
     Sale sale;
     sale.id = row.id;
     sale.businessId = session.businessId.value_or(QString());
@@ -825,7 +825,7 @@ std::optional<Sale> SalesController::checkDuplicateSale(const QString& customerN
 namespace {
 
 SaleCashier currentCashier() {
-    const SessionView session = currentSession();
+    const SessionView session = sessionView();
     return {session.uid,
             session.displayName.isEmpty() ? QStringLiteral("Cashier") : session.displayName,
             session.role.value_or(QStringLiteral("staff")), session.businessId.value_or(QString())};

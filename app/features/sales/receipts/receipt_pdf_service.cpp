@@ -63,7 +63,7 @@ const ReceiptFonts& ReceiptPdfService::fonts() {
     return *m_fonts;
 }
 
-ReceiptSession ReceiptPdfService::currentSession() const {
+ReceiptSession ReceiptPdfService::receiptSession() const {
     if (m_options.session) return m_options.session();
     ReceiptSession session;
     if (auto* auth = registry().maybeFind<AuthController>()) {
@@ -83,7 +83,7 @@ ReceiptSession ReceiptPdfService::currentSession() const {
 
 QCoro::Task<QByteArray> ReceiptPdfService::generate(Sale sale, ReceiptLayout layout) {
     const ReceiptFonts& faces = fonts();
-    const ReceiptData data = ReceiptData::from(sale, currentSession());
+    const ReceiptData data = ReceiptData::from(sale, receiptSession());
     ReceiptImages images;
     if (layout == ReceiptLayout::thermal) {
         images.thermalLogo = receiptLogo(assetFolder(), 156, true);

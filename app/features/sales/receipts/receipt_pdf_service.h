@@ -142,7 +142,7 @@ public:
     [[nodiscard]] QString assetFolder() const;
 
 private:
-    ReceiptSession currentSession() const;
+    ReceiptSession receiptSession() const;
 
     Options m_options;
     std::unique_ptr<ReceiptFonts> m_fonts;

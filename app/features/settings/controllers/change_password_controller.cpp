@@ -105,7 +105,7 @@ QCoro::Task<bool> ChangePasswordController::updatePassword(bool wide) {
     // here would end a session that never changed its password.
     const LivenessGuard session = LivenessGuard::ofSession();
     AuthController* auth = m_auth;
-    QCoro::Task<Result<QString>> call = auth->updatePassword(current, next);
+    QCoro::Task<Result<QString>> call = auth->account().updatePassword(current, next);
     const Result<QString> result = co_await call;
     if (!session) co_return false;
     if (const Failure* failure = result.failureOrNull()) {

@@ -4,6 +4,7 @@
 
 #include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
+#include "core/services/session_identity.h"
 #include "core/utils/auth_validator.h"
 #include "core/utils/extensions.h"
 #include "core/utils/spawn.h"
@@ -16,8 +17,22 @@
 namespace pazuno {
 
 namespace {
+
 constexpr auto kLabel = "[EditProfileController]";
+
+// Tells how a picture upload ended, unless its session ended first: the picture and its
+// message belong to the account that chose it.
+QCoro::Task<> announceUpload(QCoro::Task<Result<UploadResult>> upload,
+                             SessionIdentity::Ticket session) {
+    const Result<UploadResult> result = co_await upload;
+    if (!isCurrentSession(session)) co_return;
+    if (const Failure* failure = result.failureOrNull())
+        errorToast(friendlyError(*failure, QStringLiteral("Couldn't upload the photo. Try again.")));
+    else
+        successToast(QStringLiteral("Profile photo updated."));
 }
+
+}  // namespace
 
 EditProfileController::EditProfileController(QObject* parent)
     : QObject(parent),
@@ -69,6 +84,8 @@ QCoro::Task<bool> EditProfileController::save() {
     auto pass = m_submit.enter();
     if (!pass || !m_auth || !validate()) co_return false;
     const LivenessGuard guard(this);
+    // A save answered after a sign-out or a switch belongs to a session that is over.
+    const SessionIdentity::Ticket session = currentSessionTicket();
     AuthController* auth = m_auth;
     ProfileSaveSteps steps;
     steps.verify = [](QString phone,
@@ -85,7 +102,7 @@ QCoro::Task<bool> EditProfileController::save() {
         StringExtensions::formatPhoneNumber(m_phone.trimmed()));
     const std::optional<Result<QString>> result = co_await saving;
     pass->release();
-    if (!result) co_return false;
+    if (!result || !isCurrentSession(session)) co_return false;
     if (const Failure* failure = result->failureOrNull()) {
         errorToast(friendlyError(*failure, QStringLiteral("Couldn't save your profile. Try again.")));
         co_return false;
@@ -99,18 +116,9 @@ void EditProfileController::submit() { spawn(save(), kLabel); }
 
 void EditProfileController::uploadPhoto(const QString& path) {
     if (!m_upload || m_upload->isUploading()) return;
-    UploadController* upload = m_upload;
     const QString local = QUrl(path).isLocalFile() ? QUrl(path).toLocalFile() : path;
-    spawn(
-        [upload, local]() -> QCoro::Task<> {
-            QCoro::Task<Result<UploadResult>> call = upload->uploadProfilePicture(PickedFile{local, {}});
-            const Result<UploadResult> result = co_await call;
-            if (const Failure* failure = result.failureOrNull())
-                errorToast(friendlyError(*failure, QStringLiteral("Couldn't upload the photo. Try again.")));
-            else
-                successToast(QStringLiteral("Profile photo updated."));
-        },
-        kLabel);
+    const SessionIdentity::Ticket session = currentSessionTicket();
+    spawn(announceUpload(m_upload->uploadProfilePicture(PickedFile{local, {}}), session), kLabel);
 }
 
 }  // namespace pazuno

@@ -1,7 +1,8 @@
 #pragma once
 // The profile editor's form: first name, last name and phone (taken once from the
 // signed-in user when the page opens), their messages, the save with its phone proof,
-// and the picture upload. The page creates one and deletes it when it closes.
+// and the picture upload. The page creates one and deletes it when it closes. A save or an
+// upload answered after its session ended (a sign-out, a switch) shows nothing.
 
 #include <qcoro/qcorotask.h>
 

@@ -109,17 +109,17 @@ QCoro::Task<> SecuritySettingsController::refreshSecurityStatus() {
     AuthController* auth = m_auth;
     Busy busy(this);
     if (auth->currentUser()) {
-        QCoro::Task<Result<CurrentUser>> profile = auth->refreshProfile();
+        QCoro::Task<Result<CurrentUser>> profile = auth->account().refreshProfile();
         co_await profile;
     }
-    QCoro::Task<Result<std::vector<UserDevice>>> listing = auth->listDevices();
+    QCoro::Task<Result<std::vector<UserDevice>>> listing = auth->account().listDevices();
     const Result<std::vector<UserDevice>> devices = co_await listing;
     if (!guard) co_return;
     if (auto found = devices.valueOrNull()) {
         m_devices = std::move(*found);
         emit devicesChanged();
     }
-    QCoro::Task<Result<std::vector<PasskeyModel>>> keys = auth->listPasskeys();
+    QCoro::Task<Result<std::vector<PasskeyModel>>> keys = auth->account().listPasskeys();
     const Result<std::vector<PasskeyModel>> passkeys = co_await keys;
     if (!guard) co_return;
     if (auto found = passkeys.valueOrNull()) {
@@ -132,7 +132,7 @@ QCoro::Task<> SecuritySettingsController::refreshSecurityStatus() {
 QCoro::Task<std::optional<TotpSetupData>> SecuritySettingsController::initiate2faSetup() {
     if (!m_auth) co_return std::nullopt;
     Busy busy(this);
-    QCoro::Task<Result<TotpSetupData>> call = m_auth->setupTotp();
+    QCoro::Task<Result<TotpSetupData>> call = m_auth->account().setupTotp();
     const Result<TotpSetupData> result = co_await call;
     if (const Failure* failure = result.failureOrNull()) {
         errorToast(messageOf(*failure));
@@ -147,7 +147,7 @@ QCoro::Task<std::optional<QStringList>> SecuritySettingsController::confirmAndEn
     const LivenessGuard guard(this);
     AuthController* auth = m_auth;
     Busy busy(this);
-    QCoro::Task<Result<QStringList>> call = auth->enableTotp(code);
+    QCoro::Task<Result<QStringList>> call = auth->account().enableTotp(code);
     const Result<QStringList> result = co_await call;
     if (const Failure* failure = result.failureOrNull()) {
         errorToast(messageOf(*failure));
@@ -156,7 +156,7 @@ QCoro::Task<std::optional<QStringList>> SecuritySettingsController::confirmAndEn
     if (guard) setTwoFactorOn(true);
     spawn(
         [auth]() -> QCoro::Task<> {
-            QCoro::Task<Result<CurrentUser>> profile = auth->refreshProfile();
+            QCoro::Task<Result<CurrentUser>> profile = auth->account().refreshProfile();
             co_await profile;
         },
         kLabel);
@@ -169,7 +169,7 @@ QCoro::Task<bool> SecuritySettingsController::disable2fa(QString password) {
     const LivenessGuard guard(this);
     AuthController* auth = m_auth;
     Busy busy(this);
-    QCoro::Task<Result<QString>> call = auth->disableMfa(password);
+    QCoro::Task<Result<QString>> call = auth->account().disableMfa(password);
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull()) {
         errorToast(messageOf(*failure));
@@ -178,7 +178,7 @@ QCoro::Task<bool> SecuritySettingsController::disable2fa(QString password) {
     if (guard) setTwoFactorOn(false);
     spawn(
         [auth]() -> QCoro::Task<> {
-            QCoro::Task<Result<CurrentUser>> profile = auth->refreshProfile();
+            QCoro::Task<Result<CurrentUser>> profile = auth->account().refreshProfile();
             co_await profile;
         },
         kLabel);
@@ -189,7 +189,7 @@ QCoro::Task<bool> SecuritySettingsController::disable2fa(QString password) {
 QCoro::Task<std::optional<QStringList>> SecuritySettingsController::regenerateBackupCodes() {
     if (!m_auth) co_return std::nullopt;
     Busy busy(this);
-    QCoro::Task<Result<QStringList>> call = m_auth->regenerateBackupCodes();
+    QCoro::Task<Result<QStringList>> call = m_auth->account().regenerateBackupCodes();
     const Result<QStringList> result = co_await call;
     if (const Failure* failure = result.failureOrNull()) {
         errorToast(messageOf(*failure));
@@ -203,7 +203,7 @@ QCoro::Task<> SecuritySettingsController::deletePasskey(QString id) {
     if (!m_auth) co_return;
     const LivenessGuard guard(this);
     Busy busy(this);
-    QCoro::Task<Result<QString>> call = m_auth->deletePasskey(id);
+    QCoro::Task<Result<QString>> call = m_auth->account().deletePasskey(id);
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull()) {
         errorToast(messageOf(*failure));
@@ -219,7 +219,7 @@ QCoro::Task<> SecuritySettingsController::revokeDevice(QString deviceId) {
     if (!m_auth) co_return;
     const LivenessGuard guard(this);
     Busy busy(this);
-    QCoro::Task<Result<QString>> call = m_auth->revokeDevice(deviceId);
+    QCoro::Task<Result<QString>> call = m_auth->account().revokeDevice(deviceId);
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull()) {
         errorToast(messageOf(*failure));
@@ -236,7 +236,7 @@ QCoro::Task<> SecuritySettingsController::revokeAllOtherDevices() {
     const LivenessGuard guard(this);
     {
         Busy busy(this);
-        QCoro::Task<Result<QString>> call = m_auth->revokeOtherDevices();
+        QCoro::Task<Result<QString>> call = m_auth->account().revokeOtherDevices();
         const Result<QString> result = co_await call;
         if (const Failure* failure = result.failureOrNull()) {
             errorToast(messageOf(*failure));

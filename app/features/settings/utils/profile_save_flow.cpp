@@ -32,7 +32,7 @@ QCoro::Task<std::optional<Result<QString>>> saveProfileWithPhoneCheck(
         if (!proof) co_return std::nullopt;
         token = proof->token;
     }
-    QCoro::Task<Result<QString>> update = auth.updateProfile(firstName, lastName, phone, token);
+    QCoro::Task<Result<QString>> update = auth.account().updateProfile(firstName, lastName, phone, token);
     Result<QString> result = co_await update;
     const Failure* failure = result.failureOrNull();
     if (failure && needsPhoneVerification(*failure) && (!steps.stillShown || steps.stillShown())) {
@@ -40,7 +40,7 @@ QCoro::Task<std::optional<Result<QString>>> saveProfileWithPhoneCheck(
         const std::optional<VerifiedContact> proof = co_await again;
         if (!proof) co_return std::nullopt;
         QCoro::Task<Result<QString>> retry =
-            auth.updateProfile(firstName, lastName, phone, proof->token);
+            auth.account().updateProfile(firstName, lastName, phone, proof->token);
         Result<QString> second = co_await retry;
         co_return second;
     }

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "core/services/session_identity.h"
 #include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
 
@@ -46,16 +47,14 @@ QCoro::Task<Result<UploadResult>> UploadController::uploadProfilePicture(PickedF
     setErrorMessage(std::nullopt);
     // The picture belongs to the session it was sent for; another session current by the
     // time the answer comes keeps its own.
-    auto* signedIn = registry().maybeFind<AuthController>();
-    const std::optional<AuthController::SessionTicket> uploadedFor =
-        signedIn ? std::optional(signedIn->currentSession()) : std::nullopt;
+    const SessionIdentity::Ticket uploadedFor = currentSessionTicket();
     QCoro::Task<Result<UploadResult>> sending = m_repository.uploadProfilePicture(std::move(file));
     Result<UploadResult> result = co_await sending;
     if (const Failure* failure = result.failureOrNull()) {
         setErrorMessage(failure->message());
     } else if (auto* session = registry().maybeFind<AuthController>()) {
         // The user holds the new picture at once; storing the session goes on by itself.
-        spawn(session->updateAvatarUrl(result.valueOrNull()->url, uploadedFor),
+        spawn(session->account().updateAvatarUrl(result.valueOrNull()->url, uploadedFor),
               QStringLiteral("[UploadController] storing the picture"));
     }
     setUploading(false);

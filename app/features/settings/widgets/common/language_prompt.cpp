@@ -37,8 +37,7 @@ QCoro::Task<> LanguagePrompt::answer(QString locale) {
     if (!locales) co_return;
     QCoro::Task<> changing = locales->changeLocale(AppLocale::fromTag(locale));
     co_await changing;
-    if (auto* auth = registry().maybeFind<AuthController>())
-        spawn([auth] { return auth->syncPreferredLanguage(); }, "[LanguagePrompt]");
+    if (auto* auth = registry().maybeFind<AuthController>()) auth->syncPreferredLanguage();
 }
 
 void LanguagePrompt::answerWith(const QString& locale) {
