@@ -304,7 +304,8 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
     }
     if (transport) {
         const auto& response = transport->response();
-        const QString serverMessage = response ? serverErrorMessage(response->data) : QString();
+        const QString serverMessage =
+            response ? failure_rules::serverMessageOf(response->data) : QString();
         if (response && response->status == 401 &&
             failure_rules::isAccountDisabled(serverMessage)) {
             m_lastTokenError = accountDisabledText;
@@ -335,14 +336,6 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
 QString OfflineSyncService::ops(qint64 n) {
     return QString::number(n) + QStringLiteral(" operation") +
            (n == 1 ? QString() : QStringLiteral("s"));
-}
-
-QString OfflineSyncService::serverErrorMessage(const Json& body) {
-    if (!body.is_object()) return {};
-    const auto error = body.find("error");
-    if (error != body.end() && error->is_object())
-        return asText(*error, "message").value_or(QString());
-    return asText(body, "message").value_or(QString());
 }
 
 bool OfflineSyncService::shouldCatchUpOnResume(const std::optional<QDateTime>& lastTickAt,
@@ -765,7 +758,8 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
     const LivenessGuard alive(m_alive);
     const auto& response = error.response();
     const std::optional<int> status = error.status();
-    const QString serverMessage = response ? serverErrorMessage(response->data) : QString();
+    const QString serverMessage =
+        response ? failure_rules::serverMessageOf(response->data) : QString();
 
     if (failure_rules::wasCancelled(error) || run.epoch != m_runEpoch) {
         run.stopReason = signedOutReason;

@@ -181,7 +181,6 @@ public:
 
     // The pieces of a run's rules that stand on their own.
     static QString ops(qint64 n);
-    static QString serverErrorMessage(const Json& body);
 
 signals:
     void isSyncingChanged(bool syncing);

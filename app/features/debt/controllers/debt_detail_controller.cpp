@@ -475,8 +475,7 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
         } else {
             const Failure& failure = *result.failureOrNull();
             errorToast(failure.message());
-            if (const auto status = failure.statusCode(); status && *status >= 400 && *status < 500)
-                emit repaymentRefused(key);
+            if (failure_rules::isServerVerdict(failure)) emit repaymentRefused(key);
         }
     }
 

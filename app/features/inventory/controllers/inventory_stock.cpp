@@ -138,8 +138,7 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
             if (saved) settled();
             co_return saved;
         }
-        if (const auto status = failure->statusCode(); status && *status >= 400 && *status < 500)
-            settled();
+        if (failure_rules::isServerVerdict(*failure)) settled();
         setError(failure->message());
         errorToast(failure->message());
         endSaving();

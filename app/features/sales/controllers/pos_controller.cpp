@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/database/app_database.h"
+#include "core/network/failure_rules.h"
 #include "core/network/session_hooks.h"
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
@@ -430,9 +431,7 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
     const std::optional<Sale> sale = co_await recording;
     if (!guard) co_return sale;
     const std::optional<Failure> failure = salesAlive ? salesAlive->lastFailure() : std::nullopt;
-    if (sale || (failure && failure->statusCode() && *failure->statusCode() >= 400 &&
-                 *failure->statusCode() <= 499))
-        clearPendingCheckout();
+    if (sale || (failure && failure_rules::isServerVerdict(*failure))) clearPendingCheckout();
     if (sale && mounted()) {
         resetCheckoutFields();
         registry().find<CheckoutScreen>().showRecordedSale(*sale);
