@@ -911,6 +911,33 @@ private slots:
         QCOMPARE(runs.size(), 1);
     }
 
+    // The till closed (a sign-out) while the server recorded the sale: the sale is the
+    // server's, but the closed till opens no sale page over whatever the window shows now.
+    void aTillClosedDuringItsCheckoutOpensNoSalePage() {
+        Till till;
+        till.harness.server->route(
+            "POST", QStringLiteral("/sales"),
+            [](const test::RecordedRequest& request) { return createdSale(request, "srv-1"); });
+        till.harness.server->setFault(QStringLiteral("/sales"),
+                                      Fault{.hang = true, .afterRoute = true, .method = "POST"});
+        till.add(line("p1", 2, 2500));
+        QCoro::Task<std::optional<Sale>> checkout = till.pos->checkout();
+        QTRY_COMPARE(till.harness.server->heldCount(), 1);
+
+        till.pos->onClose();
+        Json recorded =
+            till.harness.server->requests("POST", QStringLiteral("/sales")).front().json();
+        recorded["id"] = "srv-1";
+        till.harness.server->clearFaults();
+        till.harness.server->releaseHeld(
+            201,
+            QByteArray::fromStdString(json::dump(Json{{"success", true}, {"data", recorded}})));
+        const std::optional<Sale> sale = await(std::move(checkout));
+        QVERIFY(sale);
+        QCOMPARE(sale->id, QStringLiteral("srv-1"));
+        QCOMPARE(till.navigator->visits, QStringList());
+    }
+
     // A sale kept here after a failed attempt waits for the server (a silent run as soon as
     // it answers) only when the server may hold it: the request went out and no answer came
     // back. A refusal to take it (503) or a connection never made leaves nothing to settle.
