@@ -10,4 +10,4 @@ add_test(NAME tst_core_layering
 add_test(NAME tst_await_guard_check
     COMMAND ${CMAKE_COMMAND} -DCHECK=${PROJECT_SOURCE_DIR}/cmake/CheckAwaitGuards.cmake
             -DFIXTURES=${CMAKE_CURRENT_LIST_DIR}/await_guards
-            -P ${CMAKE_CURRENT_LIST_DIR}/await_guards/check_the_check.cmake)
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckAwaitGuardsFixtures.cmake)

@@ -1,7 +1,8 @@
 # The await-guard check refuses each bare QPointer test of the refused fixture, by its
 # line, and nothing else; it lets the accepted fixture through.
 #
-# cmake -DCHECK=<CheckAwaitGuards.cmake> -DFIXTURES=<this folder> -P check_the_check.cmake
+# cmake -DCHECK=<CheckAwaitGuards.cmake> -DFIXTURES=<tests/core/layering/await_guards>
+#       -P CheckAwaitGuardsFixtures.cmake
 
 set(expected 7 8 9 10 11 12 13 19 26 27)
 
