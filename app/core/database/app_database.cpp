@@ -2,12 +2,12 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <algorithm>
 
 #include "core/database/product_search_index.h"
 #include "core/database/schema.h"
+#include "core/services/liveness_guard.h"
 #include "core/utils/private_files.h"
 
 namespace pazuno::db {
@@ -76,13 +76,14 @@ auto AppDatabase::settle(F f) -> QCoro::Task<std::invoke_result_t<F&, Connection
 
 template <class T>
 QCoro::Task<T> AppDatabase::changingQueue(QCoro::Task<T> write) {
-    const QPointer<QueueChanges> changes = m_queueChanges.get();
+    QueueChanges* changes = m_queueChanges.get();
+    const LivenessGuard notifier(changes);
     if constexpr (std::is_void_v<T>) {
         co_await write;
-        if (changes) emit changes->changed();
+        if (notifier) emit changes->changed();
     } else {
         T result = co_await write;
-        if (changes) emit changes->changed();
+        if (notifier) emit changes->changed();
         co_return result;
     }
 }

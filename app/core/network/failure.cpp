@@ -34,12 +34,6 @@ const Json* member(const Json& object, const char* key) {
     return &*it;
 }
 
-// The text form of a JSON value: a text stays as it is, anything else is written out.
-QString textForm(const Json& value) {
-    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(json::dump(value));
-}
-
 // Whether the server's own message under "error" is meant for the user: an object with a
 // messageKey, or without details, or with an empty list of details.
 bool isUserFacing(const Json* error) {
@@ -130,27 +124,13 @@ Failure Failure::fromTransportError(const TransportError& error) {
     bool applyFixedTexts = !body;
     if (body && body->is_object()) {
         try {
-            std::optional<Json> found;
-            const Json* errorMember = member(*body, "error");
-            if (errorMember && errorMember->is_object()) {
-                if (const Json* m = member(*errorMember, "message"))
-                    found = *m;
-                else if (const Json* m2 = member(*errorMember, "msg"))
-                    found = *m2;
-                if (const Json* c = member(*errorMember, "code")) code = textForm(*c);
-            } else {
-                if (const Json* m = member(*body, "message"))
-                    found = *m;
-                else if (errorMember)
-                    found = Json(textForm(*errorMember).toStdString());
-                else if (const Json* m2 = member(*body, "msg"))
-                    found = *m2;
-                if (const Json* c = member(*body, "code")) code = textForm(*c);
-            }
-            if (!found) {
+            const std::optional<failure_rules::ServerWords> words =
+                failure_rules::serverWordsOf(*body);
+            code = words->code;
+            if (!words->message) {
                 applyFixedTexts = true;
-            } else if (found->is_string()) {
-                message = textForm(*found);
+            } else if (words->message->is_string()) {
+                message = QString::fromStdString(words->message->get<std::string>());
                 applyFixedTexts = true;
             } else {
                 code.reset();

@@ -44,7 +44,9 @@ public:
     [[nodiscard]] bool isPastDeadline() const { return m_outcome == Outcome::pastDeadline; }
 
     // Whether this is a connectivity problem: the recorded verdict when there is one; else
-    // by status (502, 503, 504); else by network words in the message.
+    // by status (502, 503, 504); else by network words in the message. Defined with the
+    // other failure rules, in failure_rules.cpp (as are isTransportException, outcomeOf and
+    // looksLikeNetwork below); failure_rules.h says which rule answers which question.
     [[nodiscard]] bool isNetworkError() const;
 
     // Never fails.

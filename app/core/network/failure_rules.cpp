@@ -1,6 +1,7 @@
 #include "core/network/failure_rules.h"
 
 #include "core/network/api_types.h"
+#include "core/utils/json.h"
 
 namespace pazuno {
 
@@ -82,6 +83,100 @@ bool writeApplied(const Failure& failure) {
     return status && *status >= 200 && *status <= 299;
 }
 
+bool isServerVerdict(const Failure& failure) {
+    const std::optional<int> status = failure.statusCode();
+    return status && *status >= 400 && *status <= 499;
+}
+
+bool isExpected(const Failure& failure) {
+    return failure.isNetworkError() || failure.statusCode().has_value();
+}
+
+namespace {
+
+bool mayHaveBeenApplied(std::optional<TransportErrorKind> kind, std::optional<int> status,
+                        bool tls) {
+    if (status) return *status == 504;
+    if (!kind) return true;
+    switch (*kind) {
+        case TransportErrorKind::receiveTimeout:
+        case TransportErrorKind::transformTimeout:
+            return true;
+        case TransportErrorKind::other:
+            return !tls;
+        case TransportErrorKind::connectTimeout:
+        case TransportErrorKind::sendTimeout:
+        case TransportErrorKind::connectionError:
+        case TransportErrorKind::badCertificate:
+        case TransportErrorKind::cancelled:
+        case TransportErrorKind::badResponse:
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool mayHaveBeenApplied(const TransportError& error) {
+    return mayHaveBeenApplied(error.kind(), error.status(), error.detail().isTls());
+}
+
+bool mayHaveBeenApplied(const Failure& failure) {
+    // A TLS failure leaves the secure-connection text and no network verdict; the request
+    // never went out.
+    return mayHaveBeenApplied(failure.transportKind(), failure.statusCode(),
+                              failure.transportKind() == TransportErrorKind::other &&
+                                  !failure.isNetwork().value_or(true));
+}
+
+namespace {
+
+// A member that is present and not null.
+const Json* member(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+// The text form of a JSON value: a text stays as it is, anything else is written out.
+QString textForm(const Json& value) {
+    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(json::dump(value));
+}
+
+}  // namespace
+
+std::optional<ServerWords> serverWordsOf(const Json& body) {
+    if (!body.is_object()) return std::nullopt;
+    ServerWords words;
+    const Json* errorMember = member(body, "error");
+    if (errorMember && errorMember->is_object()) {
+        words.fromErrorObject = true;
+        if (const Json* m = member(*errorMember, "message"))
+            words.message = *m;
+        else if (const Json* m2 = member(*errorMember, "msg"))
+            words.message = *m2;
+        if (const Json* c = member(*errorMember, "code")) words.code = textForm(*c);
+    } else {
+        if (const Json* m = member(body, "message"))
+            words.message = *m;
+        else if (errorMember)
+            words.message = Json(textForm(*errorMember).toStdString());
+        else if (const Json* m2 = member(body, "msg"))
+            words.message = *m2;
+        if (const Json* c = member(body, "code")) words.code = textForm(*c);
+    }
+    return words;
+}
+
+QString serverMessageOf(const Json& body) {
+    if (!body.is_object()) return {};
+    const Json* errorMember = member(body, "error");
+    const Json& source = errorMember && errorMember->is_object() ? *errorMember : body;
+    const Json* message = member(source, "message");
+    return message ? textForm(*message) : QString();
+}
+
 bool carriesGenericText(const Failure& failure) {
     return failure_text::isGeneric(failure.message());
 }
@@ -91,7 +186,7 @@ bool signInDidNotReachServer(const Failure& failure) {
     if (!status || isGatewayStatus(status)) return true;
     // A 4xx is the server's verdict on these credentials or this account: the local verifier
     // never overrules it.
-    if (*status >= 400 && *status < 500) return false;
+    if (isServerVerdict(failure)) return false;
     // A server error shows our generic text unless the server named the reason: without a
     // reason it gave no verdict, whatever language the text is in.
     if (*status >= 500 && carriesGenericText(failure)) return true;
@@ -128,7 +223,8 @@ bool wasCancelled(const TransportError& error) {
 }
 
 bool tooSlowForItsSize(const TransportError& error) {
-    return error.kind() == TransportErrorKind::receiveTimeout || error.status() == 504;
+    return mayHaveBeenApplied(error) &&
+           (error.kind() == TransportErrorKind::receiveTimeout || error.status() == 504);
 }
 
 namespace {
@@ -171,8 +267,8 @@ bool forbiddenWithServerReason(const Failure& failure) {
 
 bool attributionRejected(const Failure& failure) {
     const auto status = failure.statusCode();
-    return !failure.isNetworkError() && status && *status >= 400 && *status <= 499 &&
-           *status != 401 && *status != 403 && *status != 408 && *status != 429;
+    return !failure.isNetworkError() && isServerVerdict(failure) && *status != 401 &&
+           *status != 403 && *status != 408 && *status != 429;
 }
 
 bool attributionRetryable(const Failure& failure) {

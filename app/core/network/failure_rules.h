@@ -2,32 +2,50 @@
 // Every rule that reads the facts of a failure (its message, status, recorded verdict, code,
 // transport kind and outcome, or the transport error and the server's message behind it)
 // lives here, each with its own exact test; failure.cpp only builds failures and chooses
-// their texts. An answer over the size limit and a request past its deadline are read from
-// the transport error once (Failure::outcomeOf) and carried by the Failure as its outcome
-// (isTooLarge, isPastDeadline). Which to use:
+// their texts. Failure::isNetworkError, Failure::isTransportException and Failure::outcomeOf
+// keep their places on Failure (every caller names them so) but are defined here, in
+// failure_rules.cpp. An answer over the size limit and a request past its deadline are read
+// from the transport error once (Failure::outcomeOf) and carried by the Failure as its
+// outcome (isTooLarge, isPastDeadline).
 //
-//  - Failure::isNetworkError (FailureNetworkClassification::isNetworkError): is this a
-//    connectivity problem? The recorded verdict, else the status (502, 503, 504), else the
-//    network words of the message. For the offline wording, working from local data, retries.
-//  - Failure::isTransportException: the verdict recorded when a transport error becomes a
-//    Failure (a failure of the transport rather than an answer of the server).
-//  - failure_rules::isRecordedNetwork: only the recorded verdict (no answer, or 502, 503,
-//    504); a failure built directly never counts. Sales (and the screens that keep a local
-//    record when the request never got a verdict) use it.
-//  - failure_rules::writeApplied: the server answered a write with a success status (2xx)
-//    whose body could not be read (cut, too large, of the wrong shape): the write was
-//    applied. Checked before any other rule by the writes that must never be asked for
-//    twice (a sale, a repayment, a stock adjustment).
-//  - failure_rules::signInDidNotReachServer: whether a failed online sign-in falls back to
-//    the offline one.
-//  - failure_rules::mentionsNetwork: whether a text shown in a toast speaks of a
-//    connectivity problem.
+// The question each rule answers, and who asks it:
+//
+//  - Failure::isNetworkError (FailureNetworkClassification::isNetworkError): "is this a
+//    connectivity problem?" The recorded verdict, else the status (502, 503, 504), else the
+//    network words of the message. Asked by reads: the offline wording, carrying on from
+//    local data (a list's further page), whether to retry.
+//  - failure_rules::isRecordedNetwork: "did this write end without the server's verdict?"
+//    Only the verdict recorded from the transport (no answer, or 502, 503, 504); a failure
+//    built directly never counts, whatever its words. Asked by the writes that keep a local
+//    record under the same key when the server gave no verdict (a sale, a repayment, a stock
+//    adjustment).
+//  - failure_rules::writeApplied: "did the server apply this write though its answer could
+//    not be read?" (a 2xx whose body was cut, too large or of the wrong shape). Asked by the
+//    same writes before any other rule.
+//  - failure_rules::isServerVerdict: "did the server refuse this attempt for good?" (a 4xx):
+//    the attempt is settled, and a later identical one is a new attempt.
+//  - failure_rules::mayHaveBeenApplied: "may the server hold this request though no answer
+//    came?" Asked by a sale kept on this device after a lost attempt (a silent sync run
+//    settles it as soon as the server answers). failure_rules::tooSlowForItsSize narrows it
+//    to the sync engine's question: was a batch too slow for its size?
+//  - failure_rules::isExpected: "is this a failure the system expects (a connectivity
+//    problem or an answer of the server) rather than a fault to record in the crash log?"
+//  - failure_rules::signInDidNotReachServer: "does a failed online sign-in fall back to the
+//    offline one?"
+//  - failure_rules::mentionsNetwork: "does a text shown in a toast speak of a connectivity
+//    problem?" A text alone, for the toasts that get no Failure.
+//  - failure_rules::serverWordsOf, serverMessageOf: the one reader of the server's own
+//    message (and code) in an error body.
 //  - failure_rules::isAccountDisabled, failure_rules::isRevocationMessage: tests on the
-//    server's own message of a refused token (sync engine, token refresh).
+//    server's own message of a refused token (sync engine, token refresh). They are two
+//    rules on purpose and must not be merged: the sync engine's reads "disabled" anywhere,
+//    case-sensitively, and the two exact messages it is sent; the refresh's reads "account
+//    has been disabled" in any case, and also an invalidated session and revoked access.
+//    So "user disabled by admin" is a disabled account to the sync engine but no revocation
+//    to the refresh, and "ACCOUNT HAS BEEN DISABLED" the other way round.
 //  - failure_rules::isGatewayStatus, failure_rules::isTimeout: the sync engine's reasons for
 //    stopping a run on a transport error (the server unavailable, or too slow);
-//    failure_rules::wasCancelled (the run's requests cancelled by a session change) and
-//    failure_rules::tooSlowForItsSize (a batch worth sending again in smaller chunks).
+//    failure_rules::wasCancelled (the run's requests cancelled by a session change).
 //  - failure_rules::reachabilitySignalOf: what a failed request tells the reachability
 //    service (the server answered, was not reached, replied too slowly, or nothing).
 //  - failure_rules::forbiddenWithServerReason: a 403 that carries the server's own reason,
@@ -37,8 +55,10 @@
 //    tried again. Each is its owner's exact test, not a general one.
 
 #include <QString>
+#include <optional>
 
 #include "core/network/failure.h"
+#include "core/utils/json.h"
 
 namespace pazuno {
 
@@ -55,6 +75,39 @@ bool isRecordedNetwork(const Failure& failure);
 // Whether the failure carries a success status (200 to 299): the server applied the write
 // though its answer could not be read.
 bool writeApplied(const Failure& failure);
+
+// Whether the failure carries a client error status (400 to 499): the server's verdict on
+// this attempt, which is settled; sending it again would be refused the same way.
+bool isServerVerdict(const Failure& failure);
+
+// Whether the failure is one the system expects (a connectivity problem, or any answer of
+// the server) rather than a fault of its own worth a crash report.
+bool isExpected(const Failure& failure);
+
+// Whether the server may have applied a request whose answer never came: the request went
+// out and its answer did not arrive in time (a receive time-out, the whole request's
+// deadline included), a gateway gave up waiting for it (504), the connection failed under it
+// (no answer, no TLS failure) or nothing is known of the transport (a failure raised outside
+// the HTTP client). A request that never went out (no connection, a connect or send
+// time-out, a certificate refused, cancelled) or that the server answered was not applied.
+bool mayHaveBeenApplied(const TransportError& error);
+bool mayHaveBeenApplied(const Failure& failure);
+
+// The server's own words in an error body: the message found (any JSON value; a text is
+// shown, anything else is no message), the code in text form, and whether they came from an
+// "error" object. Read from "error"."message", else "error"."msg" when "error" is an object;
+// otherwise from "message", else "error" written out as text, else "msg"; the code beside
+// them. Nothing unless the body is an object.
+struct ServerWords {
+    std::optional<Json> message;
+    std::optional<QString> code;
+    bool fromErrorObject = false;
+};
+std::optional<ServerWords> serverWordsOf(const Json& body);
+
+// The server's own message in an error body as text: "error"."message" when "error" is an
+// object, else "message"; a value that is not a text written out; empty when there is none.
+QString serverMessageOf(const Json& body);
 
 // Whether the failure carries the generic text, in whatever language it was built.
 bool carriesGenericText(const Failure& failure);
@@ -80,9 +133,10 @@ bool isTimeout(const TransportError& error);
 // requests as a session change begins).
 bool wasCancelled(const TransportError& error);
 
-// Whether the server may have taken too long over the size of a request: its answer did not
-// arrive in time (a receive time-out, the whole request's deadline included) or a gateway
-// gave up waiting for it (504). The same work in smaller requests may get through.
+// Whether a request that may have been applied (mayHaveBeenApplied) failed because the server
+// took too long over its size: its answer did not arrive in time (a receive time-out, the
+// whole request's deadline included) or a gateway gave up waiting for it (504). The same
+// work in smaller requests may get through.
 bool tooSlowForItsSize(const TransportError& error);
 
 // What a failed request tells the reachability service of the server.

@@ -53,11 +53,6 @@ const Json* member(const Json& object, const char* key) {
     return &*it;
 }
 
-QString textForm(const Json& value) {
-    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(json::dump(value));
-}
-
 bool isExcluded(const QString& path) {
     const QString lower = path.toLower();
     for (const char* endpoint : kExcludedEndpoints) {
@@ -187,17 +182,10 @@ QString RefreshInterceptor::revocationCopy(const QString& m) {
     return kEndedSession;
 }
 
-QString RefreshInterceptor::extractMessage(const Json& body) {
-    if (!body.is_object()) return {};
-    const Json* errorMember = member(body, "error");
-    const Json& source = errorMember && errorMember->is_object() ? *errorMember : body;
-    const Json* message = member(source, "message");
-    return message ? textForm(*message) : QString();
-}
-
 RefreshOutcome RefreshInterceptor::classifyRefreshError(const TransportError& error) {
     const std::optional<int> status = error.status();
-    const QString message = error.response() ? extractMessage(error.response()->data) : QString();
+    const QString message =
+        error.response() ? failure_rules::serverMessageOf(error.response()->data) : QString();
     if (status && (*status == 400 || *status == 401 || *status == 403))
         return RefreshOutcome::authFailure(message);
     if (failure_rules::isRevocationMessage(message)) return RefreshOutcome::authFailure(message);
@@ -328,7 +316,7 @@ QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(HttpClient* client
         co_return RefreshOutcome::success(newToken);
     }
     if (success && success->is_boolean() && !success->get<bool>()) {
-        co_return RefreshOutcome::authFailure(extractMessage(data));
+        co_return RefreshOutcome::authFailure(failure_rules::serverMessageOf(data));
     }
     co_return RefreshOutcome::transient();
 }
@@ -383,17 +371,10 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onError(TransportError& error) {
     QString message;
     if (error.response()) {
         const Json& body = error.response()->data;
-        if (body.is_object()) {
-            const Json* errorMember = member(body, "error");
-            if (errorMember && errorMember->is_object()) {
-                const Json* code = member(*errorMember, "code");
-                authCode =
-                    code && code->is_string() && code->get<std::string>() == "AUTHENTICATION_ERROR";
-                if (const Json* m = member(*errorMember, "message")) message = textForm(*m);
-            } else if (const Json* m = member(body, "message")) {
-                message = textForm(*m);
-            }
-        }
+        if (const auto words = failure_rules::serverWordsOf(body))
+            authCode =
+                words->fromErrorObject && words->code == QLatin1String("AUTHENTICATION_ERROR");
+        message = failure_rules::serverMessageOf(body);
     }
     const ApiRequest& request = error.request();
     // 2-5. Only an unauthenticated answer to a bearer request of this session goes further.

@@ -78,7 +78,6 @@ public:
     static void resetProcessState();
 
     static QString revocationCopy(const QString& message);
-    static QString extractMessage(const Json& body);
 
 private:
     static QCoro::Task<RefreshOutcome> performRefresh(HttpClient* client);

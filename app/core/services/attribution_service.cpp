@@ -25,7 +25,7 @@ AttributionService::AttributionService(std::optional<QString> appVersion, Option
       m_clock(m_options.clock ? *m_options.clock : Clock::system()),
       m_appVersion(std::move(appVersion)) {}
 
-AttributionService::~AttributionService() { *m_alive = false; }
+AttributionService::~AttributionService() { endWork(); }
 
 AttributionService& AttributionService::to() { return registry().find<AttributionService>(); }
 
@@ -85,7 +85,7 @@ QCoro::Task<AttributionService*> AttributionService::init() {
 }
 
 QCoro::Task<> AttributionService::reportFirstOpen() {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     SingleFlight<void>::Work work = [this, alive]() -> QCoro::Task<> {
         if (!alive) co_return;
         QCoro::Task<> running = report();
@@ -96,7 +96,7 @@ QCoro::Task<> AttributionService::reportFirstOpen() {
 }
 
 QCoro::Task<> AttributionService::report() {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     try {
         if (storedFlag(reportedKey)) co_return;
         QCoro::Task<std::optional<InstallReferrer>> loading = referrerOnce();

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "core/services/attribution_repository.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/plain_preferences.h"
 #include "core/utils/clock.h"
 #include "core/utils/single_flight.h"
@@ -31,7 +32,7 @@ struct InstallReferrer {
     std::optional<QString> referrer;
 };
 
-class AttributionService {
+class AttributionService : public WorkOwner {
 public:
     using ReferrerReader = std::function<std::optional<InstallReferrer>()>;
     using PreferencesOpener = std::function<std::unique_ptr<PlainPreferences>(QString* error)>;
@@ -90,7 +91,6 @@ private:
     QString m_installId;
     SingleFlight<void> m_report;
     SingleFlight<std::optional<InstallReferrer>> m_referrer;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pazuno

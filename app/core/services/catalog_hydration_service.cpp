@@ -36,7 +36,7 @@ CatalogHydrationService::CatalogHydrationService(Clock& clock, BoxStore& boxes)
 }
 
 CatalogHydrationService::~CatalogHydrationService() {
-    *m_alive = false;
+    endWork();
     if (m_cancelToken) m_cancelToken->cancel();
 }
 
@@ -53,7 +53,7 @@ CatalogHydrationService* CatalogHydrationService::to() {
 }
 
 QCoro::Task<CatalogHydrationService*> CatalogHydrationService::init() {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     if (const auto owner = signedInOwnerKey()) {
         auto read = readStamp(*owner);
         const auto stored = co_await read;
@@ -130,7 +130,7 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
     auto* database = registry().maybeFind<db::AppDatabase>();
     if (!database) co_return;
 
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     if (!force) {
         auto read = readStamp(*owner);
         std::optional<QDateTime> last = co_await read;
@@ -157,7 +157,7 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
     auto token = std::make_shared<CancelToken>();
     m_cancelToken = token;
     // This run only while no newer one superseded it (a reset or a forced run).
-    const LivenessGuard current = LivenessGuard(m_alive).load(m_generation, m_generation);
+    const LivenessGuard current = LivenessGuard(this).load(m_generation, m_generation);
     const IsStale isStale = [current, owner] { return !current || signedInOwnerKey() != owner; };
 
     bool transient = false;

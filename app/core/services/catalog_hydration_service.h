@@ -30,6 +30,7 @@
 #include "core/database/app_database_tables.h"
 #include "core/network/api_types.h"
 #include "core/network/result.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/sync/session_sync_control.h"
 #include "core/utils/clock.h"
@@ -85,7 +86,10 @@ public:
     virtual QCoro::Task<> store(db::AppDatabase& database, const Page& page) = 0;
 };
 
-class CatalogHydrationService : public QObject, public RegistryLifecycle, public CatalogueRefresh {
+class CatalogHydrationService : public QObject,
+                                public RegistryLifecycle,
+                                public CatalogueRefresh,
+                                public WorkOwner {
     Q_OBJECT
     Q_PROPERTY(bool isHydrating READ isHydrating NOTIFY isHydratingChanged)
     Q_PROPERTY(
@@ -165,7 +169,6 @@ private:
     std::optional<std::chrono::milliseconds> m_retryDelay;
     QMetaObject::Connection m_onlineSubscription;
     QMetaObject::Connection m_persistWorker;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pazuno

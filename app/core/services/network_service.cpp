@@ -59,8 +59,7 @@ QCoro::Task<bool> NetworkService::checkReachability(bool fresh) {
 QCoro::Task<bool> NetworkService::runProbe(quint64 generation) {
     const QDateTime start = m_clock.now();
     // Only the newest probe of an open service may change the state.
-    const LivenessGuard newest =
-        LivenessGuard(this).load(m_probeGeneration, generation).unless(m_disposed);
+    const LivenessGuard newest = LivenessGuard(this).load(m_probeGeneration, generation);
     bool ok = false;
     try {
         QCoro::Task<bool> probe = httpProbe();
@@ -79,7 +78,7 @@ QCoro::Task<bool> NetworkService::runProbe(quint64 generation) {
 }
 
 QCoro::Task<bool> NetworkService::httpProbe() {
-    if (m_disposed) co_return false;
+    if (workEnded()) co_return false;
     if (!m_probeClient) {
         HttpClientOptions options;
         options.connectTimeout = probeTimeout;
@@ -133,7 +132,7 @@ QString NetworkService::probeUrlFor(const QString& baseUrl) {
 }
 
 void NetworkService::reportReachable() {
-    if (m_disposed) return;
+    if (workEnded()) return;
     m_consecutiveFailures = 0;
     m_lastReachableAt = m_clock.now();
     if (!m_isOnline) setOnline(true);
@@ -141,7 +140,7 @@ void NetworkService::reportReachable() {
 
 void NetworkService::reportTransportFailure(std::optional<QDateTime> startedAt,
                                             bool countTowardsThreshold) {
-    if (m_disposed || !m_isOnline) return;
+    if (workEnded() || !m_isOnline) return;
     // A request already under way when the last counted failure happened says nothing new.
     const bool stale = startedAt && m_lastCountedFailureAt && *startedAt < *m_lastCountedFailureAt;
     if (countTowardsThreshold && !stale) {
@@ -157,7 +156,7 @@ void NetworkService::reportTransportFailure(std::optional<QDateTime> startedAt,
 }
 
 void NetworkService::markOffline(const QString& reason) {
-    if (m_disposed) return;
+    if (workEnded()) return;
     if (m_isOnline) qInfo().noquote() << "[NetworkService] Server unreachable:" << reason;
     setOnline(false);
 }
@@ -173,14 +172,13 @@ bool NetworkService::claimProbeSlot() {
 }
 
 void NetworkService::scheduleRecovery() {
-    if (m_disposed || m_isOnline) return;
+    if (workEnded() || m_isOnline) return;
     if (m_recoveryTimer) m_recoveryTimer->cancel();
     m_nextProbeAt = m_clock.now().addMSecs(m_recoveryInterval.count());
     m_recoveryTimer = m_clock.createTimer();
     const quint64 generation = ++m_recoveryTimerGeneration;
     // This timer's run only: a newer timer, going online or closing moves the counter on.
-    const LivenessGuard guard =
-        LivenessGuard(this).load(m_recoveryTimerGeneration, generation).unless(m_disposed);
+    const LivenessGuard guard = LivenessGuard(this).load(m_recoveryTimerGeneration, generation);
     m_recoveryTimer->start(m_recoveryInterval, [this, guard] {
         if (!guard.ownerAlive()) return;
         spawn(
@@ -197,7 +195,7 @@ void NetworkService::scheduleRecovery() {
 }
 
 void NetworkService::recheckNow() {
-    if (m_disposed) return;
+    if (workEnded()) return;
     m_recoveryInterval = firstRecoveryInterval;
     spawn(
         [this]() -> QCoro::Task<> {
@@ -210,11 +208,11 @@ void NetworkService::recheckNow() {
 }
 
 void NetworkService::onConnectivityChanged() {
-    if (!m_disposed) recheckNow();
+    if (!workEnded()) recheckNow();
 }
 
 void NetworkService::onOnlineChanged(bool online) {
-    if (m_disposed) return;
+    if (workEnded()) return;
     if (online) {
         if (m_recoveryTimer) m_recoveryTimer->cancel();
         m_recoveryTimer.reset();
@@ -234,8 +232,8 @@ void NetworkService::onLifecycleChanged(AppLifecycleState state) {
 }
 
 void NetworkService::onClose() {
-    if (m_disposed) return;
-    m_disposed = true;
+    if (workEnded()) return;
+    endWork();
     if (m_connectivity && m_connectivitySubscription)
         m_connectivity->removeListener(m_connectivitySubscription);
     m_connectivitySubscription = 0;

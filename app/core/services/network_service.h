@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "core/services/app_lifecycle.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
 #include "core/utils/single_flight.h"
@@ -28,7 +29,7 @@ namespace pazuno {
 class Connectivity;
 class HttpClient;
 
-class NetworkService : public QObject, public RegistryLifecycle {
+class NetworkService : public QObject, public RegistryLifecycle, public WorkOwner {
     Q_OBJECT
     Q_PROPERTY(bool isOnline READ isOnline NOTIFY isOnlineChanged)
 public:
@@ -75,7 +76,7 @@ public:
     [[nodiscard]] std::chrono::milliseconds recoveryInterval() const { return m_recoveryInterval; }
     [[nodiscard]] std::optional<QDateTime> nextProbeAt() const { return m_nextProbeAt; }
     [[nodiscard]] int consecutiveFailures() const { return m_consecutiveFailures; }
-    [[nodiscard]] bool isDisposed() const { return m_disposed; }
+    [[nodiscard]] bool isDisposed() const { return workEnded(); }
     [[nodiscard]] bool isProbing() const { return m_probe.inFlight(); }
 
 signals:
@@ -104,7 +105,6 @@ private:
     SingleFlight<bool> m_probe;
     quint64 m_probeGeneration = 0;
     bool m_observingLifecycle = false;
-    bool m_disposed = false;
     std::chrono::milliseconds m_recoveryInterval = firstRecoveryInterval;
     std::optional<QDateTime> m_nextProbeAt;
     std::optional<QDateTime> m_lastReachableAt;

@@ -114,7 +114,7 @@ OfflineSyncService::OfflineSyncService(Clock& clock, Options options, AppLifecyc
     : QObject(parent), m_clock(clock), m_options(std::move(options)), m_lifecycle(lifecycle) {}
 
 OfflineSyncService::~OfflineSyncService() {
-    *m_alive = false;
+    endWork();
     onClose();
 }
 
@@ -155,7 +155,7 @@ QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
         m_autoRetryTimer = m_clock.createTimer();
         // A periodic tick: each firing arms the next one first.
         auto tick = std::make_shared<std::function<void()>>();
-        const LivenessGuard alive(m_alive);
+        const LivenessGuard alive(this);
         *tick = [this, alive, weakTick = std::weak_ptr<std::function<void()>>(tick)] {
             if (!alive || !m_autoRetryTimer) return;
             if (auto next = weakTick.lock()) m_autoRetryTimer->start(autoRetryInterval, *next);
@@ -229,7 +229,11 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
         m_lastTokenError = QStringLiteral("Couldn't start a sync session. Please try again.");
         co_return false;
     }
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
+    // With an epoch, the token serves that run only: a session change that began meanwhile
+    // ends it.
+    LivenessGuard sameRun(alive);
+    if (epoch) sameRun.load(m_runEpoch, *epoch);
     std::optional<TransportError> transport;
     std::exception_ptr unexpected;
     bool stored = false;
@@ -239,7 +243,7 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
                             : m_api->post(QString::fromLatin1(offlineSessionPath));
         const ApiResponse response = co_await post;
         if (!alive) co_return false;
-        if (epoch && *epoch != m_runEpoch) {
+        if (!sameRun) {
             m_lastTokenError = signedOutTokenText;
             co_return false;
         }
@@ -298,13 +302,14 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
         co_return true;
     }
 
-    if (epoch && *epoch != m_runEpoch) {
+    if (!sameRun) {
         m_lastTokenError = signedOutTokenText;
         co_return false;
     }
     if (transport) {
         const auto& response = transport->response();
-        const QString serverMessage = response ? serverErrorMessage(response->data) : QString();
+        const QString serverMessage =
+            response ? failure_rules::serverMessageOf(response->data) : QString();
         if (response && response->status == 401 &&
             failure_rules::isAccountDisabled(serverMessage)) {
             m_lastTokenError = accountDisabledText;
@@ -337,14 +342,6 @@ QString OfflineSyncService::ops(qint64 n) {
            (n == 1 ? QString() : QStringLiteral("s"));
 }
 
-QString OfflineSyncService::serverErrorMessage(const Json& body) {
-    if (!body.is_object()) return {};
-    const auto error = body.find("error");
-    if (error != body.end() && error->is_object())
-        return asText(*error, "message").value_or(QString());
-    return asText(body, "message").value_or(QString());
-}
-
 bool OfflineSyncService::shouldCatchUpOnResume(const std::optional<QDateTime>& lastTickAt,
                                                const QDateTime& now) {
     if (!lastTickAt) return true;
@@ -372,7 +369,7 @@ QVariantMap OfflineSyncService::lastResultMap() const {
 // ---------------------------------------------------------------- counts
 
 QCoro::Task<> OfflineSyncService::updateCounts() {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     if (!m_db) co_return;
     // Three reads, run by the worker one after the other.
     auto pendingRead = m_db->getPendingSyncQueue();
@@ -402,14 +399,14 @@ void OfflineSyncService::recountAfterQueueChange() {
     }
     m_recounting = true;
     spawn(
-        [self = QPointer<OfflineSyncService>(this)]() -> QCoro::Task<> {
+        [this, alive = LivenessGuard(this)]() -> QCoro::Task<> {
             do {
-                self->m_recountAgain = false;
-                auto counts = self->updateCountsQuietly();
+                m_recountAgain = false;
+                auto counts = updateCountsQuietly();
                 co_await counts;
-                if (!self) co_return;
-            } while (self->m_recountAgain);
-            self->m_recounting = false;
+                if (!alive) co_return;
+            } while (m_recountAgain);
+            m_recounting = false;
         },
         QStringLiteral("[OfflineSyncService] recount"));
 }
@@ -432,7 +429,7 @@ SyncRunResult OfflineSyncService::unsentResult(const QString& message) const {
 }
 
 QCoro::Task<SyncRunResult> OfflineSyncService::syncPendingQueue(SyncRequest request) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     if (m_runningSync) {
         const bool wait = request.waitIfBusy.value_or(request.ignoreBackoff);
         if (!wait) {
@@ -516,7 +513,7 @@ void OfflineSyncService::report(const SyncRunResult& result, SyncTrigger trigger
 // ---------------------------------------------------------------- the run body
 
 QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignoreBackoff) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     if (!m_db || !m_api) throw std::logic_error("the sync engine was not initialised");
 
     auto select = ignoreBackoff ? m_db->getPendingSyncQueue() : m_db->getSyncableQueue();
@@ -679,7 +676,7 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
 
 QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState& run,
                                                                         Chunk& chunk) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     if (RefreshInterceptor::hasInFlightRefresh()) {
         auto refresh = RefreshInterceptor::waitForInFlightRefresh();
         co_await refresh;
@@ -762,12 +759,14 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState
 
 QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailure(
     RunState& run, Chunk& chunk, const TransportError& error) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     const auto& response = error.response();
     const std::optional<int> status = error.status();
-    const QString serverMessage = response ? serverErrorMessage(response->data) : QString();
+    const QString serverMessage =
+        response ? failure_rules::serverMessageOf(response->data) : QString();
 
-    if (failure_rules::wasCancelled(error) || run.epoch != m_runEpoch) {
+    const LivenessGuard sameRun = LivenessGuard(alive).load(m_runEpoch, run.epoch);
+    if (failure_rules::wasCancelled(error) || !sameRun) {
         run.stopReason = signedOutReason;
         co_return AttemptEnd::stop;
     }
@@ -864,7 +863,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
 }
 
 QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, const Json& body) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     static const Json empty = Json::array();
     const Json* results = &empty;
     if (body.is_object()) {
@@ -961,7 +960,7 @@ QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, con
 
 QCoro::Task<> OfflineSyncService::chargeRetry(const db::LocalSyncQueue& row,
                                               const QDateTime& attemptAt, const QString& message) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     if (row.nextRetryAt && *row.nextRetryAt > attemptAt) {
         // Sent inside its back-off by a run that ignores it: only the message changes.
         auto note = m_db->updateSyncConflictMessage(row.operationId, message);
@@ -976,7 +975,7 @@ QCoro::Task<> OfflineSyncService::chargeRetry(const db::LocalSyncQueue& row,
 
 QCoro::Task<> OfflineSyncService::chargeUnresolved(RunState& run, Chunk& chunk,
                                                    const QString& message) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     const QStringList ids = chunk.unresolved;
     for (const QString& id : ids) {
         auto charge =
@@ -1059,7 +1058,7 @@ QCoro::Task<bool> OfflineSyncService::serverAnswersNow() {
 }
 
 QCoro::Task<> OfflineSyncService::renewLeaseAfterContact(bool serverAnswered) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     auto* lease = registry().maybeFind<SyncLeaseManager>();
     if (!lease) co_return;
     if (!serverAnswered) {
@@ -1084,19 +1083,20 @@ void OfflineSyncService::syncWhenServerAnswers() {
 }
 
 QCoro::Task<> OfflineSyncService::silentRunOnContact() {
-    const LivenessGuard alive(m_alive);
-    const qint64 epoch = m_runEpoch;
+    const LivenessGuard alive(this);
+    // The wait ends as a session change begins (the run epoch moves on).
+    const LivenessGuard sameRun = LivenessGuard(alive).load(m_runEpoch, m_runEpoch);
     const bool canProbe =
         m_options.contactProbe || registry().maybeFind<NetworkService>() != nullptr;
     std::chrono::milliseconds wait = firstContactWait;
     try {
-        while (epoch == m_runEpoch) {
+        while (sameRun) {
             bool answered = true;
             if (canProbe) {
                 auto probe = serverAnswersNow();
                 answered = co_await probe;
                 if (!alive) co_return;
-                if (epoch != m_runEpoch) break;
+                if (!sameRun) break;
             }
             if (answered) {
                 // A run begun after the last write read it (the network's return starts
@@ -1106,7 +1106,7 @@ QCoro::Task<> OfflineSyncService::silentRunOnContact() {
                     auto finished = running->wait();
                     co_await finished;
                     if (!alive) co_return;
-                    if (epoch != m_runEpoch) break;
+                    if (!sameRun) break;
                 }
                 if (!m_runningSync && m_lastFinishedRun > m_waitForRunAfter &&
                     m_lastFinishedRunPending == 0)
@@ -1178,7 +1178,7 @@ QCoro::Task<> OfflineSyncService::autoRetry() {
     const auto* network = registry().maybeFind<NetworkService>();
     if (!network || !network->isOnline()) co_return;
     m_lastAutoRetryAt = m_clock.now();
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     bool due = false;
     try {
         auto read = m_db->getSyncableQueue();
@@ -1207,7 +1207,7 @@ void OfflineSyncService::startManualSync(bool rerunIfBusy) {
 }
 
 QCoro::Task<> OfflineSyncService::runManualSyncs() {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     try {
         do {
             m_manualRerunRequested = false;

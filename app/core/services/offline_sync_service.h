@@ -29,6 +29,7 @@
 
 #include "core/network/api_types.h"
 #include "core/services/app_lifecycle.h"
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/sync/sync_run_result.h"
 #include "core/utils/clock.h"
@@ -72,7 +73,7 @@ struct SyncRequest {
     std::optional<bool> waitIfBusy;
 };
 
-class OfflineSyncService : public QObject, public RegistryLifecycle {
+class OfflineSyncService : public QObject, public RegistryLifecycle, public WorkOwner {
     Q_OBJECT
     Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
@@ -181,7 +182,6 @@ public:
 
     // The pieces of a run's rules that stand on their own.
     static QString ops(qint64 n);
-    static QString serverErrorMessage(const Json& body);
 
 signals:
     void isSyncingChanged(bool syncing);
@@ -280,7 +280,6 @@ private:
     qint64 m_lastFinishedRunPending = 0;
     qint64 m_waitForRunAfter = 0;
     // Lets coroutines that outlive an await notice that the engine is gone.
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pazuno

@@ -105,7 +105,7 @@ QCoro::Task<bool> SyncLeaseManager::serverAnswers() {
 }
 
 QCoro::Task<> SyncLeaseManager::renewLeaseNow(qint64 days) {
-    // The manager going away while a write is under way ends the operation (EngineGone).
+    // The manager going away while a write is under way ends the operation (OwnerGone).
     const LivenessGuard guard(this);
     const QDateTime now = m_clock.now();
     auto write = m_db.updateSyncLease(now, false, days);

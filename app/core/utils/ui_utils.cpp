@@ -76,7 +76,8 @@ QString chooseText(const Failure& failure, const QString& fallback) {
     if (!status) return fallback;
     if (*status == 401) return kSessionEndedCopy();
     if (*status == 403) return kNoAccessCopy();
-    if (*status < 400 || *status >= 500) return fallback;
+    // Only the server's verdict (a 4xx) carries a message meant for the user.
+    if (!failure_rules::isServerVerdict(failure)) return fallback;
     if (failure.message() == Failure::genericMessage()) return fallback;
     return toastCopy(failure.message(), fallback);
 }
@@ -202,18 +203,14 @@ void showToast(const QString& message) {
 }
 
 QString friendlyError(const Failure& failure, const QString& fallback, const QString& stack) {
-    const bool expected =
-        FailureNetworkClassification::isNetworkError(failure) || failure.statusCode().has_value();
-    logFriendlyError(errorText(failure), stack, expected);
+    logFriendlyError(errorText(failure), stack, failure_rules::isExpected(failure));
     return chooseText(failure, fallback);
 }
 
 QString friendlyError(std::exception_ptr error, const QString& fallback, const QString& stack) {
     const Failure failure = Failure::fromException(error);
     const QString text = errorText(error, QStringLiteral("Unknown error"));
-    const bool expected =
-        FailureNetworkClassification::isNetworkError(failure) || failure.statusCode().has_value();
-    logFriendlyError(text, stack, expected);
+    logFriendlyError(text, stack, failure_rules::isExpected(failure));
     return chooseText(failure, fallback);
 }
 

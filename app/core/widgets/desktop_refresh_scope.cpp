@@ -51,7 +51,7 @@ bool isRefreshShortcut(int key, Qt::KeyboardModifiers modifiers) {
 DesktopRefreshScope::DesktopRefreshScope(QQuickItem* parent) : QQuickItem(parent) {}
 
 DesktopRefreshScope::~DesktopRefreshScope() {
-    *m_alive = false;
+    endWork();
     watchWindow(nullptr);
 }
 
@@ -129,7 +129,7 @@ void DesktopRefreshScope::noteModalClosed(QQuickWindow* window) {
 
 QCoro::Task<> DesktopRefreshScope::refresh() {
     const bool starting = !m_flight.inFlight();
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     auto flight = m_flight.run([this] { return runCallback(); });
     if (starting) emit refreshingChanged();
     co_await flight;

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <functional>
 
+#include "core/services/liveness_guard.h"
 #include "core/utils/single_flight.h"
 
 namespace pazuno {
@@ -18,7 +19,7 @@ namespace pazuno {
 // Control and without Alt or Shift (Meta is not looked at).
 [[nodiscard]] bool isRefreshShortcut(int key, Qt::KeyboardModifiers modifiers);
 
-class DesktopRefreshScope : public QQuickItem {
+class DesktopRefreshScope : public QQuickItem, public WorkOwner {
     Q_OBJECT
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     // The screen's reload: a function that returns nothing or a promise.
@@ -79,7 +80,6 @@ private:
     SingleFlight<void> m_flight;
     QPointer<QQuickWindow> m_window;
     bool m_shown = true;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Lets QML find the scope above an item: RefreshScopes.of(item).

@@ -66,7 +66,7 @@ ImagePickerController::ImagePickerController(QObject* parent) : QObject(parent) 
     };
 }
 
-ImagePickerController::~ImagePickerController() { *m_alive = false; }
+ImagePickerController::~ImagePickerController() { endWork(); }
 
 void ImagePickerController::setMaxBytes(qint64 bytes) {
     if (m_maxBytes == bytes) return;
@@ -104,7 +104,7 @@ QCoro::Task<std::optional<QString>> ImagePickerController::runCallback(QString p
 QCoro::Task<> ImagePickerController::pickImage() {
     if (m_picking) co_return;
     setPicking(true);
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     const auto texts = AppLocalizationsX::l10n(this);
     std::optional<QString> shown;
     try {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "core/plugins/file_selector_client.h"
+#include "core/services/liveness_guard.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {
@@ -29,7 +30,7 @@ namespace image_picker {
 [[nodiscard]] QString openFailedMessage(const AppLocalizations& l10n);
 }  // namespace image_picker
 
-class ImagePickerController : public QObject {
+class ImagePickerController : public QObject, public WorkOwner {
     Q_OBJECT
     Q_PROPERTY(qint64 maxBytes READ maxBytes WRITE setMaxBytes NOTIFY maxBytesChanged)
     Q_PROPERTY(bool picking READ picking NOTIFY pickingChanged)
@@ -74,7 +75,6 @@ private:
     QJSValue m_handler;
     PickCallback m_callback;
     Selector m_selector;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Keeps what is typed into a Nigerian phone field to the eleven digits of a local

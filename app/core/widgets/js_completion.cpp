@@ -3,7 +3,8 @@
 #include <qcoro/qcorosignal.h>
 
 #include <QJSEngine>
-#include <QPointer>
+
+#include "core/services/liveness_guard.h"
 
 namespace pazuno {
 
@@ -50,7 +51,7 @@ QCoro::Task<std::optional<QString>> callAndSettle(QJSEngine* engine, QJSValue ca
     // Owned by the engine until it settles, so it never outlives the engine unnoticed.
     auto* settlement = new Settlement(engine);
     QJSEngine::setObjectOwnership(settlement, QJSEngine::CppOwnership);
-    QPointer<Settlement> guard = settlement;
+    const LivenessGuard guard(settlement);
     QJSValue handlers;
     if (engine) {
         QObject::connect(engine, &QObject::destroyed, settlement,

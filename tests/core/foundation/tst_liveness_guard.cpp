@@ -3,7 +3,9 @@
 
 #include <QObject>
 #include <QtTest>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/network/refresh_interceptor.h"
 #include "core/services/liveness_guard.h"
@@ -13,9 +15,24 @@ using namespace pazuno;
 
 namespace {
 
-struct Owner : QObject {
+struct Owner : QObject, WorkOwner {
     qint64 generation = 0;
-    bool closed = false;
+    void close() { endWork(); }
+};
+
+// An owner that is no QObject, ending its work as it closes and again as it goes.
+struct PlainOwner : WorkOwner {
+    void close() { endWork(); }
+};
+
+// An owner whose destructor runs work that checks its guard (a member torn down that
+// resumes a waiting coroutine): it has ended its work before that.
+struct EndingOwner : QObject, WorkOwner {
+    std::function<void()> whileGoing;
+    ~EndingOwner() override {
+        endWork();
+        if (whileGoing) whileGoing();
+    }
 };
 
 enum class Change { nothing, ownerDestroyed, ownerClosed, newerLoad, sessionChanged };
@@ -58,7 +75,6 @@ private slots:
         auto* owner = new Owner;
         const qint64 load = ++owner->generation;
         LivenessGuard guard(owner);
-        guard.unless(owner->closed);
         if (followsLoad) guard.load(owner->generation, load);
         if (followsSession) guard.session();
 
@@ -71,7 +87,7 @@ private slots:
                 owner = nullptr;
                 break;
             case Change::ownerClosed:
-                owner->closed = true;
+                owner->close();
                 break;
             case Change::newerLoad:
                 ++owner->generation;
@@ -87,25 +103,39 @@ private slots:
         if (alive) {
             guard.ensure();
         } else {
-            QVERIFY_THROWS_EXCEPTION(EngineGone, guard.ensure());
+            QVERIFY_THROWS_EXCEPTION(OwnerGone, guard.ensure());
         }
         delete owner;
     }
 
-    // An owner that is not a QObject clears its shared flag as it closes; the guard
-    // holds the flag weakly and never keeps it alive.
-    void followsAnAliveFlag() {
-        auto flag = std::make_shared<bool>(true);
-        const LivenessGuard guard(flag);
+    // An owner that is not a QObject: its guard fails once it has closed, and once it is
+    // gone; the guard never keeps it alive.
+    void followsAnOwnerThatIsNoQObject() {
+        auto owner = std::make_unique<PlainOwner>();
+        const LivenessGuard guard(owner.get());
         QVERIFY(guard.alive());
-        *flag = false;  // closing, the destructor not yet finished
+        owner->close();
         QVERIFY(!guard.alive());
-        QVERIFY_THROWS_EXCEPTION(EngineGone, guard.ensure());
+        QVERIFY(guard.ownerAlive());
+        QVERIFY_THROWS_EXCEPTION(OwnerGone, guard.ensure());
 
-        auto other = std::make_shared<bool>(true);
-        const LivenessGuard released(other);
+        auto other = std::make_unique<PlainOwner>();
+        const LivenessGuard released(other.get());
         other.reset();
         QVERIFY(!released.alive());
+        QVERIFY(!released.ownerAlive());
+    }
+
+    // While the owner's destructor runs, its QObject part is still there, but its work
+    // has ended: the guard already fails.
+    void failsWhileTheOwnerIsGoing() {
+        auto* owner = new EndingOwner;
+        const LivenessGuard guard(owner);
+        std::optional<bool> seen;
+        owner->whileGoing = [&] { seen = guard.alive(); };
+        delete owner;
+        QCOMPARE(seen, std::optional<bool>(false));
+        QVERIFY(!guard.ownerAlive());
     }
 
     // Work of no object ends with its session only; the epoch the guard follows can be one

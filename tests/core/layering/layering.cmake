@@ -3,3 +3,11 @@
 add_test(NAME tst_core_layering
     COMMAND ${CMAKE_COMMAND} -DAPP_DIR=${PROJECT_SOURCE_DIR}/app
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckCoreLayering.cmake)
+
+# After a co_await only a LivenessGuard tests liveness: the build runs the same check over
+# app/ (app/CMakeLists.txt); here it is checked against a fixture it must refuse, line by
+# line, and one it must let through.
+add_test(NAME tst_await_guard_check
+    COMMAND ${CMAKE_COMMAND} -DCHECK=${PROJECT_SOURCE_DIR}/cmake/CheckAwaitGuards.cmake
+            -DFIXTURES=${CMAKE_CURRENT_LIST_DIR}/await_guards
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckAwaitGuardsFixtures.cmake)

@@ -32,6 +32,13 @@ TransportError makeError(TransportErrorKind kind, int status, ErrorDetail detail
     return TransportError(kind, request, response, std::move(detail), std::move(message));
 }
 
+TransportError makeAnswer(int status, const Json& body) {
+    TransportError error = makeError(TransportErrorKind::badResponse, status);
+    ApiResponse response = *error.response();
+    response.data = body;
+    return TransportError(TransportErrorKind::badResponse, error.request(), response);
+}
+
 std::optional<int> statusOf(int status) {
     return status == kNone ? std::nullopt : std::optional<int>(status);
 }
@@ -93,7 +100,9 @@ private slots:
                  notReached);
     }
 
-    void serverMessagesOfARefusedToken_data() {
+    // isAccountDisabled (the sync engine's) and isRevocationMessage (the token refresh's) are
+    // two rules on purpose: their words and their case rules differ, row by row.
+    void isAccountDisabledAndIsRevocationMessageDiffer_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("revocation");
         QTest::addColumn<bool>("disabled");
@@ -106,7 +115,7 @@ private slots:
         QTest::newRow("plain refusal") << "Unauthorized" << false << false;
     }
 
-    void serverMessagesOfARefusedToken() {
+    void isAccountDisabledAndIsRevocationMessageDiffer() {
         QFETCH(QString, message);
         QFETCH(bool, revocation);
         QFETCH(bool, disabled);
@@ -229,6 +238,152 @@ private slots:
         QFETCH(failure_rules::ReachabilitySignal, signal);
         QCOMPARE(failure_rules::reachabilitySignalOf(makeError(kind, status, detail, message)),
                  signal);
+    }
+
+    // A 4xx settles an attempt; an expected failure is a connectivity problem or any answer
+    // of the server, never a fault for the crash log.
+    void verdictsAndExpectedFailures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("verdict");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("400") << 400 << "Bad request" << true << true;
+        QTest::newRow("404") << 404 << "Not found" << true << true;
+        QTest::newRow("499") << 499 << "Closed" << true << true;
+        QTest::newRow("399") << 399 << "Odd" << false << true;
+        QTest::newRow("500") << 500 << "Something went wrong" << false << true;
+        QTest::newRow("201, unreadable") << 201 << "Something went wrong" << false << true;
+        QTest::newRow("no answer, network words")
+            << kNone << "Network unreachable" << false << true;
+        QTest::newRow("no answer, a fault of ours") << kNone << "Null value read" << false << false;
+    }
+
+    void verdictsAndExpectedFailures() {
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(bool, verdict);
+        QFETCH(bool, expected);
+        const Failure failure(message, statusOf(status));
+        QCOMPARE(failure_rules::isServerVerdict(failure), verdict);
+        QCOMPARE(failure_rules::isExpected(failure), expected);
+    }
+
+    // Whether the server may hold a request whose answer never came: the same answer for
+    // the transport error and for the Failure built from it; a batch too slow for its size
+    // is always one the server may hold.
+    void mayHaveBeenApplied_data() {
+        QTest::addColumn<TransportErrorKind>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<ErrorDetail::Type>("detail");
+        QTest::addColumn<bool>("applied");
+        using K = TransportErrorKind;
+        using D = ErrorDetail::Type;
+        QTest::newRow("receive time-out") << K::receiveTimeout << kNone << D::none << true;
+        QTest::newRow("past the deadline") << K::receiveTimeout << kNone << D::pastDeadline << true;
+        QTest::newRow("connection closed under it") << K::other << kNone << D::protocol << true;
+        QTest::newRow("time-out beneath the request") << K::other << kNone << D::timeout << true;
+        QTest::newRow("504 from a gateway") << K::badResponse << 504 << D::none << true;
+        QTest::newRow("503") << K::badResponse << 503 << D::none << false;
+        QTest::newRow("502") << K::badResponse << 502 << D::none << false;
+        QTest::newRow("400") << K::badResponse << 400 << D::none << false;
+        QTest::newRow("connection refused") << K::connectionError << kNone << D::socket << false;
+        QTest::newRow("connect time-out") << K::connectTimeout << kNone << D::none << false;
+        QTest::newRow("send time-out") << K::sendTimeout << kNone << D::none << false;
+        QTest::newRow("TLS handshake") << K::other << kNone << D::tls << false;
+        QTest::newRow("bad certificate") << K::badCertificate << kNone << D::none << false;
+        QTest::newRow("cancelled") << K::cancelled << kNone << D::none << false;
+    }
+
+    void mayHaveBeenApplied() {
+        QFETCH(TransportErrorKind, kind);
+        QFETCH(int, status);
+        QFETCH(ErrorDetail::Type, detail);
+        QFETCH(bool, applied);
+        const TransportError error = makeError(kind, status, ErrorDetail{detail, {}});
+        QCOMPARE(failure_rules::mayHaveBeenApplied(error), applied);
+        QCOMPARE(failure_rules::mayHaveBeenApplied(Failure::fromTransportError(error)), applied);
+        if (failure_rules::tooSlowForItsSize(error)) QVERIFY(applied);
+    }
+
+    // A failure raised outside the HTTP client tells nothing of where the request got to.
+    void aFailureFromOutsideTheClientMayHaveBeenApplied() {
+        const Failure socket = Failure::fromException(SocketFailure("reset by peer"));
+        QVERIFY(failure_rules::isRecordedNetwork(socket));
+        QVERIFY(failure_rules::mayHaveBeenApplied(socket));
+    }
+
+    // The one reader of the server's own words in an error body. The Failure's message is
+    // the message found when it is a text (a 400 keeps it); serverMessageOf reads only
+    // "message", as the token refresh and the sync engine do.
+    void serverWordsOfAnErrorBody_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("words");  // the message found; "-" for none
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("serverMessage");
+        QTest::newRow("error object") << R"({"error":{"message":"Bad","code":"X"}})"
+                                      << "Bad"
+                                      << "X"
+                                      << "Bad";
+        QTest::newRow("error object, msg, numeric code") << R"({"error":{"msg":"Short","code":7}})"
+                                                         << "Short"
+                                                         << "7"
+                                                         << "";
+        QTest::newRow("error object, null message")
+            << R"({"error":{"message":null,"msg":"Fallback"}})"
+            << "Fallback"
+            << ""
+            << "";
+        QTest::newRow("top level") << R"({"message":"Top","code":"C"})"
+                                   << "Top"
+                                   << "C"
+                                   << "Top";
+        QTest::newRow("error as text") << R"({"error":"Plain"})"
+                                       << "Plain"
+                                       << ""
+                                       << "";
+        QTest::newRow("null message, error as text") << R"({"message":null,"error":"E"})"
+                                                     << "E"
+                                                     << ""
+                                                     << "";
+        QTest::newRow("msg only") << R"({"msg":"m"})"
+                                  << "m"
+                                  << ""
+                                  << "";
+        QTest::newRow("message not a text") << R"({"message":["a","b"]})"
+                                            << "[\"a\",\"b\"]"
+                                            << ""
+                                            << "[\"a\",\"b\"]";
+        QTest::newRow("nothing") << R"({"data":1})"
+                                 << "-"
+                                 << ""
+                                 << "";
+    }
+
+    void serverWordsOfAnErrorBody() {
+        QFETCH(QString, body);
+        QFETCH(QString, words);
+        QFETCH(QString, code);
+        QFETCH(QString, serverMessage);
+        const Json parsed = json::parse(body.toStdString());
+        const auto found = failure_rules::serverWordsOf(parsed);
+        QVERIFY(found);
+        QCOMPARE(found->message ? QString::fromStdString(found->message->is_string()
+                                                             ? found->message->get<std::string>()
+                                                             : json::dump(*found->message))
+                                : QStringLiteral("-"),
+                 words);
+        QCOMPARE(found->code.value_or(QString()), code);
+        QCOMPARE(failure_rules::serverMessageOf(parsed), serverMessage);
+        const Failure failure = Failure::fromTransportError(makeAnswer(400, parsed));
+        const bool shown = found->message && found->message->is_string();
+        QCOMPARE(failure.message(), shown ? words : Failure::genericMessage());
+    }
+
+    void aBodyThatIsNoObjectHasNoServerWords() {
+        const Json list = json::parse("[1,2]");
+        QVERIFY(!failure_rules::serverWordsOf(list));
+        QCOMPARE(failure_rules::serverMessageOf(list), QString());
+        QCOMPARE(failure_rules::serverMessageOf(Json("text")), QString());
     }
 
     void mentionsNetworkTakesTheScreensOfflineCopy() {

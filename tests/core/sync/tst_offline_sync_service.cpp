@@ -721,12 +721,12 @@ private slots:
         QVERIFY(failure_rules::isAccountDisabled("Account has been disabled"));
         QVERIFY(failure_rules::isAccountDisabled("user disabled by admin"));
         QVERIFY(!failure_rules::isAccountDisabled("Unauthorized"));
-        QCOMPARE(OfflineSyncService::serverErrorMessage(
+        QCOMPARE(failure_rules::serverMessageOf(
                      Json::parse(R"({"error":{"code":1},"message":"m"})")),
                  QString());
-        QCOMPARE(OfflineSyncService::serverErrorMessage(Json::parse(R"({"message":"m"})")),
+        QCOMPARE(failure_rules::serverMessageOf(Json::parse(R"({"message":"m"})")),
                  QStringLiteral("m"));
-        QCOMPARE(OfflineSyncService::serverErrorMessage(Json::parse(R"([1])")), QString());
+        QCOMPARE(failure_rules::serverMessageOf(Json::parse(R"([1])")), QString());
         // A time-out is one by its kind, or by the error it carries as its detail.
         const auto error = [](TransportErrorKind kind, ErrorDetail detail) {
             return TransportError(kind, ApiRequest{}, std::nullopt, std::move(detail));

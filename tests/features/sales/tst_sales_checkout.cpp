@@ -911,6 +911,73 @@ private slots:
         QCOMPARE(runs.size(), 1);
     }
 
+    // The till closed (a sign-out) while the server recorded the sale: the sale is the
+    // server's, but the closed till opens no sale page over whatever the window shows now.
+    void aTillClosedDuringItsCheckoutOpensNoSalePage() {
+        Till till;
+        till.harness.server->route(
+            "POST", QStringLiteral("/sales"),
+            [](const test::RecordedRequest& request) { return createdSale(request, "srv-1"); });
+        till.harness.server->setFault(QStringLiteral("/sales"),
+                                      Fault{.hang = true, .afterRoute = true, .method = "POST"});
+        till.add(line("p1", 2, 2500));
+        QCoro::Task<std::optional<Sale>> checkout = till.pos->checkout();
+        QTRY_COMPARE(till.harness.server->heldCount(), 1);
+
+        till.pos->onClose();
+        Json recorded =
+            till.harness.server->requests("POST", QStringLiteral("/sales")).front().json();
+        recorded["id"] = "srv-1";
+        till.harness.server->clearFaults();
+        till.harness.server->releaseHeld(
+            201,
+            QByteArray::fromStdString(json::dump(Json{{"success", true}, {"data", recorded}})));
+        const std::optional<Sale> sale = await(std::move(checkout));
+        QVERIFY(sale);
+        QCOMPARE(sale->id, QStringLiteral("srv-1"));
+        QCOMPARE(till.navigator->visits, QStringList());
+    }
+
+    // A sale kept here after a failed attempt waits for the server (a silent run as soon as
+    // it answers) only when the server may hold it: the request went out and no answer came
+    // back. A refusal to take it (503) or a connection never made leaves nothing to settle.
+    void onlyASaleTheServerMayHoldWaitsForTheServer_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<bool>("waits");
+        QTest::newRow("503: the server did not take it") << "503" << false;
+        QTest::newRow("connection refused") << "refused" << false;
+        QTest::newRow("504: a gateway gave up waiting") << "504" << true;
+        QTest::newRow("the reply lost after the server acted") << "dropped" << true;
+    }
+
+    void onlyASaleTheServerMayHoldWaitsForTheServer() {
+        QFETCH(QString, failure);
+        QFETCH(bool, waits);
+        Till till;
+        till.harness.server->route(
+            "POST", QStringLiteral("/sales"),
+            [](const test::RecordedRequest& request) { return createdSale(request, "srv-1"); });
+        Fault fault{.method = "POST"};
+        if (failure == QLatin1String("dropped")) {
+            fault.drop = true;
+            fault.afterRoute = true;
+        } else if (failure != QLatin1String("refused")) {
+            fault.status = failure.toInt();
+        }
+        if (failure == QLatin1String("refused"))
+            till.harness.server->suspend();
+        else
+            till.harness.server->setFault(QStringLiteral("/sales"), fault);
+        till.harness.setServerAnswersProbe(false);
+
+        till.add(line("p1", 2, 2500));
+        const auto sale = till.checkout();
+        QVERIFY(sale && !sale->isSynced);
+        QCOMPARE(till.harness.queueValue(*sale->id, "sync_status"), QStringLiteral("pending"));
+        QCOMPARE(till.harness.engine->isWaitingForServer(), waits);
+        if (till.harness.server->isSuspended()) QVERIFY(till.harness.server->resume());
+    }
+
     // The whole road: saved offline after a 503, uploaded once, listed once under the
     // server's id.
     void offlineSaleSyncsOnceAndListsOnce() {

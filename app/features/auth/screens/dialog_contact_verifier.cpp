@@ -8,6 +8,7 @@
 #include <QQuickItem>
 #include <QUrl>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/utils/completer.h"
 #include "core/widgets/dialog_center.h"
@@ -36,7 +37,7 @@ QCoro::Task<std::optional<VerifiedContact>> DialogContactVerifier::openDialog(
         co_return std::nullopt;
     }
     // The dialog belongs to the host: it goes with the window at the latest.
-    QPointer<QObject> popup(created);
+    const LivenessGuard popup(created);
     QQmlEngine::setObjectOwnership(created, QQmlEngine::CppOwnership);
     created->setParent(host);
     created->setProperty("parent", QVariant::fromValue<QQuickItem*>(host));
@@ -62,7 +63,7 @@ QCoro::Task<std::optional<VerifiedContact>> DialogContactVerifier::openDialog(
 
     QCoro::Task<bool> waiting = closed.wait();
     co_await waiting;
-    if (popup) popup->deleteLater();
+    if (popup) created->deleteLater();
     co_return closed.value();
 }
 

@@ -215,7 +215,8 @@ void BusinessProfileForm::submit() {
 
 QCoro::Task<> BusinessProfileForm::save() {
     const LivenessGuard guard(this);
-    QPointer<BusinessController> controller = m_controller;
+    BusinessController* controller = m_controller;
+    const LivenessGuard controllerAlive(controller);
     const auto& profile = controller->profile();
     const std::optional<business::Business> b = profile ? profile->data : std::nullopt;
     const auto& s = sessionBusiness();
@@ -226,7 +227,7 @@ QCoro::Task<> BusinessProfileForm::save() {
         body(), currentEmail, currentPhone, [guard] { return guard.alive(); });
     const std::optional<Json> proven = co_await proving;
     // A cancelled check, or a screen that went meanwhile, ends the save silently.
-    if (!proven || !guard || !controller) {
+    if (!proven || !guard || !controllerAlive) {
         if (guard) emit submitted(false);
         co_return;
     }
@@ -236,7 +237,7 @@ QCoro::Task<> BusinessProfileForm::save() {
     if (!guard) co_return;
     if (result.isSuccess()) {
         showToast(QStringLiteral("Business profile saved."));
-        if (controller) controller->clearLogo();
+        if (controllerAlive) controller->clearLogo();
     } else {
         showToast(result.failureOrNull()->message());
     }

@@ -86,7 +86,7 @@ void DebtDetailController::onInit() {
 }
 
 void DebtDetailController::onClose() {
-    m_closed = true;
+    endWork();
     ++m_ledgerGeneration;
     stopWatching();
 }
@@ -94,7 +94,7 @@ void DebtDetailController::onClose() {
 // ---- following a credit sale of this device
 
 void DebtDetailController::watchCreditSale(bool readNow) {
-    if (m_closed || m_superseded) return;
+    if (workEnded() || m_superseded) return;
     if (!m_queueWatch) {
         auto* database = registry().maybeFind<db::AppDatabase>();
         if (!database) return;
@@ -121,7 +121,7 @@ void DebtDetailController::readCreditSale() {
 
 QCoro::Task<> DebtDetailController::followCreditSale() {
     LivenessGuard guard(this);
-    guard.unless(m_closed).session();
+    guard.session();
     struct Standing {
         std::optional<db::LocalSyncQueue> entry;
         bool row = false;
@@ -172,7 +172,7 @@ QCoro::Task<> DebtDetailController::followCreditSale() {
 }
 
 QCoro::Task<> DebtDetailController::adoptServerDebt(QString saleId) {
-    const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session();
+    const LivenessGuard guard = LivenessGuard(this).session();
     SalesRepo sales;
     QCoro::Task<Result<Sale>> request = sales.getSaleDetail(saleId);
     const Result<Sale> result = co_await request;
@@ -255,7 +255,7 @@ void DebtDetailController::requestDelete() {
 // ---- loading
 
 QCoro::Task<void> DebtDetailController::fetchDebtDetails() {
-    const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session();
+    const LivenessGuard guard = LivenessGuard(this).session();
     setFlag(m_isLoading, true);
     m_errorMessage.reset();
     if (isOnline()) {
@@ -313,7 +313,7 @@ QCoro::Task<std::vector<DebtTransaction>> DebtDetailController::queuedRepayments
 
 QCoro::Task<void> DebtDetailController::loadLocalDebtDetails() {
     LivenessGuard guard(this);
-    guard.unless(m_closed).session();
+    guard.session();
     try {
         auto& database = registry().find<db::AppDatabase>();
         QCoro::Task<std::optional<db::LocalDebt>> read = database.getDebtById(m_debtId);
@@ -336,8 +336,7 @@ QCoro::Task<void> DebtDetailController::loadLocalDebtDetails() {
 
 QCoro::Task<void> DebtDetailController::fetchTransactions() {
     const qint64 generation = ++m_ledgerGeneration;
-    const LivenessGuard guard =
-        LivenessGuard(this).unless(m_closed).load(m_ledgerGeneration, generation).session();
+    const LivenessGuard guard = LivenessGuard(this).load(m_ledgerGeneration, generation).session();
     m_txNextCursor.reset();
     m_txPage = 1;
     m_txHasMore = true;
@@ -377,7 +376,7 @@ QCoro::Task<void> DebtDetailController::fetchTransactions() {
 
 QCoro::Task<void> DebtDetailController::loadMoreTransactions() {
     if (!m_txHasMore || m_txFetching) co_return;
-    const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session();
+    const LivenessGuard guard = LivenessGuard(this).session();
     // The ledger this page continues: gone once the ledger is loaded again from its start.
     const qint64 ledger = m_ledgerGeneration;
     const LivenessGuard sameLedger = LivenessGuard(guard).load(m_ledgerGeneration, ledger);
@@ -437,7 +436,7 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
         co_return false;
     }
     LivenessGuard guard(this);
-    const qint64 epoch = *guard.unless(m_closed).session().epoch();
+    const qint64 epoch = *guard.session().epoch();
     const QString key = idempotencyKey.isEmpty() ? generateUuidV4() : idempotencyKey;
     const Json body = repaymentBody(amount, paymentMethod, notes, allowOverpayment);
     bool recorded = false;
@@ -475,8 +474,7 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
         } else {
             const Failure& failure = *result.failureOrNull();
             errorToast(failure.message());
-            if (const auto status = failure.statusCode(); status && *status >= 400 && *status < 500)
-                emit repaymentRefused(key);
+            if (failure_rules::isServerVerdict(failure)) emit repaymentRefused(key);
         }
     }
 
@@ -512,7 +510,7 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
                                                                QString idempotencyKey, Json body,
                                                                qint64 epoch, bool storeDebt,
                                                                Kept kept) {
-    const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session(epoch);
+    const LivenessGuard guard = LivenessGuard(this).session(epoch);
     const bool recordedThere = kept == Kept::unreadAnswer;
     const QString fallback =
         text(QStringLiteral("Couldn't record the payment. Try again."),
@@ -636,7 +634,7 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
 
 QCoro::Task<bool> DebtDetailController::deleteDebt() {
     LivenessGuard guard(this);
-    guard.unless(m_closed).session();
+    guard.session();
     setFlag(m_isLoading, true);
     QCoro::Task<Result<>> request = m_repo->deleteDebt(m_debtId);
     const Result<> result = co_await request;

@@ -41,6 +41,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/utils/clock.h"
 #include "core/utils/submit_gate.h"
@@ -49,7 +50,7 @@
 
 namespace pazuno {
 
-class DebtDetailController : public QObject, public RegistryLifecycle {
+class DebtDetailController : public QObject, public RegistryLifecycle, public WorkOwner {
     Q_OBJECT
     Q_PROPERTY(QString debtId READ debtId NOTIFY debtIdChanged)
     // The debt shown was this device's copy of a credit sale's debt, which the server's
@@ -180,7 +181,6 @@ private:
     bool m_isLoading = true;
     // Shut while a repayment is being recorded.
     SubmitGate m_recording{[this] { emit stateChanged(); }};
-    bool m_closed = false;
     int m_revision = 0;
     QMetaObject::Connection m_queueWatch;
     bool m_following = false;

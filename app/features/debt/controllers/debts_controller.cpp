@@ -40,7 +40,7 @@ void DebtsController::onInit() {
 }
 
 void DebtsController::onClose() {
-    m_closed = true;
+    endWork();
     if (m_searchTimer) m_searchTimer->cancel();
     ++m_requestGeneration;
 }
@@ -51,10 +51,7 @@ bool DebtsController::isOnline() {
 }
 
 LivenessGuard DebtsController::loadGuard(qint64 generation) const {
-    return LivenessGuard(this)
-        .unless(m_closed)
-        .load(m_requestGeneration, generation)
-        .session(m_generationEpoch);
+    return LivenessGuard(this).load(m_requestGeneration, generation).session(m_generationEpoch);
 }
 
 void DebtsController::setFlag(bool& flag, bool value) {
@@ -94,7 +91,7 @@ void DebtsController::setSearchQuery(const QString& query) {
     m_searchQuery = query;
     emit searchQueryChanged();
     if (!m_searchTimer) m_searchTimer = m_clock.createTimer();
-    m_searchTimer->start(searchDebounce, [this, guard = LivenessGuard(this).unless(m_closed)] {
+    m_searchTimer->start(searchDebounce, [this, guard = LivenessGuard(this)] {
         if (!guard) return;
         spawn([this] { return fetchInitialData(); }, QStringLiteral("[DebtsController] search"));
     });
@@ -271,7 +268,7 @@ QCoro::Task<int> DebtsController::loadDebtsFromLocalDb(qint64 g, bool isInitial,
 }
 
 QCoro::Task<void> DebtsController::fetchSummary() {
-    const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session();
+    const LivenessGuard guard = LivenessGuard(this).session();
     QCoro::Task<Result<DebtSummary>> request = m_repo->getDebtSummary();
     const Result<DebtSummary> result = co_await request;
     if (!guard) co_return;
@@ -285,7 +282,7 @@ QCoro::Task<void> DebtsController::fetchSummary() {
 }
 
 QCoro::Task<void> DebtsController::loadSummaryFromLocalDb() {
-    const LivenessGuard guard = LivenessGuard(this).unless(m_closed).session();
+    const LivenessGuard guard = LivenessGuard(this).session();
     try {
         auto& database = registry().find<db::AppDatabase>();
         QCoro::Task<std::vector<db::LocalDebt>> read = database.getAllDebts();

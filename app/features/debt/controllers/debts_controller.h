@@ -28,7 +28,7 @@
 
 namespace pazuno {
 
-class DebtsController : public QObject, public RegistryLifecycle {
+class DebtsController : public QObject, public RegistryLifecycle, public WorkOwner {
     Q_OBJECT
     Q_PROPERTY(bool isInitialLoad READ isInitialLoad NOTIFY loadStateChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadStateChanged)
@@ -133,7 +133,6 @@ private:
     qint64 m_requestGeneration = 0;
     qint64 m_generationEpoch = 0;
     bool m_pagingLocally = false;
-    bool m_closed = false;
 };
 
 }  // namespace pazuno

@@ -34,7 +34,7 @@ std::optional<Product> productOfMap(const QVariantMap& map) {
 
 AdjustStockController::AdjustStockController(QObject* parent) : QObject(parent) {}
 
-AdjustStockController::~AdjustStockController() { *m_alive = false; }
+AdjustStockController::~AdjustStockController() { endWork(); }
 
 AdjustStockController& AdjustStockController::ensureRegistered() {
     if (auto* existing = registry().maybeFind<AdjustStockController>()) return *existing;
@@ -272,7 +272,7 @@ void AdjustStockController::refreshHistory() {
 void AdjustStockController::save() { spawn(submit(true), QStringLiteral("[AdjustStock] save")); }
 
 QCoro::Task<> AdjustStockController::loadUnits() {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     std::vector<UnitDefinition> sizes;
     if (m_product && m_product->units) sizes = *m_product->units;
     const QString id = productId();
@@ -290,7 +290,7 @@ QCoro::Task<> AdjustStockController::loadUnits() {
 QCoro::Task<> AdjustStockController::fetchAdjustmentHistory() {
     const QString id = productId();
     if (id.isEmpty()) co_return;
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     setHistoryLoading(true);
     try {
         InventoryRepo repo(registry().find<ApiClient>());
@@ -316,7 +316,7 @@ QCoro::Task<> AdjustStockController::fetchAdjustmentHistory() {
 QCoro::Task<bool> AdjustStockController::submit(bool validateForm) {
     auto pass = m_submit.enter();
     if (!pass) co_return false;
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     if (validateForm && m_reason.trimmed().isEmpty()) {
         m_reasonError = QStringLiteral("Add a reason");
         emit reasonChanged();

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/utils/submit_gate.h"
 #include "features/inventory/models/inventory_model.h"
@@ -25,7 +26,7 @@ namespace pazuno::inventory {
 
 class InventoryController;
 
-class AdjustStockController : public QObject, public RegistryLifecycle {
+class AdjustStockController : public QObject, public RegistryLifecycle, public WorkOwner {
     Q_OBJECT
     Q_PROPERTY(bool hasProduct READ hasProduct NOTIFY productChanged)
     Q_PROPERTY(QString productId READ productId NOTIFY productChanged)
@@ -150,7 +151,6 @@ private:
     QMetaObject::Connection m_savingWatch;
     // Shut while a change is being saved: one change per press of Save or Enter.
     SubmitGate m_submit{[this] { emit savingChanged(); }};
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pazuno::inventory

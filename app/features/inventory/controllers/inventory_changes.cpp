@@ -55,7 +55,7 @@ QCoro::Task<bool> InventoryController::createProduct(NewProduct product) {
             QStringLiteral("You need internet to add a new product. Reconnect and try again."));
         co_return false;
     }
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     setFlag(m_isSaving, true);
     setError(std::nullopt);
     // The window's overlay while the change waits for the server, however it ends.
@@ -160,7 +160,7 @@ Product InventoryController::mergeUpdate(const Product& existing, const Product&
 }
 
 QCoro::Task<bool> InventoryController::updateProduct(QString id, Json body) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     setFlag(m_isSaving, true);
     setError(std::nullopt);
     // The window's overlay while the change waits for the server, however it ends.
@@ -221,7 +221,7 @@ QCoro::Task<bool> InventoryController::updateProduct(QString id, Json body) {
 }
 
 QCoro::Task<bool> InventoryController::deleteProduct(QString id) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     setFlag(m_isLoading, true);
     setError(std::nullopt);
     // The window's overlay while the change waits for the server, however it ends.
@@ -293,7 +293,7 @@ QCoro::Task<> InventoryController::writeUnits(QString id, std::optional<QString>
 QCoro::Task<bool> InventoryController::changeUnits(
     QCoro::Task<Result<std::vector<UnitDefinition>>> request, QString id, QString name,
     std::optional<qint64> addedFactor) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     // The server's list is not used: the product's own sizes are edited the same way.
     const auto result = co_await request;
     if (!alive) co_return false;

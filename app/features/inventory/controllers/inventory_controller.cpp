@@ -54,7 +54,7 @@ InventoryController::InventoryController(Clock& clock)
     });
 }
 
-InventoryController::~InventoryController() { *m_alive = false; }
+InventoryController::~InventoryController() { endWork(); }
 
 InventoryController& InventoryController::ensureRegistered() {
     if (auto* existing = registry().maybeFind<InventoryController>()) return *existing;
@@ -85,7 +85,7 @@ void InventoryController::onInit() {
 }
 
 void InventoryController::onClose() {
-    *m_alive = false;
+    endWork();
     m_searchTimer.reset();
     disconnect(m_hydrationWatch);
     disconnect(m_userWatch);
@@ -266,7 +266,7 @@ void InventoryController::saveToCache() {
 
 QCoro::Task<> InventoryController::writeCache(CacheService* cache, quint64 generation,
                                               std::vector<Product> products) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     const auto finished = qScopeGuard([this, &alive] {
         if (alive) --m_cacheWrites;
     });
@@ -308,7 +308,7 @@ void InventoryController::loadInitialProducts() {
         spawn([this] { return loadProducts(true, true); }, QStringLiteral("[InventoryController]"));
         // Once, at the next change of the download's state, unless a newer load began.
         const LivenessGuard current =
-            LivenessGuard(m_alive).load(m_fetchGeneration, m_fetchGeneration);
+            LivenessGuard(this).load(m_fetchGeneration, m_fetchGeneration);
         auto once = std::make_shared<QMetaObject::Connection>();
         *once = connect(hydration, &CatalogHydrationService::isHydratingChanged, this,
                         [this, once, current](bool hydrating) {
@@ -338,7 +338,7 @@ QCoro::Task<> InventoryController::loadProducts(bool refresh, bool localOnly) {
     if (m_isFetching && !refresh) co_return;
     const int generation = ++m_fetchGeneration;
     m_loadFiltered = filterOn();
-    const LivenessGuard current = LivenessGuard(m_alive).load(m_fetchGeneration, generation);
+    const LivenessGuard current = LivenessGuard(this).load(m_fetchGeneration, generation);
     const bool firstPage = !m_nextCursor && m_currentPage == 1;
     if (firstPage && !(localOnly && !m_products.empty())) setFlag(m_isLoading, true);
     setFlag(m_isFetching, true);
@@ -509,7 +509,7 @@ QCoro::Task<> InventoryController::continueFromLocal(LivenessGuard current) {
 }
 
 QCoro::Task<> InventoryController::fetchCategories() {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     auto request = m_repo->fetchCategories();
     const auto result = co_await request;
     if (!alive) co_return;
@@ -522,7 +522,7 @@ QCoro::Task<> InventoryController::fetchCategories() {
 }
 
 QCoro::Task<> InventoryController::fetchLowStock() {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     setFlag(m_isLowStockLoading, true);
     try {
         auto request = m_repo->fetchLowStock();
@@ -571,7 +571,7 @@ void InventoryController::reloadAfterSale() {
 }
 
 QCoro::Task<> InventoryController::refreshCatalogue() {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     ProductQuery query;
     query.page = 1;
     const db::SettlementLog::Mark requestedAt = settlementMark();
@@ -595,7 +595,7 @@ QCoro::Task<> InventoryController::refreshCatalogue() {
 }
 
 QCoro::Task<std::vector<Product>> InventoryController::searchLocalCatalog(QString query) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     try {
         auto* database = registry().maybeFind<db::AppDatabase>();
         if (!database) co_return std::vector<Product>{};
@@ -621,7 +621,7 @@ QCoro::Task<std::vector<Product>> InventoryController::searchLocalCatalog(QStrin
 QCoro::Task<std::optional<Product>> InventoryController::getProductById(QString id) {
     for (const auto& p : m_products)
         if (p.id == id) co_return p;
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     const auto place = [this](const Product& product, const std::optional<QString>& key) {
         auto it = std::find_if(m_products.begin(), m_products.end(),
                                [&key](const Product& p) { return p.id == key; });
@@ -670,9 +670,9 @@ QCoro::Task<> InventoryController::refreshSingleProduct(QString id) {
 QCoro::Task<> InventoryController::refreshAfterSync(QStringList ids) {
     // Requests and writes stop once the controller is gone or the session changed; the
     // list takes the answers only while it is still the one the run began on.
-    const LivenessGuard alive = LivenessGuard(m_alive).session();
+    const LivenessGuard alive = LivenessGuard(this).session();
     const LivenessGuard sameList =
-        LivenessGuard(m_alive).load(m_listGeneration, m_listGeneration).session();
+        LivenessGuard(this).load(m_listGeneration, m_listGeneration).session();
     if (ids.isEmpty()) co_return;
     try {
         const db::SettlementLog::Mark requestedAt = settlementMark();
@@ -793,7 +793,7 @@ QCoro::Task<> InventoryController::placeRefreshed(std::shared_ptr<const Refreshe
 }
 
 QCoro::Task<std::vector<UnitDefinition>> InventoryController::fetchProductUnits(QString productId) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     std::optional<Product> found;
     for (const auto& p : m_products) {
         if (p.id == productId) {
@@ -841,7 +841,7 @@ QCoro::Task<> InventoryController::ensureUnitSuggestions() {
 }
 
 QCoro::Task<> InventoryController::fetchUnitSuggestions() {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     auto request = m_repo->fetchUnitSuggestions();
     const auto result = co_await request;
     if (!alive) co_return;

@@ -63,7 +63,10 @@ struct NewProduct {
     [[nodiscard]] Json toBody() const;
 };
 
-class InventoryController : public QObject, public RegistryLifecycle, public ProductRefresher {
+class InventoryController : public QObject,
+                            public RegistryLifecycle,
+                            public ProductRefresher,
+                            public WorkOwner {
     Q_OBJECT
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY stateChanged)
     Q_PROPERTY(bool isSaving READ isSaving NOTIFY stateChanged)
@@ -334,7 +337,6 @@ private:
     // dropped.
     quint64 m_cacheSaves = 0;
     int m_cacheWrites = 0;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // Registers the inventory routes' controller as a lazily made entry, made again at the

@@ -84,7 +84,7 @@ QString InventoryController::adjustmentOperationId(const QString& productId, qin
 
 QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 quantity,
                                                    QString reason, QString type) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     // The window's overlay for as long as the adjustment runs, however it ends (also when
     // the controller goes meanwhile).
     const LoadingHold overlay;
@@ -106,7 +106,7 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
         co_return saved;
     }
 
-    const LivenessGuard current = LivenessGuard(m_alive).session();
+    const LivenessGuard current = LivenessGuard(this).session();
     const db::SettlementLog::Mark requestedAt = settlementMark();
     auto request = m_repo->adjustStock(productId, operationId, quantity, reason, type);
     const auto result = co_await request;
@@ -137,8 +137,7 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
             if (saved) settled();
             co_return saved;
         }
-        if (const auto status = failure->statusCode(); status && *status >= 400 && *status < 500)
-            settled();
+        if (failure_rules::isServerVerdict(*failure)) settled();
         setError(failure->message());
         errorToast(failure->message());
         endSaving();
@@ -156,7 +155,7 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
 QCoro::Task<> InventoryController::applyAdjustmentAnswer(QString productId, qint64 quantity,
                                                          QString type, Product answer,
                                                          db::SettlementLog::Mark requestedAt) {
-    const LivenessGuard alive = LivenessGuard(m_alive).session();
+    const LivenessGuard alive = LivenessGuard(this).session();
     const auto listed = [this, &productId] {
         return std::find_if(m_products.begin(), m_products.end(),
                             [&productId](const Product& p) { return p.id == productId; });
@@ -219,8 +218,8 @@ QCoro::Task<> InventoryController::applyAdjustmentAnswer(QString productId, qint
 QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qint64 quantity,
                                                           QString reason, QString type,
                                                           QString operationId, Kept kept) {
-    const LivenessGuard alive(m_alive);
-    const LivenessGuard current = LivenessGuard(m_alive).session();
+    const LivenessGuard alive(this);
+    const LivenessGuard current = LivenessGuard(this).session();
     const bool appliedThere = kept == Kept::unreadAnswer;
     // Applied on the server though not kept here: the product is read from there again.
     // A sign-out or business switch meanwhile: nothing of it reaches the next session.

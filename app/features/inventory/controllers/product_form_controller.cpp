@@ -82,7 +82,7 @@ std::optional<UnitSuggestionConfig> CategoryUnitPresets::getPresetForCategory(
 // ---------------------------------------------------------------- life
 
 ProductFormController::ProductFormController() = default;
-ProductFormController::~ProductFormController() { *m_alive = false; }
+ProductFormController::~ProductFormController() { endWork(); }
 
 ProductFormController& ProductFormController::ensureRegistered() {
     if (auto* existing = registry().maybeFind<ProductFormController>()) return *existing;
@@ -90,7 +90,7 @@ ProductFormController& ProductFormController::ensureRegistered() {
 }
 
 void ProductFormController::onClose() {
-    *m_alive = false;
+    endWork();
     m_rows.clear();
 }
 
@@ -387,8 +387,8 @@ QCoro::Task<bool> ProductFormController::submitProduct(std::function<void()> clo
     if (!pass) co_return false;
     auto* inv = inventory();
     if (!inv) co_return false;
-    QPointer<InventoryController> guard = inv;
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
+    const LivenessGuard inventoryAlive(inv);
     const QString name = m_name.trimmed();
     const QString category = m_category.trimmed();
     const double cost = readReal(m_cost).value_or(0);
@@ -456,8 +456,8 @@ QCoro::Task<bool> ProductFormController::submitProduct(std::function<void()> clo
         const QString id = held.id.value_or(QString());
         auto unitSave = saveUnitChanges(id, units);
         const bool unitsSaved = co_await unitSave;
-        if (!unitsSaved || !alive || !guard) co_return false;
-        auto update = guard->updateProduct(id, std::move(body));
+        if (!unitsSaved || !alive || !inventoryAlive) co_return false;
+        auto update = inv->updateProduct(id, std::move(body));
         const bool updated = co_await update;
         if (!updated || !alive) co_return false;
     }
@@ -468,8 +468,9 @@ QCoro::Task<bool> ProductFormController::submitProduct(std::function<void()> clo
 
 QCoro::Task<bool> ProductFormController::saveUnitChanges(QString productId,
                                                          std::vector<UnitDefinition> units) {
-    QPointer<InventoryController> inv = inventory();
+    InventoryController* inv = inventory();
     if (!inv) co_return false;
+    const LivenessGuard inventoryAlive(inv);
     const QString oldBase = m_product ? m_product->effectiveBaseUnit().toLower() : QString();
     std::vector<UnitDefinition> existing;
     if (m_product && m_product->units)
@@ -491,16 +492,16 @@ QCoro::Task<bool> ProductFormController::saveUnitChanges(QString productId,
     bool ok = true;
     // Every removal before any addition (see the class comment).
     for (const UnitDefinition& u : removals) {
-        if (!inv) co_return false;
+        if (!inventoryAlive) co_return false;
         auto call = inv->removeProductUnit(productId, u.name);
         if (!co_await call) ok = false;
     }
     for (const UnitDefinition& u : additions) {
-        if (!inv) co_return false;
+        if (!inventoryAlive) co_return false;
         auto call = inv->addProductUnit(productId, u.conversionFactor, u.name);
         if (!co_await call) ok = false;
     }
-    if (inv) inv->commitProductChanges();
+    if (inventoryAlive) inv->commitProductChanges();
     co_return ok;
 }
 

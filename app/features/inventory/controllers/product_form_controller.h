@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/utils/submit_gate.h"
 #include "features/inventory/models/inventory_model.h"
@@ -54,7 +55,7 @@ namespace CategoryUnitPresets {
 std::optional<UnitSuggestionConfig> getPresetForCategory(const QString& category);
 }  // namespace CategoryUnitPresets
 
-class ProductFormController : public QObject, public RegistryLifecycle {
+class ProductFormController : public QObject, public RegistryLifecycle, public WorkOwner {
     Q_OBJECT
     Q_PROPERTY(bool isEditing READ isEditing NOTIFY formChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
@@ -187,7 +188,6 @@ private:
     QString m_lowStockUnitName = QStringLiteral("Unit");
     std::optional<QString> m_presetBaseUnit;
     SubmitGate m_submit{[this] { emit submittingChanged(); }};
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pazuno::inventory

@@ -157,11 +157,12 @@ QCoro::Task<QString> SplashController::resolveInitialRoute() {
 }
 
 void SplashController::initApp(QObject* page) {
-    spawn(runInitApp(QPointer<QObject>(page)), QStringLiteral("[SplashController] start route"));
+    spawn(runInitApp(page), QStringLiteral("[SplashController] start route"));
 }
 
-QCoro::Task<> SplashController::runInitApp(QPointer<QObject> page) {
+QCoro::Task<> SplashController::runInitApp(QObject* page) {
     const LivenessGuard guard(this);
+    const LivenessGuard pageShown(page);
     const qint64 started = clock().monotonicMs();
     QString location;
     try {
@@ -181,8 +182,8 @@ QCoro::Task<> SplashController::runInitApp(QPointer<QObject> page) {
         }
     }
     if (!guard) co_return;
-    FrameScheduler::instance().addPostFrameCallback([this, guard, page, location] {
-        if (!guard || !page) return;
+    FrameScheduler::instance().addPostFrameCallback([this, guard, pageShown, location] {
+        if (!guard || !pageShown) return;
         const QString target = inMaintenance() ? QStringLiteral("/maintenance") : location;
         if (m_options.navigate) {
             m_options.navigate(target);

@@ -68,7 +68,7 @@ public:
     // after the next frame and only while page still exists, goes there ("/maintenance"
     // instead when maintenance started meanwhile). Never fails.
     Q_INVOKABLE void initApp(QObject* page);
-    QCoro::Task<> runInitApp(QPointer<QObject> page);
+    QCoro::Task<> runInitApp(QObject* page);
 
     // "/maintenance", "/onboarding", "/auth/login", "/" or "/sales". Fails when the
     // session restore fails while the splash waits for it.

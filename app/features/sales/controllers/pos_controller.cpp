@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/database/app_database.h"
+#include "core/network/failure_rules.h"
 #include "core/network/session_hooks.h"
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
@@ -44,7 +45,7 @@ using inventory::Product;
 
 PosController::PosController(Clock& clock, QObject* parent) : QObject(parent), m_clock(clock) {}
 
-PosController::~PosController() { *m_alive = false; }
+PosController::~PosController() { endWork(); }
 
 void PosController::onInit() {
     m_searchTimer = m_clock.createTimer();
@@ -55,7 +56,7 @@ void PosController::onInit() {
 }
 
 void PosController::onClose() {
-    *m_alive = false;
+    endWork();
     m_searchTimer.reset();
 }
 
@@ -103,7 +104,7 @@ QCoro::Task<void> PosController::executeSearch(QString query) {
         setSearchResults({});
         co_return;
     }
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     const QString queryAtStart = m_searchQuery;
     setSearching(true);
     const QString lowered = query.toLower();
@@ -219,7 +220,7 @@ void PosController::addItemToCart(const Product& product, const AddOptions& opti
 
 QCoro::Task<void> PosController::submitSearch(QString text) {
     if (text.trimmed().isEmpty()) co_return;
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     if (m_searchText == text) setSearchText(QString());
     QCoro::Task<bool> lookup = processBarcode(text);
     const bool found = co_await lookup;
@@ -230,7 +231,7 @@ QCoro::Task<void> PosController::submitSearch(QString text) {
 QCoro::Task<bool> PosController::processBarcode(QString code) {
     const QString key = code.trimmed();
     if (key.isEmpty()) co_return false;
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     const QString lowered = key.toLower();
     auto skuMatches = [&lowered](const Product& product) {
         return product.sku && product.sku->trimmed().toLower() == lowered;
@@ -402,7 +403,7 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
     if (!pass) co_return std::nullopt;
     const LivenessGuard guard(this);
     SalesController& sales = salesController();
-    QPointer<SalesController> salesAlive(&sales);
+    const LivenessGuard salesAlive(&sales);
     Checkout record = checkoutRecord();
     if (!accepted(record)) co_return std::nullopt;
 
@@ -430,10 +431,8 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
     QCoro::Task<std::optional<Sale>> recording = sales.createSale(std::move(record));
     const std::optional<Sale> sale = co_await recording;
     if (!guard) co_return sale;
-    const std::optional<Failure> failure = salesAlive ? salesAlive->lastFailure() : std::nullopt;
-    if (sale || (failure && failure->statusCode() && *failure->statusCode() >= 400 &&
-                 *failure->statusCode() <= 499))
-        clearPendingCheckout();
+    const std::optional<Failure> failure = salesAlive ? sales.lastFailure() : std::nullopt;
+    if (sale || (failure && failure_rules::isServerVerdict(*failure))) clearPendingCheckout();
     if (sale && mounted()) {
         resetCheckoutFields();
         registry().find<CheckoutScreen>().showRecordedSale(*sale);

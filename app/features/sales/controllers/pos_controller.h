@@ -24,9 +24,10 @@
 #include <QPointer>
 #include <optional>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
-#include "core/utils/submit_gate.h"
 #include "core/utils/clock.h"
+#include "core/utils/submit_gate.h"
 #include "features/inventory/models/inventory_model.h"
 #include "features/sales/controllers/sales_controller.h"
 
@@ -36,7 +37,7 @@ class InventoryController;
 
 namespace pazuno {
 
-class PosController : public QObject, public RegistryLifecycle {
+class PosController : public QObject, public RegistryLifecycle, public WorkOwner {
     Q_OBJECT
     Q_PROPERTY(QString customerName MEMBER m_customerName NOTIFY formChanged)
     Q_PROPERTY(QString customerPhone MEMBER m_customerPhone NOTIFY formChanged)
@@ -162,7 +163,6 @@ private:
     QString m_searchQuery;
     std::vector<inventory::Product> m_searchResults;
     bool m_isSearching = false;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QString m_customerName;
     QString m_customerPhone;
     QString m_customerEmail;

@@ -50,11 +50,11 @@ QuantityEditorController::QuantityEditorController(QObject* parent)
 QuantityEditorController::QuantityEditorController(RoleSource role, QObject* parent)
     : QObject(parent), m_role(std::move(role)) {}
 
-QuantityEditorController::~QuantityEditorController() { *m_alive = false; }
+QuantityEditorController::~QuantityEditorController() { endWork(); }
 
 QCoro::Task<void> QuantityEditorController::init(Product product,
                                                  std::optional<SaleItem> existingLine) {
-    const LivenessGuard alive(m_alive);
+    const LivenessGuard alive(this);
     m_ready = false;
     m_submit.reset();
     m_existingLine = std::move(existingLine);

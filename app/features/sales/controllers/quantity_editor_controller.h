@@ -25,6 +25,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/services/liveness_guard.h"
 #include "core/services/service_registry.h"
 #include "core/utils/submit_gate.h"
 #include "features/inventory/models/inventory_model.h"
@@ -32,7 +33,7 @@
 
 namespace pazuno {
 
-class QuantityEditorController : public QObject, public RegistryLifecycle {
+class QuantityEditorController : public QObject, public RegistryLifecycle, public WorkOwner {
     Q_OBJECT
     Q_PROPERTY(bool ready READ ready NOTIFY changed)
     Q_PROPERTY(QString productName READ productName NOTIFY changed)
@@ -183,7 +184,6 @@ private:
     QString m_priceText;
     QString m_quantityText;
     SubmitGate m_submit;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace pazuno

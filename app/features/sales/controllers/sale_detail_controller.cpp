@@ -287,7 +287,8 @@ void SaleDetailController::deleteConfirmed() {
     spawn(
         [this, guard = LivenessGuard(this), id = *m_sale->id, context,
          overlay = std::make_shared<LoadingHold>()]() -> QCoro::Task<> {
-            QPointer<SalesController> sales(&salesController());
+            SalesController* sales = &salesController();
+            const LivenessGuard salesAlive(sales);
             bool removed = false;
             try {
                 QCoro::Task<bool> call = sales->deleteSale(id);
@@ -302,7 +303,7 @@ void SaleDetailController::deleteConfirmed() {
                 emit deleted();
                 co_return;
             }
-            QString message = sales ? sales->errorMessageText() : QString();
+            QString message = salesAlive ? sales->errorMessageText() : QString();
             if (message.isEmpty())
                 message = text(QStringLiteral("Couldn't delete this sale. Try again."),
                                QStringLiteral("Ba a iya goge wannan ciniki ba. Sake gwadawa."));

@@ -917,10 +917,10 @@ QCoro::Task<std::optional<Sale>> SalesController::saveAfterLostAttempt(Checkout 
                                                                        Failure failure,
                                                                        qint64 sessionEpoch) {
     const LivenessGuard guard(this);
-    // No answer at all (a time-out, a dropped reply) or a gateway time-out: the server
-    // may have recorded the sale under its own id, and until a sync run settles it the
-    // list would show it twice. A silent run follows as soon as the server answers again.
-    const bool mayHaveLanded = !failure.statusCode() || *failure.statusCode() == 504;
+    // The server may have recorded the sale under its own id (no answer in time, a dropped
+    // reply, a gateway time-out), and until a sync run settles it the list would show it
+    // twice. A silent run follows as soon as the server answers again.
+    const bool mayHaveLanded = failure_rules::mayHaveBeenApplied(failure);
     QCoro::Task<std::optional<Sale>> offline = saveOfflineSale(std::move(checkout), sessionEpoch);
     std::optional<Sale> saved = co_await offline;
     if (saved && mayHaveLanded && guard) {

@@ -74,16 +74,17 @@ QCoro::Task<QImage> fetchReceiptBusinessLogo(QNetworkAccessManager& network,
     }
     QNetworkRequest request(source);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    QPointer<QNetworkReply> reply = network.get(request);
+    QNetworkReply* reply = network.get(request);
+    const LivenessGuard replyAlive(reply);
     bool timedOut = false;
     auto timer = clock.createTimer();
-    timer->start(limit, [reply, &timedOut] {
+    timer->start(limit, [reply, replyAlive, &timedOut] {
         timedOut = true;
-        if (reply) reply->abort();
+        if (replyAlive) reply->abort();
     });
-    co_await qCoro(reply.data()).waitForFinished();
+    co_await qCoro(reply).waitForFinished();
     timer->cancel();
-    if (!reply) co_return QImage();
+    if (!replyAlive) co_return QImage();
     reply->deleteLater();
     if (timedOut) {
         skipped(QStringLiteral("no answer within %1 ms").arg(limit.count()));
