@@ -28,7 +28,6 @@
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/inventory/inventory_screen_fixture.h"
-#include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sync_issues_controller.h"
@@ -37,6 +36,7 @@
 #include "features/sales/screens/sale_display.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "pazuno/plugins/share.h"
+#include "startup/route_binding_setup.h"
 #include "support/test_registrar.h"
 
 using namespace pazuno;

@@ -53,6 +53,7 @@ public:
         routerOptions.guard = std::make_shared<SessionRole>(*f.auth);
         router = std::make_unique<AppRouter>(routerOptions);
         AppRouter::setCurrent(router.get());
+        registry().put<SalesHistoryController>(std::make_unique<SalesHistoryController>());
     }
     ~HistoryRig() {
         settle();

@@ -35,6 +35,7 @@
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "core/widgets/kit_test_main.h"
 
@@ -214,6 +215,7 @@ private slots:
                            FakeResponse::json(200, json::parse(R"({"data":{}})")));
         m_sales = &registry().put<SalesController>(std::make_shared<SalesController>(m_h->clock));
         m_pos = &registry().put<PosController>(std::make_shared<PosController>(m_h->clock));
+        registry().put<SalesHistoryController>(std::make_shared<SalesHistoryController>());
         registry().put<MainController>(std::make_shared<MainController>(
             [] { return std::optional(QStringLiteral("manager")); }));
         AppRouter::Options options;
@@ -231,6 +233,7 @@ private slots:
         AppRouter::setCurrent(nullptr);
         m_router.reset();
         registry().remove<PosController>();
+        registry().remove<SalesHistoryController>();
         registry().remove<ProductFormController>();
         registry().remove<InventoryController>();
         QTest::qWait(5);

@@ -166,11 +166,12 @@ void SaleRowsModel::setRows(const QVariantList& rows) {
 SalesHistoryState::SalesHistoryState(QObject* parent)
     : QObject(parent),
       m_controller(salesOrNull()),
-      m_history(&SalesHistoryController::ensureRegistered()),
+      m_history(registry().maybeFind<SalesHistoryController>()),
       m_model(rowOf, [](const Sale& sale) { return sale.id.value_or(QString()); }),
       m_isAdmin(RoleHelper::isAdmin(sessionRole())) {
-    connect(m_history, &SalesHistoryController::selectedSaleChanged, this,
-            &SalesHistoryState::selectionChanged);
+    if (m_history)
+        connect(m_history, &SalesHistoryController::selectedSaleChanged, this,
+                &SalesHistoryState::selectionChanged);
     if (!m_controller) return;
     connect(m_controller, &SalesController::salesChanged, this, &SalesHistoryState::followSales);
     connect(m_controller, &SalesController::salesAppended, this,
