@@ -12,6 +12,8 @@
 
 namespace pazuno::inventory {
 
+using namespace record_json;
+
 namespace {
 
 // Reads a trimmed text as a real number; none when it is not one.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/utils/record_json.h"
 #include "core/widgets/pazuno_money.h"
 #include "features/sales/models/sales_record.h"
 
@@ -131,7 +132,7 @@ Json Checkout::saleBody() const {
 
 Json Checkout::queuePayload(const std::optional<QString>& cashierId) const {
     Json payload = saleBody();
-    payload["cashierId"] = sale_json::textOrNull(cashierId);
+    payload["cashierId"] = record_json::orNull(cashierId);
     return payload;
 }
 
