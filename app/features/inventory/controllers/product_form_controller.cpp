@@ -327,11 +327,6 @@ std::optional<qint64> ProductFormController::usualCountFor(int index, const QStr
     return std::nullopt;
 }
 
-QVariant ProductFormController::usualCount(int index, const QString& name) const {
-    const auto count = usualCountFor(index, name);
-    return count ? QVariant(*count) : QVariant();
-}
-
 // ---------------------------------------------------------------- choices
 
 void ProductFormController::onCategoryPicked(const QString& category) {

@@ -25,19 +25,6 @@ Json bodyLine(const SaleItem& line) {
     return out;
 }
 
-// One cart line as the checkout map holds it: prices as stored, counts whole when whole.
-Json cartLine(const SaleItem& line) {
-    Json out = Json::object();
-    out["productId"] = line.productId.toStdString();
-    out["productName"] = line.productName.toStdString();
-    out["quantity"] = wholeIfPossible(line.quantity);
-    out["unitPrice"] = line.unitPrice;
-    out["costPrice"] = line.costPrice;
-    if (!line.unit.isEmpty()) out["unit"] = line.unit.toStdString();
-    out["unitQuantity"] = wholeIfPossible(line.unitQuantity);
-    return out;
-}
-
 void putText(Json& object, const char* key, const QString& text) {
     if (!text.isEmpty()) object[key] = text.toStdString();
 }
@@ -95,22 +82,6 @@ CheckoutFingerprint Checkout::fingerprint() const {
 bool Checkout::leavesDebt() const {
     const std::optional<QString> debtor = customerName();
     return isCredit(paymentStatus) && outstanding() > 0 && debtor && !debtor->trimmed().isEmpty();
-}
-
-Json Checkout::toJson() const {
-    Json out = Json::object();
-    if (const auto name = customerName()) out["customerName"] = name->toStdString();
-    putText(out, "customerPhone", customer.phone);
-    putText(out, "customerEmail", customer.email);
-    out["paymentMethod"] = paymentMethod.toStdString();
-    out["paymentStatus"] = paymentStatus.toStdString();
-    out["amountPaid"] = amountPaid;
-    putText(out, "notes", notes);
-    Json items = Json::array();
-    for (const SaleItem& line : lines) items.push_back(cartLine(line));
-    out["items"] = std::move(items);
-    putText(out, "operationId", operationId);
-    return out;
 }
 
 Json Checkout::saleBody() const {

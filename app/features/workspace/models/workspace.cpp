@@ -53,23 +53,4 @@ CreateBusinessOutcome CreateBusinessOutcome::fromFailure(const Failure& failure)
             friendlyError(failure, QStringLiteral("Could not create the business. Try again."))};
 }
 
-QString CreateBusinessOutcome::statusName(CreateBusinessStatus status) {
-    switch (status) {
-        case CreateBusinessStatus::created:
-            return QStringLiteral("created");
-        case CreateBusinessStatus::needsPhoneVerification:
-            return QStringLiteral("needsPhoneVerification");
-        case CreateBusinessStatus::cancelled:
-            return QStringLiteral("cancelled");
-        case CreateBusinessStatus::failed:
-            break;
-    }
-    return QStringLiteral("failed");
-}
-
-QVariantMap CreateBusinessOutcome::toMap() const {
-    return {{QStringLiteral("status"), statusName(status)},
-            {QStringLiteral("message"), message.value_or(QString())}};
-}
-
 }  // namespace pazuno

@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Sales
 
 // One row of the wide history table: the customer cell, the amount (visible also while
 // amounts are hidden), the short payment pill and the sync chip. Shown selected when its
@@ -62,22 +63,20 @@ AbstractButton {
         Item {
             width: cells.columns[2]
             height: rowItem.height
-            PazunoStatusBadge {
+            SalePaymentBadge {
                 objectName: "rowPayment"
                 anchors.verticalCenter: parent.verticalCenter
-                label: rowItem.row.payLabel
-                tone: rowItem.row.payTone
+                paymentStatus: rowItem.row.paymentStatus
                 maximumLabelWidth: Math.max(24, cells.columns[2] - 24)
             }
         }
         Item {
             width: cells.columns[3]
             height: rowItem.height
-            PazunoSyncChip {
+            SaleSyncChip {
                 objectName: "rowSync"
                 anchors.verticalCenter: parent.verticalCenter
-                syncState: rowItem.row.syncState
-                label: rowItem.row.syncLabel
+                sale: rowItem.row
                 maximumLabelWidth: Math.max(24, cells.columns[3] - 40)
             }
         }
