@@ -104,13 +104,14 @@ double requiredNumber(const Json& object, const char* key) {
 std::optional<qint64> optionalWhole(const Json& object, const char* key) {
     const auto raw = optionalRawNumber(object, key);
     if (!raw) return std::nullopt;
-    if (raw->is_number_integer()) return raw->get<qint64>();
+    // Unsigned first: the JSON library counts an unsigned number as an integer too.
     if (raw->is_number_unsigned()) {
         const auto whole = raw->get<std::uint64_t>();
         return whole <= std::uint64_t(std::numeric_limits<qint64>::max())
                    ? qint64(whole)
                    : std::numeric_limits<qint64>::max();
     }
+    if (raw->is_number_integer()) return raw->get<qint64>();
     const double real = raw->get<double>();
     constexpr double upper = 9223372036854775807.0;  // rounds to 2^63
     if (real >= upper) return std::numeric_limits<qint64>::max();
@@ -170,12 +171,13 @@ std::optional<QString> lenientText(const Json& object, const char* key) {
 }
 
 std::optional<Json> lenientNumber(const Json& value) {
-    if (value.is_number_integer()) return value;
+    // Unsigned first: the JSON library counts an unsigned number as an integer too.
     if (value.is_number_unsigned()) {
         const auto whole = value.get<std::uint64_t>();
         if (whole <= std::uint64_t(std::numeric_limits<qint64>::max())) return Json(qint64(whole));
         return Json(static_cast<double>(whole));
     }
+    if (value.is_number_integer()) return value;
     if (value.is_number_float()) return value;
     if (!value.is_string()) return std::nullopt;
     static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));

@@ -120,9 +120,9 @@ private slots:
     // another kind; the error names the field's path in the answer.
     void requiredFieldsAndPaths() {
         const Json object = json::parse(R"({"name": 5, "count": "x", "at": {"n": true}})");
-        QVERIFY_THROWS_EXCEPTION(JsonReadError, rj::requiredText(object, "missing"));
-        QVERIFY_THROWS_EXCEPTION(JsonReadError, rj::requiredNumber(object, "missing"));
-        QVERIFY_THROWS_EXCEPTION(JsonReadError, rj::requiredNumber(object, "count"));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, (void)rj::requiredText(object, "missing"));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, (void)rj::requiredNumber(object, "missing"));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, (void)rj::requiredNumber(object, "count"));
         try {
             (void)rj::optionalText(object, "name", "$.data");
             QFAIL("a number read as text must fail");
