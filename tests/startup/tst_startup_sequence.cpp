@@ -589,9 +589,12 @@ private slots:
                  QStringList({"DashboardController", "InventoryController",
                               "ProductFormController", "AdjustStockController", "SalesController",
                               "PosController", "SalesHistoryController", "SyncIssuesController",
-                              "QuantityEditorController", "DebtsController", "TeamController",
-                              "NotificationController", "AccountDeletionController",
-                              "BusinessController", "SettingsController", "MainController",
+                              "QuantityEditorController", "DebtsController",
+                              "DebtPaymentDialogController", "TeamController",
+                              "NotificationController", "NotificationSettingsController",
+                              "AccountDeletionController", "BusinessController",
+                              "SettingsController", "ChangePasswordController", "HelpController",
+                              "MainController",
                               "AddMemberDialogController", "SecuritySettingsController",
                               "WorkspaceController"}));
         auto& auth = registry().find<AuthController>();
