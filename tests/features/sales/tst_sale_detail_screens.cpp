@@ -207,6 +207,8 @@ private slots:
     void init() {
         rig = std::make_unique<InventoryScreenRig>();
         registry().put<ThemeService>(std::make_shared<ThemeService>());
+        // The sales routes' controllers, registered as the routes' binding registers them.
+        SalesBinding::dependencies();
         m_engine = std::make_unique<QQmlEngine>();
         m_window = std::make_unique<QQuickWindow>();
         takeQmlWarnings();
