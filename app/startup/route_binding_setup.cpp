@@ -13,11 +13,7 @@
 #include "features/notification/controllers/notification_controller.h"
 #include "features/notification/controllers/notification_settings_controller.h"
 #include "features/onboarding/controllers/splash_controller.h"
-#include "features/sales/controllers/pos_controller.h"
-#include "features/sales/controllers/quantity_editor_controller.h"
-#include "features/sales/controllers/sales_controller.h"
-#include "features/sales/controllers/sales_history_controller.h"
-#include "features/sales/controllers/sync_issues_controller.h"
+#include "features/sales/bindings/sales_binding.h"
 #include "features/settings/bindings/account_deletion_binding.h"
 #include "features/settings/bindings/settings_binding.h"
 #include "features/settings/controllers/account_deletion_controller.h"
@@ -45,23 +41,12 @@ void OnboardingBinding::dependencies() {
     lazily<SplashController>();
 }
 
-void SalesBinding::dependencies(Clock& clock) {
-    registry().lazyPut<SalesController>(
-        [&clock] { return std::make_unique<SalesController>(clock); }, {.recreate = true});
-    registry().lazyPut<PosController>([&clock] { return std::make_unique<PosController>(clock); },
-                                      {.recreate = true});
-    lazily<QuantityEditorController>();
-    lazily<SalesHistoryController>();
-    lazily<SyncIssuesController>();
-}
-
-void registerRouteBindings(RouteBindings& bindings, Clock& clock) {
+void registerRouteBindings(RouteBindings& bindings) {
     bindings.addBinding(QStringLiteral("AuthBinding"), &AuthBinding::dependencies);
     bindings.addBinding(QStringLiteral("OnboardingBinding"), &OnboardingBinding::dependencies);
     bindings.addBinding(QStringLiteral("InventoryBinding"),
                         &inventory::InventoryBinding::dependencies);
-    bindings.addBinding(QStringLiteral("SalesBinding"),
-                        [&clock] { SalesBinding::dependencies(clock); });
+    bindings.addBinding(QStringLiteral("SalesBinding"), &SalesBinding::dependencies);
     // The settings pages' binding registers the hub's, the password page's and the
     // security pages' controllers (and, below, the dashboard's).
     bindings.addBinding(QStringLiteral("SettingsBinding"), &SettingsBinding::dependencies);

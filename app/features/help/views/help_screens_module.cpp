@@ -81,6 +81,8 @@ void HelpBridge::emailSupport() {
     }(mail);
 }
 
+QString HelpBridge::formatDuration(int seconds) { return formatTutorialDuration(seconds); }
+
 TutorialPlayerController* HelpBridge::openPlayer(const QString& id) const {
     if (!m_service) return nullptr;
     const auto found = m_service->find(id);

@@ -60,7 +60,10 @@ void PosController::onClose() {
     m_searchTimer.reset();
 }
 
-SalesController& PosController::salesController() { return registry().find<SalesController>(); }
+SalesController& PosController::salesController() {
+    if (auto* found = registry().maybeFind<SalesController>()) return *found;
+    return registry().put<SalesController>(std::make_shared<SalesController>(m_clock));
+}
 
 InventoryController& PosController::inventoryController() {
     return InventoryController::ensureRegistered();

@@ -6,6 +6,11 @@ namespace pazuno {
 
 SalesHistoryController::SalesHistoryController(QObject* parent) : QObject(parent) {}
 
+SalesHistoryController& SalesHistoryController::ensureRegistered() {
+    if (auto* existing = registry().maybeFind<SalesHistoryController>()) return *existing;
+    return registry().put<SalesHistoryController>(std::make_unique<SalesHistoryController>());
+}
+
 void SalesHistoryController::selectSale(const Sale& sale) {
     if (m_selected && *m_selected == sale) return;
     m_selected = sale;
@@ -19,7 +24,8 @@ void SalesHistoryController::clearSelectedSale() {
 }
 
 SalesController& SalesHistoryController::salesController() {
-    return registry().find<SalesController>();
+    if (auto* existing = registry().maybeFind<SalesController>()) return *existing;
+    return registry().put<SalesController>(std::make_unique<SalesController>());
 }
 
 void SalesHistoryController::onClose() { m_selected.reset(); }

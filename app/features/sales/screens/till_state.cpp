@@ -28,7 +28,8 @@ namespace {
 
 PosController* registeredPos() {
     try {
-        return &registry().find<PosController>();
+        if (auto* found = registry().maybeFind<PosController>()) return found;
+        return &registry().put<PosController>(std::make_unique<PosController>());
     } catch (const std::exception& error) {
         qWarning().noquote() << "[Till] no till controller:" << error.what();
         return nullptr;

@@ -133,9 +133,10 @@ PazunoCard {
                             Item {
                                 width: card.widths[6] + rowsColumn.stretch
                                 height: parent.height
-                                DebtSaleStatusBadge {
+                                PazunoStatusBadge {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    status: modelData.paymentStatus
+                                    label: modelData.badgeLabel
+                                    tone: modelData.badgeTone
                                 }
                             }
                         }

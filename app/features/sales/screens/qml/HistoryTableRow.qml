@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
-import Pazuno.Sales
 
 // One row of the wide history table: the customer cell, the amount (visible also while
 // amounts are hidden), the short payment pill and the sync chip. Shown selected when its
@@ -63,10 +62,11 @@ AbstractButton {
         Item {
             width: cells.columns[2]
             height: rowItem.height
-            SalePaymentBadge {
+            PazunoStatusBadge {
                 objectName: "rowPayment"
                 anchors.verticalCenter: parent.verticalCenter
-                paymentStatus: rowItem.row.paymentStatus
+                label: rowItem.row.payLabel
+                tone: rowItem.row.payTone
                 // The pill's dot and padding take 30 beside its label.
                 maximumLabelWidth: Math.max(24, cells.columns[2] - 30)
             }
@@ -74,10 +74,11 @@ AbstractButton {
         Item {
             width: cells.columns[3]
             height: rowItem.height
-            SaleSyncChip {
+            PazunoSyncChip {
                 objectName: "rowSync"
                 anchors.verticalCenter: parent.verticalCenter
-                sale: rowItem.row
+                syncState: rowItem.row.syncState
+                label: rowItem.row.syncLabel
                 // The chip's dot and padding take 34 beside its label.
                 maximumLabelWidth: Math.max(24, cells.columns[3] - 34)
             }

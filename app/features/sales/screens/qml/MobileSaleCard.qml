@@ -3,7 +3,6 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
-import Pazuno.Sales
 
 // One sale in the narrow history: the customer and the total; the date, the line count
 // and the short payment pill; the sync chip only for a sale not synced. A tap (or Enter)
@@ -131,12 +130,13 @@ PazunoCard {
                 maximumLineCount: 1
                 elide: Text.ElideRight
             }
-            SalePaymentBadge { paymentStatus: card.sale.paymentStatus }
+            PazunoStatusBadge { label: card.sale.payLabel; tone: card.sale.payTone }
         }
-        SaleSyncChip {
+        PazunoSyncChip {
             objectName: "cardSyncChip"
             visible: !card.sale.isSynced
-            sale: card.sale
+            syncState: card.sale.syncState
+            label: card.sale.syncLabel
         }
     }
 }

@@ -252,12 +252,11 @@ Rectangle {
                 onTapped: AppRouter.pushNamed("/debts/:id", { id: card.view.debtId })
             }
 
-            SalePaymentBadge {
+            PazunoStatusBadge {
                 objectName: "receiptPaymentBadge"
                 Layout.alignment: Qt.AlignLeft
-                paymentStatus: card.sale.paymentStatus
-                outstandingBalance: card.sale.outstandingBalance
-                fullLabel: true
+                label: card.view.badge.label
+                tone: card.view.badge.tone
             }
 
             // The sync block.
@@ -273,9 +272,10 @@ Rectangle {
                         textStyle: Theme.text.labelSmall
                         color: Theme.colors.textSecondary
                     }
-                    SaleSyncChip {
+                    PazunoSyncChip {
                         objectName: "receiptSyncChip"
-                        sale: card.sale
+                        syncState: card.view.chip.state
+                        label: card.view.chip.label
                     }
                 }
                 KitText {
