@@ -43,6 +43,13 @@ FocusScope {
             if (quantityField.text !== controller.quantityText) quantityField.text = controller.quantityText
             if (controller.ready && !editor.focusPlaced) {
                 editor.focusPlaced = true
+                // A field the cashier moved to while the product loaded (Tab to the quantity,
+                // already typing) keeps the keys; only the opening's own choice is replaced.
+                const current = editor.Window.activeFocusItem
+                if (current && current !== priceField.input) {
+                    for (let item = current; item; item = item.parent)
+                        if (item === editor) return
+                }
                 if (controller.priceTakesFocus) priceField.input.forceActiveFocus()
                 else editor.forceActiveFocus()
             }
