@@ -315,7 +315,10 @@ private slots:
             typeText(QStringLiteral("Zobo"));
             QTRY_VERIFY_WITH_TIMEOUT(find(qPrintable(QStringLiteral("productRow ") + productId)), 15000);
             click(find(qPrintable(QStringLiteral("productRow ") + productId)));
+            // The editor is ready when its price shows (the field has the keys before that,
+            // while the product's units load, and its button is off).
             QTRY_VERIFY(input("priceField") && input("priceField")->hasActiveFocus());
+            QTRY_COMPARE(input("priceField")->property("text").toString(), QStringLiteral("150"));
             fill("quantityField", QStringLiteral("2"));
             key(Qt::Key_Return);
             if (road == Road::enterThenClick) {
@@ -323,7 +326,24 @@ private slots:
             } else {
                 key(Qt::Key_Return);
             }
-            QTRY_VERIFY(!find("quantityEditor"));
+            if (!QTest::qWaitFor([this] { return !find("quantityEditor"); }, 5000)) {
+                // What kept it open: the editor's own figures and where the keys are.
+                QQuickItem* editor = find("quantityEditor");
+                auto* controller = editor ? editor->property("controller").value<QObject*>() : nullptr;
+                QQuickItem* focused = window()->activeFocusItem();
+                QString state;
+                if (controller)
+                    for (const char* name : {"ready", "canSubmit", "priceText", "quantityText",
+                                             "priceError", "quantityError", "stockText",
+                                             "productName", "unitQuantity"})
+                        state += QStringLiteral("%1=%2 ").arg(QLatin1String(name),
+                                                             controller->property(name).toString());
+                state += QStringLiteral("focus:");
+                for (QQuickItem* item = focused; item; item = item->parentItem())
+                    state += QLatin1Char(' ') + QLatin1String(item->metaObject()->className()) +
+                             QLatin1Char('"') + item->objectName() + QLatin1Char('"');
+                QFAIL(qPrintable(QStringLiteral("the editor stayed open: ") + state));
+            }
             QTest::qWait(100);
             QCOMPARE(sales.cartItems().size(), std::size_t(1));
             QCOMPARE(sales.cartItems().front().quantity, 2.0);
