@@ -308,7 +308,10 @@ private slots:
 
     void waitUntilIdleGivesUpAfter120Seconds() {
         SyncHarnessOptions options;
-        options.receiveTimeout = 0ms;  // the held post never times out
+        // The held post never times out (the 120 s the wait gives up after is also the
+        // whole request's default limit).
+        options.receiveTimeout = 0ms;
+        options.requestDeadline = 0ms;
         SyncHarness h(options);
         h.queueAdjustments(1);
         h.server->setFault("/sync/batch", Fault{.hang = true, .times = 1});
@@ -339,7 +342,10 @@ private slots:
     // stops, and a request that waited for that run goes on with it.
     void waitersOfARunEndWhenTheEngineGoes() {
         SyncHarnessOptions options;
-        options.receiveTimeout = 0ms;  // the held post never times out
+        // The held post never times out (the 120 s the wait gives up after is also the
+        // whole request's default limit).
+        options.receiveTimeout = 0ms;
+        options.requestDeadline = 0ms;
         SyncHarness h(options);
         h.queueAdjustments(1);
         h.server->setFault("/sync/batch", Fault{.hang = true, .times = 1});
