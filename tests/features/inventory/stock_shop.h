@@ -118,8 +118,10 @@ struct Shop {
     qint64 serverStock() const { return (*api.product(productId))["quantity"].get<qint64>(); }
     double localStock() { return await(h.database->getProductById(productId))->quantity; }
     bool localSynced() { return await(h.database->getProductById(productId))->synced; }
-    // The product's quantity in the owner-scoped cache, none when it is not cached.
-    std::optional<qint64> cachedStock() const {
+    // The product's quantity in the owner-scoped cache, none when it is not cached. The
+    // cache is written on a worker: what was saved so far lands first.
+    std::optional<qint64> cachedStock() {
+        QTest::qWaitFor([this] { return !controller || !controller->isWritingCache(); }, 10000);
         const auto cached = cache->getProducts();
         if (!cached) return std::nullopt;
         for (const Json& p : *cached) {
