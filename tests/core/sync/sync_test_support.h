@@ -82,8 +82,8 @@ struct SyncHarnessOptions {
     bool withNetwork = false;
     bool startEngine = true;
     std::chrono::milliseconds receiveTimeout = 30s;
-    // The whole request's limit (0: none).
-    std::chrono::milliseconds requestDeadline = AppConfig::defaultRequestDeadline;
+    // The whole request's limit (0: none); unset, its setting's.
+    std::optional<std::chrono::milliseconds> requestDeadline;
     int jitterMs = 700;
     // Whether a fresh probe of the server is answered (the lease's real-contact rule).
     bool serverAnswersProbe = true;
@@ -130,7 +130,7 @@ public:
         config.connectTimeout = 30s;
         config.sendTimeout = 30s;
         config.receiveTimeout = options.receiveTimeout;
-        config.requestDeadline = options.requestDeadline;
+        if (options.requestDeadline) config.requestDeadline = *options.requestDeadline;
         registry().put<AppConfig>(std::make_shared<AppConfig>(config));
         api = std::make_shared<ApiClient>(config, clock);
         registry().put<ApiClient>(api);
