@@ -1,7 +1,8 @@
 #include <QElapsedTimer>
 #include <QThread>
-#include <algorithm>
 #include <QtTest>
+#include <algorithm>
+#include <ctime>
 
 #include "core/config/settings.h"
 #include "core/services/app_lifecycle.h"
@@ -12,8 +13,8 @@
 
 using namespace std::chrono_literals;
 namespace settings = pazuno::settings;
-using pazuno::test::FakeClock;
 using pazuno::UiStallProbe;
+using pazuno::test::FakeClock;
 
 namespace {
 // Keeps the callbacks it is given until the test draws or drops them.
@@ -100,10 +101,15 @@ private slots:
         UiStallProbe probe(std::chrono::milliseconds(60), [](qint64) {});
         QTest::qWait(30);
         probe.clear();
-        QElapsedTimer clock;
-        clock.start();
         if (working) {
-            while (clock.elapsed() < 150) {
+            // 150 ms of the processor, however long a loaded machine takes to give them.
+            const auto cpuMs = [] {
+                timespec now{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+                return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+            };
+            const qint64 start = cpuMs();
+            while (cpuMs() - start < 150) {
             }
         } else {
             QThread::msleep(150);
