@@ -317,6 +317,42 @@ private slots:
         QTRY_VERIFY(find("activityFigures"));
     }
 
+    // The five access cards fill each row before the next begins, at most 280 wide, and
+    // stay within their grid, at the window's widths and on a phone.
+    void theAccessCardsFillTheirRows_data() {
+        QTest::addColumn<int>("width");
+        for (const int width : {1440, 1280, 1024, 800, 480}) QTest::addRow("%d", width) << width;
+    }
+    void theAccessCardsFillTheirRows() {
+        QFETCH(int, width);
+        start("TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: 'u2'}}) }",
+              width);
+        QTRY_VERIFY(find("accessGrid"));
+        QVERIFY(page->settle());
+        QQuickItem* grid = find("accessGrid");
+        QList<QQuickItem*> cards;
+        for (QQuickItem* child : grid->childItems())
+            if (child->width() > 0 && child->isVisible()) cards << child;
+        QCOMPARE(cards.size(), 5);
+        for (int i = 0; i < cards.size(); ++i) {
+            const QQuickItem* card = cards[i];
+            QVERIFY2(card->width() <= 280.5, qPrintable(QString::number(card->width())));
+            QVERIFY2(card->x() >= 0 && card->x() + card->width() <= grid->width() + 0.5,
+                     qPrintable(QStringLiteral("card %1 at %2, %3 wide, in %4")
+                                    .arg(i)
+                                    .arg(card->x())
+                                    .arg(card->width())
+                                    .arg(grid->width())));
+            if (i == 0 || card->y() == cards[i - 1]->y()) continue;
+            // A new row: the one before had no room left for this card.
+            const qreal roomLeft = grid->width() - (cards[i - 1]->x() + cards[i - 1]->width() + 10);
+            QVERIFY2(roomLeft < card->width() - 0.5,
+                     qPrintable(QStringLiteral("card %1 wrapped with %2 left in the row above")
+                                    .arg(i)
+                                    .arg(roomLeft)));
+        }
+    }
+
     // Activity that failed to load says so (not "No activity yet") and loads again from
     // its action.
     void failedActivityOffersTryAgain() {
