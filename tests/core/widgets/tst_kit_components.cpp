@@ -159,6 +159,68 @@ private slots:
         QTRY_COMPARE(bar->property("thumbShown").toBool(), shown);
     }
 
+    // A view whose content fits it, from the start (the bar's size is still 0 when it is
+    // made) or once it comes to fit (the view grows as its layout settles, or its content
+    // shrinks), draws no thumb: one drawn then is the whole track, a bar that says the
+    // page goes on when it does not. Content that overflows again brings the thumb back;
+    // a bar that only shows while the view moves still fades out after it.
+    void aThumbGoesWhenTheContentFits_data() {
+        QTest::addColumn<QByteArray>("policy");
+        QTest::addColumn<QByteArray>("change");
+        QTest::newRow("always, fits from the start") << QByteArray("AlwaysOn") << QByteArray("");
+        QTest::newRow("always, the view grows") << QByteArray("AlwaysOn") << QByteArray("height");
+        QTest::newRow("always, rows go") << QByteArray("AlwaysOn") << QByteArray("rows");
+        QTest::newRow("as needed, the view grows")
+            << QByteArray("AsNeeded") << QByteArray("height");
+    }
+    void aThumbGoesWhenTheContentFits() {
+        QFETCH(QByteArray, policy);
+        QFETCH(QByteArray, change);
+        const bool fitsFirst = change.isEmpty();
+        // A list of rows 50 high (its content height known once it lays them out), made
+        // once the window shows, as a page opened in a running window.
+        QByteArray qml(
+            "import QtQuick\nimport QtQuick.Controls.Basic\nimport Pazuno.Design\n"
+            "Item { property bool open: false; property int rows: ROWS\n"
+            "  Loader { active: open; sourceComponent: ListView {\n"
+            "    objectName: 'view'; width: 400; height: 150; clip: true\n"
+            "    model: rows; delegate: Rectangle { width: 400; height: 50 }\n"
+            "    ScrollBar.vertical: KitScrollBar { policy: ScrollBar.POLICY } } } }");
+        show(qml.replace("ROWS", fitsFirst ? "2" : "8").replace("POLICY", policy), 400, 600);
+        m_root->setProperty("open", true);
+        auto* view = find("view");
+        auto* bar = find("kitScrollBar");
+        QVERIFY(view && bar);
+        auto* thumb = bar->property("contentItem").value<QQuickItem*>();
+        QVERIFY(thumb);
+        const auto drawn = [thumb] { return thumb->isVisible() && thumb->opacity() > 0; };
+        const auto overflow = [&](bool overflows) {
+            if (change == "height")
+                view->setHeight(overflows ? 150 : 500);
+            else
+                m_root->setProperty("rows", overflows ? 8 : 2);
+        };
+        if (!fitsFirst) {
+            if (policy == "AsNeeded") {
+                // Moving the view shows the thumb; it fades once the view has stopped.
+                bar->setProperty("active", true);
+                QTRY_VERIFY(drawn());
+                bar->setProperty("active", false);
+                QTRY_VERIFY(!drawn());
+                bar->setProperty("active", true);
+            }
+            QTRY_VERIFY(drawn());
+            overflow(false);
+        }
+        QVERIFY(QQuickTest::qWaitForPolish(m_window.get()));
+        QTRY_COMPARE(bar->property("size").toReal(), 1.0);
+        QVERIFY(!bar->property("thumbShown").toBool());
+        QVERIFY(!drawn());
+        if (fitsFirst) change = "rows";
+        overflow(true);
+        QTRY_VERIFY(drawn());
+    }
+
     // A failed state's "Try again" carries the refresh arrow; an empty state's own action
     // the "+", unless a screen names its icon.
     void emptyStateActionIcons_data() {

@@ -113,21 +113,39 @@ private slots:
 
     // At the window's widths every row gets the widths its columns ask, a name or an
     // e-mail too long for its column ends in an ellipsis inside it rather than being cut,
-    // and the five access squares stay inside their column.
+    // and the five access squares stay inside their column. From the window's own 1024
+    // up, names and e-mails of the usual length (the demo shop's) show whole.
     void theTableRowsGetTheirColumns_data() {
         QTest::addColumn<int>("width");
         for (const int width : {1440, 1280, 1024, 800}) QTest::addRow("%d", width) << width;
     }
     void theTableRowsGetTheirColumns() {
         QFETCH(int, width);
+        const QStringList usualLength{QStringLiteral("u7"), QStringLiteral("u8"),
+                                      QStringLiteral("u9")};
+        f->members.push_back(json::parse(
+            R"({"uid":"u7","email":"admin@demo.pazuno.test","firstName":"Tolu","lastName":"Adebayo","role":"admin"})"));
+        f->members.push_back(json::parse(
+            R"({"uid":"u8","email":"manager@demo.pazuno.test","firstName":"Chinedu","lastName":"Okafor","role":"manager"})"));
+        f->members.push_back(json::parse(
+            R"({"uid":"u9","email":"sales@demo.pazuno.test","firstName":"Amina","lastName":"Bello","role":"salesperson","isActive":false})"));
+        f->members.push_back(json::parse(
+            R"({"uid":"u10","email":"oluwaseun.adebayo-williams.accounts@example-trading.com.ng","firstName":"Oluwaseunfunmi","lastName":"Adebayo-Williamson","role":"manager"})"));
         start("TeamScreen", width);
         QTRY_VERIFY(find("teamRow_u6"));
         QVERIFY(page->settle());
         const QStringList squashed = squashedLayouts(page->window()->contentItem());
         QVERIFY2(squashed.isEmpty(), qPrintable(squashed.join('\n')));
-        for (const char* uid : {"u1", "u2", "u3", "u4", "u5", "u6"}) {
-            QQuickItem* row = find(QStringLiteral("teamRow_") + QLatin1String(uid));
-            QVERIFY(row);
+        for (int n = 1; n <= 10; ++n) {
+            const QString uid = QStringLiteral("u%1").arg(n);
+            QQuickItem* row = find(QStringLiteral("teamRow_") + uid);
+            if (!row) {
+                // Rows below the view are made as it scrolls to them.
+                QMetaObject::invokeMethod(find("teamTable"), "positionViewAtIndex",
+                                          Q_ARG(int, n - 1), Q_ARG(int, 4 /* Contain */));
+                QTRY_VERIFY(row = find(QStringLiteral("teamRow_") + uid));
+                QVERIFY(page->settle());
+            }
             const qreal roleLeft = find("rolePill", row)->mapToScene(QPointF(0, 0)).x();
             QVERIFY(find("memberName", row));
             for (const char* name : {"memberName", "memberEmail"}) {
@@ -139,10 +157,28 @@ private slots:
                 const bool fits = text->implicitWidth() <= text->width() + 0.5;
                 QVERIFY2(fits || text->property("truncated").toBool(),
                          qPrintable(QStringLiteral("%1 of %2 is cut").arg(name, uid)));
+                if (width >= 1024 && usualLength.contains(uid))
+                    QVERIFY2(fits && !text->property("truncated").toBool(),
+                             qPrintable(QStringLiteral("%1 of %2 needs %3, has %4")
+                                            .arg(name, uid)
+                                            .arg(text->implicitWidth())
+                                            .arg(text->width())));
             }
-            // The five access squares lie inside their column, before the actions.
+            // The five access squares lie inside their column, before the actions; the
+            // pills end before it.
             QQuickItem* access = find("accessIcons", row);
             QVERIFY(access);
+            const qreal accessLeft = access->mapToScene(QPointF(0, 0)).x();
+            for (const char* pill : {"rolePill", "statusPill"}) {
+                QQuickItem* item = find(pill, row);
+                QVERIFY2(item, pill);
+                const qreal right = item->mapToScene(QPointF(item->width(), 0)).x();
+                QVERIFY2(right <= accessLeft,
+                         qPrintable(QStringLiteral("%1 of %2 ends at %3, past %4")
+                                        .arg(pill, uid)
+                                        .arg(right)
+                                        .arg(accessLeft)));
+            }
             const QList<QQuickItem*> squares = access->childItems();
             int shownSquares = 0;
             for (QQuickItem* square : squares) {
@@ -279,6 +315,42 @@ private slots:
         QCOMPARE(find("sharedPill") != nullptr, shared);
         QCOMPARE(find("accessRow") != nullptr, shared);
         QTRY_VERIFY(find("activityFigures"));
+    }
+
+    // The five access cards fill each row before the next begins, at most 280 wide, and
+    // stay within their grid, at the window's widths and on a phone.
+    void theAccessCardsFillTheirRows_data() {
+        QTest::addColumn<int>("width");
+        for (const int width : {1440, 1280, 1024, 800, 480}) QTest::addRow("%d", width) << width;
+    }
+    void theAccessCardsFillTheirRows() {
+        QFETCH(int, width);
+        start("TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: 'u2'}}) }",
+              width);
+        QTRY_VERIFY(find("accessGrid"));
+        QVERIFY(page->settle());
+        QQuickItem* grid = find("accessGrid");
+        QList<QQuickItem*> cards;
+        for (QQuickItem* child : grid->childItems())
+            if (child->width() > 0 && child->isVisible()) cards << child;
+        QCOMPARE(cards.size(), 5);
+        for (int i = 0; i < cards.size(); ++i) {
+            const QQuickItem* card = cards[i];
+            QVERIFY2(card->width() <= 280.5, qPrintable(QString::number(card->width())));
+            QVERIFY2(card->x() >= 0 && card->x() + card->width() <= grid->width() + 0.5,
+                     qPrintable(QStringLiteral("card %1 at %2, %3 wide, in %4")
+                                    .arg(i)
+                                    .arg(card->x())
+                                    .arg(card->width())
+                                    .arg(grid->width())));
+            if (i == 0 || card->y() == cards[i - 1]->y()) continue;
+            // A new row: the one before had no room left for this card.
+            const qreal roomLeft = grid->width() - (cards[i - 1]->x() + cards[i - 1]->width() + 10);
+            QVERIFY2(roomLeft < card->width() - 0.5,
+                     qPrintable(QStringLiteral("card %1 wrapped with %2 left in the row above")
+                                    .arg(i)
+                                    .arg(roomLeft)));
+        }
     }
 
     // Activity that failed to load says so (not "No activity yet") and loads again from

@@ -7,7 +7,9 @@ import Pazuno.Kit
 // on no track, wider and stronger under the pointer or while dragged. With the policy
 // AlwaysOn (the default: a page whose content runs past it says so) the thumb stays while
 // there is anything to scroll; with AsNeeded it shows while the view moves and fades out
-// after it. Nothing shows when everything fits.
+// after it. Nothing shows when everything fits: a view whose content comes to fit it (its
+// layout settling to its full height, or fewer rows) drops the thumb at once rather than
+// fading it, since a thumb then would be the whole track.
 T.ScrollBar {
     id: control
     objectName: "kitScrollBar"
@@ -34,14 +36,24 @@ T.ScrollBar {
         color: Kit.alpha(control.pressed ? Theme.colors.textSecondary : Theme.colors.textMuted,
                          strong ? 0.75 : 0.50)
         opacity: 0
-        states: State {
-            name: "shown"
-            when: control.thumbShown
-            PropertyChanges { control.contentItem.opacity: 1 }
-        }
+        // "fits" comes first: once nothing scrolls the thumb goes at once, ending a fade
+        // under way, whatever else changed with it.
+        states: [
+            State {
+                name: "fits"
+                when: control.size >= 1.0
+                PropertyChanges { control.contentItem.opacity: 0 }
+            },
+            State {
+                name: "shown"
+                when: control.thumbShown
+                PropertyChanges { control.contentItem.opacity: 1 }
+            }
+        ]
         // It lingers a moment after the view stops, then fades.
         transitions: Transition {
             from: "shown"
+            to: ""
             SequentialAnimation {
                 PauseAnimation { duration: 450 }
                 NumberAnimation { target: control.contentItem; property: "opacity"; duration: 200; to: 0 }

@@ -12,7 +12,10 @@ FocusScope {
     id: row
     required property var member
     property bool selected: false
-    property real shareUnit: 0
+    // The widths of the member, role and access columns (the table shares them out).
+    property real nameWidth: 0
+    property real roleWidth: 0
+    property real accessWidth: 0
     property real padding: 12
     property real columnSpacing: 12
     property real actionsWidth: 96
@@ -42,8 +45,8 @@ FocusScope {
             anchors.fill: parent
             spacing: row.columnSpacing
             RowLayout {
-                Layout.preferredWidth: row.shareUnit * 3
-                Layout.maximumWidth: row.shareUnit * 3
+                Layout.preferredWidth: row.nameWidth
+                Layout.maximumWidth: row.nameWidth
                 spacing: 10
                 Rectangle {
                     objectName: "selectionBar"
@@ -81,21 +84,27 @@ FocusScope {
                 }
             }
             Flow {
-                Layout.preferredWidth: row.shareUnit * 2
-                Layout.maximumWidth: row.shareUnit * 2
+                Layout.preferredWidth: row.roleWidth
+                Layout.maximumWidth: row.roleWidth
                 spacing: 4
-                TeamRolePill { objectName: "rolePill"; role: row.member.role }
-                TeamStatusPill { active: row.member.isActive }
+                // A column narrower than a pill ends its label in "…" (the dot, the
+                // padding and the gap take 30).
+                TeamRolePill {
+                    objectName: "rolePill"
+                    role: row.member.role
+                    maximumLabelWidth: row.roleWidth - 30
+                }
+                TeamStatusPill { active: row.member.isActive; maximumLabelWidth: row.roleWidth - 30 }
             }
             // The five squares in one line where the column holds them at 18 or more (24
             // where it has the room); in a narrower column, three over two at full size.
             Grid {
                 id: accessIcons
                 objectName: "accessIcons"
-                Layout.preferredWidth: row.shareUnit * 2
-                Layout.maximumWidth: row.shareUnit * 2
+                Layout.preferredWidth: row.accessWidth
+                Layout.maximumWidth: row.accessWidth
                 spacing: 4
-                readonly property real room: row.shareUnit * 2
+                readonly property real room: row.accessWidth
                 columns: room >= 5 * 18 + 4 * spacing ? 5 : 3
                 readonly property real side: Math.max(18, Math.min(24,
                     Math.floor((room - (columns - 1) * spacing) / columns)))

@@ -5,8 +5,10 @@ import Pazuno.Kit
 import Pazuno.Team
 
 // The wide team page: the header (back, title, the four counts unless the list failed to
-// load, "Add team member"; the search and the role filter), then the members table beside the selected member's
-// detail. With nobody selected, the first listed member is selected after the frame.
+// load, "Add team member"; the search and the role filter), then the members table beside
+// the selected member's detail, 6 : 5, except that the list takes the room its table needs
+// (DesktopTeamTable.neededWidth) from the detail for as long as the detail keeps
+// `detailMinimum`. With nobody selected, the first listed member is selected after the frame.
 Rectangle {
     id: screen
     objectName: "desktopTeamScreen"
@@ -24,6 +26,8 @@ Rectangle {
     readonly property bool roomyHeader: width >= 1180
     // The counts are of a list that loaded: none while it failed (they would read 0).
     readonly property bool showsMetrics: listCase !== "error"
+    // The narrowest the member detail gets when the table asks for more than its share.
+    readonly property real detailMinimum: 360
     color: Theme.colors.background
 
     function autoSelect() {
@@ -130,14 +134,19 @@ Rectangle {
             }
         }
 
-        // ---- body: the list area and the detail area, 6 : 5
+        // ---- body: the list area and the detail area, 6 : 5 where the table has its room
         Item {
+            id: body
             Layout.fillWidth: true
             Layout.fillHeight: true
+            readonly property real listShare: (width - 1) * 6 / 11
+            // The table's need with its margins (24 left, 12 right).
+            readonly property real listNeed: table.neededWidth + 36
             Item {
                 id: listArea
                 x: 0
-                width: Math.round((parent.width - 1) * 6 / 11)
+                width: Math.round(Math.max(body.listShare,
+                                           Math.min(body.listNeed, body.width - 1 - screen.detailMinimum)))
                 height: parent.height
                 ProgressArc {
                     objectName: "teamLoading"
@@ -161,11 +170,13 @@ Rectangle {
                     onAction: screen.controller.reload()
                 }
                 DesktopTeamTable {
+                    id: table
                     anchors.fill: parent
                     anchors.margins: 24
                     anchors.rightMargin: 12
                     visible: screen.listCase === "table"
                     members: screen.filtered
+                    measuredMembers: screen.members
                     selectedUid: screen.controller && screen.controller.selectedMember
                                  ? screen.controller.selectedMember.uidText : ""
                     onSelectMember: (member) => screen.controller.select(member.uidText)

@@ -157,7 +157,9 @@ Item {
                 Layout.fillWidth: true
                 spacing: 10
                 readonly property int columns: Math.max(1, Math.ceil((width + spacing) / (280 + spacing)))
-                readonly property real tileWidth: (width - (columns - 1) * spacing) / columns
+                // In whole pixels: a fraction summed back up can come out past the width,
+                // and the Flow would wrap the row's last tile.
+                readonly property real tileWidth: Math.floor((width - (columns - 1) * spacing) / columns)
                 Repeater {
                     model: content.member.access || []
                     TeamAccessCard {
