@@ -3,13 +3,15 @@
 // on a virtual X server; the catalogue downloads into the local table; a search is typed
 // into the till (its first search builds the till's in-memory search index over the local
 // catalogue); five sales are made from the keyboard (a SKU and Enter, Ctrl+Enter, the
-// recorded sale's page, Alt+Left back to the till); then the inventory tab opens, a search
-// is typed into it (online, the inventory list asks the server), and the list, its search
-// emptied, is scrolled with the End key past 2,000 rows (the saved product list is full
-// from then on). The program's resident memory is reported at each stage: its current
-// size, its peak (VmHWM), and the current size split into anonymous memory (the program's
-// own heap and stacks) and mapped files (libraries, fonts; under xcb much of it is Mesa's
-// software GL); a second line tells where it lies (see where()).
+// recorded sale's page, Alt+Left back to the till), each with its figure; then the
+// inventory tab opens, a search is typed into it (online, the inventory list asks the
+// server), the list, its search emptied, is scrolled with the End key past 2,000 rows, and
+// one unit is added to the stock of the last row reached, which writes the saved product
+// list (full from then on: its first 1,000). The program's resident memory is reported at
+// each stage: its current size, its peak (VmHWM), and the current size split into
+// anonymous memory (the program's own heap and stacks) and mapped files (libraries, fonts;
+// under xcb much of it is Mesa's software GL); a second line tells where it lies (see
+// where()).
 //
 // Then the program is ended and started again on the same profile, on the full saved
 // product list: under xcb with --platform xcb; with --platform offscreen (the default)
@@ -21,8 +23,12 @@
 //
 //   bench_app_memory [products] [--platform offscreen|xcb]
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QThread>
 #include <cstdio>
 #include <map>
@@ -155,6 +161,41 @@ bool scrollTheInventory(DesktopSession& session, int pages) {
     return true;
 }
 
+// The list writes its saved copy at its first and its last page, not at the pages between,
+// and after a change to a listed product: one unit added to the stock of the row the
+// keyboard is on (its adjust button, the count in the first box, Enter through the boxes
+// to the reason; an Enter on the empty reason only asks for it), saved with Enter; the
+// adjust screen closes back to the list. True once the list is shown again.
+bool adjustTheFocusedRow(DesktopSession& session) {
+    auto& keys = session.keys();
+    qsizetype mark = session.app().mark();
+    if (!keys.press(QStringLiteral("Tab Return")) ||
+        !session.app().process().waitFor(
+            QStringLiteral("^\\[App\\] route: /inventory/adjust/\\S+$"), 30000, mark))
+        return false;
+    QThread::msleep(2000);
+    mark = session.app().mark();
+    return keys.type(QStringLiteral("1")) && keys.press(QStringLiteral("Return Return")) &&
+           keys.type(QStringLiteral("Counted")) && keys.press(QStringLiteral("Return")) &&
+           session.app().waitForRoute(QStringLiteral("/inventory"), 30000, mark);
+}
+
+// How many products the program's saved product list holds (the cache box under the
+// session's folders: {"owned": {"owner": …, "data": [products]}}); -1 when unreadable.
+int savedProducts(const QString& folder) {
+    QDirIterator files(folder, {QStringLiteral("products.gs")}, QDir::Files | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+    if (!files.hasNext()) return -1;
+    QFile file(files.next());
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    const QJsonValue data = QJsonDocument::fromJson(file.readAll())
+                                .object()
+                                .value(QStringLiteral("owned"))
+                                .toObject()
+                                .value(QStringLiteral("data"));
+    return data.isArray() ? int(data.toArray().size()) : -1;
+}
+
 int fail(DesktopSession& session, const QString& what) {
     std::fprintf(stderr, "bench_app_memory: %s\n", qPrintable(session.failure(what)));
     return 1;
@@ -233,16 +274,22 @@ int main(int argc, char** argv) {
     if (!searchTheTill(session.keys())) return fail(session, QStringLiteral("typing failed"));
     report("after a search in the till (index built)", pid, clock.elapsed());
 
-    for (const char* sku : {"GEN-000095", "GEN-000094", "GEN-000092", "GEN-000091", "GEN-000089"})
+    // Each sale's figure too: what the first sale builds (the recorded sale's page, its
+    // receipt, their glyphs and, under xcb, the GL stack's shaders for them) is kept for
+    // the next ones; a leak grows by the same amount at every sale.
+    int sold = 0;
+    for (const char* sku : {"GEN-000095", "GEN-000094", "GEN-000092", "GEN-000091", "GEN-000089"}) {
         if (!sellOnce(session, QString::fromLatin1(sku)))
             return fail(session, QStringLiteral("a sale was not made"));
+        std::printf("  sale %d: resident %6.1f MiB, peak %6.1f MiB\n", ++sold,
+                    statusMiB(pid, "VmRSS:"), statusMiB(pid, "VmHWM:"));
+    }
     // The till's search again, which leaves the keyboard where the way on expects it.
     if (!searchTheTill(session.keys())) return fail(session, QStringLiteral("typing failed"));
     report("after 5 sales", pid, clock.elapsed());
 
     // Escape empties the till's search, which lets go of the keyboard. The rail: Down from
-    // "/sales" to the inventory tab, Enter opens it, Tab into the page's search field; a
-    // search over the catalogue.
+    // "/sales" to the inventory tab, Enter opens it; the keyboard stays on the rail.
     session.keyboard().press(QStringLiteral("Escape"));
     mark = session.app().mark();
     session.keyboard().press(QStringLiteral("Tab Tab Down Return"));
@@ -250,15 +297,29 @@ int main(int argc, char** argv) {
         return fail(session, QStringLiteral("the inventory tab did not open"));
     QThread::msleep(3000);
     report("inventory list open", pid, clock.elapsed());
-    session.keyboard().press(QStringLiteral("Tab"));
+    // From the rail past its Menu button into the page: the app bar's connection badge,
+    // low-stock chip, Refresh and "Add product", the low-stock banner, then the search
+    // field; a search over the catalogue, which the list asks the server for.
+    const int listed = session.api().requestCount(QStringLiteral("GET"), productsPath);
+    session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab"));
     session.keyboard().type(QStringLiteral("item 04"));
     QThread::msleep(5000);
+    if (session.api().requestCount(QStringLiteral("GET"), productsPath) == listed)
+        return fail(session, QStringLiteral("the inventory list was not searched"));
     report("after a search in the inventory list", pid, clock.elapsed());
-    if (scrollTheInventory(session, 20))
+    if (scrollTheInventory(session, 20)) {
         report("inventory list scrolled past 2,000 rows", pid, clock.elapsed());
-    else
+        if (adjustTheFocusedRow(session)) {
+            QThread::msleep(3000);
+            report("after a stock change on the last row", pid, clock.elapsed());
+        } else {
+            std::printf("the stock change was not made: the saved list is as it was\n");
+        }
+    } else {
         std::printf("the inventory list did not scroll: no figure for that stage\n");
+    }
 
+    std::printf("products in the saved list: %d\n", savedProducts(session.folder()));
     std::printf("the same profile started again under the %s platform:\n", qPrintable(platform));
     if (!session.restartApp(platform))
         return fail(session, QStringLiteral("the program did not start again"));

@@ -483,6 +483,45 @@ private slots:
         QTRY_COMPARE(rig->router->location(), QStringLiteral("/inventory/product/") + id);
     }
 
+    // End from the keyboard on the wide list of more pages than are loaded: each End
+    // reaches the last row loaded, the next page is asked for and joins the list, and End
+    // again goes on, page after page, until the whole catalogue is listed.
+    void theEndKeyLoadsPageAfterPage() {
+        rig->signIn(QStringLiteral("manager"));
+        addGeneratedProducts(*rig->api, rig->shop, 350);
+        auto& c = rig->inventory();
+        QVERIFY(c.hasMore());
+        show("InventoryScreen {}", 1280, 600);
+        QTRY_VERIFY(shown("productList"));
+        QQuickItem* list = find("productList");
+        auto* search = find("searchField")->property("input").value<QQuickItem*>();
+        QTRY_VERIFY(search->hasActiveFocus());
+        rig->settle();
+        const auto focused = [this] { return m_page->window()->activeFocusItem(); };
+        const auto focusedRow = [&] {
+            QQuickItem* item = focused();
+            return item && item->property("product").isValid() ? item->property("index").toInt()
+                                                               : -1;
+        };
+        for (int i = 0; i < 20 && focusedRow() < 0; ++i) key(Qt::Key_Tab);
+        QCOMPARE(focusedRow(), 0);
+        for (int round = 0; round < 10 && c.hasMore(); ++round) {
+            const int loaded = list->property("count").toInt();
+            key(Qt::Key_End);
+            QTRY_VERIFY2(focusedRow() >= loaded - 1,
+                         qPrintable(QStringLiteral("End left the keyboard on row %1 of %2")
+                                        .arg(focusedRow())
+                                        .arg(loaded)));
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                list->property("count").toInt() > loaded,
+                qPrintable(QStringLiteral("no page after row %1").arg(loaded)), 10000);
+            rig->settle();
+        }
+        QVERIFY(!c.hasMore());
+        QVERIFY(list->property("count").toInt() > 350);
+        QCOMPARE(list->property("count").toInt(), int(c.filteredProducts().size()));
+    }
+
     void pagingAsksForTheNextPageNearTheEnd() {
         rig->signIn(QStringLiteral("admin"));
         auto& c = rig->inventory();

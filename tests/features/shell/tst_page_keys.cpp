@@ -409,7 +409,8 @@ private slots:
     }
 
     // A sale made on the till tab opens the recorded sale over it; Alt+Left comes back to
-    // the same till, not one built again for every sale.
+    // the same till, not one built again for every sale, and the sale's page is gone, not
+    // kept beneath or beside it sale after sale.
     void theTillTabOutlivesItsSales() {
         registerSaleScreenHooks();
         registry().put<AppNavigator>(
@@ -433,6 +434,8 @@ private slots:
             QTRY_VERIFY(shown(QStringLiteral("desktopRecordSalesScreen")));
             QVERIFY2(till && shown(QStringLiteral("desktopRecordSalesScreen")) == till,
                      "the till was built again");
+            QTRY_COMPARE(all(QStringLiteral("desktopSaleScreen")).size(), qsizetype(0));
+            QCOMPARE(all(QStringLiteral("desktopRecordSalesScreen")).size(), qsizetype(1));
         }
     }
 
