@@ -392,6 +392,8 @@ private slots:
         auto& sales = registry().find<SalesController>();
         rig->router->go(QStringLiteral("/sales"));
         page = std::make_unique<QuickPage>();
+        // As the program's view does: what is built asynchronously is built between frames.
+        page->engine()->setIncubationController(page->window()->incubationController());
         const QString error = page->show(
             "import QtQuick\nimport \"qrc:/qml/Pazuno/App\"\nMainApp {}", QSize(1280, 800));
         QVERIFY2(error.isEmpty(), qPrintable(error));
