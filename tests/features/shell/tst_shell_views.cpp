@@ -406,10 +406,11 @@ private slots:
         QFETCH(QString, page);
         QFETCH(bool, broken);
         QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport \"qrc:/qml/Pazuno/Routing\"\n"
-                          "PageHost { isTop: true; shown: true; pageComponent: \"" +
-                              page.toUtf8() + "\" }",
-                          QUrl(QStringLiteral("qrc:/shell_views_page_host.qml")));
+        component.setData(
+            "import QtQuick\nimport \"qrc:/qml/Pazuno/Routing\"\n"
+            "PageHost { isTop: true; shown: true; pageComponent: \"" +
+                page.toUtf8() + "\" }",
+            QUrl(QStringLiteral("qrc:/shell_views_page_host.qml")));
         QVERIFY2(component.isReady(), qPrintable(component.errorString()));
         m_root = qobject_cast<QQuickItem*>(component.create());
         QVERIFY(m_root);
