@@ -20,7 +20,8 @@
 // - 20 sales in a row from the keyboard on the wide till of the whole application (its
 //   router, shell and pages, the shop's 100,000 products in the local table): a SKU and
 //   Enter, Ctrl+Enter, the recorded sale's page, Alt+Left back to the till; for each sale
-//   the UI thread's processor time from Ctrl+Enter to the sale page's first frame.
+//   the UI thread's processor time from Ctrl+Enter to the sale page's first frame. Its
+//   window builds what is asynchronous between frames, as the program's view does.
 // The local API answers on the same thread here, so its own work on a page counts too.
 //
 // While measuring, the bench waits in the event loop as the program does (idle in poll
@@ -392,6 +393,8 @@ private slots:
         auto& sales = registry().find<SalesController>();
         rig->router->go(QStringLiteral("/sales"));
         page = std::make_unique<QuickPage>();
+        // As the program's view does: what is built asynchronously is built between frames.
+        page->engine()->setIncubationController(page->window()->incubationController());
         const QString error = page->show(
             "import QtQuick\nimport \"qrc:/qml/Pazuno/App\"\nMainApp {}", QSize(1280, 800));
         QVERIFY2(error.isEmpty(), qPrintable(error));

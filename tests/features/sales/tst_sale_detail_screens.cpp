@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -47,6 +48,14 @@ namespace {
 QVariant toVariant(const Json& value) {
     return QJsonDocument::fromJson(json::dumpBytes(value)).toVariant();
 }
+
+// Builds what is built between frames only when the test says so.
+class HeldIncubation final : public QQmlIncubationController {
+public:
+    void finish() {
+        for (int i = 0; i < 100 && incubatingObjectCount() > 0; ++i) incubateFor(1000);
+    }
+};
 
 }  // namespace
 
@@ -227,6 +236,39 @@ private slots:
         rig.reset();
         const QStringList warnings = takeQmlWarnings();
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // The page opened after every sale: the route builds only the page itself, and its
+    // form and the receipt are built between frames (here when the test lets them), not
+    // in the same event; once built, the receipt shows the sale and the form holds the
+    // keyboard, as a page built at once does.
+    void theFormAndReceiptAreBuiltBetweenFrames_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("wide") << 1280 << "desktopSaleScreen";
+        QTest::newRow("narrow") << 600 << "mobileSaleScreen";
+    }
+    void theFormAndReceiptAreBuiltBetweenFrames() {
+        QFETCH(int, width);
+        QFETCH(QString, form);
+        rig->signIn(QStringLiteral("manager"));
+        const Json sale = serverSale(true);
+        HeldIncubation incubation;
+        m_engine->setIncubationController(&incubation);
+        showSale(idOf(sale), toVariant(sale), width);
+        QVERIFY(find("saleScreen"));
+        QVERIFY2(!find(qPrintable(form)) && !find("saleReceiptCard"),
+                 "the form was built with the page");
+        QVERIFY(incubation.incubatingObjectCount() > 0);
+        incubation.finish();
+        QTRY_VERIFY(shown(qPrintable(form)));
+        QTRY_VERIFY(detail() && detail()->hasSale());
+        incubation.finish();
+        QTRY_VERIFY(shown("saleReceiptCard"));
+        QVERIFY(texts().contains(saleReceiptNumber(*detail()->sale())));
+        QVERIFY(texts().contains(QStringLiteral("Mrs. Ngozi Eze")));
+        QTRY_VERIFY(focused(qPrintable(form)));
+        m_engine->setIncubationController(nullptr);
     }
 
     // A hostile customer name and product name are shown as they stand on the sale and its

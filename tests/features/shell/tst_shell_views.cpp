@@ -394,6 +394,42 @@ private slots:
         DeferredModules::app().setLoader({});
     }
 
+    // A routed page that cannot be built: the error display stands in its place, and only
+    // there (a page that builds shows neither stand-in).
+    void theErrorDisplayStandsInForAPageThatCannotBeBuilt_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("builds") << "qrc:/qml/Pazuno/Routing/EmptyRoutePage.qml" << false;
+        QTest::newRow("missing") << "qrc:/qml/Pazuno/Routing/NoSuchPage.qml" << true;
+    }
+    void theErrorDisplayStandsInForAPageThatCannotBeBuilt() {
+        QFETCH(QString, page);
+        QFETCH(bool, broken);
+        QQmlComponent component(m_engine.get());
+        component.setData(
+            "import QtQuick\nimport \"qrc:/qml/Pazuno/Routing\"\n"
+            "PageHost { isTop: true; shown: true; pageComponent: \"" +
+                page.toUtf8() + "\" }",
+            QUrl(QStringLiteral("qrc:/shell_views_page_host.qml")));
+        QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+        m_root = qobject_cast<QQuickItem*>(component.create());
+        QVERIFY(m_root);
+        m_window->resize(800, 600);
+        m_root->setParentItem(m_window->contentItem());
+        m_root->setSize(QSizeF(800, 600));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        if (broken) {
+            QTRY_VERIFY(!shown("unexpectedErrorMessage").isEmpty());
+            takeQmlWarnings();  // the missing page's own load error
+        } else {
+            QTRY_VERIFY(m_root->property("page").value<QQuickItem*>());
+            QVERIFY(shown("unexpectedErrorMessage").isEmpty());
+        }
+        QVERIFY(shown("deferredProgress").isEmpty());
+        QVERIFY(shown("deferredFailure").isEmpty());
+    }
+
     void backKeysGoThroughTheRouter_data() {
         QTest::addColumn<bool>("allowsBack");
         QTest::addColumn<int>("key");

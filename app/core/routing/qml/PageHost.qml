@@ -153,14 +153,18 @@ Item {
                 loader.item.popped()
         }
     }
-    DeferredScreen {
+    // The stand-ins are built only while shown: every page would otherwise build both.
+    Loader {
         anchors.fill: parent
-        visible: host.deferred && host.moduleState !== DeferredModules.Loaded
-        module: host.pageModule
-        failed: host.moduleState === DeferredModules.Failed
+        active: host.deferred && host.moduleState !== DeferredModules.Loaded
+        sourceComponent: DeferredScreen {
+            module: host.pageModule
+            failed: host.moduleState === DeferredModules.Failed
+        }
     }
-    ErrorDisplay {
+    Loader {
         anchors.fill: parent
-        visible: loader.status === Loader.Error
+        active: loader.status === Loader.Error
+        sourceComponent: ErrorDisplay {}
     }
 }

@@ -53,8 +53,11 @@ FocusScope {
         offerDone: !AppRouter.canPop
     }
 
+    // The receipt is built between frames, as the form is.
     Loader {
+        objectName: "saleDetailPanelLoader"
         active: controller.hasSale
+        asynchronous: true
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter

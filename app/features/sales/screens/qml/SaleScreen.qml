@@ -16,8 +16,11 @@ Rectangle {
     color: Theme.colors.background
 
     // Built once the screen has its width: a narrow form started first would look the
-    // sale up only to be replaced at once.
+    // sale up only to be replaced at once. The form is built between frames: the page
+    // opens right after a sale, and built at once with its receipt it held the till's
+    // thread for a frame and more.
     AdaptiveForm {
+        asynchronous: true
         wideForm: desktop
         narrowForm: mobile
     }
