@@ -13,7 +13,11 @@
 #include "features/notification/controllers/notification_controller.h"
 #include "features/notification/controllers/notification_settings_controller.h"
 #include "features/onboarding/controllers/splash_controller.h"
-#include "features/sales/bindings/sales_binding.h"
+#include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/quantity_editor_controller.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sales_history_controller.h"
+#include "features/sales/controllers/sync_issues_controller.h"
 #include "features/settings/bindings/account_deletion_binding.h"
 #include "features/settings/bindings/settings_binding.h"
 #include "features/settings/controllers/account_deletion_controller.h"
@@ -41,12 +45,23 @@ void OnboardingBinding::dependencies() {
     lazily<SplashController>();
 }
 
-void registerRouteBindings(RouteBindings& bindings) {
+void SalesBinding::dependencies(Clock& clock) {
+    registry().lazyPut<SalesController>(
+        [&clock] { return std::make_unique<SalesController>(clock); }, {.recreate = true});
+    registry().lazyPut<PosController>([&clock] { return std::make_unique<PosController>(clock); },
+                                      {.recreate = true});
+    lazily<QuantityEditorController>();
+    lazily<SalesHistoryController>();
+    lazily<SyncIssuesController>();
+}
+
+void registerRouteBindings(RouteBindings& bindings, Clock& clock) {
     bindings.addBinding(QStringLiteral("AuthBinding"), &AuthBinding::dependencies);
     bindings.addBinding(QStringLiteral("OnboardingBinding"), &OnboardingBinding::dependencies);
     bindings.addBinding(QStringLiteral("InventoryBinding"),
                         &inventory::InventoryBinding::dependencies);
-    bindings.addBinding(QStringLiteral("SalesBinding"), &SalesBinding::dependencies);
+    bindings.addBinding(QStringLiteral("SalesBinding"),
+                        [&clock] { SalesBinding::dependencies(clock); });
     // The settings pages' binding registers the hub's, the password page's and the
     // security pages' controllers (and, below, the dashboard's).
     bindings.addBinding(QStringLiteral("SettingsBinding"), &SettingsBinding::dependencies);

@@ -63,7 +63,6 @@
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/controllers/product_form_controller.h"
 #include "features/inventory/repo/server_catalogue_products.h"
-#include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/sales/receipts/receipt_business_logo.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
@@ -532,7 +531,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     }
 
     // The bindings the pages run, named before the router builds its first page.
-    registerRouteBindings(RouteBindings::app());
+    registerRouteBindings(RouteBindings::app(), clock);
 
     // What the guard reads of the session, for homeLocation's callers; then the router,
     // built on this first read, with the screen tracker following it before the first
@@ -568,7 +567,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     // The sales controllers: registered now, each built at its first lookup and again
     // after sign-out deleted it.
-    SalesBinding::dependencies();
+    SalesBinding::dependencies(clock);
     // The checkout's screen side (router, overlay, dialogs) and the catalogue's
     // following of a sale.
     registerSaleScreenHooks();

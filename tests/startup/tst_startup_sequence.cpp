@@ -26,7 +26,9 @@
 #include "core/notifications/notification_services.h"
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
+#include "core/routing/auth_guard.h"
 #include "core/routing/route_bindings.h"
+#include "core/routing/route_table.h"
 #include "core/services/amount_visibility_service.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_lock_service.h"
@@ -587,9 +589,12 @@ private slots:
                  QStringList({"DashboardController", "InventoryController",
                               "ProductFormController", "AdjustStockController", "SalesController",
                               "PosController", "SalesHistoryController", "SyncIssuesController",
-                              "QuantityEditorController", "DebtsController", "TeamController",
-                              "NotificationController", "AccountDeletionController",
-                              "BusinessController", "SettingsController", "MainController",
+                              "QuantityEditorController", "DebtsController",
+                              "DebtPaymentDialogController", "TeamController",
+                              "NotificationController", "NotificationSettingsController",
+                              "AccountDeletionController", "BusinessController",
+                              "SettingsController", "ChangePasswordController", "HelpController",
+                              "MainController",
                               "AddMemberDialogController", "SecuritySettingsController",
                               "WorkspaceController"}));
         auto& auth = registry().find<AuthController>();
@@ -619,6 +624,56 @@ private slots:
         QVERIFY(!registry().isPrepared<WorkspaceController>());
         QVERIFY(!registry().isPrepared<MainController>());
         QVERIFY(!registry().isPrepared<SettingsController>());
+    }
+
+    // Sign-out leaves no controller of the session alive. Every binding and held
+    // controller of the route table is run and every controller registered is built, as
+    // the screens would; after the sign-out only the signed-out pages' controllers may be
+    // left. A controller registered without an entry in the session's scope is caught
+    // here, whatever its name.
+    void signOutLeavesNoControllerOfTheSessionAlive() {
+        auto& h = *m_harness;
+        test::LocalApi api(h.server);
+        const QString password = QStringLiteral("Counter-Demo-7");
+        test::seedDemoShop(api, password);
+        QCOMPARE(h.run(), Outcome::application);
+        const auto isController = [](const std::string& name) {
+            return QString::fromStdString(name).endsWith(QLatin1String("Controller"));
+        };
+        const auto controllersAlive = [&isController] {
+            QStringList names;
+            for (const std::string& name : registry().temporaryTypeNamesInOrder())
+                if (isController(name)) names << ControllerScope::typeName(name);
+            names.sort();
+            return names;
+        };
+        const auto buildPages = [&isController](bool signedIn) {
+            const RouteTable& table = RouteTable::app();
+            if (signedIn) RouteBindings::app().apply(table.shellBindings());
+            for (const RouteDefinition& route : table.routes()) {
+                if (GoAuthGuard::publicLocations().contains(route.pattern) == signedIn) continue;
+                RouteBindings::app().apply(route.bindings);
+                if (!route.heldController.isEmpty())
+                    RouteBindings::app().acquire(route.heldController);
+            }
+            registry().buildEvery(isController);
+        };
+
+        buildPages(false);
+        const QStringList signedOut = controllersAlive();
+        auto& auth = registry().find<AuthController>();
+        QVERIFY(test::await(auth.login(QStringLiteral("admin@demo.pazuno.test"), password))
+                    .isSuccess());
+        buildPages(true);
+        const QStringList ofTheSession = controllersAlive();
+        QVERIFY2(ofTheSession.size() > signedOut.size() + 10, qPrintable(ofTheSession.join(' ')));
+
+        test::await(auth.logout(false));
+        QStringList left;
+        for (const QString& name : controllersAlive())
+            if (!signedOut.contains(name)) left << name;
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("alive after sign-out: ") +
+                                            left.join(QStringLiteral(", "))));
     }
 
     // A new user's first run, as it looks on screen: the application root in a window,

@@ -131,6 +131,33 @@ private slots:
                  QStringList({"close second", "delete second", "close first", "delete first"}));
     }
 
+    // What a check of a whole scope sees: every accepted registration built (a builder
+    // that registers another service on the way included), and the instances that are
+    // not permanent.
+    void buildEveryAndTheTemporaryInstances() {
+        ServiceRegistry r;
+        r.put(std::make_unique<Plain>(Plain{1}), {.permanent = true});
+        r.lazyPut<Hooked>([&r] {
+            r.lazyPut<shop::CartController>(
+                [] { return std::make_unique<shop::CartController>(); });
+            return std::make_unique<Hooked>("lazy");
+        });
+        r.lazyPut<shop::CartController>([] { return std::make_unique<shop::CartController>(); },
+                                        {.tag = "till"});
+        const auto hooked = ServiceRegistry::nameOf<Hooked>();
+        r.buildEvery([&hooked](const std::string& name) { return name == hooked; });
+        QVERIFY(r.isPrepared<Hooked>());
+        QVERIFY(!r.isPrepared<shop::CartController>("till"));
+        QVERIFY(!r.isPrepared<shop::CartController>());
+        QCOMPARE(r.temporaryTypeNamesInOrder(), std::vector<std::string>{hooked});
+        r.buildEvery([](const std::string&) { return true; });
+        QVERIFY(r.isPrepared<shop::CartController>("till"));
+        QVERIFY(r.isPrepared<shop::CartController>());
+        QCOMPARE(r.temporaryTypeNamesInOrder().size(), std::size_t(3));
+        QCOMPARE(r.typeNamesInOrder().size(), std::size_t(4));
+        QCOMPARE(m_journal.lines, QStringList({"new lazy", "init lazy"}));
+    }
+
 private:
     Journal m_journal;
 };
