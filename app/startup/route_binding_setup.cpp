@@ -1,6 +1,7 @@
 #include "startup/route_binding_setup.h"
 
 #include "core/services/service_registry.h"
+#include "features/auth/controllers/register_controller.h"
 #include "features/auth/screens/auth_screen_controllers.h"
 #include "features/auth/screens/onboarding_controller.h"
 #include "features/help/bindings/help_binding.h"
@@ -23,6 +24,8 @@
 #include "features/settings/controllers/account_deletion_controller.h"
 #include "features/team/bindings/team_binding.h"
 #include "features/team/controllers/team_controller.h"
+#include "features/workspace/bindings/workspace_binding.h"
+#include "features/workspace/controllers/workspace_controller.h"
 
 namespace pazuno {
 
@@ -57,6 +60,8 @@ void SalesBinding::dependencies(Clock& clock) {
 
 void registerRouteBindings(RouteBindings& bindings, Clock& clock) {
     bindings.addBinding(QStringLiteral("AuthBinding"), &AuthBinding::dependencies);
+    // The registration form's controller comes with the session's binding too.
+    bindings.addBinding(QStringLiteral("AuthBinding"), &RegisterController::registerLazily);
     bindings.addBinding(QStringLiteral("OnboardingBinding"), &OnboardingBinding::dependencies);
     bindings.addBinding(QStringLiteral("InventoryBinding"),
                         &inventory::InventoryBinding::dependencies);
@@ -85,6 +90,9 @@ void registerRouteBindings(RouteBindings& bindings, Clock& clock) {
                         &AccountDeletionBinding::dependencies);
     bindings.addHeldController<AccountDeletionController>(
         QStringLiteral("AccountDeletionController"));
+    // The workspaces screen's controller belongs to its page.
+    bindings.addBinding(QStringLiteral("WorkspaceBinding"), &WorkspaceBinding::dependencies);
+    bindings.addHeldController<WorkspaceController>(QStringLiteral("WorkspaceController"));
 }
 
 }  // namespace pazuno

@@ -51,7 +51,6 @@
 #include "core/widgets/sync_wiring.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/auth/controllers/register_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
 #include "features/auth/screens/dialog_contact_verifier.h"
 #include "features/auth/screens/screen_navigator.h"
@@ -68,8 +67,6 @@
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/utils/server_recent_sales.h"
 #include "features/upload/controllers/upload_controller.h"
-#include "features/workspace/bindings/workspace_binding.h"
-#include "features/workspace/controllers/workspace_controller.h"
 #include "l10n/l10n.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/ui_stall_probe.h"
@@ -538,18 +535,6 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // page is shown. The router is also where a forced sign-out and the notices go.
     registry().put<GuardState>(std::make_shared<SessionGuardState>(&AppRouter::sessionRole),
                                {.permanent = true});
-    // The registration form's controller comes with the session's binding; the workspaces
-    // screen's controller belongs to its page.
-    RouteBindings::app().addBinding(QStringLiteral("AuthBinding"),
-                                    &RegisterController::registerLazily);
-    RouteBindings::app().addBinding(QStringLiteral("WorkspaceBinding"),
-                                    &WorkspaceBinding::dependencies);
-    RouteBindings::app().addHeldController(QStringLiteral("WorkspaceController"),
-                                           {[] { registry().find<WorkspaceController>(); },
-                                            [] {
-                                                if (registry().isPrepared<WorkspaceController>())
-                                                    registry().remove<WorkspaceController>();
-                                            }});
     AppRouter& router = AppRouter::router();
     registry().put<AppNavigator>(std::shared_ptr<AppNavigator>(&router, [](AppNavigator*) {}),
                                  {.permanent = true});

@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "core/config/app_config.h"
 #include "core/config/settings.h"
@@ -52,6 +53,7 @@
 #include "core/startup/package_info.h"
 #include "core/utils/spawn.h"
 #include "startup/qml_modules.h"
+#include "startup/route_binding_setup.h"
 #include "startup/startup_sequence.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/theme/app_theme.h"
@@ -628,18 +630,39 @@ private slots:
 
     // Sign-out leaves no controller of the session alive. Every binding and held
     // controller of the route table is run and every controller registered is built, as
-    // the screens would; after the sign-out only the signed-out pages' controllers may be
-    // left. A controller registered without an entry in the session's scope is caught
-    // here, whatever its name.
+    // the screens would; after the sign-out only the signed-out pages' own controllers
+    // (those their bindings register) may be left. A controller registered without an
+    // entry in the session's scope is caught here, whatever its name, and so is one the
+    // start-up registers before anyone signs in.
     void signOutLeavesNoControllerOfTheSessionAlive() {
         auto& h = *m_harness;
         test::LocalApi api(h.server);
         const QString password = QStringLiteral("Counter-Demo-7");
         test::seedDemoShop(api, password);
-        QCOMPARE(h.run(), Outcome::application);
         const auto isController = [](const std::string& name) {
             return QString::fromStdString(name).endsWith(QLatin1String("Controller"));
         };
+        const auto registered = [] {
+            const std::vector<std::string> names = registry().registeredTypeNames();
+            return std::set<std::string>(names.begin(), names.end());
+        };
+        // The signed-out pages' own controllers: what their bindings register in a registry
+        // nothing else has written to yet (the start-up registers the session's too).
+        QVERIFY(registered().empty());
+        std::set<std::string> ofSignedOutPages;
+        {
+            RouteBindings bindings;
+            registerRouteBindings(bindings);
+            for (const RouteDefinition& route : RouteTable::app().routes())
+                if (GoAuthGuard::publicLocations().contains(route.pattern))
+                    bindings.apply(route.bindings);
+            for (const std::string& name : registered())
+                if (isController(name)) ofSignedOutPages.insert(name);
+            registry().clear();
+        }
+        QVERIFY(!ofSignedOutPages.empty());
+
+        QCOMPARE(h.run(), Outcome::application);
         const auto controllersAlive = [&isController] {
             QStringList names;
             for (const std::string& name : registry().temporaryTypeNamesInOrder())
@@ -647,7 +670,7 @@ private slots:
             names.sort();
             return names;
         };
-        const auto buildPages = [&isController](bool signedIn) {
+        const auto applyPages = [](bool signedIn) {
             const RouteTable& table = RouteTable::app();
             if (signedIn) RouteBindings::app().apply(table.shellBindings());
             for (const RouteDefinition& route : table.routes()) {
@@ -656,15 +679,19 @@ private slots:
                 if (!route.heldController.isEmpty())
                     RouteBindings::app().acquire(route.heldController);
             }
-            registry().buildEvery(isController);
         };
 
-        buildPages(false);
+        // Signed out, only the signed-out pages' controllers are built; what the start-up
+        // registered for the session's pages waits for someone to sign in.
+        applyPages(false);
+        registry().buildEvery(
+            [&](const std::string& name) { return ofSignedOutPages.count(name) > 0; });
         const QStringList signedOut = controllersAlive();
         auto& auth = registry().find<AuthController>();
         QVERIFY(test::await(auth.login(QStringLiteral("admin@demo.pazuno.test"), password))
                     .isSuccess());
-        buildPages(true);
+        applyPages(true);
+        registry().buildEvery(isController);
         const QStringList ofTheSession = controllersAlive();
         QVERIFY2(ofTheSession.size() > signedOut.size() + 10, qPrintable(ofTheSession.join(' ')));
 

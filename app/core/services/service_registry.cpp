@@ -94,6 +94,14 @@ std::vector<std::string> ServiceRegistry::temporaryTypeNamesInOrder() const {
     return builtNames(m_entries, false);
 }
 
+std::vector<std::string> ServiceRegistry::registeredTypeNames() const {
+    std::vector<std::string> names;
+    names.reserve(m_entries.size());
+    for (const auto& [key, entry] : m_entries)
+        if (entry.instance || entry.builder) names.push_back(entry.typeName);
+    return names;
+}
+
 void ServiceRegistry::buildEvery(const std::function<bool(const std::string&)>& accept) {
     // The keys first: a builder may register other services.
     std::vector<Key> unbuilt;

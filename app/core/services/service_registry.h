@@ -139,6 +139,10 @@ public:
     // could have deleted.
     [[nodiscard]] std::vector<std::string> temporaryTypeNamesInOrder() const;
 
+    // The type names of every registration, built or not, in no particular order (for the
+    // checks that must tell which registrations a step added).
+    [[nodiscard]] std::vector<std::string> registeredTypeNames() const;
+
     // Builds every lazy registration not built yet whose type name `accept` takes (for
     // the checks that must see each instance a registration can make).
     void buildEvery(const std::function<bool(const std::string&)>& accept);
