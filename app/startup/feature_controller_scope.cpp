@@ -3,17 +3,21 @@
 #include "features/auth/controllers/main_controller.h"
 #include "features/business/controllers/business_controller.h"
 #include "features/dashboard/controllers/dashboard_controller.h"
+#include "features/debt/controllers/debt_payment_dialog_controller.h"
 #include "features/debt/controllers/debts_controller.h"
+#include "features/help/controllers/help_controller.h"
 #include "features/inventory/controllers/adjust_stock_controller.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/controllers/product_form_controller.h"
 #include "features/notification/controllers/notification_controller.h"
+#include "features/notification/controllers/notification_settings_controller.h"
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/controllers/sync_issues_controller.h"
 #include "features/settings/controllers/account_deletion_controller.h"
+#include "features/settings/controllers/change_password_controller.h"
 #include "features/settings/controllers/security_settings_controller.h"
 #include "features/settings/controllers/settings_controller.h"
 #include "features/team/controllers/add_member_dialog_controller.h"
@@ -37,11 +41,17 @@ std::shared_ptr<ControllerScope> makeFeatureControllerScope() {
     scope->add<SyncIssuesController>(Ending::registration);
     scope->add<QuantityEditorController>(Ending::registration);
     scope->add<DebtsController>(Ending::instance);
+    scope->add<DebtPaymentDialogController>(Ending::instance);
     scope->add<TeamController>(Ending::builtRegistration);
     scope->add<NotificationController>(Ending::builtRegistration);
+    scope->add<NotificationSettingsController>(Ending::builtRegistration);
     scope->add<AccountDeletionController>(Ending::instance);
     scope->add<BusinessController>(Ending::instance);
     scope->add<SettingsController>(Ending::instance);
+    // The password form (what was typed) and the help page (its search) are the
+    // signed-in user's too.
+    scope->add<ChangePasswordController>(Ending::instance);
+    scope->add<HelpController>(Ending::instance);
     // The shell's tab state, put (not registered lazily) by the shell.
     scope->add<MainController>(Ending::registration);
     scope->add<AddMemberDialogController>(Ending::builtRegistration);

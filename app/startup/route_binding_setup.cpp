@@ -1,6 +1,7 @@
 #include "startup/route_binding_setup.h"
 
 #include "core/services/service_registry.h"
+#include "features/auth/controllers/register_controller.h"
 #include "features/auth/screens/auth_screen_controllers.h"
 #include "features/auth/screens/onboarding_controller.h"
 #include "features/help/bindings/help_binding.h"
@@ -13,12 +14,18 @@
 #include "features/notification/controllers/notification_controller.h"
 #include "features/notification/controllers/notification_settings_controller.h"
 #include "features/onboarding/controllers/splash_controller.h"
-#include "features/sales/bindings/sales_binding.h"
+#include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/quantity_editor_controller.h"
+#include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sales_history_controller.h"
+#include "features/sales/controllers/sync_issues_controller.h"
 #include "features/settings/bindings/account_deletion_binding.h"
 #include "features/settings/bindings/settings_binding.h"
 #include "features/settings/controllers/account_deletion_controller.h"
 #include "features/team/bindings/team_binding.h"
 #include "features/team/controllers/team_controller.h"
+#include "features/workspace/bindings/workspace_binding.h"
+#include "features/workspace/controllers/workspace_controller.h"
 
 namespace pazuno {
 
@@ -41,12 +48,25 @@ void OnboardingBinding::dependencies() {
     lazily<SplashController>();
 }
 
-void registerRouteBindings(RouteBindings& bindings) {
+void SalesBinding::dependencies(Clock& clock) {
+    registry().lazyPut<SalesController>(
+        [&clock] { return std::make_unique<SalesController>(clock); }, {.recreate = true});
+    registry().lazyPut<PosController>([&clock] { return std::make_unique<PosController>(clock); },
+                                      {.recreate = true});
+    lazily<QuantityEditorController>();
+    lazily<SalesHistoryController>();
+    lazily<SyncIssuesController>();
+}
+
+void registerRouteBindings(RouteBindings& bindings, Clock& clock) {
     bindings.addBinding(QStringLiteral("AuthBinding"), &AuthBinding::dependencies);
+    // The registration form's controller comes with the session's binding too.
+    bindings.addBinding(QStringLiteral("AuthBinding"), &RegisterController::registerLazily);
     bindings.addBinding(QStringLiteral("OnboardingBinding"), &OnboardingBinding::dependencies);
     bindings.addBinding(QStringLiteral("InventoryBinding"),
                         &inventory::InventoryBinding::dependencies);
-    bindings.addBinding(QStringLiteral("SalesBinding"), &SalesBinding::dependencies);
+    bindings.addBinding(QStringLiteral("SalesBinding"),
+                        [&clock] { SalesBinding::dependencies(clock); });
     // The settings pages' binding registers the hub's, the password page's and the
     // security pages' controllers (and, below, the dashboard's).
     bindings.addBinding(QStringLiteral("SettingsBinding"), &SettingsBinding::dependencies);
@@ -70,6 +90,9 @@ void registerRouteBindings(RouteBindings& bindings) {
                         &AccountDeletionBinding::dependencies);
     bindings.addHeldController<AccountDeletionController>(
         QStringLiteral("AccountDeletionController"));
+    // The workspaces screen's controller belongs to its page.
+    bindings.addBinding(QStringLiteral("WorkspaceBinding"), &WorkspaceBinding::dependencies);
+    bindings.addHeldController<WorkspaceController>(QStringLiteral("WorkspaceController"));
 }
 
 }  // namespace pazuno

@@ -8,6 +8,7 @@
 // InventoryController.
 
 #include "core/routing/route_bindings.h"
+#include "core/utils/clock.h"
 
 namespace pazuno {
 
@@ -23,7 +24,17 @@ namespace OnboardingBinding {
 void dependencies();
 }  // namespace OnboardingBinding
 
-// Adds every landed binding (and held controller) to bindings.
-void registerRouteBindings(RouteBindings& bindings);
+// The sales routes' binding, in this order: SalesController, PosController,
+// QuantityEditorController, SalesHistoryController, SyncIssuesController, the first two
+// on the clock given. This is the one place they are made: the screens and the other
+// controllers only look them up. An open quantity editor still makes its own controller,
+// one per opening.
+namespace SalesBinding {
+void dependencies(Clock& clock = Clock::system());
+}  // namespace SalesBinding
+
+// Adds every landed binding (and held controller) to bindings; the controllers that keep
+// time use the clock given.
+void registerRouteBindings(RouteBindings& bindings, Clock& clock = Clock::system());
 
 }  // namespace pazuno

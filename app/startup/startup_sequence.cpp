@@ -51,7 +51,6 @@
 #include "core/widgets/sync_wiring.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/auth/controllers/register_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
 #include "features/auth/screens/dialog_contact_verifier.h"
 #include "features/auth/screens/screen_navigator.h"
@@ -63,14 +62,11 @@
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/controllers/product_form_controller.h"
 #include "features/inventory/repo/server_catalogue_products.h"
-#include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/sales/receipts/receipt_business_logo.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/utils/server_recent_sales.h"
 #include "features/upload/controllers/upload_controller.h"
-#include "features/workspace/bindings/workspace_binding.h"
-#include "features/workspace/controllers/workspace_controller.h"
 #include "l10n/l10n.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/ui_stall_probe.h"
@@ -532,25 +528,13 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     }
 
     // The bindings the pages run, named before the router builds its first page.
-    registerRouteBindings(RouteBindings::app());
+    registerRouteBindings(RouteBindings::app(), clock);
 
     // What the guard reads of the session, for homeLocation's callers; then the router,
     // built on this first read, with the screen tracker following it before the first
     // page is shown. The router is also where a forced sign-out and the notices go.
     registry().put<GuardState>(std::make_shared<SessionGuardState>(&AppRouter::sessionRole),
                                {.permanent = true});
-    // The registration form's controller comes with the session's binding; the workspaces
-    // screen's controller belongs to its page.
-    RouteBindings::app().addBinding(QStringLiteral("AuthBinding"),
-                                    &RegisterController::registerLazily);
-    RouteBindings::app().addBinding(QStringLiteral("WorkspaceBinding"),
-                                    &WorkspaceBinding::dependencies);
-    RouteBindings::app().addHeldController(QStringLiteral("WorkspaceController"),
-                                           {[] { registry().find<WorkspaceController>(); },
-                                            [] {
-                                                if (registry().isPrepared<WorkspaceController>())
-                                                    registry().remove<WorkspaceController>();
-                                            }});
     AppRouter& router = AppRouter::router();
     registry().put<AppNavigator>(std::shared_ptr<AppNavigator>(&router, [](AppNavigator*) {}),
                                  {.permanent = true});
@@ -568,7 +552,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
 
     // The sales controllers: registered now, each built at its first lookup and again
     // after sign-out deleted it.
-    SalesBinding::dependencies();
+    SalesBinding::dependencies(clock);
     // The checkout's screen side (router, overlay, dialogs) and the catalogue's
     // following of a sale.
     registerSaleScreenHooks();

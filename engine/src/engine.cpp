@@ -148,9 +148,6 @@ bool Engine::createView(int physicalWidth, int physicalHeight, QString* error) {
 }
 
 bool Engine::run(QString* error) {
-    if (!QFileInfo::exists(m_paths.icuDataPath)) {
-        // Qt formats with the system's ICU; the bundled data file is optional here.
-    }
     if (!QFileInfo(m_paths.assetsPath).isDir())
         qWarning().noquote() << "[Engine] the asset folder is missing:" << m_paths.assetsPath;
 

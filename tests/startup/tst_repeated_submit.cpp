@@ -15,6 +15,7 @@
 #include "core/routing/app_router.h"
 #include "core/services/network_service.h"
 #include "core/services/secure_storage_service.h"
+#include "core/utils/clock.h"
 #include "core/notifications/notification_services.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/dialog_center.h"
@@ -210,6 +211,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view->window));
         auto options2 = h->options();
         options2.rootPage = QUrl(QStringLiteral("qrc:/qml/Pazuno/App/MainApp.qml"));
+        // The program keeps the system's time, as the bundle does: the local API stamps
+        // what it records with the real time (the duplicate-sale question compares with
+        // it) and the till's search waits for its pause on a timer nobody moves by hand.
+        options2.clock = &Clock::system();
         h->sequence = std::make_unique<StartupSequence>(*view, options2);
         QCOMPARE(await(h->sequence->run()), StartupSequence::Outcome::application);
         QTRY_COMPARE(router().location(), QStringLiteral("/auth/login"));

@@ -20,6 +20,7 @@
 #include "features/inventory/fake_inventory_api.h"
 #include "features/onboarding/controllers/splash_controller.h"
 #include "features/sales/controllers/pos_controller.h"
+#include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sync_issues_controller.h"
 
@@ -135,6 +136,18 @@ private slots:
             QVERIFY2(probes()[name].registered(), qPrintable(name));
             QVERIFY2(!probes()[name].built(), qPrintable(name + " built before any look-up"));
         }
+    }
+
+    // The sales routes' binding registers the quantity editor's controller lazily, and
+    // again when a route runs it after sign-out deleted it by force.
+    void theSalesBindingRegistersTheEditorsController() {
+        SalesBinding::dependencies();
+        QVERIFY(registry().isRegistered<QuantityEditorController>());
+        QVERIFY(!registry().isPrepared<QuantityEditorController>());
+        QVERIFY(registry().maybeFind<QuantityEditorController>());
+        QVERIFY(registry().remove<QuantityEditorController>({}, true));
+        SalesBinding::dependencies();
+        QVERIFY(registry().maybeFind<QuantityEditorController>());
     }
 
     void oneInventoryControllerIsShared() {

@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <functional>
+#include <set>
 
 #include "core/config/app_config.h"
 #include "core/config/settings.h"
@@ -26,7 +27,9 @@
 #include "core/notifications/notification_services.h"
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
+#include "core/routing/auth_guard.h"
 #include "core/routing/route_bindings.h"
+#include "core/routing/route_table.h"
 #include "core/services/amount_visibility_service.h"
 #include "core/services/analytics_service.h"
 #include "core/services/app_lock_service.h"
@@ -50,6 +53,7 @@
 #include "core/startup/package_info.h"
 #include "core/utils/spawn.h"
 #include "startup/qml_modules.h"
+#include "startup/route_binding_setup.h"
 #include "startup/startup_sequence.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/theme/app_theme.h"
@@ -587,9 +591,12 @@ private slots:
                  QStringList({"DashboardController", "InventoryController",
                               "ProductFormController", "AdjustStockController", "SalesController",
                               "PosController", "SalesHistoryController", "SyncIssuesController",
-                              "QuantityEditorController", "DebtsController", "TeamController",
-                              "NotificationController", "AccountDeletionController",
-                              "BusinessController", "SettingsController", "MainController",
+                              "QuantityEditorController", "DebtsController",
+                              "DebtPaymentDialogController", "TeamController",
+                              "NotificationController", "NotificationSettingsController",
+                              "AccountDeletionController", "BusinessController",
+                              "SettingsController", "ChangePasswordController", "HelpController",
+                              "MainController",
                               "AddMemberDialogController", "SecuritySettingsController",
                               "WorkspaceController"}));
         auto& auth = registry().find<AuthController>();
@@ -619,6 +626,81 @@ private slots:
         QVERIFY(!registry().isPrepared<WorkspaceController>());
         QVERIFY(!registry().isPrepared<MainController>());
         QVERIFY(!registry().isPrepared<SettingsController>());
+    }
+
+    // Sign-out leaves no controller of the session alive. Every binding and held
+    // controller of the route table is run and every controller registered is built, as
+    // the screens would; after the sign-out only the signed-out pages' own controllers
+    // (those their bindings register) may be left. A controller registered without an
+    // entry in the session's scope is caught here, whatever its name, and so is one the
+    // start-up registers before anyone signs in.
+    void signOutLeavesNoControllerOfTheSessionAlive() {
+        auto& h = *m_harness;
+        test::LocalApi api(h.server);
+        const QString password = QStringLiteral("Counter-Demo-7");
+        test::seedDemoShop(api, password);
+        const auto isController = [](const std::string& name) {
+            return QString::fromStdString(name).endsWith(QLatin1String("Controller"));
+        };
+        const auto registered = [] {
+            const std::vector<std::string> names = registry().registeredTypeNames();
+            return std::set<std::string>(names.begin(), names.end());
+        };
+        // The signed-out pages' own controllers: what their bindings register in a registry
+        // nothing else has written to yet (the start-up registers the session's too).
+        QVERIFY(registered().empty());
+        std::set<std::string> ofSignedOutPages;
+        {
+            RouteBindings bindings;
+            registerRouteBindings(bindings);
+            for (const RouteDefinition& route : RouteTable::app().routes())
+                if (GoAuthGuard::publicLocations().contains(route.pattern))
+                    bindings.apply(route.bindings);
+            for (const std::string& name : registered())
+                if (isController(name)) ofSignedOutPages.insert(name);
+            registry().clear();
+        }
+        QVERIFY(!ofSignedOutPages.empty());
+
+        QCOMPARE(h.run(), Outcome::application);
+        const auto controllersAlive = [&isController] {
+            QStringList names;
+            for (const std::string& name : registry().temporaryTypeNamesInOrder())
+                if (isController(name)) names << ControllerScope::typeName(name);
+            names.sort();
+            return names;
+        };
+        const auto applyPages = [](bool signedIn) {
+            const RouteTable& table = RouteTable::app();
+            if (signedIn) RouteBindings::app().apply(table.shellBindings());
+            for (const RouteDefinition& route : table.routes()) {
+                if (GoAuthGuard::publicLocations().contains(route.pattern) == signedIn) continue;
+                RouteBindings::app().apply(route.bindings);
+                if (!route.heldController.isEmpty())
+                    RouteBindings::app().acquire(route.heldController);
+            }
+        };
+
+        // Signed out, only the signed-out pages' controllers are built; what the start-up
+        // registered for the session's pages waits for someone to sign in.
+        applyPages(false);
+        registry().buildEvery(
+            [&](const std::string& name) { return ofSignedOutPages.count(name) > 0; });
+        const QStringList signedOut = controllersAlive();
+        auto& auth = registry().find<AuthController>();
+        QVERIFY(test::await(auth.login(QStringLiteral("admin@demo.pazuno.test"), password))
+                    .isSuccess());
+        applyPages(true);
+        registry().buildEvery(isController);
+        const QStringList ofTheSession = controllersAlive();
+        QVERIFY2(ofTheSession.size() > signedOut.size() + 10, qPrintable(ofTheSession.join(' ')));
+
+        test::await(auth.logout(false));
+        QStringList left;
+        for (const QString& name : controllersAlive())
+            if (!signedOut.contains(name)) left << name;
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("alive after sign-out: ") +
+                                            left.join(QStringLiteral(", "))));
     }
 
     // A new user's first run, as it looks on screen: the application root in a window,

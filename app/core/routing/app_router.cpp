@@ -325,14 +325,6 @@ std::optional<QString> AppRouter::namedLocation(const QString& name, const QVari
     return location;
 }
 
-bool AppRouter::goNamed(const QString& name, const QVariantMap& params, const QVariantMap& query,
-                        const QVariant& extra) {
-    const auto location = namedLocation(name, params, query);
-    if (!location) return false;
-    go(*location, extra);
-    return true;
-}
-
 bool AppRouter::pushNamed(const QString& name, const QVariantMap& params, const QVariantMap& query,
                           const QVariant& extra) {
     const auto location = namedLocation(name, params, query);

@@ -164,8 +164,6 @@ public:
     // Completes with the value the pushed page is popped with (null when it leaves
     // otherwise, or when the navigation was redirected).
     QCoro::Task<QVariant> pushAndWait(QString location, QVariant extra = {});
-    Q_INVOKABLE bool goNamed(const QString& name, const QVariantMap& params = {},
-                             const QVariantMap& query = {}, const QVariant& extra = {});
     Q_INVOKABLE bool pushNamed(const QString& name, const QVariantMap& params = {},
                                const QVariantMap& query = {}, const QVariant& extra = {});
     Q_INVOKABLE bool pop(const QVariant& result = {});

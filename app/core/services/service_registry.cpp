@@ -69,16 +69,50 @@ void ServiceRegistry::clear() {
     }
 }
 
-std::vector<std::string> ServiceRegistry::typeNamesInOrder() const {
-    std::vector<const Entry*> built;
-    for (const auto& [key, entry] : m_entries)
-        if (entry.instance) built.push_back(&entry);
+namespace {
+
+template <class Entries>
+std::vector<std::string> builtNames(const Entries& entries, bool withPermanent) {
+    std::vector<const typename Entries::mapped_type*> built;
+    for (const auto& [key, entry] : entries)
+        if (entry.instance && (withPermanent || !entry.permanent)) built.push_back(&entry);
     std::sort(built.begin(), built.end(),
-              [](const Entry* a, const Entry* b) { return a->order < b->order; });
+              [](const auto* a, const auto* b) { return a->order < b->order; });
     std::vector<std::string> names;
     names.reserve(built.size());
-    for (const Entry* entry : built) names.push_back(entry->typeName);
+    for (const auto* entry : built) names.push_back(entry->typeName);
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> ServiceRegistry::typeNamesInOrder() const {
+    return builtNames(m_entries, true);
+}
+
+std::vector<std::string> ServiceRegistry::temporaryTypeNamesInOrder() const {
+    return builtNames(m_entries, false);
+}
+
+std::vector<std::string> ServiceRegistry::registeredTypeNames() const {
+    std::vector<std::string> names;
+    names.reserve(m_entries.size());
+    for (const auto& [key, entry] : m_entries)
+        if (entry.instance || entry.builder) names.push_back(entry.typeName);
+    return names;
+}
+
+void ServiceRegistry::buildEvery(const std::function<bool(const std::string&)>& accept) {
+    // The keys first: a builder may register other services.
+    std::vector<Key> unbuilt;
+    for (const auto& [key, entry] : m_entries)
+        if (!entry.instance && entry.builder && accept(entry.typeName)) unbuilt.push_back(key);
+    for (const Key& key : unbuilt) {
+        auto it = m_entries.find(key);
+        if (it == m_entries.end() || it->second.instance || !it->second.builder) continue;
+        auto build = it->second.builder;
+        build(it->second);
+    }
 }
 
 }  // namespace pazuno

@@ -135,6 +135,17 @@ public:
     // The type names of the instances that exist, oldest registration first (a lazy
     // entry counts from when it was built).
     [[nodiscard]] std::vector<std::string> typeNamesInOrder() const;
+    // Like typeNamesInOrder, without the permanent entries: what an end of a session
+    // could have deleted.
+    [[nodiscard]] std::vector<std::string> temporaryTypeNamesInOrder() const;
+
+    // The type names of every registration, built or not, in no particular order (for the
+    // checks that must tell which registrations a step added).
+    [[nodiscard]] std::vector<std::string> registeredTypeNames() const;
+
+    // Builds every lazy registration not built yet whose type name `accept` takes (for
+    // the checks that must see each instance a registration can make).
+    void buildEvery(const std::function<bool(const std::string&)>& accept);
 
     template <class T>
     static std::string nameOf() {

@@ -1,8 +1,207 @@
 #include "core/utils/record_json.h"
 
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
 #include "core/utils/extensions.h"
 
 namespace pazuno::record_json {
+
+namespace {
+
+std::string pathOf(const char* where, const char* key) { return std::string(where) + "." + key; }
+
+const Json* required(const Json& object, const char* key) {
+    const Json* value = field(object, key);
+    if (!value) throw JsonReadError(pathOf("$", key), "required, missing");
+    return value;
+}
+
+QString textOf(const Json& value) { return QString::fromStdString(value.get<std::string>()); }
+
+}  // namespace
+
+const Json* present(const Json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
+
+const Json* field(const Json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &*it;
+}
+
+void wrongKindAt(const std::string& path, const char* expected, const Json& found) {
+    throw JsonReadError(path,
+                        std::string("expected ") + expected + ", found " + json::kindName(found));
+}
+
+void wrongKind(const char* key, const char* expected, const Json& found) {
+    wrongKindAt(pathOf("$", key), expected, found);
+}
+
+void requireObject(const Json& value, const char* what) {
+    if (!value.is_object())
+        throw JsonReadError(
+            "$", std::string("a ") + what + " must be an object, found " + json::kindName(value));
+}
+
+std::optional<QString> optionalText(const Json& object, const char* key, const char* where) {
+    const Json* value = present(object, key);
+    if (!value) return std::nullopt;
+    if (!value->is_string()) wrongKindAt(pathOf(where, key), "text", *value);
+    return textOf(*value);
+}
+
+std::optional<QString> optionalText(const Json* value, const char* key) {
+    if (!value || value->is_null()) return std::nullopt;
+    if (!value->is_string()) wrongKind(key, "text", *value);
+    return textOf(*value);
+}
+
+QString requiredText(const Json& object, const char* key) {
+    const Json* value = required(object, key);
+    if (!value->is_string()) wrongKind(key, "text", *value);
+    return textOf(*value);
+}
+
+std::optional<bool> optionalFlag(const Json& object, const char* key, const char* where) {
+    const Json* value = present(object, key);
+    if (!value) return std::nullopt;
+    if (!value->is_boolean()) wrongKindAt(pathOf(where, key), "true or false", *value);
+    return value->get<bool>();
+}
+
+std::optional<bool> optionalFlag(const Json* value, const char* key) {
+    if (!value || value->is_null()) return std::nullopt;
+    if (!value->is_boolean()) wrongKind(key, "true or false", *value);
+    return value->get<bool>();
+}
+
+std::optional<Json> optionalRawNumber(const Json& object, const char* key, const char* where) {
+    const Json* value = present(object, key);
+    if (!value) return std::nullopt;
+    if (!value->is_number()) wrongKindAt(pathOf(where, key), "number", *value);
+    return *value;
+}
+
+std::optional<double> optionalNumber(const Json& object, const char* key) {
+    const auto raw = optionalRawNumber(object, key);
+    if (!raw) return std::nullopt;
+    return raw->get<double>();
+}
+
+double requiredNumber(const Json& object, const char* key) {
+    const Json* value = required(object, key);
+    if (!value->is_number()) wrongKind(key, "number", *value);
+    return value->get<double>();
+}
+
+std::optional<qint64> optionalWhole(const Json& object, const char* key) {
+    const auto raw = optionalRawNumber(object, key);
+    if (!raw) return std::nullopt;
+    // Unsigned first: the JSON library counts an unsigned number as an integer too.
+    if (raw->is_number_unsigned()) {
+        const auto whole = raw->get<std::uint64_t>();
+        return whole <= std::uint64_t(std::numeric_limits<qint64>::max())
+                   ? qint64(whole)
+                   : std::numeric_limits<qint64>::max();
+    }
+    if (raw->is_number_integer()) return raw->get<qint64>();
+    const double real = raw->get<double>();
+    constexpr double upper = 9223372036854775807.0;  // rounds to 2^63
+    if (real >= upper) return std::numeric_limits<qint64>::max();
+    if (real <= -upper) return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(std::trunc(real));
+}
+
+std::optional<Json> optionalNumberOrText(const Json& object, const char* key) {
+    const Json* value = present(object, key);
+    if (!value) return std::nullopt;
+    if (value->is_number() || value->is_string()) return lenientNumber(*value);
+    wrongKind(key, "number", *value);
+}
+
+std::optional<QDateTime> optionalDate(const Json& object, const char* key) {
+    const std::optional<QString> text = optionalText(object, key);
+    if (!text) return std::nullopt;
+    const QDateTime parsed = parseIsoDateTime(*text);
+    if (!parsed.isValid()) return std::nullopt;
+    return parsed;
+}
+
+const Json* optionalArray(const Json& object, const char* key) {
+    const Json* value = present(object, key);
+    if (!value) return nullptr;
+    if (!value->is_array()) wrongKind(key, "list", *value);
+    return value;
+}
+
+std::vector<const Json*> arrayElements(const Json& object, const char* key) {
+    std::vector<const Json*> out;
+    if (const Json* list = optionalArray(object, key))
+        for (const Json& element : *list) out.push_back(&element);
+    return out;
+}
+
+std::vector<const Json*> objectElements(const Json& object, const char* key, bool skipOthers) {
+    std::vector<const Json*> out;
+    for (const Json* element : arrayElements(object, key)) {
+        if (element->is_object())
+            out.push_back(element);
+        else if (!skipOthers)
+            wrongKind(key, "list of objects", *element);
+    }
+    return out;
+}
+
+QString jsonText(const Json& value) {
+    if (value.is_string()) return textOf(value);
+    return QString::fromStdString(json::dump(value));
+}
+
+std::optional<QString> lenientText(const Json& object, const char* key) {
+    const Json* value = present(object, key);
+    if (!value) return std::nullopt;
+    return jsonText(*value);
+}
+
+std::optional<Json> lenientNumber(const Json& value) {
+    // Unsigned first: the JSON library counts an unsigned number as an integer too.
+    if (value.is_number_unsigned()) {
+        const auto whole = value.get<std::uint64_t>();
+        if (whole <= std::uint64_t(std::numeric_limits<qint64>::max())) return Json(qint64(whole));
+        return Json(static_cast<double>(whole));
+    }
+    if (value.is_number_integer()) return value;
+    if (value.is_number_float()) return value;
+    if (!value.is_string()) return std::nullopt;
+    static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression real(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    const QString text = textOf(value).trimmed();
+    bool ok = false;
+    if (whole.match(text).hasMatch()) {
+        const qint64 n = text.toLongLong(&ok);
+        if (ok) return Json(n);
+        // Too long for a whole number: read it as a real.
+    }
+    if (real.match(text).hasMatch()) {
+        const double d = text.toDouble(&ok);
+        if (ok && std::isfinite(d)) return Json(d);
+    }
+    return std::nullopt;
+}
+
+std::optional<Json> lenientNumber(const Json& object, const char* key) {
+    const Json* value = present(object, key);
+    if (!value) return std::nullopt;
+    return lenientNumber(*value);
+}
 
 json::Reader objectAt(const Json& value, const std::string& path) {
     if (!value.is_object())

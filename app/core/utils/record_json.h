@@ -1,8 +1,12 @@
 #pragma once
-// Strict reading and writing of JSON records (the dashboard, analytics and referral
-// replies use it).
-// A present value of another JSON kind than the field's throws JsonReadError (naming where
-// it was); absent and null keys give nothing.
+// The one family that reads and writes the JSON records of every feature.
+//
+// Every reader gives nothing for an absent key or a null. A strict reader throws
+// JsonReadError (naming the field's path) for a present value of another JSON kind, so one
+// bad field fails the whole record; a lenient reader never throws for a value's kind and
+// reads what it cannot use as nothing. Each record picks the forms its answers need:
+// catalogue numbers are lenient (a price that is not a number is none, and the till never
+// sells at it), most other fields strict.
 
 #include <QDateTime>
 #include <QString>
@@ -12,6 +16,61 @@
 #include "core/utils/json.h"
 
 namespace pazuno::record_json {
+
+// ---- Field readers over an object and a key. `where` is the object's path in the answer
+// ("$" for the top), for the error's path ("$.price").
+
+// The present value under key: null for an absent key, a null value or a non-object.
+[[nodiscard]] const Json* present(const Json& object, const char* key);
+// The value under key, null included; null only for an absent key.
+[[nodiscard]] const Json* field(const Json& object, const char* key);
+// Throws the read error of a value of another kind than expected, at "$.key" or at path.
+[[noreturn]] void wrongKind(const char* key, const char* expected, const Json& found);
+[[noreturn]] void wrongKindAt(const std::string& path, const char* expected, const Json& found);
+// Throws unless value is a JSON object; what names the record.
+void requireObject(const Json& value, const char* what);
+
+// Strict forms.
+[[nodiscard]] std::optional<QString> optionalText(const Json& object, const char* key,
+                                                  const char* where = "$");
+// The same over a value already looked up (null: none).
+[[nodiscard]] std::optional<QString> optionalText(const Json* value, const char* key);
+// Text that must be there: a missing key throws too.
+[[nodiscard]] QString requiredText(const Json& object, const char* key);
+[[nodiscard]] std::optional<bool> optionalFlag(const Json& object, const char* key,
+                                               const char* where = "$");
+[[nodiscard]] std::optional<bool> optionalFlag(const Json* value, const char* key);
+// A number of either JSON kind, as sent.
+[[nodiscard]] std::optional<Json> optionalRawNumber(const Json& object, const char* key,
+                                                    const char* where = "$");
+[[nodiscard]] std::optional<double> optionalNumber(const Json& object, const char* key);
+// A number that must be there: a missing key throws too.
+[[nodiscard]] double requiredNumber(const Json& object, const char* key);
+// A number, truncated toward zero and held within the range of a whole number.
+[[nodiscard]] std::optional<qint64> optionalWhole(const Json& object, const char* key);
+// A number, or a number written as text (text that is not one reads as none); a value of
+// another kind throws.
+[[nodiscard]] std::optional<Json> optionalNumberOrText(const Json& object, const char* key);
+// A date-time from ISO-8601 text, or none (also for text that does not parse).
+[[nodiscard]] std::optional<QDateTime> optionalDate(const Json& object, const char* key);
+[[nodiscard]] const Json* optionalArray(const Json& object, const char* key);
+// The elements of an optional list.
+[[nodiscard]] std::vector<const Json*> arrayElements(const Json& object, const char* key);
+// Its object elements: others are skipped (skipOthers) or throw.
+[[nodiscard]] std::vector<const Json*> objectElements(const Json& object, const char* key,
+                                                      bool skipOthers);
+
+// Lenient forms.
+// Any value in its text form: a text as it is, numbers in their JSON form (12 and 12.5),
+// anything else in compact JSON.
+[[nodiscard]] QString jsonText(const Json& value);
+[[nodiscard]] std::optional<QString> lenientText(const Json& object, const char* key);
+// A number, or a number written as text (integer notation gives a whole number, decimal
+// or exponent notation a real, white space around allowed); anything else reads as none.
+[[nodiscard]] std::optional<Json> lenientNumber(const Json& value);
+[[nodiscard]] std::optional<Json> lenientNumber(const Json& object, const char* key);
+
+// ---- Readers over json::Reader.
 
 // A reader over value, which must be an object.
 [[nodiscard]] json::Reader objectAt(const Json& value, const std::string& path);

@@ -90,9 +90,6 @@ public:
     Q_INVOKABLE QQuickItem* of(QQuickItem* item) const {
         return DesktopRefreshScope::maybeOf(item);
     }
-    Q_INVOKABLE bool isShortcut(int key, int modifiers) const {
-        return isRefreshShortcut(key, Qt::KeyboardModifiers(modifiers));
-    }
     // Our dialogs and sheets say when they open and close over item's window.
     Q_INVOKABLE void modalOpened(QQuickItem* item) const {
         if (item) DesktopRefreshScope::noteModalOpened(item->window());

@@ -93,7 +93,6 @@ void ToastCenter::dismiss(int id) {
 
 void ToastCenter::showError(const QString& message) { pazuno::errorToast(message); }
 void ToastCenter::showSuccess(const QString& message) { pazuno::successToast(message); }
-void ToastCenter::showInfo(const QString& message) { pazuno::infoToast(message); }
 
 QString ToastCenter::copy(const QString& message, const QString& fallback) const {
     return toastCopy(message, fallback.isEmpty() ? std::nullopt : std::optional<QString>(fallback));

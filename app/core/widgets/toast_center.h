@@ -48,7 +48,6 @@ public:
     // The routines, for QML.
     Q_INVOKABLE void showError(const QString& message);
     Q_INVOKABLE void showSuccess(const QString& message);
-    Q_INVOKABLE void showInfo(const QString& message);
     Q_INVOKABLE QString copy(const QString& message, const QString& fallback) const;
 
     // ErrorNotifier.

@@ -24,7 +24,7 @@ add_library(pazuno_auth STATIC
     ${CMAKE_CURRENT_LIST_DIR}/utils/verification_errors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/verify_email_address.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/sync/session_sync_control.h)
-target_link_libraries(pazuno_auth PUBLIC pazuno_spawn
+target_link_libraries(pazuno_auth PUBLIC pazuno_spawn pazuno_record_json
     pazuno_foundation pazuno_network pazuno_secure_storage pazuno_database pazuno_cache
     pazuno_telemetry pazuno_crash pazuno_user_settings pazuno_sync pazuno_formatting
     pazuno_toasts pazuno_routing pazuno_auth_validator pazuno_notification_repo

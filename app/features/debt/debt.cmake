@@ -9,8 +9,6 @@ add_library(pazuno_debt STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/debt_payment_dialog_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/debts_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/debts_controller.h
-    ${CMAKE_CURRENT_LIST_DIR}/models/debt_json.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/models/debt_json.h
     ${CMAKE_CURRENT_LIST_DIR}/models/debts_model.cpp
     ${CMAKE_CURRENT_LIST_DIR}/models/debts_model.h
     ${CMAKE_CURRENT_LIST_DIR}/repo/debt_repo.cpp
@@ -20,7 +18,7 @@ add_library(pazuno_debt STATIC
 target_link_libraries(pazuno_debt PUBLIC pazuno_spawn
     pazuno_foundation pazuno_network pazuno_database pazuno_sync pazuno_auth pazuno_toasts
     pazuno_sales pazuno_figures pazuno_l10n pazuno_locale_service pazuno_formatting
-    pazuno_inventory)
+    pazuno_inventory pazuno_record_json)
 pazuno_app_layer(pazuno_debt)
 
 # The debt screens (import Pazuno.Debt): logic-free QML over the controllers above;

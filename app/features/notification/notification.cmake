@@ -11,7 +11,7 @@ add_library(pazuno_notification_repo STATIC
     ${CMAKE_CURRENT_LIST_DIR}/models/notification_topic_model.h
     ${CMAKE_CURRENT_LIST_DIR}/repo/notification_repo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/repo/notification_repo.h)
-target_link_libraries(pazuno_notification_repo PUBLIC pazuno_foundation pazuno_network)
+target_link_libraries(pazuno_notification_repo PUBLIC pazuno_foundation pazuno_record_json pazuno_network)
 pazuno_app_layer(pazuno_notification_repo)
 
 add_library(pazuno_notification STATIC

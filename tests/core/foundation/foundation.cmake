@@ -12,3 +12,5 @@ pazuno_add_test(tst_liveness_guard SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_livenes
 pazuno_add_test(tst_spawn SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_spawn.cpp LIBS pazuno_spawn)
 pazuno_add_test(tst_atomic_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_atomic_file.cpp
     LIBS pazuno_atomic_file)
+pazuno_add_test(tst_record_json SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_record_json.cpp
+    LIBS pazuno_record_json)

@@ -2,6 +2,7 @@
 #include "support/test_environment.h"
 
 #include <QtTest>
+#include <algorithm>
 
 using pazuno::RegistryLifecycle;
 using pazuno::ServiceNotRegistered;
@@ -129,6 +130,46 @@ private slots:
         }
         QCOMPARE(m_journal.lines.mid(4),
                  QStringList({"close second", "delete second", "close first", "delete first"}));
+    }
+
+    // What a check of a whole scope sees: every accepted registration built (a builder
+    // that registers another service on the way included), and the instances that are
+    // not permanent.
+    void buildEveryAndTheTemporaryInstances() {
+        ServiceRegistry r;
+        r.put(std::make_unique<Plain>(Plain{1}), {.permanent = true});
+        r.lazyPut<Hooked>([&r] {
+            r.lazyPut<shop::CartController>(
+                [] { return std::make_unique<shop::CartController>(); });
+            return std::make_unique<Hooked>("lazy");
+        });
+        r.lazyPut<shop::CartController>([] { return std::make_unique<shop::CartController>(); },
+                                        {.tag = "till"});
+        const auto hooked = ServiceRegistry::nameOf<Hooked>();
+        const auto registered = [&r] {
+            auto names = r.registeredTypeNames();
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const auto plain = ServiceRegistry::nameOf<Plain>();
+        const auto cart = ServiceRegistry::nameOf<shop::CartController>();
+        QCOMPARE(registered(), (std::vector<std::string>{hooked, plain, cart}));
+        r.buildEvery([&hooked](const std::string& name) { return name == hooked; });
+        // The builder's own registration counts from the moment it was made.
+        QCOMPARE(registered(), (std::vector<std::string>{hooked, plain, cart, cart}));
+        QVERIFY(r.isPrepared<Hooked>());
+        QVERIFY(!r.isPrepared<shop::CartController>("till"));
+        QVERIFY(!r.isPrepared<shop::CartController>());
+        QCOMPARE(r.temporaryTypeNamesInOrder(), std::vector<std::string>{hooked});
+        r.buildEvery([](const std::string&) { return true; });
+        QVERIFY(r.isPrepared<shop::CartController>("till"));
+        QVERIFY(r.isPrepared<shop::CartController>());
+        QCOMPARE(r.temporaryTypeNamesInOrder().size(), std::size_t(3));
+        QCOMPARE(r.typeNamesInOrder().size(), std::size_t(4));
+        QCOMPARE(m_journal.lines, QStringList({"new lazy", "init lazy"}));
+        // A deleted registration is no longer named.
+        r.remove<shop::CartController>("till");
+        QCOMPARE(registered(), (std::vector<std::string>{hooked, plain, cart}));
     }
 
 private:

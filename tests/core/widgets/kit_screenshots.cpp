@@ -69,6 +69,7 @@
 #include "screenshot_checks.h"
 #include "squashed_layouts.h"
 #include "screenshot_pages.h"
+#include "startup/route_binding_setup.h"
 #include "support/fake_api_server.h"
 #include "support/local_api/local_api.h"
 #include "support/test_environment.h"
@@ -613,6 +614,8 @@ int main(int argc, char** argv) {
     };
     bool signedIn = false;
     QTemporaryDir issuesFolder;
+    // The sales screens' controllers, registered as the sales routes register them.
+    SalesBinding::dependencies();
     for (const auto& page : screenshots::pages) {
         // The inventory pages show the demo shop's catalogue to its administrator.
         if (!signedIn && QByteArray(page.name).startsWith("inventory")) {

@@ -301,8 +301,8 @@ inline constexpr std::array pages = {
          "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { implicitHeight: "
          "320; color: Theme.colors.background\n MobileSaleCard { id: card; x: 12; y: 24; width: "
          "Math.min(parent.width - 24, 456); sale: ({ name: 'Mrs. Ngozi Eze', amount: 21300, "
-         "subtitle: '15 Dec, 26 | 09:14 AM · 2 items', payLabel: 'Part paid', payTone: 'warning', "
-         "isSynced: false, syncState: 2, syncLabel: 'Not synced yet' }) }\n Timer { interval: "
+         "subtitle: '15 Dec, 26 | 09:14 AM · 2 items', paymentStatus: 'partial', "
+         "isSynced: false, syncStatus: 'pending' }) }\n Timer { interval: "
          "100; running: true; onTriggered: card.openShareMenu(card.width * 0.5, card.height * "
          "0.6) } }"},
     // The settings hub of the demo shop's administrator: wide at 1280, narrow at 480.

@@ -30,7 +30,7 @@ target_link_libraries(pazuno_screenshots PRIVATE pazuno_test_support pazuno_kit 
     pazuno_notification_screens pazuno_help_screens
     pazuno_dashboard_screens pazuno_business_screens)
 target_link_libraries(pazuno_screenshots PRIVATE pazuno_debt_screens)
-target_link_libraries(pazuno_screenshots PRIVATE pazuno_shell)
+target_link_libraries(pazuno_screenshots PRIVATE pazuno_shell pazuno_startup)
 target_include_directories(pazuno_screenshots PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_definitions(pazuno_screenshots PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 set_target_properties(pazuno_screenshots PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)

@@ -16,7 +16,7 @@ pazuno_add_test(tst_till_view SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_till_view.cp
 target_compile_definitions(tst_till_view PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 pazuno_add_test(tst_sale_detail_screens SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sale_detail_screens.cpp
     LIBS pazuno_sales_screens pazuno_kit_test_main pazuno_auth_screens pazuno_design pazuno_navigation
-    pazuno_receipts pazuno_plugin_share pazuno_sync)
+    pazuno_receipts pazuno_plugin_share pazuno_sync pazuno_startup)
 target_compile_definitions(tst_sale_detail_screens PRIVATE PAZUNO_ASSET_DIR="${PROJECT_SOURCE_DIR}/assets")
 pazuno_add_test(tst_sale_display SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sale_display.cpp
     LIBS pazuno_sales_screens pazuno_kit_test_main pazuno_navigation)

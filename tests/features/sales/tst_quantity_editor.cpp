@@ -6,7 +6,6 @@
 
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"
-#include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sales_controller.h"
@@ -344,20 +343,6 @@ private slots:
         QVERIFY(!e.controller.submit());
         QCOMPARE(closes.count(), 1);
         QCOMPARE(sales.cartItems().front().quantity, 9.0);
-        registry().clear();
-    }
-
-    // The sales routes' binding registers the editor's controller lazily, and again
-    // when a route runs it after sign-out deleted it by force.
-    void theSalesBindingRegistersTheEditorsController() {
-        registry().clear();
-        SalesBinding::dependencies();
-        QVERIFY(registry().isRegistered<QuantityEditorController>());
-        QVERIFY(!registry().isPrepared<QuantityEditorController>());
-        QVERIFY(registry().maybeFind<QuantityEditorController>());
-        QVERIFY(registry().remove<QuantityEditorController>({}, true));
-        SalesBinding::dependencies();
-        QVERIFY(registry().maybeFind<QuantityEditorController>());
         registry().clear();
     }
 };

@@ -29,7 +29,6 @@
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/inventory/inventory_screen_fixture.h"
-#include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sync_issues_controller.h"
@@ -38,6 +37,7 @@
 #include "features/sales/screens/sale_display.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "pazuno/plugins/share.h"
+#include "startup/route_binding_setup.h"
 #include "support/test_registrar.h"
 
 using namespace pazuno;
@@ -216,6 +216,8 @@ private slots:
     void init() {
         rig = std::make_unique<InventoryScreenRig>();
         registry().put<ThemeService>(std::make_shared<ThemeService>());
+        // The sales routes' controllers, registered as the routes' binding registers them.
+        SalesBinding::dependencies();
         m_engine = std::make_unique<QQmlEngine>();
         m_window = std::make_unique<QQuickWindow>();
         takeQmlWarnings();

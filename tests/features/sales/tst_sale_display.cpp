@@ -243,10 +243,6 @@ private slots:
         QCOMPARE(view.value("paidLabel").toString(), QStringLiteral("Paid · Cash"));
         QCOMPARE(view.value("balanceDue").toString(), naira("700.00"));
         QCOMPARE(view.value("total").toDouble(), 2700.0);
-        QCOMPARE(view.value("badge").toMap().value("label").toString(),
-                 QStringLiteral("Part paid · ") + naira("700.00") + " outstanding");
-        QCOMPARE(view.value("chip").toMap().value("label").toString(),
-                 QStringLiteral("Not synced yet"));
         QCOMPARE(view.value("notes").toString(), QStringLiteral("Deliver tomorrow"));
     }
 
@@ -367,6 +363,18 @@ Item {
         QCOMPARE(findIn(card, QStringLiteral("receiptPaymentBadge"))->property("label").toString(),
                  QStringLiteral("Paid in full"));
         QVERIFY(findIn(card, QStringLiteral("receiptNotes"))->isVisible());
+        // A part-paid sale's badge names what is left to pay.
+        card->setProperty("sale", saleToVariant(saleOf(
+                                      R"({"id":"p1","paymentStatus":"partial","totalAmount":2700,
+                "amountPaid":2000,"outstandingBalance":700,"isSynced":false,"syncStatus":"pending"})")));
+        QCOMPARE(findIn(card, QStringLiteral("receiptPaymentBadge"))->property("label").toString(),
+                 QStringLiteral("Part paid · ") + naira("700.00") + " outstanding");
+        QCOMPARE(findIn(card, QStringLiteral("receiptSyncChip"))->property("label").toString(),
+                 QStringLiteral("Not synced yet"));
+        card->setProperty(
+            "sale", saleToVariant(saleOf(
+                        R"({"id":"abcdef12","isSynced":false,"syncStatus":"error","notes":"n1",
+                "paymentStatus":"paid","totalAmount":100})")));
         QMetaObject::invokeMethod(button, "clicked");
         QCOMPARE(sales->property("calls").toInt(), 1);
         // While a run is in progress the button is disabled and cannot start another.

@@ -340,17 +340,10 @@ private slots:
         till.pos->setPaymentMethod(QStringLiteral(" Transfer "));
         till.pos->setNotes(QStringLiteral(" thanks "));
         const Checkout checkout = till.pos->checkoutRecord();
-        const Json payload = checkout.toJson();
-        QCOMPARE(
-            QString::fromStdString(json::dump(payload)),
-            QStringLiteral(
-                R"({"customerName":"Ada Obi","customerPhone":"08012345678","paymentMethod":"transfer","paymentStatus":"paid","amountPaid":38501.0,)"
-                R"("notes":"thanks","items":[{"productId":"p1","productName":"Product p1","quantity":36,"unitPrice":12000.0,"costPrice":9000.5,"unit":"Carton","unitQuantity":3},)"
-                R"({"productId":"p2","productName":"Product p2","quantity":2,"unitPrice":1250.5,"costPrice":1000.0,"unitQuantity":2}]})"));
-        // A paid sale without a name has no customerName; the fingerprint holds null there.
+        // A paid sale without a name sends no customerName; the fingerprint holds null there.
         till.pos->setCustomerName(QString());
         const Checkout anonymous = till.pos->checkoutRecord();
-        QVERIFY(!anonymous.toJson().contains("customerName"));
+        QVERIFY(!anonymous.saleBody().contains("customerName"));
         QVERIFY(!anonymous.fingerprint().customerName);
 
         // The online body: the data model's order, whole numbers as integers, unitPrice last.

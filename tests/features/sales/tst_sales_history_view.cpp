@@ -27,6 +27,7 @@
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
+#include "features/sales/screens/sale_display.h"
 #include "features/sales/screens/sales_history_state.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "pazuno/plugins/share.h"
@@ -54,6 +55,7 @@ public:
         routerOptions.guard = std::make_shared<SessionRole>(*f.auth);
         router = std::make_unique<AppRouter>(routerOptions);
         AppRouter::setCurrent(router.get());
+        registry().put<SalesHistoryController>(std::make_unique<SalesHistoryController>());
     }
     ~HistoryRig() {
         settle();
@@ -249,8 +251,9 @@ private slots:
         QTest::addColumn<QString>("expected");
         using namespace sales_history;
         auto pill = [](const char* status) {
-            const Pill p = paymentPill(status ? std::optional<QString>(QString::fromLatin1(status))
-                                              : std::nullopt);
+            const SaleBadgeView p = salePaymentBadge(
+                status ? std::optional<QString>(QString::fromLatin1(status)) : std::nullopt,
+                std::nullopt, false);
             return p.label + QLatin1Char('/') + p.tone;
         };
         QTest::newRow("0 sales") << saleCount(0) << "0 sales";
@@ -271,7 +274,7 @@ private slots:
         Sale conflict = pending;
         conflict.syncStatus = QStringLiteral("conflict");
         auto chip = [](const Sale& s) {
-            const SyncChip c = syncChip(s);
+            const SaleChipView c = saleSyncChip(s);
             return QString::number(c.state) + QLatin1Char('/') + c.label;
         };
         QTest::newRow("synced chip") << chip(synced) << "0/Synced";

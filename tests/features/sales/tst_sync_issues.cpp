@@ -66,6 +66,7 @@ struct Shop {
         }));
     }
     void open() {
+        registry().put<SyncIssuesController>(std::make_unique<SyncIssuesController>());
         screen = std::make_unique<SyncIssuesState>();
         QObject::connect(screen.get(), &SyncIssuesContext::snackBarRequested,
                          [this](const QString& m) { snacks << m; });
@@ -154,6 +155,7 @@ private slots:
 
     void emptyQueue() {
         SyncHarness harness{withNetwork()};
+        registry().put<SyncIssuesController>(std::make_unique<SyncIssuesController>());
         SyncIssuesState screen;
         QTRY_VERIFY(!screen.isLoading());
         QVERIFY(!screen.hasIssues());

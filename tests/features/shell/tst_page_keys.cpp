@@ -36,6 +36,7 @@
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "core/widgets/kit_test_main.h"
 
@@ -215,6 +216,7 @@ private slots:
                            FakeResponse::json(200, json::parse(R"({"data":{}})")));
         m_sales = &registry().put<SalesController>(std::make_shared<SalesController>(m_h->clock));
         m_pos = &registry().put<PosController>(std::make_shared<PosController>(m_h->clock));
+        registry().put<SalesHistoryController>(std::make_shared<SalesHistoryController>());
         registry().put<MainController>(std::make_shared<MainController>(
             [] { return std::optional(QStringLiteral("manager")); }));
         AppRouter::Options options;
@@ -233,6 +235,7 @@ private slots:
         m_router.reset();
         registry().remove<AppNavigator>();
         registry().remove<PosController>();
+        registry().remove<SalesHistoryController>();
         registry().remove<ProductFormController>();
         registry().remove<InventoryController>();
         QTest::qWait(5);

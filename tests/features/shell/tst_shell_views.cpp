@@ -39,6 +39,7 @@
 #include "features/team/views/team_screens_module.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "kit_test_main.h"
+#include "startup/route_binding_setup.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -195,6 +196,8 @@ private slots:
         m_services = std::make_unique<SignedOutFixture>();
         registry().put<MaintenanceStatus>(std::make_shared<QuietMaintenance>());
         registry().put<ThemeService>(std::make_shared<ThemeService>());
+        // The till's controllers, registered as the bundle's start-up registers them.
+        SalesBinding::dependencies();
         m_session = std::make_shared<GuardSession>();
         makeRouter();
         m_engine = std::make_unique<QQmlEngine>();

@@ -24,6 +24,7 @@
 #include "workspace_fixture.h"
 
 Q_DECLARE_METATYPE(pazuno::NewBusiness)
+Q_DECLARE_METATYPE(pazuno::CreateBusinessStatus)
 
 using namespace pazuno;
 using pazuno::test::await;
@@ -485,34 +486,34 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("code");
-        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<CreateBusinessStatus>("outcome");
         QTest::addColumn<QString>("shown");
         QTest::newRow("phone to verify") << 400 << "Verify phone"
                                          << "PHONE_VERIFICATION_REQUIRED"
-                                         << "needsPhoneVerification"
+                                         << CreateBusinessStatus::needsPhoneVerification
                                          << "Verify your phone number to add a business.";
         QTest::newRow("403 with a reason") << 403 << "only owners can add businesses"
                                            << ""
-                                           << "failed"
+                                           << CreateBusinessStatus::failed
                                            << "Only owners can add businesses.";
         QTest::newRow("403 generic") << 403 << Failure::genericMessage() << ""
-                                     << "failed"
+                                     << CreateBusinessStatus::failed
                                      << "You don't have access to this. Ask your shop owner.";
         QTest::newRow("403 generic, in Hausa")
             << 403 << "An samu matsala. Da fatan za ku sake gwadawa."
             << ""
-            << "failed"
+            << CreateBusinessStatus::failed
             << "You don't have access to this. Ask your shop owner.";
         QTest::newRow("500") << 500 << "internal"
                              << ""
-                             << "failed"
+                             << CreateBusinessStatus::failed
                              << "Could not create the business. Try again.";
     }
     void creationOutcomes() {
         QFETCH(int, status);
         QFETCH(QString, message);
         QFETCH(QString, code);
-        QFETCH(QString, outcome);
+        QFETCH(CreateBusinessStatus, outcome);
         QFETCH(QString, shown);
         server->route("POST", "/auth/businesses",
                       FakeResponse::error(status, message.toStdString(), code.toStdString()));
@@ -521,7 +522,7 @@ private slots:
         NewBusiness form;
         form.businessName = QStringLiteral("Ade Two");
         const CreateBusinessOutcome result = await(c.createBusiness(form));
-        QCOMPARE(CreateBusinessOutcome::statusName(result.status), outcome);
+        QCOMPARE(result.status, outcome);
         QCOMPARE(result.message.value_or(QString()), shown);
         QCOMPARE(c.errorMessageText(), shown);
         QVERIFY(!c.isBusy());

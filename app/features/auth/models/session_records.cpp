@@ -1,36 +1,13 @@
 #include "features/auth/models/session_records.h"
 
 #include "core/utils/app_helper.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
+using namespace record_json;
+
 namespace {
-
-const Json* present(const Json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-[[noreturn]] void wrongKind(const char* key, const char* expected, const Json& value) {
-    throw JsonReadError(std::string("$.") + key,
-                        std::string("expected ") + expected + ", found " + json::kindName(value));
-}
-
-std::optional<QString> optText(const Json& object, const char* key) {
-    const Json* v = present(object, key);
-    if (!v) return std::nullopt;
-    if (!v->is_string()) wrongKind(key, "string", *v);
-    return QString::fromStdString(v->get<std::string>());
-}
-
-std::optional<bool> optFlag(const Json& object, const char* key) {
-    const Json* v = present(object, key);
-    if (!v) return std::nullopt;
-    if (!v->is_boolean()) wrongKind(key, "boolean", *v);
-    return v->get<bool>();
-}
 
 // The first of the sources that is present and not null.
 const Json* firstPresent(std::initializer_list<std::pair<const Json*, const char*>> sources) {
@@ -39,24 +16,6 @@ const Json* firstPresent(std::initializer_list<std::pair<const Json*, const char
     }
     return nullptr;
 }
-
-std::optional<QString> textOf(const Json* v, const char* key) {
-    if (!v) return std::nullopt;
-    if (!v->is_string()) wrongKind(key, "string", *v);
-    return QString::fromStdString(v->get<std::string>());
-}
-
-std::optional<bool> flagOf(const Json* v, const char* key) {
-    if (!v) return std::nullopt;
-    if (!v->is_boolean()) wrongKind(key, "boolean", *v);
-    return v->get<bool>();
-}
-
-Json textOrNull(const std::optional<QString>& text) {
-    return text ? Json(text->toStdString()) : Json(nullptr);
-}
-
-QString isoText(const QDateTime& at) { return at.toString(Qt::ISODateWithMs); }
 
 }  // namespace
 
@@ -102,17 +61,17 @@ Json CreatedAt::toJson() const {
 CurrentUser CurrentUser::fromJson(const Json& object) {
     if (!object.is_object()) wrongKind("user", "object", object);
     CurrentUser u;
-    if (auto uid = optText(object, "uid"))
+    if (auto uid = optionalText(object, "uid"))
         u.uid = *uid;
     else
-        u.uid = optText(object, "id").value_or(QString());
-    u.email = optText(object, "email").value_or(QString());
-    u.firstName = optText(object, "firstName").value_or(QString());
-    u.lastName = optText(object, "lastName").value_or(QString());
-    u.phone = optText(object, "phone").value_or(QString());
-    u.businessId = optText(object, "businessId").value_or(QString());
-    u.role = optText(object, "role").value_or(QStringLiteral("salesperson"));
-    u.isActive = optFlag(object, "isActive").value_or(true);
+        u.uid = optionalText(object, "id").value_or(QString());
+    u.email = optionalText(object, "email").value_or(QString());
+    u.firstName = optionalText(object, "firstName").value_or(QString());
+    u.lastName = optionalText(object, "lastName").value_or(QString());
+    u.phone = optionalText(object, "phone").value_or(QString());
+    u.businessId = optionalText(object, "businessId").value_or(QString());
+    u.role = optionalText(object, "role").value_or(QStringLiteral("salesperson"));
+    u.isActive = optionalFlag(object, "isActive").value_or(true);
     if (const Json* v = present(object, "tokenVersion")) {
         if (!v->is_number_integer()) wrongKind("tokenVersion", "integer", *v);
         u.tokenVersion = v->get<qint64>();
@@ -122,8 +81,8 @@ CurrentUser CurrentUser::fromJson(const Json& object) {
     const Json* updated = present(object, "updatedAt");
     u.createdAt = (created ? parseServerDateTime(*created) : std::nullopt).value_or(now);
     u.updatedAt = (updated ? parseServerDateTime(*updated) : std::nullopt).value_or(now);
-    u.avatarUrl = optText(object, "avatarUrl");
-    u.preferredLanguage = optText(object, "preferredLanguage").value_or(QStringLiteral("en"));
+    u.avatarUrl = optionalText(object, "avatarUrl");
+    u.preferredLanguage = optionalText(object, "preferredLanguage").value_or(QStringLiteral("en"));
     return u;
 }
 
@@ -158,33 +117,33 @@ QString CurrentUser::normalisedEmail() const { return normaliseEmail(email); }
 Business Business::fromJson(const Json& object) {
     if (!object.is_object()) wrongKind("business", "object", object);
     Business b;
-    b.id = optText(object, "id");
-    b.name = optText(object, "name");
-    b.ownerId = optText(object, "ownerId");
-    b.phone = optText(object, "phone");
-    b.address = optText(object, "address");
-    b.city = optText(object, "city");
-    b.state = optText(object, "state");
-    b.status = optText(object, "status");
-    b.verified = optFlag(object, "verified");
+    b.id = optionalText(object, "id");
+    b.name = optionalText(object, "name");
+    b.ownerId = optionalText(object, "ownerId");
+    b.phone = optionalText(object, "phone");
+    b.address = optionalText(object, "address");
+    b.city = optionalText(object, "city");
+    b.state = optionalText(object, "state");
+    b.status = optionalText(object, "status");
+    b.verified = optionalFlag(object, "verified");
     if (const Json* v = present(object, "createdAt")) b.createdAt = CreatedAt::fromJson(*v);
     if (const Json* v = present(object, "updatedAt")) b.updatedAt = CreatedAt::fromJson(*v);
-    b.referralCode = optText(object, "referralCode");
-    b.referredByCode = optText(object, "referredByCode");
-    b.referredById = optText(object, "referredById");
+    b.referralCode = optionalText(object, "referralCode");
+    b.referredByCode = optionalText(object, "referredByCode");
+    b.referredById = optionalText(object, "referredById");
     return b;
 }
 
 Json Business::toJson() const {
     Json out = Json::object();
-    out["id"] = textOrNull(id);
-    out["name"] = textOrNull(name);
-    out["ownerId"] = textOrNull(ownerId);
-    out["phone"] = textOrNull(phone);
-    out["address"] = textOrNull(address);
-    out["city"] = textOrNull(city);
-    out["state"] = textOrNull(state);
-    out["status"] = textOrNull(status);
+    out["id"] = orNull(id);
+    out["name"] = orNull(name);
+    out["ownerId"] = orNull(ownerId);
+    out["phone"] = orNull(phone);
+    out["address"] = orNull(address);
+    out["city"] = orNull(city);
+    out["state"] = orNull(state);
+    out["status"] = orNull(status);
     out["verified"] = verified ? Json(*verified) : Json(nullptr);
     out["createdAt"] = createdAt ? createdAt->toJson() : Json(nullptr);
     out["updatedAt"] = updatedAt ? updatedAt->toJson() : Json(nullptr);
@@ -211,36 +170,34 @@ AuthResponse AuthResponse::fromJson(const Json& answer) {
     if (const Json* u = present(d, "user"); u && u->is_object()) r.user = CurrentUser::fromJson(*u);
     if (const Json* b = present(d, "business"); b && b->is_object())
         r.business = Business::fromJson(*b);
-    r.token = textOf(firstPresent({{&d, "token"}, {&d, "access_token"}}), "token");
+    r.token = optionalText(firstPresent({{&d, "token"}, {&d, "access_token"}}), "token");
     r.refreshToken =
-        textOf(firstPresent({{&d, "refreshToken"}, {&d, "refresh_token"}}), "refreshToken");
-    r.restored =
-        flagOf(firstPresent({{&d, "restored"}, {&answer, "restored"}}), "restored").value_or(false);
-    r.mfaRequired = flagOf(firstPresent({{&d, "mfaRequired"},
-                                         {&d, "mfa_required"},
-                                         {&answer, "mfaRequired"},
-                                         {&answer, "mfa_required"}}),
-                           "mfaRequired")
+        optionalText(firstPresent({{&d, "refreshToken"}, {&d, "refresh_token"}}), "refreshToken");
+    r.restored = optionalFlag(firstPresent({{&d, "restored"}, {&answer, "restored"}}), "restored")
+                     .value_or(false);
+    r.mfaRequired = optionalFlag(firstPresent({{&d, "mfaRequired"},
+                                               {&d, "mfa_required"},
+                                               {&answer, "mfaRequired"},
+                                               {&answer, "mfa_required"}}),
+                                 "mfaRequired")
                         .value_or(false);
-    r.challengeToken = textOf(firstPresent({{&d, "challengeToken"},
-                                            {&d, "challenge_token"},
-                                            {&answer, "challengeToken"},
-                                            {&answer, "challenge_token"}}),
-                              "challengeToken");
+    r.challengeToken = optionalText(firstPresent({{&d, "challengeToken"},
+                                                  {&d, "challenge_token"},
+                                                  {&answer, "challengeToken"},
+                                                  {&answer, "challenge_token"}}),
+                                    "challengeToken");
     if (const Json* f = firstPresent({{&d, "factors"}, {&d, "available_factors"}})) {
         if (!f->is_array()) wrongKind("factors", "array", *f);
-        for (const Json& e : *f)
-            r.factors << (e.is_string() ? QString::fromStdString(e.get<std::string>())
-                                        : QString::fromStdString(json::dump(e)));
+        for (const Json& e : *f) r.factors << jsonText(e);
     }
-    r.factor = textOf(firstPresent({{&d, "factor"}, {&answer, "factor"}}), "factor");
-    r.message = textOf(firstPresent({{&d, "message"}, {&answer, "message"}}), "message");
-    r.isDeviceVerified = flagOf(firstPresent({{&d, "isDeviceVerified"},
-                                              {&d, "is_device_verified"},
-                                              {&answer, "isDeviceVerified"},
-                                              {&answer, "is_device_verified"}}),
-                                "isDeviceVerified");
-    r.otpRequired = flagOf(present(d, "otpRequired"), "otpRequired").value_or(false);
+    r.factor = optionalText(firstPresent({{&d, "factor"}, {&answer, "factor"}}), "factor");
+    r.message = optionalText(firstPresent({{&d, "message"}, {&answer, "message"}}), "message");
+    r.isDeviceVerified = optionalFlag(firstPresent({{&d, "isDeviceVerified"},
+                                                    {&d, "is_device_verified"},
+                                                    {&answer, "isDeviceVerified"},
+                                                    {&answer, "is_device_verified"}}),
+                                      "isDeviceVerified");
+    r.otpRequired = optionalFlag(present(d, "otpRequired"), "otpRequired").value_or(false);
     return r;
 }
 

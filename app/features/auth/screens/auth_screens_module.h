@@ -26,7 +26,6 @@ public:
     [[nodiscard]] ResetPasswordController* reset() const;
     [[nodiscard]] OnboardingController* onboarding() const;
     // The same controllers, looked up afresh (a deleted one is built again).
-    Q_INVOKABLE pazuno::LoginController* loginController() const { return login(); }
     Q_INVOKABLE pazuno::OnboardingController* onboardingController() const { return onboarding(); }
     [[nodiscard]] AuthController* session() const;
     // The registration form's controller: the registered one, registered first (lazily,

@@ -7,40 +7,7 @@
 
 namespace pazuno::business {
 
-namespace {
-
-[[noreturn]] void wrongKind(const std::string& path, const char* expected, const Json& found) {
-    throw JsonReadError(path,
-                        std::string("expected ") + expected + ", found " + json::kindName(found));
-}
-
-const Json* present(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-std::optional<QString> text(const Json& object, const char* key, const char* where) {
-    const Json* v = present(object, key);
-    if (!v) return std::nullopt;
-    if (!v->is_string()) wrongKind(std::string(where) + "." + key, "string", *v);
-    return json::toQString(v->get<std::string>());
-}
-
-// The first of the two keys that is present and not null; it must be a number.
-Json number(const Json& object, const char* key, const char* fallbackKey) {
-    const Json* v = present(object, key);
-    const char* used = key;
-    if (!v) {
-        v = present(object, fallbackKey);
-        used = fallbackKey;
-    }
-    if (!v) return nullptr;
-    if (!v->is_number()) wrongKind(std::string("$.") + used, "number", *v);
-    return *v;
-}
-
-}  // namespace
+using namespace record_json;
 
 CreatedAt CreatedAt::fromJson(const Json& value) {
     CreatedAt out;
@@ -60,8 +27,14 @@ CreatedAt CreatedAt::fromJson(const Json& value) {
         return out;
     }
     if (value.is_object()) {
-        out.seconds = number(value, "_seconds", "seconds");
-        out.nanoseconds = number(value, "_nanoseconds", "nanoseconds");
+        // The first of the two keys that is present; it must be a number.
+        const auto either = [&value](const char* key, const char* otherKey) {
+            std::optional<Json> found = optionalRawNumber(value, key);
+            if (!found) found = optionalRawNumber(value, otherKey);
+            return orNull(found);
+        };
+        out.seconds = either("_seconds", "seconds");
+        out.nanoseconds = either("_nanoseconds", "nanoseconds");
         return out;
     }
     out.seconds = 0;
@@ -75,34 +48,30 @@ Json CreatedAt::toJson() const {
 
 Business Business::fromJson(const Json& object) {
     constexpr const char* at = "$.data";
-    if (!object.is_object()) wrongKind(at, "object", object);
+    if (!object.is_object()) wrongKindAt(at, "object", object);
     Business b;
-    b.id = text(object, "id", at);
-    b.name = text(object, "name", at);
-    b.ownerId = text(object, "ownerId", at);
-    b.phone = text(object, "phone", at);
-    b.address = text(object, "address", at);
-    if (const Json* v = present(object, "verified")) {
-        if (!v->is_boolean()) wrongKind("$.data.verified", "boolean", *v);
-        b.verified = v->get<bool>();
-    }
+    b.id = optionalText(object, "id", at);
+    b.name = optionalText(object, "name", at);
+    b.ownerId = optionalText(object, "ownerId", at);
+    b.phone = optionalText(object, "phone", at);
+    b.address = optionalText(object, "address", at);
+    b.verified = optionalFlag(object, "verified", at);
     if (const Json* v = present(object, "createdAt")) b.createdAt = CreatedAt::fromJson(*v);
     if (const Json* v = present(object, "updatedAt")) b.updatedAt = CreatedAt::fromJson(*v);
-    b.logo = text(object, "logo", at);
-    b.state = text(object, "state", at);
-    b.logoUrl = text(object, "logoUrl", at);
-    b.logoPath = text(object, "logoPath", at);
-    b.referralCode = text(object, "referralCode", at);
-    b.email = text(object, "email", at);
-    b.type = text(object, "type", at);
-    b.description = text(object, "description", at);
-    b.city = text(object, "city", at);
-    b.defaultLanguage = text(object, "defaultLanguage", at);
+    b.logo = optionalText(object, "logo", at);
+    b.state = optionalText(object, "state", at);
+    b.logoUrl = optionalText(object, "logoUrl", at);
+    b.logoPath = optionalText(object, "logoPath", at);
+    b.referralCode = optionalText(object, "referralCode", at);
+    b.email = optionalText(object, "email", at);
+    b.type = optionalText(object, "type", at);
+    b.description = optionalText(object, "description", at);
+    b.city = optionalText(object, "city", at);
+    b.defaultLanguage = optionalText(object, "defaultLanguage", at);
     return b;
 }
 
 Json Business::toJson() const {
-    using record_json::orNull;
     Json out = Json::object();
     out["id"] = orNull(id);
     out["name"] = orNull(name);
@@ -131,15 +100,12 @@ std::optional<QString> Business::resolvedLogoUrl() const {
 }
 
 BusinessProfile BusinessProfile::fromJson(const Json& body) {
-    if (!body.is_object()) wrongKind("$", "object", body);
+    if (!body.is_object()) wrongKindAt("$", "object", body);
     BusinessProfile out;
-    if (const Json* v = present(body, "success")) {
-        if (!v->is_boolean()) wrongKind("$.success", "boolean", *v);
-        out.success = v->get<bool>();
-    }
+    out.success = optionalFlag(body, "success");
     if (const Json* v = present(body, "data")) out.data = Business::fromJson(*v);
     if (const Json* v = present(body, "timestamp")) {
-        if (!v->is_string()) wrongKind("$.timestamp", "string", *v);
+        if (!v->is_string()) wrongKind("timestamp", "text", *v);
         out.timestamp = Helper::parseDateTime(*v);
     }
     return out;

@@ -3,27 +3,16 @@
 #include <cmath>
 
 #include "core/utils/extensions.h"
-#include "features/debt/models/debt_json.h"
+#include "core/utils/record_json.h"
 #include "features/sales/models/sales_record.h"
 
 namespace pazuno {
 
-using namespace debt_json;
+using namespace record_json;
 
 namespace {
 
-Json textOrNull(const std::optional<QString>& value) {
-    return value ? Json(value->toStdString()) : Json(nullptr);
-}
-
 Json dateText(const QDateTime& value) { return sale_json::isoText(value).toStdString(); }
-
-template <class T>
-Json arrayOf(const std::vector<T>& records) {
-    Json out = Json::array();
-    for (const T& record : records) out.push_back(record.toJson());
-    return out;
-}
 
 // What both kinds of item read alike: the product id, the name ("name", else
 // "productName"), the quantity as sent (1 when absent), the unit and its count.
@@ -115,9 +104,9 @@ DebtTransaction DebtTransaction::fromJson(const Json& object) {
     t.paymentMethod = optionalText(object, "paymentMethod");
     t.reference = optionalText(object, "reference");
     t.notes = optionalText(object, "notes");
-    t.processedBy = anyText(object, "processedBy");
-    t.processedByName = anyText(object, "processedByName");
-    t.processedByRole = anyText(object, "processedByRole");
+    t.processedBy = lenientText(object, "processedBy").value_or(QString());
+    t.processedByName = lenientText(object, "processedByName").value_or(QString());
+    t.processedByRole = lenientText(object, "processedByRole").value_or(QString());
     t.createdAt = parseDebtDate(field(object, "createdAt"));
     return t;
 }
@@ -129,9 +118,9 @@ Json DebtTransaction::toJson() const {
     out["amount"] = amount;
     out["previousBalance"] = previousBalance;
     out["newBalance"] = newBalance;
-    out["paymentMethod"] = textOrNull(paymentMethod);
-    out["reference"] = textOrNull(reference);
-    out["notes"] = textOrNull(notes);
+    out["paymentMethod"] = orNull(paymentMethod);
+    out["reference"] = orNull(reference);
+    out["notes"] = orNull(notes);
     out["processedBy"] = processedBy.toStdString();
     out["processedByName"] = processedByName.toStdString();
     out["processedByRole"] = processedByRole.toStdString();
@@ -154,7 +143,7 @@ Json DebtPayment::toJson() const {
     Json out = Json::object();
     out["amount"] = amount;
     out["date"] = dateText(date);
-    out["method"] = textOrNull(method);
+    out["method"] = orNull(method);
     return out;
 }
 
@@ -202,12 +191,12 @@ DebtSaleRecord DebtSaleRecord::fromJson(const Json& object) {
 Json DebtSaleRecord::toJson() const {
     Json out = Json::object();
     out["saleId"] = saleId.toStdString();
-    out["items"] = arrayOf(items);
+    out["items"] = objectList(items);
     out["totalAmount"] = totalAmount;
     out["amountPaid"] = amountPaid;
     out["outstandingAmount"] = outstandingAmount;
     out["paymentStatus"] = paymentStatus.toStdString();
-    out["paymentMethod"] = textOrNull(paymentMethod);
+    out["paymentMethod"] = orNull(paymentMethod);
     out["saleDate"] = dateText(saleDate);
     out["linkedAt"] = dateText(linkedAt);
     out["createdBy"] = createdBy.toStdString();
@@ -252,8 +241,8 @@ Json Debt::toJson() const {
     out["id"] = id.toStdString();
     out["businessId"] = businessId.toStdString();
     out["customerName"] = customerName.toStdString();
-    out["customerPhone"] = textOrNull(customerPhone);
-    out["customerEmail"] = textOrNull(customerEmail);
+    out["customerPhone"] = orNull(customerPhone);
+    out["customerEmail"] = orNull(customerEmail);
     out["totalAmount"] = totalAmount;
     out["outstandingAmount"] = outstandingAmount;
     out["paidAmount"] = paidAmount;
@@ -265,10 +254,10 @@ Json Debt::toJson() const {
     Json ids = Json::array();
     for (const QString& saleId : saleIds) ids.push_back(saleId.toStdString());
     out["saleIds"] = std::move(ids);
-    out["linkedSales"] = arrayOf(linkedSales);
-    out["payments"] = arrayOf(payments);
-    out["transactions"] = arrayOf(transactions);
-    out["items"] = arrayOf(items);
+    out["linkedSales"] = objectList(linkedSales);
+    out["payments"] = objectList(payments);
+    out["transactions"] = objectList(transactions);
+    out["items"] = objectList(items);
     out["createdAt"] = dateText(createdAt);
     out["updatedAt"] = dateText(updatedAt);
     return out;

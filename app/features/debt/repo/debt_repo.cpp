@@ -5,11 +5,11 @@
 
 #include "core/network/repo_request.h"
 #include "core/services/service_registry.h"
-#include "features/debt/models/debt_json.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
-using namespace debt_json;
+using namespace record_json;
 
 namespace {
 

@@ -45,11 +45,6 @@ QVariantMap toVariant(const Json& value) {
     return QJsonDocument::fromJson(json::dumpBytes(value)).toVariant().toMap();
 }
 
-void addBadge(QVariantMap& view, const DebtBadge& badge) {
-    view[QStringLiteral("badgeLabel")] = badge.label;
-    view[QStringLiteral("badgeTone")] = toneName(badge.tone);
-}
-
 QString toneIcon(const Debt& debt) {
     switch (debtToneOf(debt.status)) {
         case DebtTone::settled:
@@ -89,7 +84,7 @@ QVariantMap linkedSaleRow(const DebtSaleRecord& sale) {
     row[QStringLiteral("total")] = sale.totalAmount;
     row[QStringLiteral("paid")] = sale.amountPaid;
     row[QStringLiteral("outstanding")] = sale.outstandingAmount;
-    addBadge(row, debtSaleStatusBadge(sale.paymentStatus));
+    row[QStringLiteral("paymentStatus")] = sale.paymentStatus;
     return row;
 }
 
@@ -112,7 +107,6 @@ QVariantMap debtListRow(const Debt& debt) {
     row[QStringLiteral("paid")] = debt.paidAmount;
     row[QStringLiteral("outstanding")] = debt.outstandingAmount;
     row[QStringLiteral("dueText")] = debt.dueDate ? dayText(*debt.dueDate) : QStringLiteral("—");
-    addBadge(row, debtStatusBadge(debt.status));
     row[QStringLiteral("tone")] = debtToneName(debtToneOf(debt.status));
     row[QStringLiteral("icon")] = toneIcon(debt);
     row[QStringLiteral("debt")] = toVariant(debt.toJson());
@@ -128,7 +122,6 @@ QVariantMap debtDetailView(const Debt& debt, const QDateTime& now) {
     }
     view[QStringLiteral("subtitle")] = contacts.join(QStringLiteral(" · "));
     view[QStringLiteral("status")] = debt.status;
-    addBadge(view, debtStatusBadge(debt.status));
     view[QStringLiteral("outstanding")] = debt.outstandingAmount;
     view[QStringLiteral("total")] = debt.totalAmount;
     view[QStringLiteral("paid")] = debt.paidAmount;

@@ -21,13 +21,13 @@ namespace pazuno {
 class SaleRowsModel;
 
 // A list row: id, customerName, phoneText, paidText ("" when nothing is paid), total,
-// paid, outstanding, dueText, badgeLabel, badgeTone, tone, icon, and the debt itself as
+// paid, outstanding, dueText, tone, icon, and the debt itself as
 // `debt` (its JSON, the detail route's argument).
 QVariantMap debtListRow(const Debt& debt);
-// The detail: the plate (customerName, subtitle, badge, outstanding, sourceText, dueText,
+// The detail: the plate (customerName, subtitle, status, outstanding, sourceText, dueText,
 // dueOverdue), the totals (total, paid, overpayment, showOverpaid, balanceTone), whether a
 // repayment can be recorded, and the linked sales (saleId, title, dateText,
-// dateTimeText, salesperson, itemsText, figures, badge).
+// dateTimeText, salesperson, itemsText, figures, paymentStatus).
 QVariantMap debtDetailView(const Debt& debt, const QDateTime& now);
 // A ledger entry: isPayment, typeLabel, title, badgeTone, amountText, balanceText,
 // methodLabel ("—" without one), methodChip ("" without one), recordedBy, reference,

@@ -81,8 +81,6 @@ void HelpBridge::emailSupport() {
     }(mail);
 }
 
-QString HelpBridge::formatDuration(int seconds) { return formatTutorialDuration(seconds); }
-
 TutorialPlayerController* HelpBridge::openPlayer(const QString& id) const {
     if (!m_service) return nullptr;
     const auto found = m_service->find(id);

@@ -43,7 +43,6 @@ public:
     Q_INVOKABLE static void openTutorial(const QString& id);
     // Opens a mail to support in the system's mail application; the outcome is ignored.
     Q_INVOKABLE static void emailSupport();
-    Q_INVOKABLE static QString formatDuration(int seconds);
 
     // The page's controller, registered under the tutorial's id; null when there is no
     // service or the user cannot see the tutorial.

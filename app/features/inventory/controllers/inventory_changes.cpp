@@ -18,6 +18,8 @@
 
 namespace pazuno::inventory {
 
+using namespace record_json;
+
 namespace {
 
 const QString couldNotSave() { return QStringLiteral("Couldn't save the product. Try again."); }
@@ -112,14 +114,11 @@ Product InventoryController::mergeUpdate(const Product& existing, const Product&
                                          const Json& body, const QString& now) {
     Product stored = existing;
     const auto text = [&body](const char* key) -> std::optional<QString> {
-        const Json* v = fieldOf(body, key);
+        const Json* v = present(body, key);
         return (v && v->is_string()) ? std::optional(QString::fromStdString(v->get<std::string>()))
                                      : std::nullopt;
     };
-    const auto num = [&body](const char* key) -> std::optional<Number> {
-        const Json* v = fieldOf(body, key);
-        return v ? parseNum(*v) : std::nullopt;
-    };
+    const auto num = [&body](const char* key) { return numberOf(lenientNumber(body, key)); };
     const auto firstText = [](std::initializer_list<std::optional<QString>> options) {
         for (const auto& o : options)
             if (o) return o;
@@ -144,12 +143,12 @@ Product InventoryController::mergeUpdate(const Product& existing, const Product&
         firstNum({answer.lowStockThreshold, num("lowStockThreshold"), existing.lowStockThreshold});
     if (answer.allowOnMarketplace) {
         stored.allowOnMarketplace = answer.allowOnMarketplace;
-    } else if (const Json* flag = fieldOf(body, "allowOnMarketplace"); flag && flag->is_boolean()) {
+    } else if (const Json* flag = present(body, "allowOnMarketplace"); flag && flag->is_boolean()) {
         stored.allowOnMarketplace = flag->get<bool>();
     }
     if (answer.units && !answer.units->empty()) {
         stored.units = answer.units;
-    } else if (const Json* list = fieldOf(body, "units"); list && list->is_array()) {
+    } else if (const Json* list = present(body, "units"); list && list->is_array()) {
         std::vector<UnitDefinition> units;
         for (const Json& entry : *list) units.push_back(UnitDefinition::fromJson(entry));
         stored.units = std::move(units);

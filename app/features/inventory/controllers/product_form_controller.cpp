@@ -12,6 +12,8 @@
 
 namespace pazuno::inventory {
 
+using namespace record_json;
+
 namespace {
 
 // Reads a trimmed text as a real number; none when it is not one.
@@ -329,11 +331,6 @@ std::optional<qint64> ProductFormController::usualCountFor(int index, const QStr
     const qint64 q = size->conversionFactor / below;
     if (q > 1) return q;
     return std::nullopt;
-}
-
-QVariant ProductFormController::usualCount(int index, const QString& name) const {
-    const auto count = usualCountFor(index, name);
-    return count ? QVariant(*count) : QVariant();
 }
 
 // ---------------------------------------------------------------- choices

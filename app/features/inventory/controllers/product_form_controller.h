@@ -148,7 +148,6 @@ public:
     [[nodiscard]] UnitDefinition openingStockUnit() const;
     [[nodiscard]] bool baseUnitLocked() const;
     [[nodiscard]] std::optional<qint64> usualCountFor(int index, const QString& name) const;
-    Q_INVOKABLE QVariant usualCount(int index, const QString& name) const;
 
     // ---- choices
     Q_INVOKABLE void onCategoryPicked(const QString& category);

@@ -5,6 +5,8 @@
 
 namespace pazuno::inventory {
 
+using namespace record_json;
+
 namespace {
 
 template <class T>
@@ -27,7 +29,7 @@ std::size_t hashList(std::size_t seed, const std::optional<std::vector<T>>& list
 // Every entry must be an object, read by T::fromJson in order; none when the key is none.
 template <class T>
 std::optional<std::vector<T>> readRecords(const Json& object, const char* key) {
-    const Json* array = readArray(object, key);
+    const Json* array = optionalArray(object, key);
     if (!array) return std::nullopt;
     std::vector<T> out;
     out.reserve(array->size());
@@ -43,10 +45,6 @@ Json writeRecords(const std::vector<T>& list) {
     Json out = Json::array();
     for (const auto& entry : list) out.push_back(entry.toJson());
     return out;
-}
-
-void requireObject(const Json& value, const char* what) {
-    if (!value.is_object()) wrongKind(what, "object", value);
 }
 
 }  // namespace
@@ -76,23 +74,23 @@ std::optional<QString> parseDate(const Json* value) {
 StockAdjustment StockAdjustment::fromJson(const Json& object) {
     requireObject(object, "stockAdjustment");
     StockAdjustment a;
-    a.id = readText(object, "id");
-    a.productId = readText(object, "productId");
-    a.businessId = readText(object, "businessId");
-    a.productName = readText(object, "productName");
-    a.productSku = readText(object, "productSku");
-    a.productCategory = readText(object, "productCategory");
-    a.type = readText(object, "type");
-    a.quantity = readNum(object, "quantity");
-    a.previousQuantity = readNum(object, "previousQuantity");
-    a.newQuantity = readNum(object, "newQuantity");
-    a.reason = readText(object, "reason");
-    a.adjustedBy = readText(object, "adjustedBy");
-    a.adjustedByName = readText(object, "adjustedByName");
-    a.unitName = readText(object, "unitName");
-    a.unitQuantity = readNum(object, "unitQuantity");
-    a.conversionFactor = readNum(object, "conversionFactor");
-    a.createdAt = parseDate(fieldOf(object, "createdAt"));
+    a.id = optionalText(object, "id");
+    a.productId = optionalText(object, "productId");
+    a.businessId = optionalText(object, "businessId");
+    a.productName = optionalText(object, "productName");
+    a.productSku = optionalText(object, "productSku");
+    a.productCategory = optionalText(object, "productCategory");
+    a.type = optionalText(object, "type");
+    a.quantity = numberOf(lenientNumber(object, "quantity"));
+    a.previousQuantity = numberOf(lenientNumber(object, "previousQuantity"));
+    a.newQuantity = numberOf(lenientNumber(object, "newQuantity"));
+    a.reason = optionalText(object, "reason");
+    a.adjustedBy = optionalText(object, "adjustedBy");
+    a.adjustedByName = optionalText(object, "adjustedByName");
+    a.unitName = optionalText(object, "unitName");
+    a.unitQuantity = numberOf(lenientNumber(object, "unitQuantity"));
+    a.conversionFactor = numberOf(lenientNumber(object, "conversionFactor"));
+    a.createdAt = parseDate(present(object, "createdAt"));
     return a;
 }
 
@@ -144,32 +142,32 @@ std::size_t StockAdjustment::hashCode() const {
 Product Product::fromJson(const Json& object) {
     requireObject(object, "product");
     Product p;
-    p.id = readText(object, "id");
-    p.name = readText(object, "name");
-    p.category = readText(object, "category");
-    p.quantity = readNum(object, "quantity");
-    p.costPrice = readNum(object, "costPrice");
-    p.sellingPrice = readNum(object, "sellingPrice");
-    p.sku = readText(object, "sku");
-    p.unit = readText(object, "unit");
-    p.baseUnit = readText(object, "baseUnit");
+    p.id = optionalText(object, "id");
+    p.name = optionalText(object, "name");
+    p.category = optionalText(object, "category");
+    p.quantity = numberOf(lenientNumber(object, "quantity"));
+    p.costPrice = numberOf(lenientNumber(object, "costPrice"));
+    p.sellingPrice = numberOf(lenientNumber(object, "sellingPrice"));
+    p.sku = optionalText(object, "sku");
+    p.unit = optionalText(object, "unit");
+    p.baseUnit = optionalText(object, "baseUnit");
     if (!p.baseUnit) p.baseUnit = p.unit;
     p.units = readRecords<UnitDefinition>(object, "units");
-    p.lowStockThreshold = readNum(object, "lowStockThreshold");
-    p.allowOnMarketplace = readFlag(object, "allowOnMarketplace");
-    if (const Json* images = readArray(object, "images")) {
+    p.lowStockThreshold = numberOf(lenientNumber(object, "lowStockThreshold"));
+    p.allowOnMarketplace = optionalFlag(object, "allowOnMarketplace");
+    if (const Json* images = optionalArray(object, "images")) {
         QStringList list;
         for (const Json& entry : *images) list << jsonText(entry);
         p.images = std::move(list);
     }
-    p.createdAt = parseDate(fieldOf(object, "createdAt"));
-    p.updatedAt = parseDate(fieldOf(object, "updatedAt"));
+    p.createdAt = parseDate(present(object, "createdAt"));
+    p.updatedAt = parseDate(present(object, "updatedAt"));
     p.stockAdjustments = readRecords<StockAdjustment>(object, "stockAdjustments");
-    p.totalAdjustments = readWhole(object, "totalAdjustments");
-    if (const Json* history = readArray(object, "salesHistory")) p.salesHistory = *history;
-    p.totalSales = readWhole(object, "totalSales");
-    p.totalQuantitySold = readNum(object, "totalQuantitySold");
-    p.totalRevenue = readNum(object, "totalRevenue");
+    p.totalAdjustments = optionalWhole(object, "totalAdjustments");
+    if (const Json* history = optionalArray(object, "salesHistory")) p.salesHistory = *history;
+    p.totalSales = optionalWhole(object, "totalSales");
+    p.totalQuantitySold = numberOf(lenientNumber(object, "totalQuantitySold"));
+    p.totalRevenue = numberOf(lenientNumber(object, "totalRevenue"));
     return p;
 }
 
@@ -282,29 +280,29 @@ std::size_t Product::hashCode() const {
 
 ProductListModel ProductListModel::fromJson(const Json& outer) {
     requireObject(outer, "page");
-    const Json* data = fieldOf(outer, "data");
+    const Json* data = present(outer, "data");
     const Json& object = (data && data->is_object()) ? *data : outer;
     ProductListModel page;
-    const char* listKey = fieldOf(object, "items") ? "items" : "products";
-    if (const Json* list = readArray(object, listKey)) {
+    const char* listKey = present(object, "items") ? "items" : "products";
+    if (const Json* list = optionalArray(object, listKey)) {
         std::vector<Product> products;
         products.reserve(list->size());
         for (const Json& entry : *list)
             if (entry.is_object()) products.push_back(Product::fromJson(entry));
         page.products = std::move(products);
     }
-    page.page = readWhole(object, "page");
-    page.limit = readWhole(object, "limit").value_or(20);
-    page.total = readWhole(object, "total");
-    page.cursor = readText(object, "cursor");
-    page.nextCursor = readText(object, "nextCursor");
-    const auto hasNext = readFlag(object, "hasNext");
-    const auto hasMore = readFlag(object, "hasMore");
+    page.page = optionalWhole(object, "page");
+    page.limit = optionalWhole(object, "limit").value_or(20);
+    page.total = optionalWhole(object, "total");
+    page.cursor = optionalText(object, "cursor");
+    page.nextCursor = optionalText(object, "nextCursor");
+    const auto hasNext = optionalFlag(object, "hasNext");
+    const auto hasMore = optionalFlag(object, "hasMore");
     page.hasNext = hasNext.value_or(hasMore.value_or(false));
     page.hasMore = hasMore.value_or(hasNext.value_or(false));
-    page.totalPages = readWhole(object, "totalPages");
-    page.hasPrev = readFlag(object, "hasPrev").value_or(false);
-    page.paginationMode = readText(object, "paginationMode");
+    page.totalPages = optionalWhole(object, "totalPages");
+    page.hasPrev = optionalFlag(object, "hasPrev").value_or(false);
+    page.paginationMode = optionalText(object, "paginationMode");
     return page;
 }
 
@@ -313,7 +311,7 @@ ProductListModel ProductListModel::fromJson(const Json& outer) {
 UnitSuggestionConfig UnitSuggestionConfig::fromJson(const Json& object) {
     requireObject(object, "suggestedUnit");
     UnitSuggestionConfig config;
-    if (const Json* base = fieldOf(object, "baseUnit")) config.baseUnit = jsonText(*base);
+    if (const Json* base = present(object, "baseUnit")) config.baseUnit = jsonText(*base);
     if (auto units = readRecords<UnitDefinition>(object, "units")) config.units = std::move(*units);
     return config;
 }
@@ -328,8 +326,8 @@ Json UnitSuggestionConfig::toJson() const {
 CategoryWithUnitSuggestions CategoryWithUnitSuggestions::fromJson(const Json& object) {
     requireObject(object, "category");
     CategoryWithUnitSuggestions category;
-    if (const Json* id = fieldOf(object, "id")) category.id = jsonText(*id);
-    if (const Json* name = fieldOf(object, "name")) category.name = jsonText(*name);
+    if (const Json* id = present(object, "id")) category.id = jsonText(*id);
+    if (const Json* name = present(object, "name")) category.name = jsonText(*name);
     if (auto configs = readRecords<UnitSuggestionConfig>(object, "suggestedUnits"))
         category.suggestedUnits = std::move(*configs);
     return category;

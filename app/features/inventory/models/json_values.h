@@ -1,10 +1,9 @@
 #pragma once
-// The tolerant field readers shared by the catalogue records: a missing key or
-// null reads as none. A number field (readNum) takes a number or a number given
-// as text; anything else there (text that is not a number, a flag, a list, an
-// object) reads as none, which stored rows rely on and which the till refuses to
-// sell at. A text, flag, list or whole-number field of the wrong JSON kind throws
-// JsonReadError, which fails the whole record.
+// The catalogue records' number and their JSON writing. The records read their fields
+// with record_json: a number field is read leniently (a number or a number given as
+// text; anything else there reads as none, which stored rows rely on and which the till
+// refuses to sell at); a text, flag, list or whole-number field of the wrong JSON kind
+// throws JsonReadError, which fails the whole record.
 
 #include <QString>
 #include <cstddef>
@@ -12,6 +11,7 @@
 #include <variant>
 
 #include "core/utils/json.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno::inventory {
 
@@ -35,26 +35,9 @@ private:
     std::variant<qint64, double> m_value;
 };
 
-// The text form of any JSON value: a text as it is, numbers in their JSON form
-// (12 and 12.5), anything else in compact JSON.
-QString jsonText(const Json& value);
-
-// A number, or a number given as text (integer notation gives a whole number,
-// decimal or exponent notation a real, white space around allowed); anything else none.
-std::optional<Number> parseNum(const Json& value);
-
-// The field under key, or null when the key is missing.
-const Json* fieldOf(const Json& object, const char* key);
-// Null or missing: nothing. Otherwise the kind must match, else JsonReadError.
-std::optional<QString> readText(const Json& object, const char* key);
-std::optional<bool> readFlag(const Json& object, const char* key);
-const Json* readArray(const Json& object, const char* key);
-// Must be a number when present; a real is truncated toward zero.
-std::optional<qint64> readWhole(const Json& object, const char* key);
-// Any value: parseNum of it (none for a value of another kind).
-std::optional<Number> readNum(const Json& object, const char* key);
-
-[[noreturn]] void wrongKind(const char* key, const char* expected, const Json& found);
+// A number read by the record readers (record_json) as the catalogue keeps it; none
+// stays none.
+std::optional<Number> numberOf(const std::optional<Json>& value);
 
 // A value given to a write or a comparison: null for none.
 inline Json jsonOf(const std::optional<QString>& text) {

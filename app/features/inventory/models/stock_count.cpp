@@ -6,6 +6,8 @@
 
 namespace pazuno::inventory {
 
+using namespace record_json;
+
 namespace {
 
 bool isHausa(const QString& language) { return language.startsWith(QLatin1String("ha")); }

@@ -10,6 +10,8 @@
 
 namespace pazuno::inventory {
 
+using namespace record_json;
+
 qint64 truncateToWhole(double value) {
     if (std::isnan(value)) return 0;
     constexpr double upper = 9223372036854775807.0;  // rounds to 2^63

@@ -9,6 +9,8 @@
 
 namespace pazuno::inventory {
 
+using namespace record_json;
+
 namespace {
 
 using repo::request;
@@ -19,7 +21,7 @@ const Json& objectBody(const ApiResponse& response) {
 }
 
 // The body's "data", or null when the body is not an object or has none.
-const Json* dataOf(const Json& body) { return fieldOf(body, "data"); }
+const Json* dataOf(const Json& body) { return present(body, "data"); }
 
 // data, or data's "product" when data has that key; it must be an object.
 Product productFromData(const ApiResponse& response) {
@@ -38,10 +40,10 @@ const Json* candidateOf(const ApiResponse& response) {
     const Json& body = response.data;
     const Json* data = dataOf(body);
     if (data && data->is_object()) {
-        const Json* product = fieldOf(*data, "product");
+        const Json* product = present(*data, "product");
         return (product && product->is_object()) ? product : data;
     }
-    const Json* product = fieldOf(body, "product");
+    const Json* product = present(body, "product");
     return (product && product->is_object()) ? product : nullptr;
 }
 
@@ -53,7 +55,7 @@ const Json* listOf(const ApiResponse& response, std::initializer_list<const char
     if (data->is_array()) return data;
     if (!data->is_object()) return nullptr;
     for (const char* key : listKeys) {
-        if (const Json* list = fieldOf(*data, key)) {
+        if (const Json* list = present(*data, key)) {
             if (!list->is_array()) wrongKind(key, "array", *list);
             return list;
         }
@@ -138,9 +140,9 @@ QCoro::Task<Result<QStringList>> InventoryRepo::fetchCategories() {
             for (const Json& entry : *list) {
                 const Json* chosen = &entry;
                 if (entry.is_object()) {
-                    if (const Json* name = fieldOf(entry, "name"))
+                    if (const Json* name = present(entry, "name"))
                         chosen = name;
-                    else if (const Json* category = fieldOf(entry, "category"))
+                    else if (const Json* category = present(entry, "category"))
                         chosen = category;
                 }
                 names << jsonText(*chosen);
@@ -212,14 +214,14 @@ QCoro::Task<Result<Product>> InventoryRepo::updateProduct(QString id, Json body)
             // The server said nothing usable: what was sent stands.
             Product sent;
             sent.id = id;
-            sent.name = readText(body, "name");
-            sent.category = readText(body, "category");
-            sent.sku = readText(body, "sku");
-            sent.unit = readText(body, "unit");
-            sent.baseUnit = readText(body, "baseUnit");
-            sent.quantity = readNum(body, "quantity");
-            sent.costPrice = readNum(body, "costPrice");
-            sent.sellingPrice = readNum(body, "sellingPrice");
+            sent.name = optionalText(body, "name");
+            sent.category = optionalText(body, "category");
+            sent.sku = optionalText(body, "sku");
+            sent.unit = optionalText(body, "unit");
+            sent.baseUnit = optionalText(body, "baseUnit");
+            sent.quantity = numberOf(lenientNumber(body, "quantity"));
+            sent.costPrice = numberOf(lenientNumber(body, "costPrice"));
+            sent.sellingPrice = numberOf(lenientNumber(body, "sellingPrice"));
             return sent;
         });
 }
@@ -232,10 +234,10 @@ QCoro::Task<Result<QString>> InventoryRepo::deleteProduct(QString id) {
                                 const Json* data = dataOf(body);
                                 if (data && !data->is_object()) wrongKind("data", "object", *data);
                                 if (data) {
-                                    if (const Json* message = fieldOf(*data, "message"))
+                                    if (const Json* message = present(*data, "message"))
                                         return jsonText(*message);
                                 }
-                                if (const Json* message = fieldOf(body, "message"))
+                                if (const Json* message = present(body, "message"))
                                     return jsonText(*message);
                                 return QStringLiteral("Product deleted successfully");
                             });
@@ -266,9 +268,9 @@ QCoro::Task<Result<Product>> InventoryRepo::adjustStock(QString id, QString idem
             partial.id = id;
             if (candidate) {
                 const char* key = candidate->contains("newQuantity") ? "newQuantity" : "quantity";
-                if (const Json* value = fieldOf(*candidate, key)) {
+                if (const Json* value = present(*candidate, key)) {
                     if (!value->is_number()) wrongKind(key, "number", *value);
-                    partial.quantity = parseNum(*value);
+                    partial.quantity = numberOf(lenientNumber(*value));
                 }
             }
             return partial;

@@ -1,35 +1,12 @@
 #include "features/notification/models/notification_data.h"
 
 #include <QLocale>
-#include <cmath>
-#include <limits>
+
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
-namespace {
-
-// A JSON number truncated toward zero, held within the range of a whole number.
-std::optional<qint64> optWhole(const json::Reader& reader, const char* key) {
-    const auto value = reader.optReal(key);
-    if (!value) return std::nullopt;
-    const double truncated = std::trunc(*value);
-    if (truncated >= 9.2e18) return std::numeric_limits<qint64>::max();
-    if (truncated <= -9.2e18) return std::numeric_limits<qint64>::min();
-    return qint64(truncated);
-}
-
-Json textOrNull(const std::optional<QString>& text) {
-    return text ? Json(text->toStdString()) : Json(nullptr);
-}
-
-// The value under key, or null when the key is missing or holds null.
-const Json* presentValue(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-}  // namespace
+using namespace record_json;
 
 NotificationData NotificationData::fromJson(const Json& object) {
     const json::Reader r(object, "$.notification");
@@ -45,22 +22,22 @@ NotificationData NotificationData::fromJson(const Json& object) {
         n.data = *payload;
     n.read = r.optBoolean("read");
     n.sentAt = r.optQString("sentAt");
-    n.successCount = optWhole(r, "successCount");
-    n.failureCount = optWhole(r, "failureCount");
+    n.successCount = optionalWhole(object, "successCount");
+    n.failureCount = optionalWhole(object, "failureCount");
     return n;
 }
 
 Json NotificationData::toJson() const {
     Json out = Json::object();
-    out["id"] = textOrNull(id);
-    out["userId"] = textOrNull(userId);
-    out["businessId"] = textOrNull(businessId);
-    out["title"] = textOrNull(title);
-    out["body"] = textOrNull(body);
-    out["category"] = textOrNull(category);
-    out["eventId"] = textOrNull(eventId);
+    out["id"] = orNull(id);
+    out["userId"] = orNull(userId);
+    out["businessId"] = orNull(businessId);
+    out["title"] = orNull(title);
+    out["body"] = orNull(body);
+    out["category"] = orNull(category);
+    out["eventId"] = orNull(eventId);
     out["read"] = read ? Json(*read) : Json(nullptr);
-    out["sentAt"] = textOrNull(sentAt);
+    out["sentAt"] = orNull(sentAt);
     if (data) out["data"] = *data;
     if (successCount) out["successCount"] = *successCount;
     if (failureCount) out["failureCount"] = *failureCount;
@@ -122,7 +99,7 @@ CursorMeta CursorMeta::fromJson(const Json& object) {
     meta.hasMore = more.value_or(next.value_or(false));
     meta.hasNext = next.value_or(more.value_or(false));
     meta.hasPrev = r.optBoolean("hasPrev").value_or(false);
-    meta.limit = optWhole(r, "limit").value_or(20);
+    meta.limit = optionalWhole(object, "limit").value_or(20);
     meta.cursor = r.optQString("cursor");
     meta.nextCursor = r.optQString("nextCursor");
     meta.paginationMode = r.optQString("paginationMode");
@@ -132,11 +109,11 @@ CursorMeta CursorMeta::fromJson(const Json& object) {
 UserNotificationListResponse UserNotificationListResponse::fromJson(const Json& body) {
     if (!body.is_object())
         throw JsonReadError("$", std::string("expected object, found ") + json::kindName(body));
-    const Json* data = presentValue(body, "data");
+    const Json* data = present(body, "data");
     const Json* list = nullptr;
     if (data && data->is_object()) {
         for (const char* key : {"items", "notifications"}) {
-            if (const Json* entries = presentValue(*data, key)) {
+            if (const Json* entries = present(*data, key)) {
                 if (!entries->is_array())
                     throw JsonReadError(std::string("$.data.") + key,
                                         std::string("expected array, found ") +
@@ -150,7 +127,7 @@ UserNotificationListResponse UserNotificationListResponse::fromJson(const Json& 
     }
 
     UserNotificationListResponse page;
-    const Json* metaSource = presentValue(body, "meta");
+    const Json* metaSource = present(body, "meta");
     if (!metaSource && data && data->is_object()) metaSource = data;
     if (metaSource && metaSource->is_object()) page.meta = CursorMeta::fromJson(*metaSource);
 

@@ -2,14 +2,11 @@
 
 #include <cmath>
 
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
 namespace {
-
-Json textOrNull(const std::optional<QString>& text) {
-    return text ? Json(text->toStdString()) : Json(nullptr);
-}
 
 std::optional<QDateTime> subscriptionTime(const Json& object) {
     const auto found = object.find("subscribedAt");
@@ -50,10 +47,10 @@ NotificationTopic NotificationTopic::fromJson(const Json& object) {
 
 Json NotificationTopic::toJson() const {
     Json out = Json::object();
-    out["id"] = textOrNull(id);
-    out["name"] = textOrNull(name);
-    out["slug"] = textOrNull(slug);
-    out["description"] = textOrNull(description);
+    out["id"] = record_json::orNull(id);
+    out["name"] = record_json::orNull(name);
+    out["slug"] = record_json::orNull(slug);
+    out["description"] = record_json::orNull(description);
     out["isDefault"] = isDefault;
     out["isActive"] = isActive;
     out["subscriberCount"] = subscriberCount;

@@ -60,10 +60,7 @@ void PosController::onClose() {
     m_searchTimer.reset();
 }
 
-SalesController& PosController::salesController() {
-    if (auto* found = registry().maybeFind<SalesController>()) return *found;
-    return registry().put<SalesController>(std::make_shared<SalesController>(m_clock));
-}
+SalesController& PosController::salesController() { return registry().find<SalesController>(); }
 
 InventoryController& PosController::inventoryController() {
     return InventoryController::ensureRegistered();

@@ -61,7 +61,7 @@ public:
     void onInit() override;
     void onClose() override;
 
-    // The registered SalesController, created and registered first when missing.
+    // The registered SalesController (the sales binding registers it).
     SalesController& salesController();
     // The registered InventoryController, created and registered first when missing.
     inventory::InventoryController& inventoryController();

@@ -22,7 +22,6 @@
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/repo/sales_repo.h"
@@ -53,7 +52,6 @@ SaleDetailController::SaleDetailController(QObject* parent) : QObject(parent) {
 }
 
 SalesController& SaleDetailController::salesController() {
-    if (!registry().isRegistered<SalesController>()) SalesBinding::dependencies();
     return registry().find<SalesController>();
 }
 

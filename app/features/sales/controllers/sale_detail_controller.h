@@ -58,7 +58,7 @@ class SaleDetailController : public QObject {
 public:
     explicit SaleDetailController(QObject* parent = nullptr);
 
-    // The registered SalesController; one is created and registered when none is.
+    // The registered SalesController (the sales binding registers it).
     static SalesController& salesController();
     [[nodiscard]] QObject* salesControllerObject() const;
 

@@ -6,11 +6,6 @@ namespace pazuno {
 
 SalesHistoryController::SalesHistoryController(QObject* parent) : QObject(parent) {}
 
-SalesHistoryController& SalesHistoryController::ensureRegistered() {
-    if (auto* existing = registry().maybeFind<SalesHistoryController>()) return *existing;
-    return registry().put<SalesHistoryController>(std::make_unique<SalesHistoryController>());
-}
-
 void SalesHistoryController::selectSale(const Sale& sale) {
     if (m_selected && *m_selected == sale) return;
     m_selected = sale;
@@ -24,8 +19,7 @@ void SalesHistoryController::clearSelectedSale() {
 }
 
 SalesController& SalesHistoryController::salesController() {
-    if (auto* existing = registry().maybeFind<SalesController>()) return *existing;
-    return registry().put<SalesController>(std::make_unique<SalesController>());
+    return registry().find<SalesController>();
 }
 
 void SalesHistoryController::onClose() { m_selected.reset(); }

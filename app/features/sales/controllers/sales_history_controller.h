@@ -20,15 +20,12 @@ class SalesHistoryController : public QObject, public RegistryLifecycle {
 public:
     explicit SalesHistoryController(QObject* parent = nullptr);
 
-    // The registered controller, or a new one registered on the spot.
-    static SalesHistoryController& ensureRegistered();
-
     [[nodiscard]] const std::optional<Sale>& selectedSale() const { return m_selected; }
     // Stores the sale as clicked. An equal sale (notes aside) changes nothing.
     void selectSale(const Sale& sale);
     void clearSelectedSale();
 
-    // The registered SalesController, created and registered when none is.
+    // The registered SalesController (the sales binding registers it).
     static SalesController& salesController();
 
     void onClose() override;

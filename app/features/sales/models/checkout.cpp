@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/utils/record_json.h"
 #include "core/widgets/pazuno_money.h"
 #include "features/sales/models/sales_record.h"
 
@@ -21,19 +22,6 @@ Json bodyLine(const SaleItem& line) {
     if (!line.unit.isEmpty()) out["unit"] = line.unit.toStdString();
     out["unitQuantity"] = wholeIfPossible(line.unitQuantity);
     out["unitPrice"] = wholeIfPossible(line.unitPrice);
-    return out;
-}
-
-// One cart line as the checkout map holds it: prices as stored, counts whole when whole.
-Json cartLine(const SaleItem& line) {
-    Json out = Json::object();
-    out["productId"] = line.productId.toStdString();
-    out["productName"] = line.productName.toStdString();
-    out["quantity"] = wholeIfPossible(line.quantity);
-    out["unitPrice"] = line.unitPrice;
-    out["costPrice"] = line.costPrice;
-    if (!line.unit.isEmpty()) out["unit"] = line.unit.toStdString();
-    out["unitQuantity"] = wholeIfPossible(line.unitQuantity);
     return out;
 }
 
@@ -96,22 +84,6 @@ bool Checkout::leavesDebt() const {
     return isCredit(paymentStatus) && outstanding() > 0 && debtor && !debtor->trimmed().isEmpty();
 }
 
-Json Checkout::toJson() const {
-    Json out = Json::object();
-    if (const auto name = customerName()) out["customerName"] = name->toStdString();
-    putText(out, "customerPhone", customer.phone);
-    putText(out, "customerEmail", customer.email);
-    out["paymentMethod"] = paymentMethod.toStdString();
-    out["paymentStatus"] = paymentStatus.toStdString();
-    out["amountPaid"] = amountPaid;
-    putText(out, "notes", notes);
-    Json items = Json::array();
-    for (const SaleItem& line : lines) items.push_back(cartLine(line));
-    out["items"] = std::move(items);
-    putText(out, "operationId", operationId);
-    return out;
-}
-
 Json Checkout::saleBody() const {
     Json body = Json::object();
     body["paymentMethod"] = paymentMethod.toStdString();
@@ -131,7 +103,7 @@ Json Checkout::saleBody() const {
 
 Json Checkout::queuePayload(const std::optional<QString>& cashierId) const {
     Json payload = saleBody();
-    payload["cashierId"] = sale_json::textOrNull(cashierId);
+    payload["cashierId"] = record_json::orNull(cashierId);
     return payload;
 }
 

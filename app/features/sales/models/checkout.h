@@ -67,9 +67,6 @@ struct Checkout {
     [[nodiscard]] bool leavesDebt() const;
     [[nodiscard]] double outstanding() const { return total - amountPaid; }
 
-    // The checkout as a map: the customer, the payment, the notes and the lines, as the
-    // till's form and cart hold them (the operation id last, once given).
-    [[nodiscard]] Json toJson() const;
     // The body of POST "/sales".
     [[nodiscard]] Json saleBody() const;
     // The stored "sale.create" payload: the body with the cashier's user id (null when

@@ -1,5 +1,7 @@
 #include "features/sales/models/sale_analytics.h"
 
+#include "core/utils/record_json.h"
+
 namespace pazuno {
 
 using namespace sale_json;
@@ -28,7 +30,7 @@ Json calendarDate(const std::optional<QDateTime>& date) {
 }  // namespace
 
 SalesAnalyticsDateRange SalesAnalyticsDateRange::fromJson(const Json& object) {
-    return {isoDate(object, "start"), isoDate(object, "end")};
+    return {record_json::optionalDate(object, "start"), record_json::optionalDate(object, "end")};
 }
 
 Json SalesAnalyticsDateRange::toJson() const {
@@ -40,16 +42,16 @@ Json SalesAnalyticsDateRange::toJson() const {
 
 SalesAnalyticsData SalesAnalyticsData::fromJson(const Json& object) {
     SalesAnalyticsData out;
-    out.totalRevenue = number(object, "totalRevenue");
-    out.totalProfit = number(object, "totalProfit");
-    out.totalSales = number(object, "totalSales");
-    if (auto paid = number(object, "paidSales")) {
+    out.totalRevenue = record_json::optionalNumberOrText(object, "totalRevenue");
+    out.totalProfit = record_json::optionalNumberOrText(object, "totalProfit");
+    out.totalSales = record_json::optionalNumberOrText(object, "totalSales");
+    if (auto paid = record_json::optionalNumberOrText(object, "paidSales")) {
         if (!paid->is_number_integer())
             throw JsonReadError("$.paidSales", "expected a whole number");
         out.paidSales = paid->get<std::int64_t>();
     }
-    out.pendingSales = number(object, "pendingSales");
-    out.averageOrderValue = number(object, "averageOrderValue");
+    out.pendingSales = record_json::optionalNumberOrText(object, "pendingSales");
+    out.averageOrderValue = record_json::optionalNumberOrText(object, "averageOrderValue");
     if (const Json* range = objectAt(object, "dateRange"))
         out.dateRange = SalesAnalyticsDateRange::fromJson(*range);
     return out;
@@ -57,21 +59,21 @@ SalesAnalyticsData SalesAnalyticsData::fromJson(const Json& object) {
 
 Json SalesAnalyticsData::toJson() const {
     Json out = Json::object();
-    out["totalRevenue"] = numberOrNull(totalRevenue);
-    out["totalProfit"] = numberOrNull(totalProfit);
-    out["totalSales"] = numberOrNull(totalSales);
+    out["totalRevenue"] = record_json::orNull(totalRevenue);
+    out["totalProfit"] = record_json::orNull(totalProfit);
+    out["totalSales"] = record_json::orNull(totalSales);
     out["paidSales"] = paidSales ? Json(*paidSales) : Json(nullptr);
-    out["pendingSales"] = numberOrNull(pendingSales);
-    out["averageOrderValue"] = numberOrNull(averageOrderValue);
+    out["pendingSales"] = record_json::orNull(pendingSales);
+    out["averageOrderValue"] = record_json::orNull(averageOrderValue);
     out["dateRange"] = dateRange ? dateRange->toJson() : Json(nullptr);
     return out;
 }
 
 SalesAnalytics SalesAnalytics::fromJson(const Json& object) {
     SalesAnalytics out;
-    out.success = flag(object, "success");
+    out.success = record_json::optionalFlag(object, "success");
     if (const Json* data = objectAt(object, "data")) out.data = SalesAnalyticsData::fromJson(*data);
-    out.timestamp = isoDate(object, "timestamp");
+    out.timestamp = record_json::optionalDate(object, "timestamp");
     return out;
 }
 

@@ -6,38 +6,11 @@
 #include <cmath>
 
 #include "core/utils/extensions.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
 namespace sale_json {
-
-namespace {
-
-[[noreturn]] void wrongKind(const char* key, const char* expected, const Json& found) {
-    throw JsonReadError(std::string("$.") + key,
-                        std::string("expected ") + expected + ", found " + json::kindName(found));
-}
-
-const Json* present(const Json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-// Text that reads as a number: whole text gives an integer, other text a real.
-SaleNumber numberFromText(const std::string& text) {
-    const QString trimmed = QString::fromStdString(text).trimmed();
-    if (trimmed.isEmpty()) return std::nullopt;
-    bool ok = false;
-    const qlonglong whole = trimmed.toLongLong(&ok);
-    if (ok) return Json(static_cast<std::int64_t>(whole));
-    const double real = trimmed.toDouble(&ok);
-    if (ok && std::isfinite(real)) return Json(real);
-    return std::nullopt;
-}
-
-}  // namespace
 
 double toDouble(const SaleNumber& number, double fallback) {
     if (!number || !number->is_number()) return fallback;
@@ -50,36 +23,6 @@ Json wholeIfPossible(double value) {
     return Json(value);
 }
 
-std::optional<QString> text(const Json& object, const char* key) {
-    const Json* v = present(object, key);
-    if (!v) return std::nullopt;
-    if (!v->is_string()) wrongKind(key, "text", *v);
-    return QString::fromStdString(v->get<std::string>());
-}
-
-SaleNumber number(const Json& object, const char* key) {
-    const Json* v = present(object, key);
-    if (!v) return std::nullopt;
-    if (v->is_number()) return *v;
-    if (v->is_string()) return numberFromText(v->get<std::string>());
-    wrongKind(key, "number", *v);
-}
-
-std::optional<bool> flag(const Json& object, const char* key) {
-    const Json* v = present(object, key);
-    if (!v) return std::nullopt;
-    if (!v->is_boolean()) wrongKind(key, "flag", *v);
-    return v->get<bool>();
-}
-
-std::optional<QDateTime> isoDate(const Json& object, const char* key) {
-    const auto t = text(object, key);
-    if (!t) return std::nullopt;
-    const QDateTime parsed = parseIsoDateTime(*t);
-    if (!parsed.isValid()) return std::nullopt;
-    return parsed;
-}
-
 QString isoText(const QDateTime& dateTime) {
     if (dateTime.timeSpec() == Qt::UTC)
         return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
@@ -88,12 +31,6 @@ QString isoText(const QDateTime& dateTime) {
                QLatin1Char('Z');
     return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
-
-Json textOrNull(const std::optional<QString>& value) {
-    return value ? Json(value->toStdString()) : Json(nullptr);
-}
-
-Json numberOrNull(const SaleNumber& value) { return value ? *value : Json(nullptr); }
 
 Json answerJson(const std::optional<bool>& success, Json data,
                 const std::optional<QDateTime>& timestamp) {
@@ -111,14 +48,15 @@ using namespace sale_json;
 // ---- CreatedByDetails
 
 CreatedByDetails CreatedByDetails::fromJson(const Json& object) {
-    return {text(object, "id"), text(object, "name"), text(object, "role")};
+    return {record_json::optionalText(object, "id"), record_json::optionalText(object, "name"),
+            record_json::optionalText(object, "role")};
 }
 
 Json CreatedByDetails::toJson() const {
     Json out = Json::object();
-    out["id"] = textOrNull(id);
-    out["name"] = textOrNull(name);
-    out["role"] = textOrNull(role);
+    out["id"] = record_json::orNull(id);
+    out["name"] = record_json::orNull(name);
+    out["role"] = record_json::orNull(role);
     return out;
 }
 
@@ -127,10 +65,10 @@ Json CreatedByDetails::toJson() const {
 UpdatedAt UpdatedAt::fromJson(const Json& value) {
     if (!value.is_object()) return {Json(0), Json(0)};
     UpdatedAt out;
-    out.seconds = number(value, "_seconds");
-    if (!out.seconds) out.seconds = number(value, "seconds");
-    out.nanoseconds = number(value, "_nanoseconds");
-    if (!out.nanoseconds) out.nanoseconds = number(value, "nanoseconds");
+    out.seconds = record_json::optionalNumberOrText(value, "_seconds");
+    if (!out.seconds) out.seconds = record_json::optionalNumberOrText(value, "seconds");
+    out.nanoseconds = record_json::optionalNumberOrText(value, "_nanoseconds");
+    if (!out.nanoseconds) out.nanoseconds = record_json::optionalNumberOrText(value, "nanoseconds");
     return out;
 }
 
@@ -149,8 +87,8 @@ UpdatedAt UpdatedAt::fromDateTime(const QDateTime& instant) {
 
 Json UpdatedAt::toJson() const {
     Json out = Json::object();
-    out["_seconds"] = numberOrNull(seconds);
-    out["_nanoseconds"] = numberOrNull(nanoseconds);
+    out["_seconds"] = record_json::orNull(seconds);
+    out["_nanoseconds"] = record_json::orNull(nanoseconds);
     return out;
 }
 
@@ -179,27 +117,27 @@ QString saleTimeText(const Sale& sale) {
 
 Item Item::fromJson(const Json& object) {
     Item out;
-    out.productId = text(object, "productId");
-    out.productName = text(object, "productName");
-    out.quantity = number(object, "quantity");
-    out.unitPrice = number(object, "unitPrice");
-    out.costPrice = number(object, "costPrice");
+    out.productId = record_json::optionalText(object, "productId");
+    out.productName = record_json::optionalText(object, "productName");
+    out.quantity = record_json::optionalNumberOrText(object, "quantity");
+    out.unitPrice = record_json::optionalNumberOrText(object, "unitPrice");
+    out.costPrice = record_json::optionalNumberOrText(object, "costPrice");
     if (object.contains("unit") && !object.at("unit").is_null()) {
         const Json& unit = object.at("unit");
         out.unit = unit.is_string() ? QString::fromStdString(unit.get<std::string>())
                                     : QString::fromStdString(json::dump(unit));
     }
-    out.unitQuantity = number(object, "unitQuantity");
+    out.unitQuantity = record_json::optionalNumberOrText(object, "unitQuantity");
     return out;
 }
 
 Json Item::toJson() const {
     Json out = Json::object();
-    out["productId"] = textOrNull(productId);
-    out["productName"] = textOrNull(productName);
-    out["quantity"] = numberOrNull(quantity);
-    out["unitPrice"] = numberOrNull(unitPrice);
-    out["costPrice"] = numberOrNull(costPrice);
+    out["productId"] = record_json::orNull(productId);
+    out["productName"] = record_json::orNull(productName);
+    out["quantity"] = record_json::orNull(quantity);
+    out["unitPrice"] = record_json::orNull(unitPrice);
+    out["costPrice"] = record_json::orNull(costPrice);
     if (unit) out["unit"] = unit->toStdString();
     if (unitQuantity) out["unitQuantity"] = *unitQuantity;
     return out;
@@ -211,9 +149,9 @@ Sale Sale::fromJson(const Json& object) {
     if (!object.is_object())
         throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
     Sale out;
-    out.id = text(object, "id");
-    out.businessId = text(object, "businessId");
-    out.createdBy = text(object, "createdBy");
+    out.id = record_json::optionalText(object, "id");
+    out.businessId = record_json::optionalText(object, "businessId");
+    out.createdBy = record_json::optionalText(object, "createdBy");
     if (object.contains("createdByDetails") && !object.at("createdByDetails").is_null()) {
         const Json& details = object.at("createdByDetails");
         if (!details.is_object())
@@ -233,20 +171,20 @@ Sale Sale::fromJson(const Json& object) {
             out.items.push_back(Item::fromJson(entry));
         }
     }
-    out.subtotal = number(object, "subtotal");
-    out.totalCost = number(object, "totalCost");
-    out.totalAmount = number(object, "totalAmount");
-    out.profit = number(object, "profit");
-    out.amountPaid = number(object, "amountPaid");
-    out.outstandingBalance = number(object, "outstandingBalance");
-    out.debtId = text(object, "debtId");
-    out.customerName = text(object, "customerName");
-    out.customerPhone = text(object, "customerPhone");
-    out.customerEmail = text(object, "customerEmail");
-    out.paymentStatus = text(object, "paymentStatus");
-    out.paymentMethod = text(object, "paymentMethod");
-    out.notes = text(object, "notes");
-    out.createdAt = isoDate(object, "createdAt");
+    out.subtotal = record_json::optionalNumberOrText(object, "subtotal");
+    out.totalCost = record_json::optionalNumberOrText(object, "totalCost");
+    out.totalAmount = record_json::optionalNumberOrText(object, "totalAmount");
+    out.profit = record_json::optionalNumberOrText(object, "profit");
+    out.amountPaid = record_json::optionalNumberOrText(object, "amountPaid");
+    out.outstandingBalance = record_json::optionalNumberOrText(object, "outstandingBalance");
+    out.debtId = record_json::optionalText(object, "debtId");
+    out.customerName = record_json::optionalText(object, "customerName");
+    out.customerPhone = record_json::optionalText(object, "customerPhone");
+    out.customerEmail = record_json::optionalText(object, "customerEmail");
+    out.paymentStatus = record_json::optionalText(object, "paymentStatus");
+    out.paymentMethod = record_json::optionalText(object, "paymentMethod");
+    out.notes = record_json::optionalText(object, "notes");
+    out.createdAt = record_json::optionalDate(object, "createdAt");
     if (object.contains("updatedAt")) {
         const Json& updated = object.at("updatedAt");
         if (updated.is_object()) {
@@ -257,39 +195,39 @@ Sale Sale::fromJson(const Json& object) {
             if (parsed.isValid()) out.updatedAt = UpdatedAt::fromDateTime(parsed);
         }
     }
-    auto synced = flag(object, "isSynced");
-    if (!synced) synced = flag(object, "synced");
+    auto synced = record_json::optionalFlag(object, "isSynced");
+    if (!synced) synced = record_json::optionalFlag(object, "synced");
     out.isSynced = synced.value_or(true);
     out.syncStatus =
-        text(object, "syncStatus")
+        record_json::optionalText(object, "syncStatus")
             .value_or(out.isSynced ? QStringLiteral("synced") : QStringLiteral("pending"));
-    out.syncError = text(object, "syncError");
-    if (!out.syncError) out.syncError = text(object, "conflictMessage");
+    out.syncError = record_json::optionalText(object, "syncError");
+    if (!out.syncError) out.syncError = record_json::optionalText(object, "conflictMessage");
     return out;
 }
 
 Json Sale::toJson() const {
     Json out = Json::object();
-    out["id"] = textOrNull(id);
-    out["businessId"] = textOrNull(businessId);
-    out["createdBy"] = textOrNull(createdBy);
+    out["id"] = record_json::orNull(id);
+    out["businessId"] = record_json::orNull(businessId);
+    out["createdBy"] = record_json::orNull(createdBy);
     out["createdByDetails"] = createdByDetails ? createdByDetails->toJson() : Json(nullptr);
     Json lines = Json::array();
     for (const Item& item : items) lines.push_back(item.toJson());
     out["items"] = std::move(lines);
-    out["subtotal"] = numberOrNull(subtotal);
-    out["totalCost"] = numberOrNull(totalCost);
-    out["totalAmount"] = numberOrNull(totalAmount);
-    out["profit"] = numberOrNull(profit);
-    out["amountPaid"] = numberOrNull(amountPaid);
-    out["outstandingBalance"] = numberOrNull(outstandingBalance);
-    out["debtId"] = textOrNull(debtId);
-    out["customerName"] = textOrNull(customerName);
-    out["customerPhone"] = textOrNull(customerPhone);
-    out["customerEmail"] = textOrNull(customerEmail);
-    out["paymentStatus"] = textOrNull(paymentStatus);
-    out["paymentMethod"] = textOrNull(paymentMethod);
-    out["notes"] = textOrNull(notes);
+    out["subtotal"] = record_json::orNull(subtotal);
+    out["totalCost"] = record_json::orNull(totalCost);
+    out["totalAmount"] = record_json::orNull(totalAmount);
+    out["profit"] = record_json::orNull(profit);
+    out["amountPaid"] = record_json::orNull(amountPaid);
+    out["outstandingBalance"] = record_json::orNull(outstandingBalance);
+    out["debtId"] = record_json::orNull(debtId);
+    out["customerName"] = record_json::orNull(customerName);
+    out["customerPhone"] = record_json::orNull(customerPhone);
+    out["customerEmail"] = record_json::orNull(customerEmail);
+    out["paymentStatus"] = record_json::orNull(paymentStatus);
+    out["paymentMethod"] = record_json::orNull(paymentMethod);
+    out["notes"] = record_json::orNull(notes);
     out["createdAt"] = createdAt ? Json(isoText(*createdAt).toStdString()) : Json(nullptr);
     out["updatedAt"] = updatedAt ? updatedAt->toJson() : Json(nullptr);
     out["isSynced"] = isSynced;
@@ -364,13 +302,14 @@ SalesPage SalesPage::fromJson(const Json& object) {
         }
     }
     auto textOf = [&](const char* key) {
-        return text(single(pagingValue(object, *source, key), key), key);
+        return record_json::optionalText(single(pagingValue(object, *source, key), key), key);
     };
     auto numberOf = [&](const char* key) {
-        return number(single(pagingValue(object, *source, key), key), key);
+        return record_json::optionalNumberOrText(single(pagingValue(object, *source, key), key),
+                                                 key);
     };
     auto flagOf = [&](const char* key) {
-        return flag(single(pagingValue(object, *source, key), key), key);
+        return record_json::optionalFlag(single(pagingValue(object, *source, key), key), key);
     };
 
     out.nextCursor = textOf("nextCursor");
@@ -406,10 +345,10 @@ Json SalesPage::toJson() const {
     Json list = Json::array();
     for (const Sale& sale : items) list.push_back(sale.toJson());
     out["items"] = std::move(list);
-    out["total"] = numberOrNull(total);
-    out["page"] = numberOrNull(page);
+    out["total"] = record_json::orNull(total);
+    out["page"] = record_json::orNull(page);
     out["limit"] = limit;
-    out["totalPages"] = numberOrNull(totalPages);
+    out["totalPages"] = record_json::orNull(totalPages);
     out["hasNext"] = hasNext;
     out["hasPrev"] = hasPrev ? Json(*hasPrev) : Json(nullptr);
     if (cursor) out["cursor"] = cursor->toStdString();
@@ -425,8 +364,8 @@ SalesRecordModel SalesRecordModel::fromJson(const Json& object) {
     if (!object.is_object())
         throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
     SalesRecordModel out;
-    out.success = flag(object, "success");
-    out.timestamp = isoDate(object, "timestamp");
+    out.success = record_json::optionalFlag(object, "success");
+    out.timestamp = record_json::optionalDate(object, "timestamp");
     auto it = object.find("data");
     if (it == object.end()) return out;
     if (it->is_object()) {

@@ -138,17 +138,10 @@ struct SalesRecordModel {
     [[nodiscard]] Json toJson() const;
 };
 
-// Readers shared by the sales records (kind rules of the file comment).
+// The sales records' figures and their writing (they are read with record_json).
 namespace sale_json {
-std::optional<QString> text(const Json& object, const char* key);
-SaleNumber number(const Json& object, const char* key);
-std::optional<bool> flag(const Json& object, const char* key);
-// ISO-8601 text only; another kind throws, unreadable text gives none.
-std::optional<QDateTime> isoDate(const Json& object, const char* key);
 // ISO-8601 with milliseconds; "Z" for a UTC time.
 QString isoText(const QDateTime& dateTime);
-Json textOrNull(const std::optional<QString>& value);
-Json numberOrNull(const SaleNumber& value);
 // {"success", "data", "timestamp"} of a sales answer, null for what is none.
 Json answerJson(const std::optional<bool>& success, Json data,
                 const std::optional<QDateTime>& timestamp);

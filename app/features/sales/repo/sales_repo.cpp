@@ -7,6 +7,7 @@
 #include "core/network/path_segment.h"
 #include "core/network/repo_request.h"
 #include "core/services/service_registry.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
@@ -80,8 +81,8 @@ QCoro::Task<Result<QString>> SalesRepo::deleteSale(QString saleId) {
         if (response.data.is_object()) {
             auto data = response.data.find("data");
             if (data != response.data.end() && data->is_object())
-                message = sale_json::text(*data, "message");
-            if (!message) message = sale_json::text(response.data, "message");
+                message = record_json::optionalText(*data, "message");
+            if (!message) message = record_json::optionalText(response.data, "message");
         }
         co_return Success<QString>{message.value_or(QStringLiteral("Sale deleted successfully"))};
     } catch (...) {

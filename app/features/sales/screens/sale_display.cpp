@@ -19,11 +19,6 @@ QString text(const QString& english, const QString& hausa) {
     return appStrings()->text(english, hausa);
 }
 
-std::optional<double> optionalNumber(const SaleNumber& number) {
-    if (!number) return std::nullopt;
-    return sale_json::toDouble(number);
-}
-
 QVariantMap pair(const QString& label, const QString& value) {
     return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}};
 }
@@ -180,13 +175,6 @@ QVariantMap saleReceiptView(const Sale& sale, const std::optional<Business>& bus
     view[QStringLiteral("debtId")] = saleDebtId(sale);
     view[QStringLiteral("total")] = sale_json::toDouble(sale.totalAmount);
 
-    const SaleBadgeView badge =
-        salePaymentBadge(sale.paymentStatus, optionalNumber(sale.outstandingBalance), true);
-    view[QStringLiteral("badge")] =
-        QVariantMap{{QStringLiteral("label"), badge.label}, {QStringLiteral("tone"), badge.tone}};
-    const SaleChipView chip = saleSyncChip(sale);
-    view[QStringLiteral("chip")] =
-        QVariantMap{{QStringLiteral("state"), chip.state}, {QStringLiteral("label"), chip.label}};
     view[QStringLiteral("synced")] = sale.isSynced;
     view[QStringLiteral("syncExplanation")] = saleSyncExplanation(sale);
     view[QStringLiteral("notes")] = sale.notes.value_or(QString());
@@ -246,10 +234,6 @@ QVariantMap SaleDisplay::paymentBadge(const QVariant& paymentStatus,
 QVariantMap SaleDisplay::syncChip(const QVariant& sale) const {
     const SaleChipView chip = saleSyncChip(saleFromVariant(sale));
     return {{QStringLiteral("state"), chip.state}, {QStringLiteral("label"), chip.label}};
-}
-
-bool SaleDisplay::syncFailed(const QVariant& sale) const {
-    return saleSyncFailed(saleFromVariant(sale));
 }
 
 QString SaleDisplay::paymentMethodLabel(const QVariant& sale) const {

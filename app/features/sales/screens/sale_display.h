@@ -56,9 +56,9 @@ QString saleSyncExplanation(const Sale& sale);
 
 // The receipt card's content: header (title, subtitle, receiptNumber, date), cells
 // (label/value pairs in order), items (name, detail, total), subtotal, paidLabel and
-// amountPaid (0: no row), balanceDue (0: no row), debtId ("" for none), total, badge
-// (label, tone), chip
-// (state, label), synced, syncExplanation, notes. `business` is the session's, if any.
+// amountPaid (0: no row), balanceDue (0: no row), debtId ("" for none), total, synced,
+// syncExplanation, notes. `business` is the session's, if any. The card's payment badge
+// and sync chip are SalePaymentBadge and SaleSyncChip over the sale itself.
 QVariantMap saleReceiptView(const Sale& sale, const std::optional<Business>& business);
 
 // The id of the customer debt a credit sale made ("" for none): the server's, or for a
@@ -84,7 +84,6 @@ public:
                                          const QVariant& outstandingBalance, bool fullLabel) const;
     // {state, label}
     Q_INVOKABLE QVariantMap syncChip(const QVariant& sale) const;
-    Q_INVOKABLE bool syncFailed(const QVariant& sale) const;
     Q_INVOKABLE QString paymentMethodLabel(const QVariant& sale) const;
     Q_INVOKABLE QString receiptNumber(const QVariant& sale) const;
 };

@@ -42,8 +42,6 @@ QString customerOf(const Sale& sale) {
 QVariantMap rowOf(const Sale& sale) {
     using namespace sales_history;
     const int lines = int(sale.items.size());
-    const Pill pill = paymentPill(sale.paymentStatus);
-    const SyncChip chip = syncChip(sale);
     QVariantMap row;
     row[QStringLiteral("id")] = sale.id.value_or(QString());
     row[QStringLiteral("name")] = customerOf(sale);
@@ -51,11 +49,11 @@ QVariantMap rowOf(const Sale& sale) {
         saleTimeText(sale) +
         QStringLiteral(" · ") + itemCount(lines);
     row[QStringLiteral("amount")] = sale_json::toDouble(sale.totalAmount);
-    row[QStringLiteral("payLabel")] = pill.label;
-    row[QStringLiteral("payTone")] = pill.tone;
+    // The facts the row's payment badge and sync chip read (SalePaymentBadge, SaleSyncChip).
+    row[QStringLiteral("paymentStatus")] =
+        sale.paymentStatus ? QVariant(*sale.paymentStatus) : QVariant();
     row[QStringLiteral("isSynced")] = sale.isSynced;
-    row[QStringLiteral("syncState")] = chip.state;
-    row[QStringLiteral("syncLabel")] = chip.label;
+    row[QStringLiteral("syncStatus")] = sale.syncStatus;
     return row;
 }
 
@@ -106,18 +104,6 @@ QString itemCount(int n) {
                 QStringLiteral("kaya ") + QString::number(n));
 }
 
-// The list form of the sale display's badge and chip, so the history and the receipt
-// card never word a status differently.
-Pill paymentPill(const std::optional<QString>& status) {
-    const SaleBadgeView badge = salePaymentBadge(status, std::nullopt, false);
-    return {badge.label, badge.tone};
-}
-
-SyncChip syncChip(const Sale& sale) {
-    const SaleChipView chip = saleSyncChip(sale);
-    return {chip.state, chip.label};
-}
-
 bool shouldFetchMore(bool fetchingMore, bool hasMore, double offset, double maxExtent,
                      double threshold) {
     return !fetchingMore && hasMore && offset >= maxExtent - threshold;
@@ -166,11 +152,12 @@ void SaleRowsModel::setRows(const QVariantList& rows) {
 SalesHistoryState::SalesHistoryState(QObject* parent)
     : QObject(parent),
       m_controller(salesOrNull()),
-      m_history(&SalesHistoryController::ensureRegistered()),
+      m_history(registry().maybeFind<SalesHistoryController>()),
       m_model(rowOf, [](const Sale& sale) { return sale.id.value_or(QString()); }),
       m_isAdmin(RoleHelper::isAdmin(sessionRole())) {
-    connect(m_history, &SalesHistoryController::selectedSaleChanged, this,
-            &SalesHistoryState::selectionChanged);
+    if (m_history)
+        connect(m_history, &SalesHistoryController::selectedSaleChanged, this,
+                &SalesHistoryState::selectionChanged);
     if (!m_controller) return;
     connect(m_controller, &SalesController::salesChanged, this, &SalesHistoryState::followSales);
     connect(m_controller, &SalesController::salesAppended, this,

@@ -28,19 +28,6 @@ namespace sales_history {
 // "1 sale" / "n sales" (the wide pill); "1 item" / "n items" (line count).
 QString saleCount(int n);
 QString itemCount(int n);
-// The short payment pill of a status: label and tone ("success", "warning", "info",
-// "danger", "neutral").
-struct Pill {
-    QString label;
-    QString tone;
-};
-Pill paymentPill(const std::optional<QString>& status);
-// The sync chip of a sale: state (0 online, 2 offline, 3 error) and label.
-struct SyncChip {
-    int state = 0;
-    QString label;
-};
-SyncChip syncChip(const Sale& sale);
 // The next-page rule of both forms: nothing is being fetched, more may exist and the
 // offset is within `threshold` of the end.
 bool shouldFetchMore(bool fetchingMore, bool hasMore, double offset, double maxExtent,

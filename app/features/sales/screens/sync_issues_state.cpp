@@ -89,8 +89,6 @@ QVariantMap issueCard(const db::LocalSyncQueue& row, bool stopped) {
 }  // namespace sync_issues
 
 SyncIssuesState::SyncIssuesState(QObject* parent) : SyncIssuesContext(parent) {
-    if (!registry().isRegistered<SyncIssuesController>())
-        registry().put<SyncIssuesController>(std::make_unique<SyncIssuesController>());
     m_controller = registry().maybeFind<SyncIssuesController>();
     m_engine = registry().maybeFind<OfflineSyncService>();
     if (m_controller) {

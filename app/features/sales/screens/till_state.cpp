@@ -28,8 +28,7 @@ namespace {
 
 PosController* registeredPos() {
     try {
-        if (auto* found = registry().maybeFind<PosController>()) return found;
-        return &registry().put<PosController>(std::make_unique<PosController>());
+        return &registry().find<PosController>();
     } catch (const std::exception& error) {
         qWarning().noquote() << "[Till] no till controller:" << error.what();
         return nullptr;

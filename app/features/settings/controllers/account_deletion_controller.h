@@ -53,7 +53,6 @@ public:
     void setExplanation(const QString& text);
 
     Q_INVOKABLE void toggleReason(const QString& reason);
-    Q_INVOKABLE bool isChosen(const QString& reason) const { return m_selected.contains(reason); }
     // True when the server accepted the request; the toasts tell the user either way. False
     // at once, sending nothing, while a request is under way.
     QCoro::Task<bool> submitRequest();

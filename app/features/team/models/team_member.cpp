@@ -5,32 +5,18 @@
 #include <cmath>
 
 #include "core/utils/app_helper.h"
+#include "core/utils/record_json.h"
 #include "features/team/widgets/common/team_brand.h"
 
 namespace pazuno {
 
+using namespace record_json;
+
 namespace {
 
-const Json* fieldOf(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    return it == object.end() || it->is_null() ? nullptr : &*it;
-}
-
 std::optional<QDateTime> dateOf(const Json& object, const char* key) {
-    const Json* value = fieldOf(object, key);
+    const Json* value = present(object, key);
     return value ? Helper::parseDateTime(*value) : std::nullopt;
-}
-
-// Any JSON value as text: a text as it is, numbers and everything else in compact JSON.
-std::optional<QString> textForm(const Json& object, const char* key) {
-    const Json* value = fieldOf(object, key);
-    if (!value) return std::nullopt;
-    if (value->is_string()) return QString::fromStdString(value->get<std::string>());
-    return QString::fromStdString(json::dump(*value));
-}
-
-Json nullable(const std::optional<QString>& text) {
-    return text ? Json(text->toStdString()) : Json(nullptr);
 }
 
 QString trimmedOrEmpty(const std::optional<QString>& text) {
@@ -103,7 +89,7 @@ TeamMember TeamMember::fromJson(const Json& object) {
     m.phone = r.optQString("phone");
     m.businessId = r.optQString("businessId");
     m.isActive = r.optBoolean("isActive").value_or(true);
-    const Json* permissions = fieldOf(object, "permissions");
+    const Json* permissions = present(object, "permissions");
     if (permissions && !permissions->is_object())
         throw JsonReadError("$.permissions",
                             std::string("expected object, found ") + json::kindName(*permissions));
@@ -117,13 +103,13 @@ TeamMember TeamMember::fromJson(const Json& object) {
 
 Json TeamMember::toJson() const {
     Json out = Json::object();
-    out["uid"] = nullable(uid);
-    out["email"] = nullable(email);
-    out["firstName"] = nullable(firstName);
-    out["lastName"] = nullable(lastName);
-    out["role"] = nullable(role);
-    out["phone"] = nullable(phone);
-    out["businessId"] = nullable(businessId);
+    out["uid"] = orNull(uid);
+    out["email"] = orNull(email);
+    out["firstName"] = orNull(firstName);
+    out["lastName"] = orNull(lastName);
+    out["role"] = orNull(role);
+    out["phone"] = orNull(phone);
+    out["businessId"] = orNull(businessId);
     out["isActive"] = isActive;
     out["permissions"] = permissions.toJson();
     if (createdAt) out["createdAt"] = createdAt->toString(Qt::ISODateWithMs).toStdString();
@@ -182,21 +168,21 @@ TeamActivityItem TeamActivityItem::fromJson(const Json& object) {
         throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
     const json::Reader r(object);
     TeamActivityItem item;
-    item.id = textForm(object, "id").value_or(QString());
-    item.type = textForm(object, "type").value_or(QStringLiteral("sale"));
-    item.businessId = textForm(object, "businessId");
-    item.createdBy = textForm(object, "createdBy");
-    item.customerName = textForm(object, "customerName");
-    item.customerPhone = textForm(object, "customerPhone");
-    item.paymentStatus = textForm(object, "paymentStatus");
-    item.paymentMethod = textForm(object, "paymentMethod");
+    item.id = lenientText(object, "id").value_or(QString());
+    item.type = lenientText(object, "type").value_or(QStringLiteral("sale"));
+    item.businessId = lenientText(object, "businessId");
+    item.createdBy = lenientText(object, "createdBy");
+    item.customerName = lenientText(object, "customerName");
+    item.customerPhone = lenientText(object, "customerPhone");
+    item.paymentStatus = lenientText(object, "paymentStatus");
+    item.paymentMethod = lenientText(object, "paymentMethod");
     const std::optional<double> total = r.optReal("totalAmount");
     item.totalAmount = total ? *total : r.optReal("subtotal").value_or(0);
     item.amountPaid = r.optReal("amountPaid").value_or(0);
     item.outstandingBalance = r.optReal("outstandingBalance").value_or(0);
     item.profit = r.optReal("profit").value_or(0);
     item.createdAt = dateOf(object, "createdAt");
-    const Json* lines = fieldOf(object, "items");
+    const Json* lines = present(object, "items");
     item.items = lines && lines->is_array() ? *lines : Json::array();
     return item;
 }
@@ -205,8 +191,8 @@ QString TeamActivityItem::title() const {
     const QString plain = isSale() ? QStringLiteral("Sale") : QStringLiteral("Debt");
     if (items.empty() || !items.front().is_object()) return plain;
     const Json& first = items.front();
-    const Json* name = fieldOf(first, "productName");
-    if (!name) name = fieldOf(first, "name");
+    const Json* name = present(first, "productName");
+    if (!name) name = present(first, "name");
     if (!name || !name->is_string() || name->get<std::string>().empty()) return plain;
     QString text = QString::fromStdString(name->get<std::string>());
     if (items.size() > 1)
@@ -248,13 +234,13 @@ TeamMemberActivity TeamMemberActivity::fromData(const Json* value, const QString
     }
     if (!value->is_object()) return activity;
     for (const char* key : {"items", "activities", "data"}) {
-        const Json* chosen = fieldOf(*value, key);
+        const Json* chosen = present(*value, key);
         if (!chosen) continue;
         if (chosen->is_array()) return fromData(chosen, memberId);
         break;
     }
     const json::Reader r(*value, "$.data");
-    activity.teamMemberId = textForm(*value, "teamMemberId").value_or(memberId);
+    activity.teamMemberId = lenientText(*value, "teamMemberId").value_or(memberId);
     activity.salesCount = wholeOf(r.optReal("salesCount"));
     activity.debtsRecorded = wholeOf(r.optReal("debtsRecorded"));
     activity.salesTotal = r.optReal("salesTotal").value_or(0);

@@ -364,33 +364,4 @@ void WorkspaceController::makeDefault(const QString& businessId) {
     spawn(setDefault(*workspace), QStringLiteral("[WorkspaceController] default business"));
 }
 
-void WorkspaceController::createBusinessFromForm(const QVariantMap& values) {
-    NewBusiness business;
-    business.address = values.value(QStringLiteral("address")).toString();
-    business.businessName = values.value(QStringLiteral("businessName")).toString();
-    business.businessType = values.value(QStringLiteral("businessType")).toString();
-    business.city = values.value(QStringLiteral("city")).toString();
-    business.phone = values.value(QStringLiteral("phone")).toString();
-    business.referralCode = values.value(QStringLiteral("referralCode")).toString();
-    business.state = values.value(QStringLiteral("state")).toString();
-    const QString token = values.value(QStringLiteral("phoneVerificationToken")).toString();
-    if (!token.isEmpty()) business.phoneVerificationToken = token;
-    const QString context = QStringLiteral("[WorkspaceController] creation");
-    spawn(
-        [this, form = std::move(business), context]() mutable -> QCoro::Task<> {
-            const LivenessGuard guard(this);
-            CreateBusinessOutcome outcome;
-            try {
-                QCoro::Task<CreateBusinessOutcome> creating = createBusiness(std::move(form));
-                outcome = co_await creating;
-            } catch (...) {
-                reportBackgroundFailure(std::current_exception(), context);
-                outcome = {CreateBusinessStatus::failed,
-                           QStringLiteral("Could not create the business. Try again.")};
-            }
-            if (guard) emit creationFinished(outcome.toMap());
-        },
-        context);
-}
-
 }  // namespace pazuno

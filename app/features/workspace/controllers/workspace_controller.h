@@ -81,10 +81,6 @@ public:
     // that escapes is logged and reported as false.
     Q_INVOKABLE void switchToBusiness(const QString& businessId);
     Q_INVOKABLE void makeDefault(const QString& businessId);
-    // values: address, businessName, businessType, city, phone, phoneVerificationToken
-    // (optional), referralCode, state. Ends with creationFinished({status, message})
-    // unless the creation deleted this controller.
-    Q_INVOKABLE void createBusinessFromForm(const QVariantMap& values);
 
     // The dialog shown when unsynced work blocks a switch or a creation.
     static QString unsyncedWorkMessage(int issues, int pending);
@@ -97,7 +93,6 @@ signals:
     void errorMessageChanged();
     void sessionOrListChanged();
     void switchFinished(const QString& businessId, bool switched);
-    void creationFinished(const QVariantMap& outcome);
 
 private:
     // Once nothing is left unsynced, runs the request as one session change: a refusal

@@ -1,37 +1,22 @@
 #include "features/workspace/models/workspace.h"
 
 #include "core/network/failure_rules.h"
+#include "core/utils/record_json.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/utils/verification_errors.h"
 
 namespace pazuno {
 
-namespace {
-
-const Json* present(const Json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-// A present value in its text form: a text as it is, anything else as its JSON text.
-std::optional<QString> textForm(const Json& object, const char* key) {
-    const Json* v = present(object, key);
-    if (!v) return std::nullopt;
-    if (v->is_string()) return QString::fromStdString(v->get<std::string>());
-    return QString::fromStdString(json::dump(*v));
-}
-
-}  // namespace
+using namespace record_json;
 
 Workspace Workspace::fromJson(const Json& object) {
     if (!object.is_object())
         throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
     Workspace w;
-    w.businessId = textForm(object, "businessId").value_or(QString());
-    w.businessName = textForm(object, "businessName").value_or(w.businessName);
-    w.businessType = textForm(object, "businessType");
-    w.role = textForm(object, "role").value_or(w.role);
+    w.businessId = lenientText(object, "businessId").value_or(QString());
+    w.businessName = lenientText(object, "businessName").value_or(w.businessName);
+    w.businessType = lenientText(object, "businessType");
+    w.role = lenientText(object, "role").value_or(w.role);
     if (const Json* v = present(object, "isDefault")) {
         if (!v->is_boolean())
             throw JsonReadError("$.isDefault",
@@ -66,25 +51,6 @@ CreateBusinessOutcome CreateBusinessOutcome::fromFailure(const Failure& failure)
         return {CreateBusinessStatus::failed, toastCopy(failure.message())};
     return {CreateBusinessStatus::failed,
             friendlyError(failure, QStringLiteral("Could not create the business. Try again."))};
-}
-
-QString CreateBusinessOutcome::statusName(CreateBusinessStatus status) {
-    switch (status) {
-        case CreateBusinessStatus::created:
-            return QStringLiteral("created");
-        case CreateBusinessStatus::needsPhoneVerification:
-            return QStringLiteral("needsPhoneVerification");
-        case CreateBusinessStatus::cancelled:
-            return QStringLiteral("cancelled");
-        case CreateBusinessStatus::failed:
-            break;
-    }
-    return QStringLiteral("failed");
-}
-
-QVariantMap CreateBusinessOutcome::toMap() const {
-    return {{QStringLiteral("status"), statusName(status)},
-            {QStringLiteral("message"), message.value_or(QString())}};
 }
 
 }  // namespace pazuno

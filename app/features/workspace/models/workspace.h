@@ -35,9 +35,6 @@ struct CreateBusinessOutcome {
     std::optional<QString> message;
 
     static CreateBusinessOutcome fromFailure(const Failure& failure);
-    static QString statusName(CreateBusinessStatus status);
-    // For QML: status (the enumerator's name) and message ("" when none).
-    [[nodiscard]] QVariantMap toMap() const;
     friend bool operator==(const CreateBusinessOutcome&, const CreateBusinessOutcome&) = default;
 };
 

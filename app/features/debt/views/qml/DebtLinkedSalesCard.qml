@@ -72,7 +72,7 @@ PazunoCard {
                             elide: Text.ElideRight
                             Layout.maximumWidth: saleColumn.width * 0.5
                         }
-                        PazunoStatusBadge { label: saleRow.modelData.badgeLabel; tone: saleRow.modelData.badgeTone }
+                        DebtSaleStatusBadge { status: saleRow.modelData.paymentStatus }
                         Item { Layout.fillWidth: true }
                         PazunoIcon { name: "chevron_right"; size: 18; color: Theme.colors.textMuted }
                     }

@@ -133,10 +133,9 @@ PazunoCard {
                             Item {
                                 width: card.widths[6] + rowsColumn.stretch
                                 height: parent.height
-                                PazunoStatusBadge {
+                                DebtSaleStatusBadge {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    label: modelData.badgeLabel
-                                    tone: modelData.badgeTone
+                                    status: modelData.paymentStatus
                                 }
                             }
                         }

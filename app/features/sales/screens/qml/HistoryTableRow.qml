@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Sales
 
 // One row of the wide history table: the customer cell, the amount (visible also while
 // amounts are hidden), the short payment pill and the sync chip. Shown selected when its
@@ -62,11 +63,10 @@ AbstractButton {
         Item {
             width: cells.columns[2]
             height: rowItem.height
-            PazunoStatusBadge {
+            SalePaymentBadge {
                 objectName: "rowPayment"
                 anchors.verticalCenter: parent.verticalCenter
-                label: rowItem.row.payLabel
-                tone: rowItem.row.payTone
+                paymentStatus: rowItem.row.paymentStatus
                 // The pill's dot and padding take 30 beside its label.
                 maximumLabelWidth: Math.max(24, cells.columns[2] - 30)
             }
@@ -74,11 +74,10 @@ AbstractButton {
         Item {
             width: cells.columns[3]
             height: rowItem.height
-            PazunoSyncChip {
+            SaleSyncChip {
                 objectName: "rowSync"
                 anchors.verticalCenter: parent.verticalCenter
-                syncState: rowItem.row.syncState
-                label: rowItem.row.syncLabel
+                sale: rowItem.row
                 // The chip's dot and padding take 34 beside its label.
                 maximumLabelWidth: Math.max(24, cells.columns[3] - 34)
             }

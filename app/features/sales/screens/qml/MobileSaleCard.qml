@@ -3,6 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Pazuno.Design
 import Pazuno.Kit
+import Pazuno.Sales
 
 // One sale in the narrow history: the customer and the total; the date, the line count
 // and the short payment pill; the sync chip only for a sale not synced. A tap (or Enter)
@@ -130,13 +131,12 @@ PazunoCard {
                 maximumLineCount: 1
                 elide: Text.ElideRight
             }
-            PazunoStatusBadge { label: card.sale.payLabel; tone: card.sale.payTone }
+            SalePaymentBadge { paymentStatus: card.sale.paymentStatus }
         }
-        PazunoSyncChip {
+        SaleSyncChip {
             objectName: "cardSyncChip"
             visible: !card.sale.isSynced
-            syncState: card.sale.syncState
-            label: card.sale.syncLabel
+            sale: card.sale
         }
     }
 }

@@ -252,11 +252,12 @@ Rectangle {
                 onTapped: AppRouter.pushNamed("/debts/:id", { id: card.view.debtId })
             }
 
-            PazunoStatusBadge {
+            SalePaymentBadge {
                 objectName: "receiptPaymentBadge"
                 Layout.alignment: Qt.AlignLeft
-                label: card.view.badge.label
-                tone: card.view.badge.tone
+                paymentStatus: card.sale.paymentStatus
+                outstandingBalance: card.sale.outstandingBalance
+                fullLabel: true
             }
 
             // The sync block.
@@ -272,10 +273,9 @@ Rectangle {
                         textStyle: Theme.text.labelSmall
                         color: Theme.colors.textSecondary
                     }
-                    PazunoSyncChip {
+                    SaleSyncChip {
                         objectName: "receiptSyncChip"
-                        syncState: card.view.chip.state
-                        label: card.view.chip.label
+                        sale: card.sale
                     }
                 }
                 KitText {

@@ -1,0 +1,140 @@
+// The record readers every feature reads its answers with: what each form gives for
+// each kind of value, so that a record keeps its strictness whichever reader it names.
+
+#include <QtTest>
+#include <functional>
+
+#include "core/utils/record_json.h"
+#include "support/test_environment.h"
+
+using namespace pazuno;
+namespace rj = pazuno::record_json;
+
+namespace {
+
+// The object every row reads one key of.
+const Json& sample() {
+    static const Json value = json::parse(R"({
+        "text": "Rice 5kg", "blank": "  ", "whole": 12, "real": 12.5, "huge": 18446744073709551615,
+        "wholeText": " 12 ", "realText": "1.5e3", "badText": "12kg", "flag": true,
+        "list": [1, "a"], "object": {"a": 1}, "null": null, "negative": -7.9
+    })");
+    return value;
+}
+
+QString shown(const std::optional<Json>& value) {
+    if (!value) return QStringLiteral("none");
+    return QString::fromStdString(json::dump(*value));
+}
+
+QString shown(const std::optional<QString>& value) {
+    return value ? QStringLiteral("\"%1\"").arg(*value) : QStringLiteral("none");
+}
+
+// Runs one reader over the sample's key: its result, or "throws".
+QString readWith(const QString& reader, const char* key) {
+    const Json& object = sample();
+    const std::map<QString, std::function<QString()>> readers = {
+        {"optionalText", [&] { return shown(rj::optionalText(object, key)); }},
+        {"optionalFlag",
+         [&] {
+             const auto flag = rj::optionalFlag(object, key);
+             return flag ? QString(*flag ? "true" : "false") : QStringLiteral("none");
+         }},
+        {"optionalRawNumber", [&] { return shown(rj::optionalRawNumber(object, key)); }},
+        {"optionalWhole",
+         [&] {
+             const auto whole = rj::optionalWhole(object, key);
+             return whole ? QString::number(*whole) : QStringLiteral("none");
+         }},
+        {"optionalNumberOrText", [&] { return shown(rj::optionalNumberOrText(object, key)); }},
+        {"lenientText", [&] { return shown(rj::lenientText(object, key)); }},
+        {"lenientNumber", [&] { return shown(rj::lenientNumber(object, key)); }},
+    };
+    try {
+        return readers.at(reader)();
+    } catch (const JsonReadError&) {
+        return QStringLiteral("throws");
+    }
+}
+
+}  // namespace
+
+class TestRecordJson : public QObject {
+    Q_OBJECT
+private slots:
+    void eachFormReadsEachKind_data() {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        const auto row = [](const char* reader, const char* key, const char* expected) {
+            QTest::addRow("%s %s", reader, key) << reader << key << expected;
+        };
+        // Absent and null read as none in every form.
+        for (const char* reader :
+             {"optionalText", "optionalFlag", "optionalRawNumber", "optionalWhole",
+              "optionalNumberOrText", "lenientText", "lenientNumber"}) {
+            row(reader, "absent", "none");
+            row(reader, "null", "none");
+        }
+        // The strict forms: the field's kind, or the whole record fails.
+        row("optionalText", "text", "\"Rice 5kg\"");
+        row("optionalText", "whole", "throws");
+        row("optionalFlag", "flag", "true");
+        row("optionalFlag", "text", "throws");
+        row("optionalRawNumber", "real", "12.5");
+        row("optionalRawNumber", "wholeText", "throws");
+        row("optionalWhole", "negative", "-7");
+        row("optionalWhole", "huge", "9223372036854775807");
+        row("optionalWhole", "text", "throws");
+        // Numbers written as text are read; text that is no number is none; other kinds
+        // fail the record.
+        row("optionalNumberOrText", "whole", "12");
+        row("optionalNumberOrText", "wholeText", "12");
+        row("optionalNumberOrText", "realText", "1500.0");
+        row("optionalNumberOrText", "badText", "none");
+        row("optionalNumberOrText", "blank", "none");
+        row("optionalNumberOrText", "flag", "throws");
+        row("optionalNumberOrText", "list", "throws");
+        // The lenient forms never fail: a number that is not one is none, and any value
+        // has a text form.
+        row("lenientNumber", "real", "12.5");
+        row("lenientNumber", "huge", "1.8446744073709552e+19");
+        row("lenientNumber", "wholeText", "12");
+        row("lenientNumber", "badText", "none");
+        row("lenientNumber", "flag", "none");
+        row("lenientNumber", "object", "none");
+        row("lenientText", "text", "\"Rice 5kg\"");
+        row("lenientText", "real", "\"12.5\"");
+        row("lenientText", "flag", "\"true\"");
+        row("lenientText", "object", "\"{\"a\":1}\"");
+    }
+    void eachFormReadsEachKind() {
+        QFETCH(QString, reader);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        QCOMPARE(readWith(reader, key.toUtf8().constData()), expected);
+    }
+
+    // A required field fails the record when it is missing, not only when it is of
+    // another kind; the error names the field's path in the answer.
+    void requiredFieldsAndPaths() {
+        const Json object = json::parse(R"({"name": 5, "count": "x", "at": {"n": true}})");
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, (void)rj::requiredText(object, "missing"));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, (void)rj::requiredNumber(object, "missing"));
+        QVERIFY_THROWS_EXCEPTION(JsonReadError, (void)rj::requiredNumber(object, "count"));
+        try {
+            (void)rj::optionalText(object, "name", "$.data");
+            QFAIL("a number read as text must fail");
+        } catch (const JsonReadError& error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains("$.data.name"), error.what());
+        }
+        QCOMPARE(rj::objectElements(json::parse(R"({"l":[{"a":1},2]})"), "l", true).size(),
+                 std::size_t(1));
+        QVERIFY_THROWS_EXCEPTION(
+            JsonReadError, rj::objectElements(json::parse(R"({"l":[{"a":1},2]})"), "l", false));
+    }
+};
+
+PAZUNO_TEST_MAIN(TestRecordJson)
+#include "tst_record_json.moc"
