@@ -121,7 +121,9 @@ struct Shop {
     // The product's quantity in the owner-scoped cache, none when it is not cached. The
     // cache is written on a worker: what was saved so far lands first.
     std::optional<qint64> cachedStock() {
-        QTest::qWaitFor([this] { return !controller || !controller->isWritingCache(); }, 10000);
+        if (!QTest::qWaitFor([this] { return !controller || !controller->isWritingCache(); },
+                             10000))
+            return std::nullopt;
         const auto cached = cache->getProducts();
         if (!cached) return std::nullopt;
         for (const Json& p : *cached) {
