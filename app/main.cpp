@@ -13,9 +13,9 @@
 
 #include "core/plugins/platform_channel.h"
 #include "core/routing/app_router.h"
-#include "core/services/app_lifecycle.h"
-#include "core/services/offline_sync_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/app_lifecycle.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/sync/offline_sync_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/spawn.h"

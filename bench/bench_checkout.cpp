@@ -21,7 +21,7 @@
 #include "core/config/environment.h"
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/sync/sync_lease_manager.h"
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/sales_controller.h"

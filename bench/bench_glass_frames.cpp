@@ -27,8 +27,8 @@
 #include <functional>
 #include <vector>
 
-#include "core/services/service_registry.h"
-#include "core/services/theme_service.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"

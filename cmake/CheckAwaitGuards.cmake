@@ -1,6 +1,6 @@
 # After a co_await the world may have changed: the work's owner gone, its load superseded,
 # the session ended. The one way to ask is a LivenessGuard taken before the wait
-# (core/services/liveness_guard.h). This check refuses the other way, a bare QPointer
+# (core/services/session/liveness_guard.h). This check refuses the other way, a bare QPointer
 # tested after a co_await:
 #
 #     QPointer<InventoryController> inv = c;

@@ -6,7 +6,7 @@
 // its localisation installed with LocalizationScope::install. QML reads it as
 // the context property "l10n" (l10n.text("Save", "Ajiye")); C++ code with a
 // screen object asks AppLocalizationsX::l10n(object); code without a screen
-// uses appStrings() (core/services/locale_service.h).
+// uses appStrings() (core/services/user_settings/locale_service.h).
 
 #include <QList>
 #include <QObject>

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/services/controller_scope.h"
+#include "core/services/lifecycle/controller_scope.h"
 
 namespace pazuno {
 

@@ -1,6 +1,6 @@
 #include "startup/route_binding_setup.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/auth/controllers/register_controller.h"
 #include "features/auth/screens/auth_screen_controllers.h"
 #include "features/auth/screens/onboarding_controller.h"

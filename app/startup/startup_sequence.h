@@ -24,8 +24,8 @@
 #include <optional>
 
 #include "core/database/app_database.h"
-#include "core/services/crashlytics_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/diagnostics/crashlytics_service.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/startup/package_info.h"
 #include "l10n/app_locale.h"
 #include "pazuno/engine/channels.h"

@@ -4,8 +4,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "core/services/locale_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/locale_service.h"
 #include "l10n/l10n.h"
 #include "secure_storage_harness.h"
 

@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "core/database/app_database.h"
-#include "core/services/box_store.h"
-#include "core/services/crashlytics_service.h"
+#include "core/services/diagnostics/crashlytics_service.h"
+#include "core/services/storage/box_store.h"
 #include "core/startup/package_info.h"
-#include "core/services/app_lifecycle.h"
+#include "core/services/lifecycle/app_lifecycle.h"
 #include "l10n/l10n.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/firebase_core.h"

@@ -13,8 +13,8 @@
 #include <QtTest>
 
 #include "core/routing/app_router.h"
-#include "core/services/network_service.h"
-#include "core/services/secure_storage_service.h"
+#include "core/services/reachability/network_service.h"
+#include "core/services/storage/secure_storage_service.h"
 #include "core/utils/clock.h"
 #include "core/notifications/notification_services.h"
 #include "core/widgets/design_module.h"

@@ -7,9 +7,9 @@
 #include <QtTest>
 
 #include "core/routing/app_router.h"
-#include "core/services/box_store.h"
-#include "core/services/cache_service.h"
-#include "core/services/session_identity.h"
+#include "core/services/session/session_identity.h"
+#include "core/services/storage/box_store.h"
+#include "core/services/storage/cache_service.h"
 #include "startup/route_binding_setup.h"
 #include "core/sync/sync_test_support.h"
 #include "features/auth/screens/auth_screen_controllers.h"

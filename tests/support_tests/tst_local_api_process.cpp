@@ -12,7 +12,7 @@
 #include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
-#include "core/services/attribution_repository.h"
+#include "core/services/telemetry/attribution_repository.h"
 #include "features/auth/repo/auth_repo.h"
 #include "support/test_environment.h"
 

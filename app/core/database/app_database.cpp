@@ -7,7 +7,7 @@
 
 #include "core/database/product_search_index.h"
 #include "core/database/schema.h"
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/private_files.h"
 
 namespace pazuno::db {

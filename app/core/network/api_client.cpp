@@ -5,7 +5,7 @@
 #include "core/network/interceptors.h"
 #include "core/network/network_reachability_interceptor.h"
 #include "core/network/refresh_interceptor.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 
 namespace pazuno {
 

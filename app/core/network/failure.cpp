@@ -2,7 +2,7 @@
 
 #include "core/network/api_types.h"
 #include "core/network/failure_rules.h"
-#include "core/services/locale_service.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/utils/json.h"
 
 namespace pazuno {

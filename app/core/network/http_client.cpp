@@ -11,7 +11,7 @@
 #include <coroutine>
 #include <cstring>
 
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 
 namespace pazuno {
 

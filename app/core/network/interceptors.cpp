@@ -3,9 +3,9 @@
 #include "core/config/app_config.h"
 #include "core/network/session_hooks.h"
 #include "core/network/session_keys.h"
-#include "core/services/crash_reporter.h"
-#include "core/services/locale_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/diagnostics/crash_reporter.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/locale_service.h"
 
 namespace pazuno {
 

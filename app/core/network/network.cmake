@@ -13,7 +13,7 @@ add_library(pazuno_network STATIC
     ${CMAKE_CURRENT_LIST_DIR}/refresh_interceptor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/session_keys.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/plugins/connectivity.cpp
-    ${PAZUNO_APP_SOURCE_DIR}/core/services/network_service.cpp
+    ${PAZUNO_APP_SOURCE_DIR}/core/services/reachability/network_service.cpp
 )
 target_link_libraries(pazuno_network PUBLIC pazuno_foundation pazuno_spawn pazuno_config pazuno_secure_storage pazuno_locale_service
     Qt6::Network QCoro6::Network)

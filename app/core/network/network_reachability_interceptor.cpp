@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "core/network/failure_rules.h"
-#include "core/services/network_service.h"
+#include "core/services/reachability/network_service.h"
 
 namespace pazuno {
 

@@ -13,7 +13,7 @@
 
 #include <QString>
 
-#include "core/services/session_store_keys.h"
+#include "core/services/session/session_store_keys.h"
 
 namespace pazuno {
 

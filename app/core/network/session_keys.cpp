@@ -1,7 +1,7 @@
 #include "core/network/session_keys.h"
 
-#include "core/services/secure_storage_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/storage/secure_storage_service.h"
 
 namespace pazuno::session_keys {
 

@@ -11,9 +11,9 @@
 #include "core/notifications/local_notifications.h"
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
-#include "core/services/crashlytics_service.h"
-#include "core/services/service_registry.h"
-#include "core/services/session_watch.h"
+#include "core/services/diagnostics/crashlytics_service.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/session_watch.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/single_flight.h"
 

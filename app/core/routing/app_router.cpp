@@ -5,11 +5,11 @@
 #include <QQmlEngine>
 
 #include "core/routing/session_guard_state.h"
-#include "core/services/app_lifecycle.h"
-#include "core/services/app_lock_service.h"
-#include "core/services/crashlytics_service.h"
-#include "core/services/service_registry.h"
-#include "core/services/session_watch.h"
+#include "core/services/diagnostics/crashlytics_service.h"
+#include "core/services/lifecycle/app_lifecycle.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/session_watch.h"
+#include "core/services/user_settings/app_lock_service.h"
 #include "core/utils/ui_utils.h"
 
 namespace pazuno {

@@ -43,7 +43,7 @@
 #include "core/routing/route_bindings.h"
 #include "core/routing/route_pages.h"
 #include "core/routing/route_resolver.h"
-#include "core/services/screen_tracker.h"
+#include "core/services/telemetry/screen_tracker.h"
 #include "core/utils/completer.h"
 
 namespace pazuno {

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "core/routing/app_routes.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 
 namespace pazuno {
 

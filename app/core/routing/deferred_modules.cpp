@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/spawn.h"
 
 namespace pazuno {

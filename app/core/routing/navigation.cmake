@@ -14,7 +14,7 @@ add_library(pazuno_navigation STATIC
     ${CMAKE_CURRENT_LIST_DIR}/route_bindings.h
     ${CMAKE_CURRENT_LIST_DIR}/route_pages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/route_pages.h
-    ${PAZUNO_APP_SOURCE_DIR}/core/services/maintenance_state.h)
+    ${PAZUNO_APP_SOURCE_DIR}/core/services/remote_config/maintenance_state.h)
 target_link_libraries(pazuno_navigation PUBLIC
     pazuno_routing pazuno_network pazuno_user_settings pazuno_toasts pazuno_crash pazuno_telemetry
     Qt6::Qml Qt6::Quick)

@@ -19,7 +19,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 
 namespace pazuno {
 

@@ -2,9 +2,9 @@
 
 #include "core/network/session_hooks.h"
 #include "core/network/session_keys.h"
-#include "core/services/app_lock_service.h"
-#include "core/services/secure_storage_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/storage/secure_storage_service.h"
+#include "core/services/user_settings/app_lock_service.h"
 
 namespace pazuno {
 

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "core/services/crashlytics_service.h"
+#include "core/services/diagnostics/crashlytics_service.h"
 
 namespace pazuno::startup {
 

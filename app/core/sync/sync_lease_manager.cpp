@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "core/database/app_database.h"
-#include "core/services/liveness_guard.h"
-#include "core/services/network_service.h"
+#include "core/services/reachability/network_service.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/spawn.h"
 
 namespace pazuno {

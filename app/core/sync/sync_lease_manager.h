@@ -23,8 +23,8 @@
 #include <memory>
 #include <utility>
 
-#include "core/services/app_lifecycle.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/app_lifecycle.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/clock.h"
 #include "core/utils/completer.h"
 

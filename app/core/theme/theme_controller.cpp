@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 
 namespace pazuno {
 

@@ -9,7 +9,7 @@
 #include <QPointer>
 #include <functional>
 
-#include "core/services/theme_service.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/app_theme.h"
 
 namespace pazuno {

@@ -5,9 +5,9 @@
 #include <QtQml>
 
 #include "core/config/settings.h"
-#include "core/services/crashlytics_service.h"
-#include "core/services/liveness_guard.h"
-#include "core/services/locale_service.h"
+#include "core/services/diagnostics/crashlytics_service.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/platform_name.h"
 #include "core/utils/spawn.h"

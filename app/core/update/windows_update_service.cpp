@@ -16,7 +16,7 @@
 #include <stdexcept>
 
 #include "core/config/settings.h"
-#include "core/services/crashlytics_service.h"
+#include "core/services/diagnostics/crashlytics_service.h"
 #include "core/utils/completer.h"
 #include "core/utils/json.h"
 #include "core/utils/platform_name.h"

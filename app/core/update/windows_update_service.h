@@ -29,7 +29,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/services/private_temp_dir.h"
+#include "core/services/diagnostics/private_temp_dir.h"
 
 namespace pazuno {
 

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "core/services/locale_service.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/utils/extensions.h"
 
 namespace pazuno {

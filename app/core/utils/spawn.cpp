@@ -6,9 +6,9 @@
 #include <QTimer>
 #include <atomic>
 
-#include "core/services/crash_reporter.h"
-#include "core/services/service_registry.h"
-#include "core/services/web_error_reporter.h"
+#include "core/services/diagnostics/crash_reporter.h"
+#include "core/services/diagnostics/web_error_reporter.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/error_text.h"
 
 namespace pazuno {

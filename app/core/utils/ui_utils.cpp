@@ -5,10 +5,10 @@
 #include <QRegularExpression>
 
 #include "core/network/failure_rules.h"
-#include "core/services/crash_reporter.h"
-#include "core/services/locale_service.h"
-#include "core/services/network_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/diagnostics/crash_reporter.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/reachability/network_service.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/error_text.h"
 #include "core/widgets/toast_center.h"

@@ -1,7 +1,7 @@
 #include "core/widgets/amount_visibility_state.h"
 
-#include "core/services/amount_visibility_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/amount_visibility_service.h"
 
 namespace pazuno {
 

@@ -2,8 +2,8 @@
 
 #include <QJSValue>
 
-#include "core/services/amount_visibility_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/amount_visibility_service.h"
 #include "core/utils/app_helper.h"
 #include "core/utils/extensions.h"
 #include "core/utils/numeric_input.h"

@@ -6,7 +6,7 @@
 #include <QQmlEngine>
 #include <QUrl>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/theme/theme_controller.h"
 #include "core/widgets/design_bridges.h"
 #include "core/widgets/dialog_center.h"

@@ -5,8 +5,8 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
-#include "core/services/crashlytics_service.h"
-#include "core/services/liveness_guard.h"
+#include "core/services/diagnostics/crashlytics_service.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/spawn.h"
 #include "core/widgets/js_completion.h"
 #include "core/widgets/key_hand_off.h"

@@ -10,7 +10,7 @@
 #include <QQuickItem>
 #include <functional>
 
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/single_flight.h"
 
 namespace pazuno {

@@ -4,7 +4,7 @@
 #include <QQmlEngine>
 #include <cmath>
 
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/spawn.h"
 #include "core/widgets/js_completion.h"
 #include "l10n/l10n.h"

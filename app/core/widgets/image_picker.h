@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "core/plugins/file_selector_client.h"
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {

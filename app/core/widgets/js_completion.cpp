@@ -4,7 +4,7 @@
 
 #include <QJSEngine>
 
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 
 namespace pazuno {
 

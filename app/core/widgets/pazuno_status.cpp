@@ -2,7 +2,7 @@
 
 #include <QHash>
 
-#include "core/services/locale_service.h"
+#include "core/services/user_settings/locale_service.h"
 
 namespace pazuno {
 

@@ -4,8 +4,8 @@
 #include <QMetaProperty>
 #include <QVariantMap>
 
-#include "core/services/network_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/reachability/network_service.h"
 #include "l10n/l10n.h"
 
 namespace pazuno {

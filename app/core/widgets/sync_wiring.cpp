@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "core/services/offline_sync_service.h"
+#include "core/services/sync/offline_sync_service.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/sync/sync_result_notifier.h"
 #include "core/widgets/sync_indicators.h"

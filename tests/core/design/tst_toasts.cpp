@@ -7,9 +7,9 @@
 
 #include "core/config/app_config.h"
 #include "core/network/failure.h"
-#include "core/services/crash_reporter.h"
-#include "core/services/network_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/diagnostics/crash_reporter.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/reachability/network_service.h"
 #include "core/utils/error_text.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"

@@ -1,5 +1,5 @@
-#include "core/services/controller_scope.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/controller_scope.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "support/test_environment.h"
 
 #include <QtTest>

@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "core/network/refresh_interceptor.h"
-#include "core/services/liveness_guard.h"
-#include "core/services/session_identity.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/session/session_identity.h"
 
 using namespace pazuno;
 

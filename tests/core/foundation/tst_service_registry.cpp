@@ -1,4 +1,4 @@
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "support/test_environment.h"
 
 #include <QtTest>

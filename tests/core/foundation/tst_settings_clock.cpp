@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "core/config/settings.h"
-#include "core/services/app_lifecycle.h"
+#include "core/services/lifecycle/app_lifecycle.h"
 #include "core/utils/clock.h"
 #include "core/utils/ui_stall_probe.h"
 #include "support/fake_clock.h"

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/services/crashlytics_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/diagnostics/crashlytics_service.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/completer.h"
 #include "core/utils/spawn.h"
 #include "support/fake_clock.h"

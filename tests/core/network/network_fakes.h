@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "core/network/session_hooks.h"
-#include "core/services/crash_reporter.h"
+#include "core/services/diagnostics/crash_reporter.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/services/secure_storage_harness.h"
-#include "core/services/service_registry.h"
 
 namespace pazuno::test {
 

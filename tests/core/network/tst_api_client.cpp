@@ -12,7 +12,7 @@
 #include "core/network/failure_rules.h"
 #include "core/network/interceptors.h"
 #include "core/network/refresh_interceptor.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "network_fakes.h"
 #include "support/fake_api_server.h"
 #include "support/test_environment.h"

@@ -10,7 +10,7 @@
 #include "core/network/session_hooks.h"
 #include "core/notifications/local_notifications.h"
 #include "core/notifications/notification_services.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "support/private_session_bus.h"
 #include "support/test_environment.h"
 

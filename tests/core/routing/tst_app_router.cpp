@@ -6,7 +6,7 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/deferred_modules.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "support/test_environment.h"
 
 using namespace pazuno;

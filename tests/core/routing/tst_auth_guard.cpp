@@ -3,7 +3,7 @@
 
 #include "core/routing/auth_guard.h"
 #include "core/routing/route_resolver.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "support/test_environment.h"
 
 using pazuno::GoAuthGuard;

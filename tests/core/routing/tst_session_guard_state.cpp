@@ -5,8 +5,8 @@
 
 #include "core/routing/route_resolver.h"
 #include "core/routing/session_guard_state.h"
-#include "core/services/app_lock_service.h"
 #include "core/services/secure_storage_harness.h"
+#include "core/services/user_settings/app_lock_service.h"
 
 using pazuno::RouteResolver;
 using pazuno::SessionGuardState;

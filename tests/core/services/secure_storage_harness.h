@@ -7,8 +7,8 @@
 #include <functional>
 #include <memory>
 
-#include "core/services/plain_preferences.h"
-#include "core/services/secure_storage_service.h"
+#include "core/services/storage/plain_preferences.h"
+#include "core/services/storage/secure_storage_service.h"
 #include "pazuno/engine/channels.h"
 #include "support/fake_channel.h"
 #include "support/test_environment.h"

@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "core/services/app_lock_service.h"
-#include "core/services/session_watch.h"
+#include "core/services/session/session_watch.h"
+#include "core/services/user_settings/app_lock_service.h"
 #include "secure_storage_harness.h"
 #include "support/fake_clock.h"
 

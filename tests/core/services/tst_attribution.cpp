@@ -4,9 +4,9 @@
 
 #include "core/network/api_client.h"
 #include "core/network/refresh_interceptor.h"
-#include "core/services/attribution_service.h"
-#include "core/services/plain_preferences.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/storage/plain_preferences.h"
+#include "core/services/telemetry/attribution_service.h"
 #include "support/fake_api_server.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"

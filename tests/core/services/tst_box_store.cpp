@@ -11,7 +11,7 @@
 #include <QtTest>
 #include <iostream>
 
-#include "core/services/box_store.h"
+#include "core/services/storage/box_store.h"
 #include "support/file_size_limit.h"
 #include "support/test_environment.h"
 

@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QtTest>
 
-#include "core/services/box_store.h"
-#include "core/services/cache_service.h"
-#include "core/services/crash_reporter.h"
-#include "core/services/service_registry.h"
-#include "core/services/session_identity.h"
+#include "core/services/diagnostics/crash_reporter.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/session_identity.h"
+#include "core/services/storage/box_store.h"
+#include "core/services/storage/cache_service.h"
 #include "support/test_environment.h"
 
 using pazuno::BoxStore;

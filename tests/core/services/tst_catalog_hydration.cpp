@@ -5,9 +5,9 @@
 
 #include <QtTest>
 
-#include "core/services/box_store.h"
-#include "core/services/catalog_hydration_service.h"
-#include "core/services/session_identity.h"
+#include "core/services/session/session_identity.h"
+#include "core/services/storage/box_store.h"
+#include "core/services/sync/catalog_hydration_service.h"
 #include "core/sync/sync_test_support.h"
 #include "features/inventory/fake_inventory_api.h"
 #include "features/inventory/repo/server_catalogue_products.h"

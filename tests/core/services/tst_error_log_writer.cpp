@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/services/error_log_writer.h"
-#include "core/services/web_error_reporter.h"
+#include "core/services/diagnostics/error_log_writer.h"
+#include "core/services/diagnostics/web_error_reporter.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
 

@@ -4,10 +4,10 @@
 
 #include <QtTest>
 
-#include "core/services/plain_preferences.h"
-#include "core/services/queue_ownership.h"
 #include "core/services/secure_storage_harness.h"
-#include "core/services/session_identity.h"
+#include "core/services/session/queue_ownership.h"
+#include "core/services/session/session_identity.h"
+#include "core/services/storage/plain_preferences.h"
 
 using pazuno::SessionIdentity;
 using pazuno::test::PersistedStores;

@@ -10,8 +10,8 @@
 
 #include "core/config/settings.h"
 #include "core/plugins/firebase_core_client.h"
-#include "core/services/maintenance_navigator.h"
-#include "core/services/remote_config_service.h"
+#include "core/services/remote_config/maintenance_navigator.h"
+#include "core/services/remote_config/remote_config_service.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/firebase_core.h"
 #include "pazuno/plugins/remote_config.h"

@@ -9,8 +9,8 @@
 #include <QtTest>
 #include <map>
 
-#include "core/services/plain_preferences.h"
-#include "core/services/secure_storage_service.h"
+#include "core/services/storage/plain_preferences.h"
+#include "core/services/storage/secure_storage_service.h"
 #include "pazuno/engine/channels.h"
 #include "pazuno/plugins/secure_store.h"
 #include "support/fake_channel.h"

@@ -2,10 +2,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/services/analytics_service.h"
-#include "core/services/crashlytics_service.h"
-#include "core/services/screen_tracker.h"
-#include "core/services/service_registry.h"
+#include "core/services/diagnostics/crashlytics_service.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/telemetry/analytics_service.h"
+#include "core/services/telemetry/screen_tracker.h"
 #include "support/fake_clock.h"
 #include "support/test_environment.h"
 

@@ -5,11 +5,11 @@
 #include <QUuid>
 #include <QtTest>
 
-#include "core/services/amount_visibility_service.h"
-#include "core/services/device_info_service.h"
-#include "core/services/rating_service.h"
-#include "core/services/session_watch.h"
-#include "core/services/theme_service.h"
+#include "core/services/session/session_watch.h"
+#include "core/services/user_settings/amount_visibility_service.h"
+#include "core/services/user_settings/device_info_service.h"
+#include "core/services/user_settings/rating_service.h"
+#include "core/services/user_settings/theme_service.h"
 #include "secure_storage_harness.h"
 
 using pazuno::AmountVisibilityService;

@@ -6,8 +6,8 @@
 
 #include "core/database/database_test_support.h"
 #include "core/network/failure_rules.h"
-#include "core/services/queue_ownership.h"
-#include "core/services/session_identity.h"
+#include "core/services/session/queue_ownership.h"
+#include "core/services/session/session_identity.h"
 #include "sync_test_support.h"
 
 using namespace pazuno;

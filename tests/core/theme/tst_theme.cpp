@@ -13,8 +13,8 @@
 #include <cmath>
 #include <memory>
 
-#include "core/services/service_registry.h"
-#include "core/services/theme_service.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/design_fonts.h"
 #include "core/theme/theme_controller.h"

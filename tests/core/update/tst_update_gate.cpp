@@ -12,8 +12,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
-#include "core/services/service_registry.h"
-#include "core/services/theme_service.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/update/windows_update_gate.h"
 #include "core/widgets/design_module.h"

@@ -7,7 +7,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
-#include "core/services/crashlytics_service.h"
+#include "core/services/diagnostics/crashlytics_service.h"
 #include "core/widgets/desktop_refresh_scope.h"
 #include "kit_test_main.h"
 

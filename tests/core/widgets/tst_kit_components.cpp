@@ -11,8 +11,8 @@
 #include <QtTest>
 #include <cmath>
 
-#include "core/services/service_registry.h"
-#include "core/services/theme_service.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/sync/sync_result_notifier.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/design_module.h"

@@ -13,8 +13,8 @@
 #include <QSGRendererInterface>
 #include <QtTest>
 
-#include "core/services/service_registry.h"
-#include "core/services/theme_service.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/design_module.h"
 #include "kit_test_main.h"

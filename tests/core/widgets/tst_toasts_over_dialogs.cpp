@@ -8,8 +8,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
-#include "core/services/service_registry.h"
-#include "core/services/theme_service.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/toast_center.h"

@@ -10,7 +10,7 @@
 #include "core/config/app_config.h"
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/sync/session_sync_control.h"
 #include "features/auth/utils/session_prompts.h"
 #include "support/fake_api_server.h"

@@ -9,7 +9,7 @@
 #include <QQuickItem>
 #include <QtTest>
 
-#include "core/services/theme_service.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/kit_test_main.h"

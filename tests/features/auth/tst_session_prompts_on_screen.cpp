@@ -14,7 +14,7 @@
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/plugins/connectivity.h"
-#include "core/services/network_service.h"
+#include "core/services/reachability/network_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/dialog_center.h"

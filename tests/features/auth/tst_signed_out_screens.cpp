@@ -8,8 +8,8 @@
 #include <QtTest>
 
 #include "core/plugins/local_auth_client.h"
-#include "core/services/app_lock_service.h"
-#include "core/services/theme_service.h"
+#include "core/services/user_settings/app_lock_service.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"

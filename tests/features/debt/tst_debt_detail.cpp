@@ -7,7 +7,7 @@
 
 #include <QtTest>
 
-#include "core/services/session_identity.h"
+#include "core/services/session/session_identity.h"
 #include "core/sync/sync_test_support.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"

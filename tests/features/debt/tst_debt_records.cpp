@@ -8,7 +8,7 @@
 #include "core/config/app_config.h"
 #include "core/config/environment.h"
 #include "core/network/api_client.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/debt/models/debts_model.h"
 #include "features/debt/repo/debt_repo.h"
 #include "features/debt/widgets/common/debt_status.h"

@@ -18,7 +18,7 @@
 
 #include "core/routing/main_app_slots.h"
 #include "features/auth/views/shell_module.h"
-#include "core/services/theme_service.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"

@@ -11,7 +11,7 @@
 #include "core/database/database_test_support.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
-#include "core/services/analytics_service.h"
+#include "core/services/telemetry/analytics_service.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/help/services/tutorial_service.h"
 #include "support/fake_api_server.h"

@@ -11,7 +11,7 @@
 #include <functional>
 
 #include "core/routing/app_router.h"
-#include "core/services/remote_config_service.h"
+#include "core/services/remote_config/remote_config_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"

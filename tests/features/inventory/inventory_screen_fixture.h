@@ -10,8 +10,8 @@
 #include <QtTest>
 
 #include "core/routing/app_router.h"
-#include "core/services/box_store.h"
-#include "core/services/cache_service.h"
+#include "core/services/storage/box_store.h"
+#include "core/services/storage/cache_service.h"
 #include "features/auth/signed_out_fixture.h"
 #include "features/inventory/controllers/inventory_controller.h"
 

@@ -5,9 +5,9 @@
 
 #include <QtTest>
 
-#include "core/services/box_store.h"
-#include "core/services/cache_service.h"
-#include "core/services/session_identity.h"
+#include "core/services/session/session_identity.h"
+#include "core/services/storage/box_store.h"
+#include "core/services/storage/cache_service.h"
 #include "core/sync/sync_test_support.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"

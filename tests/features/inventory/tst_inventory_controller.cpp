@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "core/routing/main_app_slots.h"
-#include "core/services/box_store.h"
-#include "core/services/cache_service.h"
-#include "core/services/session_identity.h"
+#include "core/services/session/session_identity.h"
+#include "core/services/storage/box_store.h"
+#include "core/services/storage/cache_service.h"
 #include "core/sync/sync_test_support.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/fake_inventory_api.h"

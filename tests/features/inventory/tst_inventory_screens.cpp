@@ -17,7 +17,7 @@
 #include <QtTest>
 
 #include "core/routing/navigation_module.h"
-#include "core/services/theme_service.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"

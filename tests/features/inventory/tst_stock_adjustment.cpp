@@ -8,7 +8,7 @@
 
 #include "core/database/database_test_support.h"
 #include "core/network/refresh_interceptor.h"
-#include "core/services/session_identity.h"
+#include "core/services/session/session_identity.h"
 #include "features/inventory/models/stock_count.h"
 #include "features/inventory/stock_shop.h"
 #include "support/spoilt_answer.h"

@@ -8,7 +8,7 @@
 #include "core/config/app_config.h"
 #include "core/config/environment.h"
 #include "core/network/api_client.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "support/fake_api_server.h"
 
 namespace pazuno::test {

@@ -13,7 +13,7 @@
 
 #include "core/network/session_hooks.h"
 #include "core/routing/navigation_module.h"
-#include "core/services/theme_service.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/sync/sync_test_support.h"
 #include "core/theme/design_fonts.h"
 #include "core/utils/ui_utils.h"

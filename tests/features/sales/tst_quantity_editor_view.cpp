@@ -9,8 +9,8 @@
 #include <QQuickWindow>
 #include <QtTest>
 
-#include "core/services/service_registry.h"
-#include "core/services/theme_service.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/kit_test_main.h"

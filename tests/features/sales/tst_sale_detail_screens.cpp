@@ -20,10 +20,10 @@
 
 #include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
-#include "core/services/network_service.h"
-#include "core/services/offline_sync_service.h"
+#include "core/services/reachability/network_service.h"
+#include "core/services/sync/offline_sync_service.h"
 #include "core/sync/sync_test_support.h"
-#include "core/services/theme_service.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"

@@ -13,8 +13,8 @@
 #include <ctime>
 
 #include "core/routing/navigation_module.h"
-#include "core/services/service_registry.h"
-#include "core/services/theme_service.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
 #include "features/sales/receipts/receipt_data.h"

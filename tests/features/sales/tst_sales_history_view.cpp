@@ -17,7 +17,7 @@
 #include "core/routing/app_router.h"
 #include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
-#include "core/services/theme_service.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"

@@ -8,7 +8,7 @@
 #include "core/config/environment.h"
 #include "core/network/api_client.h"
 #include "core/network/path_segment.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/sales/models/sale_analytics.h"
 #include "features/sales/models/sales_record.h"
 #include "features/sales/repo/sales_repo.h"

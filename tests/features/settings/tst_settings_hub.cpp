@@ -7,7 +7,7 @@
 
 #include "core/routing/route_pages.h"
 #include "core/routing/route_table.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/settings/bindings/settings_binding.h"
 #include "features/settings/controllers/settings_controller.h"

@@ -4,8 +4,8 @@
 #include <QtTest>
 
 #include "core/network/session_hooks.h"
-#include "core/services/app_lifecycle.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/app_lifecycle.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/completer.h"
 #include "features/auth/controllers/main_controller.h"
 #include "features/onboarding/controllers/splash_controller.h"

@@ -4,8 +4,8 @@
 #include <QQuickItem>
 #include <QtTest>
 
-#include "core/services/service_registry.h"
-#include "core/services/theme_service.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"

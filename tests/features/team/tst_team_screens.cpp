@@ -8,7 +8,7 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/auth_guard.h"
-#include "core/services/theme_service.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/squashed_layouts.h"

@@ -10,7 +10,7 @@
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/plugins/connectivity.h"
-#include "core/services/network_service.h"
+#include "core/services/reachability/network_service.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/toast_center.h"

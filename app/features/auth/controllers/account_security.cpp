@@ -1,7 +1,7 @@
 #include "features/auth/controllers/account_security.h"
 
-#include "core/services/device_info_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/device_info_service.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/session_store.h"
 #include "features/auth/repo/auth_repo.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/network/result.h"
-#include "core/services/session_identity.h"
+#include "core/services/session/session_identity.h"
 #include "core/utils/clock.h"
 #include "features/auth/models/security_models.h"
 #include "features/auth/models/session_records.h"

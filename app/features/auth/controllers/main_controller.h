@@ -16,7 +16,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/auth/models/menu_item_model.h"
 
 namespace pazuno {

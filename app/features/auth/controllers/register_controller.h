@@ -19,7 +19,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/clock.h"
 #include "core/utils/submit_gate.h"
 #include "features/auth/repo/auth_repo.h"

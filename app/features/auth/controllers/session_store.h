@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/network/failure.h"
-#include "core/services/session_identity.h"
+#include "core/services/session/session_identity.h"
 #include "core/utils/clock.h"
 #include "features/auth/models/session_records.h"
 

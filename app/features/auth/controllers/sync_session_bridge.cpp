@@ -1,6 +1,6 @@
 #include "features/auth/controllers/sync_session_bridge.h"
 
-#include "core/services/offline_sync_service.h"
+#include "core/services/sync/offline_sync_service.h"
 
 namespace pazuno {
 

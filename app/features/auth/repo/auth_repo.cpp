@@ -5,8 +5,8 @@
 
 #include "core/network/api_client.h"
 #include "core/network/session_hooks.h"
-#include "core/services/secure_storage_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/storage/secure_storage_service.h"
 
 namespace pazuno {
 

@@ -4,8 +4,8 @@
 
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
-#include "core/services/liveness_guard.h"
-#include "core/services/secure_storage_service.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/storage/secure_storage_service.h"
 #include "core/utils/auth_validator.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/screens/screen_navigator.h"

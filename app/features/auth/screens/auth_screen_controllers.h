@@ -13,7 +13,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/submit_gate.h"
 #include "features/auth/screens/screen_support.h"
 

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "core/services/liveness_guard.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/auth_validator.h"
 #include "core/utils/clock.h"
 #include "core/utils/extensions.h"

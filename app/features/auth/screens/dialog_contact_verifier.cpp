@@ -8,8 +8,8 @@
 #include <QQuickItem>
 #include <QUrl>
 
-#include "core/services/liveness_guard.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/completer.h"
 #include "core/widgets/dialog_center.h"
 #include "features/auth/screens/contact_verification.h"

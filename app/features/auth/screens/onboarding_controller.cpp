@@ -2,8 +2,8 @@
 
 #include <QDebug>
 
-#include "core/services/liveness_guard.h"
-#include "core/services/secure_storage_service.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/storage/secure_storage_service.h"
 #include "features/auth/screens/screen_navigator.h"
 
 namespace pazuno {

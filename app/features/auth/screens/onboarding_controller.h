@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVariantList>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/auth/screens/screen_support.h"
 
 namespace pazuno {

@@ -3,7 +3,7 @@
 #include <QDebug>
 #include <chrono>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/clock.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/screens/screen_navigator.h"

@@ -1,9 +1,9 @@
 #include "features/auth/screens/system_pages.h"
 
 #include "core/routing/app_routes.h"
-#include "core/services/app_lock_service.h"
-#include "core/services/liveness_guard.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/user_settings/app_lock_service.h"
 #include "features/auth/screens/screen_navigator.h"
 #include "features/auth/screens/screen_support.h"
 

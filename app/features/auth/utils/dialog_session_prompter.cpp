@@ -1,6 +1,6 @@
 #include "features/auth/utils/dialog_session_prompter.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/widgets/dialog_center.h"
 
 namespace pazuno {

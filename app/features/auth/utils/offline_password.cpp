@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "core/services/secure_storage_service.h"
-#include "core/services/session_store_keys.h"
+#include "core/services/session/session_store_keys.h"
+#include "core/services/storage/secure_storage_service.h"
 #include "features/auth/models/session_records.h"
 
 namespace pazuno {

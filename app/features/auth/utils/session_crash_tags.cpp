@@ -1,7 +1,7 @@
 #include "features/auth/utils/session_crash_tags.h"
 
-#include "core/services/crashlytics_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/diagnostics/crashlytics_service.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
 

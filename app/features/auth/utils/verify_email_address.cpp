@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/auth/repo/auth_repo.h"
 
 namespace pazuno {

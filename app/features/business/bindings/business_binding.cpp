@@ -1,6 +1,6 @@
 #include "features/business/bindings/business_binding.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/clock.h"
 #include "features/business/controllers/business_controller.h"
 

@@ -4,10 +4,10 @@
 #include <QPointer>
 
 #include "core/network/refresh_interceptor.h"
-#include "core/services/analytics_service.h"
-#include "core/services/cache_service.h"
-#include "core/services/liveness_guard.h"
-#include "core/services/session_identity.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/session/session_identity.h"
+#include "core/services/storage/cache_service.h"
+#include "core/services/telemetry/analytics_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/spawn.h"

@@ -19,8 +19,8 @@
 
 #include "core/network/api_client.h"
 #include "core/network/result.h"
-#include "core/services/service_registry.h"
-#include "core/services/session_identity.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/session_identity.h"
 #include "features/business/business_profile_source.h"
 #include "features/business/repo/business_repo.h"
 

@@ -1,6 +1,6 @@
 #include "features/business/utils/business_contact_proofs.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/auth/utils/contact_verification.h"
 #include "features/auth/utils/verify_email_address.h"
 #include "features/settings/utils/profile_save.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"

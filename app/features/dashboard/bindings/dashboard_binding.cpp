@@ -1,6 +1,6 @@
 #include "features/dashboard/bindings/dashboard_binding.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/dashboard/controllers/dashboard_controller.h"
 
 namespace pazuno {

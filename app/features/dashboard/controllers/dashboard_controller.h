@@ -18,7 +18,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/dashboard/models/dashboard_model.h"
 #include "features/dashboard/repo/dashboard_repo.h"
 

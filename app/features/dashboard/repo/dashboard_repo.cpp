@@ -1,7 +1,7 @@
 #include "features/dashboard/repo/dashboard_repo.h"
 
 #include "core/network/api_client.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 
 namespace pazuno {
 

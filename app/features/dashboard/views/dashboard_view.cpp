@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/network/session_hooks.h"
-#include "core/services/amount_visibility_service.h"
+#include "core/services/user_settings/amount_visibility_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/extensions.h"
 #include "core/utils/role_helper.h"

@@ -1,6 +1,6 @@
 #include "features/debt/bindings/debt_binding.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/debt/controllers/debt_payment_dialog_controller.h"
 #include "features/debt/controllers/debts_controller.h"
 

@@ -41,8 +41,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/liveness_guard.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/clock.h"
 #include "core/utils/submit_gate.h"
 #include "features/debt/models/debts_model.h"

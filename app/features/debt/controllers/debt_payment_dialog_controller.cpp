@@ -1,7 +1,7 @@
 #include "features/debt/controllers/debt_payment_dialog_controller.h"
 
 #include "core/network/api_types.h"
-#include "core/services/locale_service.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/utils/numeric_input.h"
 #include "core/utils/spawn.h"
 #include "features/debt/widgets/common/debt_status.h"

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QVariantMap>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/debt/controllers/debt_detail_controller.h"
 
 namespace pazuno {

@@ -20,8 +20,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/liveness_guard.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/clock.h"
 #include "features/debt/models/debts_model.h"
 #include "features/debt/repo/debt_repo.h"

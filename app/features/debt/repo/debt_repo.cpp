@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "core/network/repo_request.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/record_json.h"
 
 namespace pazuno {

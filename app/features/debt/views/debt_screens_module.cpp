@@ -16,7 +16,7 @@
 #include "features/debt/widgets/common/debt_status.h"
 #include "features/settings/views/settings_screens_module.h"
 #include "features/sales/screens/sales_history_state.h"
-#include "core/services/locale_service.h"
+#include "core/services/user_settings/locale_service.h"
 #include "l10n/app_localizations.h"
 
 static void initDebtScreenResources() { Q_INIT_RESOURCE(pazuno_debt_screens); }

@@ -1,6 +1,6 @@
 #include "features/help/bindings/help_binding.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/help/controllers/help_controller.h"
 
 namespace pazuno {

@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/help/models/tutorial.h"
 #include "features/help/services/tutorial_service.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/network/session_hooks.h"
 #include "core/plugins/url_launcher.h"
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/error_text.h"
 #include "core/utils/spawn.h"
 #include "features/help/controllers/help_controller.h"

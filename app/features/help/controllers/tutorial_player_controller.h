@@ -15,7 +15,7 @@
 #include <QVariantList>
 #include <functional>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/help/models/tutorial.h"
 
 namespace pazuno {

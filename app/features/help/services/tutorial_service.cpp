@@ -2,11 +2,11 @@
 
 #include <QDebug>
 
-#include "core/services/analytics_service.h"
-#include "core/services/liveness_guard.h"
-#include "core/services/remote_config_service.h"
-#include "core/services/secure_storage_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/remote_config/remote_config_service.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/storage/secure_storage_service.h"
+#include "core/services/telemetry/analytics_service.h"
 #include "core/utils/error_text.h"
 #include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"

@@ -7,7 +7,7 @@
 #include "core/network/session_hooks.h"
 #include "core/plugins/url_launcher.h"
 #include "core/routing/navigation_module.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/spawn.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"

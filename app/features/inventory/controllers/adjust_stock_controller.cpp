@@ -6,7 +6,7 @@
 #include <QJsonObject>
 
 #include "core/network/api_client.h"
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/inventory/controllers/inventory_controller.h"

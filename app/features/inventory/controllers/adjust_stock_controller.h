@@ -16,8 +16,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/liveness_guard.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/submit_gate.h"
 #include "features/inventory/models/inventory_model.h"
 #include "features/inventory/models/stock_count.h"

@@ -26,9 +26,9 @@
 
 #include "core/database/settlement_log.h"
 #include "core/network/failure.h"
-#include "core/services/liveness_guard.h"
-#include "core/services/offline_sync_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/sync/offline_sync_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/single_flight.h"
 #include "features/inventory/models/inventory_model.h"

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "core/services/analytics_service.h"
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/telemetry/analytics_service.h"
 #include "core/utils/spawn.h"
 #include "features/inventory/controllers/inventory_controller.h"
 

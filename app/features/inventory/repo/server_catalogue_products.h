@@ -3,7 +3,7 @@
 // by the inventory repository over the registered REST client, each product with an id
 // turned into its local row.
 
-#include "core/services/catalog_hydration_service.h"
+#include "core/services/sync/catalog_hydration_service.h"
 
 namespace pazuno::inventory {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/services/locale_service.h"
+#include "core/services/user_settings/locale_service.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno::inventory {

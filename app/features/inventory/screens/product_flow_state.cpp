@@ -6,9 +6,9 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
-#include "core/services/liveness_guard.h"
-#include "core/services/locale_service.h"
-#include "core/services/network_service.h"
+#include "core/services/reachability/network_service.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/utils/extensions.h"
 #include "core/utils/spawn.h"
 #include "features/inventory/controllers/inventory_controller.h"

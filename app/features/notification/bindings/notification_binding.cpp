@@ -1,6 +1,6 @@
 #include "features/notification/bindings/notification_binding.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/notification/controllers/notification_controller.h"
 #include "features/notification/controllers/notification_settings_controller.h"
 

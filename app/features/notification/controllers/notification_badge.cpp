@@ -1,6 +1,6 @@
 #include "features/notification/controllers/notification_badge.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/notification/controllers/notification_controller.h"
 
 namespace pazuno {

@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/clock.h"
 #include "features/notification/models/notification_data.h"
 #include "features/notification/repo/notification_repo.h"

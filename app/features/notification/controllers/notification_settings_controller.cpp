@@ -4,8 +4,8 @@
 
 #include "core/network/api_client.h"
 #include "core/network/refresh_interceptor.h"
-#include "core/services/liveness_guard.h"
-#include "core/services/session_identity.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/session/session_identity.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 

@@ -12,7 +12,7 @@
 #include <QVariantList>
 #include <vector>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/notification/models/notification_topic_model.h"
 #include "features/notification/repo/notification_repo.h"
 

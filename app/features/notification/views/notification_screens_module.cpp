@@ -3,7 +3,7 @@
 #include <QQmlEngine>
 
 #include "core/routing/navigation_module.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/notification/bindings/notification_binding.h"

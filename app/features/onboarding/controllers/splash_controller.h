@@ -17,7 +17,7 @@
 #include <functional>
 #include <optional>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 
 namespace pazuno {
 

@@ -24,8 +24,8 @@
 #include <QPointer>
 #include <optional>
 
-#include "core/services/liveness_guard.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/clock.h"
 #include "core/utils/submit_gate.h"
 #include "features/inventory/models/inventory_model.h"

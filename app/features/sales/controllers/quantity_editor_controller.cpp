@@ -8,7 +8,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/extensions.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/role_helper.h"

@@ -7,7 +7,7 @@
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/widgets/dialog_center.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/controllers/pos_controller.h"

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <optional>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/sales/models/sales_record.h"
 
 namespace pazuno {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/database/app_database_tables.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/json.h"
 
 namespace pazuno {

@@ -10,7 +10,7 @@
 #include "core/plugins/file_selector_client.h"
 #include "core/plugins/printing_client.h"
 #include "core/plugins/share_client.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/clock.h"
 #include "core/utils/error_text.h"
 #include "features/auth/controllers/auth_controller.h"

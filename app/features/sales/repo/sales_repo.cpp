@@ -6,7 +6,7 @@
 
 #include "core/network/path_segment.h"
 #include "core/network/repo_request.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/record_json.h"
 
 namespace pazuno {

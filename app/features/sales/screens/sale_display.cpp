@@ -3,8 +3,8 @@
 #include <QJSValue>
 #include <QJsonDocument>
 
-#include "core/services/locale_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/utils/extensions.h"
 #include "core/widgets/pazuno_money.h"
 #include "core/widgets/pazuno_status.h"

@@ -2,9 +2,9 @@
 
 #include <QDebug>
 
-#include "core/services/liveness_guard.h"
-#include "core/services/locale_service.h"
-#include "core/services/offline_sync_service.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/sync/offline_sync_service.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/utils/extensions.h"
 #include "core/utils/spawn.h"
 #include "core/widgets/pazuno_money.h"

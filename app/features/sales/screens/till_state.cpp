@@ -9,8 +9,8 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
-#include "core/services/locale_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/utils/numeric_input.h"
 #include "core/utils/spawn.h"
 #include "features/inventory/controllers/inventory_controller.h"

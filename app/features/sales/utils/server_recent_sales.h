@@ -4,7 +4,7 @@
 // stored through the local copy of server sales, so the history and the sale
 // detail open offline right after a sign-in.
 
-#include "core/services/catalog_hydration_service.h"
+#include "core/services/sync/catalog_hydration_service.h"
 
 namespace pazuno {
 

@@ -1,6 +1,6 @@
 #include "features/settings/bindings/account_deletion_binding.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/settings/controllers/account_deletion_controller.h"
 
 namespace pazuno {

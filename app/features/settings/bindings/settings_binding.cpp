@@ -1,6 +1,6 @@
 #include "features/settings/bindings/settings_binding.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/settings/controllers/change_password_controller.h"
 #include "features/settings/controllers/security_settings_controller.h"
 #include "features/settings/controllers/settings_controller.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/routing/main_app_slots.h"
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"

@@ -11,7 +11,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/submit_gate.h"
 #include "features/auth/repo/auth_repo.h"
 

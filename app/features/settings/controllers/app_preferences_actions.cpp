@@ -7,8 +7,8 @@
 #include "core/config/settings.h"
 #include "core/plugins/share_client.h"
 #include "core/plugins/url_launcher.h"
-#include "core/services/crashlytics_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/diagnostics/crashlytics_service.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/ui_utils.h"
 
 namespace pazuno::app_preferences {

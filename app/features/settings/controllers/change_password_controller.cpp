@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/auth_validator.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"

@@ -12,7 +12,7 @@
 #include <QObject>
 #include <QString>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/submit_gate.h"
 
 namespace pazuno {

@@ -2,9 +2,9 @@
 
 #include <QUrl>
 
-#include "core/services/liveness_guard.h"
-#include "core/services/service_registry.h"
-#include "core/services/session_identity.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/session/session_identity.h"
 #include "core/utils/auth_validator.h"
 #include "core/utils/extensions.h"
 #include "core/utils/spawn.h"

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "core/services/device_info_service.h"
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
+#include "core/services/user_settings/device_info_service.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"

@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/auth/models/security_models.h"
 
 namespace pazuno {

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
-#include "core/services/locale_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/locale_service.h"
 #include "features/auth/controllers/auth_controller.h"
 
 namespace pazuno {

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/services/theme_service.h"
+#include "core/services/user_settings/theme_service.h"
 
 namespace pazuno {
 

@@ -9,9 +9,9 @@
 
 #include "core/network/session_hooks.h"
 #include "core/routing/navigation_module.h"
-#include "core/services/app_lock_service.h"
-#include "core/services/locale_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/user_settings/app_lock_service.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/startup/package_info.h"
 #include "core/theme/pazuno_colors.h"
 #include "core/utils/platform_name.h"

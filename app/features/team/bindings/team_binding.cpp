@@ -1,6 +1,6 @@
 #include "features/team/bindings/team_binding.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/team/controllers/add_member_dialog_controller.h"
 #include "features/team/controllers/team_controller.h"
 

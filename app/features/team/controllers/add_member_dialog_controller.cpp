@@ -1,6 +1,6 @@
 #include "features/team/controllers/add_member_dialog_controller.h"
 
-#include "core/services/liveness_guard.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/utils/auth_validator.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/spawn.h"

@@ -15,7 +15,7 @@
 #include <QVariantMap>
 #include <optional>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/submit_gate.h"
 #include "features/team/models/team_member.h"
 

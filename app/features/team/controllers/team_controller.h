@@ -22,7 +22,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/utils/clock.h"
 #include "features/team/models/team_member.h"
 #include "features/team/repo/team_repo.h"

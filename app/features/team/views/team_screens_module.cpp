@@ -4,7 +4,7 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/team/bindings/team_binding.h"

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "core/services/session_identity.h"
+#include "core/services/session/session_identity.h"
 #include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
 

@@ -11,7 +11,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/result.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/upload/models/upload_result.h"
 #include "features/upload/repo/upload_repo.h"
 

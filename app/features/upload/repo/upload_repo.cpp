@@ -1,6 +1,6 @@
 #include "features/upload/repo/upload_repo.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 
 namespace pazuno {
 

@@ -1,6 +1,6 @@
 #include "features/workspace/bindings/workspace_binding.h"
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/workspace/controllers/workspace_controller.h"
 
 namespace pazuno {

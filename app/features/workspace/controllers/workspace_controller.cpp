@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "core/network/session_hooks.h"
-#include "core/services/liveness_guard.h"
-#include "core/services/network_service.h"
+#include "core/services/reachability/network_service.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/sync/session_sync_control.h"
 #include "core/sync/sync_debug.h"
 #include "core/utils/spawn.h"

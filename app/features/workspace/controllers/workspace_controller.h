@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "features/workspace/models/workspace.h"
 #include "features/workspace/repo/workspace_repo.h"
 

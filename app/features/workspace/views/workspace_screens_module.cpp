@@ -2,7 +2,7 @@
 
 #include <QQmlEngine>
 
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/auth/controllers/auth_controller.h"

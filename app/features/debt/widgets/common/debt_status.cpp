@@ -1,7 +1,7 @@
 #include "features/debt/widgets/common/debt_status.h"
 
 #include "features/sales/screens/sale_display.h"
-#include "core/services/locale_service.h"
+#include "core/services/user_settings/locale_service.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {

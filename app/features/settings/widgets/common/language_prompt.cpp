@@ -1,8 +1,8 @@
 #include "features/settings/widgets/common/language_prompt.h"
 
-#include "core/services/locale_service.h"
-#include "core/services/remote_config_service.h"
-#include "core/services/service_registry.h"
+#include "core/services/lifecycle/service_registry.h"
+#include "core/services/remote_config/remote_config_service.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/settings/controllers/settings_tasks.h"

@@ -1,0 +1,76 @@
+#include "core/services/session/queue_ownership.h"
+
+#include "core/services/session/session_identity.h"
+#include "core/services/session/session_store_keys.h"
+#include "core/services/storage/secure_storage_service.h"
+#include "core/utils/json.h"
+
+namespace pazuno::queue_ownership {
+
+namespace {
+
+// A member taken as text: a text as it is, another value written out; nothing when absent
+// or null.
+std::optional<QString> textOf(const Json& object, const char* key) {
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return std::nullopt;
+    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
+    return QString::fromStdString(it->dump());
+}
+
+// The owner key of the stored user and business records; nothing when one is unreadable.
+std::optional<QString> keyOfStoredRecords(const QString& user,
+                                          const std::optional<QString>& business) {
+    const Json userJson = json::parse(user.toUtf8());
+    if (!userJson.is_object()) return std::nullopt;
+    std::optional<QString> businessId;
+    if (business && !business->isEmpty()) {
+        const Json businessJson = json::parse(business->toUtf8());
+        if (!businessJson.is_object()) return std::nullopt;
+        businessId = textOf(businessJson, "id");
+    }
+    if (!businessId) businessId = textOf(userJson, "businessId");
+    const auto userId = textOf(userJson, "uid");
+    if (!userId) return std::nullopt;
+    return SessionIdentity::ownerKey(*userId, businessId);
+}
+
+}  // namespace
+
+std::optional<QString> recordedOwner(const SecureStorageService& store) {
+    return store.getString(session_key::offlineQueueOwner);
+}
+
+bool ownerUnknown(const SecureStorageService* store) {
+    if (!store) return true;
+    const auto owner = recordedOwner(*store);
+    return owner ? owner->isEmpty() : !store->secureStoreRead();
+}
+
+QCoro::Task<> keepOwnerUnknown(SecureStorageService& store) {
+    if (store.secureStoreRead() || recordedOwner(store)) co_return;
+    QCoro::Task<> recording = recordOwner(store, QString());
+    co_await recording;
+}
+
+QCoro::Task<> recordOwner(SecureStorageService& store, QString ownerKey) {
+    return store.setString(session_key::offlineQueueOwner, std::move(ownerKey));
+}
+
+bool storedSessionOwnsQueue(const SecureStorageService& store) {
+    try {
+        const auto token = store.getString(session_key::token);
+        const auto user = store.getString(session_key::currentUser);
+        if (!token || token->isEmpty() || !user || user->isEmpty()) return false;
+        // A signed-in session owns a queue that has no recorded owner, but not one whose
+        // owner could not be read.
+        const auto owner = recordedOwner(store);
+        if (!owner) return !ownerUnknown(&store);
+        const auto key = keyOfStoredRecords(*user, store.getString(session_key::currentBusiness));
+        return key && *owner == *key;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace pazuno::queue_ownership
