@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/utils/app_helper.h"
 #include "core/utils/extensions.h"
 
 namespace pazuno::record_json {
@@ -87,6 +88,54 @@ std::optional<Json> optionalRawNumber(const Json& object, const char* key, const
     if (!value) return std::nullopt;
     if (!value->is_number()) wrongKindAt(pathOf(where, key), "number", *value);
     return *value;
+}
+
+namespace {
+
+TimeStampParts timeStamp(const Json& value, bool strict) {
+    TimeStampParts out;
+    if (value.is_string()) {
+        // A text that is no date-time stands for the moment it was read.
+        const qint64 ms =
+            Helper::parseDateTime(value).value_or(QDateTime::currentDateTime()).toMSecsSinceEpoch();
+        qint64 seconds = ms / 1000;
+        qint64 rest = ms % 1000;
+        if (rest < 0) {
+            rest += 1000;
+            seconds -= 1;
+        }
+        out.seconds = seconds;
+        out.nanoseconds = rest * 1'000'000;
+        return out;
+    }
+    if (value.is_object()) {
+        // The first of the two keys that is present decides.
+        const auto either = [&value, strict](const char* key, const char* otherKey) -> Json {
+            if (strict) {
+                std::optional<Json> found = optionalRawNumber(value, key);
+                if (!found) found = optionalRawNumber(value, otherKey);
+                return orNull(found);
+            }
+            const Json* found = present(value, key);
+            if (!found) found = present(value, otherKey);
+            return found && found->is_number() ? *found : Json(nullptr);
+        };
+        out.seconds = either("_seconds", "seconds");
+        out.nanoseconds = either("_nanoseconds", "nanoseconds");
+        return out;
+    }
+    out.seconds = 0;
+    out.nanoseconds = 0;
+    return out;
+}
+
+}  // namespace
+
+TimeStampParts strictTimeStamp(const Json& value) { return timeStamp(value, true); }
+TimeStampParts lenientTimeStamp(const Json& value) { return timeStamp(value, false); }
+
+Json timeStampJson(const Json& seconds, const Json& nanoseconds) {
+    return Json{{"_seconds", seconds}, {"_nanoseconds", nanoseconds}};
 }
 
 std::optional<double> optionalNumber(const Json& object, const char* key) {

@@ -101,6 +101,21 @@ std::vector<T> objects(const json::Reader& r, const char* key, Read read) {
     return out;
 }
 
+// A server time stamp: seconds since the epoch and nanoseconds within the second, each a
+// JSON number as the server gave it, or null. A text is read as ISO-8601 (the present
+// moment when it does not parse), whole seconds and the milliseconds as nanoseconds (an
+// instant before 1970 keeps its nanoseconds positive); an object gives "_seconds" (else
+// "seconds") and "_nanoseconds" (else "nanoseconds"); any other value 0 and 0. The strict
+// form throws for a present value that is not a number, the lenient one leaves it null.
+struct TimeStampParts {
+    Json seconds = nullptr;
+    Json nanoseconds = nullptr;
+};
+[[nodiscard]] TimeStampParts strictTimeStamp(const Json& value);
+[[nodiscard]] TimeStampParts lenientTimeStamp(const Json& value);
+// {"_seconds", "_nanoseconds"}.
+[[nodiscard]] Json timeStampJson(const Json& seconds, const Json& nanoseconds);
+
 // Writing: none as null.
 [[nodiscard]] Json orNull(const std::optional<Json>& value);
 [[nodiscard]] Json orNull(const std::optional<QString>& text);

@@ -134,6 +134,47 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(
             JsonReadError, rj::objectElements(json::parse(R"({"l":[{"a":1},2]})"), "l", false));
     }
+
+    // A server time stamp read by both forms: the lenient one leaves a value that is not a
+    // number null, the strict one fails the record; an instant before 1970 keeps its
+    // nanoseconds within the second.
+    void timeStampsByForm_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("lenient");
+        QTest::addColumn<QString>("strict");
+        QTest::newRow("object") << QByteArray(R"({"_seconds":5,"nanoseconds":7})") << "5 7"
+                                << "5 7";
+        QTest::newRow("first key decides")
+            << QByteArray(R"({"_seconds":null,"seconds":1.5})") << "1.5 null"
+            << "1.5 null";
+        QTest::newRow("text for seconds") << QByteArray(R"({"_seconds":"5"})") << "null null"
+                                          << "throws";
+        QTest::newRow("ISO text") << QByteArray(R"("1970-01-01T00:00:02.250Z")") << "2 250000000"
+                                  << "2 250000000";
+        QTest::newRow("before 1970")
+            << QByteArray(R"("1969-12-31T23:59:59.750Z")") << "-1 750000000"
+            << "-1 750000000";
+        QTest::newRow("another kind") << QByteArray("true") << "0 0"
+                                      << "0 0";
+    }
+    void timeStampsByForm() {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, lenient);
+        QFETCH(QString, strict);
+        const Json read = json::parse(value.toStdString());
+        const auto shownParts = [](const rj::TimeStampParts& parts) {
+            return QString::fromStdString(json::dump(parts.seconds) + " " +
+                                          json::dump(parts.nanoseconds));
+        };
+        QCOMPARE(shownParts(rj::lenientTimeStamp(read)), lenient);
+        QString strictRead;
+        try {
+            strictRead = shownParts(rj::strictTimeStamp(read));
+        } catch (const JsonReadError&) {
+            strictRead = QStringLiteral("throws");
+        }
+        QCOMPARE(strictRead, strict);
+    }
 };
 
 PAZUNO_TEST_MAIN(TestRecordJson)

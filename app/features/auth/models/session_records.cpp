@@ -28,33 +28,11 @@ std::optional<QDateTime> parseServerDateTime(const Json& value) {
 // ---- CreatedAt
 
 CreatedAt CreatedAt::fromJson(const Json& value) {
-    CreatedAt out;
-    if (value.is_string()) {
-        // A text that is no date-time stands for the moment it was read.
-        const qint64 ms =
-            Helper::parseDateTime(value).value_or(QDateTime::currentDateTime()).toMSecsSinceEpoch();
-        out.seconds = ms / 1000;
-        out.nanoseconds = (ms % 1000) * 1'000'000;
-        return out;
-    }
-    if (value.is_object()) {
-        const Json* s = firstPresent({{&value, "_seconds"}, {&value, "seconds"}});
-        const Json* n = firstPresent({{&value, "_nanoseconds"}, {&value, "nanoseconds"}});
-        if (s && s->is_number()) out.seconds = *s;
-        if (n && n->is_number()) out.nanoseconds = *n;
-        return out;
-    }
-    out.seconds = 0;
-    out.nanoseconds = 0;
-    return out;
+    const TimeStampParts parts = lenientTimeStamp(value);
+    return {parts.seconds, parts.nanoseconds};
 }
 
-Json CreatedAt::toJson() const {
-    Json out = Json::object();
-    out["_seconds"] = seconds;
-    out["_nanoseconds"] = nanoseconds;
-    return out;
-}
+Json CreatedAt::toJson() const { return timeStampJson(seconds, nanoseconds); }
 
 // ---- CurrentUser
 

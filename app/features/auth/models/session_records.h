@@ -20,8 +20,8 @@ struct CreatedAt {
     Json seconds = nullptr;
     Json nanoseconds = nullptr;
 
-    // A text is parsed as ISO-8601 (now when it does not parse); an object gives
-    // "_seconds"/"seconds" and "_nanoseconds"/"nanoseconds"; anything else 0 and 0.
+    // Read by the lenient time-stamp reader (record_json): a seconds or nanoseconds value
+    // that is not a number is left null; a stored session is never refused for it.
     static CreatedAt fromJson(const Json& value);
     [[nodiscard]] Json toJson() const;
     friend bool operator==(const CreatedAt&, const CreatedAt&) = default;

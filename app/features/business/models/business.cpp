@@ -10,41 +10,11 @@ namespace pazuno::business {
 using namespace record_json;
 
 CreatedAt CreatedAt::fromJson(const Json& value) {
-    CreatedAt out;
-    if (value.is_string()) {
-        // A text that is no date-time stands for the moment it was read.
-        const qint64 ms =
-            Helper::parseDateTime(value).value_or(QDateTime::currentDateTime()).toMSecsSinceEpoch();
-        // Floor division: an instant before the epoch keeps its nanoseconds positive.
-        qint64 seconds = ms / 1000;
-        qint64 rest = ms % 1000;
-        if (rest < 0) {
-            rest += 1000;
-            seconds -= 1;
-        }
-        out.seconds = seconds;
-        out.nanoseconds = rest * 1'000'000;
-        return out;
-    }
-    if (value.is_object()) {
-        // The first of the two keys that is present; it must be a number.
-        const auto either = [&value](const char* key, const char* otherKey) {
-            std::optional<Json> found = optionalRawNumber(value, key);
-            if (!found) found = optionalRawNumber(value, otherKey);
-            return orNull(found);
-        };
-        out.seconds = either("_seconds", "seconds");
-        out.nanoseconds = either("_nanoseconds", "nanoseconds");
-        return out;
-    }
-    out.seconds = 0;
-    out.nanoseconds = 0;
-    return out;
+    const TimeStampParts parts = strictTimeStamp(value);
+    return {parts.seconds, parts.nanoseconds};
 }
 
-Json CreatedAt::toJson() const {
-    return Json{{"_seconds", seconds}, {"_nanoseconds", nanoseconds}};
-}
+Json CreatedAt::toJson() const { return timeStampJson(seconds, nanoseconds); }
 
 Business Business::fromJson(const Json& object) {
     constexpr const char* at = "$.data";

@@ -20,12 +20,9 @@ struct CreatedAt {
     Json seconds = nullptr;
     Json nanoseconds = nullptr;
 
-    // A text: parsed as ISO-8601 (the present moment when it does not parse), whole
-    // seconds and the milliseconds as nanoseconds. An object: "_seconds" (else
-    // "seconds") and "_nanoseconds" (else "nanoseconds"), each a number or null. Any
-    // other value: 0 and 0.
+    // Read by the strict time-stamp reader (record_json): a seconds or nanoseconds value
+    // that is not a number fails the record.
     static CreatedAt fromJson(const Json& value);
-    // {"_seconds", "_nanoseconds"}.
     [[nodiscard]] Json toJson() const;
     friend bool operator==(const CreatedAt&, const CreatedAt&) = default;
 };
