@@ -138,11 +138,14 @@ private slots:
         const double total = recorded.first().value("totalAmount").toDouble();
         QVERIFY2(saleId.size() >= 6 && total > 0, "the server's sale has no id or no total");
 
-        // The recorded sale's screen opens over the till, with its receipt.
-        PAZUNO_E2E_VERIFY(session,
-                          session.app().process().waitFor(
-                              QStringLiteral("^\\[App\\] route: /sales/\\S+$"), deadline(), mark),
-                          QStringLiteral("the recorded sale was not shown"));
+        // The recorded sale's screen opens over the till, with its receipt. Its keys are
+        // typed once the first frame showing it is drawn: before that they reach the till.
+        PAZUNO_E2E_VERIFY(
+            session,
+            !session.app()
+                 .waitForAnyRoute({QStringLiteral("/sales/") + saleId}, deadline(), mark)
+                 .isEmpty(),
+            QStringLiteral("the recorded sale was not shown"));
 
         // Save as PDF, into a folder of the user's: Tab past the back button, the network
         // badge and the print button.
@@ -174,8 +177,7 @@ private slots:
                               session.keyboard().focusWindow(QStringLiteral("Pazuno"), deadline()),
                           QStringLiteral("the program did not take the keyboard back"));
         const QString pngPath = folder + QStringLiteral("/receipt.png");
-        if (!saveReceiptAs(session, QStringLiteral("space"), pngPath, &why))
-            QFAIL(qPrintable(why));
+        if (!saveReceiptAs(session, QStringLiteral("space"), pngPath, &why)) QFAIL(qPrintable(why));
         QCOMPARE(modeOf(pngPath), mode_t(0600));
         const QImage picture(pngPath, "PNG");
         QVERIFY2(!picture.isNull(), qPrintable(pngPath));

@@ -70,7 +70,8 @@ private slots:
         // One unit: the price has the keyboard; the count is the next stop.
         qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
-                          keys.press(QStringLiteral("Tab ctrl+a")) && keys.type(QStringLiteral("3")) &&
+                          keys.press(QStringLiteral("Tab ctrl+a")) &&
+                              keys.type(QStringLiteral("3")) &&
                               keys.press(QStringLiteral("Return")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
@@ -128,10 +129,12 @@ private slots:
             QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session, waitForToast(session, QStringLiteral("Sale recorded."), mark),
                           QStringLiteral("Enter on \"Complete sale\" recorded nothing"));
-        PAZUNO_E2E_VERIFY(session,
-                          session.app().process().waitFor(
-                              QStringLiteral("^\\[App\\] route: /sales/\\S+$"), deadline(), mark),
-                          QStringLiteral("the recorded sale was not shown"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            !session.app()
+                 .waitForRouteMatching(QStringLiteral("/sales/\\S+"), deadline(), mark)
+                 .isEmpty(),
+            QStringLiteral("the recorded sale was not shown"));
         QCOMPARE(session.api().requestCount("POST", "/sales"), 1);
         QCOMPARE(server.salesNoted(QStringLiteral("e2e enter")).size(), 1);
     }
@@ -158,11 +161,11 @@ private slots:
 
         // By name: the search, Tab to the row, Enter opens the editor, "+" twice, Enter.
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session,
-                          pazuno::test::e2e::openEditorFromSearch(
-                              session, QStringLiteral("Fanta"), QStringLiteral("Fanta Orange 50cl"),
-                              deadline()),
-                          QStringLiteral("the editor was not opened from the search"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            pazuno::test::e2e::openEditorFromSearch(
+                session, QStringLiteral("Fanta"), QStringLiteral("Fanta Orange 50cl"), deadline()),
+            QStringLiteral("the editor was not opened from the search"));
         PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("plus plus Return")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
@@ -181,10 +184,12 @@ private slots:
         QCOMPARE(server.salesNoted(QStringLiteral("e2e online")).size(), 1);
 
         // The recorded sale opens over the till; the desktop's Back key (Alt+Left) returns.
-        PAZUNO_E2E_VERIFY(session,
-                          session.app().process().waitFor(
-                              QStringLiteral("^\\[App\\] route: /sales/\\S+$"), deadline(), mark),
-                          QStringLiteral("the recorded sale was not shown"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            !session.app()
+                 .waitForRouteMatching(QStringLiteral("/sales/\\S+"), deadline(), mark)
+                 .isEmpty(),
+            QStringLiteral("the recorded sale was not shown"));
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(
             session,

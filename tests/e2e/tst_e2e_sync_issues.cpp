@@ -85,7 +85,9 @@ private slots:
             QStringLiteral("the sale was not saved offline"));
         PAZUNO_E2E_VERIFY(
             session,
-            app.waitFor(QStringLiteral("^\\[App\\] route: /sales/\\S+$"), deadline(), mark),
+            !session.app()
+                 .waitForRouteMatching(QStringLiteral("/sales/\\S+"), deadline(), mark)
+                 .isEmpty(),
             QStringLiteral("the sale kept on this device was not shown"));
         PAZUNO_E2E_VERIFY(
             session,
@@ -116,9 +118,8 @@ private slots:
         // the engine is idle.
         PAZUNO_E2E_VERIFY(
             session,
-            app.waitFor(
-                QStringLiteral(R"(^\[App\] sync idle$(?![\s\S]*^\[App\] sync running$))"),
-                deadline(), mark),
+            app.waitFor(QStringLiteral(R"(^\[App\] sync idle$(?![\s\S]*^\[App\] sync running$))"),
+                        deadline(), mark),
             QStringLiteral("the sync engine did not go idle"));
 
         // "Sync now" on the receipt (past the back button, the network badge, print, save

@@ -530,13 +530,18 @@ bool Application::waitForRoute(const QString& route, int timeoutMs, qsizetype fr
 }
 
 QString Application::waitForAnyRoute(const QStringList& routes, int timeoutMs, qsizetype from) {
-    QElapsedTimer timer;
-    timer.start();
     QStringList escaped;
     for (const QString& route : routes) escaped << QRegularExpression::escape(route);
-    const QString pattern = QStringLiteral("^\\[App\\] route: (%1)$").arg(escaped.join('|'));
-    if (!m_child.waitFor(pattern, timeoutMs, from)) return {};
-    const QString route = QRegularExpression(pattern, QRegularExpression::MultilineOption)
+    return waitForRouteMatching(escaped.join('|'), timeoutMs, from);
+}
+
+QString Application::waitForRouteMatching(const QString& pattern, int timeoutMs,
+                                          qsizetype from) {
+    QElapsedTimer timer;
+    timer.start();
+    const QString line = QStringLiteral("^\\[App\\] route: (%1)$").arg(pattern);
+    if (!m_child.waitFor(line, timeoutMs, from)) return {};
+    const QString route = QRegularExpression(line, QRegularExpression::MultilineOption)
                               .match(m_child.outputSince(from))
                               .captured(1);
     const int left = std::max(int(timeoutMs - timer.elapsed()), scaled(2000));

@@ -244,6 +244,10 @@ public:
     // The same for the first of several routes; answers it, or empty.
     [[nodiscard]] QString waitForAnyRoute(const QStringList& routes, int timeoutMs,
                                           qsizetype from = 0);
+    // The same for the first route matching a regular expression (of the whole path, e.g.
+    // "/sales/\\S+"); answers it, or empty.
+    [[nodiscard]] QString waitForRouteMatching(const QString& pattern, int timeoutMs,
+                                               qsizetype from = 0);
     // The location the program reported last, or empty.
     [[nodiscard]] QString currentRoute() const;
     // A position in the program's output, to wait only for what comes after it.
