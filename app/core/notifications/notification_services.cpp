@@ -4,7 +4,6 @@
 #include <QUrl>
 #include <exception>
 #include <memory>
-#include <stdexcept>
 
 #include "core/config/settings.h"
 #include "core/network/session_hooks.h"
@@ -14,6 +13,7 @@
 #include "core/services/diagnostics/crashlytics_service.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/session_watch.h"
+#include "core/utils/record_json.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/single_flight.h"
 
@@ -38,24 +38,16 @@ State& state() {
     return *s;
 }
 
-// A member that is present and not null.
-const Json* member(const Json& data, const char* name) {
-    if (!data.is_object()) return nullptr;
-    const auto it = data.find(name);
-    if (it == data.end() || it->is_null()) return nullptr;
-    return &*it;
-}
+using record_json::present;
 
-QString textOf(const Json& value, const char* what) {
-    if (!value.is_string())
-        throw std::invalid_argument(std::string(what) + " is not a text but " +
-                                    json::kindName(value));
-    return QString::fromStdString(value.get<std::string>());
+// The text of a value that is present: another kind throws (the payload is not ours).
+QString textOf(const Json& value, const char* key) {
+    return record_json::optionalText(&value, key).value_or(QString());
 }
 
 // A word compared lower-cased; a value that is not a text counts by its JSON form.
 QString lowerWord(const Json& data, const char* name) {
-    const Json* value = member(data, name);
+    const Json* value = present(data, name);
     if (!value) return {};
     return (value->is_string() ? QString::fromStdString(value->get<std::string>())
                                : QString::fromStdString(value->dump()))
@@ -191,11 +183,11 @@ void NotificationServices::handleNotificationNavigation(
     const std::function<void(const QString&)>& push) {
     print(QStringLiteral("NotificationServices: routing data=") +
           QString::fromStdString(data.dump()));
-    const Json* link = member(data, "deepLink");
-    if (!link) link = member(data, "link");
-    if (!link) link = member(data, "url");
+    const Json* link = present(data, "deepLink");
+    if (!link) link = present(data, "link");
+    if (!link) link = present(data, "url");
     if (link) {
-        const QString text = textOf(*link, "the link");
+        const QString text = textOf(*link, "deepLink");
         if (!text.trimmed().isEmpty()) {
             const QString location = locationOfLink(text);
             if (!location.isEmpty()) {
@@ -219,9 +211,9 @@ QString NotificationServices::destinationFor(const Json& payload,
                                              const std::optional<QString>& role) {
     const QString category = lowerWord(payload, "category");
     const QString type = lowerWord(payload, "type");
-    const Json* idValue = member(payload, "relatedId");
-    if (!idValue) idValue = member(payload, "id");
-    const QString id = idValue ? textOf(*idValue, "the id") : QString();
+    const Json* idValue = present(payload, "relatedId");
+    if (!idValue) idValue = present(payload, "id");
+    const QString id = idValue ? textOf(*idValue, "relatedId") : QString();
 
     if (category == QLatin1String("sales") || type == QLatin1String("new_sale"))
         return id.isEmpty() ? QString::fromLatin1(AppRoutes::sales)
