@@ -27,6 +27,7 @@ void AttachDebugConsole() {
 }
 
 int wWinMain(int argc, char** argv) {
+    platform::tuneMemoryAllocator();
     // 0. Somewhere to show the window; Qt would abort without one.
     if (!platform::graphicalSessionAvailable(argc, argv)) {
         std::fputs(

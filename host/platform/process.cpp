@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -27,6 +28,14 @@ bool attachParentConsole() {
 }
 
 bool allocateConsole() { return false; }
+
+void tuneMemoryAllocator() {
+#ifdef __GLIBC__
+    constexpr int threshold = 128 * 1024;
+    mallopt(M_MMAP_THRESHOLD, threshold);
+    mallopt(M_TRIM_THRESHOLD, threshold);
+#endif
+}
 
 bool isDebuggerPresent() {
     QFile status(QStringLiteral("/proc/self/status"));

@@ -13,6 +13,14 @@ bool attachParentConsole();
 // Opens a console of the program's own. A desktop program here has no console window
 // to open: always false, so the caller keeps the streams it inherited.
 bool allocateConsole();
+// Sets the memory allocator's thresholds for a long-running program with bursts of
+// large temporary buffers (a server answer, its parsed form, a list built from it): a
+// block of 128 KiB or more is mapped on its own and given back to the system when freed,
+// and free memory at the top of the heap goes back from 128 KiB on. Without fixed
+// thresholds the allocator raises both after the first large buffer it frees, and every
+// later burst stays resident. Call first thing in main.
+void tuneMemoryAllocator();
+
 // Whether a debugger (any tracer) is attached to this process.
 bool isDebuggerPresent();
 

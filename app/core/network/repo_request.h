@@ -23,9 +23,15 @@ template <class T>
 QCoro::Task<Result<T>> request(std::function<QCoro::Task<ApiResponse>()> send,
                                std::function<T(const ApiResponse&)> read) {
     try {
-        QCoro::Task<ApiResponse> call = send();
-        const ApiResponse response = co_await call;
-        co_return Success<T>{read(response)};
+        std::optional<T> value;
+        {
+            // The answer and its parsed body go as soon as they are read: a long list's
+            // parsed form is larger than the records made of it.
+            QCoro::Task<ApiResponse> call = send();
+            const ApiResponse response = co_await call;
+            value.emplace(read(response));
+        }
+        co_return Success<T>{std::move(*value)};
     } catch (...) {
         co_return FailureResult{Failure::fromException(std::current_exception())};
     }

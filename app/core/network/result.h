@@ -54,10 +54,16 @@ public:
         return std::forward<OnFailure>(onFailure)(std::get<FailureResult>(m_state).failure);
     }
 
-    // The value of a Success; nothing for a FailureResult.
+    // The value of a Success; nothing for a FailureResult. Taken from a result that is
+    // going away (std::move(result).valueOrNull()), the value is moved, not copied.
     template <class U = T>
-    [[nodiscard]] std::optional<U> valueOrNull() const requires(!std::is_void_v<U>) {
+    [[nodiscard]] std::optional<U> valueOrNull() const& requires(!std::is_void_v<U>) {
         if (const auto* s = std::get_if<Success<T>>(&m_state)) return s->value;
+        return std::nullopt;
+    }
+    template <class U = T>
+    [[nodiscard]] std::optional<U> valueOrNull() && requires(!std::is_void_v<U>) {
+        if (auto* s = std::get_if<Success<T>>(&m_state)) return std::move(s->value);
         return std::nullopt;
     }
 

@@ -526,12 +526,14 @@ QCoro::Task<> InventoryController::fetchLowStock() {
     setFlag(m_isLowStockLoading, true);
     try {
         auto request = m_repo->fetchLowStock();
-        const auto result = co_await request;
+        auto result = co_await request;
         if (!alive) co_return;
         if (const Failure* failure = result.failureOrNull()) {
             log(QStringLiteral("fetchLowStock error: ") + failure->message());
         } else {
-            m_lowStock = *result.valueOrNull();
+            // Moved in, and the old list gone first: the list can hold thousands.
+            m_lowStock.clear();
+            m_lowStock = *std::move(result).valueOrNull();
             emit lowStockProductsChanged();
         }
     } catch (...) {
