@@ -19,16 +19,18 @@
 
 namespace pazuno::repo {
 
+// read gets the answer to itself: a reader of a long list may let each entry of the parsed
+// body go as soon as its record is made.
 template <class T>
 QCoro::Task<Result<T>> request(std::function<QCoro::Task<ApiResponse>()> send,
-                               std::function<T(const ApiResponse&)> read) {
+                               std::function<T(ApiResponse&)> read) {
     try {
         std::optional<T> value;
         {
             // The answer and its parsed body go as soon as they are read: a long list's
             // parsed form is larger than the records made of it.
             QCoro::Task<ApiResponse> call = send();
-            const ApiResponse response = co_await call;
+            ApiResponse response = co_await call;
             value.emplace(read(response));
         }
         co_return Success<T>{std::move(*value)};

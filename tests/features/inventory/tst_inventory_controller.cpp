@@ -152,6 +152,29 @@ private slots:
         }
     }
 
+    // The low-stock list is read entry by entry from the answer; a list with an entry that
+    // is no product fails the read and the list shown stays as it was.
+    void theLowStockListIsReadWhole() {
+        Rig rig;
+        rig.h.server->route(
+            "GET", QStringLiteral("/inventory/low-stock"),
+            FakeResponse::ok(Json{{"items", Json::array({FakeInventoryApi::product(1, 2),
+                                                         FakeInventoryApi::product(2, 0)})}}));
+        auto& c = rig.start();
+        QCOMPARE(c.lowStockProducts().size(), std::size_t(2));
+        const Product& second = c.lowStockProducts().back();
+        QCOMPARE(second.id, std::optional<QString>(QStringLiteral("p0002")));
+        QCOMPARE(second.name, std::optional<QString>(QStringLiteral("Item 0002")));
+        QVERIFY(second.quantity.has_value() && second.quantity->toDouble() == 0);
+        QCOMPARE(second.units->size(), std::size_t(1));
+
+        rig.h.server->route("GET", QStringLiteral("/inventory/low-stock"),
+                            FakeResponse::ok(Json::array({FakeInventoryApi::product(3), 42})));
+        await(c.fetchLowStock());
+        QCOMPARE(c.lowStockProducts().size(), std::size_t(2));
+        QCOMPARE(c.lowStockProducts().front().id, std::optional<QString>(QStringLiteral("p0001")));
+    }
+
     void aStaleLoadChangesNothing() {
         Rig rig;
         rig.api.fill(30);

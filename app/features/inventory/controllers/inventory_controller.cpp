@@ -256,7 +256,10 @@ void InventoryController::saveToCache() {
     // written, and only to the cache of the owner it was made for.
     const quint64 generation = ++m_cacheSaves;
     ++m_cacheWrites;
-    std::vector<Product> products = catalogue();
+    // Only what the cache keeps is copied.
+    const std::vector<Product>& all = catalogue();
+    std::vector<Product> products(
+        all.begin(), all.begin() + std::min(all.size(), std::size_t(CacheService::maxProducts)));
     spawn(
         [this, cache, generation, products = std::move(products)]() mutable {
             return writeCache(cache, generation, std::move(products));
@@ -275,8 +278,7 @@ QCoro::Task<> InventoryController::writeCache(CacheService* cache, quint64 gener
     // The result comes back behind a pointer: a future hands out copies of its value.
     QFuture<std::shared_ptr<Json>> job = QtConcurrent::run([products = std::move(products)] {
         auto out = std::make_shared<Json>(Json::array());
-        const std::size_t kept = std::min(products.size(), std::size_t(CacheService::maxProducts));
-        for (std::size_t i = 0; i < kept; ++i) out->push_back(products[i].toJson());
+        for (const Product& product : products) out->push_back(product.toJson());
         return out;
     });
     const std::shared_ptr<Json> list = co_await job;

@@ -75,6 +75,22 @@ std::vector<T> readObjects(const Json* list, const char* what) {
     return out;
 }
 
+// The same over a list the caller owns, letting each entry go once its record is made: the
+// parsed form of a list of thousands is larger than the records, and both need not be held
+// whole at once.
+template <class T>
+std::vector<T> takeObjects(Json* list, const char* what) {
+    std::vector<T> out;
+    if (!list) return out;
+    out.reserve(list->size());
+    for (Json& entry : *list) {
+        if (!entry.is_object()) wrongKind(what, "object", entry);
+        out.push_back(T::fromJson(entry));
+        entry = nullptr;
+    }
+    return out;
+}
+
 std::vector<UnitDefinition> unitsFromData(const ApiResponse& response) {
     const Json* data = response.data.is_object() ? dataOf(response.data) : nullptr;
     return readObjects<UnitDefinition>(data && data->is_array() ? data : nullptr, "unit");
@@ -124,8 +140,10 @@ QCoro::Task<Result<std::vector<Product>>> InventoryRepo::fetchLowStock() {
     ApiClient* client = m_client;
     return request<std::vector<Product>>(
         [client]() { return client->get(QStringLiteral("/inventory/low-stock")); },
-        [](const ApiResponse& response) {
-            return readObjects<Product>(listOf(response, {"items", "products"}), "product");
+        [](ApiResponse& response) {
+            // The answer is this reader's alone (see request).
+            Json* list = const_cast<Json*>(listOf(response, {"items", "products"}));
+            return takeObjects<Product>(list, "product");
         });
 }
 
