@@ -130,10 +130,7 @@ private slots:
         PAZUNO_E2E_VERIFY(session, waitForToast(session, QStringLiteral("Sale recorded."), mark),
                           QStringLiteral("Enter on \"Complete sale\" recorded nothing"));
         PAZUNO_E2E_VERIFY(
-            session,
-            !session.app()
-                 .waitForRouteMatching(QStringLiteral("/sales/\\S+"), deadline(), mark)
-                 .isEmpty(),
+            session, !pazuno::test::e2e::waitForRecordedSale(session, deadline(), mark).isEmpty(),
             QStringLiteral("the recorded sale was not shown"));
         QCOMPARE(session.api().requestCount("POST", "/sales"), 1);
         QCOMPARE(server.salesNoted(QStringLiteral("e2e enter")).size(), 1);
@@ -185,10 +182,7 @@ private slots:
 
         // The recorded sale opens over the till; the desktop's Back key (Alt+Left) returns.
         PAZUNO_E2E_VERIFY(
-            session,
-            !session.app()
-                 .waitForRouteMatching(QStringLiteral("/sales/\\S+"), deadline(), mark)
-                 .isEmpty(),
+            session, !pazuno::test::e2e::waitForRecordedSale(session, deadline(), mark).isEmpty(),
             QStringLiteral("the recorded sale was not shown"));
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(

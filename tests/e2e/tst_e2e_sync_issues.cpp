@@ -84,10 +84,7 @@ private slots:
                 mark, deadline()),
             QStringLiteral("the sale was not saved offline"));
         PAZUNO_E2E_VERIFY(
-            session,
-            !session.app()
-                 .waitForRouteMatching(QStringLiteral("/sales/\\S+"), deadline(), mark)
-                 .isEmpty(),
+            session, !pazuno::test::e2e::waitForRecordedSale(session, deadline(), mark).isEmpty(),
             QStringLiteral("the sale kept on this device was not shown"));
         PAZUNO_E2E_VERIFY(
             session,

@@ -1,8 +1,8 @@
 #pragma once
 // Steps several end-to-end tests take the same way, each exactly as a person at the
 // keyboard would: from a fresh start to the sign-in page, signing in there, into the
-// settings hub and its account rows, and selling at the wide till. Each returns false, the first two with the session's description of
-// what went wrong in *why.
+// settings hub and its account rows, and selling at the wide till. Each returns false, the first
+// two with the session's description of what went wrong in *why.
 
 #include <QRegularExpression>
 #include <QTest>
@@ -155,6 +155,13 @@ inline bool payInFullWithNote(DesktopSession& session, const QString& note,
            keys.press(QStringLiteral("Tab Tab Tab Tab Tab space")) &&
            keys.press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab")) && keys.type(note) &&
            keys.press(complete);
+}
+
+// After a completed sale: the first frame of a recorded sale's page (its route comes a
+// little before the page is drawn, and keys typed in between reach the till); the sale's
+// route, or empty.
+inline QString waitForRecordedSale(DesktopSession& session, int timeoutMs, qsizetype from) {
+    return session.app().waitForRouteMatching(QStringLiteral("/sales/\\S+"), timeoutMs, from);
 }
 
 }  // namespace pazuno::test::e2e
