@@ -166,6 +166,8 @@ public:
         }
         engine.reset();
         registry().clear();
+        // The waits the engine woke as it went end here.
+        QTest::qWait(5);
         lease.reset();
         network.reset();
         api.reset();

@@ -8,6 +8,7 @@
 #include "core/network/failure_rules.h"
 #include "core/services/session/queue_ownership.h"
 #include "core/services/session/session_identity.h"
+#include "core/utils/spawn.h"
 #include "sync_test_support.h"
 
 using namespace pazuno;
@@ -671,6 +672,22 @@ private slots:
         h.run({.ignoreBackoff = true});
         QCOMPARE(h.engine->pendingCount(), 0);
         QCOMPARE(await(h.database->getSyncLease())->lastSyncedAt, h.clock.now());
+    }
+
+    // A wait for the server's answer still pausing when the engine goes ends with it: a
+    // task left suspended is never freed.
+    void aWaitForTheServerEndsWithTheEngine() {
+        SyncHarness h;
+        h.setServerAnswersProbe(false);
+        const int before = runningTasks();
+        h.engine->syncWhenServerAnswers();
+        QTRY_VERIFY(h.engine->isWaitingForServer());
+        QTest::qWait(20);  // the probe said no: the wait pauses on the rig's clock
+        QCOMPARE(runningTasks(), before + 1);
+        // Closed and let go as the program's end does.
+        h.engine.reset();
+        QVERIFY(registry().remove<OfflineSyncService>());
+        QTRY_COMPARE(runningTasks(), before);
     }
 
     void unexpectedFailureInsideAnAttempt() {

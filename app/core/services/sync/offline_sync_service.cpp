@@ -116,6 +116,9 @@ OfflineSyncService::OfflineSyncService(Clock& clock, Options options, AppLifecyc
 OfflineSyncService::~OfflineSyncService() {
     endWork();
     onClose();
+    // A wait for the server's answer still pausing ends now: it resumes, finds its owner
+    // gone and ends, instead of staying suspended for good.
+    wakeUp();
 }
 
 QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
