@@ -1,6 +1,7 @@
 #include "features/auth/controllers/account_security.h"
 
 #include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/services/user_settings/device_info_service.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/session_store.h"
@@ -13,9 +14,11 @@ AccountSecurity::AccountSecurity(AuthController& auth, SessionStore& store,
     : m_auth(auth), m_store(store), m_repository(repository), m_clock(clock) {}
 
 QCoro::Task<Result<CurrentUser>> AccountSecurity::refreshProfile() {
+    const LivenessGuard alive(&m_auth);
     const SessionIdentity::Ticket session = m_auth.currentSession();
     QCoro::Task<Result<CurrentUser>> fetch = m_repository.getProfile();
     Result<CurrentUser> result = co_await fetch;
+    if (!alive) co_return result;
     if (result.isSuccess()) {
         QCoro::Task<> storing =
             m_store.storeUser(session, *result.valueOrNull(), m_auth.token(), true);
@@ -27,12 +30,14 @@ QCoro::Task<Result<CurrentUser>> AccountSecurity::refreshProfile() {
 QCoro::Task<Result<QString>> AccountSecurity::updateProfile(
     QString firstName, QString lastName, QString phone,
     std::optional<QString> phoneVerificationToken) {
+    const LivenessGuard alive(&m_auth);
     const SessionIdentity::Ticket session = m_auth.currentSession();
     m_auth.setLoading(true);
     m_auth.setErrorMessage(std::nullopt);
     QCoro::Task<Result<QString>> call =
         m_repository.updateProfile(firstName, lastName, phone, phoneVerificationToken);
     Result<QString> result = co_await call;
+    if (!alive) co_return result;
     if (const Failure* failure = result.failureOrNull()) {
         m_auth.setErrorMessage(failure->message());
     } else if (m_auth.currentUser() && m_auth.isCurrent(session)) {
@@ -44,6 +49,7 @@ QCoro::Task<Result<QString>> AccountSecurity::updateProfile(
         updated.updatedAt = m_clock.now().toLocalTime();
         QCoro::Task<> storing = m_store.storeUser(session, updated, m_auth.token(), false);
         co_await storing;
+        if (!alive) co_return result;
     }
     m_auth.setLoading(false);
     co_return result;
@@ -51,12 +57,14 @@ QCoro::Task<Result<QString>> AccountSecurity::updateProfile(
 
 QCoro::Task<Result<QString>> AccountSecurity::updatePassword(QString currentPassword,
                                                              QString newPassword) {
+    const LivenessGuard alive(&m_auth);
     const SessionIdentity::Ticket session = m_auth.currentSession();
     const QString email = m_auth.currentUser() ? m_auth.currentUser()->email : QString();
     m_auth.setLoading(true);
     m_auth.setErrorMessage(std::nullopt);
     QCoro::Task<Result<QString>> call = m_repository.updatePassword(currentPassword, newPassword);
     Result<QString> result = co_await call;
+    if (!alive) co_return result;
     if (const Failure* failure = result.failureOrNull()) {
         m_auth.setErrorMessage(failure->message());
     } else if (!email.isEmpty() && m_auth.isCurrent(session)) {
@@ -64,6 +72,7 @@ QCoro::Task<Result<QString>> AccountSecurity::updatePassword(QString currentPass
         // only while that account is still signed in here.
         QCoro::Task<> remember = m_store.rememberOfflinePassword(email, newPassword, session);
         co_await remember;
+        if (!alive) co_return result;
     }
     m_auth.setLoading(false);
     co_return result;
@@ -84,10 +93,12 @@ QCoro::Task<> AccountSecurity::updateAvatarUrl(QString url,
 }
 
 QCoro::Task<Result<QString>> AccountSecurity::forgotPassword(QString email) {
+    const LivenessGuard alive(&m_auth);
     m_auth.setLoading(true);
     m_auth.setErrorMessage(std::nullopt);
     QCoro::Task<Result<QString>> call = m_repository.forgotPassword(email);
     Result<QString> result = co_await call;
+    if (!alive) co_return result;
     if (const Failure* failure = result.failureOrNull()) m_auth.setErrorMessage(failure->message());
     m_auth.setLoading(false);
     co_return result;
@@ -95,15 +106,18 @@ QCoro::Task<Result<QString>> AccountSecurity::forgotPassword(QString email) {
 
 QCoro::Task<Result<QString>> AccountSecurity::resetPassword(QString email, QString code,
                                                             QString newPassword) {
+    const LivenessGuard alive(&m_auth);
     m_auth.setLoading(true);
     m_auth.setErrorMessage(std::nullopt);
     QCoro::Task<Result<QString>> call = m_repository.resetPassword(email, code, newPassword);
     Result<QString> result = co_await call;
+    if (!alive) co_return result;
     if (const Failure* failure = result.failureOrNull()) {
         m_auth.setErrorMessage(failure->message());
     } else {
         QCoro::Task<> remember = m_store.rememberOfflinePassword(email, newPassword);
         co_await remember;
+        if (!alive) co_return result;
     }
     m_auth.setLoading(false);
     co_return result;

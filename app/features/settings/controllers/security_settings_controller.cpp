@@ -16,9 +16,7 @@ namespace {
 
 constexpr auto kLabel = "[SecuritySettingsController]";
 
-QString messageOf(const Failure& failure) {
-    return friendlyError(failure, kGenericErrorCopy());
-}
+QString messageOf(const Failure& failure) { return friendlyError(failure, kGenericErrorCopy()); }
 
 }  // namespace
 
@@ -105,23 +103,28 @@ void SecuritySettingsController::setTwoFactorOn(bool on) {
 
 QCoro::Task<> SecuritySettingsController::refreshSecurityStatus() {
     if (!m_auth) co_return;
-    const LivenessGuard guard(this);
+    // The session controller goes before this one at the program's end, when what is
+    // still asked of the server is cancelled.
+    const LivenessGuard self(this);
+    const LivenessGuard session(m_auth);
+    const auto guard = [&self, &session] { return self && session; };
     AuthController* auth = m_auth;
     Busy busy(this);
     if (auth->currentUser()) {
         QCoro::Task<Result<CurrentUser>> profile = auth->account().refreshProfile();
         co_await profile;
+        if (!guard()) co_return;
     }
     QCoro::Task<Result<std::vector<UserDevice>>> listing = auth->account().listDevices();
     const Result<std::vector<UserDevice>> devices = co_await listing;
-    if (!guard) co_return;
+    if (!guard()) co_return;
     if (auto found = devices.valueOrNull()) {
         m_devices = std::move(*found);
         emit devicesChanged();
     }
     QCoro::Task<Result<std::vector<PasskeyModel>>> keys = auth->account().listPasskeys();
     const Result<std::vector<PasskeyModel>> passkeys = co_await keys;
-    if (!guard) co_return;
+    if (!guard()) co_return;
     if (auto found = passkeys.valueOrNull()) {
         m_passkeys = std::move(*found);
         emit passkeysChanged();
@@ -146,6 +149,7 @@ QCoro::Task<std::optional<QStringList>> SecuritySettingsController::confirmAndEn
     if (!m_auth) co_return std::nullopt;
     const LivenessGuard guard(this);
     AuthController* auth = m_auth;
+    const LivenessGuard session(auth);
     Busy busy(this);
     QCoro::Task<Result<QStringList>> call = auth->account().enableTotp(code);
     const Result<QStringList> result = co_await call;
@@ -154,12 +158,13 @@ QCoro::Task<std::optional<QStringList>> SecuritySettingsController::confirmAndEn
         co_return std::nullopt;
     }
     if (guard) setTwoFactorOn(true);
-    spawn(
-        [auth]() -> QCoro::Task<> {
-            QCoro::Task<Result<CurrentUser>> profile = auth->account().refreshProfile();
-            co_await profile;
-        },
-        kLabel);
+    if (session)
+        spawn(
+            [auth]() -> QCoro::Task<> {
+                QCoro::Task<Result<CurrentUser>> profile = auth->account().refreshProfile();
+                co_await profile;
+            },
+            kLabel);
     successToast(QStringLiteral("Two-step verification is on."));
     co_return result.valueOrNull().value_or(QStringList());
 }
@@ -168,6 +173,7 @@ QCoro::Task<bool> SecuritySettingsController::disable2fa(QString password) {
     if (!m_auth) co_return false;
     const LivenessGuard guard(this);
     AuthController* auth = m_auth;
+    const LivenessGuard session(auth);
     Busy busy(this);
     QCoro::Task<Result<QString>> call = auth->account().disableMfa(password);
     const Result<QString> result = co_await call;
@@ -176,12 +182,13 @@ QCoro::Task<bool> SecuritySettingsController::disable2fa(QString password) {
         co_return false;
     }
     if (guard) setTwoFactorOn(false);
-    spawn(
-        [auth]() -> QCoro::Task<> {
-            QCoro::Task<Result<CurrentUser>> profile = auth->account().refreshProfile();
-            co_await profile;
-        },
-        kLabel);
+    if (session)
+        spawn(
+            [auth]() -> QCoro::Task<> {
+                QCoro::Task<Result<CurrentUser>> profile = auth->account().refreshProfile();
+                co_await profile;
+            },
+            kLabel);
     successToast(QStringLiteral("Two-step verification is off."));
     co_return true;
 }
