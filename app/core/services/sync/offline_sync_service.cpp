@@ -383,6 +383,7 @@ QCoro::Task<> OfflineSyncService::updateCounts() {
     const auto conflicts = co_await conflictRead;
     alive.ensure();
     const auto errors = co_await errorRead;
+    alive.ensure();
     setCounts(static_cast<qint64>(pending.size()), static_cast<qint64>(conflicts.size()),
               static_cast<qint64>(errors.size()));
 }
