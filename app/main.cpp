@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "core/network/http_client.h"
 #include "core/plugins/platform_channel.h"
 #include "core/routing/app_router.h"
 #include "core/services/lifecycle/app_lifecycle.h"
@@ -87,15 +88,18 @@ std::unique_ptr<pazuno::StartupSequence> g_startup;
 bool g_engineGone = false;
 
 // Closes every app-wide service, the newest first, once. It runs before the process leaves
-// main, while the locale's tables, the log's redaction and the event loop still exist: a
-// request still waiting on the server is cancelled then, and the coroutine that resumes
-// with that cancellation finds everything it touches alive. Left to the registry's own
-// static destructor, the services would die after those tables.
+// main, while the locale's tables, the log's redaction and the event loop still exist.
+// The requests still waiting on the server are cancelled first, while every service is
+// there: the coroutines that resume with that cancellation (at once, inside the call) find
+// everything they touch alive. Closed with the network client, they would resume after
+// every service registered later had gone. Left to the registry's own static destructor,
+// the services would die after those tables.
 void closeServices() {
     static bool closed = false;
     if (closed) return;
     closed = true;
     pazuno::Clock::stopDelays();
+    if (auto* http = pazuno::registry().maybeFind<pazuno::HttpClient>()) http->close();
     pazuno::registry().clear();
 }
 
