@@ -6,6 +6,7 @@
 #include "core/database/app_database.h"
 #include "core/network/session_keys.h"
 #include "core/services/reachability/network_service.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/services/session/queue_ownership.h"
 #include "core/services/session/session_store_keys.h"
 #include "core/services/storage/cache_service.h"
@@ -180,14 +181,17 @@ std::optional<CurrentUser> SessionStore::storedUser() {
 
 QCoro::Task<SessionStore::Adoption> SessionStore::adoptSession(
     SessionWrites& writes, std::optional<Business> business, std::optional<QString> refreshToken) {
+    const LivenessGuard alive(&m_auth);
     // Ownership first: while the question is open nothing of the new session exists.
     QCoro::Task<Adoption> ownership =
         enforceQueueOwnership(writes.ticket(), *writes.user(), business);
     const Adoption decided = co_await ownership;
+    if (!alive) co_return Adoption::overtaken;
     if (decided != Adoption::adopted) co_return decided;
     if (!writes.setInMemory(business)) co_return Adoption::overtaken;
     QCoro::Task<Adoption> storing = storeSession(writes, std::move(business), refreshToken);
     const Adoption stored = co_await storing;
+    if (!alive) co_return Adoption::overtaken;
     if (stored == Adoption::overtaken || stored == Adoption::unstored) {
         QCoro::Task<> abandoning = writes.abandon();
         co_await abandoning;
@@ -198,8 +202,10 @@ QCoro::Task<SessionStore::Adoption> SessionStore::adoptSession(
 QCoro::Task<SessionStore::Adoption> SessionStore::persistOfflineCredentials(
     Ticket session, CurrentUser user, std::optional<Business> business,
     std::optional<QString> refreshToken, std::optional<QString> accessToken) {
+    const LivenessGuard alive(&m_auth);
     QCoro::Task<Adoption> ownership = enforceQueueOwnership(session, user, business);
     const Adoption decided = co_await ownership;
+    if (!alive) co_return Adoption::overtaken;
     if (decided != Adoption::adopted) co_return decided;
     SessionWrites writes(m_auth, session, user, accessToken);
     QCoro::Task<Adoption> storing = storeSession(writes, business, refreshToken);
@@ -222,6 +228,9 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
     Ticket session, CurrentUser user, std::optional<Business> business) {
     // Until the queue is known to be this account's, an error means it may be another's.
     bool queueChecked = false;
+    const LivenessGuard alive(&m_auth);
+    // The session controller is there and still in the session this check is for.
+    const auto current = [&alive, this, &session] { return alive && m_auth.isCurrent(session); };
     try {
         auto* s = session_keys::store();
         const QString key = ownerKeyFor(user, business);
@@ -234,7 +243,7 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
         if (((stored && *stored != key) || unknown) && database) {
             QCoro::Task<std::vector<db::LocalSyncQueue>> reading = database->getAllSyncQueue();
             const std::vector<db::LocalSyncQueue> rows = co_await reading;
-            if (!m_auth.isCurrent(session)) co_return Adoption::overtaken;
+            if (!current()) co_return Adoption::overtaken;
             const auto unsynced = std::count_if(rows.begin(), rows.end(), [](const auto& row) {
                 return row.syncStatus != QLatin1String("synced");
             });
@@ -246,7 +255,7 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
                     prompter->ask(otherOwnerQueueDialog(static_cast<int>(unsynced)));
                 const PromptChoice choice = co_await asking;
                 // An answer given for a session change that is over removes nothing.
-                if (!m_auth.isCurrent(session)) co_return Adoption::overtaken;
+                if (!current()) co_return Adoption::overtaken;
                 if (choice != PromptChoice::primary) co_return Adoption::declined;
                 log(QStringLiteral("[SessionStore] Signed-in account differs from the offline "
                                    "queue owner; discarding %1 unsynced operations.")
@@ -267,7 +276,7 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
             }
         }
         queueChecked = true;
-        if (!m_auth.isCurrent(session)) co_return Adoption::overtaken;
+        if (!current()) co_return Adoption::overtaken;
         if (!s) co_return Adoption::adopted;
         QCoro::Task<> owner = queue_ownership::recordOwner(*s, key);
         co_await owner;
@@ -326,10 +335,11 @@ QCoro::Task<> SessionStore::rememberOfflinePassword(QString email, QString passw
     try {
         auto* s = session_keys::store();
         if (!s) throw std::runtime_error("secure storage is not available");
+        const LivenessGuard alive(&m_auth);
         QCoro::Task<QString> creating = OfflinePasswordVerifier::create(password);
         const QString verifier = co_await creating;
         // The password of a session that ended meanwhile is no longer this device's to keep.
-        if (session && !m_auth.isCurrent(*session)) co_return;
+        if (!alive || (session && !m_auth.isCurrent(*session))) co_return;
         // The fresh verifier and its cleared count are one write: a count left behind would
         // lock out the password just stored.
         QCoro::Task<> write = s->setString(OfflinePasswordVerifier::storageKey(email), verifier);
