@@ -18,6 +18,16 @@ constexpr auto kLabel = "[SecuritySettingsController]";
 
 QString messageOf(const Failure& failure) { return friendlyError(failure, kGenericErrorCopy()); }
 
+// The session's profile read again in the background, after its second factor changed.
+void refreshProfileOf(AuthController* auth) {
+    spawn(
+        [auth]() -> QCoro::Task<> {
+            QCoro::Task<Result<CurrentUser>> profile = auth->account().refreshProfile();
+            co_await profile;
+        },
+        kLabel);
+}
+
 }  // namespace
 
 // Counts one running request for `loading` for as long as it lives.
@@ -158,13 +168,7 @@ QCoro::Task<std::optional<QStringList>> SecuritySettingsController::confirmAndEn
         co_return std::nullopt;
     }
     if (guard) setTwoFactorOn(true);
-    if (session)
-        spawn(
-            [auth]() -> QCoro::Task<> {
-                QCoro::Task<Result<CurrentUser>> profile = auth->account().refreshProfile();
-                co_await profile;
-            },
-            kLabel);
+    if (session) refreshProfileOf(auth);
     successToast(QStringLiteral("Two-step verification is on."));
     co_return result.valueOrNull().value_or(QStringList());
 }
@@ -182,13 +186,7 @@ QCoro::Task<bool> SecuritySettingsController::disable2fa(QString password) {
         co_return false;
     }
     if (guard) setTwoFactorOn(false);
-    if (session)
-        spawn(
-            [auth]() -> QCoro::Task<> {
-                QCoro::Task<Result<CurrentUser>> profile = auth->account().refreshProfile();
-                co_await profile;
-            },
-            kLabel);
+    if (session) refreshProfileOf(auth);
     successToast(QStringLiteral("Two-step verification is off."));
     co_return true;
 }
