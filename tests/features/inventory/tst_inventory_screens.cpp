@@ -226,6 +226,30 @@ private slots:
         QVERIFY(name->property("truncated").toBool());
     }
 
+    // Where the product column has room for them, a row's category and SKU are whole.
+    void aShortCategoryAndSkuAreWhole_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1024") << 1024;
+        QTest::newRow("1280") << 1280;
+    }
+    void aShortCategoryAndSkuAreWhole() {
+        QFETCH(int, width);
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        show("InventoryScreen {}", width, 720);
+        QTRY_VERIFY(shown("productSku"));
+        QVERIFY(m_page->settle());
+        for (const char* part : {"productCategory", "productSku"}) {
+            QQuickItem* text = m_page->find(QString::fromLatin1(part));
+            QVERIFY2(text, part);
+            QVERIFY2(!text->property("truncated").toBool(),
+                     qPrintable(QStringLiteral("%1 \"%2\" is cut at %3 of %4")
+                                    .arg(QLatin1String(part), text->property("text").toString())
+                                    .arg(text->width())
+                                    .arg(text->implicitWidth())));
+        }
+    }
+
     void bothFormsByRoleAndTheKeyboardRoadToAProduct_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("role");

@@ -47,7 +47,7 @@ Item {
                     PazunoMoney {
                         objectName: "todayAmount"
                         Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
+                        Layout.maximumWidth: Math.ceil(implicitWidth)  // whole pixels, as the layout gives them
                         amount: root.view.todayAmount
                         hideable: true
                         textStyle: Theme.text.displaySmall

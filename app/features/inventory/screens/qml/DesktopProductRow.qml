@@ -85,7 +85,9 @@ FocusScope {
                     color: Theme.colors.textPrimary
                 }
                 // The category and the SKU take the width they need within the column,
-                // each ending in an ellipsis where the column is too narrow for both.
+                // each ending in an ellipsis where the column is too narrow for both. Their
+                // widths are whole pixels, as the layout gives them: a text given its
+                // fractional width rounded down would end in an ellipsis for a fraction.
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 0
@@ -94,7 +96,7 @@ FocusScope {
                         objectName: "productCategory"
                         visible: row.product.category !== ""
                         Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
+                        Layout.maximumWidth: Math.ceil(implicitWidth)
                         text: row.product.category + (row.product.sku !== "" ? " · " : "")
                         textStyle: Theme.text.bodySmall
                         color: Theme.colors.textSecondary
@@ -105,7 +107,7 @@ FocusScope {
                         objectName: "productSku"
                         visible: row.product.sku !== ""
                         Layout.fillWidth: true
-                        Layout.maximumWidth: implicitWidth
+                        Layout.maximumWidth: Math.ceil(implicitWidth)
                         text: "SKU " + row.product.sku
                         textStyle: Theme.text.bodySmall
                         font.family: Theme.moneyFamily
