@@ -594,6 +594,9 @@ private slots:
         QCOMPARE(base.value("edit").toString(), QString());  // locked: stock above 0
         QVERIFY(base.value("note").toString().startsWith(
             QStringLiteral("This product has stock counted in Bottles")));
+        // Prices with their kobo, as every other price is shown.
+        QCOMPARE(rows.at(4).toMap().value("value").toString(), QStringLiteral("₦100.00"));
+        QCOMPARE(rows.at(5).toMap().value("value").toString(), QStringLiteral("₦150.00"));
         const QVariantMap stock = rows.at(6).toMap();
         QCOMPARE(stock.value("label").toString(), QStringLiteral("Current stock"));
         QCOMPARE(stock.value("value").toString(),

@@ -43,6 +43,12 @@ QString currency(double amount) {
     return StringExtensions::toCurrency(QString::number(amount, 'f', 2));
 }
 
+// A price of the review, with its kobo as every other price the program shows ("₦180.00");
+// text that is no number reads ₦0.00.
+QString reviewPrice(const QString& typed) {
+    return NairaFormat::withKobo(readReal(typed).value_or(0));
+}
+
 // Trimmed, blank dropped, later duplicates (ignoring case) dropped; order kept.
 QStringList unique(const QStringList& names) {
     QStringList out;
@@ -740,10 +746,10 @@ QVariantList ProductFlowState::reviewRows() const {
         QStringLiteral("packs"));
     row(text(QStringLiteral("Cost price per %1").arg(base),
              QStringLiteral("Farashin sayo na kowane %1").arg(base)),
-        StringExtensions::toCurrency(f.costPrice().trimmed()), QStringLiteral("cost"));
+        reviewPrice(f.costPrice()), QStringLiteral("cost"));
     row(text(QStringLiteral("Selling price per %1").arg(base),
              QStringLiteral("Farashin sayarwa na kowane %1").arg(base)),
-        StringExtensions::toCurrency(f.sellingPrice().trimmed()), QStringLiteral("sell"));
+        reviewPrice(f.sellingPrice()), QStringLiteral("sell"));
     const QString stockText =
         formatStock(readReal(f.stock()).value_or(0), units, base, !units.empty());
     if (f.isEditing())
