@@ -21,6 +21,10 @@
 // pipe that Qt's evdev keyboard input reads, see PipeKeyboard), so the last stage holds the
 // till's index too.
 //
+// The program runs with PAZUNO_UI_STALL_LOG=1; after each run the UI thread's waits it
+// wrote are summed up. Without a graphics card the program draws with Qt Quick's software
+// renderer; QSG_RHI_BACKEND=opengl in the bench's environment makes it draw with GL.
+//
 //   bench_app_memory [products] [--platform offscreen|xcb]
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -29,7 +33,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -94,6 +100,31 @@ QString where(qint64 pid) {
         out += QStringLiteral("%1 %2, ").arg(QLatin1String(name)).arg(kib[name] / 1024.0, 0, 'f', 1);
     out.chop(2);
     return out;
+}
+
+// The UI thread's waits the program wrote (PAZUNO_UI_STALL_LOG: every wait over 30 ms, with
+// its thread time): how many, and each over 50 ms of thread time with the route shown then.
+void reportWaits(const QString& output) {
+    static const QRegularExpression wait(
+        QStringLiteral("^\\[UI\\] busy for (\\d+) ms \\(thread time (\\d+) ms\\)$"));
+    int waits = 0;
+    QString route = QStringLiteral("(none yet)");
+    QStringList long50;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("[App] route: "))) {
+            route = line.mid(13);
+            continue;
+        }
+        const QRegularExpressionMatch match = wait.match(line);
+        if (!match.hasMatch()) continue;
+        ++waits;
+        if (match.captured(2).toInt() > 50)
+            long50 << QStringLiteral("%1/%2 ms on %3")
+                          .arg(match.captured(1), match.captured(2), route);
+    }
+    std::printf("UI-thread waits over 30 ms: %d; over 50 ms of thread time (wall/thread): %d%s%s\n",
+                waits, int(long50.size()), long50.isEmpty() ? "" : ": ",
+                qPrintable(long50.join(QStringLiteral(", "))));
 }
 
 void report(const QByteArray& stage, qint64 pid, qint64 ms) {
@@ -219,7 +250,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_app_memory [products] [--platform offscreen|xcb]\n");
         return 2;
     }
-    DesktopSession session;
+    pazuno::test::e2e::SessionOptions options;
+    options.environment.insert(QStringLiteral("PAZUNO_UI_STALL_LOG"), QStringLiteral("1"));
+    DesktopSession session(options);
     if (!session.available()) {
         std::fprintf(stderr, "bench_app_memory: %s\n", qPrintable(session.unavailableReason()));
         return 2;
@@ -312,6 +345,15 @@ int main(int argc, char** argv) {
         if (adjustTheFocusedRow(session)) {
             QThread::msleep(3000);
             report("after a stock change on the last row", pid, clock.elapsed());
+            // Two more: what the first kept is not kept again.
+            for (const char* stage : {"after a second stock change", "after a third stock change"}) {
+                if (!adjustTheFocusedRow(session)) {
+                    std::printf("the next stock change was not made\n");
+                    break;
+                }
+                QThread::msleep(3000);
+                report(stage, pid, clock.elapsed());
+            }
         } else {
             std::printf("the stock change was not made: the saved list is as it was\n");
         }
@@ -319,6 +361,7 @@ int main(int argc, char** argv) {
         std::printf("the inventory list did not scroll: no figure for that stage\n");
     }
 
+    reportWaits(session.app().process().output());
     std::printf("products in the saved list: %d\n", savedProducts(session.folder()));
     std::printf("the same profile started again under the %s platform:\n", qPrintable(platform));
     if (!session.restartApp(platform))
@@ -336,5 +379,6 @@ int main(int argc, char** argv) {
     report(prefix + ": 10 s later", againPid, clock.elapsed());
     if (!searchTheTill(session.keys())) return fail(session, QStringLiteral("typing failed"));
     report(prefix + ": after a search in the till", againPid, clock.elapsed());
+    reportWaits(session.app().process().output());
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <QQuickWindow>
 #include <cstdio>
 #include <memory>
 
@@ -51,9 +52,15 @@ int wWinMain(int argc, char** argv) {
         return 0;
     }
 
-    // The GL driver loads on a thread of its own beside the rest of the start-up, ready
-    // when the window first draws (see platform/graphics_driver.h).
-    const platform::GraphicsSession graphics = platform::currentGraphicsSession(argc, argv);
+    // Without a graphics card the scene is drawn by Qt Quick's software renderer; else the
+    // GL driver loads on a thread of its own beside the rest of the start-up, ready when the
+    // window first draws (see platform/graphics_driver.h).
+    platform::GraphicsSession graphics = platform::currentGraphicsSession(argc, argv);
+    if (QString why; platform::drawsSceneInSoftware(graphics, &why)) {
+        graphics.quickBackend = "software";
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        diagnostics::note(QStringLiteral("the scene is drawn in software: ") + why);
+    }
     const platform::GraphicsDriverLoader graphicsDriver(graphics);
 
     // 2. Console.

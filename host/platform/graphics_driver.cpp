@@ -24,11 +24,30 @@ bool drawsWithoutGL(const GraphicsSession& session, QString* why) {
     const QByteArray platform = platformNames(session.platforms).value(0);
     if (!platform.isEmpty() && platform != "xcb" && !platform.startsWith("wayland") &&
         !platform.startsWith("eglfs"))
-        return yes(QStringLiteral("the %1 platform draws without GL")
-                       .arg(QString::fromLatin1(platform)));
+        return yes(
+            QStringLiteral("the %1 platform draws without GL").arg(QString::fromLatin1(platform)));
     if (session.quickBackend == "software")
         return yes(QStringLiteral("the software scene graph draws without GL"));
     return false;
+}
+
+bool hasGraphicsDevice(const QString& deviceFolder) {
+    const QDir dev(deviceFolder);
+    if (!dev.entryList({QStringLiteral("nvidia[0-9]*")}, QDir::System | QDir::Files).isEmpty())
+        return true;
+    const QDir dri(dev.filePath(QStringLiteral("dri")));
+    return !dri.entryList({QStringLiteral("card*"), QStringLiteral("renderD*")},
+                          QDir::System | QDir::Files)
+                .isEmpty();
+}
+
+bool drawsSceneInSoftware(const GraphicsSession& session, QString* why) {
+    if (drawsWithoutGL(session, nullptr) || session.graphicsDevice) return false;
+    if (!session.quickBackend.isEmpty() || !session.rhiBackend.isEmpty() ||
+        !session.glxVendor.isEmpty())
+        return false;
+    if (why) *why = QStringLiteral("no graphics device, so GL would be drawn in software too");
+    return true;
 }
 
 QString graphicsDriverToLoadAhead(const GraphicsSession& session, QString* why) {
@@ -71,6 +90,7 @@ GraphicsSession currentGraphicsSession(int argc, char** argv) {
     session.glxVendor = qgetenv("__GLX_VENDOR_LIBRARY_NAME");
     session.driverFolders = qgetenv("LIBGL_DRIVERS_PATH");
 #ifdef PAZUNO_GRAPHICS_DRIVER_AHEAD
+    session.graphicsDevice = hasGraphicsDevice(QStringLiteral("/dev"));
     Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&dlopen), &info) && info.dli_fname)
         session.libraryFolder = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();

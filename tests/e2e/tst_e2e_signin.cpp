@@ -7,6 +7,7 @@
 // route lines and the local API's request lines. Each key sequence below is exactly
 // what a user would press, so a control that the keyboard cannot reach fails here.
 
+#include <QDir>
 #include <QtTest>
 
 #include "desktop_session.h"
@@ -15,11 +16,22 @@
 using pazuno::test::e2e::DesktopSession;
 using pazuno::test::e2e::LocalApi;
 using pazuno::test::e2e::scaled;
+using pazuno::test::e2e::SessionOptions;
 
 namespace {
 
 // Every wait ends by this deadline (scaled for slow builds).
 int deadline() { return scaled(20000); }
+
+// A graphics card's device: a DRM node, or NVIDIA's own.
+bool machineHasGraphicsCard() {
+    const QDir dri(QStringLiteral("/dev/dri"));
+    return !QDir(QStringLiteral("/dev"))
+                .entryList({QStringLiteral("nvidia[0-9]*")}, QDir::System)
+                .isEmpty() ||
+           !dri.entryList({QStringLiteral("card*"), QStringLiteral("renderD*")}, QDir::System)
+                .isEmpty();
+}
 
 }  // namespace
 
@@ -28,7 +40,7 @@ class TestE2eSignIn : public QObject {
 
     // Starts a fresh user and walks from the introduction to the sign-in page, where the
     // e-mail field holds the focus.
-    bool openSignIn(DesktopSession& session) {
+    bool openSignIn(DesktopSession& session, bool glAskedFor = false) {
         if (!session.start()) {
             QTest::qFail(qPrintable(session.failure()), __FILE__, __LINE__);
             return false;
@@ -43,11 +55,19 @@ class TestE2eSignIn : public QObject {
                          __FILE__, __LINE__);
             return false;
         }
-        // On X the GL driver was loaded ahead, on a thread of its own, as the program started.
-        if (!session.app().process().output().contains(
-                QStringLiteral("[Host] graphics driver loaded ahead: "))) {
+        // On X with a graphics card, or with GL asked for, the GL driver was loaded ahead,
+        // on a thread of its own, as the program started; without one, the scene is drawn
+        // by Qt Quick's software renderer and no GL driver is loaded.
+        const QString output = session.app().process().output();
+        const bool gl = glAskedFor || machineHasGraphicsCard();
+        const bool loadedAhead =
+            output.contains(QStringLiteral("[Host] graphics driver loaded ahead: "));
+        const bool software =
+            output.contains(QStringLiteral("[Host] the scene is drawn in software: "));
+        if (loadedAhead != gl || software == gl) {
             QTest::qFail(qPrintable(session.failure(
-                             QStringLiteral("the graphics driver was not loaded ahead"))),
+                             gl ? QStringLiteral("the graphics driver was not loaded ahead")
+                                : QStringLiteral("the scene was not drawn in software"))),
                          __FILE__, __LINE__);
             return false;
         }
@@ -91,19 +111,25 @@ private slots:
         QTest::addColumn<QString>("home");  // the administrator's shows the dashboard tab
         // The tab below the home one in the rail, reached with the Down arrow.
         QTest::addColumn<QString>("nextTab");
-        QTest::newRow("administrator") << LocalApi::administrator << "/"
-                                       << "/sales";
+        // GL asked for (QSG_RHI_BACKEND=opengl): drawn with GL on any machine.
+        QTest::addColumn<bool>("gl");
+        QTest::newRow("administrator, GL asked for") << LocalApi::administrator << "/"
+                                                     << "/sales" << true;
         QTest::newRow("manager") << LocalApi::manager << "/sales"
-                                 << "/inventory";
+                                 << "/inventory" << false;
         QTest::newRow("salesperson") << LocalApi::salesperson << "/sales"
-                                     << "/debts";
+                                     << "/debts" << false;
     }
     void aKeyboardUserSignsInMovesToAnotherTabAndSignsOut() {
         QFETCH(QString, email);
         QFETCH(QString, home);
         QFETCH(QString, nextTab);
-        DesktopSession session;
-        if (!openSignIn(session)) return;
+        QFETCH(bool, gl);
+        SessionOptions options;
+        if (gl)
+            options.environment.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
+        DesktopSession session(options);
+        if (!openSignIn(session, gl)) return;
 
         qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session, signIn(session, email, QString::fromLatin1(LocalApi::password)),

@@ -191,6 +191,59 @@ private slots:
         QCOMPARE(asideNow, setAside);
     }
 
+    // A graphics card is known by its device; without one the scene is drawn by Qt Quick's
+    // software renderer, unless a scene graph or a GL vendor was asked for, or the platform
+    // draws without GL anyway.
+    void theSceneDrawnInSoftware_data() {
+        QTest::addColumn<QStringList>("devices");  // files under the device folder
+        QTest::addColumn<QByteArray>("platforms");
+        QTest::addColumn<QByteArray>("variable");  // "NAME=value", or empty
+        QTest::addColumn<bool>("software");
+        const QStringList none{"null", "shm/x", "dri"};
+        QTest::newRow("X, no card") << none << QByteArray("xcb") << QByteArray() << true;
+        QTest::newRow("the desktop's platform, no card")
+            << none << QByteArray() << QByteArray() << true;
+        QTest::newRow("Wayland, no card") << none << QByteArray("wayland") << QByteArray() << true;
+        QTest::newRow("X, a render node")
+            << QStringList{"dri/renderD128"} << QByteArray("xcb") << QByteArray() << false;
+        QTest::newRow("X, a card alone")
+            << QStringList{"dri/card0"} << QByteArray("xcb") << QByteArray() << false;
+        QTest::newRow("X, NVIDIA's device")
+            << QStringList{"nvidia0", "nvidiactl"} << QByteArray("xcb") << QByteArray() << false;
+        QTest::newRow("X, no card, GL asked for")
+            << none << QByteArray("xcb") << QByteArray("QSG_RHI_BACKEND=opengl") << false;
+        QTest::newRow("X, no card, a GL vendor asked for")
+            << none << QByteArray("xcb") << QByteArray("__GLX_VENDOR_LIBRARY_NAME=mesa") << false;
+        QTest::newRow("X, no card, the software scene graph asked for")
+            << none << QByteArray("xcb") << QByteArray("QT_QUICK_BACKEND=software") << false;
+        QTest::newRow("offscreen, no card")
+            << none << QByteArray("offscreen") << QByteArray() << false;
+    }
+    void theSceneDrawnInSoftware() {
+        QFETCH(QStringList, devices);
+        QFETCH(QByteArray, platforms);
+        QFETCH(QByteArray, variable);
+        QFETCH(bool, software);
+        QTemporaryDir dev;
+        for (const QString& device : devices) {
+            const QString path = dev.filePath(device);
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const QByteArray name = variable.left(variable.indexOf('='));
+        const QByteArray value = variable.mid(variable.indexOf('=') + 1);
+        pazuno::host::platform::GraphicsSession session;
+        session.platforms = platforms;
+        session.graphicsDevice = pazuno::host::platform::hasGraphicsDevice(dev.path());
+        if (name == "QSG_RHI_BACKEND") session.rhiBackend = value;
+        if (name == "__GLX_VENDOR_LIBRARY_NAME") session.glxVendor = value;
+        if (name == "QT_QUICK_BACKEND") session.quickBackend = value;
+        QString why;
+        QCOMPARE(pazuno::host::platform::drawsSceneInSoftware(session, &why), software);
+        if (software) QVERIFY2(why.contains(QStringLiteral("no graphics device")), qPrintable(why));
+    }
+
     // Which GL driver is loaded ahead: Mesa's, found where Mesa looks for it, only when a
     // window will draw with it.
     void theGraphicsDriverLoadedAhead_data() {

@@ -623,6 +623,7 @@ bool DesktopSession::start() {
     if (!m_display->start(&m_why)) return false;
     m_keyboard = std::make_unique<Keyboard>(m_display->display());
     m_app = std::make_unique<Application>(m_folder.path() + QStringLiteral("/user"));
+    m_app->setExtraEnvironment(m_options.environment);
     QString busAddress;
     if (m_options.desktopPortal) {
         const std::optional<QProcessEnvironment> user =
@@ -665,11 +666,12 @@ bool DesktopSession::restartApp(const QString& platform) {
         m_pipeKeyboard = std::make_unique<PipeKeyboard>(
             m_folder.path() + QStringLiteral("/keys-%1").arg(++m_restarts));
         if (!m_pipeKeyboard->open(&m_why)) return false;
-        QProcessEnvironment keys;
+        QProcessEnvironment keys = m_options.environment;
         keys.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), m_pipeKeyboard->pluginSpecification());
         m_app->setExtraEnvironment(keys);
     } else {
         m_pipeKeyboard.reset();
+        m_app->setExtraEnvironment(m_options.environment);
     }
     if (!m_app->start(m_display->display(), m_api.baseUrl(), &m_why,
                       m_bus ? m_bus->address() : QString()))

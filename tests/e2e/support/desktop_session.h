@@ -274,6 +274,8 @@ struct SessionOptions {
     // A session bus with the desktop portal (see SessionBus): the program's save and open
     // dialogs are the real file chooser. Without it the program has no session bus.
     bool desktopPortal = false;
+    // Added to the program's environment at every start.
+    QProcessEnvironment environment;
 };
 
 // The whole set-up for one test: folders, the local API, the display, the program.
