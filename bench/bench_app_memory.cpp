@@ -97,7 +97,8 @@ QString where(qint64 pid) {
     }
     QString out;
     for (const char* name : {"heap", "anon", "ours", "Qt", "GL", "fonts", "other files", "shm"})
-        out += QStringLiteral("%1 %2, ").arg(QLatin1String(name)).arg(kib[name] / 1024.0, 0, 'f', 1);
+        out +=
+            QStringLiteral("%1 %2, ").arg(QLatin1String(name)).arg(kib[name] / 1024.0, 0, 'f', 1);
     out.chop(2);
     return out;
 }
@@ -346,7 +347,8 @@ int main(int argc, char** argv) {
             QThread::msleep(3000);
             report("after a stock change on the last row", pid, clock.elapsed());
             // Two more: what the first kept is not kept again.
-            for (const char* stage : {"after a second stock change", "after a third stock change"}) {
+            for (const char* stage :
+                 {"after a second stock change", "after a third stock change"}) {
                 if (!adjustTheFocusedRow(session)) {
                     std::printf("the next stock change was not made\n");
                     break;

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "core/services/session/liveness_guard.h"
+#include "core/utils/memory_release.h"
 
 namespace pazuno {
 
@@ -617,6 +618,8 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
         }
         if (inflater && !inflater->complete()) throw incomplete();
         response.data = decodeBody(body);
+        // A long answer's parsed form goes once it is read: its memory is given back then.
+        if (body.size() >= memory::kBurstBytes) memory::releaseFreedSoon();
         response.headers = responseHeaders(reply);
         response.request = request;
         if (m_options.followRedirects && redirectTarget && isRedirectStatus(response.status)) {

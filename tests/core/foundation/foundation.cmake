@@ -14,3 +14,4 @@ pazuno_add_test(tst_atomic_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_atomic_fil
     LIBS pazuno_atomic_file)
 pazuno_add_test(tst_record_json SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_record_json.cpp
     LIBS pazuno_record_json)
+pazuno_add_test(tst_memory_release SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_memory_release.cpp)

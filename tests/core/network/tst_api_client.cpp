@@ -8,6 +8,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
+#include "core/utils/memory_release.h"
 #include "support/gzip_stream.h"
 #include "core/network/failure_rules.h"
 #include "core/network/interceptors.h"
@@ -512,11 +513,15 @@ private slots:
         makeClient(config);
         server->setFault(QStringLiteral("/echo"),
                          {.stream = {.bytes = bytes, .lengthAnnounced = announced}});
+        const int releases = memory::releasesRun();
         const Outcome o = outcomeOf(api->get(QStringLiteral("/echo")));
         if (!tooLarge) {
             QVERIFY(std::holds_alternative<ApiResponse>(o));
             QCOMPARE(std::get<ApiResponse>(o).data.at("data").get<std::string>().size(),
                      size_t(bytes - 11));
+            // A long answer: the memory its parsed form held is given back once it is read.
+            QTRY_VERIFY_WITH_TIMEOUT(memory::releasesRun() > releases,
+                                     memory::kReleaseDelayMs + 5000);
             return;
         }
         const TransportError& error = errorOf(o);

@@ -12,6 +12,7 @@
 #include <iostream>
 
 #include "core/services/storage/box_store.h"
+#include "core/utils/memory_release.h"
 #include "support/file_size_limit.h"
 #include "support/test_environment.h"
 
@@ -122,6 +123,21 @@ private slots:
         box->eraseAll();
         test::await(box->flush());
         QCOMPARE(contents(folder + "/business.gs"), QByteArray("{}"));
+    }
+
+    // Writing a long box (a saved product list) asks for the memory its text used to be given
+    // back; a short one does not.
+    void aLongBoxsTextIsGivenBack() {
+        const QString folder = freshFolder();
+        BoxStore store(folder);
+        auto box = test::await(store.open("products"));
+        int releases = pazuno::memory::releasesRun();
+        test::await(box->put("short", std::string(1000, 'x')));
+        QTest::qWait(pazuno::memory::kReleaseDelayMs + 500);
+        QCOMPARE(pazuno::memory::releasesRun(), releases);
+        test::await(box->put("long", std::string(pazuno::memory::kBurstBytes, 'x')));
+        QTRY_VERIFY_WITH_TIMEOUT(pazuno::memory::releasesRun() > releases,
+                                 pazuno::memory::kReleaseDelayMs + 5000);
     }
 
     // Changes made while a write runs go out after it, and the newest wins.

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <coroutine>
 
+#include "core/utils/memory_release.h"
 #include "core/utils/private_files.h"
 #include "pazuno/files/atomic_file.h"
 
@@ -100,7 +101,9 @@ QCoro::Task<> writeLoop(std::shared_ptr<Shared> s) {
             QtConcurrent::run([entries = s->contents, mainPath = s->mainPath,
                                backupPath = s->backupPath]() -> std::optional<QString> {
                 try {
-                    return writeFiles(mainPath, backupPath, boxText(entries));
+                    const QByteArray text = boxText(entries);
+                    if (text.size() >= memory::kBurstBytes) memory::releaseFreedSoon();
+                    return writeFiles(mainPath, backupPath, text);
                 } catch (const std::exception& e) {
                     return QString::fromUtf8(e.what());
                 }

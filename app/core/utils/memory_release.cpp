@@ -1,0 +1,48 @@
+#include "core/utils/memory_release.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThreadPool>
+#include <QTimer>
+#include <atomic>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace pazuno::memory {
+namespace {
+
+std::atomic<int> g_releases{0};
+
+// The one timer, on the application's thread; gone with the application object.
+QTimer* releaseTimer() {
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        timer->setInterval(kReleaseDelayMs);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            QThreadPool::globalInstance()->start([] {
+#ifdef __GLIBC__
+                malloc_trim(0);
+#endif
+                ++g_releases;
+            });
+        });
+    }
+    return timer;
+}
+
+}  // namespace
+
+void releaseFreedSoon() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app, [] { releaseTimer()->start(); }, Qt::QueuedConnection);
+}
+
+int releasesRun() { return g_releases.load(); }
+
+}  // namespace pazuno::memory

@@ -1,0 +1,24 @@
+#pragma once
+// Giving back what a burst of work freed. The C library keeps the memory a large answer's
+// parsed form or a long list's copies used once they are freed, in the middle of its heaps
+// (one per thread that allocates), where its own trimming never reaches: the program's
+// resident size grew with every such burst and never came down. After a burst the program
+// asks for a release: one, on a worker, a moment after the last ask, so a burst of asks
+// releases once, when the burst is over.
+
+namespace pazuno::memory {
+
+// An answer or a text this long is a burst worth a release.
+inline constexpr long long kBurstBytes = 256 * 1024;
+
+// The wait from the last ask to the release.
+inline constexpr int kReleaseDelayMs = 2000;
+
+// Asks for a release once the current burst is over. Any thread; without an application
+// object it does nothing.
+void releaseFreedSoon();
+
+// How many releases have run (for tests).
+int releasesRun();
+
+}  // namespace pazuno::memory
