@@ -17,6 +17,9 @@ shared machine it says more about the work done than the wall time does.
            machine.
   bare     build/bench/bench_bare_label_window to its first frame.
 
+On a machine without a graphics card the bundle draws with Qt Quick's software renderer
+(QSG_RHI_BACKEND=opengl makes it use GL); the bare window then draws the same way.
+
 The goal is at most 1.15x the bare window's time and 1.2x its peak memory under
 xcb. --where prints, for the last run of each, where its resident memory lay
 (the same kinds as bench_app_memory) and the mapped files the bundle holds
@@ -33,6 +36,7 @@ processor time under xcb).
 """
 
 import argparse
+import glob
 import collections
 import os
 import select
@@ -170,6 +174,23 @@ def private_env(root, platform, display):
     return env
 
 
+def draws_in_software(env):
+    """Whether the bundle draws with Qt Quick's software renderer of its own accord under xcb:
+    on a machine without a graphics card's device, unless a scene graph or a GL vendor is
+    asked for. The bare window then draws the same way, so both are measured alike."""
+    if any(env.get(name) for name in
+           ("QT_QUICK_BACKEND", "QSG_RHI_BACKEND", "__GLX_VENDOR_LIBRARY_NAME")):
+        return False
+    return not any(glob.glob(pattern) for pattern in
+                   ("/dev/dri/card*", "/dev/dri/renderD*", "/dev/nvidia[0-9]*"))
+
+
+def bare_environment(env, platform):
+    if platform == "xcb" and draws_in_software(env):
+        return dict(env, QT_QUICK_BACKEND="software")
+    return env
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
@@ -194,7 +215,8 @@ def main():
             with tempfile.TemporaryDirectory(prefix="pazuno-cold-start-") as root:
                 os.chmod(root, 0o700)
                 env = private_env(root, args.platform, display)
-                results["bare"].append(measure([bare], env, "first frame", where=where["bare"]))
+                results["bare"].append(measure([bare], bare_environment(env, args.platform),
+                                               "first frame", where=where["bare"]))
                 results["bundle"].append(measure([bundle], env, SIGN_IN, where=where["bundle"]))
             if other:
                 # Its own private folders, with a bare window's run before it as the bundle
@@ -202,7 +224,8 @@ def main():
                 with tempfile.TemporaryDirectory(prefix="pazuno-cold-start-") as root:
                     os.chmod(root, 0o700)
                     env = private_env(root, args.platform, display)
-                    results["other bare"].append(measure([bare], env, "first frame"))
+                    results["other bare"].append(
+                        measure([bare], bare_environment(env, args.platform), "first frame"))
                     results["other"].append(measure([other], env, SIGN_IN))
     finally:
         if server:
