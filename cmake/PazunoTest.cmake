@@ -46,6 +46,13 @@ function(pazuno_add_opengl_test name)
     set_tests_properties(${name}_opengl PROPERTIES
         TIMEOUT ${timeout}
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;TZ=Africa/Lagos;QT_LOGGING_RULES=qt.qpa.*=false;PAZUNO_TEST_ISOLATE=1;PAZUNO_REDUCE_MOTION=1;QTEST_DISABLE_STACK_DUMP=1")
+    if(PAZUNO_SANITIZE)
+        # Mesa's software GL keeps a few small blocks past the exit and is unloaded before
+        # LeakSanitizer reports them, so they cannot be told apart from ours: the OpenGL run
+        # checks for every fault but leaks, which the same program's offscreen run checks.
+        set_tests_properties(${name}_opengl PROPERTIES
+            ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
+    endif()
 endfunction()
 
 # pazuno_report_skips(<name>)

@@ -16,6 +16,7 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -77,7 +78,21 @@ public:
     // Brings the rows to `next`. An entry both lists hold keeps its row and its delegate:
     // a changed record repaints its row in place, an entry found further down is moved up
     // to its new place; only entries that left are removed and only new ones inserted.
-    void reconcile(std::vector<Record> next) {
+    // A list given as a temporary gives up its records; one read in place (the owner's own
+    // list) is copied only where a row changed or came in.
+    void reconcile(std::vector<Record>&& next) { reconcileWith(std::move(next)); }
+    void reconcile(const std::vector<Record>& next) { reconcileWith(next); }
+
+private:
+    template <class List>
+    void reconcileWith(List&& next) {
+        constexpr bool owned = !std::is_lvalue_reference_v<List>;
+        const auto take = [&next](std::size_t i) -> decltype(auto) {
+            if constexpr (owned)
+                return std::move(next[i]);
+            else
+                return static_cast<const Record&>(next[i]);
+        };
         const std::size_t oldSize = m_records.size();
         const std::size_t newSize = next.size();
         const auto same = [this](const Record& a, const Record& b) {
@@ -92,9 +107,8 @@ public:
         while (tail < oldSize - head && tail < newSize - head &&
                same(m_records[oldSize - 1 - tail], next[newSize - 1 - tail]))
             ++tail;
-        for (std::size_t i = 0; i < head; ++i) refresh(i, std::move(next[i]));
-        for (std::size_t i = 0; i < tail; ++i)
-            refresh(oldSize - 1 - i, std::move(next[newSize - 1 - i]));
+        for (std::size_t i = 0; i < head; ++i) refresh(i, take(i));
+        for (std::size_t i = 0; i < tail; ++i) refresh(oldSize - 1 - i, take(newSize - 1 - i));
         if (head + tail == oldSize && head + tail == newSize) return;
 
         // The part between: the old rows whose entry is gone (or is a second row of the
@@ -142,9 +156,13 @@ public:
                     ++run;
                 }
                 beginInsertRows({}, int(row), int(row + (run - from) - 1));
-                m_records.insert(m_records.begin() + qsizetype(row),
-                                 std::make_move_iterator(next.begin() + qsizetype(from)),
-                                 std::make_move_iterator(next.begin() + qsizetype(run)));
+                if constexpr (owned)
+                    m_records.insert(m_records.begin() + qsizetype(row),
+                                     std::make_move_iterator(next.begin() + qsizetype(from)),
+                                     std::make_move_iterator(next.begin() + qsizetype(run)));
+                else
+                    m_records.insert(m_records.begin() + qsizetype(row),
+                                     next.begin() + qsizetype(from), next.begin() + qsizetype(run));
                 endInsertRows();
                 row += run - from;
                 from = run;
@@ -179,17 +197,17 @@ public:
                 endMoveRows();
             }
             kept.remove(key);
-            refresh(row, std::move(next[from]));
+            refresh(row, take(from));
             ++row;
             ++from;
         }
     }
 
-private:
     // The row keeps its place and its delegate; it is repainted when the record changed.
-    void refresh(std::size_t row, Record record) {
+    template <class R>
+    void refresh(std::size_t row, R&& record) {
         if (m_records[row] == record) return;
-        m_records[row] = std::move(record);
+        m_records[row] = std::forward<R>(record);
         emit dataChanged(index(int(row)), index(int(row)));
     }
 

@@ -11,6 +11,12 @@ using namespace pazuno;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 // The program's resident anonymous memory, in KiB.
 qint64 residentAnonKiB() {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -50,8 +56,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(memory::releasesRun(), releases + 1,
                                   memory::kReleaseDelayMs + 5000);
         const qint64 after = residentAnonKiB();
-        QVERIFY2(before - after > 32 * 1024,
-                 qPrintable(QStringLiteral("%1 KiB before, %2 KiB after").arg(before).arg(after)));
+        // Under AddressSanitizer its own allocator stands in for the C library's, which then
+        // holds nothing to give back: only the count of releases is checked there.
+        if (!kUnderAddressSanitizer)
+            QVERIFY2(
+                before - after > 32 * 1024,
+                qPrintable(QStringLiteral("%1 KiB before, %2 KiB after").arg(before).arg(after)));
         // One release for the burst.
         QTest::qWait(memory::kReleaseDelayMs + 500);
         QCOMPARE(memory::releasesRun(), releases + 1);

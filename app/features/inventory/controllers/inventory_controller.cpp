@@ -189,7 +189,7 @@ bool InventoryController::isOnline() const {
 }
 
 std::vector<Product> InventoryController::filteredProducts() const {
-    if (m_searchQuery.isEmpty()) return m_products;
+    if (!filtersProducts()) return m_products;
     std::vector<Product> out;
     for (const auto& p : m_products)
         if (matchesSearch(p)) out.push_back(p);

@@ -137,6 +137,8 @@ public:
 
     // Products whose name, SKU or category contains the search text (ignoring case).
     [[nodiscard]] std::vector<Product> filteredProducts() const;
+    // Whether filteredProducts leaves any product out (else it is products() whole).
+    [[nodiscard]] bool filtersProducts() const { return !m_searchQuery.isEmpty(); }
     // Whether a product passes that search.
     [[nodiscard]] bool matchesSearch(const Product& product) const;
     // The server's and the products' categories, trimmed, sorted ignoring case; eight

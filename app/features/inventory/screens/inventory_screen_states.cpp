@@ -177,7 +177,12 @@ InventoryListState::InventoryListState(QObject* parent)
 }
 
 void InventoryListState::followProducts() {
-    if (m_controller) m_model.reconcile(m_controller->filteredProducts());
+    // Unfiltered, the controller's list is read in place: copying thousands of listed
+    // products at every change was most of the wait after a stock change.
+    if (m_controller && m_controller->filtersProducts())
+        m_model.reconcile(m_controller->filteredProducts());
+    else if (m_controller)
+        m_model.reconcile(m_controller->products());
     emit changed();
 }
 
