@@ -9,6 +9,8 @@
 #include "core/services/storage/box_store.h"
 #include "core/services/storage/cache_service.h"
 #include "core/sync/sync_test_support.h"
+#include "core/utils/json.h"
+#include "core/utils/memory_release.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/fake_inventory_api.h"
 
@@ -173,6 +175,22 @@ private slots:
         await(c.fetchLowStock());
         QCOMPARE(c.lowStockProducts().size(), std::size_t(2));
         QCOMPARE(c.lowStockProducts().front().id, std::optional<QString>(QStringLiteral("p0001")));
+    }
+
+    // A list of thousands (its answer long enough to ask for the memory it used to be given
+    // back) arrives whole and in order.
+    void aLongLowStockListArrivesWhole() {
+        Rig rig;
+        Json items = Json::array();
+        for (int i = 1; i <= 3000; ++i) items.push_back(FakeInventoryApi::product(i, 1));
+        QVERIFY(json::dump(items).size() > std::size_t(memory::kBurstBytes));
+        rig.h.server->route("GET", QStringLiteral("/inventory/low-stock"),
+                            FakeResponse::ok(Json{{"items", std::move(items)}}));
+        auto& c = rig.start();
+        await(c.fetchLowStock());
+        QCOMPARE(c.lowStockProducts().size(), std::size_t(3000));
+        QCOMPARE(c.lowStockProducts().front().id, std::optional<QString>(QStringLiteral("p0001")));
+        QCOMPARE(c.lowStockProducts().back().id, std::optional<QString>(QStringLiteral("p3000")));
     }
 
     void aStaleLoadChangesNothing() {
