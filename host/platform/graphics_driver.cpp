@@ -24,8 +24,8 @@ bool drawsWithoutGL(const GraphicsSession& session, QString* why) {
     const QByteArray platform = platformNames(session.platforms).value(0);
     if (!platform.isEmpty() && platform != "xcb" && !platform.startsWith("wayland") &&
         !platform.startsWith("eglfs"))
-        return yes(
-            QStringLiteral("the %1 platform draws without GL").arg(QString::fromLatin1(platform)));
+        return yes(QStringLiteral("the %1 platform draws without GL")
+                       .arg(QString::fromLatin1(platform)));
     if (session.quickBackend == "software")
         return yes(QStringLiteral("the software scene graph draws without GL"));
     return false;

@@ -1,10 +1,10 @@
 #pragma once
-// Giving back what a burst of work freed. The C library keeps the memory a large answer's
-// parsed form or a long list's copies used once they are freed, in the middle of its heaps
-// (one per thread that allocates), where its own trimming never reaches: the program's
-// resident size grew with every such burst and never came down. After a burst the program
-// asks for a release: one, on a worker, a moment after the last ask, so a burst of asks
-// releases once, when the burst is over.
+// Giving back what a burst of work freed. The C library keeps the memory that a large
+// answer's parsed form or a long list's copies used, once freed, in the middle of its heaps
+// (one per thread that allocates), where its own trimming does not reach: without a release
+// the resident size grows with every such burst. After a burst the program asks for a
+// release: one, on a worker, a moment after the last ask, so a burst of asks releases once,
+// when the burst is over.
 
 namespace pazuno::memory {
 

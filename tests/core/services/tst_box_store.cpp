@@ -131,7 +131,9 @@ private slots:
         const QString folder = freshFolder();
         BoxStore store(folder);
         auto box = test::await(store.open("products"));
-        int releases = pazuno::memory::releasesRun();
+        // A release an earlier case asked for has run before the count is read.
+        QTest::qWait(pazuno::memory::kReleaseDelayMs + 500);
+        const int releases = pazuno::memory::releasesRun();
         test::await(box->put("short", std::string(1000, 'x')));
         QTest::qWait(pazuno::memory::kReleaseDelayMs + 500);
         QCOMPARE(pazuno::memory::releasesRun(), releases);
