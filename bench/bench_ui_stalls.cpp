@@ -56,6 +56,7 @@
 #include "core/database/app_database.h"
 #include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/reachability/network_service.h"
 #include "core/services/storage/cache_service.h"
 #include "core/services/sync/offline_sync_service.h"
@@ -70,6 +71,7 @@
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/views/shell_module.h"
 #include "features/debt/views/debt_screens_module.h"
+#include "features/inventory/bindings/inventory_binding.h"
 #include "features/inventory/inventory_screen_fixture.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
@@ -230,7 +232,7 @@ class BenchUiStalls : public QObject {
     void scrollInventory(int pages) {
         QTRY_VERIFY(page->shown(QStringLiteral("productList")));
         QQuickItem* list = page->findAny(QStringLiteral("productList"));
-        auto& c = InventoryController::ensureRegistered();
+        auto& c = boundController<InventoryController>(&InventoryBinding::dependencies);
         for (int i = 0;
              i < 20000 && int(c.products().size()) < pages * InventoryController::pageSize; ++i) {
             wheelDown(page->window(), list);

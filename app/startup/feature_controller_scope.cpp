@@ -33,8 +33,8 @@ std::shared_ptr<ControllerScope> makeFeatureControllerScope() {
     scope->add<inventory::InventoryController>(Ending::instance);
     scope->add<inventory::ProductFormController>(Ending::registration);
     scope->add<inventory::AdjustStockController>(Ending::registration);
-    // The sales controllers go with their registrations: the sales routes' binding
-    // registers them again.
+    // The product form's, the stock form's and the sales controllers go with their
+    // registrations: their routes' bindings (and the shell's) register them again.
     scope->add<SalesController>(Ending::registration);
     scope->add<PosController>(Ending::registration);
     scope->add<SalesHistoryController>(Ending::registration);
@@ -52,7 +52,7 @@ std::shared_ptr<ControllerScope> makeFeatureControllerScope() {
     // signed-in user's too.
     scope->add<ChangePasswordController>(Ending::instance);
     scope->add<HelpController>(Ending::instance);
-    // The shell's tab state, put (not registered lazily) by the shell.
+    // The shell's tab state; the next shell's binding registers it again.
     scope->add<MainController>(Ending::registration);
     scope->add<AddMemberDialogController>(Ending::builtRegistration);
     // Shared by the security and trusted-devices pages.

@@ -1,24 +1,20 @@
 #include "startup/route_binding_setup.h"
 
-#include "core/services/lifecycle/service_registry.h"
-#include "features/auth/controllers/register_controller.h"
-#include "features/auth/screens/auth_screen_controllers.h"
-#include "features/auth/screens/onboarding_controller.h"
-#include "features/help/bindings/help_binding.h"
+#include "features/auth/bindings/auth_binding.h"
+#include "features/auth/bindings/onboarding_binding.h"
+#include "features/auth/bindings/shell_binding.h"
 #include "features/business/bindings/business_binding.h"
 #include "features/business/controllers/business_controller.h"
 #include "features/dashboard/bindings/dashboard_binding.h"
 #include "features/debt/bindings/debt_binding.h"
-#include "features/inventory/controllers/inventory_controller.h"
+#include "features/help/bindings/help_binding.h"
+#include "features/inventory/bindings/inventory_binding.h"
+#include "features/inventory/bindings/product_form_binding.h"
 #include "features/notification/bindings/notification_binding.h"
 #include "features/notification/controllers/notification_controller.h"
 #include "features/notification/controllers/notification_settings_controller.h"
-#include "features/onboarding/controllers/splash_controller.h"
-#include "features/sales/controllers/pos_controller.h"
-#include "features/sales/controllers/quantity_editor_controller.h"
-#include "features/sales/controllers/sales_controller.h"
-#include "features/sales/controllers/sales_history_controller.h"
-#include "features/sales/controllers/sync_issues_controller.h"
+#include "features/onboarding/bindings/splash_binding.h"
+#include "features/sales/bindings/sales_binding.h"
 #include "features/settings/bindings/account_deletion_binding.h"
 #include "features/settings/bindings/settings_binding.h"
 #include "features/settings/controllers/account_deletion_controller.h"
@@ -29,42 +25,15 @@
 
 namespace pazuno {
 
-namespace {
-
-template <class T>
-void lazily() {
-    registry().lazyPut<T>([] { return std::make_unique<T>(); }, {.recreate = true});
-}
-
-}  // namespace
-
-void AuthBinding::dependencies() {
-    lazily<LoginController>();
-    lazily<ResetPasswordController>();
-}
-
-void OnboardingBinding::dependencies() {
-    lazily<OnboardingController>();
-    lazily<SplashController>();
-}
-
-void SalesBinding::dependencies(Clock& clock) {
-    registry().lazyPut<SalesController>(
-        [&clock] { return std::make_unique<SalesController>(clock); }, {.recreate = true});
-    registry().lazyPut<PosController>([&clock] { return std::make_unique<PosController>(clock); },
-                                      {.recreate = true});
-    lazily<QuantityEditorController>();
-    lazily<SalesHistoryController>();
-    lazily<SyncIssuesController>();
-}
-
 void registerRouteBindings(RouteBindings& bindings, Clock& clock) {
     bindings.addBinding(QStringLiteral("AuthBinding"), &AuthBinding::dependencies);
-    // The registration form's controller comes with the session's binding too.
-    bindings.addBinding(QStringLiteral("AuthBinding"), &RegisterController::registerLazily);
     bindings.addBinding(QStringLiteral("OnboardingBinding"), &OnboardingBinding::dependencies);
+    bindings.addBinding(QStringLiteral("OnboardingBinding"), &SplashBinding::dependencies);
+    bindings.addBinding(QStringLiteral("ShellBinding"), &ShellBinding::dependencies);
     bindings.addBinding(QStringLiteral("InventoryBinding"),
                         &inventory::InventoryBinding::dependencies);
+    bindings.addBinding(QStringLiteral("InventoryBinding"),
+                        &inventory::ProductFormBinding::dependencies);
     bindings.addBinding(QStringLiteral("SalesBinding"),
                         [&clock] { SalesBinding::dependencies(clock); });
     // The settings pages' binding registers the hub's, the password page's and the

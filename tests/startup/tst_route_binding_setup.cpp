@@ -12,13 +12,19 @@
 #include "core/services/storage/cache_service.h"
 #include "startup/route_binding_setup.h"
 #include "core/sync/sync_test_support.h"
+#include "features/auth/controllers/main_controller.h"
+#include "features/auth/controllers/register_controller.h"
 #include "features/auth/screens/auth_screen_controllers.h"
 #include "features/auth/screens/onboarding_controller.h"
 #include "features/debt/controllers/debt_payment_dialog_controller.h"
 #include "features/debt/controllers/debts_controller.h"
+#include "features/inventory/bindings/inventory_binding.h"
+#include "features/inventory/controllers/adjust_stock_controller.h"
 #include "features/inventory/controllers/inventory_controller.h"
+#include "features/inventory/controllers/product_form_controller.h"
 #include "features/inventory/fake_inventory_api.h"
 #include "features/onboarding/controllers/splash_controller.h"
+#include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sales_controller.h"
@@ -61,6 +67,10 @@ const QHash<QString, Probe>& probes() {
     static const QHash<QString, Probe> table = {
         {"LoginController", probe<LoginController>()},
         {"ResetPasswordController", probe<ResetPasswordController>()},
+        {"RegisterController", probe<RegisterController>()},
+        {"MainController", probe<MainController>()},
+        {"ProductFormController", probe<inventory::ProductFormController>()},
+        {"AdjustStockController", probe<inventory::AdjustStockController>()},
         {"OnboardingController", probe<OnboardingController>()},
         {"SplashController", probe<SplashController>()},
         {"InventoryController", probe<inventory::InventoryController>()},
@@ -108,16 +118,19 @@ private slots:
         QTest::addColumn<bool>("signedIn");
         QTest::addColumn<QStringList>("controllers");
         QTest::newRow("sign-in") << "/auth/login" << false
-                                 << QStringList{"LoginController", "ResetPasswordController"};
+                                 << QStringList{"LoginController", "RegisterController",
+                                                "ResetPasswordController"};
         QTest::newRow("introduction")
             << "/onboarding" << false << QStringList{"OnboardingController", "SplashController"};
         QTest::newRow("inventory page")
-            << "/inventory/low-stock" << true << QStringList{"InventoryController"};
+            << "/inventory/low-stock" << true
+            << QStringList{"InventoryController", "ProductFormController", "AdjustStockController"};
         QTest::newRow("sales page")
             << "/sales/history" << true
             << QStringList{"SalesController", "PosController", "SyncIssuesController"};
         QTest::newRow("the shell's own bindings")
-            << "/debts" << true << QStringList{"InventoryController", "SalesController"};
+            << "/debts" << true
+            << QStringList{"MainController", "InventoryController", "SalesController"};
         QTest::newRow("debt detail")
             << "/debts/d1" << true
             << QStringList{"DebtsController", "DebtPaymentDialogController"};
@@ -173,7 +186,7 @@ private slots:
         // Start-up's registration, then the till's look-up builds the one controller.
         inventory::InventoryBinding::dependencies();
         inventory::InventoryController::registerProductRefresher();
-        auto* till = &inventory::InventoryController::ensureRegistered();
+        auto* till = &registry().find<inventory::InventoryController>();
         settle();
 
         auto& router = makeRouter();
@@ -187,7 +200,7 @@ private slots:
         QVERIFY(!registry().isPrepared<inventory::InventoryController>());
         auto* fresh = &registry().find<inventory::InventoryController>();
         settle();
-        QCOMPARE(&inventory::InventoryController::ensureRegistered(), fresh);
+        QCOMPARE(&registry().find<inventory::InventoryController>(), fresh);
         router.push(QStringLiteral("/inventory/create"));
         QCOMPARE(&registry().find<inventory::InventoryController>(), fresh);
         registry().remove<inventory::InventoryController>();

@@ -572,8 +572,9 @@ private slots:
         QCOMPARE(h.server.count("POST", QStringLiteral("/sync/batch")), batches);
 
         // Sign-out deletes the forms of the session with the other feature controllers.
-        inventory::ProductFormController::ensureRegistered();
-        inventory::AdjustStockController::ensureRegistered();
+        RouteBindings::app().apply({QStringLiteral("InventoryBinding")});
+        registry().find<inventory::ProductFormController>();
+        registry().find<inventory::AdjustStockController>();
         test::await(auth.logout(false));
         QVERIFY(!registry().isRegistered<inventory::ProductFormController>());
         QVERIFY(!registry().isRegistered<inventory::AdjustStockController>());
@@ -605,7 +606,9 @@ private slots:
 
         // Built in another order than the scope's, as the screens would build them.
         RouteBindings::app().apply({QStringLiteral("WorkspaceBinding"),
-                                    QStringLiteral("SettingsBinding")});
+                                    QStringLiteral("SettingsBinding"),
+                                    QStringLiteral("ShellBinding"),
+                                    QStringLiteral("InventoryBinding")});
         QStringList deleted;
         QObject watching;
         const auto watch = [&](QObject& controller, const char* name) {
@@ -613,11 +616,11 @@ private slots:
                              [&deleted, name] { deleted << QString::fromLatin1(name); });
         };
         watch(registry().find<WorkspaceController>(), "WorkspaceController");
-        watch(MainController::ensure(), "MainController");
+        watch(registry().find<MainController>(), "MainController");
         watch(registry().find<SettingsController>(), "SettingsController");
         watch(registry().find<SalesController>(), "SalesController");
-        watch(inventory::AdjustStockController::ensureRegistered(), "AdjustStockController");
-        watch(inventory::ProductFormController::ensureRegistered(), "ProductFormController");
+        watch(registry().find<inventory::AdjustStockController>(), "AdjustStockController");
+        watch(registry().find<inventory::ProductFormController>(), "ProductFormController");
 
         test::await(auth.logout(false));
         QCOMPARE(deleted, QStringList({"ProductFormController", "AdjustStockController",
@@ -630,10 +633,12 @@ private slots:
 
     // Sign-out leaves no controller of the session alive. Every binding and held
     // controller of the route table is run and every controller registered is built, as
-    // the screens would; after the sign-out only the signed-out pages' own controllers
-    // (those their bindings register) may be left. A controller registered without an
-    // entry in the session's scope is caught here, whatever its name, and so is one the
-    // start-up registers before anyone signs in.
+    // the screens would, and then every member of the session's scope through the
+    // registry: a member no binding registers fails here. After the sign-out only the
+    // signed-out pages' own controllers (those their bindings register) may be left, and
+    // none of the scope's. A controller registered without an entry in the scope is
+    // caught here, whatever its name, and so is one the start-up registers before anyone
+    // signs in.
     void signOutLeavesNoControllerOfTheSessionAlive() {
         auto& h = *m_harness;
         test::LocalApi api(h.server);
@@ -692,13 +697,19 @@ private slots:
                     .isSuccess());
         applyPages(true);
         registry().buildEvery(isController);
+        ControllerScope& scope = registry().find<ControllerScope>();
+        const QStringList unbuilt = scope.buildEach();
+        QVERIFY2(unbuilt.isEmpty(), qPrintable(QStringLiteral("no binding registers: ") +
+                                               unbuilt.join(QStringLiteral(", "))));
         const QStringList ofTheSession = controllersAlive();
+        for (const QString& member : scope.names())
+            QVERIFY2(ofTheSession.contains(member), qPrintable(member));
         QVERIFY2(ofTheSession.size() > signedOut.size() + 10, qPrintable(ofTheSession.join(' ')));
 
         test::await(auth.logout(false));
         QStringList left;
         for (const QString& name : controllersAlive())
-            if (!signedOut.contains(name)) left << name;
+            if (!signedOut.contains(name) || scope.names().contains(name)) left << name;
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("alive after sign-out: ") +
                                             left.join(QStringLiteral(", "))));
     }

@@ -18,10 +18,33 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
+#include <utility>
 
 #include "core/services/lifecycle/service_registry.h"
 
 namespace pazuno {
+
+// How every binding registers a controller: lazily and re-creatably, so it is built at
+// its first look-up and built again at a look-up after its page, a sign-out or a business
+// switch deleted it. A registration already there is left as it is.
+template <class T>
+void bindController(std::function<std::unique_ptr<T>()> build) {
+    registry().lazyPut<T>(std::move(build), {.recreate = true});
+}
+template <class T>
+void bindController() {
+    bindController<T>([] { return std::make_unique<T>(); });
+}
+
+// The registered controller T, its binding run first when none is registered (a page
+// built outside the router, as the screen tests build them): a screen that makes its
+// controller when none is registered still has it made by its binding.
+template <class T, class Binding>
+T& boundController(Binding&& binding) {
+    if (!registry().isRegistered<T>()) std::forward<Binding>(binding)();
+    return registry().find<T>();
+}
 
 class RouteBindings {
 public:

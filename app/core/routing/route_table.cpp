@@ -50,6 +50,7 @@ const QString notification = QStringLiteral("NotificationBinding");
 const QString settingsBinding = QStringLiteral("SettingsBinding");
 const QString business = QStringLiteral("BusinessBinding");
 const QString dashboardBinding = QStringLiteral("DashboardBinding");
+const QString shellBinding = QStringLiteral("ShellBinding");
 
 QList<RouteDefinition> appRoutes() {
     using R = AppRoutes;
@@ -156,7 +157,8 @@ RouteTable::RouteTable(QList<RouteDefinition> routes, QStringList shellBindings)
 
 const RouteTable& RouteTable::app() {
     static const RouteTable table(appRoutes(),
-                                  {dashboardBinding, auth, inventory, sales, debt, teamBinding});
+                                  {shellBinding, dashboardBinding, auth, inventory, sales, debt,
+                                   teamBinding});
     return table;
 }
 

@@ -41,6 +41,10 @@ set(PAZUNO_AUTH_SCREENS_QML
 )
 
 add_library(pazuno_auth_screens STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/auth_binding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/auth_binding.h
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/onboarding_binding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/onboarding_binding.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/auth_screen_controllers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screens/auth_screen_controllers.h
     ${CMAKE_CURRENT_LIST_DIR}/screens/auth_screens_module.cpp

@@ -2,11 +2,15 @@
 # their QML (the tab shell, its drawer and branch views, the splash), added to the
 # navigation's module Pazuno.Navigation by ShellModule::registerTypes.
 add_library(pazuno_shell STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/shell_binding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/shell_binding.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/main_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/main_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/models/menu_item_model.h
     ${CMAKE_CURRENT_LIST_DIR}/views/shell_module.cpp
     ${CMAKE_CURRENT_LIST_DIR}/views/shell_module.h
+    ${PAZUNO_APP_SOURCE_DIR}/features/onboarding/bindings/splash_binding.cpp
+    ${PAZUNO_APP_SOURCE_DIR}/features/onboarding/bindings/splash_binding.h
     ${PAZUNO_APP_SOURCE_DIR}/features/onboarding/controllers/splash_controller.cpp
     ${PAZUNO_APP_SOURCE_DIR}/features/onboarding/controllers/splash_controller.h)
 target_link_libraries(pazuno_shell PUBLIC

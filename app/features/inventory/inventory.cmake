@@ -15,6 +15,8 @@ target_link_libraries(pazuno_inventory_models PUBLIC pazuno_foundation pazuno_re
 pazuno_app_layer(pazuno_inventory_models)
 
 add_library(pazuno_inventory STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/inventory_binding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/inventory_binding.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_changes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_controller.h

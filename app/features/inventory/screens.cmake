@@ -3,6 +3,8 @@
 # controller they save through. C++ state objects beside logic-free QML files; every QML
 # file of screens/qml is registered under its file name.
 add_library(pazuno_product_form STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/product_form_binding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/product_form_binding.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/product_form_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/product_form_controller.h)
 target_link_libraries(pazuno_product_form PUBLIC pazuno_spawn pazuno_inventory pazuno_telemetry)

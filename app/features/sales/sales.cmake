@@ -1,6 +1,8 @@
 # Selling: the sale records and their wire form, the sales requests, the sales
 # list and cart controller, the checkout, and the local copy of server sales.
 add_library(pazuno_sales STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/sales_binding.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bindings/sales_binding.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/cart_stepper.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/cart_stepper.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/offline_sale.cpp

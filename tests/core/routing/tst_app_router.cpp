@@ -72,8 +72,8 @@ private slots:
         m_session = std::make_shared<FakeSession>();
         m_bindings.clear();
         for (const char* binding :
-             {"AuthBinding", "InventoryBinding", "SalesBinding", "DebtBinding", "TeamBinding",
-              "DashboardBinding", "NotificationBinding", "AccountDeletionBinding",
+             {"ShellBinding", "AuthBinding", "InventoryBinding", "SalesBinding", "DebtBinding",
+              "TeamBinding", "DashboardBinding", "NotificationBinding", "AccountDeletionBinding",
               "WorkspaceBinding", "BusinessBinding", "SettingsBinding", "HelpBinding"}) {
             const QString name = QString::fromLatin1(binding);
             m_bindings.addBinding(name, [this, name] { m_events << "bind " + name; });
@@ -465,9 +465,9 @@ private slots:
         auto& router = makeRouter();
         router.go(QStringLiteral("/inventory"));
         QCOMPARE(m_events,
-                 (QStringList{"bind DashboardBinding", "bind AuthBinding", "bind InventoryBinding",
-                              "bind SalesBinding", "bind DebtBinding", "bind TeamBinding",
-                              "bind InventoryBinding"}));
+                 (QStringList{"bind ShellBinding", "bind DashboardBinding", "bind AuthBinding",
+                              "bind InventoryBinding", "bind SalesBinding", "bind DebtBinding",
+                              "bind TeamBinding", "bind InventoryBinding"}));
     }
 
     void stateSourceReportsThePattern() {

@@ -207,8 +207,8 @@ private slots:
         QCOMPARE(RouteTable::errorPage().screen, QString("ErrorScreen"));
         QCOMPARE(RouteTable::errorPage().deferredModule, QString("error_screen"));
         QCOMPARE(RouteTable::app().shellBindings(),
-                 QStringList({"DashboardBinding", "AuthBinding", "InventoryBinding", "SalesBinding",
-                              "DebtBinding", "TeamBinding"}));
+                 QStringList({"ShellBinding", "DashboardBinding", "AuthBinding", "InventoryBinding",
+                              "SalesBinding", "DebtBinding", "TeamBinding"}));
     }
 
     // Every route of the table opens its own page: none falls back to the page that says

@@ -26,6 +26,7 @@
 #include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/routing/app_router.h"
+#include "core/routing/route_bindings.h"
 #include "features/auth/views/shell_module.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/storage/box_store.h"
@@ -50,10 +51,12 @@
 #include "features/dashboard/views/dashboard_screens_module.h"
 #include "features/debt/controllers/debts_controller.h"
 #include "features/debt/views/debt_screens_module.h"
+#include "features/inventory/bindings/inventory_binding.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
 #include "features/notification/views/notification_screens_module.h"
+#include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
@@ -442,7 +445,7 @@ void prepareListStatePage(const QByteArray& name, test::FakeApiServer& server, C
     if (catalogue) {
         registry().remove<inventory::InventoryController>();
         test::await(registry().find<CacheService>().saveProducts(Json::array()));
-        auto& products = inventory::InventoryController::ensureRegistered();
+        auto& products = boundController<inventory::InventoryController>(&inventory::InventoryBinding::dependencies);
         for (int i = 0; i < 500 && !loading && (products.isLoading() || products.isFetching()); ++i)
             settle(10);
     } else {
@@ -631,7 +634,7 @@ int main(int argc, char** argv) {
             auto login =
                 shopSession.login(shop.accounts.front().email, QStringLiteral("Demo-pass-1"));
             test::await(std::move(login));
-            auto& catalogue = inventory::InventoryController::ensureRegistered();
+            auto& catalogue = boundController<inventory::InventoryController>(&inventory::InventoryBinding::dependencies);
             for (int i = 0; i < 500 && (catalogue.isLoading() || catalogue.isFetching()); ++i)
                 settle(10);
             settle(100);

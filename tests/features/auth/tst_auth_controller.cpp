@@ -937,7 +937,7 @@ private slots:
         QCOMPARE(auth->tokenText(), QStringLiteral("t0"));
         auth->updateTokenInMemory(QStringLiteral("t1"));
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.first().first().toString(), QStringLiteral("t1"));
+        QCOMPARE(auth->tokenText(), QStringLiteral("t1"));
     }
 
     void profileUpdateKeepsOtherFieldsAndStoresTheSession() {

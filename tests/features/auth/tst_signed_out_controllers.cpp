@@ -529,7 +529,7 @@ private slots:
         dialog.setCode("123456");  // the sixth digit checks at once
         QTRY_COMPARE(verified.size(), 1);
         QCOMPARE(verified.at(0).at(0).toString(), QStringLiteral("08031234567"));
-        QCOMPARE(verified.at(0).at(1).toString(), QStringLiteral("pvt-1"));
+        QCOMPARE(dialog.verifiedToken(), QStringLiteral("pvt-1"));
         const Json sent = bodyOf(f->requestsTo("/auth/phone/send-otp").at(0));
         QCOMPARE(QString::fromStdString(json::dump(sent)),
                  QStringLiteral(R"({"phone":"08031234567"})"));

@@ -10,9 +10,11 @@
 #include <QtTest>
 
 #include "core/routing/app_router.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/storage/box_store.h"
 #include "core/services/storage/cache_service.h"
 #include "features/auth/signed_out_fixture.h"
+#include "features/inventory/bindings/inventory_binding.h"
 #include "features/inventory/controllers/inventory_controller.h"
 
 using pazuno::inventory::InventoryController;
@@ -67,7 +69,7 @@ public:
     }
     // The shared controller after its first loads.
     InventoryController& inventory() {
-        auto& c = InventoryController::ensureRegistered();
+        auto& c = boundController<InventoryController>(&inventory::InventoryBinding::dependencies);
         settle();
         return c;
     }

@@ -10,8 +10,10 @@
 #include <QtTest>
 
 #include "core/theme/design_fonts.h"
+#include "core/routing/route_bindings.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
+#include "features/inventory/bindings/inventory_binding.h"
 #include "features/inventory/stock_shop.h"
 #include "features/inventory/views/stock_screens_module.h"
 
@@ -68,7 +70,7 @@ class TestAdjustStockScreen : public QObject {
     void type(const QString& text) {
         for (const QChar c : text) QTest::keyClick(window.get(), c.toLatin1());
     }
-    AdjustStockController& form() { return AdjustStockController::ensureRegistered(); }
+    AdjustStockController& form() { return boundController<AdjustStockController>(&InventoryBinding::dependencies); }
 
 private slots:
     void initTestCase() {

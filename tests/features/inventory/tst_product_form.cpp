@@ -8,6 +8,8 @@
 #include <QtTest>
 
 #include "core/widgets/kit_test_main.h"
+#include "core/routing/route_bindings.h"
+#include "features/inventory/bindings/product_form_binding.h"
 #include "features/inventory/controllers/product_form_controller.h"
 #include "features/inventory/screens/inventory_screen_states.h"
 #include "features/inventory/screens/product_flow_state.h"
@@ -81,7 +83,7 @@ private slots:
         rig = std::make_unique<InventoryScreenRig>();
         rig->signIn(QStringLiteral("admin"));
         rig->inventory();
-        form = &ProductFormController::ensureRegistered();
+        form = &boundController<ProductFormController>(&ProductFormBinding::dependencies);
     }
     void cleanup() {
         registry().remove<ProductFormController>();

@@ -8,7 +8,9 @@
 
 #include "core/database/database_test_support.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/session/session_identity.h"
+#include "features/inventory/bindings/inventory_binding.h"
 #include "features/inventory/models/stock_count.h"
 #include "features/inventory/stock_shop.h"
 #include "support/spoilt_answer.h"
@@ -662,7 +664,7 @@ private slots:
     void submitRecordsAndResets() {
         Shop shop;
         auto& c = shop.start();
-        auto& form = AdjustStockController::ensureRegistered();
+        auto& form = boundController<AdjustStockController>(&InventoryBinding::dependencies);
         form.open(QVariant(), shop.productId);  // only the id: the loaded product
         QVERIFY(form.hasProduct());
         QTRY_COMPARE(form.units().size(), std::size_t(2));

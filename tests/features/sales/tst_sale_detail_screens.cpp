@@ -29,6 +29,7 @@
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/inventory/inventory_screen_fixture.h"
+#include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sync_issues_controller.h"

@@ -34,6 +34,7 @@
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "features/notification/views/notification_screens_module.h"
 #include "features/inventory/views/stock_screens_module.h"
+#include "features/sales/bindings/sales_binding.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/settings/views/settings_screens_module.h"
 #include "features/team/views/team_screens_module.h"

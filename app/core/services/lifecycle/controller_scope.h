@@ -32,8 +32,10 @@ public:
     };
 
     // Adds a member after the existing ones; a member of the same name is replaced in
-    // its place.
-    void add(const QString& name, std::function<void()> dispose);
+    // its place. `build` looks the controller up (building it), answering whether one is
+    // registered.
+    void add(const QString& name, std::function<void()> dispose,
+             std::function<bool()> build = {});
 
     // A controller registered under T (no tag), named by its type without namespace.
     template <class T>
@@ -51,11 +53,15 @@ public:
                     services.remove<T>({}, true);
                     break;
             }
-        });
+        }, [] { return registry().maybeFind<T>() != nullptr; });
     }
 
     // The members' names, in the order they are deleted.
     [[nodiscard]] QStringList names() const;
+
+    // Builds every member's controller through the registry, as a screen's look-up would
+    // (for the checks that must see each); answers the members none is registered for.
+    QStringList buildEach();
 
     // A member whose deletion threw, with the error's text.
     struct Fault {
@@ -74,6 +80,7 @@ private:
     struct Member {
         QString name;
         std::function<void()> dispose;
+        std::function<bool()> build;
     };
     std::vector<Member> m_members;
 };

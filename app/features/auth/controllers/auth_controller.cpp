@@ -91,7 +91,7 @@ void AuthController::setCurrentBusiness(std::optional<Business> business) {
 }
 
 void AuthController::setToken(std::optional<QString> token) {
-    assign(m_token, std::move(token), [this] { emit tokenChanged(m_token.value_or(QString())); });
+    assign(m_token, std::move(token), [this] { emit tokenChanged(); });
 }
 
 void AuthController::setLoading(bool loading) {

@@ -53,7 +53,6 @@ class AuthController final : public SessionWatch,
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
     Q_PROPERTY(
         bool termsAccepted READ termsAccepted WRITE setTermsAccepted NOTIFY termsAcceptedChanged)
-    Q_PROPERTY(QString token READ tokenText NOTIFY tokenChanged)
     Q_PROPERTY(bool hasCurrentUser READ hasCurrentUser NOTIFY currentUserChanged)
     // The business a switch or creation is moving to, while it moves (the switching page).
     Q_PROPERTY(QString switchingBusinessName READ switchingBusinessNameText NOTIFY
@@ -176,8 +175,9 @@ public:
 
 signals:
     void currentBusinessChanged();
-    // Every value the token takes; SessionWatch::accessTokenChanged follows it.
-    void tokenChanged(const QString& token);
+    // Every change of the token, which the signal does not carry (token() reads it in
+    // C++); SessionWatch::accessTokenChanged follows it.
+    void tokenChanged();
     void isLoadingChanged(bool loading);
     void errorMessageChanged();
     void termsAcceptedChanged(bool accepted);

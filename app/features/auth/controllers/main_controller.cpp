@@ -31,13 +31,6 @@ MainController::MainController(RoleSource role, QObject* parent)
 
 MainController::~MainController() = default;
 
-MainController& MainController::ensure() {
-    if (auto* found = registry().maybeFind<MainController>()) return *found;
-    // Sign-out and business changes delete it with the other feature controllers (the
-    // session's ControllerScope).
-    return registry().put<MainController>(std::make_shared<MainController>());
-}
-
 void MainController::onInit() {
     initializeMenuItems();
     if (auto* auth = registry().maybeFind<AuthController>()) {

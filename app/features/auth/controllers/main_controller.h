@@ -49,9 +49,6 @@ public:
     explicit MainController(RoleSource role = {}, QObject* parent = nullptr);
     ~MainController() override;
 
-    // The registered controller; created, registered and started when none is.
-    static MainController& ensure();
-
     void onInit() override;
 
     [[nodiscard]] int selectedIndex() const { return m_selectedIndex; }

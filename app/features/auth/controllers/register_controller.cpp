@@ -55,11 +55,6 @@ RegisterController::RegisterController(Clock& clock, QObject* parent)
 
 RegisterController::~RegisterController() = default;
 
-void RegisterController::registerLazily() {
-    registry().lazyPut<RegisterController>([] { return std::make_unique<RegisterController>(); },
-                                           {.recreate = true});
-}
-
 void RegisterController::onInit() {
     AnalyticsService::tryLog(QStringLiteral("signup_view"));
     spawn([this] { return checkDeferredReferralCode(); },

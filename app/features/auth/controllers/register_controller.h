@@ -61,10 +61,6 @@ public:
     explicit RegisterController(Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~RegisterController() override;
 
-    // Registers the form's controller lazily, built again after deletion (the binding of
-    // the registration routes).
-    static void registerLazily();
-
     // Records "signup_view" and starts the clipboard's referral check.
     void onInit() override;
     // Forgets every typed value (the password included) and the phone proof.

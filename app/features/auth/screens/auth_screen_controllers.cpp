@@ -4,9 +4,11 @@
 
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/storage/secure_storage_service.h"
 #include "core/utils/auth_validator.h"
+#include "features/auth/bindings/auth_binding.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/screens/screen_navigator.h"
 
@@ -36,19 +38,15 @@ LoginController::LoginController() {
     m_auth = &AuthController::to();
     connect(m_auth, &AuthController::isLoadingChanged, this, &LoginController::busyChanged);
     // A session that ends takes the typed password with it.
-    connect(m_auth, &AuthController::tokenChanged, this, [this](const QString& token) {
-        if (token.isEmpty()) setPassword(QString());
+    connect(m_auth, &AuthController::tokenChanged, this, [this] {
+        if (!m_auth->token() || m_auth->token()->isEmpty()) setPassword(QString());
     });
 }
 
 LoginController::~LoginController() = default;
 
 LoginController& LoginController::to() {
-    auto& reg = registry();
-    if (!reg.isRegistered<LoginController>())
-        reg.lazyPut<LoginController>([] { return std::make_unique<LoginController>(); },
-                                     {.tag = {}, .recreate = true});
-    return reg.find<LoginController>();
+    return boundController<LoginController>(&AuthBinding::dependencies);
 }
 
 void LoginController::onInit() {
@@ -328,11 +326,7 @@ ResetPasswordController::ResetPasswordController() {
 ResetPasswordController::~ResetPasswordController() = default;
 
 ResetPasswordController& ResetPasswordController::to() {
-    auto& reg = registry();
-    if (!reg.isRegistered<ResetPasswordController>())
-        reg.lazyPut<ResetPasswordController>(
-            [] { return std::make_unique<ResetPasswordController>(); });
-    return reg.find<ResetPasswordController>();
+    return boundController<ResetPasswordController>(&AuthBinding::dependencies);
 }
 
 void ResetPasswordController::onClose() { clearPasswords(); }

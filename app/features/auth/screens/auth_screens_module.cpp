@@ -2,9 +2,11 @@
 
 #include <QQmlEngine>
 
+#include "core/routing/route_bindings.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
+#include "features/auth/bindings/auth_binding.h"
 #include "features/auth/screens/auth_screen_controllers.h"
 #include "features/auth/screens/contact_verification.h"
 #include "features/auth/screens/onboarding_controller.h"
@@ -36,8 +38,7 @@ AuthController* AuthScreensBridge::session() const {
     return auth ? cppOwned(*auth) : nullptr;
 }
 RegisterController* AuthScreensBridge::registerController() const {
-    if (!registry().isRegistered<RegisterController>()) RegisterController::registerLazily();
-    return cppOwned(registry().find<RegisterController>());
+    return cppOwned(boundController<RegisterController>(&AuthBinding::dependencies));
 }
 void AuthScreensBridge::go(const QString& location) { SystemPages::go(location); }
 void AuthScreensBridge::push(const QString& location) { SystemPages::push(location); }

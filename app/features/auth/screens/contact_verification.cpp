@@ -251,7 +251,7 @@ QCoro::Task<> ContactVerificationController::runVerify() {
         m_closed = true;
         if (m_timer) m_timer->cancel();
         pass->seal();
-        emit verified(contact, m_token);
+        emit verified(contact);
         co_return;
     }
     pass->release();

@@ -106,8 +106,9 @@ signals:
     void contactChanged();
     void codeChanged();
     void stateChanged();
-    // A successful check: the dialog closes with the contact and the kept token.
-    void verified(const QString& contact, const QString& token);
+    // A successful check: the dialog closes with the contact; the kept token stays in C++
+    // (verifiedToken()).
+    void verified(const QString& contact);
     void dismissed();
 
 private:

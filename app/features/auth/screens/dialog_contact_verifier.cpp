@@ -51,8 +51,8 @@ QCoro::Task<std::optional<VerifiedContact>> DialogContactVerifier::openDialog(
 
     Completer<std::optional<VerifiedContact>> closed;
     QObject::connect(controller, &ContactVerificationController::verified, controller,
-                     [closed](const QString& contact, const QString& token) mutable {
-                         closed.complete(VerifiedContact{contact, token});
+                     [closed, controller](const QString& contact) mutable {
+                         closed.complete(VerifiedContact{contact, controller->verifiedToken()});
                      });
     QObject::connect(controller, &ContactVerificationController::dismissed, controller,
                      [closed]() mutable { closed.complete(std::nullopt); });

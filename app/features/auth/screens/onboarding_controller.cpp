@@ -2,8 +2,10 @@
 
 #include <QDebug>
 
+#include "core/routing/route_bindings.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/storage/secure_storage_service.h"
+#include "features/auth/bindings/onboarding_binding.h"
 #include "features/auth/screens/screen_navigator.h"
 
 namespace pazuno {
@@ -12,11 +14,7 @@ OnboardingController::OnboardingController() = default;
 OnboardingController::~OnboardingController() = default;
 
 OnboardingController& OnboardingController::to() {
-    auto& reg = registry();
-    if (!reg.isRegistered<OnboardingController>())
-        reg.lazyPut<OnboardingController>([] { return std::make_unique<OnboardingController>(); },
-                                          {.tag = {}, .recreate = true});
-    return reg.find<OnboardingController>();
+    return boundController<OnboardingController>(&OnboardingBinding::dependencies);
 }
 
 void OnboardingController::onInit() {

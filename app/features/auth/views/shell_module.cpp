@@ -3,9 +3,12 @@
 #include <QQmlEngine>
 
 #include "core/routing/navigation_module.h"
+#include "core/routing/route_bindings.h"
 #include "core/utils/spawn.h"
+#include "features/auth/bindings/shell_binding.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/main_controller.h"
+#include "features/onboarding/bindings/splash_binding.h"
 #include "features/onboarding/controllers/splash_controller.h"
 
 static void initShellResources() { Q_INIT_RESOURCE(pazuno_shell); }
@@ -14,8 +17,8 @@ namespace pazuno::ShellModule {
 
 namespace {
 
-// Hands QML the shell state of the running session: the registered controller, created
-// when none is (sign-out deletes it, the next shell makes a new one).
+// Hands QML the shell state of the running session: the registered controller, built by
+// its binding at the first look-up (sign-out deletes it, the next shell builds a new one).
 class ShellState final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariant currentUser READ currentUser NOTIFY sessionChanged)
@@ -49,12 +52,12 @@ public:
             spawn(auth->logout(true), QStringLiteral("[Shell] sign-out"));
     }
     Q_INVOKABLE QObject* mainController() {
-        auto& controller = MainController::ensure();
+        auto& controller = boundController<MainController>(&ShellBinding::dependencies);
         QQmlEngine::setObjectOwnership(&controller, QQmlEngine::CppOwnership);
         return &controller;
     }
     Q_INVOKABLE QObject* splashController() {
-        auto& controller = SplashController::ensure();
+        auto& controller = boundController<SplashController>(&SplashBinding::dependencies);
         QQmlEngine::setObjectOwnership(&controller, QQmlEngine::CppOwnership);
         return &controller;
     }

@@ -1,20 +1,18 @@
 #include "features/business/bindings/business_binding.h"
 
-#include "core/services/lifecycle/service_registry.h"
+#include "core/routing/route_bindings.h"
 #include "core/utils/clock.h"
 #include "features/business/controllers/business_controller.h"
 
 namespace pazuno {
 
 void BusinessBinding::dependencies() {
-    registry().lazyPut<BusinessController>(
-        [] { return std::make_unique<BusinessController>(BusinessRepo(), Clock::system()); },
-        {.recreate = true});
+    bindController<BusinessController>(
+        [] { return std::make_unique<BusinessController>(BusinessRepo(), Clock::system()); });
 }
 
 BusinessController& BusinessBinding::controller() {
-    if (!registry().isRegistered<BusinessController>()) dependencies();
-    return registry().find<BusinessController>();
+    return boundController<BusinessController>(&dependencies);
 }
 
 }  // namespace pazuno

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/network/session_hooks.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/user_settings/amount_visibility_service.h"
 #include "core/utils/clock.h"
 #include "core/utils/extensions.h"
@@ -39,8 +40,7 @@ const std::optional<Dashboard>& noFigures() {
 }  // namespace
 
 DashboardView::DashboardView(QObject* parent) : QObject(parent) {
-    if (!registry().isRegistered<DashboardController>()) DashboardBinding::dependencies();
-    m_controller = &registry().find<DashboardController>();
+    m_controller = &boundController<DashboardController>(&DashboardBinding::dependencies);
     connect(m_controller, &DashboardController::dashboardChanged, this, &DashboardView::changed);
     connect(m_controller, &DashboardController::isLoadingChanged, this, &DashboardView::changed);
     connect(m_controller, &DashboardController::errorMessageChanged, this, &DashboardView::changed);

@@ -8,6 +8,7 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
+#include "core/routing/route_bindings.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/help/views/help_screens_module.h"
@@ -205,8 +206,7 @@ QVariantMap debtsEmptyView(const QString& searchQuery, const QString& statusFilt
 // ---- the singleton
 
 DebtsController* DebtScreensBridge::debtsController() const {
-    if (!registry().isRegistered<DebtsController>()) DebtBinding::dependencies();
-    auto* found = &registry().find<DebtsController>();
+    auto* found = &boundController<DebtsController>(&DebtBinding::dependencies);
     QQmlEngine::setObjectOwnership(found, QQmlEngine::CppOwnership);
     return found;
 }

@@ -1,13 +1,12 @@
 #include "features/help/bindings/help_binding.h"
 
-#include "core/services/lifecycle/service_registry.h"
+#include "core/routing/route_bindings.h"
 #include "features/help/controllers/help_controller.h"
 
 namespace pazuno {
 
 void HelpBinding::dependencies() {
-    registry().lazyPut<HelpController>([] { return std::make_unique<HelpController>(); },
-                                       {.recreate = true});
+    bindController<HelpController>();
 }
 
 }  // namespace pazuno

@@ -7,6 +7,7 @@
 #include "core/network/session_hooks.h"
 #include "core/plugins/url_launcher.h"
 #include "core/routing/navigation_module.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/utils/spawn.h"
 #include "core/widgets/design_module.h"
@@ -33,8 +34,7 @@ bool HelpBridge::available() const { return m_service != nullptr; }
 QString HelpBridge::supportEmail() { return settings::value(settings::supportEmail); }
 
 HelpController* HelpBridge::controller() const {
-    if (!registry().isRegistered<HelpController>()) HelpBinding::dependencies();
-    auto* found = &registry().find<HelpController>();
+    auto* found = &boundController<HelpController>(&HelpBinding::dependencies);
     QQmlEngine::setObjectOwnership(found, QQmlEngine::CppOwnership);
     return found;
 }

@@ -6,9 +6,11 @@
 #include <QJsonObject>
 
 #include "core/network/api_client.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
+#include "features/inventory/bindings/inventory_binding.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/repo/inventory_repo.h"
 
@@ -36,11 +38,6 @@ AdjustStockController::AdjustStockController(QObject* parent) : QObject(parent) 
 
 AdjustStockController::~AdjustStockController() { endWork(); }
 
-AdjustStockController& AdjustStockController::ensureRegistered() {
-    if (auto* existing = registry().maybeFind<AdjustStockController>()) return *existing;
-    return registry().put<AdjustStockController>(std::make_unique<AdjustStockController>());
-}
-
 void AdjustStockController::onClose() {
     m_stockCount.dispose();
     m_reason.clear();
@@ -48,7 +45,7 @@ void AdjustStockController::onClose() {
 }
 
 InventoryController& AdjustStockController::inventory() {
-    auto& controller = InventoryController::ensureRegistered();
+    auto& controller = boundController<InventoryController>(&InventoryBinding::dependencies);
     if (!m_savingWatch) {
         m_savingWatch = connect(&controller, &InventoryController::stateChanged, this,
                                 &AdjustStockController::savingChanged);

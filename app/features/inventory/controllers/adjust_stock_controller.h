@@ -55,9 +55,6 @@ public:
     explicit AdjustStockController(QObject* parent = nullptr);
     ~AdjustStockController() override;
 
-    // The registered controller, made and registered when none is.
-    static AdjustStockController& ensureRegistered();
-
     void onClose() override;
 
     // ---- state

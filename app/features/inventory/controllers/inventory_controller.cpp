@@ -56,19 +56,9 @@ InventoryController::InventoryController(Clock& clock)
 
 InventoryController::~InventoryController() { endWork(); }
 
-InventoryController& InventoryController::ensureRegistered() {
-    if (auto* existing = registry().maybeFind<InventoryController>()) return *existing;
-    return registry().put<InventoryController>(std::make_unique<InventoryController>());
-}
-
 void InventoryController::registerProductRefresher() {
     registry().put<ProductRefresher>(std::make_shared<RegisteredControllerRefresher>(),
                                      {.permanent = true});
-}
-
-void InventoryBinding::dependencies() {
-    registry().lazyPut<InventoryController>([] { return std::make_unique<InventoryController>(); },
-                                            {.recreate = true});
 }
 
 void InventoryController::onInit() {

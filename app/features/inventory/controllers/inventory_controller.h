@@ -83,9 +83,6 @@ public:
     explicit InventoryController(Clock& clock = Clock::system());
     ~InventoryController() override;
 
-    // The registered controller, made and registered when none is (the point of sale and
-    // the stock adjustment use this).
-    static InventoryController& ensureRegistered();
     // What the sync engine calls after a replay: forwards to the controller when one
     // exists, and otherwise does nothing. Registered once at start-up.
     static void registerProductRefresher();
@@ -340,11 +337,5 @@ private:
     quint64 m_cacheSaves = 0;
     int m_cacheWrites = 0;
 };
-
-// Registers the inventory routes' controller as a lazily made entry, made again at the
-// next lookup after it was deleted.
-namespace InventoryBinding {
-void dependencies();
-}
 
 }  // namespace pazuno::inventory

@@ -86,11 +86,6 @@ std::optional<UnitSuggestionConfig> CategoryUnitPresets::getPresetForCategory(
 ProductFormController::ProductFormController() = default;
 ProductFormController::~ProductFormController() { endWork(); }
 
-ProductFormController& ProductFormController::ensureRegistered() {
-    if (auto* existing = registry().maybeFind<ProductFormController>()) return *existing;
-    return registry().put<ProductFormController>(std::make_unique<ProductFormController>());
-}
-
 void ProductFormController::onClose() {
     endWork();
     m_rows.clear();

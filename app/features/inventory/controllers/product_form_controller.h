@@ -81,9 +81,6 @@ public:
     ProductFormController();
     ~ProductFormController() override;
 
-    // The registered controller, made and registered when none is.
-    static ProductFormController& ensureRegistered();
-
     void onClose() override;
 
     // Fills every answer from the product, or clears them for a new one.

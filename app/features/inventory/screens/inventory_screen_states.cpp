@@ -11,6 +11,7 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_watch.h"
@@ -20,6 +21,7 @@
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/inventory/bindings/inventory_binding.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/screens/inventory_display.h"
 #include "l10n/app_localizations.h"
@@ -34,7 +36,7 @@ QString text(const QString& english, const QString& hausa) {
 
 InventoryController* controllerOrNull() {
     try {
-        return &InventoryController::ensureRegistered();
+        return &boundController<InventoryController>(&InventoryBinding::dependencies);
     } catch (const std::exception& error) {
         qWarning().noquote() << "[Inventory] no inventory controller:" << error.what();
         return nullptr;

@@ -6,11 +6,13 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/reachability/network_service.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/user_settings/locale_service.h"
 #include "core/utils/extensions.h"
 #include "core/utils/spawn.h"
+#include "features/inventory/bindings/product_form_binding.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/screens/inventory_screen_states.h"
 #include "l10n/app_localizations.h"
@@ -88,7 +90,7 @@ std::optional<Q> ProductFlowState::questionFrom(const QString& name) const {
 }
 
 ProductFlowState::ProductFlowState(QObject* parent)
-    : QObject(parent), m_form(&ProductFormController::ensureRegistered()) {
+    : QObject(parent), m_form(&boundController<ProductFormController>(&ProductFormBinding::dependencies)) {
     connect(m_form, &ProductFormController::formChanged, this, [this] {
         normalise();
         emit changed();

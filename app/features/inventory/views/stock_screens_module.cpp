@@ -3,15 +3,17 @@
 #include <QQmlEngine>
 
 #include "core/routing/app_router.h"
+#include "core/routing/route_bindings.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
+#include "features/inventory/bindings/inventory_binding.h"
 
 static void initStockScreenResources() { Q_INIT_RESOURCE(pazuno_stock_screens); }
 
 namespace pazuno::inventory {
 
 AdjustStockController* StockScreensBridge::adjustController() const {
-    auto& controller = AdjustStockController::ensureRegistered();
+    auto& controller = boundController<AdjustStockController>(&InventoryBinding::dependencies);
     QQmlEngine::setObjectOwnership(&controller, QQmlEngine::CppOwnership);
     return &controller;
 }
@@ -27,7 +29,7 @@ void StockScreensBridge::close() {
 
 void StockScreensBridge::editProduct(const QString& productId) {
     if (productId.isEmpty()) return;
-    auto& controller = AdjustStockController::ensureRegistered();
+    auto& controller = boundController<AdjustStockController>(&InventoryBinding::dependencies);
     QVariant extra;
     if (controller.product() && controller.productId() == productId)
         extra = QVariant::fromValue(*controller.product());

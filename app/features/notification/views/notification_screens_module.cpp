@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "core/routing/navigation_module.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
@@ -16,8 +17,7 @@ namespace {
 
 template <class T>
 T* registered() {
-    if (!registry().isRegistered<T>()) NotificationBinding::dependencies();
-    auto* found = &registry().find<T>();
+    auto* found = &boundController<T>(&NotificationBinding::dependencies);
     QQmlEngine::setObjectOwnership(found, QQmlEngine::CppOwnership);
     return found;
 }

@@ -56,11 +56,6 @@ SplashController::SplashController(Options options, QObject* parent)
 
 SplashController::~SplashController() = default;
 
-SplashController& SplashController::ensure() {
-    if (auto* found = registry().maybeFind<SplashController>()) return *found;
-    return registry().put<SplashController>(std::make_shared<SplashController>());
-}
-
 Clock& SplashController::clock() const {
     return m_options.clock ? *m_options.clock : Clock::system();
 }

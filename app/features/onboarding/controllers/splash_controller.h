@@ -59,9 +59,6 @@ public:
     explicit SplashController(Options options, QObject* parent = nullptr);
     ~SplashController() override;
 
-    // The registered controller, created and registered when none is.
-    static SplashController& ensure();
-
     [[nodiscard]] const QString& status() const { return m_status; }
 
     // Resolves the start route, keeps the splash up for at least minimumDisplay, then,

@@ -10,6 +10,7 @@
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
 #include "core/routing/main_app_slots.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/sync/catalog_hydration_service.h"
 #include "core/utils/extensions.h"
@@ -18,6 +19,7 @@
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/pazuno_money.h"
+#include "features/inventory/bindings/inventory_binding.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/sales/controllers/sales_hooks.h"
 
@@ -63,7 +65,7 @@ void PosController::onClose() {
 SalesController& PosController::salesController() { return registry().find<SalesController>(); }
 
 InventoryController& PosController::inventoryController() {
-    return InventoryController::ensureRegistered();
+    return boundController<InventoryController>(&inventory::InventoryBinding::dependencies);
 }
 
 // ---- product search

@@ -1,13 +1,12 @@
 #include "features/settings/bindings/account_deletion_binding.h"
 
-#include "core/services/lifecycle/service_registry.h"
+#include "core/routing/route_bindings.h"
 #include "features/settings/controllers/account_deletion_controller.h"
 
 namespace pazuno {
 
 void AccountDeletionBinding::dependencies() {
-    registry().lazyPut<AccountDeletionController>(
-        [] { return std::make_unique<AccountDeletionController>(); }, {.recreate = true});
+    bindController<AccountDeletionController>();
 }
 
 }  // namespace pazuno

@@ -9,6 +9,7 @@
 
 #include "core/network/session_hooks.h"
 #include "core/routing/navigation_module.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/user_settings/app_lock_service.h"
 #include "core/services/user_settings/locale_service.h"
@@ -64,8 +65,7 @@ QVariantList cardsOf(const QList<settings::Card>& cards, bool hausa) {
 }  // namespace
 
 SettingsController* SettingsHubBridge::controller() const {
-    if (!registry().isRegistered<SettingsController>()) SettingsBinding::dependencies();
-    auto* found = &registry().find<SettingsController>();
+    auto* found = &boundController<SettingsController>(&SettingsBinding::dependencies);
     QQmlEngine::setObjectOwnership(found, QQmlEngine::CppOwnership);
     return found;
 }
@@ -153,9 +153,8 @@ QList<QPointer<QQuickItem>>& passwordPages() {
 }  // namespace
 
 ChangePasswordController* SettingsHubBridge::changePassword(QQuickItem* page) const {
-    if (!registry().isRegistered<ChangePasswordController>()) SettingsBinding::dependencies();
     if (page && !passwordPages().contains(page)) passwordPages().append(page);
-    return owned(&registry().find<ChangePasswordController>());
+    return owned(&boundController<ChangePasswordController>(&SettingsBinding::dependencies));
 }
 
 void SettingsHubBridge::releaseChangePassword(QQuickItem* page) {
@@ -174,14 +173,12 @@ void SettingsHubBridge::releaseChangePassword(QQuickItem* page) {
 }
 
 AccountDeletionController* SettingsHubBridge::accountDeletion() const {
-    if (!registry().isRegistered<AccountDeletionController>())
-        AccountDeletionBinding::dependencies();
-    return owned(&registry().find<AccountDeletionController>());
+    return owned(
+        &boundController<AccountDeletionController>(&AccountDeletionBinding::dependencies));
 }
 
 SecuritySettingsController* SettingsHubBridge::security() const {
-    if (!registry().isRegistered<SecuritySettingsController>()) SettingsBinding::dependencies();
-    return owned(&registry().find<SecuritySettingsController>());
+    return owned(&boundController<SecuritySettingsController>(&SettingsBinding::dependencies));
 }
 
 QVariantMap SettingsHubBridge::account() {

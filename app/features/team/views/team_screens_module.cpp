@@ -4,6 +4,7 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
+#include "core/routing/route_bindings.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
@@ -32,17 +33,14 @@ T* keptByCpp(T* object) {
 // ---- TeamScreensBridge
 
 TeamController* TeamScreensBridge::controller() const {
-    if (!registry().isRegistered<TeamController>()) TeamBinding::dependencies();
-    return keptByCpp(&registry().find<TeamController>());
+    return keptByCpp(&boundController<TeamController>(&TeamBinding::dependencies));
 }
 
 AddMemberDialogController* TeamScreensBridge::openDialogController(const QVariantMap& member) const {
-    if (!registry().isRegistered<AddMemberDialogController>()) {
-        registry().put<AddMemberDialogController>(std::make_unique<AddMemberDialogController>());
-    }
     // The dialog reads the team controller's busy flag and saves through it.
     controller();
-    auto* dialog = keptByCpp(&registry().find<AddMemberDialogController>());
+    auto* dialog =
+        keptByCpp(&boundController<AddMemberDialogController>(&TeamBinding::dependencies));
     dialog->initFromMap(member);
     return dialog;
 }

@@ -1,5 +1,6 @@
 #include "features/workspace/bindings/workspace_binding.h"
 
+#include "core/routing/route_bindings.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "features/workspace/controllers/workspace_controller.h"
 
@@ -8,9 +9,8 @@ namespace pazuno {
 void WorkspaceBinding::dependencies() {
     registry().lazyPut<WorkspaceRepo>([] { return std::make_unique<WorkspaceRepo>(); },
                                       {.recreate = true});
-    registry().lazyPut<WorkspaceController>(
-        [] { return std::make_unique<WorkspaceController>(registry().find<WorkspaceRepo>()); },
-        {.recreate = true});
+    bindController<WorkspaceController>(
+        [] { return std::make_unique<WorkspaceController>(registry().find<WorkspaceRepo>()); });
 }
 
 }  // namespace pazuno

@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "core/routing/route_bindings.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
@@ -24,8 +25,7 @@ AuthController* WorkspacesBridge::session() const {
 }
 
 WorkspaceController* WorkspacesBridge::controller() const {
-    if (!registry().isRegistered<WorkspaceController>()) WorkspaceBinding::dependencies();
-    auto* found = &registry().find<WorkspaceController>();
+    auto* found = &boundController<WorkspaceController>(&WorkspaceBinding::dependencies);
     QQmlEngine::setObjectOwnership(found, QQmlEngine::CppOwnership);
     return found;
 }

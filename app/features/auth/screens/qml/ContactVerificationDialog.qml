@@ -6,14 +6,15 @@ import Pazuno.Kit
 import Pazuno.Auth
 
 // The one-time-code dialog. Configure `controller` (configureEmail / configurePhone, or
-// configure from C++) and open it; it ends with verified(contact, token) or dismissed().
+// configure from C++) and open it; it ends with verified(contact) or dismissed(). The
+// token a check earns stays with the controller in C++.
 Popup {
     id: dialog
     // The Enter that closed it is not taken again by what lies under it.
     onClosed: KeyHandOff.coverLeft(dialog.parent)
     objectName: "contactVerificationDialog"
     property alias controller: verification
-    signal verified(string contact, string token)
+    signal verified(string contact)
     signal dismissed()
 
     modal: true
@@ -27,7 +28,7 @@ Popup {
 
     ContactVerificationController {
         id: verification
-        onVerified: (contact, token) => { dialog.verified(contact, token); dialog.close() }
+        onVerified: (contact) => { dialog.verified(contact); dialog.close() }
         onDismissed: { dialog.dismissed(); dialog.close() }
     }
 
