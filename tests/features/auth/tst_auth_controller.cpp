@@ -614,7 +614,8 @@ private slots:
         QCOMPARE(result.isSuccess(), signedIn);
         QCOMPARE(prompter->asked.size(), answer >= 0 ? 1 : 0);
         if (answer >= 0)
-            QCOMPARE(prompter->asked.first().title, QStringLiteral("Remove unsynced changes?"));
+            QCOMPARE(prompter->asked.first().title,
+                     QStringLiteral("Unsynced changes on this device"));
         QCOMPARE(database->count("sync_queue"), rowsLeft);
         // Another owner's data goes with its changes; a queue adopted keeps its data.
         QCOMPARE(database->count("products"), answer == int(PromptChoice::primary) ? 0 : 1);

@@ -200,7 +200,7 @@ private slots:
         const QString name = QStringLiteral("<b>Ade</b> &amp; Sons");
         database->exec(
             R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", )"
-            R"("client_timestamp", "payload_json", "sync_status") VALUES )"
+            R"("client_timestamp", "payload_json", "sync_status") VALUES ()"
             R"('q1', 's1', 'sale.create', 1772452800, '{"cashierId":"u1"}', 'pending'))");
         database->exec(R"(INSERT INTO "sales" ("id", "receipt_number", "total_amount", )"
                        R"("amount_paid", "payment_method", "payment_status", "cashier_id", )"
