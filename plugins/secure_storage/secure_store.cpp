@@ -119,6 +119,10 @@ QString SecureStore::keyFilePath() const {
     return QDir(m_options.folder).filePath(QString::fromLatin1(keyFileName));
 }
 
+QString SecureStore::keyPlaceFilePath() const {
+    return QDir(m_options.folder).filePath(QString::fromLatin1(keyPlaceFileName));
+}
+
 void SecureStore::handle(const engine::MethodCall& call, engine::MethodResponder responder) {
     m_pending.push_back(Pending{call, std::move(responder)});
     if (m_state == State::unloaded)
@@ -178,6 +182,7 @@ void SecureStore::onKeyringAnswer(KeyVault::ReadResult result) {
 
     if (result.status == KeyVault::Status::found) {
         if (result.key.size() == keyBytes) {
+            noteKeyPlace(KeyPlace::keyring);
             useKey(result.key);
             wipe(result.key);
             return;
@@ -193,6 +198,7 @@ void SecureStore::onKeyringAnswer(KeyVault::ReadResult result) {
     bool keyFileDamaged = false;
     if (QFile::exists(keyFilePath())) {
         if (auto raw = readKeyFile(&keyFileError)) {
+            noteKeyPlace(KeyPlace::file);
             useKey(*raw);
             wipe(*raw);
             return;
@@ -202,8 +208,10 @@ void SecureStore::onKeyringAnswer(KeyVault::ReadResult result) {
 
     const QString keyFileName = QString::fromLatin1(secure_storage::keyFileName);
     std::optional<QString> keyLost;
+    // The key was in the key file, and the file is gone: the keyring has nothing to give.
+    const bool keyFileLost = !keyFileDamaged && notedKeyPlace() == KeyPlace::file;
     if (QFile::exists(dataFilePath())) {
-        if (keyringDown) {
+        if (keyringDown && !keyFileLost) {
             // The key may well be in the keyring: leave everything as it is for this run.
             // A key file that is there but cannot be used is named, as it is the likelier
             // cause and the one the user can look at.
@@ -217,7 +225,8 @@ void SecureStore::onKeyringAnswer(KeyVault::ReadResult result) {
         }
         keyLost = keyFileDamaged ? QStringLiteral("the store's key file %1 cannot be used (%2)")
                                        .arg(keyFileName, keyFileError)
-                                 : QStringLiteral("the store's key is no longer available");
+                  : keyFileLost ? QStringLiteral("the store's key file %1 is gone").arg(keyFileName)
+                                : QStringLiteral("the store's key is no longer available");
     }
 
     QByteArray fresh(keyBytes, Qt::Uninitialized);
@@ -242,6 +251,7 @@ void SecureStore::onKeyringAnswer(KeyVault::ReadResult result) {
                         QStringLiteral("the key file cannot be written: %1").arg(error)});
             return;
         }
+        noteKeyPlace(KeyPlace::file);
         finish(std::move(raw));
     };
 
@@ -254,6 +264,7 @@ void SecureStore::onKeyringAnswer(KeyVault::ReadResult result) {
                     return;
                 }
                 if (ok) {
+                    self->noteKeyPlace(KeyPlace::keyring);
                     finish(std::move(fresh));
                 } else {
                     logLine(QStringLiteral("the keyring refused the key (%1); using the key file")
@@ -379,6 +390,32 @@ bool SecureStore::writeKeyFile(const QByteArray& rawKey, QString* error) const {
         return false;
     }
     return true;
+}
+
+SecureStore::KeyPlace SecureStore::notedKeyPlace() const {
+    QFile file(keyPlaceFilePath());
+    if (!file.open(QIODevice::ReadOnly)) return KeyPlace::unknown;
+    const QByteArray text = file.read(32).trimmed();
+    if (text == "file") return KeyPlace::file;
+    if (text == "keyring") return KeyPlace::keyring;
+    return KeyPlace::unknown;
+}
+
+// Written only when it changes. A note that cannot be written is removed: no note means
+// "unknown", which never sets the store aside, whereas a stale "file" would.
+void SecureStore::noteKeyPlace(KeyPlace place) const {
+    if (place == KeyPlace::unknown || notedKeyPlace() == place) return;
+    const QByteArray text = place == KeyPlace::file ? "file\n" : "keyring\n";
+    const auto failure = files::writeFileAtomically(keyPlaceFilePath(), text, ownerOnly);
+    if (!failure) return;
+    if (QFile::exists(keyPlaceFilePath()) && !QFile::remove(keyPlaceFilePath())) {
+        logLine(QStringLiteral("the note of where its key is kept cannot be written (%1) or "
+                               "removed")
+                    .arg(*failure));
+        return;
+    }
+    logLine(
+        QStringLiteral("the note of where its key is kept cannot be written: %1").arg(*failure));
 }
 
 std::optional<SecureStore::Error> SecureStore::persist(const QMap<QString, QString>& entries) {

@@ -89,7 +89,7 @@ bool isServerVerdict(const Failure& failure) {
 }
 
 bool isExpected(const Failure& failure) {
-    return failure.isNetworkError() || failure.statusCode().has_value();
+    return failure.isNetworkError() || failure.statusCode().has_value() || wasCancelled(failure);
 }
 
 namespace {
@@ -220,6 +220,10 @@ bool isTimeout(const TransportError& error) {
 
 bool wasCancelled(const TransportError& error) {
     return error.kind() == TransportErrorKind::cancelled;
+}
+
+bool wasCancelled(const Failure& failure) {
+    return failure.transportKind() == TransportErrorKind::cancelled;
 }
 
 bool tooSlowForItsSize(const TransportError& error) {

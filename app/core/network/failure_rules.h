@@ -45,7 +45,9 @@
 //    to the refresh, and "ACCOUNT HAS BEEN DISABLED" the other way round.
 //  - failure_rules::isGatewayStatus, failure_rules::isTimeout: the sync engine's reasons for
 //    stopping a run on a transport error (the server unavailable, or too slow);
-//    failure_rules::wasCancelled (the run's requests cancelled by a session change).
+//    failure_rules::wasCancelled (the run's requests cancelled by a session change; for a
+//    Failure, any request cancelled, those cut as the application closes included: an
+//    ending, never logged as a failure).
 //  - failure_rules::reachabilitySignalOf: what a failed request tells the reachability
 //    service (the server answered, was not reached, replied too slowly, or nothing).
 //  - failure_rules::forbiddenWithServerReason: a 403 that carries the server's own reason,
@@ -80,8 +82,9 @@ bool writeApplied(const Failure& failure);
 // this attempt, which is settled; sending it again would be refused the same way.
 bool isServerVerdict(const Failure& failure);
 
-// Whether the failure is one the system expects (a connectivity problem, or any answer of
-// the server) rather than a fault of its own worth a crash report.
+// Whether the failure is one the system expects (a connectivity problem, any answer of the
+// server, or a request cancelled: see wasCancelled) rather than a fault of its own worth a
+// crash report.
 bool isExpected(const Failure& failure);
 
 // Whether the server may have applied a request whose answer never came: the request went
@@ -132,6 +135,10 @@ bool isTimeout(const TransportError& error);
 // Whether the request was cancelled by whoever sent it (the sync engine cancels its run's
 // requests as a session change begins).
 bool wasCancelled(const TransportError& error);
+// The same for a request's failure; requests still waiting on the server as the
+// application closes are cancelled too. A cancelled request ended as its sender or the
+// closing asked: it is no failure, and is never logged or reported as one.
+bool wasCancelled(const Failure& failure);
 
 // Whether a request that may have been applied (mayHaveBeenApplied) failed because the server
 // took too long over its size: its answer did not arrive in time (a receive time-out, the

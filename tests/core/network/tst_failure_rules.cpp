@@ -268,6 +268,27 @@ private slots:
         QCOMPARE(failure_rules::isExpected(failure), expected);
     }
 
+    // A request cancelled (by its sender, or cut as the application closes) ended as asked:
+    // it is expected, never a fault for the crash log, and told apart from a failure of
+    // the transport or an answer.
+    void aCancelledRequestIsNoFailure_data() {
+        QTest::addColumn<TransportErrorKind>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("cancelled") << TransportErrorKind::cancelled << kNone << true;
+        QTest::newRow("unreadable answer") << TransportErrorKind::badResponse << 200 << false;
+        QTest::newRow("refused") << TransportErrorKind::connectionError << kNone << false;
+    }
+    void aCancelledRequestIsNoFailure() {
+        QFETCH(TransportErrorKind, kind);
+        QFETCH(int, status);
+        QFETCH(bool, cancelled);
+        const Failure failure = Failure::fromTransportError(makeError(kind, status));
+        QCOMPARE(failure_rules::wasCancelled(failure), cancelled);
+        QVERIFY(failure_rules::isExpected(failure));
+        QVERIFY(!failure_rules::wasCancelled(Failure(QStringLiteral("Something went wrong"))));
+    }
+
     // Whether the server may hold a request whose answer never came: the same answer for
     // the transport error and for the Failure built from it; a batch too slow for its size
     // is always one the server may hold.

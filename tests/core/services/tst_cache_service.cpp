@@ -242,7 +242,7 @@ private slots:
     }
 
     // A write that cannot reach its file completes for the caller and goes to
-    // the crash reporter as a fatal entry.
+    // the crash reporter as an error, not a fatal one: the program carries on.
     void failedWritesGoToTheCrashReporter() {
         auto reporter = std::make_shared<RecordingReporter>();
         pazuno::registry().put<pazuno::CrashReporter>(
@@ -253,7 +253,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder + "/dashboard.gs"));
         test::await(run.cache.saveDashboard(Json{{"todaySales", 1}}));
         QCOMPARE(reporter->entries.size(), 1);
-        QVERIFY(reporter->entries.first().fatal);
+        QVERIFY(!reporter->entries.first().fatal);
         QVERIFY(reporter->entries.first().error.contains("dashboard"));
         QVERIFY(run.cache.getDashboard());  // the memory copy serves this run
 

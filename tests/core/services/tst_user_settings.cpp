@@ -5,6 +5,7 @@
 #include <QUuid>
 #include <QtTest>
 
+#include "core/network/session_hooks.h"
 #include "core/services/session/session_watch.h"
 #include "core/services/user_settings/amount_visibility_service.h"
 #include "core/services/user_settings/device_info_service.h"
@@ -32,6 +33,11 @@ public:
 
 private:
     bool m_user = true;
+};
+class RecordingNotifier final : public pazuno::ErrorNotifier {
+public:
+    void errorToast(const QString& message) override { shown << message; }
+    QStringList shown;
 };
 }  // namespace
 
@@ -126,6 +132,41 @@ private slots:
         await(amounts.toggle());
         QVERIFY(!amounts.hidden());
         QCOMPARE(changed.count(), 2);
+    }
+
+    // The eye flipped on a full disk: the device keeps the choice it had, the user is told
+    // it was not saved, and the amounts stay hidden for the run whichever way it went. With
+    // room on the disk the choice is kept and nothing is said.
+    void aChoiceTheDeviceCannotKeepIsSaid_data() {
+        QTest::addColumn<bool>("storedHidden");
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("showing, disk full") << true << true;
+        QTest::newRow("hiding, disk full") << false << true;
+        QTest::newRow("showing, room on the disk") << true << false;
+    }
+    void aChoiceTheDeviceCannotKeepIsSaid() {
+        QFETCH(bool, storedHidden);
+        QFETCH(bool, diskFull);
+        auto stores = freshStores();
+        stores.secure.insert("pazuno_hide_amounts", storedHidden ? "true" : "false");
+        auto notifier = std::make_shared<RecordingNotifier>();
+        pazuno::registry().put<pazuno::ErrorNotifier>(
+            std::shared_ptr<pazuno::ErrorNotifier>(notifier));
+        {
+            SecureStorageHarness storage(stores);
+            AmountVisibilityService amounts(storage.service());
+            QCOMPARE(amounts.hidden(), storedHidden);
+            stores.diskFull = diskFull;
+            await(amounts.toggle());
+            QCOMPARE(amounts.hidden(), diskFull || !storedHidden);
+            QCOMPARE(notifier->shown, diskFull
+                                          ? QStringList{AmountVisibilityService::notSavedMessage()}
+                                          : QStringList());
+        }
+        stores.diskFull = false;
+        SecureStorageHarness restarted(stores);
+        QCOMPARE(AmountVisibilityService(restarted.service()).hidden(),
+                 diskFull ? storedHidden : !storedHidden);
     }
 
     void createsTheDeviceIdOnce_data() {

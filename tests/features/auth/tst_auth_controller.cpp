@@ -155,6 +155,32 @@ class TestAuthController : public QObject {
         return left;
     }
 
+    // A pending queued change made at `at`: a sale's payload carries `cashierId`; a sale
+    // with a cashier name also gets its local record, which keeps `recordedCashier` (the
+    // payload's id when empty) and the name.
+    void addQueuedChange(const QString& id, const char* type, const QDateTime& at,
+                         const QString& cashierId = {}, const QString& cashierName = {},
+                         const QString& recordedCashier = {}) {
+        const bool sale = QLatin1String(type) == QLatin1String("sale.create");
+        const QString payload =
+            sale ? text(Json{{"totalAmount", 100}, {"cashierId", cashierId.toStdString()}})
+                 : QStringLiteral("{}");
+        database->exec(R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", )"
+                       R"("client_timestamp", "payload_json", "sync_status") )"
+                       R"(VALUES (?, ?, ?, ?, ?, 'pending'))",
+                       QStringLiteral("q-") + id, id, QString::fromLatin1(type),
+                       qint64(at.toSecsSinceEpoch()), payload);
+        if (!sale || cashierName.isNull()) return;
+        database->exec(R"(INSERT INTO "sales" ("id", "receipt_number", "total_amount", )"
+                       R"("amount_paid", "payment_method", "payment_status", "cashier_id", )"
+                       R"("cashier_name") VALUES (?, ?, 100, 100, 'cash', 'paid', ?, ?))",
+                       id, QStringLiteral("R-") + id,
+                       recordedCashier.isEmpty() ? cashierId : recordedCashier, cashierName);
+    }
+    static QString day(const QDateTime& at) {
+        return QLocale(QLocale::English).toString(at.toLocalTime().date(), "d MMM yyyy");
+    }
+
     void addQueueRow(const char* id, const char* status) {
         database->exec(R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", "payload_json", )"
                        R"("sync_status") VALUES (?, ?, 'sale.create', '{}', ?))",
@@ -588,7 +614,8 @@ private slots:
         QCOMPARE(result.isSuccess(), signedIn);
         QCOMPARE(prompter->asked.size(), answer >= 0 ? 1 : 0);
         if (answer >= 0)
-            QCOMPARE(prompter->asked.first().title, QStringLiteral("Remove unsynced changes?"));
+            QCOMPARE(prompter->asked.first().title,
+                     QStringLiteral("Unsynced changes on this device"));
         QCOMPARE(database->count("sync_queue"), rowsLeft);
         // Another owner's data goes with its changes; a queue adopted keeps its data.
         QCOMPARE(database->count("products"), answer == int(PromptChoice::primary) ? 0 : 1);
@@ -606,6 +633,128 @@ private slots:
     void aStartThatCannotReadTheStoreLeavesTheOwnerUnknown() {
         start({{"offline_queue_owner", "u9|b9"}}, true, QStringLiteral("damaged"));
         QTRY_COMPARE(storage->persisted().value("offline_queue_owner", "<absent>"), QString());
+    }
+
+    // Changes whose owner could not be read: the question says so and names what the rows
+    // show (how many of each kind, their dates, the cashiers the sales carry, the signing-in
+    // user's marked). Only when every sale carries his id does it offer to sync them to his
+    // business. Cancel refuses the sign-in and changes nothing.
+    void anUnknownOwnersQuestionSaysWhatTheRowsShow_data() {
+        QTest::addColumn<QString>("secondSale");    // "": none; else its cashier's id
+        QTest::addColumn<QString>("secondRecord");  // the id its local record keeps ("": same)
+        QTest::addColumn<bool>("withSales");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("every sale the user's") << "u1"
+                                               << "" << true << true;
+        QTest::newRow("one sale another cashier's") << "u7"
+                                                    << "" << true << false;
+        QTest::newRow("a sale whose record names another cashier") << "u1"
+                                                                   << "u7" << true << false;
+        QTest::newRow("no sales, only repayments and stock changes") << ""
+                                                                     << "" << false << false;
+    }
+    void anUnknownOwnersQuestionSaysWhatTheRowsShow() {
+        QFETCH(QString, secondSale);
+        QFETCH(QString, secondRecord);
+        QFETCH(bool, withSales);
+        QFETCH(bool, offered);
+        start({}, true, QStringLiteral("unavailable"));
+        const QDateTime first(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
+        const QDateTime second = first.addDays(1);
+        const QDateTime third = first.addDays(2);
+        // A shop's longest name, with what looks like markup: shown as it stands.
+        const QString longName = QStringLiteral("<b>Adebayo</b> ") + QString(65, u'O');
+        const QString otherName = QStringLiteral("Musa\nBello");
+        if (withSales) {
+            addQueuedChange("s1", "sale.create", first, "u1", longName);
+            addQueuedChange("s2", "sale.create", third, secondSale,
+                            secondSale == "u1" && secondRecord.isEmpty() ? longName : otherName,
+                            secondRecord);
+        }
+        addQueuedChange("r1", "debt.recordPayment", second);
+        addQueuedChange("k1", "inventory.adjustStock", first);
+        addQueuedChange("k2", "inventory.adjustStock", second);
+        database->exec(R"(INSERT INTO "products" ("id", "name") VALUES ('p1', 'Rice'))");
+        // The start that could not read the store has left the owner unknown.
+        QTRY_COMPARE(storage->persisted().value("offline_queue_owner", "<absent>"), QString());
+        const QMap<QString, QString> before = storage->persisted();
+        prompter->answers.push_back(PromptChoice::secondary);
+        QStringList seenWhileAsked;
+        prompter->onAsk = [&] { seenWhileAsked = sessionLeft(); };
+
+        const auto result = enter(QStringLiteral("sign-in"));
+
+        QCOMPARE(prompter->asked.size(), 1);
+        const PromptDialog& asked = prompter->asked.first();
+        QStringList lines{QStringLiteral(
+            "The owner of these changes could not be read on this device. Not synced yet:")};
+        if (withSales) {
+            QString cashiers = longName + " (you)";
+            if (secondSale != "u1" || !secondRecord.isEmpty()) cashiers += ", Musa Bello";
+            lines << "2 sales, " + day(first) + " to " + day(third) + ", by " + cashiers;
+        }
+        lines << "1 repayment, " + day(second)
+              << "2 stock changes, " + day(first) + " to " + day(second) << QString();
+        if (offered)
+            lines << QStringLiteral(
+                "If they are yours, \u201CSync them to Ade Stores\u201D uploads "
+                "them to Ade Stores under this account (ade@shop.ng).");
+        lines << QStringLiteral(
+            "If you remove them, they are deleted from this device and never "
+            "reach any shop records. This cannot be undone.");
+        QCOMPARE(asked.message.split(u'\n'), lines);
+        QCOMPARE(asked.primaryLabel, QStringLiteral("Remove and sign in"));
+        QCOMPARE(asked.secondaryLabel, QStringLiteral("Cancel"));
+        QCOMPARE(asked.alternateLabel,
+                 offered ? QStringLiteral("Sync them to Ade Stores") : QString());
+        QVERIFY(asked.destructive);
+
+        // Cancel: nothing of the new session was there while asked, and nothing changed.
+        QCOMPARE(seenWhileAsked, QStringList());
+        QVERIFY(result.isFailure());
+        QCOMPARE(result.failureOrNull()->message(), SessionStore::otherOwnerDeclinedMessage());
+        QCOMPARE(sessionLeft(), QStringList());
+        QTRY_COMPARE(storage->persisted(), before);
+        QCOMPARE(database->count("sync_queue"), withSales ? 5 : 3);
+        QCOMPARE(database->count("products"), 1);
+        QCOMPARE(sync->depth, 0);
+    }
+
+    // "Sync them to <business>" takes the changes over on the user's word: they and the data
+    // they belong to stay, the queue is recorded as this account's in this business, and the
+    // sign-in completes. The answer is taken only where it was offered.
+    void syncingAnUnknownOwnersChangesAdoptsThem_data() {
+        QTest::addColumn<QString>("cashier");
+        QTest::addColumn<bool>("adopted");
+        QTest::newRow("every sale the user's") << "u1" << true;
+        QTest::newRow("not offered: another cashier's sale") << "u7" << false;
+    }
+    void syncingAnUnknownOwnersChangesAdoptsThem() {
+        QFETCH(QString, cashier);
+        QFETCH(bool, adopted);
+        start({}, true, QStringLiteral("unavailable"));
+        const QDateTime at(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
+        addQueuedChange("s1", "sale.create", at, cashier, QStringLiteral("Ade"));
+        addQueuedChange("r1", "debt.recordPayment", at);
+        database->exec(R"(INSERT INTO "products" ("id", "name") VALUES ('p1', 'Rice'))");
+        prompter->answers.push_back(PromptChoice::alternate);
+        const auto result = enter(QStringLiteral("sign-in"));
+        QCOMPARE(prompter->asked.size(), 1);
+        QCOMPARE(result.isSuccess(), adopted);
+        QCOMPARE(database->count("sync_queue"), 2);
+        QCOMPARE(database->count("sales"), 1);
+        QCOMPARE(database->count("products"), 1);
+        QCOMPARE(notifier->shown, QStringList());
+        if (adopted) {
+            QCOMPARE(key("offline_queue_owner"), QStringLiteral("u1|b1"));
+            QCOMPARE(key("token"), QStringLiteral("access-1"));
+            QCOMPARE(auth->currentUser()->uid, QStringLiteral("u1"));
+        } else {
+            QCOMPARE(result.failureOrNull()->message(), SessionStore::otherOwnerDeclinedMessage());
+            QCOMPARE(sessionLeft(), QStringList());
+            QCOMPARE(key("offline_queue_owner"), QString());
+        }
+        QCOMPARE(sync->depth, 0);
     }
 
     // The question about another account's unsynced changes is asked with nothing of the

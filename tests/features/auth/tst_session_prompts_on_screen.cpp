@@ -58,8 +58,10 @@ class TestSessionPromptsOnScreen : public QObject {
     QQuickItem* page = nullptr;
     AuthController* auth = nullptr;
 
-    void start(QMap<QString, QString> stored) {
-        storage = std::make_unique<pazuno::test::RegisteredStorage>(std::move(stored));
+    // readFailure: the secure store cannot be read at start (see PersistedStores).
+    void start(QMap<QString, QString> stored, QString readFailure = {}) {
+        storage = std::make_unique<pazuno::test::RegisteredStorage>(std::move(stored),
+                                                                    std::move(readFailure));
         pazuno::test::registerServerAndDatabase(*server, *clock, *database->db);
         registry().put<SessionSyncControl>(sync);
         registry().put<DialogCenter>(std::make_shared<DialogCenter>());
@@ -179,6 +181,60 @@ private slots:
             QCOMPARE(key("offline_queue_owner"), QStringLiteral("u0|b0"));
             QCOMPARE(key("token"), QStringLiteral("<none>"));
             QCOMPARE(key("refreshToken"), QStringLiteral("<none>"));
+            QVERIFY(!auth->hasCurrentUser());
+        }
+    }
+
+    // Changes whose owner could not be read, their one sale the signing-in cashier's: the
+    // question shows the name the sale carries as it stands and offers the third answer
+    // above the two. The keys start on Cancel: Enter there refuses the sign-in; Shift+Tab
+    // and Enter take the changes over and sign in.
+    void anUnknownOwnersChangesWithTheKeys_data() {
+        QTest::addColumn<bool>("syncThem");
+        QTest::newRow("Enter on Cancel") << false;
+        QTest::newRow("Shift+Tab, Enter on Sync") << true;
+    }
+    void anUnknownOwnersChangesWithTheKeys() {
+        QFETCH(bool, syncThem);
+        start({}, QStringLiteral("unavailable"));
+        const QString name = QStringLiteral("<b>Ade</b> &amp; Sons");
+        database->exec(
+            R"(INSERT INTO "sync_queue" ("id", "operation_id", "type", )"
+            R"("client_timestamp", "payload_json", "sync_status") VALUES ()"
+            R"('q1', 's1', 'sale.create', 1772452800, '{"cashierId":"u1"}', 'pending'))");
+        database->exec(R"(INSERT INTO "sales" ("id", "receipt_number", "total_amount", )"
+                       R"("amount_paid", "payment_method", "payment_status", "cashier_id", )"
+                       R"("cashier_name") VALUES ('s1', 'R-1', 100, 100, 'cash', 'paid', 'u1', ?))",
+                       name);
+        QCoro::Task<Result<AuthResponse>> signingIn =
+            auth->login(QStringLiteral("ade@shop.ng"), QStringLiteral("Secret123"));
+        QTRY_VERIFY(openDialog());
+        QObject* dialog = openDialog();
+        QCOMPARE(textIn(dialog, "dialogTitle"), QStringLiteral("Unsynced changes on this device"));
+        QVERIFY2(textIn(dialog, "dialogMessage").contains(name + QStringLiteral(" (you)")),
+                 qPrintable(textIn(dialog, "dialogMessage")));
+        QCOMPARE(dialog->findChild<QObject*>("dialogMessage")->property("textFormat").toInt(),
+                 int(Qt::PlainText));
+        QCOMPARE(textIn(dialog, "dialogAlternate", "label"),
+                 QStringLiteral("Sync them to Ade Stores"));
+        QCOMPARE(textIn(dialog, "dialogAlternate", "visible"), QStringLiteral("true"));
+        QCOMPARE(textIn(dialog, "dialogConfirm", "label"), QStringLiteral("Remove and sign in"));
+        QTRY_COMPARE(textIn(dialog, "dialogCancel", "activeFocus"), QStringLiteral("true"));
+        if (syncThem) {
+            QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QTRY_COMPARE(textIn(dialog, "dialogAlternate", "activeFocus"), QStringLiteral("true"));
+        }
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        const Result<AuthResponse> result = await(std::move(signingIn));
+        QTRY_VERIFY(!openDialog());
+        QCOMPARE(queueRows(), 1);
+        if (syncThem) {
+            QVERIFY(result.isSuccess());
+            QCOMPARE(key("offline_queue_owner"), QStringLiteral("u1|b1"));
+            QCOMPARE(key("token"), QStringLiteral("access-1"));
+        } else {
+            QCOMPARE(result.failureOrNull()->message(), SessionStore::otherOwnerDeclinedMessage());
+            QCOMPARE(key("token"), QStringLiteral("<none>"));
             QVERIFY(!auth->hasCurrentUser());
         }
     }

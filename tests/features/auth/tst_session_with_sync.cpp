@@ -32,9 +32,10 @@ class TestSessionWithSync : public QObject {
     std::shared_ptr<FakePrompter> prompter;
     AuthController* auth = nullptr;
 
-    void start() {
+    void start(QString secureReadFailure = {}) {
         SyncHarnessOptions options;
         options.withNetwork = true;
+        options.secureReadFailure = std::move(secureReadFailure);
         h = std::make_unique<SyncHarness>(options);
         prompter = std::make_shared<FakePrompter>();
         registry().put<SessionPrompter>(prompter);
@@ -81,6 +82,47 @@ private slots:
                  std::optional<QString>(QStringLiteral("u2|b2")));
         QCOMPARE(h->engine->suspendDepth(), 0);
         QVERIFY(h->engine->sessionOwnsQueue());
+    }
+
+    // The secure store could not be read at start, so the queue's owner is unknown; every
+    // queued sale carries the signing-in cashier's id. "Sync them to Ade Stores" takes the
+    // queue over for this account, and the run that follows uploads it under this account's
+    // session, each operation once.
+    void changesOfAnUnknownOwnerSyncedOnTheUsersWord() {
+        start(QStringLiteral("unavailable"));
+        QVERIFY(!h->engine->sessionOwnsQueue());
+        const QDateTime at = h->clock.now().addSecs(-3600);
+        h->queueRow(QStringLiteral("s1"), QStringLiteral("sale.create"),
+                    QStringLiteral(R"({"totalAmount":100,"items":[],"cashierId":"u1"})"), at);
+        h->queueAdjustments(1);
+        QStringList owners;
+        h->syncApi->sessionOwner =
+            [](const RecordedRequest& request) -> std::variant<QString, FakeResponse> {
+            if (request.header("Authorization") == "Bearer access-9")
+                return QStringLiteral("u1|b1");
+            return FakeResponse::json(401, Json{{"success", false}});
+        };
+        h->syncApi->apply = [&owners](const QString& owner, const Json&,
+                                      const QString&) -> std::optional<FakeSyncApi::Verdict> {
+            owners << owner;
+            return std::nullopt;
+        };
+        h->server->route("POST", "/auth/login", FakeResponse::json(200, answerFor("u1", "b1")));
+        prompter->answers = {PromptChoice::alternate};
+        const auto result =
+            h->finish(auth->login(QStringLiteral("ade@shop.ng"), QStringLiteral("pw")));
+        QVERIFY(result.isSuccess());
+        QCOMPARE(prompter->asked.size(), 1);
+        QCOMPARE(prompter->asked.first().alternateLabel, QStringLiteral("Sync them to Ade Stores"));
+        QCOMPARE(h->storage->service().getString(QStringLiteral("offline_queue_owner")),
+                 std::optional<QString>(QStringLiteral("u1|b1")));
+        QVERIFY(h->engine->sessionOwnsQueue());
+        h->run();
+        QCOMPARE(h->count("sync_queue", "sync_status != 'synced'"), 0);
+        QCOMPARE(h->syncApi->appliedOrder(), QStringList({"op-000", "s1"}));
+        for (const QString& id : {QStringLiteral("s1"), QStringLiteral("op-000")})
+            QCOMPARE(h->syncApi->find(id)->applications, 1);
+        QCOMPARE(owners, QStringList({"u1|b1", "u1|b1"}));
     }
 
     void signOutQuestionCountsTheQueue() {

@@ -307,7 +307,7 @@ private slots:
             QCOMPARE(run.all(), before);
         }
         QCOMPARE(QDir(folder).entryList(QDir::Files),
-                 QStringList({"secure_store.bin", "secure_store.key"}));
+                 QStringList({"secure_store.bin", "secure_store.key", "secure_store.keyplace"}));
         Run run(folder);
         QCOMPARE(run.all(), before);
         QVERIFY(setAsideFiles(folder).isEmpty());
@@ -408,6 +408,77 @@ private slots:
         vault->down = false;
         Run run(folder, vault);
         QCOMPARE(run.all(), (QVariantMap{{"token", "t-1"}}));
+    }
+
+    // Where the key was put is noted beside the store, owner-only. With the keyring silent, a
+    // key file that the note says held the key and that is gone costs the store once: it is
+    // set aside at that start, and a fresh store works then and after. A key the note puts
+    // in the keyring, or no note (a store older than the note, until a start reads its key
+    // file), leaves everything as it is.
+    void aLostKeyFileWhileTheKeyringIsSilent_data() {
+        QTest::addColumn<bool>("keyInKeyring");  // where the first run put its key
+        QTest::addColumn<QString>("note");       // "kept", "removed", "removed, then a start"
+        QTest::addColumn<bool>("setAside");
+        QTest::newRow("note says key file") << false << "kept" << true;
+        QTest::newRow("note says keyring") << true << "kept" << false;
+        QTest::newRow("no note") << false << "removed" << false;
+        QTest::newRow("no note, noted again by a start")
+            << false << "removed, then a start" << true;
+    }
+    void aLostKeyFileWhileTheKeyringIsSilent() {
+        QFETCH(bool, keyInKeyring);
+        QFETCH(QString, note);
+        QFETCH(bool, setAside);
+        const QString folder = freshFolder();
+        auto vault = std::make_shared<ScriptedVault::Shared>();
+        vault->down = !keyInKeyring;
+        QString dataPath;
+        QString keyPath;
+        QString notePath;
+        {
+            Run run(folder, vault);
+            QVERIFY(run.write("token", "t-1").ok());
+            dataPath = run.store->dataFilePath();
+            keyPath = run.store->keyFilePath();
+            notePath = run.store->keyPlaceFilePath();
+        }
+        QCOMPARE(contents(notePath), keyInKeyring ? QByteArray("keyring\n") : QByteArray("file\n"));
+        const int ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        QCOMPARE(int(QFileInfo(notePath).permissions()) & 0x7077, ownerOnly);
+        QCOMPARE(QFile::exists(keyPath), !keyInKeyring);
+        if (note != "kept") QVERIFY(QFile::remove(notePath));
+        if (note == "removed, then a start") {
+            Run run(folder, vault);
+            QCOMPARE(run.all(), (QVariantMap{{"token", "t-1"}}));
+        }
+        if (!keyInKeyring) QVERIFY(QFile::remove(keyPath));
+        const QByteArray before = contents(dataPath);
+        vault->down = true;
+        {
+            Run run(folder, vault);
+            const auto first = run.call("readAll");
+            QCOMPARE(first.kind, ChannelReply::Kind::error);
+            if (!setAside) {
+                QCOMPARE(first.error.code, QString("unavailable"));
+                QCOMPARE(contents(dataPath), before);
+                QVERIFY(setAsideFiles(folder).isEmpty());
+                QVERIFY(!QFile::exists(keyPath));
+                return;
+            }
+            QCOMPARE(first.error.code, QString("damaged"));
+            QVERIFY2(first.error.message.contains("secure_store.key"),
+                     qPrintable(first.error.message));
+            QVERIFY(!first.error.message.contains("t-1"));
+            const QStringList aside = setAsideFiles(folder);
+            QCOMPARE(aside.size(), 1);
+            QCOMPARE(contents(QDir(folder).filePath(aside.first())), before);
+            QVERIFY(run.all().isEmpty());
+            QVERIFY(run.write("token", "t-2").ok());
+        }
+        Run next(folder, vault);
+        QCOMPARE(next.all(), (QVariantMap{{"token", "t-2"}}));
+        QCOMPARE(setAsideFiles(folder).size(), 1);
+        QCOMPARE(contents(notePath), QByteArray("file\n"));
     }
 
     // The store goes (the application closes) while it still waits for the keyring: the

@@ -144,7 +144,9 @@ std::optional<QString> CacheService::signedInOwner() { return signedInOwnerKey()
 void CacheService::reportUncaught(std::exception_ptr error) {
     const QString text = errorText(error);
     if (auto* reporter = registry().maybeFind<CrashReporter>()) {
-        reporter->recordError(text, QString(), QString(), true);
+        // The program carries on with the copy in memory: an error, never a crash.
+        static_cast<void>(
+            reporter->recordError(text, QString(), QStringLiteral("Cache write failed"), false));
         return;
     }
     qWarning().noquote() << "[CacheService] uncaught error:" << text;

@@ -62,8 +62,8 @@ public:
 
     // The signed-in session's owner key (see session_identity.h), or nothing.
     static std::optional<QString> signedInOwner();
-    // Hands a failure to the crash reporter as a fatal entry, or to the console when none is
-    // registered.
+    // Hands a failure to the crash reporter as a non-fatal entry (the program carries on), or
+    // to the console when none is registered.
     static void reportUncaught(std::exception_ptr error);
 
 private:

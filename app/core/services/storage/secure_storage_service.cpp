@@ -297,6 +297,10 @@ QCoro::Task<std::optional<QString>> SecureStorageService::setStringOrFail(QStrin
     return writeChecked(d, std::move(key), std::move(value));
 }
 
+QCoro::Task<std::optional<QString>> SecureStorageService::setBoolOrFail(QString key, bool value) {
+    return writeChecked(d, std::move(key), value);
+}
+
 QCoro::Task<> SecureStorageService::remove(QString key) { return erase(d, std::move(key)); }
 
 qint64 SecureStorageService::completedTransactionsCount() const {

@@ -74,6 +74,8 @@ public:
     // Nothing when it was written, or when there is no secure store to write to at all (no
     // keyring, no key): that value lives in memory for the run as with setString.
     QCoro::Task<std::optional<QString>> setStringOrFail(QString key, QString value);
+    // The same for a flag (kept as setBool keeps it).
+    QCoro::Task<std::optional<QString>> setBoolOrFail(QString key, bool value);
 
     static constexpr auto completedTransactionsKey = "pazuno_completed_tx_count";
     [[nodiscard]] qint64 completedTransactionsCount() const;

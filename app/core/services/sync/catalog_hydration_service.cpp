@@ -248,7 +248,8 @@ QCoro::Task<std::optional<Failure>> CatalogHydrationService::hydrateProducts(
         const auto result = co_await fetching;
         if (isStale()) co_return std::nullopt;
         if (const Failure* failure = result.failureOrNull()) {
-            log(QStringLiteral("Hydration batch error: ") + failure->message());
+            if (!failure_rules::wasCancelled(*failure))
+                log(QStringLiteral("Hydration batch error: ") + failure->message());
             co_return *failure;
         }
         CatalogueProductSource::Page page = *result.valueOrNull();
@@ -302,7 +303,8 @@ QCoro::Task<std::optional<Failure>> CatalogHydrationService::hydrateRecentSales(
         const auto result = co_await fetching;
         if (isStale()) break;
         if (const Failure* failure = result.failureOrNull()) {
-            log(QStringLiteral("Sales hydration batch error: ") + failure->message());
+            if (!failure_rules::wasCancelled(*failure))
+                log(QStringLiteral("Sales hydration batch error: ") + failure->message());
             co_return *failure;
         }
         const RecentSalesSource::Page sales = *result.valueOrNull();

@@ -1,5 +1,7 @@
 #include "core/services/user_settings/amount_visibility_service.h"
 
+#include "core/network/session_hooks.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_watch.h"
 #include "core/services/storage/secure_storage_service.h"
 
@@ -29,10 +31,25 @@ void AmountVisibilityService::assign(bool hidden) {
     emit hiddenChanged();
 }
 
+QString AmountVisibilityService::notSavedMessage() {
+    return QStringLiteral(
+        "Couldn't save this setting on this device. Free up some storage space and try again.");
+}
+
 QCoro::Task<> AmountVisibilityService::setHidden(bool hidden) {
     assign(hidden);
+    const LivenessGuard alive(this);
     // The storage service outlives every service (it is never replaced or closed).
-    return m_storage.setBool(QString::fromLatin1(storageKey), hidden);
+    QCoro::Task<std::optional<QString>> write =
+        m_storage.setBoolOrFail(QString::fromLatin1(storageKey), hidden);
+    const std::optional<QString> failure = co_await write;
+    if (!failure || !alive) co_return;
+    // The device keeps the choice it had, and the next start shows that one. Until then the
+    // amounts are hidden whichever way the switch went: a choice that was not kept never
+    // leaves the takings on screen.
+    assign(true);
+    if (auto* notifier = registry().maybeFind<ErrorNotifier>())
+        notifier->errorToast(notSavedMessage());
 }
 
 }  // namespace pazuno

@@ -2,7 +2,8 @@
 // Whether money amounts are masked on screen. Hidden at first install; the
 // user's choice ("pazuno_hide_amounts") is kept across restarts; every sign-out
 // hides them again in memory only, so the next user of the counter does not
-// see the takings while the stored choice still applies at the next start.
+// see the takings while the stored choice still applies at the next start. A choice
+// the device cannot keep is said in a toast, never left looking saved.
 
 #include <qcoro/qcorotask.h>
 
@@ -25,11 +26,15 @@ public:
 
     static AmountVisibilityService& to();
 
+    // "Couldn't save this setting on this device. Free up some storage space and try again."
+    static QString notSavedMessage();
+
     // Watches the session (when a SessionWatch is registered): sign-out hides amounts.
     void onInit() override;
 
     [[nodiscard]] bool hidden() const { return m_hidden; }
-    // Sets the value at once, then stores it.
+    // Sets the value at once, then stores it. When the device cannot keep it (a full disk)
+    // the user is told so (notSavedMessage) and amounts are hidden for the rest of the run.
     QCoro::Task<> setHidden(bool hidden);
     QCoro::Task<> toggle() { return setHidden(!m_hidden); }
     // For the eye button: flips and stores without waiting.

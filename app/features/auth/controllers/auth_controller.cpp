@@ -270,7 +270,8 @@ QCoro::Task<> AuthController::revalidateSessionOnline() {
         QCoro::Task<Result<CurrentUser>> fetch = m_repository.getProfile();
         const Result<CurrentUser> profile = co_await fetch;
         if (const Failure* failure = profile.failureOrNull()) {
-            log(QStringLiteral("Profile re-fetch after refresh failed: ") + failure->message());
+            if (!failure_rules::wasCancelled(*failure))
+                log(QStringLiteral("Profile re-fetch after refresh failed: ") + failure->message());
             co_return;
         }
         QCoro::Task<> storing =

@@ -1,9 +1,11 @@
 #include "features/auth/controllers/session_store.h"
 
 #include <QDebug>
+#include <QHash>
 #include <algorithm>
 
 #include "core/database/app_database.h"
+#include "core/database/database_operations.h"
 #include "core/network/session_keys.h"
 #include "core/services/reachability/network_service.h"
 #include "core/services/session/liveness_guard.h"
@@ -40,6 +42,68 @@ void log(const QString& line) { qInfo().noquote() << line; }
 QString ownerKeyFor(const CurrentUser& user, const std::optional<Business>& business) {
     return SessionIdentity::ownerKey(
         {user.uid, business ? business->id : std::nullopt, user.businessId});
+}
+
+bool isUnsynced(const db::LocalSyncQueue& row) {
+    return row.syncStatus != QLatin1String(db::queue_status::synced);
+}
+
+// The queue's rows, and the local sales recorded by its unsynced sale rows (by operation id)
+// when they are asked for.
+struct QueueReading {
+    std::vector<db::LocalSyncQueue> rows;
+    QHash<QString, db::LocalSale> sales;
+};
+
+QueueReading readQueue(db::Connection& c, bool withSales) {
+    QueueReading read{db::ops::getAllSyncQueue(c), {}};
+    if (!withSales) return read;
+    for (const auto& row : read.rows) {
+        if (!isUnsynced(row) || row.type != QLatin1String(db::operation_type::saleCreate)) continue;
+        if (auto sale = db::ops::getSaleById(c, row.operationId))
+            read.sales.insert(row.operationId, *std::move(sale));
+    }
+    return read;
+}
+
+// The cashier id a queued sale uploads with; none when its payload does not say.
+std::optional<QString> queuedCashierId(const db::LocalSyncQueue& row) {
+    const auto payload = json::tryParse(row.payloadJson.toStdString());
+    if (!payload || !payload->is_object()) return std::nullopt;
+    const auto it = payload->find("cashierId");
+    if (it == payload->end() || !it->is_string()) return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+// What the unsynced rows show to the user signing in (uid). A sale is that user's when
+// the id it uploads with and the id its local record keeps (when it has one) are both his.
+UnsyncedChanges summarise(const QueueReading& read, const QString& uid) {
+    UnsyncedChanges changes;
+    bool everyOneTheUsers = true;
+    for (const auto& row : read.rows) {
+        if (!isUnsynced(row)) continue;
+        const QDate day =
+            row.clientTimestamp.isValid() ? row.clientTimestamp.toLocalTime().date() : QDate();
+        if (row.type == QLatin1String(db::operation_type::saleCreate)) {
+            changes.sales.add(day);
+            const auto sale = read.sales.constFind(row.operationId);
+            const bool recorded = sale != read.sales.cend();
+            const bool users = !uid.isEmpty() && queuedCashierId(row) == uid &&
+                               (!recorded || sale->cashierId == uid);
+            everyOneTheUsers = everyOneTheUsers && users;
+            const UnsyncedChanges::Cashier cashier{
+                recorded ? sale->cashierName.value_or(QString()) : QString(), users};
+            if (!changes.cashiers.contains(cashier)) changes.cashiers << cashier;
+        } else if (row.type == QLatin1String(db::operation_type::recordPayment)) {
+            changes.repayments.add(day);
+        } else if (row.type == QLatin1String(db::operation_type::adjustStock)) {
+            changes.stockChanges.add(day);
+        } else {
+            changes.others.add(day);
+        }
+    }
+    changes.everySaleIsTheUsers = changes.sales.count > 0 && everyOneTheUsers;
+    return changes;
 }
 
 }  // namespace
@@ -241,33 +305,54 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
         const bool unknown = queue_ownership::ownerUnknown(s);
         auto* database = registry().maybeFind<db::AppDatabase>();
         if (((stored && *stored != key) || unknown) && database) {
-            QCoro::Task<std::vector<db::LocalSyncQueue>> reading = database->getAllSyncQueue();
-            const std::vector<db::LocalSyncQueue> rows = co_await reading;
+            QCoro::Task<QueueReading> reading =
+                database->run([unknown](db::Connection& c) { return readQueue(c, unknown); });
+            const QueueReading read = co_await reading;
             if (!current()) co_return Adoption::overtaken;
-            const auto unsynced = std::count_if(rows.begin(), rows.end(), [](const auto& row) {
-                return row.syncStatus != QLatin1String("synced");
-            });
+            const auto unsynced = std::count_if(read.rows.begin(), read.rows.end(), isUnsynced);
+            // The user's word that changes of an unknown owner are his: they stay, with the
+            // data they belong to, and are uploaded under this account.
+            bool adoptedOnTheUsersWord = false;
             if (unsynced > 0) {
                 // Another account's unsynced changes are never removed without consent.
                 auto* prompter = registry().maybeFind<SessionPrompter>();
                 if (!prompter || !prompter->canAsk()) co_return Adoption::declined;
+                // Nothing proves an owner, so only the user's word adopts them, and it is
+                // asked for only when every sale carries his id as its cashier.
+                std::optional<QString> syncTo;
+                const UnsyncedChanges changes =
+                    unknown ? summarise(read, user.uid) : UnsyncedChanges();
+                if (unknown && changes.everySaleIsTheUsers && business && business->name &&
+                    !business->name->trimmed().isEmpty())
+                    syncTo = business->name->simplified();
                 QCoro::Task<PromptChoice> asking =
-                    prompter->ask(otherOwnerQueueDialog(static_cast<int>(unsynced)));
+                    prompter->ask(unknown ? unknownOwnerQueueDialog(changes, syncTo, user.email)
+                                          : otherOwnerQueueDialog(static_cast<int>(unsynced)));
                 const PromptChoice choice = co_await asking;
                 // An answer given for a session change that is over removes nothing.
                 if (!current()) co_return Adoption::overtaken;
-                if (choice != PromptChoice::primary) co_return Adoption::declined;
-                log(QStringLiteral("[SessionStore] Signed-in account differs from the offline "
-                                   "queue owner; discarding %1 unsynced operations.")
-                        .arg(unsynced));
-                QCoro::Task<> discarding = discardOfflineQueue();
-                co_await discarding;
-                if (auto* notifier = registry().maybeFind<ErrorNotifier>())
-                    notifier->errorToast(otherOwnerRemovedMessage());
+                if (choice == PromptChoice::alternate && syncTo) {
+                    adoptedOnTheUsersWord = true;
+                    log(QStringLiteral("[SessionStore] The offline queue's owner could not be "
+                                       "read; %1 unsynced operations taken over for this "
+                                       "account at the user's word.")
+                            .arg(unsynced));
+                } else if (choice != PromptChoice::primary) {
+                    co_return Adoption::declined;
+                } else {
+                    log(QStringLiteral("[SessionStore] Signed-in account differs from the offline "
+                                       "queue owner; discarding %1 unsynced operations.")
+                            .arg(unsynced));
+                    QCoro::Task<> discarding = discardOfflineQueue();
+                    co_await discarding;
+                    if (auto* notifier = registry().maybeFind<ErrorNotifier>())
+                        notifier->errorToast(otherOwnerRemovedMessage());
+                }
             }
             // Another owner's local data goes with its queue. An unknown owner's with
-            // nothing waiting to be sent is kept, as a queue with no owner is.
-            if (!unknown || unsynced > 0) {
+            // nothing waiting to be sent is kept, as a queue with no owner is, and so is
+            // one the user took over.
+            if (!unknown || (unsynced > 0 && !adoptedOnTheUsersWord)) {
                 if (auto* catalogue = registry().maybeFind<CatalogueRefresh>()) catalogue->reset();
                 QCoro::Task<> wiping = database->clearAllLocalData();
                 co_await wiping;

@@ -18,6 +18,10 @@ DialogRequest DialogSessionPrompter::requestOf(const PromptDialog& dialog) {
     request.confirmLabel = dialog.primaryLabel;
     request.cancelLabel = dialog.secondaryLabel;
     request.destructive = dialog.destructive;
+    if (!dialog.alternateLabel.isEmpty()) {
+        request.alternateLabel = dialog.alternateLabel;
+        request.alternateIcon = QStringLiteral("cloud_sync");
+    }
     return request;
 }
 
@@ -31,7 +35,10 @@ QCoro::Task<PromptChoice> DialogSessionPrompter::ask(PromptDialog dialog) {
             co_return PromptChoice::primary;
         case DialogOutcome::cancel:
             co_return PromptChoice::secondary;
-        case DialogOutcome::alternate:  // the session's questions have no third button
+        case DialogOutcome::alternate:
+            // Only a question that offers a third answer shows its button.
+            if (!dialog.alternateLabel.isEmpty()) co_return PromptChoice::alternate;
+            break;
         case DialogOutcome::dismissed:
             break;
     }

@@ -14,8 +14,9 @@ class DialogSessionPrompter final : public SessionPrompter {
 public:
     // A screen is there to ask on: a dialog center is registered and a host attached.
     [[nodiscard]] bool canAsk() const override;
-    // The main button is `primary`, the second `secondary`; anything else (the window
-    // closing, Escape, a tap outside) is `dismissed`.
+    // The main button is `primary`, the second `secondary`, the third (when the question
+    // has one) `alternate`; anything else (the window closing, Escape, a tap outside) is
+    // `dismissed`.
     QCoro::Task<PromptChoice> ask(PromptDialog dialog) override;
 
     // The dialog as the kit draws it.

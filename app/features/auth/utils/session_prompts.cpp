@@ -1,5 +1,6 @@
 #include "features/auth/utils/session_prompts.h"
 
+#include <QLocale>
 #include <QStringList>
 
 namespace pazuno {
@@ -38,7 +39,8 @@ PromptDialog logoutQueueDialog(int pending, int issues) {
             logoutQueueMessage(pending, issues),
             pending >= 1 ? QStringLiteral("Sync now") : QStringLiteral("Review issues"),
             QStringLiteral("Log out anyway"),
-            false};
+            false,
+            {}};
 }
 
 PromptDialog discardQueueDialog(int total) {
@@ -47,7 +49,8 @@ PromptDialog discardQueueDialog(int total) {
             discardQueueMessage(total),
             QStringLiteral("Discard and log out"),
             QStringLiteral("Cancel"),
-            true};
+            true,
+            {}};
 }
 
 PromptDialog otherOwnerQueueDialog(int count) {
@@ -59,7 +62,93 @@ PromptDialog otherOwnerQueueDialog(int count) {
                                "never reach that account's shop records. This cannot be undone."),
             QStringLiteral("Remove and sign in"),
             QStringLiteral("Cancel"),
-            true};
+            true,
+            {}};
+}
+
+void UnsyncedChanges::Kind::add(const QDate& date) {
+    ++count;
+    if (!date.isValid()) return;
+    if (!first || date < *first) first = date;
+    if (!last || date > *last) last = date;
+}
+
+int UnsyncedChanges::total() const {
+    return sales.count + repayments.count + stockChanges.count + others.count;
+}
+
+namespace {
+
+QString dayText(const QDate& date) {
+    return QLocale(QLocale::English).toString(date, QStringLiteral("d MMM yyyy"));
+}
+
+// "2 sales, 3 Mar 2026 to 5 Mar 2026"; nothing for none.
+std::optional<QString> kindLine(const UnsyncedChanges::Kind& kind, const char* one,
+                                const char* many) {
+    if (kind.count == 0) return std::nullopt;
+    QString line =
+        QString::number(kind.count) + u' ' + QString::fromUtf8(kind.count == 1 ? one : many);
+    if (kind.first && kind.last) {
+        line += QStringLiteral(", ") + dayText(*kind.first);
+        if (*kind.last != *kind.first) line += QStringLiteral(" to ") + dayText(*kind.last);
+    }
+    return line;
+}
+
+// "by Ade Bola (you), Musa" — at most four names, then how many more.
+QString cashierText(const QList<UnsyncedChanges::Cashier>& cashiers) {
+    constexpr int shown = 4;
+    QStringList names;
+    for (const auto& cashier : cashiers) {
+        if (names.size() == shown) break;
+        // One line each: a name is shown as it stands, its line breaks aside.
+        QString name = cashier.name.simplified();
+        if (name.isEmpty()) name = QStringLiteral("a cashier with no name");
+        if (cashier.signingIn) name += QStringLiteral(" (you)");
+        names << name;
+    }
+    QString text = QStringLiteral("by ") + names.join(QStringLiteral(", "));
+    if (cashiers.size() > shown)
+        text += QStringLiteral(" and %1 more").arg(cashiers.size() - shown);
+    return text;
+}
+
+}  // namespace
+
+PromptDialog unknownOwnerQueueDialog(const UnsyncedChanges& changes,
+                                     const std::optional<QString>& syncTo, const QString& account) {
+    QStringList lines;
+    lines << QStringLiteral(
+        "The owner of these changes could not be read on this device. Not "
+        "synced yet:");
+    if (auto sales = kindLine(changes.sales, "sale", "sales")) {
+        if (!changes.cashiers.isEmpty())
+            *sales += QStringLiteral(", ") + cashierText(changes.cashiers);
+        lines << *sales;
+    }
+    if (auto line = kindLine(changes.repayments, "repayment", "repayments")) lines << *line;
+    if (auto line = kindLine(changes.stockChanges, "stock change", "stock changes")) lines << *line;
+    if (auto line = kindLine(changes.others, "other change", "other changes")) lines << *line;
+    lines << QString();
+    if (syncTo) {
+        lines << QStringLiteral(
+                     "If they are yours, \u201CSync them to %1\u201D uploads them to %1 "
+                     "under this account (%2).")
+                     .arg(*syncTo, account);
+    }
+    lines << QStringLiteral(
+        "If you remove them, they are deleted from this device and never reach any shop "
+        "records. This cannot be undone.");
+    PromptDialog dialog{QStringLiteral("Unsynced changes on this device"),
+                        QStringLiteral("cloud_sync"),
+                        lines.join(u'\n'),
+                        QStringLiteral("Remove and sign in"),
+                        QStringLiteral("Cancel"),
+                        true,
+                        {}};
+    if (syncTo) dialog.alternateLabel = QStringLiteral("Sync them to ") + *syncTo;
+    return dialog;
 }
 
 QCoro::Task<LogoutQueueDecision> showLogoutQueuePrompt(SessionPrompter* prompter, int pending,
@@ -67,7 +156,8 @@ QCoro::Task<LogoutQueueDecision> showLogoutQueuePrompt(SessionPrompter* prompter
     if (!prompter || !prompter->canAsk()) co_return LogoutQueueDecision::keepQueue;
     QCoro::Task<PromptChoice> first = prompter->ask(logoutQueueDialog(pending, issues));
     const PromptChoice firstChoice = co_await first;
-    if (firstChoice == PromptChoice::dismissed) co_return LogoutQueueDecision::cancel;
+    if (firstChoice == PromptChoice::dismissed || firstChoice == PromptChoice::alternate)
+        co_return LogoutQueueDecision::cancel;
     if (firstChoice == PromptChoice::primary)
         co_return pending >= 1 ? LogoutQueueDecision::syncNow : LogoutQueueDecision::reviewIssues;
     if (!prompter->canAsk()) co_return LogoutQueueDecision::cancel;

@@ -7,7 +7,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QDate>
+#include <QList>
 #include <QString>
+#include <optional>
 
 namespace pazuno {
 
@@ -18,10 +21,12 @@ struct PromptDialog {
     QString primaryLabel;
     QString secondaryLabel;
     bool destructive = false;
+    // A third answer (a full-width button above the two); none while empty.
+    QString alternateLabel;
     friend bool operator==(const PromptDialog&, const PromptDialog&) = default;
 };
 
-enum class PromptChoice { primary, secondary, dismissed };
+enum class PromptChoice { primary, secondary, dismissed, alternate };
 
 class SessionPrompter {
 public:
@@ -42,6 +47,40 @@ PromptDialog logoutQueueDialog(int pending, int issues);
 PromptDialog discardQueueDialog(int total);
 // The question before a sign-in removes another account's unsynced changes.
 PromptDialog otherOwnerQueueDialog(int count);
+
+// What the unsynced rows of the queue show, for the question asked when their owner could
+// not be read: none of them proves an owner (a sale carries its cashier's id, nothing its
+// business).
+struct UnsyncedChanges {
+    struct Kind {
+        int count = 0;
+        std::optional<QDate> first;  // the local dates of the oldest and newest
+        std::optional<QDate> last;
+        void add(const QDate& date);
+    };
+    // A name a sale carries as its cashier's (empty: none), and whether that sale's cashier
+    // id is the signing-in user's.
+    struct Cashier {
+        QString name;
+        bool signingIn = false;
+        friend bool operator==(const Cashier&, const Cashier&) = default;
+    };
+    Kind sales;
+    Kind repayments;
+    Kind stockChanges;
+    Kind others;
+    QList<Cashier> cashiers;  // each once, in the order of the sales
+    // At least one sale, and every sale carries the signing-in user's id as its cashier.
+    bool everySaleIsTheUsers = false;
+
+    [[nodiscard]] int total() const;
+};
+
+// The question before a sign-in when the owner of the unsynced changes could not be read:
+// "Remove and sign in" (primary), "Cancel" (secondary) and, when syncTo names a business,
+// "Sync them to <business>" (alternate), which uploads them under the account signing in.
+PromptDialog unknownOwnerQueueDialog(const UnsyncedChanges& changes,
+                                     const std::optional<QString>& syncTo, const QString& account);
 
 // Asks about unsynced work before a sign-out (no prompter, or no screen: keepQueue).
 QCoro::Task<LogoutQueueDecision> showLogoutQueuePrompt(SessionPrompter* prompter, int pending,

@@ -12,6 +12,7 @@
 
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
+#include "core/network/failure_rules.h"
 #include "core/services/reachability/network_service.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/storage/cache_service.h"
@@ -506,7 +507,8 @@ QCoro::Task<> InventoryController::fetchCategories() {
     const auto result = co_await request;
     if (!alive) co_return;
     if (const Failure* failure = result.failureOrNull()) {
-        log(QStringLiteral("fetchCategories error: ") + failure->message());
+        if (!failure_rules::wasCancelled(*failure))
+            log(QStringLiteral("fetchCategories error: ") + failure->message());
         co_return;
     }
     m_categories = *result.valueOrNull();
@@ -521,7 +523,9 @@ QCoro::Task<> InventoryController::fetchLowStock() {
         auto result = co_await request;
         if (!alive) co_return;
         if (const Failure* failure = result.failureOrNull()) {
-            log(QStringLiteral("fetchLowStock error: ") + failure->message());
+            // A request cancelled (the application closing) is no failure.
+            if (!failure_rules::wasCancelled(*failure))
+                log(QStringLiteral("fetchLowStock error: ") + failure->message());
         } else {
             // Moved in, and the old list gone first: the list can hold thousands.
             m_lowStock.clear();
@@ -813,7 +817,8 @@ QCoro::Task<std::vector<UnitDefinition>> InventoryController::fetchProductUnits(
     const auto result = co_await request;
     if (!alive) co_return std::vector<UnitDefinition>{};
     if (const Failure* failure = result.failureOrNull()) {
-        log(QStringLiteral("fetchProductUnits error: ") + failure->message());
+        if (!failure_rules::wasCancelled(*failure))
+            log(QStringLiteral("fetchProductUnits error: ") + failure->message());
         co_return std::vector<UnitDefinition>{};
     }
     const std::vector<UnitDefinition> units = *result.valueOrNull();
@@ -840,7 +845,8 @@ QCoro::Task<> InventoryController::fetchUnitSuggestions() {
     const auto result = co_await request;
     if (!alive) co_return;
     if (const Failure* failure = result.failureOrNull()) {
-        log(QStringLiteral("fetchUnitSuggestions error: ") + failure->message());
+        if (!failure_rules::wasCancelled(*failure))
+            log(QStringLiteral("fetchUnitSuggestions error: ") + failure->message());
         co_return;
     }
     m_unitSuggestions = *result.valueOrNull();

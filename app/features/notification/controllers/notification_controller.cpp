@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "core/network/api_client.h"
+#include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_identity.h"
@@ -269,6 +270,7 @@ QCoro::Task<> NotificationController::fetchNotifications(bool refresh) {
     if (!guard) co_return;
 
     if (const Failure* failure = result.failureOrNull()) {
+        if (failure_rules::wasCancelled(*failure)) co_return;
         log(QStringLiteral("NotificationController.fetchNotifications: ") + failure->message());
         errorToast(QStringLiteral("Couldn't load your notifications. Pull down to try again."));
         if (refresh) setLoadFailed(true);
@@ -294,7 +296,8 @@ QCoro::Task<> NotificationController::fetchUnreadCount() {
     QCoro::Task<Result<qint64>> call = m_repo.getUnreadCount();
     const Result<qint64> result = co_await call;
     if (const Failure* failure = result.failureOrNull()) {
-        log(QStringLiteral("fetchUnreadCount failed: ") + failure->message());
+        if (!failure_rules::wasCancelled(*failure))
+            log(QStringLiteral("fetchUnreadCount failed: ") + failure->message());
         co_return;
     }
     if (!guard) co_return;
@@ -360,7 +363,9 @@ QCoro::Task<> NotificationController::markAsRead(QString id) {
     QCoro::Task<Result<QString>> call = m_repo.markNotificationRead(id);
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull())
-        log(QStringLiteral("markAsRead(") + id + QStringLiteral(") failed: ") + failure->message());
+        if (!failure_rules::wasCancelled(*failure))
+            log(QStringLiteral("markAsRead(") + id + QStringLiteral(") failed: ") +
+                failure->message());
     if (guard) markLanded(result.failureOrNull() == nullptr);
 }
 
@@ -381,7 +386,8 @@ QCoro::Task<> NotificationController::markAllAsRead() {
     QCoro::Task<Result<QString>> call = m_repo.markAllRead();
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull())
-        log(QStringLiteral("markAllAsRead failed: ") + failure->message());
+        if (!failure_rules::wasCancelled(*failure))
+            log(QStringLiteral("markAllAsRead failed: ") + failure->message());
     if (guard) markLanded(result.failureOrNull() == nullptr);
 }
 

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "core/network/api_client.h"
+#include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_identity.h"
@@ -70,14 +71,16 @@ QCoro::Task<> NotificationSettingsController::loadTopicsAndSubscriptions() {
     const bool sameSession = guard.alive();
 
     if (const Failure* failure = topics.failureOrNull()) {
-        log(QStringLiteral("loadTopics failed: ") + failure->message());
+        if (!failure_rules::wasCancelled(*failure))
+            log(QStringLiteral("loadTopics failed: ") + failure->message());
         errorToast(
             QStringLiteral("Couldn't load your notification settings. Pull down to try again."));
     } else if (sameSession) {
         m_topics = *topics.valueOrNull();
     }
     if (const Failure* failure = subscriptions.failureOrNull()) {
-        log(QStringLiteral("loadSubscriptions failed: ") + failure->message());
+        if (!failure_rules::wasCancelled(*failure))
+            log(QStringLiteral("loadSubscriptions failed: ") + failure->message());
     } else if (sameSession) {
         const std::vector<TopicSubscription> read = *subscriptions.valueOrNull();
         QSet<QString> ids;
@@ -130,7 +133,8 @@ QCoro::Task<> NotificationSettingsController::toggleSubscription(QString topicId
         } else {
             m_subscribed.remove(topicId);
         }
-        log(QStringLiteral("toggleSubscription failed: ") + failure->message());
+        if (!failure_rules::wasCancelled(*failure))
+            log(QStringLiteral("toggleSubscription failed: ") + failure->message());
         errorToast(
             QStringLiteral("Couldn't update this setting. Check your connection and try again."));
     } else if (wasSubscribed) {

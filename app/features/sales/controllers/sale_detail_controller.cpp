@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 
+#include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/routing/app_router.h"
 #include "core/routing/auth_guard.h"
@@ -265,7 +266,8 @@ QCoro::Task<void> SaleDetailController::fetchSaleById(QString id) {
     m_fetching.clear();
     if (!guard || m_sale) co_return;
     if (const Failure* failure = result.failureOrNull()) {
-        qWarning().noquote() << "Failed to load sale: " + failure->message();
+        if (!failure_rules::wasCancelled(*failure))
+            qWarning().noquote() << "Failed to load sale: " + failure->message();
         if (failure->statusCode() == 404)
             setState(QStringLiteral("notFound"));
         else

@@ -618,10 +618,12 @@ QCoro::Task<void> SalesController::getAnalytics() {
     QCoro::Task<Result<SalesAnalytics>> call = m_repo->getAnalytics();
     const Result<SalesAnalytics> result = co_await call;
     if (!guard) co_return;
-    if (const Failure* failure = result.failureOrNull())
-        qInfo().noquote() << "Error fetching analytics: " + failure->message();
-    else
+    if (const Failure* failure = result.failureOrNull()) {
+        if (!failure_rules::wasCancelled(*failure))
+            qInfo().noquote() << "Error fetching analytics: " + failure->message();
+    } else {
         m_analytics = result.valueOrNull();
+    }
     if (auto* database = registry().maybeFind<db::AppDatabase>()) {
         try {
             QCoro::Task<UnsyncedTotals> read = database->run([](db::Connection& c) {

@@ -5,14 +5,19 @@
 // XChaCha20-Poly1305 under a fresh random nonce at every write and replaced
 // atomically, so a crash mid-write leaves the previous file. The 32-byte key
 // comes from the desktop keyring when one answers; otherwise it is kept in
-// <folder>/secure_store.key with mode 0600. Nothing is ever written in the
-// clear, and a file that cannot be opened is reported, never silently emptied:
+// <folder>/secure_store.key with mode 0600. Where the key was put is noted in
+// <folder>/secure_store.keyplace ("file" or "keyring", mode 0600), since a key
+// the keyring holds has no file and a missing key file alone proves nothing.
+// Nothing is ever written in the clear, and a file that cannot be opened is
+// reported, never silently emptied:
 //   - a keyring that does not answer while the file exists: every call fails
-//     with "unavailable" for this run and both files stay untouched;
+//     with "unavailable" for this run and both files stay untouched, unless the
+//     note says the key was in the key file and that file is gone;
 //   - a file that fails authentication, or whose key is gone for good (the
-//     keyring answers "no such entry" and there is no key file): it is moved
-//     aside as secure_store.bin.damaged-<UTC time>, the first call of the run
-//     fails with "damaged", and the store goes on empty.
+//     keyring answers "no such entry" and there is no key file, or the note says
+//     the key file and it is gone): it is moved aside as
+//     secure_store.bin.damaged-<UTC time>, the first call of the run fails with
+//     "damaged", and the store goes on empty.
 //
 // Channel methods (arguments are a map):
 //   read {key}           -> the text, or null when absent
@@ -40,6 +45,7 @@ namespace pazuno::plugins::secure_storage {
 
 inline constexpr auto dataFileName = "secure_store.bin";
 inline constexpr auto keyFileName = "secure_store.key";
+inline constexpr auto keyPlaceFileName = "secure_store.keyplace";
 inline constexpr int keyBytes = 32;
 
 // Where the store's key may be kept besides the key file: the desktop keyring.
@@ -78,6 +84,7 @@ public:
 
     [[nodiscard]] QString dataFilePath() const;
     [[nodiscard]] QString keyFilePath() const;
+    [[nodiscard]] QString keyPlaceFilePath() const;
 
 private:
     struct Error {
@@ -89,6 +96,7 @@ private:
         engine::MethodResponder responder;
     };
     enum class State { unloaded, loading, ready, failed };
+    enum class KeyPlace { unknown, file, keyring };
     class Key;
 
     void startLoad();
@@ -101,6 +109,8 @@ private:
     std::optional<Error> setAside(const QString& why);
     std::optional<QByteArray> readKeyFile(QString* error) const;
     bool writeKeyFile(const QByteArray& rawKey, QString* error) const;
+    [[nodiscard]] KeyPlace notedKeyPlace() const;
+    void noteKeyPlace(KeyPlace place) const;
 
     Options m_options;
     State m_state = State::unloaded;
