@@ -178,8 +178,10 @@ private:
     }
 
 public slots:
+    // The portal answers 0 for a choice, 1 when the user cancelled and 2 when the dialog
+    // ended another way (Escape, its window closed): closed without a choice, a cancel too.
     void onResponse(uint response, const QVariantMap& results) {
-        if (response == 1) {
+        if (response == 1 || response == 2) {
             finish({Selection::Kind::cancelled, {}, {}});
             return;
         }

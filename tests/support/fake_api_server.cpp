@@ -303,14 +303,17 @@ private:
             }
             return true;
         };
-        QObject::connect(socket, &QTcpSocket::bytesWritten, socket,
+        // Every handler below reaches this server (its counts): they run in m_streams'
+        // context, which goes with this server's members, before the base class deletes
+        // the connections (a socket closing in its destructor says it disconnected).
+        QObject::connect(socket, &QTcpSocket::bytesWritten, &m_streams,
                          [this](qint64 n) { streamed += n; });
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, end);
-        QObject::connect(socket, &QObject::destroyed, this, end);
+        QObject::connect(socket, &QTcpSocket::disconnected, &m_streams, end);
+        QObject::connect(socket, &QObject::destroyed, &m_streams, end);
         socket->write(head);
         if (stream.everyMs > 0) {
             auto* timer = new QTimer(socket);
-            QObject::connect(timer, &QTimer::timeout, socket, [timer, writeChunk] {
+            QObject::connect(timer, &QTimer::timeout, &m_streams, [timer, writeChunk] {
                 if (!writeChunk()) timer->stop();
             });
             timer->start(stream.everyMs);
@@ -321,7 +324,7 @@ private:
             while (sock && sock->bytesToWrite() < 4 * chunk)
                 if (!writeChunk()) return;
         };
-        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+        QObject::connect(socket, &QTcpSocket::bytesWritten, &m_streams, pump);
         pump();
     }
 
@@ -371,6 +374,8 @@ private:
 
     FakeApiServer* m_owner;
     QString m_prefix;
+    // The context of the streams' handlers (see startStream).
+    QObject m_streams;
 };
 
 FakeApiServer::FakeApiServer(QString apiPrefix, QObject* parent, quint16 port)

@@ -179,6 +179,28 @@ private slots:
         reply->deleteLater();
     }
 
+    // A server destroyed while it streams answers (paced, or as fast as the client reads)
+    // ends them with itself: a client sees its connection close, and nothing of the
+    // streams runs on once the server is going (the sanitized build checks the latter).
+    void aServerGoneMidStreamEndsItsStreams() {
+        auto server = std::make_unique<FakeApiServer>();
+        server->setFault("/paced", {.stream = {.bytes = 1 << 20, .chunk = 16, .everyMs = 1000}});
+        server->setFault("/fast", {.stream = {.bytes = qint64(64) << 20}});
+        QNetworkAccessManager nam;
+        std::vector<std::unique_ptr<QNetworkReply>> replies;
+        for (const char* path : {"/paced", "/fast"}) {
+            QNetworkRequest request(QUrl(server->baseUrl().toString() + path));
+            replies.emplace_back(nam.get(request));
+        }
+        // This client stops reading: the fast stream waits on a full connection.
+        replies.back()->setReadBufferSize(1024);
+        QVERIFY(server->waitForRequests(2));
+        QTRY_VERIFY(!server->streamsEnded() && server->streamedBytes() > 4096);
+        server.reset();
+        QTRY_VERIFY(replies.front()->isFinished());
+        QVERIFY(replies.front()->error() != QNetworkReply::NoError);
+    }
+
     // A suspended server refuses connections, also on a connection kept alive from
     // before; resumed on the same port it answers with what its routes held.
     void suspendedServerRefusesAndResumesWithItsState() {

@@ -36,8 +36,8 @@ namespace json {
 // near this.
 inline constexpr int maxNestingDepth = 256;
 
-// Parses text; throws JsonReadError on malformed input, a number out of range
-// ("1e999") and nesting deeper than maxNestingDepth.
+// Parses text; throws JsonReadError on malformed input and nesting past maxNestingDepth. A
+// number no double holds ("1e999") reads as its own text, a string: that field alone fails.
 Json parse(std::string_view text);
 Json parse(const QByteArray& text);
 inline Json parse(const char* text) { return parse(std::string_view(text)); }

@@ -94,8 +94,8 @@ private slots:
     void unreadableValuesAreReadErrors_data() {
         QTest::addColumn<QByteArray>("text");
         constexpr int limit = json::maxNestingDepth;
-        QTest::newRow("a number no double holds") << QByteArray("1e999");
-        QTest::newRow("a negative one") << QByteArray("[-1e999]");
+        QTest::newRow("malformed beside a number no double holds")
+            << QByteArray(R"({"a":1e999,"b":})");
         QTest::newRow("arrays one level too deep")
             << QByteArray(limit + 1, '[') + QByteArray(limit + 1, ']');
         QTest::newRow("objects one level too deep")
@@ -107,6 +107,38 @@ private slots:
         QFETCH(QByteArray, text);
         QVERIFY(!json::tryParse(text.toStdString()));
         QVERIFY_THROWS_EXCEPTION(JsonReadError, json::parse(text));
+    }
+
+    // A number no double holds is unreadable where it stands and nowhere else: it reads as
+    // its own text, which no reader of a number takes; numbers a double holds (down to
+    // those too small, which read as 0) and numbers' text inside strings stay as they are.
+    void numbersNoDoubleHoldsAreTextInTheirPlace_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("read");  // compact JSON of what parse gives
+        const QByteArray digits400 = "1" + QByteArray(399, '0');
+        const QByteArray digits300 = "9" + QByteArray(299, '9');
+        QTest::newRow("alone") << QByteArray("1e999") << R"("1e999")";
+        QTest::newRow("negative, in a list") << QByteArray("[-1e999, 2]") << R"(["-1e999",2])";
+        QTest::newRow("one price of a page")
+            << QByteArray(R"({"data":[{"sellingPrice":1E+400,"quantity":3},{"sellingPrice":5}]})")
+            << R"({"data":[{"sellingPrice":"1E+400","quantity":3},{"sellingPrice":5}]})";
+        QTest::newRow("an integer of 400 digits")
+            << R"({"n":)" + digits400 + "}" << QString(R"({"n":")" + digits400 + R"("})");
+        QTest::newRow("just above the largest double")
+            << QByteArray("[1.8e308,0.018e310]") << R"(["1.8e308","0.018e310"])";
+        QTest::newRow("the largest double")
+            << QByteArray("[1.7976931348623157e308]") << "[1.7976931348623157e+308]";
+        QTest::newRow("an integer of 300 digits") << digits300 << "1e+300";
+        QTest::newRow("too small: zero") << QByteArray("[1e-999,-0.0e-400]") << "[0.0,-0.0]";
+        QTest::newRow("in a string") << QByteArray(R"({"a":"1e999"})") << R"({"a":"1e999"})";
+    }
+    void numbersNoDoubleHoldsAreTextInTheirPlace() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, read);
+        QCOMPARE(QString::fromStdString(json::dump(json::parse(text))), read);
+        const std::optional<Json> tried = json::tryParse(text.toStdString());
+        QVERIFY(tried);
+        QCOMPARE(QString::fromStdString(json::dump(*tried)), read);
     }
 
     // Nesting up to the limit reads; brackets inside strings are text, not nesting.

@@ -154,6 +154,39 @@ private slots:
         }
     }
 
+    // A number no double holds in one product of a page makes that field unreadable and
+    // nothing else: the page lists every product, that one without a price (or cost), and
+    // no load failed.
+    void aNumberOutOfRangeSpoilsOnlyItsField_data() {
+        QTest::addColumn<QByteArray>("price");
+        QTest::addColumn<QByteArray>("cost");
+        QTest::newRow("1e999") << QByteArray("1e999") << QByteArray("100");
+        QTest::newRow("an integer of 400 digits")
+            << QByteArray("1" + QByteArray(399, '0')) << QByteArray("-1E+400");
+    }
+    void aNumberOutOfRangeSpoilsOnlyItsField() {
+        QFETCH(QByteArray, price);
+        QFETCH(QByteArray, cost);
+        Rig rig;
+        rig.api.fill(3);
+        rig.api.products[1]["sellingPrice"] = "@price@";
+        rig.api.products[1]["costPrice"] = "@cost@";
+        Json data = Json::object();
+        data["items"] = Json(rig.api.products);
+        QByteArray body = FakeResponse::ok(data).body;
+        body.replace("\"@price@\"", price).replace("\"@cost@\"", cost);
+        rig.h.server->route("GET", QStringLiteral("/inventory"),
+                            FakeResponse{200, body, {{"Content-Type", "application/json"}}});
+        auto& c = rig.start();
+        QVERIFY(!c.errorMessage());
+        QCOMPARE(ids(c.products()), QStringList({"p0001", "p0002", "p0003"}));
+        QVERIFY(!c.products()[1].sellingPrice);
+        QCOMPARE(bool(c.products()[1].costPrice), cost == "100");
+        QCOMPARE(c.products()[1].name.value_or(QString()), QStringLiteral("Item 0002"));
+        for (const std::size_t i : {std::size_t(0), std::size_t(2)})
+            QCOMPARE(c.products()[i].sellingPrice->toDouble(), 150.5);
+    }
+
     // The low-stock list is read entry by entry from the answer; a list with an entry that
     // is no product fails the read and the list shown stays as it was.
     void theLowStockListIsReadWhole() {

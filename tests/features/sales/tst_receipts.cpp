@@ -1108,9 +1108,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, test::await(failing.share(partPaidSale())));
     }
 
-    // A desktop with nothing to share with: the receipt is kept in the receipts folder under
-    // its suggested name (a second one beside it), owner-only, and that file is returned; the
-    // copy written for the share does not stay. No plug-in at all counts the same.
+    // A desktop with nothing to share with: the receipt is kept in the shared receipts'
+    // folder under its suggested name (a second one beside it), owner-only, and that file is
+    // returned; the copy written for the share does not stay. No plug-in at all counts the
+    // same. A print's clean-up of day-old receipts leaves the kept ones alone.
     void shareWithoutATargetKeepsTheReceipt_data() {
         QTest::addColumn<bool>("plugin");
         QTest::newRow("no target") << true;
@@ -1133,18 +1134,30 @@ private slots:
         const std::optional<ReceiptFile> second = test::await(service.share(partPaidSale()));
         QCOMPARE(asked, plugin ? 2 : 0);
         QVERIFY(first && second);
-        QCOMPARE(first->path, root.filePath(QStringLiteral("pazuno_receipts/Receipt-AB12CD.pdf")));
-        QCOMPARE(second->path,
-                 root.filePath(QStringLiteral("pazuno_receipts/Receipt-AB12CD-2.pdf")));
+        QCOMPARE(first->path, root.filePath(QStringLiteral("pazuno_shared/Receipt-AB12CD.pdf")));
+        QCOMPARE(second->path, root.filePath(QStringLiteral("pazuno_shared/Receipt-AB12CD-2.pdf")));
         QCOMPARE(first->mimeType, QStringLiteral("application/pdf"));
         QFile kept(first->path);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.read(5), QByteArray("%PDF-"));
         QCOMPARE(modeOf(first->path), mode_t(0600));
-        QCOMPARE(modeOf(root.filePath(QStringLiteral("pazuno_receipts"))), mode_t(0700));
-        QVERIFY(QDir(root.filePath(QStringLiteral("pazuno_shared")))
-                    .entryList(QDir::Files | QDir::Hidden)
-                    .isEmpty());
+        QCOMPARE(modeOf(root.filePath(QStringLiteral("pazuno_shared"))), mode_t(0700));
+        const QDir shared(root.filePath(QStringLiteral("pazuno_shared")));
+        const QStringList keptNames{QStringLiteral("Receipt-AB12CD-2.pdf"),
+                                    QStringLiteral("Receipt-AB12CD.pdf")};
+        QCOMPARE(shared.entryList(QDir::Files | QDir::Hidden, QDir::Name), keptNames);
+
+        // Two days later a print cleans its own folder (no viewer here: it stops there).
+        const QString printed = service.desktopReceiptDir();
+        const QString stale = QDir(printed).filePath(QStringLiteral("receipt_1.pdf"));
+        QVERIFY(QFile(stale).open(QIODevice::WriteOnly));
+        const QDateTime old = clock.now();
+        for (const QString& path : {first->path, second->path, stale}) setMtime(path, old);
+        clock.advance(std::chrono::hours(48));
+        QVERIFY_THROWS_EXCEPTION(ReceiptViewerUnavailable,
+                                 test::await(service.printReceipt(partPaidSale())));
+        QVERIFY(!QFileInfo::exists(stale));
+        QCOMPARE(shared.entryList(QDir::Files | QDir::Hidden, QDir::Name), keptNames);
     }
 
     // Where the card's logo address comes from: the held profile, else the remembered

@@ -519,6 +519,8 @@ private slots:
         QTest::newRow("narrow, Share receipt, no PDF viewer") << 600 << "share" << noViewer;
         QTest::newRow("wide, save, cancelled") << 1280 << "saveCancelled"
                                                << "";
+        QTest::newRow("wide, save while a save dialog is open") << 1280 << "saveBusy"
+                                                                << "";
         QTest::newRow("wide, save as PDF") << 1280 << "save"
                                            << "Receipt saved.";
     }
@@ -530,15 +532,22 @@ private slots:
         QTemporaryDir files;
         engine::LocalMessenger messenger;
         QString chosen;
+        int asked = 0;
         messenger.setMethodHandler(
             QString::fromLatin1(engine::channel::fileSelector),
             [&](const engine::MethodCall&, engine::MethodResponder r) {
-                if (action == QLatin1String("saveCancelled"))
+                // The first dialog as the row has it; any later one saves.
+                if (++asked == 1 && action == QLatin1String("saveCancelled"))
                     r.success(QVariantMap{{"cancelled", true}});
+                else if (asked == 1 && action == QLatin1String("saveBusy"))
+                    r.error(QStringLiteral("already-open"),
+                            QStringLiteral("A file dialog is already open."));
                 else
                     r.success(QVariantMap{{"path", chosen = files.filePath("r.pdf")},
                                           {"selectedType", "application/pdf"}});
             });
+        // A failure told to the user is also reported; nothing here may be.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("friendlyError")));
         ReceiptPdfService::Options options;
         options.assetFolder = QStringLiteral(PAZUNO_ASSET_DIR);
         options.messenger = &messenger;
@@ -563,7 +572,16 @@ private slots:
         } else {
             click("saveReceiptButton");
         }
-        if (toast.isEmpty()) {
+        if (action.startsWith(QLatin1String("save")) && toast.isEmpty()) {
+            // Nothing written, nothing said: the next save (which goes through) is the first
+            // thing told after the press.
+            QTRY_COMPARE(asked, 1);
+            QVERIFY(!QFileInfo::exists(files.filePath("r.pdf")));
+            click("saveReceiptButton");
+            QTRY_COMPARE(int(rig->f.toastTitles().size()), before + 1);
+            QCOMPARE(rig->f.toastTitles().mid(before),
+                     QStringList{QStringLiteral("Receipt saved.")});
+        } else if (toast.isEmpty()) {
             QTest::qWait(100);
             QCOMPARE(int(rig->f.toastTitles().size()), before);
         } else {
@@ -668,8 +686,8 @@ private slots:
     // "Share receipt" stands beside print and save on the wide sale screen in a window of
     // the smallest size, is reached with Tab and pressed with Enter, and shares the card
     // receipt behind the loading overlay. Shared: nothing more is said. Nothing on this
-    // desktop to share with: the receipt is kept in the receipts folder, its path is on
-    // the clipboard and a toast names the folder. The desktop refusing it: "Couldn't share
+    // desktop to share with: the receipt is kept in the shared receipts' folder, its path
+    // is on the clipboard and a toast names the folder. The desktop refusing it: "Couldn't share
     // the receipt. Try again.".
     void widePanelSharesTheReceipt_data() {
         QTest::addColumn<int>("outcome");  // plugins::share::ShareOutcome
@@ -709,7 +727,7 @@ private slots:
         QTRY_VERIFY(!MainAppSlots::instance().loading());
         QCOMPARE(asked.first().mimeTypes, QStringList{QStringLiteral("application/pdf")});
 
-        const QString folder = QDir(files.path()).filePath(QStringLiteral("pazuno_receipts"));
+        const QString folder = QDir(files.path()).filePath(QStringLiteral("pazuno_shared"));
         const QString kept = QStringLiteral("No app here to share with. The receipt is saved in "
                                             "%1 and its path is copied.")
                                  .arg(folder);
@@ -734,8 +752,10 @@ private slots:
             QCOMPARE(rig->f.toastTitles().contains(failed),
                      result == plugins::share::ShareOutcome::failed);
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("copied before"));
-            QVERIFY(!QDir(folder).exists() || QDir(folder).isEmpty());
+            QVERIFY(QDir(folder).entryList({QStringLiteral("Receipt-*")}, QDir::Files).isEmpty());
         }
+        // The print folder, which every print cleans, holds nothing of a share.
+        QVERIFY(!QDir(files.filePath(QStringLiteral("pazuno_receipts"))).exists());
         registry().remove<ReceiptPdfService>({}, true);
     }
 

@@ -690,6 +690,71 @@ private slots:
         QVERIFY(find("totalDue")->property("truncated").toBool());
     }
 
+    // A catalogue that could not be read (its first page refused, or unreadable) is no empty
+    // shop: the till says the failure with "Try again" where "No products yet" would stand,
+    // a SKU entered is not called unknown, and "Try again" (Tab, Enter) lists the products
+    // once the server answers. A shop with no products still says so.
+    void aCatalogueNotReadIsNoEmptyShop_data() {
+        QTest::addColumn<int>("status");  // of GET /inventory; 0: the shop's own answer
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("nested past the limit")
+            << 200 << QByteArray(300, '[') + QByteArray(300, ']');
+        QTest::newRow("a server error")
+            << 500 << QByteArray(R"({"success":false,"message":"Internal error"})");
+        QTest::newRow("an empty shop") << 0 << QByteArray();
+    }
+    void aCatalogueNotReadIsNoEmptyShop() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        const bool fails = status != 0;
+        if (fails)
+            m_h->server->setFault(QStringLiteral("/inventory"), {.status = status, .body = body});
+        else
+            m_api->products.clear();
+        m_page = std::make_unique<QuickPage>();
+        const QString error = m_page->show(kPage, QSize(1280, 800));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QTRY_VERIFY(find(fails ? "listLoadFailed" : "listEmpty"));
+        QVERIFY(!find(fails ? "listEmpty" : "listLoadFailed"));
+        const QStringList texts = m_page->texts();
+        QCOMPARE(texts.contains(QStringLiteral("Couldn't load your products")), fails);
+        QCOMPARE(texts.contains(QStringLiteral("No products yet")), !fails);
+        QCOMPARE(texts.contains(QStringLiteral("Try again")), fails);
+        if (fails) QVERIFY(!find("listLoadFailed")->property("message").toString().isEmpty());
+
+        // A SKU entered from the keyboard, as a scanner does; the text stays as a search.
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        m_page->type(QStringLiteral("MALT-1"));
+        m_page->key(Qt::Key_Return);
+        const QString unread =
+            QStringLiteral("Couldn't load your products, so barcode MALT-1 was not looked up. ");
+        const QString unknown =
+            QStringLiteral("No product matches barcode MALT-1. Check the code or search by name.");
+        const QString told = fails ? unread : unknown;
+        QTRY_VERIFY2(lastToast().startsWith(told), qPrintable(lastToast()));
+        m_h->clock.advance(200ms);
+        QTRY_COMPARE(m_pos->searchQuery(), QStringLiteral("MALT-1"));
+        QTRY_VERIFY(!m_pos->isSearching());
+        QTRY_VERIFY(find(fails ? "listLoadFailed" : "listEmpty"));
+        QVERIFY(m_sales->cartItems().empty());
+        if (!fails) return;
+
+        // The server answers again: "Try again" by the keyboard lists the catalogue.
+        m_h->server->clearFaults();
+        m_page->key(Qt::Key_Escape);
+        QTRY_VERIFY(m_pos->searchText().isEmpty());
+        QVERIFY(m_page->tabTo(QStringLiteral("emptyAction")));
+        m_page->key(Qt::Key_Return);
+        QTRY_VERIFY(find("productRow malt"));
+        QVERIFY(!find("listLoadFailed"));
+        QVERIFY(!m_pos->inventoryController().catalogueError());
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        m_page->type(QStringLiteral("MALT-1"));
+        m_page->key(Qt::Key_Return);
+        QTRY_COMPARE(m_sales->cartItems().size(), std::size_t(1));
+        QCOMPARE(m_sales->cartItems().front().productId, QStringLiteral("malt"));
+    }
+
     // "Clear" asks first: Cancel keeps the cart, Clear empties it.
     void clearAsksFirst() {
         showTill();

@@ -32,8 +32,8 @@ const QString kService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 }  // namespace
 
-// The portal's FileChooser: records each OpenFile call and answers it on the request's
-// object path after the method has returned, as the real portal does.
+// The portal's FileChooser: records each OpenFile and SaveFile call and answers it on the
+// request's object path after the method has returned, as the real portal does.
 class FakeFileChooser : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
@@ -61,6 +61,16 @@ public:
 public slots:
     QDBusObjectPath OpenFile(const QString& parentWindow, const QString& title,
                              const QVariantMap& options) {
+        return opened(parentWindow, title, options);
+    }
+    QDBusObjectPath SaveFile(const QString& parentWindow, const QString& title,
+                             const QVariantMap& options) {
+        return opened(parentWindow, title, options);
+    }
+
+private:
+    QDBusObjectPath opened(const QString& parentWindow, const QString& title,
+                           const QVariantMap& options) {
         Q_UNUSED(parentWindow);
         QString sender = message().service().mid(1);
         sender.replace(QLatin1Char('.'), QLatin1Char('_'));
@@ -74,7 +84,6 @@ public slots:
         return QDBusObjectPath(calls.last().requestPath);
     }
 
-private:
     QDBusConnection m_bus;
 };
 
@@ -141,7 +150,7 @@ private slots:
         QTest::newRow("chosen") << 0u << QStringList{"file:///home/ada/My%20Shop/Logo.PNG"}
                                 << Outcome::chosen << "/home/ada/My Shop/Logo.PNG";
         QTest::newRow("cancelled") << 1u << QStringList{} << Outcome::cancelled << "";
-        QTest::newRow("dialog ended otherwise") << 2u << QStringList{} << Outcome::failed << "";
+        QTest::newRow("dialog ended otherwise") << 2u << QStringList{} << Outcome::cancelled << "";
         QTest::newRow("not a local file")
             << 0u << QStringList{"https://example.com/a.png"} << Outcome::failed << "";
         QTest::newRow("no file in the answer") << 0u << QStringList{} << Outcome::failed << "";
@@ -206,6 +215,41 @@ private slots:
         m_portal->response = 1;
         QCOMPARE(pazuno::test::await(client.openImage()).outcome, Outcome::cancelled);
         QCOMPARE(m_portal->calls.size(), 2);
+    }
+
+    // The save dialog closed without a choice, whichever way (Cancel; Escape or its window
+    // closed, which the portal answers 2), is a cancel; a second request while it is open
+    // is told "busy" and opens nothing.
+    void saveDialogAnswers_data() {
+        QTest::addColumn<uint>("response");
+        QTest::addColumn<Outcome>("outcome");
+        QTest::newRow("saved") << 0u << Outcome::chosen;
+        QTest::newRow("cancelled") << 1u << Outcome::cancelled;
+        QTest::newRow("Escape or closed") << 2u << Outcome::cancelled;
+    }
+    void saveDialogAnswers() {
+        QFETCH(uint, response);
+        QFETCH(Outcome, outcome);
+        m_portal->response.reset();  // answered below, once the second request was made
+        pazuno::test::TestRegistrar registrar(QStringLiteral("file_selector"));
+        pazuno::plugins::file_selector::registerWith(
+            &registrar, {},
+            pazuno::plugins::file_selector::portalSaveChooser(*m_client, registrar.context()));
+        const FileSelectorClient client(&registrar.m_messenger);
+        const QList<pazuno::SaveFileType> types{{"PDF", "application/pdf", "pdf"}};
+
+        auto first = client.saveFile(QStringLiteral("Receipt-AB12.pdf"), types);
+        QTRY_COMPARE(m_portal->calls.size(), 1);
+        const pazuno::SaveLocation second =
+            pazuno::test::await(client.saveFile(QStringLiteral("Receipt-AB12.pdf"), types));
+        QCOMPARE(second.outcome, Outcome::busy);
+        QCOMPARE(m_portal->calls.size(), 1);
+
+        m_portal->answerLast(response, {QStringLiteral("file:///tmp/Receipt-AB12.pdf")});
+        const pazuno::SaveLocation answered = pazuno::test::await(std::move(first));
+        QCOMPARE(answered.outcome, outcome);
+        QCOMPARE(answered.path,
+                 outcome == Outcome::chosen ? QStringLiteral("/tmp/Receipt-AB12.pdf") : QString());
     }
 
     void withoutAPortalTheDialogIsUnavailable() {

@@ -96,6 +96,12 @@ void InventoryController::setError(std::optional<QString> message) {
     emit stateChanged();
 }
 
+void InventoryController::setCatalogueError(std::optional<QString> message) {
+    if (m_catalogueError == message) return;
+    m_catalogueError = std::move(message);
+    emit catalogueErrorChanged();
+}
+
 void InventoryController::setProducts(std::vector<Product> list) {
     ++m_listGeneration;
     if (!m_loadFiltered)
@@ -107,6 +113,10 @@ void InventoryController::setProducts(std::vector<Product> list) {
 }
 
 void InventoryController::followProducts(std::optional<int> appendedFrom) {
+    // Told after the catalogue's own change below, so its readers see both at once.
+    const auto clearError = qScopeGuard([this] {
+        if (!catalogue().empty()) setCatalogueError(std::nullopt);
+    });
     if (!m_unfilteredCatalogue) {
         if (appendedFrom)
             emit catalogueAppended(*appendedFrom);
@@ -391,7 +401,9 @@ QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, LivenessGuard
             auto rest = continueFromLocal(current);
             co_await rest;
         }
-        if (current) setError(kept.message());
+        if (!current) co_return;
+        setError(kept.message());
+        if (firstPage && !m_loadFiltered && catalogue().empty()) setCatalogueError(kept.message());
         co_return;
     }
 
@@ -407,6 +419,7 @@ QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, LivenessGuard
         setProducts(products);
         m_pagingLocalDb = false;
         saveToCache();
+        if (!m_loadFiltered) setCatalogueError(std::nullopt);
     } else {
         appendProducts(products);
     }

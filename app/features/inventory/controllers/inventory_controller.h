@@ -122,6 +122,11 @@ public:
     [[nodiscard]] bool isPagingLocalDb() const { return m_pagingLocalDb; }
     [[nodiscard]] int fetchGeneration() const { return m_fetchGeneration; }
     [[nodiscard]] const std::optional<QString>& errorMessage() const { return m_errorMessage; }
+    // Why the catalogue could not be read: the failure of the newest load of its first page
+    // from the server (not a filter's answer). Kept until such a load succeeds or the
+    // catalogue holds products; while it is empty, an empty catalogue is no proof of an
+    // empty shop.
+    [[nodiscard]] const std::optional<QString>& catalogueError() const { return m_catalogueError; }
     [[nodiscard]] bool isManagerOrAdmin() const { return m_isManagerOrAdmin; }
     [[nodiscard]] bool isAdmin() const { return m_isAdmin; }
     [[nodiscard]] QString searchQuery() const { return m_searchQuery; }
@@ -216,6 +221,7 @@ signals:
     // after its last one (catalogue()[first] and on).
     void catalogueChanged();
     void catalogueAppended(int first);
+    void catalogueErrorChanged();
     void lowStockProductsChanged();
     void categoriesChanged();
     void unitSuggestionsChanged();
@@ -288,6 +294,7 @@ private:
                                   const QString& reason);
     void endSaving();
     void setError(std::optional<QString> message);
+    void setCatalogueError(std::optional<QString> message);
 
     Clock& m_clock;
     std::unique_ptr<InventoryRepo> m_repo;
@@ -310,6 +317,7 @@ private:
     bool m_isLoading = false;
     bool m_isSaving = false;
     std::optional<QString> m_errorMessage;
+    std::optional<QString> m_catalogueError;
     bool m_isManagerOrAdmin = false;
     bool m_isAdmin = false;
     int m_fetchGeneration = 0;

@@ -264,7 +264,17 @@ QCoro::Task<bool> PosController::processBarcode(QString code) {
         addItemToCart(*found);
         co_return true;
     }
-    if (!localHadProducts)
+    if (localHadProducts) co_return false;
+    // Nothing listed and nothing on this device: when the catalogue could not be read, no
+    // match is no proof the code is unknown, so the failure is what is said.
+    const std::optional<QString> unread = inventoryController().catalogue().empty()
+                                              ? inventoryController().catalogueError()
+                                              : std::nullopt;
+    if (unread)
+        errorToast(QStringLiteral("Couldn't load your products, so barcode %1 was not looked up. "
+                                  "%2")
+                       .arg(key, *unread));
+    else
         errorToast(
             QStringLiteral("No product matches barcode %1. Check the code or search by name.")
                 .arg(key));

@@ -176,7 +176,11 @@ QCoro::Task<std::optional<ReceiptFile>> ReceiptPdfService::saveBytesAs(QByteArra
     const FileSelectorClient dialog(m_options.messenger);
     auto asking = dialog.saveFile(suggestedName, saveTypes());
     const SaveLocation location = co_await asking;
-    if (location.outcome == SaveLocation::Outcome::cancelled) co_return std::nullopt;
+    // Closed without a choice, or asked again while the dialog is still open (the open one
+    // answers): nothing is written and nothing is said.
+    if (location.outcome == SaveLocation::Outcome::cancelled ||
+        location.outcome == SaveLocation::Outcome::busy)
+        co_return std::nullopt;
     if (!location.chosen())
         throw std::runtime_error("The save dialog could not be shown: " +
                                  location.message.toStdString());
@@ -204,9 +208,10 @@ QCoro::Task<std::optional<ReceiptFile>> ReceiptPdfService::share(Sale sale) {
         co_await sharing;
         co_return std::nullopt;
     } catch (const NoShareTarget&) {
-        // Kept where the user can take it from by hand; the caller says where.
+        // Kept where the user can take it from by hand, the caller says where: among the
+        // shared receipts, which no print's clean-up touches.
     }
-    const QString path = ReceiptFiles::writeNewFile(desktopReceiptDir(), suggested, pdf);
+    const QString path = ReceiptFiles::writeNewFile(sharedDir(), suggested, pdf);
     qInfo().noquote() << "Receipt kept instead of shared:" << path;
     ReceiptFile kept{path, QStringLiteral("application/pdf")};
     co_return kept;

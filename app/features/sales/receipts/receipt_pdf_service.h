@@ -5,8 +5,8 @@
 //
 // Receipt files are written into per-user private folders (0700) under the user's
 // cache folder, as new 0600 files: "pazuno_receipts" for prints (files older than a
-// day are removed before each print) and for receipts a desktop without a share target
-// keeps instead, and "pazuno_shared" for shares.
+// day are removed before each print, and only there), and "pazuno_shared" for shares and
+// for the receipts a desktop without a share target keeps instead.
 //
 // Registered at start-up; screens reach it through ReceiptPdfService::to(). Failures
 // are thrown: ReceiptViewerUnavailable when no PDF viewer is installed, std::exception
@@ -104,13 +104,14 @@ public:
     QCoro::Task<> openOnDesktop(QString path);
 
     // Asks where to save the card receipt (suggesting suggestedFileName) and writes it
-    // as PDF or PNG; none when the user cancelled.
+    // as PDF or PNG; none when the dialog was closed without a choice or another save
+    // dialog is still open.
     QCoro::Task<std::optional<ReceiptFile>> save(Sale sale);
     QCoro::Task<std::optional<ReceiptFile>> saveBytesAs(QByteArray pdf, QString suggestedName);
 
     // Writes the card receipt into the shared-files folder and hands it to the desktop.
-    // Where nothing on this desktop takes shared files, the receipt is saved in the
-    // receipts folder instead (as suggestedFileName, "-2"... when taken) and that file is
+    // Where nothing on this desktop takes shared files, the receipt is kept in the
+    // shared-files folder instead (as suggestedFileName, "-2"... when taken) and that file is
     // returned; none when it was shared.
     QCoro::Task<std::optional<ReceiptFile>> share(Sale sale);
     // Throws NoShareTarget (its file removed again) when nothing on this desktop takes

@@ -10,6 +10,7 @@
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
 #include "core/services/lifecycle/service_registry.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/services/user_settings/locale_service.h"
 #include "core/utils/numeric_input.h"
 #include "core/utils/spawn.h"
@@ -85,6 +86,8 @@ TillState::TillState(QObject* parent)
                     followCatalogue(first);
                     rebuildCart();
                 });
+        connect(m_inventory, &inventory::InventoryController::catalogueErrorChanged, this,
+                &TillState::productsChanged);
     }
     rebuildCart();
     followCart();
@@ -110,12 +113,39 @@ bool TillState::hasSearchQuery() const { return !searchQuery().trimmed().isEmpty
 
 QString TillState::listContent() const {
     if (!m_pos) return QStringLiteral("noProducts");
+    // Nothing listed while the catalogue could not be read proves no empty shop and no
+    // unknown product: the failure is shown instead.
+    const bool unread = catalogue().empty() && m_inventory && m_inventory->catalogueError();
     if (hasSearchQuery()) {
         if (m_pos->isSearching()) return QStringLiteral("searching");
-        return m_pos->searchResults().empty() ? QStringLiteral("noMatch")
-                                              : QStringLiteral("products");
+        if (!m_pos->searchResults().empty()) return QStringLiteral("products");
+        return unread && !m_retrying ? QStringLiteral("loadFailed") : QStringLiteral("noMatch");
     }
-    return catalogue().empty() ? QStringLiteral("noProducts") : QStringLiteral("products");
+    if (!catalogue().empty()) return QStringLiteral("products");
+    if (m_retrying) return QStringLiteral("loading");
+    return unread ? QStringLiteral("loadFailed") : QStringLiteral("noProducts");
+}
+
+QString TillState::loadError() const {
+    return m_inventory ? m_inventory->catalogueError().value_or(QString()) : QString();
+}
+
+void TillState::retryCatalogue() {
+    if (!m_inventory || m_retrying) return;
+    m_retrying = true;
+    emit productsChanged();
+    QPointer<inventory::InventoryController> inventory = m_inventory;
+    spawn(
+        [this, alive = LivenessGuard(this), inventory]() -> QCoro::Task<> {
+            if (inventory) {
+                QCoro::Task<> load = inventory->fetchProducts(true);
+                co_await load;
+            }
+            if (!alive) co_return;
+            m_retrying = false;
+            emit productsChanged();
+        },
+        QStringLiteral("[Till] catalogue again"));
 }
 
 QString TillState::noMatchTitle() const {

@@ -42,9 +42,12 @@ class TillState : public QObject {
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY searchChanged)
     Q_PROPERTY(bool hasSearchQuery READ hasSearchQuery NOTIFY searchChanged)
-    // "searching", "products", "noMatch" or "noProducts".
+    // "searching", "products", "noMatch", "noProducts", "loadFailed" (the catalogue could not
+    // be read and nothing is listed: not an empty shop) or "loading" (its "Try again" runs).
     Q_PROPERTY(QString listContent READ listContent NOTIFY productsChanged)
     Q_PROPERTY(QString noMatchTitle READ noMatchTitle NOTIFY productsChanged)
+    // With "loadFailed": why, as the inventory's error state says it.
+    Q_PROPERTY(QString loadError READ loadError NOTIFY productsChanged)
     // The product rows (role "rowData", see productRow): the search's answer, else the
     // loaded catalogue. A cart change repaints only the rows whose in-cart pill changed;
     // a catalogue page appends its rows.
@@ -80,6 +83,7 @@ public:
     [[nodiscard]] QString listContent() const;
     // "No products match "{query}"" (the trimmed, lower-cased query).
     [[nodiscard]] QString noMatchTitle() const;
+    [[nodiscard]] QString loadError() const;
     // The rows of the list in order (see productRow); empty unless listContent is
     // "products". Built on each call (for tests); the screens read productModel.
     [[nodiscard]] QVariantList products() const;
@@ -118,6 +122,9 @@ public:
     Q_INVOKABLE void submitSearch(const QString& text);
     // Empties the field, the query and the results (the field then drops the focus).
     Q_INVOKABLE void clearSearch();
+    // "Try again" of a catalogue that could not be read: its first page loaded again (once
+    // at a time).
+    Q_INVOKABLE void retryCatalogue();
     // The narrow stepper of a cart line; a refused step up shows "Only {S} left in
     // stock." (CartStepper).
     Q_INVOKABLE void increment(const QString& productId);
@@ -186,6 +193,8 @@ private:
     // The cart's in-cart labels by product id, as the rows show them.
     QHash<QString, QString> m_cartLabels;
     QVariantList m_cartLines;
+    // "Try again" of a failed catalogue is under way.
+    bool m_retrying = false;
 };
 
 }  // namespace pazuno

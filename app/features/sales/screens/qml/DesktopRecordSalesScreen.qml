@@ -271,7 +271,7 @@ FocusScope {
                 }
                 ProgressArc {
                     objectName: "searching"
-                    visible: screen.till.listContent === "searching"
+                    visible: screen.till.listContent === "searching" || screen.till.listContent === "loading"
                     anchors.horizontalCenter: parent.horizontalCenter
                     anchors.top: parent.top
                     anchors.topMargin: 40
@@ -294,6 +294,22 @@ FocusScope {
                              ? Kit.tr("Check the spelling or search by SKU.", "Duba rubutun ko nema da SKU.")
                              : Kit.tr("Add products in Inventory to start recording sales.",
                                       "Ƙara kaya a Kayayyaki don fara rijistar ciniki.")
+                }
+                // The catalogue could not be read: said so, never shown as an empty shop.
+                PazunoEmptyState {
+                    objectName: "listLoadFailed"
+                    visible: screen.till.listContent === "loadFailed"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.top: parent.top
+                    anchors.topMargin: 24
+                    width: Math.min(parent.width - 32, 420)
+                    error: true
+                    icon: "cloud_off"
+                    title: Kit.tr("Couldn't load your products", "Ba a iya loda kayayyakinku ba")
+                    message: screen.till.loadError
+                    actionLabel: Kit.tr("Try again", "Sake gwadawa")
+                    hasAction: true
+                    onAction: screen.till.retryCatalogue()
                 }
             }
         }

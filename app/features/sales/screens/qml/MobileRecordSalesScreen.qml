@@ -166,7 +166,7 @@ FocusScope {
             Item {
                 objectName: "searchingIndicator"
                 width: parent.width
-                visible: till.listContent === "searching"
+                visible: till.listContent === "searching" || till.listContent === "loading"
                 implicitHeight: visible ? busy.height + 80 : 0
                 height: implicitHeight
                 ProgressArc { id: busy; anchors.centerIn: parent; width: 32; height: 32; strokeWidth: 3 }
@@ -190,6 +190,20 @@ FocusScope {
                 title: Kit.tr("No products yet", "Babu kaya tukuna")
                 message: Kit.tr("Add products in Inventory to start recording sales.",
                                 "Ƙara kaya a Kayayyaki don fara rubuta ciniki.")
+            }
+            // The catalogue could not be read: said so, never shown as an empty shop.
+            PazunoEmptyState {
+                objectName: "loadFailedState"
+                x: 16
+                width: parent.width - 32
+                visible: till.listContent === "loadFailed"
+                error: true
+                icon: "cloud_off"
+                title: Kit.tr("Couldn't load your products", "Ba a iya loda kayayyakinku ba")
+                message: till.loadError
+                actionLabel: Kit.tr("Try again", "Sake gwadawa")
+                hasAction: true
+                onAction: till.retryCatalogue()
             }
         }
 

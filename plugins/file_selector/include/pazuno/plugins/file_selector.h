@@ -4,7 +4,8 @@
 // Channel "pazuno/file_selector":
 //   "openImage" {title: text, optional} -> {path: text} once the user chose a file,
 //                                          {cancelled: true} when the dialog was closed
-//                                          without a choice.
+//                                          without a choice (cancelled, Escape, its
+//                                          window closed).
 // The dialog is the desktop's own file chooser (the XDG desktop portal), filtered to
 // the image types the application accepts (JPEG, PNG, WebP, GIF).
 //   "saveFile" {suggestedName: text, types: [{label, mimeType, extension}], title: text,
