@@ -6,10 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <QSemaphore>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include "core/network/answer_worker.h"
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
 #include "core/utils/memory_release.h"
@@ -20,6 +17,7 @@
 #include "core/services/lifecycle/service_registry.h"
 #include "network_fakes.h"
 #include "support/fake_api_server.h"
+#include "support/held_answer_worker.h"
 #include "support/test_environment.h"
 #include "transport_outcome.h"
 
@@ -639,14 +637,7 @@ private slots:
         QFETCH(QByteArray, type);
         QVERIFY(body.size() >= memory::kBurstBytes);
         server->route("GET", "/long", FakeResponse{200, body, {{"Content-Type", type}}});
-        QSemaphore gate;
-        QFuture<void> held = QtConcurrent::run(&answerWorker(), [&gate] { gate.acquire(); });
-        // Let go whatever the test's end: the worker serves every later answer.
-        const auto letGo = qScopeGuard([&] {
-            if (held.isFinished()) return;
-            gate.release();
-            held.waitForFinished();
-        });
+        pazuno::test::HeldAnswerWorker worker;
         std::optional<Outcome> outcome;
         [](QCoro::Task<ApiResponse> task, std::optional<Outcome>& out) -> QCoro::Task<> {
             try {
@@ -658,8 +649,7 @@ private slots:
         QVERIFY(server->waitForRequests(1));
         QTest::qWait(300);  // what the answer's arrival and a decode here would take
         QVERIFY2(!outcome, "the answer was decoded while the answer worker was held");
-        gate.release();
-        held.waitForFinished();
+        worker.release();
         QTRY_VERIFY(outcome.has_value());
         QVERIFY(std::holds_alternative<ApiResponse>(*outcome));
         const Json expected =

@@ -1,17 +1,15 @@
 // The inventory requests over HTTP against the fake API: query order, paths and
 // the answer shapes each operation accepts or refuses.
 
-#include <QSemaphore>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
-#include "core/network/answer_worker.h"
 #include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
 #include "features/inventory/fake_inventory_api.h"
 #include "features/inventory/repo/inventory_repo.h"
 #include "support/fake_api_server.h"
+#include "support/held_answer_worker.h"
 #include "support/test_environment.h"
 
 using namespace pazuno;
@@ -311,22 +309,14 @@ private slots:
         }
         server->route("GET", "/inventory/low-stock",
                       FakeResponse::ok(Json{{"items", std::move(items)}}));
-        QSemaphore gate;
-        QFuture<void> held = QtConcurrent::run(&answerWorker(), [&gate] { gate.acquire(); });
-        // Let go whatever the test's end: the worker serves every later answer.
-        const auto letGo = qScopeGuard([&] {
-            if (held.isFinished()) return;
-            gate.release();
-            held.waitForFinished();
-        });
+        pazuno::test::HeldAnswerWorker worker;
         std::optional<Result<std::vector<Product>>> result;
         [](InventoryRepo reader, std::optional<Result<std::vector<Product>>>& out)
             -> QCoro::Task<> { out.emplace(co_await reader.fetchLowStock()); }(repo(), result);
         QVERIFY(server->waitForRequests(1));
         QTest::qWait(300);  // what the answer's arrival and a read here would take
         QVERIFY2(!result, "the list was read while the answer worker was held");
-        gate.release();
-        held.waitForFinished();
+        worker.release();
         QTRY_VERIFY(result.has_value());
         if (noProductAt < 0) {
             QVERIFY(result->valueOrNull());
