@@ -6,6 +6,9 @@
 //   page of 100 (2,000 rows),
 // - a product name typed into the till's search at a cashier's pace over 100,000 products
 //   in the local table,
+// - the low-stock list of the same shop (about 6,200 products, 2.1 MB) read again three
+//   times, as a start, a sign-in or a stock change reads it: the UI thread's processor time
+//   per read,
 // - the end of a sync run that touched 100 products, with 2,000 rows of the same shop
 //   listed,
 // - a real sync run of 1,000 stock adjustments queued offline (one product each, about
@@ -54,6 +57,7 @@
 #include <thread>
 
 #include "core/database/app_database.h"
+#include "core/network/api_client.h"
 #include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
 #include "core/routing/route_bindings.h"
@@ -445,6 +449,39 @@ private slots:
             "20 sales in a row", perSale[perSale.size() / 2], perSale[perSale.size() * 9 / 10],
             perSale.back());
         report("20 sales in a row", probe, sleeper);
+    }
+
+    // The low-stock list of a shop of 100,000 products (about 6,200 products, 2.1 MB), read
+    // again three times as a start, a sign-in or a stock change reads it, the inventory
+    // screen shown. The server's answer is made once beforehand: the local API answers on
+    // this thread, and its walk through the catalogue is the server's work, not the
+    // program's.
+    void lowStockListReadAgain() {
+        seedShop(kShopProducts);
+        auto& c = rig->inventory();
+        show("import QtQuick\nimport Pazuno.Inventory\nInventoryScreen {}");
+        QVERIFY(spinUntil([&c] { return c.lowStockProducts().size() > 5000; }, 120000));
+        const ApiResponse answer =
+            await(registry().find<ApiClient>().get(QStringLiteral("/inventory/low-stock")));
+        const QByteArray bytes = json::dumpBytes(answer.data);
+        rig->f.server->route("GET", QStringLiteral("/inventory/low-stock"),
+                             FakeResponse{200, bytes, {{"Content-Type", "application/json"}}});
+        spin(500);
+        UiStallProbe probe;
+        BareSleeper sleeper;
+        QStringList perRead;
+        for (int i = 0; i < 3; ++i) {
+            QSignalSpy changed(&c, &InventoryController::lowStockProductsChanged);
+            const double before = threadCpuMs();
+            spawn([&c] { return c.fetchLowStock(); }, QStringLiteral("[bench] low stock"));
+            QVERIFY(spinUntil([&changed] { return changed.count() > 0; }, 60000));
+            spin(300);
+            perRead << QString::number(threadCpuMs() - before, 'f', 0);
+        }
+        std::printf("%-34s %d products, %.1f MB; the UI thread's time per read (ms): %s\n",
+                    "low-stock list read 3 times", int(c.lowStockProducts().size()),
+                    double(bytes.size()) / 1e6, qPrintable(perRead.join(QStringLiteral(", "))));
+        report("low-stock list read 3 times", probe, sleeper);
     }
 
     void syncRunTouching100ProductsEnds() {

@@ -214,12 +214,13 @@ protected:
                 response = answer(rec);
             }
             const bool head = rec.method == "HEAD";
+            const std::optional<qint64> cut = fault->cutBodyAt;
             if (fault->delayMs > 0) {
-                QTimer::singleShot(fault->delayMs, socket, [sock, response, head] {
-                    if (sock) writeResponse(sock, response, head);
+                QTimer::singleShot(fault->delayMs, socket, [sock, response, head, cut] {
+                    if (sock) writeResponse(sock, response, head, cut);
                 });
             } else {
-                writeResponse(socket, response, head);
+                writeResponse(socket, response, head, cut);
             }
             return true;
         }
@@ -232,7 +233,9 @@ protected:
     }
 
 public:
-    static void writeResponse(QTcpSocket* socket, const FakeResponse& response, bool head) {
+    // cutAt: only that many bytes of the body go out, then the connection closes.
+    static void writeResponse(QTcpSocket* socket, const FakeResponse& response, bool head,
+                              std::optional<qint64> cutAt = std::nullopt) {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                          reasonPhrase(response.status) + "\r\n";
         bool hasType = false;
@@ -242,8 +245,9 @@ public:
         }
         if (!hasType) out += "Content-Type: application/json\r\n";
         out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
-        if (!head) out += response.body;
+        if (!head) out += cutAt ? response.body.left(*cutAt) : response.body;
         socket->write(out);
+        if (cutAt) socket->disconnectFromHost();
     }
 
     qint64 streamed = 0;

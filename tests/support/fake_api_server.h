@@ -77,6 +77,10 @@ struct Fault {
     Stream stream;
     // With status: headers of that answer (Content-Type is application/json unless given).
     QList<QPair<QByteArray, QByteArray>> headers;
+    // When set: the answer (the route's own, after the route ran, or the status and body
+    // above) announces its whole length, but only this many bytes of its body go out before
+    // the connection closes: a body cut short on the way.
+    std::optional<qint64> cutBodyAt;
 };
 
 class FakeApiServer : public QObject {

@@ -144,6 +144,14 @@ private slots:
         QCOMPARE(dropped.status, 0);
         QVERIFY(dropped.error != QNetworkReply::NoError);
 
+        // A body cut short: the route's answer and its whole length, then the connection closes
+        // after the first bytes of the body.
+        server.setFault("/ping", Fault{.times = 1, .cutBodyAt = 5});
+        const auto cut = send(nam, "GET", url);
+        QCOMPARE(cut.status, 200);
+        QCOMPARE(cut.error, QNetworkReply::RemoteHostClosedError);
+        QVERIFY(cut.body.size() <= 5);
+
         // Hang: no answer until released; the client's own time-out ends it.
         server.setFault("/ping", Fault{.hang = true});
         const auto hung = send(nam, "GET", url, {}, 300);

@@ -282,7 +282,19 @@ bool attributionRetryable(const Failure& failure) {
 }
 
 bool hydrationTransient(const Failure& failure) {
-    return failure.isNetworkError() || failure.statusCode().value_or(0) >= 500;
+    // A success status on a failure of the transport: with the client's status rule only an
+    // answer not read whole fails so; the one too large would be as large again.
+    const bool cutShort = failure.transportKind() == TransportErrorKind::badResponse &&
+                          writeApplied(failure) && !failure.isTooLarge();
+    return failure.isNetworkError() || failure.statusCode().value_or(0) >= 500 || cutShort;
+}
+
+bool answeredButNotReadWhole(const TransportError& error) {
+    // With the client's status rule a success status fails only when its body was not read
+    // whole.
+    const std::optional<int> status = error.status();
+    return error.kind() == TransportErrorKind::badResponse && status && *status >= 200 &&
+           *status <= 299;
 }
 
 bool isAccountDisabled(const QString& serverMessage) {

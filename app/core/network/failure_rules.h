@@ -47,7 +47,9 @@
 //    stopping a run on a transport error (the server unavailable, or too slow);
 //    failure_rules::wasCancelled (the run's requests cancelled by a session change; for a
 //    Failure, any request cancelled, those cut as the application closes included: an
-//    ending, never logged as a failure).
+//    ending, never logged as a failure);
+//    failure_rules::answeredButNotReadWhole (a batch answered with success whose answer was
+//    not read whole: the run stops as on a lost answer, nothing charged).
 //  - failure_rules::reachabilitySignalOf: what a failed request tells the reachability
 //    service (the server answered, was not reached, replied too slowly, or nothing).
 //  - failure_rules::forbiddenWithServerReason: a 403 that carries the server's own reason,
@@ -171,9 +173,15 @@ bool attributionRejected(const Failure& failure);
 // status, 408, 429 or a server error (5xx).
 bool attributionRetryable(const Failure& failure);
 
-// Whether a failed catalogue page load is worth another attempt: a connectivity problem or
-// a server error (5xx).
+// Whether a failed catalogue page load is worth another attempt: a connectivity problem, a
+// server error (5xx), or an answer whose body did not come whole (cut short on the way).
 bool hydrationTransient(const Failure& failure);
+
+// Whether the server answered with success but its answer was not read whole (cut short,
+// its stream damaged, or over the size limit): the server acted on the request, and what it
+// said of it is unknown. The sync engine ends its run on it as on a lost answer, charging
+// nothing: the batch goes again under the same keys and the server's answers settle it.
+bool answeredButNotReadWhole(const TransportError& error);
 
 // Whether the server's message on a refused sync token means the account is disabled (or its
 // session invalidated).

@@ -1,16 +1,20 @@
 #include "core/network/http_client.h"
 
+#include <qcoro/qcorofuture.h>
 #include <zlib.h>
 
+#include <QFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRandomGenerator>
 #include <QSslConfiguration>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <coroutine>
 #include <cstring>
 
+#include "core/network/answer_worker.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/utils/memory_release.h"
 
@@ -617,19 +621,39 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
             throw fail(TransportErrorKind::badResponse, tooLargeDetail(), std::move(response));
         }
         if (inflater && !inflater->complete()) throw incomplete();
-        response.data = decodeBody(body);
-        // A long answer's parsed form goes once it is read: its memory is given back then.
-        if (body.size() >= memory::kBurstBytes) memory::releaseFreedSoon();
         response.headers = responseHeaders(reply);
         response.request = request;
-        if (m_options.followRedirects && redirectTarget && isRedirectStatus(response.status)) {
+        // Everything of the reply and of this client is read before the body is decoded: a
+        // long body is decoded on the answer worker, and by the time it is done the reply
+        // has been deleted and this client may have gone.
+        const bool redirect =
+            m_options.followRedirects && redirectTarget && isRedirectStatus(response.status);
+        const bool accepted = accepts(response.status);
+        const qsizetype bodyBytes = body.size();
+        if (bodyBytes >= memory::kBurstBytes) {
+            // Named before it is awaited: gcc 12 destroys a temporary of a co_await twice. The
+            // result comes back behind a pointer: a future hands out copies of its value.
+            QFuture<std::shared_ptr<Json>> decoding =
+                QtConcurrent::run(&answerWorker(), [bytes = std::move(body)]() mutable {
+                    auto decoded = std::make_shared<Json>(decodeBody(bytes));
+                    bytes = QByteArray();
+                    return decoded;
+                });
+            const std::shared_ptr<Json> decoded = co_await decoding;
+            response.data = std::move(*decoded);
+        } else {
+            response.data = decodeBody(body);
+        }
+        // A long answer's parsed form goes once it is read: its memory is given back then.
+        if (bodyBytes >= memory::kBurstBytes) memory::releaseFreedSoon();
+        if (redirect) {
             if (const auto location = response.headers.value("Location");
                 location && !location->isEmpty()) {
                 *redirectTarget = url.resolved(QUrl::fromEncoded(*location));
                 co_return response;
             }
         }
-        if (accepts(response.status)) co_return response;
+        if (accepted) co_return response;
         const int status = response.status;
         throw fail(
             TransportErrorKind::badResponse,

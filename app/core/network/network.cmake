@@ -3,6 +3,7 @@
 # the reachability service depend on each other).
 add_library(pazuno_network STATIC
     ${CMAKE_CURRENT_LIST_DIR}/api_client.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/answer_worker.cpp
     ${CMAKE_CURRENT_LIST_DIR}/api_types.cpp
     ${CMAKE_CURRENT_LIST_DIR}/failure.cpp
     ${CMAKE_CURRENT_LIST_DIR}/failure_rules.cpp
@@ -17,6 +18,8 @@ add_library(pazuno_network STATIC
 )
 target_link_libraries(pazuno_network PUBLIC pazuno_foundation pazuno_spawn pazuno_config pazuno_secure_storage pazuno_locale_service
     Qt6::Network QCoro6::Network)
+# Long answers are parsed on a worker (see answer_worker.h).
+target_link_libraries(pazuno_network PRIVATE Qt6::Concurrent)
 # Compressed answers are inflated by the client itself (see http_client.cpp).
 find_package(ZLIB REQUIRED)
 target_link_libraries(pazuno_network PRIVATE ZLIB::ZLIB)

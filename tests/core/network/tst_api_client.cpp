@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
 #include "core/utils/memory_release.h"
@@ -16,6 +17,7 @@
 #include "core/services/lifecycle/service_registry.h"
 #include "network_fakes.h"
 #include "support/fake_api_server.h"
+#include "support/held_answer_worker.h"
 #include "support/test_environment.h"
 #include "transport_outcome.h"
 
@@ -614,6 +616,47 @@ private slots:
             QCOMPARE(failure.message(), failure_text::generic());
         // A write whose answer was not read whole was applied all the same.
         QCOMPARE(failure_rules::writeApplied(failure), true);
+    }
+
+    // A long answer is decoded on the answer worker, never on this thread: while that worker
+    // is held the answer waits; once it runs, the body is what this thread makes of the same
+    // bytes, JSON or not.
+    void aLongAnswerIsDecodedOnTheAnswerWorker_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("type");
+        Json items = Json::array();
+        for (int i = 0; i < 6000; ++i)
+            items.push_back(Json{{"id", "p" + std::to_string(i)}, {"price", 150.5 + i},
+                                 {"name", "Peak Milk 400g tin, shelf " + std::to_string(i)}});
+        const QByteArray page = json::dumpBytes(Json{{"success", true}, {"data", items}});
+        QTest::newRow("JSON") << page << QByteArray("application/json");
+        QTest::newRow("no JSON") << QByteArray(page).replace('{', '<') << QByteArray("text/plain");
+    }
+    void aLongAnswerIsDecodedOnTheAnswerWorker() {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, type);
+        QVERIFY(body.size() >= memory::kBurstBytes);
+        server->route("GET", "/long", FakeResponse{200, body, {{"Content-Type", type}}});
+        pazuno::test::HeldAnswerWorker worker;
+        std::optional<Outcome> outcome;
+        [](QCoro::Task<ApiResponse> task, std::optional<Outcome>& out) -> QCoro::Task<> {
+            try {
+                out.emplace(co_await task);
+            } catch (const TransportError& e) {
+                out.emplace(e);
+            }
+        }(api->get(QStringLiteral("/long")), outcome);
+        QVERIFY(server->waitForRequests(1));
+        QTest::qWait(300);  // what the answer's arrival and a decode here would take
+        QVERIFY2(!outcome, "the answer was decoded while the answer worker was held");
+        worker.release();
+        QTRY_VERIFY(outcome.has_value());
+        QVERIFY(std::holds_alternative<ApiResponse>(*outcome));
+        const Json expected =
+            json::tryParse(std::string_view(body.constData(), static_cast<size_t>(body.size())))
+                .value_or(Json(body.toStdString()));
+        QVERIFY(std::get<ApiResponse>(*outcome).data == expected);
+        QCOMPARE(std::get<ApiResponse>(*outcome).status, 200);
     }
 
     // However steadily an answer trickles in (each piece well inside the receive time-out),

@@ -398,6 +398,22 @@ private slots:
         QCOMPARE(rig.service->pendingRetryDelay(), std::optional<std::chrono::milliseconds>(30s));
     }
 
+    // A page whose answer was cut short on the way is asked for again, as a lost one is,
+    // and the download completes.
+    void aPageCutShortIsAskedAgain() {
+        Rig rig;
+        rig.api.fill(150);
+        rig.h.server->setFault(QStringLiteral("/inventory"), Fault{.times = 2, .cutBodyAt = 30});
+        rig.hydrate(true);
+        const auto sent = rig.h.server->requests("GET", QStringLiteral("/inventory"));
+        QCOMPARE(sent.size(), 4);
+        QVERIFY(!sent[2].query.contains("page"));  // the first page, its third attempt
+        QCOMPARE(sent[3].query.value("page"), QStringLiteral("2"));
+        QCOMPARE(rig.h.count("products"), 150);
+        QVERIFY(rig.service->lastHydratedAt());
+        QVERIFY(!rig.service->pendingRetryDelay());
+    }
+
     void refusedAnswersDoNotRetry() {
         Rig rig;
         rig.h.server->route("GET", QStringLiteral("/inventory"), FakeResponse::error(403, "No"));

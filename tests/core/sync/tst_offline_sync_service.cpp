@@ -495,6 +495,55 @@ private slots:
                  QStringLiteral("2 still pending (%1) — will retry automatically.").arg(reason));
     }
 
+    // A batch the server applied whose answer was cut short (or damaged, or too large to
+    // read) says no verdict: nothing is charged, and the run stops as on a lost answer. The
+    // next run sends the same keys; the server answers "duplicate" and that settles them.
+    void anAnswerNotReadWholeChargesNothing_data() {
+        QTest::addColumn<int>("cutAt");
+        QTest::addColumn<bool>("compressed");
+        QTest::newRow("cut after its first bytes") << 12 << false;
+        QTest::newRow("cut before its body") << 0 << false;
+        QTest::newRow("a compressed stream cut halfway") << -1 << true;
+    }
+    void anAnswerNotReadWholeChargesNothing() {
+        QFETCH(int, cutAt);
+        QFETCH(bool, compressed);
+        SyncHarness h;
+        h.queueAdjustments(3);
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            Fault fault{.times = 1};
+            if (compressed) {
+                // The route runs (the batch is applied), then a spoilt answer in its place.
+                fault.afterRoute = true;
+                fault.status = 200;
+                const QByteArray stream = qCompress(QByteArray(400, '{')).mid(4);
+                fault.body = stream.left(stream.size() / 2);
+                fault.headers = {{"Content-Encoding", "deflate"}};
+            } else {
+                fault.cutBodyAt = cutAt;
+            }
+            h.server->setFault("/sync/batch", fault);
+            const SyncRunResult result = h.run();
+            QCOMPARE(result.failed, 0);
+            QCOMPARE(h.count("sync_queue", "retry_count = 0 AND sync_status = 'pending'"), 3);
+            QCOMPARE(h.queueValue("op-000", "conflict_message"), QStringLiteral("NULL"));
+            QCOMPARE(result.message,
+                     QStringLiteral("3 still pending (couldn't reach the server) — will retry "
+                                    "automatically."));
+        }
+        QCOMPARE(h.engine->needsReviewCount(), 0);
+        QCOMPARE(h.server->count("POST", "/sync/batch"), 3);
+
+        const SyncRunResult settled = h.run();
+        QCOMPARE(settled.synced, 3);
+        QCOMPARE(settled.failed, 0);
+        QCOMPARE(h.count("sync_queue", "sync_status = 'synced'"), 3);
+        for (const char* id : {"op-000", "op-001", "op-002"}) {
+            QCOMPARE(h.syncApi->find(QString::fromLatin1(id))->applications, 1);
+            QCOMPARE(h.syncApi->find(QString::fromLatin1(id))->receipts, 4);
+        }
+    }
+
     void retryLadderAcrossRuns() {
         SyncHarness h;
         h.queueAdjustments(1);

@@ -6,8 +6,10 @@
 #include "core/network/api_client.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
+#include "features/inventory/fake_inventory_api.h"
 #include "features/inventory/repo/inventory_repo.h"
 #include "support/fake_api_server.h"
+#include "support/held_answer_worker.h"
 #include "support/test_environment.h"
 
 using namespace pazuno;
@@ -281,6 +283,49 @@ private slots:
             QVERIFY(result.isFailure());
         } else {
             QCOMPARE(*result.valueOrNull(), message);
+        }
+    }
+
+    // The low-stock list is made into products on the answer worker, never on this thread:
+    // while that worker is held the answer waits; once it runs, the products are those this
+    // thread makes of the same entries, and an entry that is no product fails the read with
+    // the same Failure as here.
+    void theLowStockListIsReadOnTheAnswerWorker_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("noProductAt");  // -1: every entry a product
+        QTest::newRow("thousands") << 3000 << -1;
+        QTest::newRow("thousands, one no product") << 3000 << 1700;
+        QTest::newRow("a few") << 3 << -1;
+    }
+    void theLowStockListIsReadOnTheAnswerWorker() {
+        QFETCH(int, count);
+        QFETCH(int, noProductAt);
+        Json items = Json::array();
+        std::vector<Product> expected;
+        for (int i = 0; i < count; ++i) {
+            items.push_back(i == noProductAt ? Json(42)
+                                             : pazuno::test::FakeInventoryApi::product(i, i % 4));
+            if (i != noProductAt) expected.push_back(Product::fromJson(items.back()));
+        }
+        server->route("GET", "/inventory/low-stock",
+                      FakeResponse::ok(Json{{"items", std::move(items)}}));
+        pazuno::test::HeldAnswerWorker worker;
+        std::optional<Result<std::vector<Product>>> result;
+        [](InventoryRepo reader, std::optional<Result<std::vector<Product>>>& out)
+            -> QCoro::Task<> { out.emplace(co_await reader.fetchLowStock()); }(repo(), result);
+        QVERIFY(server->waitForRequests(1));
+        QTest::qWait(300);  // what the answer's arrival and a read here would take
+        QVERIFY2(!result, "the list was read while the answer worker was held");
+        worker.release();
+        QTRY_VERIFY(result.has_value());
+        if (noProductAt < 0) {
+            QVERIFY(result->valueOrNull());
+            QVERIFY(*result->valueOrNull() == expected);
+        } else {
+            QVERIFY(result->isFailure());
+            const Failure here = Failure::fromException(
+                std::make_exception_ptr(JsonReadError("product", "expected object, found number")));
+            QVERIFY(*result->failureOrNull() == here);
         }
     }
 

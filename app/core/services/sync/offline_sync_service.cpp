@@ -806,7 +806,9 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
         return AttemptEnd::stop;
     };
 
-    if (!response) co_return transportStop();
+    // An answer cut short says no verdict: the batch goes again under the same keys, and what
+    // the server applied comes back "duplicate".
+    if (!response || failure_rules::answeredButNotReadWhole(error)) co_return transportStop();
 
     if (*status == 401) {
         if (failure_rules::isAccountDisabled(serverMessage)) {

@@ -529,7 +529,9 @@ QCoro::Task<> InventoryController::fetchCategories() {
 }
 
 QCoro::Task<> InventoryController::fetchLowStock() {
-    const LivenessGuard alive(this);
+    // Only the newest load is taken: an older answer read after it (a longer one) is not.
+    const quint64 load = ++m_lowStockLoads;
+    const LivenessGuard alive = LivenessGuard(this).load(m_lowStockLoads, load);
     setFlag(m_isLowStockLoading, true);
     try {
         auto request = m_repo->fetchLowStock();

@@ -312,6 +312,8 @@ private:
     bool m_loadFiltered = false;
     std::vector<Product> m_lowStock;
     bool m_isLowStockLoading = false;
+    // Raised by every low-stock load; only the newest one's answer is taken.
+    quint64 m_lowStockLoads = 0;
     QStringList m_categories;
     std::vector<CategoryWithUnitSuggestions> m_unitSuggestions;
     bool m_isLoading = false;

@@ -41,6 +41,7 @@ public:
     // "search" and "category" when not empty.
     QCoro::Task<Result<ProductListModel>> fetchProducts(ProductQuery query);
     QCoro::Task<Result<Product>> getProduct(QString id);
+    // The list's products are made on the answer worker (core/network/answer_worker.h).
     QCoro::Task<Result<std::vector<Product>>> fetchLowStock();
     QCoro::Task<Result<QStringList>> fetchCategories();
     QCoro::Task<Result<std::vector<UnitDefinition>>> fetchProductUnits(QString id);
