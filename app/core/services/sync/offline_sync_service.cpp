@@ -250,7 +250,7 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
             m_lastTokenError = signedOutTokenText;
             co_return false;
         }
-        if (response.status != 200 && response.status != 201) {
+        if (!failure_rules::isGrantStatus(response.status)) {
             m_lastTokenError =
                 QStringLiteral("Couldn't start a sync session (HTTP %1). Please try again.")
                     .arg(response.status);
@@ -313,7 +313,7 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
         const auto& response = transport->response();
         const QString serverMessage =
             response ? failure_rules::serverMessageOf(response->data) : QString();
-        if (response && response->status == 401 &&
+        if (response && failure_rules::isUnauthenticated(response->status) &&
             failure_rules::isAccountDisabled(serverMessage)) {
             m_lastTokenError = accountDisabledText;
             setStatusText(accountDisabledText);
@@ -808,7 +808,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
 
     if (!response) co_return transportStop();
 
-    if (*status == 401) {
+    if (failure_rules::isUnauthenticated(status)) {
         if (failure_rules::isAccountDisabled(serverMessage)) {
             run.fatalMessage = accountDisabledText;
             co_return AttemptEnd::stop;
@@ -831,7 +831,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
         co_return AttemptEnd::stop;
     }
 
-    if (*status == 429) {
+    if (failure_rules::isRateLimited(status)) {
         const int hit = chunk.rateLimitHits + 1;
         if (hit > 2) {
             run.stopReason = QStringLiteral("the server is busy (rate limited)");

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 
+#include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/routing/app_router.h"
 #include "core/routing/auth_guard.h"
@@ -266,7 +267,7 @@ QCoro::Task<void> SaleDetailController::fetchSaleById(QString id) {
     if (!guard || m_sale) co_return;
     if (const Failure* failure = result.failureOrNull()) {
         qWarning().noquote() << "Failed to load sale: " + failure->message();
-        if (failure->statusCode() == 404)
+        if (failure_rules::isNotFound(failure->statusCode()))
             setState(QStringLiteral("notFound"));
         else
             setState(QStringLiteral("error"), failure->message());
