@@ -16,25 +16,8 @@
 # cmake -DSOURCE_DIR=<folder> [-DSTAMP=<file>] -P CheckAwaitGuards.cmake
 # Prints every breach and fails when there is one; writes STAMP when there is none.
 
-if(NOT SOURCE_DIR OR NOT IS_DIRECTORY "${SOURCE_DIR}")
-    message(FATAL_ERROR "SOURCE_DIR must name a folder of sources (app/)")
-endif()
-
-file(GLOB_RECURSE sources LIST_DIRECTORIES false
-    "${SOURCE_DIR}/*.cpp" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.hpp")
-list(SORT sources)
-
-# The lines of a file as a CMake list: the characters CMake reads in a list (";", "[",
-# "]" and "\") are masked first, so each element is one whole line.
-function(read_lines out file)
-    file(READ "${file}" content)
-    string(REPLACE "\\" "<bs>" content "${content}")
-    string(REPLACE ";" "<sc>" content "${content}")
-    string(REPLACE "[" "<lb>" content "${content}")
-    string(REPLACE "]" "<rb>" content "${content}")
-    string(REPLACE "\n" ";" content "${content}")
-    set(${out} "${content}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/SourceChecks.cmake)
+source_files(sources)
 
 # The names declared as QPointer in the given lines: variables, members, parameters and
 # captures (`name = QPointer<T>(…)`).
@@ -105,18 +88,6 @@ foreach(file IN LISTS sources)
     endforeach()
 endforeach()
 
-if(breaches)
-    list(LENGTH breaches count)
-    list(JOIN breaches "\n" text)
-    string(REPLACE "<sc>" ";" text "${text}")
-    string(REPLACE "<lb>" "[" text "${text}")
-    string(REPLACE "<rb>" "]" text "${text}")
-    string(REPLACE "<bs>" "\\" text "${text}")
-    message(FATAL_ERROR "A QPointer is tested after a co_await (${count}); take a LivenessGuard "
-                        "before the wait and test it instead:\n${text}")
-endif()
 list(LENGTH sources checked)
-message(STATUS "await guards: ${checked} files, no QPointer tested after a co_await")
-if(STAMP)
-    file(WRITE "${STAMP}" "${checked}\n")
-endif()
+report_refused("A QPointer is tested after a co_await; take a LivenessGuard before the wait and test it instead"
+               "await guards, no QPointer tested after a co_await" "${checked}" "${STAMP}" ${breaches})

@@ -155,20 +155,24 @@ Failure Failure::fromTransportError(const TransportError& error) {
         } else if (code == QLatin1String("OTP_SEND_FAILED")) {
             message = failure_text::codeDelivery();
             fixedText = true;
-        } else if (message.contains(QLatin1String("Account has been disabled"))) {
-            message = failure_text::disabledAccount();
-            fixedText = true;
-        } else if (message.contains(QLatin1String("Session invalidated"))) {
-            message = failure_text::endedSession();
-            fixedText = true;
-        } else if (message.contains(QLatin1String("access to all businesses has been revoked"))) {
-            message = failure_text::revokedAccess();
+        } else if (const auto revocation = failure_rules::revocationOf(message)) {
+            switch (*revocation) {
+                case failure_rules::Revocation::accountDisabled:
+                    message = failure_text::disabledAccount();
+                    break;
+                case failure_rules::Revocation::sessionInvalidated:
+                    message = failure_text::endedSession();
+                    break;
+                case failure_rules::Revocation::accessRevoked:
+                    message = failure_text::revokedAccess();
+                    break;
+            }
             fixedText = true;
         }
     }
 
     // 4. Server errors never show the server's own wording unless a fixed text was chosen.
-    if (status && *status >= 500 && !fixedText) message = failure_text::generic();
+    if (failure_rules::isServerError(status) && !fixedText) message = failure_text::generic();
 
     // 5. The kind of transport failure overrides everything above.
     switch (error.kind()) {

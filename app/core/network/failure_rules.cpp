@@ -78,10 +78,7 @@ namespace failure_rules {
 
 bool isRecordedNetwork(const Failure& failure) { return failure.isNetwork().value_or(false); }
 
-bool writeApplied(const Failure& failure) {
-    const std::optional<int> status = failure.statusCode();
-    return status && *status >= 200 && *status <= 299;
-}
+bool writeApplied(const Failure& failure) { return isSuccessStatus(failure.statusCode()); }
 
 bool isServerVerdict(const Failure& failure) {
     const std::optional<int> status = failure.statusCode();
@@ -189,7 +186,7 @@ bool signInDidNotReachServer(const Failure& failure) {
     if (isServerVerdict(failure)) return false;
     // A server error shows our generic text unless the server named the reason: without a
     // reason it gave no verdict, whatever language the text is in.
-    if (*status >= 500 && carriesGenericText(failure)) return true;
+    if (isServerError(status) && carriesGenericText(failure)) return true;
     const QString lower = failure.message().toLower();
     for (const char* word : kNotReachedWords)
         if (lower.contains(QLatin1String(word))) return true;
@@ -266,7 +263,7 @@ ReachabilitySignal reachabilitySignalOf(const TransportError& error) {
 }
 
 bool forbiddenWithServerReason(const Failure& failure) {
-    return failure.statusCode() == 403 && !carriesGenericText(failure);
+    return isForbidden(failure.statusCode()) && !carriesGenericText(failure);
 }
 
 bool attributionRejected(const Failure& failure) {
@@ -277,8 +274,8 @@ bool attributionRejected(const Failure& failure) {
 
 bool attributionRetryable(const Failure& failure) {
     const auto status = failure.statusCode();
-    return failure.isNetworkError() || !status || *status == 408 || *status == 429 ||
-           *status >= 500;
+    return failure.isNetworkError() || !status || *status == 408 || isRateLimited(status) ||
+           isServerError(status);
 }
 
 bool hydrationTransient(const Failure& failure) {
@@ -286,27 +283,62 @@ bool hydrationTransient(const Failure& failure) {
     // answer not read whole fails so; the one too large would be as large again.
     const bool cutShort = failure.transportKind() == TransportErrorKind::badResponse &&
                           writeApplied(failure) && !failure.isTooLarge();
-    return failure.isNetworkError() || failure.statusCode().value_or(0) >= 500 || cutShort;
+    return failure.isNetworkError() || isServerError(failure.statusCode()) || cutShort;
 }
 
 bool answeredButNotReadWhole(const TransportError& error) {
     // With the client's status rule a success status fails only when its body was not read
     // whole.
     const std::optional<int> status = error.status();
-    return error.kind() == TransportErrorKind::badResponse && status && *status >= 200 &&
-           *status <= 299;
+    return error.kind() == TransportErrorKind::badResponse && isSuccessStatus(status);
+}
+
+std::optional<Revocation> revocationOf(const QString& serverMessage) {
+    if (serverMessage.toLower().contains(QLatin1String("account has been disabled")))
+        return Revocation::accountDisabled;
+    if (serverMessage.contains(QLatin1String("Session invalidated")))
+        return Revocation::sessionInvalidated;
+    if (serverMessage.contains(QLatin1String("access to all businesses has been revoked")))
+        return Revocation::accessRevoked;
+    return std::nullopt;
 }
 
 bool isAccountDisabled(const QString& serverMessage) {
-    return serverMessage == QLatin1String("Account has been disabled") ||
-           serverMessage == QLatin1String("Session invalidated. Please log in again.") ||
-           serverMessage.contains(QLatin1String("disabled"));
+    const std::optional<Revocation> revocation = revocationOf(serverMessage);
+    return revocation == Revocation::accountDisabled ||
+           revocation == Revocation::sessionInvalidated;
 }
 
 bool isRevocationMessage(const QString& serverMessage) {
-    return serverMessage.contains(QLatin1String("Session invalidated")) ||
-           serverMessage.toLower().contains(QLatin1String("account has been disabled")) ||
-           serverMessage.contains(QLatin1String("access to all businesses has been revoked"));
+    return revocationOf(serverMessage).has_value();
+}
+
+bool isSuccessStatus(std::optional<int> status) {
+    return status && *status >= 200 && *status <= 299;
+}
+
+bool isGrantStatus(int status) { return status == 200 || status == 201; }
+
+bool isNotFound(std::optional<int> status) { return status == 404; }
+
+bool isUnauthenticated(std::optional<int> status) { return status == 401; }
+
+bool isForbidden(std::optional<int> status) { return status == 403; }
+
+bool isRateLimited(std::optional<int> status) { return status == 429; }
+
+bool isServerError(std::optional<int> status) { return status && *status >= 500; }
+
+bool namesNoConnection(const QString& text) {
+    const QString lower = text.toLower();
+    return lower.contains(QLatin1String("no internet")) ||
+           lower.contains(QLatin1String("socketexception"));
+}
+
+bool speaksOfAdminRefusal(const QString& text) {
+    const QString lower = text.toLower();
+    return lower.contains(QLatin1String("403")) || lower.contains(QLatin1String("forbidden")) ||
+           lower.contains(QLatin1String("admin"));
 }
 
 }  // namespace failure_rules

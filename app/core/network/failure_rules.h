@@ -36,13 +36,20 @@
 //    problem?" A text alone, for the toasts that get no Failure.
 //  - failure_rules::serverWordsOf, serverMessageOf: the one reader of the server's own
 //    message (and code) in an error body.
-//  - failure_rules::isAccountDisabled, failure_rules::isRevocationMessage: tests on the
-//    server's own message of a refused token (sync engine, token refresh). They are two
-//    rules on purpose and must not be merged: the sync engine's reads "disabled" anywhere,
-//    case-sensitively, and the two exact messages it is sent; the refresh's reads "account
-//    has been disabled" in any case, and also an invalidated session and revoked access.
-//    So "user disabled by admin" is a disabled account to the sync engine but no revocation
-//    to the refresh, and "ACCOUNT HAS BEEN DISABLED" the other way round.
+//  - failure_rules::revocationOf: the one reading of the server's words on a refused token
+//    or session ("Account has been disabled" in any case; "Session invalidated" and "access
+//    to all businesses has been revoked" as written). Failure::fromTransportError chooses
+//    its fixed text by it; isAccountDisabled (sync engine: a disabled account or an
+//    invalidated session, so no renewal is tried) and isRevocationMessage (token refresh:
+//    any of the three, so no refresh is tried) are questions over it, and the refresh's
+//    sign-out text follows its kind.
+//  - failure_rules::isSuccessStatus, isGrantStatus, isNotFound, isUnauthenticated,
+//    isForbidden, isRateLimited, isServerError: what a status says, each named by its
+//    question, for the callers that act on a status (the HTTP client's own reading of
+//    answers and redirects, and the refresh interceptor's own 401 handling, keep theirs).
+//  - failure_rules::namesNoConnection: a toast text that names the lost connection outright.
+//  - failure_rules::speaksOfAdminRefusal: an error text that tells of a refusal of the
+//    owner's views (the dashboard shows its no-access state for it).
 //  - failure_rules::isGatewayStatus, failure_rules::isTimeout: the sync engine's reasons for
 //    stopping a run on a transport error (the server unavailable, or too slow);
 //    failure_rules::wasCancelled (the run's requests cancelled by a session change; for a
@@ -183,13 +190,55 @@ bool hydrationTransient(const Failure& failure);
 // nothing: the batch goes again under the same keys and the server's answers settle it.
 bool answeredButNotReadWhole(const TransportError& error);
 
-// Whether the server's message on a refused sync token means the account is disabled (or its
-// session invalidated).
+// What the server's message on a refused token or session says, read the one way every
+// caller reads it: "account has been disabled" in any case, else "Session invalidated",
+// else "access to all businesses has been revoked" (these two as written, capitals
+// included); none when it says none of them.
+enum class Revocation {
+    accountDisabled,     // the account was disabled
+    sessionInvalidated,  // the session was ended by the server
+    accessRevoked,       // access to every business was withdrawn
+};
+std::optional<Revocation> revocationOf(const QString& serverMessage);
+
+// Whether the server's message on a refused sync token ends the sync without a renewal: a
+// disabled account or an invalidated session.
 bool isAccountDisabled(const QString& serverMessage);
 
-// Whether the server's message on a refused token refresh means the session was revoked:
-// invalidated, the account disabled, or access to all businesses revoked.
+// Whether the server's message on a refused request or token refresh means the session was
+// revoked: invalidated, the account disabled, or access to all businesses revoked.
 bool isRevocationMessage(const QString& serverMessage);
+
+// Whether an answer's status is a success (200 to 299).
+bool isSuccessStatus(std::optional<int> status);
+
+// Whether an answer to a request that asks for something to be issued (an offline session)
+// carries one of the two statuses it is granted with: 200 or 201.
+bool isGrantStatus(int status);
+
+// Whether the server says the record asked for does not exist (404).
+bool isNotFound(std::optional<int> status);
+
+// Whether the server refused the request's credentials (401): its token, or on a code's
+// check, the code.
+bool isUnauthenticated(std::optional<int> status);
+
+// Whether the server refused the signed-in user access (403).
+bool isForbidden(std::optional<int> status);
+
+// Whether the server asked for fewer requests (429).
+bool isRateLimited(std::optional<int> status);
+
+// Whether the server failed on its side (500 and above).
+bool isServerError(std::optional<int> status);
+
+// Whether a text shown in a toast names the lost connection outright: "no internet" or
+// "SocketException", in any case.
+bool namesNoConnection(const QString& text);
+
+// Whether an error text tells of a refusal of the owner's views: it holds "403",
+// "forbidden" or "admin", in any case.
+bool speaksOfAdminRefusal(const QString& text);
 
 }  // namespace failure_rules
 

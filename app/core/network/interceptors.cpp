@@ -1,6 +1,7 @@
 #include "core/network/interceptors.h"
 
 #include "core/config/app_config.h"
+#include "core/network/failure_rules.h"
 #include "core/network/session_hooks.h"
 #include "core/network/session_keys.h"
 #include "core/services/diagnostics/crash_reporter.h"
@@ -121,7 +122,7 @@ QCoro::Task<StepOutcome> CrashlyticsNetworkInterceptor::onError(TransportError& 
     const QString method = QString::fromLatin1(request.method);
     reporter->log(QStringLiteral("[API Failure ") + statusText + QStringLiteral("] ") + method +
                   u' ' + request.path + QStringLiteral(" (Request-ID: ") + requestId + u')');
-    if (status && *status >= 500) {
+    if (failure_rules::isServerError(status)) {
         const QString reason = QStringLiteral("Backend API Failure [") + statusText +
                                QStringLiteral("] on ") + request.path +
                                QStringLiteral(" (ReqID: ") + requestId + u')';

@@ -175,10 +175,9 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onRequest(ApiRequest& request) {
 }
 
 QString RefreshInterceptor::revocationCopy(const QString& m) {
-    if (m.contains(QLatin1String("access to all businesses"))) return kRevokedAccess;
-    if (m == QLatin1String("Account has been disabled") || m.contains(QLatin1String("disabled"))) {
-        return kDisabledAccount;
-    }
+    const auto revocation = failure_rules::revocationOf(m);
+    if (revocation == failure_rules::Revocation::accessRevoked) return kRevokedAccess;
+    if (revocation == failure_rules::Revocation::accountDisabled) return kDisabledAccount;
     return kEndedSession;
 }
 

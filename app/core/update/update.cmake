@@ -12,6 +12,7 @@ pazuno_add_qml_resources(pazuno_update "pazuno_update_qml"
     FILES ${CMAKE_CURRENT_LIST_DIR}/qml/UpdateGate.qml)
 target_link_libraries(pazuno_update PUBLIC
     pazuno_foundation pazuno_crash pazuno_spawn pazuno_secure_storage pazuno_locale_service
+    pazuno_network
     pazuno_toasts
     Qt6::Network Qt6::Qml)
 pazuno_app_layer(pazuno_update)

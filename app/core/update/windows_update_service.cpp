@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "core/config/settings.h"
+#include "core/network/failure_rules.h"
 #include "core/services/diagnostics/crashlytics_service.h"
 #include "core/utils/completer.h"
 #include "core/utils/json.h"
@@ -85,7 +86,8 @@ void requireSuccess(const Fetch& fetch) {
     if (!fetch.refused->isEmpty()) fail(*fetch.refused);
     if (reply->error() != QNetworkReply::NoError) fail(reply->errorString());
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299) fail(QStringLiteral("the server answered %1").arg(status));
+    if (!failure_rules::isSuccessStatus(status))
+        fail(QStringLiteral("the server answered %1").arg(status));
 }
 
 std::string requiredText(const Json& object, const char* name) {

@@ -74,8 +74,8 @@ QString chooseText(const Failure& failure, const QString& fallback) {
     if (FailureNetworkClassification::isNetworkError(failure)) return kOfflineErrorCopy();
     const auto status = failure.statusCode();
     if (!status) return fallback;
-    if (*status == 401) return kSessionEndedCopy();
-    if (*status == 403) return kNoAccessCopy();
+    if (failure_rules::isUnauthenticated(status)) return kSessionEndedCopy();
+    if (failure_rules::isForbidden(status)) return kNoAccessCopy();
     // Only the server's verdict (a 4xx) carries a message meant for the user.
     if (!failure_rules::isServerVerdict(failure)) return fallback;
     if (failure.message() == Failure::genericMessage()) return fallback;
@@ -153,9 +153,7 @@ bool mentionsNetwork(const QString& text) {
 void errorToast(const QString& message) {
     auto* host = hostFor("errorToast", message, true);
     if (!host) return;
-    const QString lower = message.toLower();
-    const bool namesNoConnection = lower.contains(QLatin1String("no internet")) ||
-                                   lower.contains(QLatin1String("socketexception"));
+    const bool namesNoConnection = failure_rules::namesNoConnection(message);
     // Offline, an error about the network (or one that says nothing) is the offline toast;
     // any other (a local storage failure, a refusal of our own) keeps its own text.
     const bool aboutNetwork =

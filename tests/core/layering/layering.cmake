@@ -11,3 +11,11 @@ add_test(NAME tst_await_guard_check
     COMMAND ${CMAKE_COMMAND} -DCHECK=${PROJECT_SOURCE_DIR}/cmake/CheckAwaitGuards.cmake
             -DFIXTURES=${CMAKE_CURRENT_LIST_DIR}/await_guards
             -P ${PROJECT_SOURCE_DIR}/cmake/CheckAwaitGuardsFixtures.cmake)
+
+# A status is read only through the failure rules: the build runs the same check over app/
+# (app/CMakeLists.txt); here it is checked against a fixture it must refuse, line by line,
+# and one it must let through.
+add_test(NAME tst_status_test_check
+    COMMAND ${CMAKE_COMMAND} -DCHECK=${PROJECT_SOURCE_DIR}/cmake/CheckStatusTests.cmake
+            -DFIXTURES=${CMAKE_CURRENT_LIST_DIR}/status_tests
+            -P ${PROJECT_SOURCE_DIR}/cmake/CheckStatusTestsFixtures.cmake)

@@ -3,6 +3,7 @@
 #include "core/network/api_types.h"
 #include "core/network/failure.h"
 #include "core/network/failure_rules.h"
+#include "core/network/refresh_interceptor.h"
 #include "support/test_environment.h"
 
 using namespace pazuno;
@@ -100,27 +101,123 @@ private slots:
                  notReached);
     }
 
-    // isAccountDisabled (the sync engine's) and isRevocationMessage (the token refresh's) are
-    // two rules on purpose: their words and their case rules differ, row by row.
-    void isAccountDisabledAndIsRevocationMessageDiffer_data() {
+    // The server's words on a refused token or session are read one way (revocationOf), and
+    // every reader follows it: the failure's fixed text, the sync engine's stop without a
+    // renewal (isAccountDisabled), the refresh's sign-out without a refresh
+    // (isRevocationMessage) and the sign-out text it shows (RefreshInterceptor::revocationCopy).
+    // "account has been disabled" is read in any case; the other two words as written.
+    void theRevocationWordsAreReadOneWay_data() {
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("revocation");
-        QTest::addColumn<bool>("disabled");
-        QTest::newRow("session invalidated")
-            << "Session invalidated. Please log in again." << true << true;
-        QTest::newRow("disabled, any case") << "ACCOUNT HAS BEEN DISABLED" << true << false;
-        QTest::newRow("revoked access")
-            << "Your access to all businesses has been revoked" << true << false;
-        QTest::newRow("disabled by an admin") << "user disabled by admin" << false << true;
-        QTest::newRow("plain refusal") << "Unauthorized" << false << false;
+        QTest::addColumn<int>("revocation");  // kNone, or a failure_rules::Revocation
+        QTest::addColumn<QString>("failureText");
+        QTest::addColumn<bool>("syncStops");
+        QTest::addColumn<QString>("signOutText");  // empty: the refresh does not sign out
+        const auto disabled = static_cast<int>(failure_rules::Revocation::accountDisabled);
+        const auto invalidated = static_cast<int>(failure_rules::Revocation::sessionInvalidated);
+        const auto revoked = static_cast<int>(failure_rules::Revocation::accessRevoked);
+        const QString disabledText = failure_text::disabledAccount();
+        const QString endedText = failure_text::endedSession();
+        const QString revokedText = failure_text::revokedAccess();
+        QTest::newRow("the server's disabled account")
+            << "Account has been disabled" << disabled << disabledText << true << disabledText;
+        QTest::newRow("disabled, in capitals")
+            << "ACCOUNT HAS BEEN DISABLED" << disabled << disabledText << true << disabledText;
+        QTest::newRow("disabled, in a sentence")
+            << "Your account has been disabled by the owner" << disabled << disabledText << true
+            << disabledText;
+        QTest::newRow("the server's invalidated session")
+            << "Session invalidated. Please log in again." << invalidated << endedText << true
+            << endedText;
+        QTest::newRow("invalidated, the words alone")
+            << "Session invalidated" << invalidated << endedText << true << endedText;
+        QTest::newRow("invalidated, naming a disabled account")
+            << "Session invalidated: account disabled" << invalidated << endedText << true
+            << endedText;
+        QTest::newRow("invalidated, in small letters")
+            << "session invalidated" << kNone << "session invalidated" << false << QString();
+        QTest::newRow("the server's revoked access")
+            << "Your access to all businesses has been revoked" << revoked << revokedText << false
+            << revokedText;
+        QTest::newRow("revoked, capitalised")
+            << "Access To All Businesses Has Been Revoked" << kNone
+            << "Access To All Businesses Has Been Revoked" << false << QString();
+        QTest::newRow("disabled, but not the account")
+            << "user disabled by admin" << kNone << "user disabled by admin" << false << QString();
+        QTest::newRow("a plain refusal")
+            << "Unauthorized" << kNone << "Unauthorized" << false << QString();
     }
 
-    void isAccountDisabledAndIsRevocationMessageDiffer() {
+    void theRevocationWordsAreReadOneWay() {
         QFETCH(QString, message);
-        QFETCH(bool, revocation);
-        QFETCH(bool, disabled);
-        QCOMPARE(failure_rules::isRevocationMessage(message), revocation);
-        QCOMPARE(failure_rules::isAccountDisabled(message), disabled);
+        QFETCH(int, revocation);
+        QFETCH(QString, failureText);
+        QFETCH(bool, syncStops);
+        QFETCH(QString, signOutText);
+        const std::optional<failure_rules::Revocation> read = failure_rules::revocationOf(message);
+        QCOMPARE(read ? static_cast<int>(*read) : kNone, revocation);
+        const Json body = {{"message", message.toStdString()}};
+        QCOMPARE(Failure::fromTransportError(makeAnswer(401, body)).message(), failureText);
+        QCOMPARE(failure_rules::isAccountDisabled(message), syncStops);
+        QCOMPARE(failure_rules::isRevocationMessage(message), !signOutText.isEmpty());
+        if (!signOutText.isEmpty())
+            QCOMPARE(RefreshInterceptor::revocationCopy(message), signOutText);
+    }
+
+    // Each status question, by the statuses it holds for; none holds for no status.
+    void whatAStatusSays_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("holds");  // the questions that hold, in the order below
+        QTest::newRow("no status") << kNone << "";
+        QTest::newRow("200") << 200 << "success grant";
+        QTest::newRow("201") << 201 << "success grant";
+        QTest::newRow("204") << 204 << "success";
+        QTest::newRow("299") << 299 << "success";
+        QTest::newRow("300") << 300 << "";
+        QTest::newRow("400") << 400 << "";
+        QTest::newRow("401") << 401 << "unauthenticated";
+        QTest::newRow("403") << 403 << "forbidden";
+        QTest::newRow("404") << 404 << "notFound";
+        QTest::newRow("429") << 429 << "rateLimited";
+        QTest::newRow("499") << 499 << "";
+        QTest::newRow("500") << 500 << "serverError";
+        QTest::newRow("503") << 503 << "serverError";
+        QTest::newRow("599") << 599 << "serverError";
+    }
+
+    void whatAStatusSays() {
+        QFETCH(int, status);
+        QFETCH(QString, holds);
+        const std::optional<int> s = statusOf(status);
+        QStringList found;
+        if (failure_rules::isSuccessStatus(s)) found << "success";
+        if (s && failure_rules::isGrantStatus(*s)) found << "grant";
+        if (failure_rules::isUnauthenticated(s)) found << "unauthenticated";
+        if (failure_rules::isForbidden(s)) found << "forbidden";
+        if (failure_rules::isNotFound(s)) found << "notFound";
+        if (failure_rules::isRateLimited(s)) found << "rateLimited";
+        if (failure_rules::isServerError(s)) found << "serverError";
+        QCOMPARE(found.join(u' '), holds);
+    }
+
+    // The words a toast or a dashboard's error text is read for, in any case.
+    void wordsOfATextShown_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("noConnection");
+        QTest::addColumn<bool>("adminRefusal");
+        QTest::newRow("no internet") << "No Internet connection" << true << false;
+        QTest::newRow("socket") << "SocketException: refused" << true << false;
+        QTest::newRow("forbidden") << "FORBIDDEN" << false << true;
+        QTest::newRow("a status in the text") << "Request failed (403)" << false << true;
+        QTest::newRow("admin") << "Only an Admin may see this" << false << true;
+        QTest::newRow("neither") << "Stock is too low" << false << false;
+    }
+
+    void wordsOfATextShown() {
+        QFETCH(QString, text);
+        QFETCH(bool, noConnection);
+        QFETCH(bool, adminRefusal);
+        QCOMPARE(failure_rules::namesNoConnection(text), noConnection);
+        QCOMPARE(failure_rules::speaksOfAdminRefusal(text), adminRefusal);
     }
 
     // A 403 shows the server's reason as it is; the generic text, in either language and

@@ -784,9 +784,6 @@ private slots:
         QCOMPARE(OfflineSyncService::ops(0), QStringLiteral("0 operations"));
         QCOMPARE(OfflineSyncService::ops(1), QStringLiteral("1 operation"));
         QCOMPARE(OfflineSyncService::ops(2), QStringLiteral("2 operations"));
-        QVERIFY(failure_rules::isAccountDisabled("Account has been disabled"));
-        QVERIFY(failure_rules::isAccountDisabled("user disabled by admin"));
-        QVERIFY(!failure_rules::isAccountDisabled("Unauthorized"));
         QCOMPARE(failure_rules::serverMessageOf(
                      Json::parse(R"({"error":{"code":1},"message":"m"})")),
                  QString());

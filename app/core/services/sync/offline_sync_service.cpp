@@ -250,7 +250,7 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
             m_lastTokenError = signedOutTokenText;
             co_return false;
         }
-        if (response.status != 200 && response.status != 201) {
+        if (!failure_rules::isGrantStatus(response.status)) {
             m_lastTokenError =
                 QStringLiteral("Couldn't start a sync session (HTTP %1). Please try again.")
                     .arg(response.status);
@@ -313,7 +313,7 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
         const auto& response = transport->response();
         const QString serverMessage =
             response ? failure_rules::serverMessageOf(response->data) : QString();
-        if (response && response->status == 401 &&
+        if (response && failure_rules::isUnauthenticated(response->status) &&
             failure_rules::isAccountDisabled(serverMessage)) {
             m_lastTokenError = accountDisabledText;
             setStatusText(accountDisabledText);
@@ -810,7 +810,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
     // the server applied comes back "duplicate".
     if (!response || failure_rules::answeredButNotReadWhole(error)) co_return transportStop();
 
-    if (*status == 401) {
+    if (failure_rules::isUnauthenticated(status)) {
         if (failure_rules::isAccountDisabled(serverMessage)) {
             run.fatalMessage = accountDisabledText;
             co_return AttemptEnd::stop;
@@ -833,7 +833,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
         co_return AttemptEnd::stop;
     }
 
-    if (*status == 429) {
+    if (failure_rules::isRateLimited(status)) {
         const int hit = chunk.rateLimitHits + 1;
         if (hit > 2) {
             run.stopReason = QStringLiteral("the server is busy (rate limited)");

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <memory>
 
+#include "core/network/failure_rules.h"
 #include "core/network/session_hooks.h"
 #include "core/routing/auth_guard.h"
 #include "core/services/lifecycle/app_lifecycle.h"
@@ -372,7 +373,7 @@ QCoro::Task<> RegisterController::restoreAccount(QString phoneVerificationToken)
         QCoro::Task<Result<AuthResponse>> verifying = submit(phoneVerificationToken, code);
         const Result<AuthResponse> result = co_await verifying;
         if (const Failure* failure = result.failureOrNull()) {
-            if (failure->statusCode() == 401)
+            if (failure_rules::isUnauthenticated(failure->statusCode()))
                 co_return Failure(wrongCodeMessage(), 400, QStringLiteral("OTP_INVALID"));
             co_return *failure;
         }

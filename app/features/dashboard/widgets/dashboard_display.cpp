@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/network/failure_rules.h"
 #include "core/utils/extensions.h"
 #include "l10n/app_localizations.h"
 
@@ -158,10 +159,7 @@ RecentSaleRow recentSaleRow(const AppLocalizations& l10n, const RecentSale& sale
 }
 
 bool isAdminRefusal(const std::optional<QString>& errorText) {
-    if (!errorText) return false;
-    const QString lower = errorText->toLower();
-    return lower.contains(QLatin1String("403")) || lower.contains(QLatin1String("forbidden")) ||
-           lower.contains(QLatin1String("admin"));
+    return errorText && failure_rules::speaksOfAdminRefusal(*errorText);
 }
 
 }  // namespace pazuno::dashboard

@@ -268,7 +268,7 @@ QCoro::Task<void> SaleDetailController::fetchSaleById(QString id) {
     if (const Failure* failure = result.failureOrNull()) {
         if (!failure_rules::wasCancelled(*failure))
             qWarning().noquote() << "Failed to load sale: " + failure->message();
-        if (failure->statusCode() == 404)
+        if (failure_rules::isNotFound(failure->statusCode()))
             setState(QStringLiteral("notFound"));
         else
             setState(QStringLiteral("error"), failure->message());
