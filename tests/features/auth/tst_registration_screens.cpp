@@ -223,6 +223,40 @@ private slots:
         }
     }
 
+    // At the window's own sizes the form's scroll area reaches the window's bottom edge
+    // and, scrolled to its end, shows the card whole with its 32 of room under it: no
+    // line is cut short above the window's bottom.
+    void theFormScrollsToTheWindowsEdge_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1280x720") << QSize(1280, 720);
+        QTest::newRow("1024x640") << QSize(1024, 640);
+    }
+    void theFormScrollsToTheWindowsEdge() {
+        QFETCH(QSize, window);
+        show(window.width(), "{}", window.height());
+        QTRY_VERIFY(find("desktop_step_account"));
+        auto* card = find("authFormCard");
+        auto* room = find("authFormScroll");
+        QVERIFY(card && room);
+        QTRY_VERIFY2(card->height() > 300, "the card has no height");
+        QVERIFY(page->settle());
+        const QRectF roomRect = room->mapRectToScene(QRectF(0, 0, room->width(), room->height()));
+        QCOMPARE(roomRect.top(), 0.0);
+        QCOMPARE(roomRect.bottom(), qreal(window.height()));
+        auto* flickable = room->property("contentItem").value<QQuickItem*>();
+        QVERIFY(flickable);
+        const qreal end = flickable->property("contentHeight").toReal() - flickable->height();
+        if (end > 0) flickable->setProperty("contentY", end);
+        QVERIFY(page->settle());
+        const QRectF cardRect = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        QVERIFY2(cardRect.top() >= roomRect.top() && cardRect.bottom() <= roomRect.bottom() - 32,
+                 qPrintable(QStringLiteral("card %1..%2 in %3..%4")
+                                .arg(cardRect.top())
+                                .arg(cardRect.bottom())
+                                .arg(roomRect.top())
+                                .arg(roomRect.bottom())));
+    }
+
     void theStepperNamesItsSteps() {
         show(1280);
         auto nameOf = [this](const char* step) {

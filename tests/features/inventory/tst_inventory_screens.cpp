@@ -904,7 +904,12 @@ private slots:
         key(Qt::Key_Return);
         QTRY_VERIFY(shown("page-stock-0"));
         type("12");
-        click("nextButton");
+        // Enter in the last count box moves on to "Continue" as Tab would, its ring
+        // showing; Enter there continues.
+        key(Qt::Key_Return);
+        QTRY_COMPARE(focused(), QStringLiteral("nextButton"));
+        QVERIFY(find("nextButton")->property("visualFocus").toBool());
+        key(Qt::Key_Return);
         QTRY_VERIFY(shown("page-lowStock-0"));
         type("3");
         click("nextButton");

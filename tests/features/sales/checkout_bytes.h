@@ -4,6 +4,8 @@
 // the stored "sale.create" payload, and the local rows with the sale shown (random
 // row ids left out, the operation id written as OP). Every later build must send and
 // store the same bytes: the server and the queue rows already stored depend on them.
+// The sale shown (each case's last line) is stored nowhere: it is what the screens read,
+// with the balance the sale's debt holds and no name for a sale recorded without one.
 
 #include <array>
 
@@ -45,7 +47,7 @@ inline const Case cases[] = {
      R"("role":"staff"},"items":[{"productId":"p1","productName":"Product p1","quantity":2.0,)"
      R"("unitPrice":2500.0,"costPrice":1800.0,"unit":"Piece","unitQuantity":2.0}],"subtotal":5000.0,)"
      R"("totalCost":0,"totalAmount":5000.0,"profit":0,"amountPaid":5000.0,"outstandingBalance":null,)"
-     R"("debtId":null,"customerName":"Walk-in Customer","customerPhone":"","customerEmail":"",)"
+     R"("debtId":null,"customerName":null,"customerPhone":"","customerEmail":"",)"
      R"("paymentStatus":"paid","paymentMethod":"cash","notes":"","createdAt":"2026-03-02T10:00:00.000Z",)"
      R"("updatedAt":null,"isSynced":false,"syncStatus":"pending"})"},
     {"paid, customer and notes",
@@ -115,7 +117,7 @@ inline const Case cases[] = {
      R"(sale {"id":"OP","businessId":"","createdBy":"","createdByDetails":{"id":"","name":"Cashier",)"
      R"("role":"staff"},"items":[{"productId":"p1","productName":"Product p1","quantity":2.0,)"
      R"("unitPrice":2500.0,"costPrice":1800.0,"unit":"Piece","unitQuantity":2.0}],"subtotal":5000.0,)"
-     R"("totalCost":0,"totalAmount":5000.0,"profit":0,"amountPaid":2000.0,"outstandingBalance":null,)"
+     R"("totalCost":0,"totalAmount":5000.0,"profit":0,"amountPaid":2000.0,"outstandingBalance":3000.0,)"
      R"("debtId":null,"customerName":"Ada","customerPhone":"080","customerEmail":"","paymentStatus":"partial",)"
      R"("paymentMethod":"pos","notes":"","createdAt":"2026-03-02T10:00:00.000Z","updatedAt":null,)"
      R"("isSynced":false,"syncStatus":"pending"})"},
@@ -157,7 +159,7 @@ inline const Case cases[] = {
      R"("unitPrice":800.0,"costPrice":600.25,"unit":"kg","unitQuantity":1.5},{"productId":"p4",)"
      R"("productName":"Product p4","quantity":12.0,"unitPrice":150.75,"costPrice":100.0,"unit":"Piece",)"
      R"("unitQuantity":12.0}],"subtotal":3009.0,"totalCost":0,"totalAmount":3009.0,"profit":0,)"
-     R"("amountPaid":0.0,"outstandingBalance":null,"debtId":null,"customerName":"Bola","customerPhone":"0803",)"
+     R"("amountPaid":0.0,"outstandingBalance":3009.0,"debtId":null,"customerName":"Bola","customerPhone":"0803",)"
      R"("customerEmail":"bola@example.ng","paymentStatus":"pending","paymentMethod":"card",)"
      R"("notes":"pay friday","createdAt":"2026-03-02T10:00:00.000Z","updatedAt":null,"isSynced":false,)"
      R"("syncStatus":"pending"})"},
@@ -197,7 +199,7 @@ inline const Case cases[] = {
      R"("unitPrice":12000.0,"costPrice":9000.5,"unit":"Carton","unitQuantity":3.0},{"productId":"p2",)"
      R"("productName":"Product p2","quantity":2.0,"unitPrice":1250.5,"costPrice":1000.0,"unitQuantity":2.0}],)"
      R"("subtotal":38501.0,"totalCost":0,"totalAmount":38501.0,"profit":0,"amountPaid":1500.25,)"
-     R"("outstandingBalance":null,"debtId":null,"customerName":"Chidi","customerPhone":"0805",)"
+     R"("outstandingBalance":37000.75,"debtId":null,"customerName":"Chidi","customerPhone":"0805",)"
      R"("customerEmail":"","paymentStatus":"partial","paymentMethod":"card","notes":"","createdAt":"2026-03-02T10:00:00.000Z",)"
      R"("updatedAt":null,"isSynced":false,"syncStatus":"pending"})"},
     {"unknown status, no name",
@@ -261,7 +263,7 @@ inline const Case cases[] = {
      R"("unitPrice":800.0,"costPrice":600.25,"unit":"kg","unitQuantity":1.5},{"productId":"p4",)"
      R"("productName":"Product p4","quantity":12.0,"unitPrice":150.75,"costPrice":100.0,"unit":"Piece",)"
      R"("unitQuantity":12.0}],"subtotal":3009.0,"totalCost":0,"totalAmount":3009.0,"profit":0,)"
-     R"("amountPaid":3009.0,"outstandingBalance":null,"debtId":null,"customerName":"Walk-in Customer",)"
+     R"("amountPaid":3009.0,"outstandingBalance":null,"debtId":null,"customerName":null,)"
      R"("customerPhone":"","customerEmail":"","paymentStatus":"paid","paymentMethod":"cash",)"
      R"("notes":"","createdAt":"2026-03-02T10:00:00.000Z","updatedAt":null,"isSynced":false,)"
      R"("syncStatus":"pending"})"},

@@ -281,6 +281,40 @@ private slots:
         QCOMPARE(m_sales->cartTotal(), 1000.0);
     }
 
+    // A field reached by the keyboard has its text selected, so what is typed replaces
+    // it: Tab into the count and 3 is a count of 3 (not 13); Shift+Tab back to the price
+    // and 300 is the price. The editor opens on the price with its text selected too. A
+    // click places the caret without selecting.
+    void aTypedFigureReplacesTheFieldsText() {
+        show(1280);
+        QVariantMap product = colaBottles(20);
+        product["sellingPrice"] = 250;
+        QuantityEditorController* editor = openEditor(product);
+        QVERIFY(editor);
+        QTRY_VERIFY(input("priceField") && input("priceField")->hasActiveFocus());
+        QCOMPARE(input("priceField")->property("selectedText").toString(), QStringLiteral("250"));
+
+        QVERIFY(tabTo("quantityField"));
+        QTest::keyClick(m_window.get(), '3');
+        QCOMPARE(input("quantityField")->property("text").toString(), QStringLiteral("3"));
+        QCOMPARE(editor->unitQuantity(), 3.0);
+        QTRY_VERIFY2(shownTotal().contains(QLatin1String("750.00")), qPrintable(shownTotal()));
+
+        for (int i = 0; i < 8 && !input("priceField")->hasActiveFocus(); ++i)
+            QTest::keyClick(m_window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+        QVERIFY(input("priceField")->hasActiveFocus());
+        for (const char c : {'3', '0', '0'}) QTest::keyClick(m_window.get(), c);
+        QCOMPARE(input("priceField")->property("text").toString(), QStringLiteral("300"));
+        QTRY_VERIFY2(shownTotal().contains(QLatin1String("900.00")), qPrintable(shownTotal()));
+
+        QQuickItem* count = input("quantityField");
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier,
+                          count->mapToScene(QPointF(count->width() / 2, count->height() / 2))
+                              .toPoint());
+        QTRY_VERIFY(count->hasActiveFocus());
+        QCOMPARE(count->property("selectedText").toString(), QString());
+    }
+
     void enterDoesNothingWhileTheEditorIsInvalid() {
         show(1280);
         QuantityEditorController* editor = openEditor(packOf6(0));

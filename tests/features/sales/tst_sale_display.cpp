@@ -17,6 +17,8 @@
 #include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/kit_test_main.h"
+#include "features/sales/controllers/offline_sale.h"
+#include "features/sales/models/sale_search.h"
 #include "features/sales/receipts/receipt_data.h"
 #include "features/sales/screens/sale_display.h"
 #include "features/sales/screens/sales_screens_module.h"
@@ -262,6 +264,64 @@ private slots:
         QVERIFY(view.value("date").toString().contains(QStringLiteral(" | ")));
         QCOMPARE(saleReceiptView(saleOf(R"({})"), std::nullopt).value("date").toString(),
                  QStringLiteral("-"));
+    }
+
+    // A sale kept on this device reads as its synced copy does: a credit or part-paid
+    // sale's receipt has its "Balance due" and the outstanding on its payment badge (its
+    // local debt holds the balance); a sale without a customer name is a "Walk-in
+    // customer" on its receipt and is found by that name. A name the server sent is shown
+    // as sent, "Walk-in Customer" included.
+    void aKeptSaleReadsAsItsSyncedCopy_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("paid");
+        QTest::addColumn<QString>("balanceDue");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("customer");
+        const QString outstanding = QStringLiteral(" outstanding");
+        QTest::newRow("part paid") << "partial" << "Ada" << 2000.0 << naira("700.00")
+                                   << "Part paid · " + naira("700.00") + outstanding << "Ada";
+        QTest::newRow("on credit") << "pending" << "Ada" << 0.0 << naira("2,700.00")
+                                   << "On credit · " + naira("2,700.00") + outstanding << "Ada";
+        QTest::newRow("paid, no name") << "paid" << "" << 2700.0 << "" << "Paid in full"
+                                       << "Walk-in customer";
+    }
+    void aKeptSaleReadsAsItsSyncedCopy() {
+        QFETCH(QString, status);
+        QFETCH(QString, name);
+        QFETCH(double, paid);
+        QFETCH(QString, balanceDue);
+        QFETCH(QString, badge);
+        QFETCH(QString, customer);
+        Checkout checkout;
+        checkout.paymentStatus = status;
+        checkout.customer.name = name;
+        checkout.amountPaid = paid;
+        checkout.total = 2700;
+        checkout.lines = {SaleItem{QStringLiteral("p1"), QStringLiteral("Malt"), 3, 900, 500,
+                                   QStringLiteral("Bottle"), 3}};
+        checkout.operationId = QStringLiteral("op-kept-1");
+        checkout.createdAt = QDateTime::currentDateTimeUtc();
+        const Sale kept =
+            offlineSale(checkout, SaleCashier{QStringLiteral("u1"), QStringLiteral("Musa"),
+                                              QStringLiteral("salesperson"), QStringLiteral("b1")});
+        const QVariantMap view = saleReceiptView(kept, std::nullopt);
+        QCOMPARE(view.value("balanceDue").toString(), balanceDue);
+        QCOMPARE(salePaymentBadge(kept.paymentStatus,
+                                  kept.outstandingBalance
+                                      ? std::optional(sale_json::toDouble(kept.outstandingBalance))
+                                      : std::nullopt,
+                                  true)
+                     .label,
+                 badge);
+        QCOMPARE(cellTexts(view).first(), QStringLiteral("Customer=") + customer);
+        QVERIFY(saleMatchesSearch(saleSearchFields(kept), QStringLiteral("Unsynced"),
+                                  customer.left(4).toLower()));
+
+        // The server's own text stands as it was sent.
+        const Sale sent = saleOf(R"({"id":"srv1","customerName":"Walk-in Customer","items":[]})");
+        QCOMPARE(cellTexts(saleReceiptView(sent, std::nullopt)).first(),
+                 QStringLiteral("Customer=Walk-in Customer"));
     }
 
     // One sale shows one time: the moment it was recorded, in the device's local time as

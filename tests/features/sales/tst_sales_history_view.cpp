@@ -390,6 +390,8 @@ private slots:
         QTRY_VERIFY(shown("skeleton"));
         QVERIFY(!shown("emptyState"));
         QVERIFY(!shown("errorState"));
+        // How many there are is not known yet: a placeholder, never "0 sales".
+        QCOMPARE(textOf("countPillText"), QStringLiteral("\u2014"));
         // A failure with nothing listed is shown as one, with "Try again"; never as
         // "No sales yet".
         rig->f.server->clearFaults();

@@ -132,7 +132,7 @@ private slots:
         const Sale& local = h.sales->sales()[1];
         QVERIFY(!local.isSynced);
         QCOMPARE(local.syncStatus, QStringLiteral("pending"));
-        QCOMPARE(local.customerName, QStringLiteral("Walk-in Customer"));
+        QCOMPARE(local.customerName, std::optional<QString>());  // none stored, none shown
         QCOMPARE(local.createdByDetails->name, QStringLiteral("Cashier"));
         QCOMPARE(local.createdByDetails->role, QStringLiteral("staff"));
         // The server page was copied into the local database as synced rows.

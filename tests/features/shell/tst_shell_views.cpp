@@ -28,6 +28,8 @@
 #include "features/auth/screens/system_pages.h"
 #include "features/auth/signed_out_fixture.h"
 #include "features/business/views/business_screens_module.h"
+#include "features/dashboard/bindings/dashboard_binding.h"
+#include "features/dashboard/controllers/dashboard_controller.h"
 #include "features/dashboard/views/dashboard_screens_module.h"
 #include "features/debt/views/debt_screens_module.h"
 #include "features/help/views/help_screens_module.h"
@@ -41,6 +43,7 @@
 #include "features/workspace/views/workspace_screens_module.h"
 #include "kit_test_main.h"
 #include "startup/route_binding_setup.h"
+#include "support/test_environment.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -478,6 +481,141 @@ private slots:
             QCOMPARE(m_router->location(), QStringLiteral("/sales"));
             QCOMPARE(m_router->rootPages().count(), 1);
         }
+    }
+
+    // The dashboard asks for its figures again whenever its page is shown again (a page
+    // pushed over the shell, left with Escape) and whenever its entry is chosen while
+    // already chosen, but only when they are stale: a write (a sale recorded) went out
+    // since they were loaded. Fresh figures are not asked for again.
+    void theDashboardAsksAgainWhenShownAgainAfterAWrite() {
+        FakeApiServer& server = *m_services->server;
+        const auto answer = [&server](double takings, int sales) {
+            server.route("GET", QStringLiteral("/business/dashboard"),
+                         FakeResponse::ok(Json{{"todaySales", takings},
+                                               {"todayTransactionCount", sales}}));
+        };
+        const auto dashboardGets = [&server] {
+            return server.count("GET", QStringLiteral("/business/dashboard"));
+        };
+        server.route("POST", QStringLiteral("/sales"), FakeResponse::ok(Json{{"id", "s1"}}));
+        const auto recordSale = [] {
+            (void)await(registry().find<ApiClient>().post(QStringLiteral("/sales"),
+                                                          Json{{"totalAmount", 26350}}));
+        };
+        const auto takings = [this] {
+            QQuickItem* amount = nullptr;
+            for (QQuickItem* item : shown(QStringLiteral("todayAmount"))) amount = item;
+            return amount ? amount->property("amount").toDouble() : -1.0;
+        };
+        const auto click = [this](const QString& name) {
+            QQuickItem* item = shown(name).value(0);
+            QVERIFY2(item, qPrintable(name));
+            QTest::mouseClick(
+                m_window.get(), Qt::LeftButton, Qt::NoModifier,
+                item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        };
+        const auto overAndBack = [this] {
+            m_router->push(QStringLiteral("/connection-error"));
+            QTRY_VERIFY(!shown(QStringLiteral("probePage")).isEmpty());
+        };
+        const auto escape = [this] {
+            QTest::keyClick(m_window.get(), Qt::Key_Escape);
+            QTRY_COMPARE(m_router->location(), QStringLiteral("/dashboard"));
+        };
+        answer(40000, 3);
+        makeRouter(QStringLiteral("/connection-error"), probePage(true));
+        useRole(QStringLiteral("admin"));
+        DashboardBinding::dependencies();
+        m_router->go(QStringLiteral("/dashboard"));
+        showApp(1280);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTRY_COMPARE(takings(), 40000.0);
+        QCOMPARE(dashboardGets(), 1);
+        auto& dashboard = registry().find<DashboardController>();
+
+        // Fresh: a page over the dashboard and back asks for nothing.
+        overAndBack();
+        escape();
+        QVERIFY(!dashboard.isLoading());
+        QCOMPARE(dashboardGets(), 1);
+
+        // A sale recorded over the dashboard: back on it, its new figures are asked for.
+        overAndBack();
+        recordSale();
+        answer(66350, 5);
+        escape();
+        QTRY_COMPARE(dashboardGets(), 2);
+        QTRY_COMPARE(takings(), 66350.0);
+
+        // The Dashboard entry chosen while chosen: fresh figures stay, stale ones reload.
+        click(QStringLiteral("railItem_Dashboard"));
+        QVERIFY(!dashboard.isLoading());
+        QCOMPARE(dashboardGets(), 2);
+        recordSale();
+        answer(70000, 6);
+        click(QStringLiteral("railItem_Dashboard"));
+        QTRY_COMPARE(dashboardGets(), 3);
+        QTRY_COMPARE(takings(), 70000.0);
+    }
+
+    // At the smallest window (1024×640) the shell's "New sale" button leaves the
+    // dashboard's last recent sale readable: scrolled to the end, that row (its amount
+    // and its time) lies clear of the button.
+    void theActionButtonLeavesTheLastRecentSaleClear() {
+        Json chart = Json::array();
+        const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+        for (int day = 0; day < 7; ++day)
+            chart.push_back(Json{{"date", monday.addDays(day).toString(Qt::ISODate).toStdString()},
+                                 {"sales", 125000 * (day + 1)},
+                                 {"count", day + 2}});
+        Json recent = Json::array();
+        const QString earlier =
+            QDateTime::currentDateTimeUtc().addDays(-2).toString(Qt::ISODateWithMs);
+        for (int i = 0; i < 5; ++i)
+            recent.push_back(Json{{"id", "s" + std::to_string(i)},
+                                  {"customerName", "Mama Tolu Provisions and Sons " +
+                                                       std::to_string(i)},
+                                  {"totalAmount", 999999999.99},
+                                  {"items", 12},
+                                  {"createdAt", earlier.toStdString()},
+                                  {"status", "paid"}});
+        m_services->server->route(
+            "GET", QStringLiteral("/business/dashboard"),
+            FakeResponse::ok(Json{
+                {"sales", {{"today", 12500000}, {"todayProfit", 2500000}, {"todayCount", 14}}},
+                {"inventory",
+                 {{"totalProducts", 120}, {"lowStockProducts", 0}, {"inventoryValue", 98765432}}},
+                {"debts", {{"totalOutstanding", 450000}, {"count", 6}}},
+                {"salesChart", chart},
+                {"recentSales", recent}}));
+        useRole(QStringLiteral("admin"));
+        DashboardBinding::dependencies();
+        m_router->go(QStringLiteral("/dashboard"));
+        showApp(1024, 640);
+        QTRY_COMPARE(shown(QStringLiteral("recentSale_4")).size(), 1);
+        QQuickItem* body = shown(QStringLiteral("dashboardBody")).value(0);
+        QVERIFY(body);
+        m_window->grabWindow();  // laid out and drawn: the rows have their heights
+        const qreal end = body->property("contentHeight").toReal() - body->height();
+        if (end > 0) body->setProperty("contentY", end);
+        m_window->grabWindow();
+        QQuickItem* fab = find(QStringLiteral("shellFab"));
+        QVERIFY(fab && fab->isVisible());
+        QQuickItem* row = shown(QStringLiteral("recentSale_4")).value(0);
+        const QRectF button = fab->mapRectToScene(QRectF(0, 0, fab->width(), fab->height()));
+        const QRectF last = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+        QVERIFY2(!button.intersects(last),
+                 qPrintable(QStringLiteral("the button (%1, %2 %3×%4) covers the last row "
+                                           "(%5, %6 %7×%8)")
+                                .arg(button.x())
+                                .arg(button.y())
+                                .arg(button.width())
+                                .arg(button.height())
+                                .arg(last.x())
+                                .arg(last.y())
+                                .arg(last.width())
+                                .arg(last.height())));
     }
 
     void pagesEnterWithTheirTransition_data() {

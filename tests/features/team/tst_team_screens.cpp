@@ -228,6 +228,18 @@ private slots:
             QTRY_COMPARE(textOf("metricCount", find("metricMembers")), QStringLiteral("6"));
     }
 
+    // While the list loads its counts are not known: each shows "—", never a 0.
+    void theCountsWaitForTheList() {
+        f->server.setFault("/team", Fault{.hang = true});
+        start("TeamScreen");
+        QTRY_VERIFY(find("metricMembers"));
+        QVERIFY(team().isLoading());
+        for (const char* metric :
+             {"metricMembers", "metricActive", "metricManagers", "metricSalespeople"})
+            QCOMPARE(textOf("metricCount", find(QString::fromLatin1(metric))),
+                     QStringLiteral("\u2014"));
+    }
+
     void anEmptyTeam() {
         f->members = Json::array();
         start("TeamScreen", 480);

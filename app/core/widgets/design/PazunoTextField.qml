@@ -7,6 +7,9 @@ import Pazuno.Kit
 // The form field of every form: filled, outlined, validating as the user types. The
 // text lives in `text`; `validator` is a function of the text answering an error text
 // or nothing. Its message shows from the first change on, and on validate().
+// Reached by the keyboard (Tab, Shift+Tab, a shortcut, or takeKeyboard() where a form
+// opens on the field) the field selects its whole text, so what is typed replaces it; a
+// click places the caret as usual.
 ColumnLayout {
     id: field
     property alias text: input.text
@@ -36,6 +39,13 @@ ColumnLayout {
         validated = true
         return currentError() === ""
     }
+    // Gives the field the keyboard as the keys would, its text selected (once the field
+    // has the keyboard: inside a dialog still opening, that is when the dialog takes it).
+    function takeKeyboard() {
+        selectOnFocus = true
+        input.forceActiveFocus(Qt.TabFocusReason)
+    }
+    property bool selectOnFocus: false
 
     spacing: 4
 
@@ -91,6 +101,14 @@ ColumnLayout {
                               ? Math.min(hintLabel.contentWidth, input.width) : 0
                 inputMethodHints: field.inputMethodHints
                 selectByMouse: true
+                onActiveFocusChanged: {
+                    if (!activeFocus) return
+                    if (field.selectOnFocus || focusReason === Qt.TabFocusReason
+                            || focusReason === Qt.BacktabFocusReason
+                            || focusReason === Qt.ShortcutFocusReason)
+                        selectAll()
+                    field.selectOnFocus = false
+                }
                 onTextEdited: {
                     field.touched = true
                     field.edited(text)

@@ -84,10 +84,12 @@ std::optional<QString> MainController::tabPathForIndex(int index) const {
 
 void MainController::changeTab(int index) {
     if (index < 0 || index >= m_menu.size()) return;
-    if (m_selectedIndex == index) return;
-    m_selectedIndex = index;
-    emit selectedIndexChanged();
-    emit fabChanged();
+    if (m_selectedIndex != index) {
+        m_selectedIndex = index;
+        emit selectedIndexChanged();
+        emit fabChanged();
+    }
+    emit tabChosen(index);
 }
 
 std::optional<FabConfig> MainController::fabConfig() const {

@@ -7,7 +7,8 @@
 // A menu index and a branch index differ for users who lack some tabs:
 // menuIndexForBranch and tabPathForIndex translate. selectedIndex changes only
 // through changeTab (a tap on a tab); opening a branch any other way leaves it, so
-// the action button stays that of the tab chosen last. One controller at a time, in
+// the action button stays that of the tab chosen last. Every choice of a tab, the one
+// already chosen included, is told as tabChosen (a page may take it as a reload). One controller at a time, in
 // the service registry; sign-out deletes it, so each session starts afresh.
 
 #include <QObject>
@@ -75,6 +76,8 @@ public:
 
 signals:
     void selectedIndexChanged();
+    // A tab was chosen through changeTab, whether or not it was the chosen one already.
+    void tabChosen(int index);
     void menuChanged();
     void fabChanged();
 

@@ -44,9 +44,9 @@ void DashboardController::subscribeToTabs() {
     auto* shell = registry().maybeFind<MainController>();
     if (!shell) return;
     QPointer<MainController> watched(shell);
-    m_tabWorker = connect(shell, &MainController::selectedIndexChanged, this, [this, watched] {
+    // Every choice of the Dashboard entry, the one already chosen included.
+    m_tabWorker = connect(shell, &MainController::tabChosen, this, [this, watched](int index) {
         if (!watched) return;
-        const int index = watched->selectedIndex();
         const auto& menu = watched->menu();
         if (index < 0 || index >= menu.size()) return;
         if (menu.at(index).labelKey != QLatin1String("Dashboard")) return;
@@ -71,6 +71,10 @@ bool DashboardController::isFresh() const {
     if (!m_lastFetchedAt) return false;
     if (m_mutationCountAtFetch != ApiClient::mutationCount()) return false;
     return m_lastFetchedAt->msecsTo(clock().now()) < freshSeconds * 1000;
+}
+
+void DashboardController::showAgain() {
+    spawn([this] { return getDashboard(); }, QStringLiteral("[Dashboard]"));
 }
 
 void DashboardController::refresh() {

@@ -5,6 +5,10 @@
 //
 // Loads are skipped while one runs or while the data is fresh: an answer under 60 seconds
 // old, with no write request (ApiClient::mutationCount) started since its load began.
+// A load is asked for at the first load, whenever the Dashboard entry is chosen (the one
+// already chosen included) and whenever the page is shown again (a page above it closed):
+// a write made meanwhile (a sale recorded over the dashboard) leaves the data stale, so
+// the new figures are fetched; fresh data is not asked for again.
 // A forced load (a refresh, a sync result that synced something) always goes out. The
 // first load of a controller shows the signed-in owner's cached copy first.
 //
@@ -42,7 +46,7 @@ public:
     static Clock& clock();
     static void setClock(Clock* clock);
 
-    // The first load and the two subscriptions (the shell's tab, the sync results).
+    // The first load and the two subscriptions (the shell's tab choices, the sync results).
     void onInit() override;
     void onClose() override;
 
@@ -62,6 +66,8 @@ public:
     QCoro::Task<> getDashboard(bool refresh = false);
     // For screens: a forced load, started without waiting.
     Q_INVOKABLE void refresh();
+    // For screens: the page is shown again; a load unless the data is fresh or one runs.
+    Q_INVOKABLE void showAgain();
 
 signals:
     void dashboardChanged();

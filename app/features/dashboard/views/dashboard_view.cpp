@@ -179,6 +179,10 @@ QVariantList DashboardView::recentSales() const {
     return out;
 }
 
+void DashboardView::showAgain() {
+    if (m_controller) m_controller->showAgain();
+}
+
 void DashboardView::refresh() {
     if (m_controller) m_controller->refresh();
 }

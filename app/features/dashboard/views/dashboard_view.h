@@ -4,7 +4,8 @@
 // first-load state,
 // today's plate, the role's tiles, the low-stock notice, the week chart's slots and the
 // recent sales. Rebuilt on every change of the controller's state, the signed-in user and
-// amount hiding. The screens start no load of their own except the user's refresh.
+// amount hiding. The screens start no load of their own except the user's refresh and
+// the page's return to the front (showAgain).
 //
 // With PAZUNO_HOST_DIAGNOSTICS=1 (the end-to-end tests) every change of today's figure as
 // the plate shows it is also a console line "[App] dashboard today: <text>".
@@ -78,6 +79,8 @@ public:
 
     // The user's reload (pulling the narrow page).
     Q_INVOKABLE void refresh();
+    // The page is in front again (a page above it closed): a load unless the data is fresh.
+    Q_INVOKABLE void showAgain();
     // Makes the wide page's refresh scope (F5, Ctrl+R, its button, pulling) run a forced
     // load and wait for it.
     Q_INVOKABLE void bindRefreshScope(QObject* scope);

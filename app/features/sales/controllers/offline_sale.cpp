@@ -110,7 +110,10 @@ Sale offlineSale(const Checkout& checkout, const SaleCashier& cashier) {
     sale.totalCost = Json(0);
     sale.profit = Json(0);
     sale.amountPaid = Json(checkout.amountPaid);
-    sale.customerName = checkout.customerName().value_or(Checkout::walkInCustomer);
+    // What its local debt holds: a credit or part-paid sale shows its balance due at once.
+    if (checkout.leavesDebt()) sale.outstandingBalance = Json(checkout.outstanding());
+    // The name as stored: none for an unnamed sale, which the screens call a walk-in.
+    sale.customerName = checkout.customerName();
     sale.customerPhone = checkout.customer.phone;
     sale.customerEmail = checkout.customer.email;
     sale.notes = checkout.notes;

@@ -32,7 +32,8 @@ struct OfflineSaleRows {
 // number; every line and the queue entry get a new id.
 OfflineSaleRows offlineSaleRows(const Checkout& checkout, const SaleCashier& cashier,
                                 const QString& receiptNumber);
-// The unsynced sale shown once the rows are written.
+// The unsynced sale shown once the rows are written: its customer name as stored (none
+// for an unnamed sale), and the balance its debt holds when it leaves one.
 Sale offlineSale(const Checkout& checkout, const SaleCashier& cashier);
 
 }  // namespace pazuno

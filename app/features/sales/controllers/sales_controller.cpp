@@ -289,7 +289,25 @@ struct LocalPage {
     std::vector<std::vector<db::LocalSaleItem>> items;
     QHash<QString, db::LocalSyncQueue> entries;  // unsynced "sale.create" rows by operation id
     QSet<QString> orphans;
+    QHash<QString, double> balances;  // what the local debt of an unsynced sale holds, by id
 };
+
+// The balance each unsynced sale's local debt (which shares the sale's id) holds.
+QHash<QString, double> debtBalancesOf(db::Connection& c, const std::vector<db::LocalSale>& rows) {
+    QHash<QString, double> out;
+    for (const db::LocalSale& row : rows) {
+        if (row.synced) continue;
+        if (const std::optional<db::LocalDebt> debt = db::ops::getDebtById(c, row.id))
+            out.insert(row.id, debt->outstandingBalance);
+    }
+    return out;
+}
+
+// The balance due of a local sale that left a debt, as its synced copy carries it.
+void applyLocalBalance(Sale& sale, const db::LocalSale& row, const QHash<QString, double>& balances) {
+    if (const auto balance = balances.constFind(row.id); balance != balances.constEnd())
+        sale.outstandingBalance = Json(*balance);
+}
 
 // The unsynced "sale.create" entries of these rows, by operation id (the sale's id).
 QHash<QString, db::LocalSyncQueue> saleEntriesOf(db::Connection& c,
@@ -354,6 +372,7 @@ QCoro::Task<int> SalesController::loadSalesFromLocalDb(qint64 load, bool reset, 
             for (const db::LocalSale& row : page.rows)
                 page.items.push_back(db::ops::getSaleItems(c, row.id));
             page.entries = saleEntriesOf(c, page.rows);
+            page.balances = debtBalancesOf(c, page.rows);
             return page;
         });
         const LocalPage page = co_await read;
@@ -362,6 +381,7 @@ QCoro::Task<int> SalesController::loadSalesFromLocalDb(qint64 load, bool reset, 
         for (std::size_t i = 0; i < page.rows.size(); ++i) {
             const db::LocalSale& row = page.rows[i];
             Sale sale = saleFromLocal(row, page.items[i]);
+            applyLocalBalance(sale, row, page.balances);
             applyLocalSyncState(sale, row, page.entries);
             sales.push_back(std::move(sale));
         }
@@ -414,6 +434,7 @@ QCoro::Task<std::vector<Sale>> SalesController::getUnsyncedLocalSales() {
             page.rows = db::ops::getUnsyncedSales(c);
             for (const db::LocalSale& row : page.rows)
                 page.items.push_back(db::ops::getSaleItems(c, row.id));
+            page.balances = debtBalancesOf(c, page.rows);
             return page;
         });
         const LocalPage page = co_await read;
@@ -422,6 +443,7 @@ QCoro::Task<std::vector<Sale>> SalesController::getUnsyncedLocalSales() {
         for (std::size_t i = 0; i < page.rows.size(); ++i) {
             const db::LocalSale& row = page.rows[i];
             Sale sale = saleFromLocal(row, page.items[i]);
+            applyLocalBalance(sale, row, page.balances);
             sale.isSynced = false;
             const auto entry = page.entries.constFind(row.id);
             if (entry == page.entries.constEnd() && page.orphans.contains(row.id)) {
@@ -451,6 +473,7 @@ LocalPage readLocalSale(db::Connection& c, const QString& saleId) {
         page.items.push_back(db::ops::getSaleItems(c, row->id));
         page.rows.push_back(std::move(*row));
         page.entries = saleEntriesOf(c, page.rows);
+        page.balances = debtBalancesOf(c, page.rows);
     }
     return page;
 }
@@ -468,6 +491,7 @@ QCoro::Task<std::optional<Sale>> SalesController::findLocalSale(QString saleId) 
         if (!guard || page.rows.empty()) co_return std::nullopt;
         const db::LocalSale& row = page.rows.front();
         Sale sale = saleFromLocal(row, page.items.front());
+        applyLocalBalance(sale, row, page.balances);
         applyLocalSyncState(sale, row, page.entries);
         co_return sale;
     } catch (const std::exception& e) {
@@ -503,6 +527,7 @@ QCoro::Task<SalesController::LocalStanding> SalesController::localStanding(QStri
         if (!result.page.rows.empty()) {
             const db::LocalSale& row = result.page.rows.front();
             Sale sale = saleFromLocal(row, result.page.items.front());
+            applyLocalBalance(sale, row, result.page.balances);
             applyLocalSyncState(sale, row, result.page.entries);
             standing.sale = std::move(sale);
         }
@@ -564,7 +589,7 @@ Sale SalesController::saleFromLocal(const db::LocalSale& row,
     sale.totalCost = Json(0);
     sale.profit = Json(0);
     sale.amountPaid = Json(row.amountPaid);
-    sale.customerName = row.customerName.value_or(Checkout::walkInCustomer);
+    sale.customerName = row.customerName;
     sale.customerPhone = row.customerPhone.value_or(QString());
     sale.customerEmail = QString();
     sale.notes = QString();

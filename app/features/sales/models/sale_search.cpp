@@ -7,8 +7,14 @@
 namespace pazuno {
 
 SaleSearchFields saleSearchFields(const Sale& sale) {
-    return {sale.customerName, sale.createdAt,   sale.customerPhone,
-            sale.paymentStatus, sale.totalAmount, sale.isSynced};
+    // An unnamed sale is found by the name the screens give it.
+    const bool named = sale.customerName && !sale.customerName->isEmpty();
+    return {named ? sale.customerName : std::optional(QStringLiteral("Walk-in customer")),
+            sale.createdAt,
+            sale.customerPhone,
+            sale.paymentStatus,
+            sale.totalAmount,
+            sale.isSynced};
 }
 
 SaleSearchFields saleSearchFields(const db::LocalSale& row) {

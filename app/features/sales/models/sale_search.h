@@ -28,8 +28,10 @@ struct SaleSearchFields {
     bool isSynced = false;
 };
 
+// What the sale shows (a sale without a customer name reads "Walk-in customer").
 SaleSearchFields saleSearchFields(const Sale& sale);
-// What the sale made of a local row shows (its missing customer reads "Walk-in Customer").
+// What the sale made of a local row shows (its missing customer reads "Walk-in Customer";
+// the search ignores case).
 SaleSearchFields saleSearchFields(const db::LocalSale& row);
 
 // query: the search text as typed (lower-cased here).

@@ -242,7 +242,11 @@ int SalesHistoryState::loadedCount() const {
     return m_controller ? int(m_controller->sales().size()) : 0;
 }
 
-QString SalesHistoryState::countText() const { return sales_history::saleCount(filteredCount()); }
+QString SalesHistoryState::countText() const {
+    // The first load has not answered: how many there are is not known yet.
+    if (wideContent() == QLatin1String("loading")) return QStringLiteral("\u2014");
+    return sales_history::saleCount(filteredCount());
+}
 
 QString SalesHistoryState::showingText() const {
     const int n = loadedCount();

@@ -66,6 +66,7 @@ class SalesHistoryState : public QObject {
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
     Q_PROPERTY(int filteredCount READ filteredCount NOTIFY changed)
     Q_PROPERTY(int loadedCount READ loadedCount NOTIFY changed)
+    // The wide pill's "n sales"; "—" while the first load runs with nothing listed.
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     Q_PROPERTY(QString showingText READ showingText NOTIFY changed)
     Q_PROPERTY(QString allLoadedText READ allLoadedText NOTIFY changed)

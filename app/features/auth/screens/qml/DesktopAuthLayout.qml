@@ -4,6 +4,9 @@ import QtQuick.Layouts
 import Pazuno.Design
 
 // The wide signed-out page: the brand panel on the left half, the form card on the right.
+// Each half scrolls from the window's top edge to its bottom edge; the 32 of room above
+// and below a half is inside what it scrolls, so a form taller than the window scrolls
+// whole to the edge and no line of it is cut short above the window's bottom.
 AuthBackground {
     id: layout
     property string headline
@@ -14,7 +17,8 @@ AuthBackground {
 
     RowLayout {
         anchors.fill: parent
-        anchors.margins: 32
+        anchors.leftMargin: 32
+        anchors.rightMargin: 32
         spacing: 32
         ScrollView {
             id: brandScroll
@@ -31,7 +35,7 @@ AuthBackground {
             contentWidth: availableWidth
             Item {
                 width: parent.width
-                implicitHeight: Math.max(panel.implicitHeight, layout.height - 64)
+                implicitHeight: Math.max(panel.implicitHeight + 64, layout.height)
                 AuthBrandPanel {
                     id: panel
                     anchors.centerIn: parent
@@ -57,7 +61,7 @@ AuthBackground {
             contentWidth: availableWidth
             Item {
                 width: parent.width
-                implicitHeight: Math.max(card.implicitHeight, layout.height - 64)
+                implicitHeight: Math.max(card.implicitHeight + 64, layout.height)
                 AuthFormCard {
                     id: card
                     objectName: "authFormCard"

@@ -9,8 +9,11 @@ Rectangle {
     id: screen
     objectName: "dashboardScreen"
     property var route: ({})
-    // Handed by the page host: F5 acts only while the page is shown.
+    // Handed by the page host: F5 acts only while the page is shown. Shown again (a page
+    // above it closed: Back, Escape, a recorded sale's way home), the figures are asked
+    // for unless they are fresh.
     property bool shown: true
+    onShownChanged: if (shown) dashboardView.showAgain()
     readonly property bool wide: width >= 720
     readonly property alias view: dashboardView
     // The notification inbox's unread count, for the narrow form's bell (0 while no inbox

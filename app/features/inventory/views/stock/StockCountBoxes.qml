@@ -6,7 +6,9 @@ import Pazuno.Design
 // nine. Each change goes to the controller, which adds the boxes up in base units.
 // The controller: countText(name), setCount(name, text) and a totalChanged signal.
 // focusFirst: the first box takes the keyboard when it is made (a page of its own).
-// Enter in a box moves to the next one (in the last, to what follows the boxes).
+// Enter in a box moves to the next one (in the last, to what follows the boxes) as Tab
+// does: a box reached so has its count selected, a button its focus ring, and Enter
+// there presses it.
 ColumnLayout {
     id: boxes
     property var controller
@@ -29,9 +31,9 @@ ColumnLayout {
             input.maximumLength: 9
             Component.onCompleted: {
                 text = boxes.controller.countText(modelData.name)
-                if (boxes.focusFirst && index === 0) input.forceActiveFocus()
+                if (boxes.focusFirst && index === 0) box.takeKeyboard()
             }
-            onSubmitted: input.nextItemInFocusChain().forceActiveFocus()
+            onSubmitted: input.nextItemInFocusChain().forceActiveFocus(Qt.TabFocusReason)
             onEdited: (value) => boxes.controller.setCount(modelData.name, value)
             Connections {
                 target: boxes.controller

@@ -66,7 +66,9 @@ FocusScope {
                         textFormat: Text.PlainText
                         objectName: "countPillText"
                         anchors.centerIn: parent
-                        text: screen.historyState.filteredCount
+                        // "—" while the first load runs: the count is not known yet.
+                        text: screen.historyState.wideContent === "loading"
+                              ? "\u2014" : screen.historyState.filteredCount
                         font.family: Theme.moneyFamily
                         font.pixelSize: 12
                         font.weight: Font.DemiBold

@@ -50,7 +50,7 @@ FocusScope {
                     for (let item = current; item; item = item.parent)
                         if (item === editor) return
                 }
-                if (controller.priceTakesFocus) priceField.input.forceActiveFocus()
+                if (controller.priceTakesFocus) priceField.takeKeyboard()
                 else editor.forceActiveFocus()
             }
         }

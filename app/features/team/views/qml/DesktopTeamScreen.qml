@@ -24,7 +24,8 @@ Rectangle {
         : filtered.length > 0 ? "table" : "empty"
     // The counts share the title's row from this width; below it they get a row of their own.
     readonly property bool roomyHeader: width >= 1180
-    // The counts are of a list that loaded: none while it failed (they would read 0).
+    // The counts are of a list that loaded: none while it failed (they would read 0), "—"
+    // while it loads.
     readonly property bool showsMetrics: listCase !== "error"
     // The narrowest the member detail gets when the table asks for more than its share.
     readonly property real detailMinimum: 360
@@ -98,7 +99,7 @@ Rectangle {
                     Loader {
                         active: screen.roomyHeader && screen.showsMetrics
                         visible: active
-                        sourceComponent: TeamMetrics { metrics: screen.metrics }
+                        sourceComponent: TeamMetrics { metrics: screen.metrics; known: screen.listCase !== "loading" }
                     }
                     PazunoButton {
                         objectName: "addMemberButton"
@@ -114,7 +115,7 @@ Rectangle {
                 Loader {
                     active: !screen.roomyHeader && screen.showsMetrics
                     visible: active
-                    sourceComponent: TeamMetrics { metrics: screen.metrics }
+                    sourceComponent: TeamMetrics { metrics: screen.metrics; known: screen.listCase !== "loading" }
                 }
                 RowLayout {
                     Layout.fillWidth: true

@@ -9,6 +9,9 @@ Rectangle {
     property color iconColor: Theme.colors.brand
     property string label
     property int count: 0
+    // False while the count is not known yet: "—" stands in for it, never a 0.
+    property bool known: true
+    readonly property string countText: known ? String(count) : "\u2014"
 
     implicitWidth: row.implicitWidth + 24
     implicitHeight: row.implicitHeight + 16
@@ -17,7 +20,7 @@ Rectangle {
     border.width: 1
     border.color: Theme.colors.border
     Accessible.role: Accessible.StaticText
-    Accessible.name: label + ": " + count
+    Accessible.name: label + ": " + countText
 
     RowLayout {
         id: row
@@ -33,7 +36,7 @@ Rectangle {
         }
         KitText {
             objectName: "metricCount"
-            text: String(chip.count)
+            text: chip.countText
             lineHeight: 1
             font.family: Theme.headingFamily
             weight: Font.Bold
