@@ -2,8 +2,8 @@
 // catalogue read, the salesperson is signed in, and the program is stopped the way the
 // desktop stops it (SIGTERM) while such a read is open. Each time it must end with exit code
 // 0: no crash while the services close and cancel what they wait for, every task ended
-// first, and (under the sanitizers) no error or leak report, which would end it with
-// another code.
+// first, nothing logged as a failure for the read the closing cancelled, and (under the
+// sanitizers) no error or leak report, which would end it with another code.
 
 #include <QtTest>
 
@@ -80,6 +80,14 @@ private slots:
                      qPrintable(QStringLiteral("round %1: tasks were left running:\n%2")
                                     .arg(round)
                                     .arg(output.right(4000))));
+            // The read cut short by the closing ended as asked: nothing is logged as a failure.
+            const QStringList failures =
+                output.split(u'\n').filter(QStringLiteral("Something went wrong"));
+            QVERIFY2(failures.isEmpty(),
+                     qPrintable(QStringLiteral("round %1: a cancelled request was logged as a "
+                                               "failure:\n%2")
+                                    .arg(round)
+                                    .arg(failures.join(u'\n'))));
             if (round == rounds) break;
             // The same folders again: the stored session opens the till, which asks again.
             PAZUNO_E2E_VERIFY(

@@ -393,7 +393,8 @@ QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, LivenessGuard
 
     if (const Failure* failure = result.failureOrNull()) {
         const Failure kept = *failure;
-        log(QStringLiteral("fetchProducts failed, keeping local data: ") + kept.message());
+        if (!failure_rules::wasCancelled(kept))
+            log(QStringLiteral("fetchProducts failed, keeping local data: ") + kept.message());
         if (firstPage) {
             auto local = loadLocalPage(true, true, current);
             co_await local;
