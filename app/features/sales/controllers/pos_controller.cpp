@@ -429,10 +429,13 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
     const std::optional<Sale> sale = co_await recording;
     if (!guard) co_return sale;
     const std::optional<Failure> failure = salesAlive ? sales.lastFailure() : std::nullopt;
-    if (sale || (failure && failure_rules::isServerVerdict(*failure))) clearPendingCheckout();
-    if (sale && mounted()) {
+    // A sale the server recorded with no copy kept here has no page to open, but it is as
+    // recorded as any other: the form is cleared for the next sale.
+    const bool recorded = sale || (salesAlive && sales.lastSaleRecorded());
+    if (recorded || (failure && failure_rules::isServerVerdict(*failure))) clearPendingCheckout();
+    if (recorded && mounted()) {
         resetCheckoutFields();
-        registry().find<CheckoutScreen>().showRecordedSale(*sale);
+        if (sale) registry().find<CheckoutScreen>().showRecordedSale(*sale);
     }
     co_return sale;
 }
