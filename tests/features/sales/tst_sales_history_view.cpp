@@ -887,10 +887,8 @@ private slots:
                            card.toMap().value("amount").toDouble());
         QCOMPARE(figures.value("revenue"), serverRevenue + 2500);
         QVERIFY(qAbs(figures.value("average") - (serverRevenue + 2500) / 7) < 0.01);
-        QCOMPARE(find("overviewNote")->property("text").toString(),
-                 QStringLiteral("Includes 1 sale not yet synced. Profit counts them once they "
-                                "sync."));
-        QVERIFY(find("overviewNote")->isVisible());
+        QVERIFY(texts().contains(QStringLiteral("Includes 1 sale not yet synced. Profit counts "
+                                                "them once they sync.")));
         // Parked as a conflict (the server refused it), it is on the sync issues page and
         // counts nowhere here: every card describes the server's sales again.
         await(registry().find<db::AppDatabase>().run([id = *kept->id](db::Connection& c) {
@@ -905,7 +903,7 @@ private slots:
                            card.toMap().value("amount").toDouble());
         QCOMPARE(figures.value("revenue"), serverRevenue);
         QVERIFY(qAbs(figures.value("average") - serverRevenue / 6) < 0.01);
-        QTRY_VERIFY(!find("overviewNote")->isVisible());
+        QVERIFY(!shown("overviewNote"));
         if (offline) return;
         // The conflict put back to waiting, so the refresh below counts it as before.
         await(registry().find<db::AppDatabase>().run([id = *kept->id](db::Connection& c) {
