@@ -931,6 +931,7 @@ private slots:
         QCOMPARE(till.harness.count("sales", "\"id\" = '" + key.toStdString() + "'"), 1);
         QVERIFY(till.toastTitles().contains(ended));
         QCOMPARE(till.pos->property("notes").toString(), QString());
+        QCOMPARE(till.navigator->visits, QStringList());  // the sign-in page follows
         // The queue stays the signed-out account's.
         QCOMPARE(till.harness.storage->persisted().value(QStringLiteral("offline_queue_owner")),
                  QStringLiteral("u1|b1"));

@@ -6,6 +6,7 @@
 
 #include "core/database/app_database.h"
 #include "core/network/failure_rules.h"
+#include "core/network/refresh_interceptor.h"
 #include "core/network/session_hooks.h"
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
@@ -435,7 +436,9 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
     if (recorded || (failure && failure_rules::isServerVerdict(*failure))) clearPendingCheckout();
     if (recorded && mounted()) {
         resetCheckoutFields();
-        if (sale) registry().find<CheckoutScreen>().showRecordedSale(*sale);
+        // A sale kept as its session ended opens no page: the sign-in page follows.
+        if (sale && !RefreshInterceptor::signOutHeld())
+            registry().find<CheckoutScreen>().showRecordedSale(*sale);
     }
     co_return sale;
 }
