@@ -129,6 +129,9 @@ void deleteLocalSaleAfterSync(Connection& c, const QString& operationId);
 void deleteLocalSalePlaceholders(Connection& c, const QString& saleId);
 // Unsynced local sales, newest first.
 std::vector<LocalSale> getUnsyncedSales(Connection& c);
+// Unsynced local sales whose queue entry still waits to be sent (pending), newest first;
+// never one the server refused or that failed (parked as a conflict or an error).
+std::vector<LocalSale> getSalesWaitingToSync(Connection& c);
 // A sale deleted on the server: its local row(s) and items.
 void deleteLocalSale(Connection& c, const QString& saleId);
 std::optional<LocalSale> getSaleById(Connection& c, const QString& id);

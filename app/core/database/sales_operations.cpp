@@ -43,6 +43,14 @@ std::vector<LocalSale> getUnsyncedSales(Connection& c) {
     return select<SalesSchema>(c, sql);
 }
 
+std::vector<LocalSale> getSalesWaitingToSync(Connection& c) {
+    static const std::string sql = selectFrom<SalesSchema>(
+        R"(WHERE "synced" = 0 AND EXISTS (SELECT 1 FROM "sync_queue" AS "q" )"
+        R"(WHERE "q"."operation_id" = "sales"."id" AND "q"."type" = 'sale.create' )"
+        R"(AND "q"."sync_status" = 'pending') ORDER BY "created_at" DESC, "id" ASC)");
+    return select<SalesSchema>(c, sql);
+}
+
 void deleteLocalSale(Connection& c, const QString& saleId) {
     c.transaction([&] {
         // The row under the id and a row keyed to it by its remote id (an offline sale

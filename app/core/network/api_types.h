@@ -78,6 +78,9 @@ inline const QString networkRequestStartedAt = QStringLiteral("_networkRequestSt
 inline const QString refreshInterceptorSessionEpoch =
     QStringLiteral("refreshInterceptorSessionEpoch");
 inline const QString refreshInterceptorRetried = QStringLiteral("refreshInterceptorRetried");
+// Set on a failed request by the refresh interceptor when the session ends under it.
+inline const QString refreshInterceptorSessionEnded =
+    QStringLiteral("refreshInterceptorSessionEnded");
 }  // namespace extra
 
 struct ApiRequest {

@@ -22,6 +22,8 @@ public:
         none,
         tooLarge,      // the answer was larger than the client reads (the server did answer)
         pastDeadline,  // the whole request ran past its deadline (a receive time-out)
+        sessionEnded,  // refused as unauthenticated, and the session ends under it (a forced
+                       // sign-out with the ended-session text, held while the write is kept)
     };
 
     // A failure built directly: message, optional status and server code; the network
@@ -42,6 +44,7 @@ public:
     [[nodiscard]] Outcome outcome() const { return m_outcome; }
     [[nodiscard]] bool isTooLarge() const { return m_outcome == Outcome::tooLarge; }
     [[nodiscard]] bool isPastDeadline() const { return m_outcome == Outcome::pastDeadline; }
+    [[nodiscard]] bool isSessionEnded() const { return m_outcome == Outcome::sessionEnded; }
 
     // Whether this is a connectivity problem: the recorded verdict when there is one; else
     // by status (502, 503, 504); else by network words in the message. Defined with the

@@ -35,6 +35,8 @@ bool Failure::looksLikeNetwork(const QString& errorText) {
 Failure::Outcome Failure::outcomeOf(const TransportError& error) {
     if (error.detail().isTooLarge()) return Outcome::tooLarge;
     if (error.detail().isPastDeadline()) return Outcome::pastDeadline;
+    if (error.request().extraIsTrue(extra::refreshInterceptorSessionEnded))
+        return Outcome::sessionEnded;
     return Outcome::none;
 }
 
@@ -48,6 +50,9 @@ bool Failure::isTransportException(const TransportError& error) {
             // A connection too slow to finish is a connectivity problem, like an answer that
             // stopped arriving.
             return true;
+        case Outcome::sessionEnded:
+            // The server answered: the session is over, not the connection.
+            return false;
         case Outcome::none:
             break;
     }
@@ -79,6 +84,8 @@ namespace failure_rules {
 bool isRecordedNetwork(const Failure& failure) { return failure.isNetwork().value_or(false); }
 
 bool writeApplied(const Failure& failure) { return isSuccessStatus(failure.statusCode()); }
+
+bool sessionEnded(const Failure& failure) { return failure.isSessionEnded(); }
 
 bool isServerVerdict(const Failure& failure) {
     const std::optional<int> status = failure.statusCode();

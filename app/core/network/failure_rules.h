@@ -22,6 +22,11 @@
 //  - failure_rules::writeApplied: "did the server apply this write though its answer could
 //    not be read?" (a 2xx whose body was cut, too large or of the wrong shape). Asked by the
 //    same writes before any other rule.
+//  - failure_rules::sessionEnded: "did this write's session end under it?" (refused as
+//    unauthenticated, and a forced sign-out with the ended-session text follows, held until
+//    the write is kept). Asked by the same writes after writeApplied: the write is kept on
+//    this device under the same key for the session that made it, and syncs after the next
+//    sign-in. A revoked access or a disabled account never counts.
 //  - failure_rules::isServerVerdict: "did the server refuse this attempt for good?" (a 4xx):
 //    the attempt is settled, and a later identical one is a new attempt.
 //  - failure_rules::mayHaveBeenApplied: "may the server hold this request though no answer
@@ -86,6 +91,10 @@ bool isRecordedNetwork(const Failure& failure);
 // Whether the failure carries a success status (200 to 299): the server applied the write
 // though its answer could not be read.
 bool writeApplied(const Failure& failure);
+
+// Whether the session ended under the request (Failure::Outcome::sessionEnded): refused as
+// unauthenticated, with a forced sign-out that shows the ended-session text.
+bool sessionEnded(const Failure& failure);
 
 // Whether the failure carries a client error status (400 to 499): the server's verdict on
 // this attempt, which is settled; sending it again would be refused the same way.

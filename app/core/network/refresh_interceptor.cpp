@@ -1,5 +1,6 @@
 #include "core/network/refresh_interceptor.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 #include "core/config/app_config.h"
@@ -35,6 +36,12 @@ struct ProcessState {
         std::make_unique<SingleFlight<RefreshOutcome>>();
     std::shared_ptr<HttpClient> sharedClient;
     bool logoutGuard = false;
+    // The text of the sign-out under way (while the guard is up).
+    QString signOutText;
+    // The writes in hand, and whether a sign-out waits for them.
+    int holds = 0;
+    bool signOutHeld = false;
+    std::unique_ptr<ClockTimer> holdTimer;
     Clock* clock = nullptr;
     std::unique_ptr<ClockTimer> guardTimer;
 };
@@ -107,7 +114,24 @@ QCoro::Task<> removeOwnWrites(QStringList keys, QString token,
     }
 }
 
+// Marks a failed request of the session that ends under it.
+void markSessionEnded(TransportError& error) {
+    error.request().extras.insert(extra::refreshInterceptorSessionEnded, true);
+}
+
 }  // namespace
+
+SessionEndHold::SessionEndHold() { ++state().holds; }
+
+SessionEndHold::~SessionEndHold() {
+    auto& s = state();
+    s.holds = std::max(0, s.holds - 1);
+    if (s.holds > 0 || !s.signOutHeld) return;
+    // Not from inside the write's own unwinding: the sign-out deletes its controller.
+    if (auto* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [] { RefreshInterceptor::signOutNowIfHeld(); }, Qt::QueuedConnection);
+}
 
 QString refreshOutcomeKindText(RefreshOutcomeKind kind) {
     switch (kind) {
@@ -143,12 +167,17 @@ void RefreshInterceptor::setSharedRefreshClient(std::shared_ptr<HttpClient> clie
 }
 void RefreshInterceptor::setClock(Clock& clock) { state().clock = &clock; }
 bool RefreshInterceptor::logoutGuardActive() { return state().logoutGuard; }
+bool RefreshInterceptor::signOutHeld() { return state().signOutHeld; }
 
 void RefreshInterceptor::resetProcessState() {
     auto& s = state();
     s.flight->reset();
     s.sharedClient.reset();
     s.logoutGuard = false;
+    s.signOutText.clear();
+    s.holds = 0;
+    s.signOutHeld = false;
+    s.holdTimer.reset();
     s.guardTimer.reset();
     s.clock = nullptr;
 }
@@ -323,16 +352,40 @@ QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(HttpClient* client
 void RefreshInterceptor::scheduleLogoutGuardReset() {
     auto& s = state();
     s.guardTimer = guardClock().createTimer();
-    s.guardTimer->start(std::chrono::seconds(1), [] { state().logoutGuard = false; });
+    s.guardTimer->start(std::chrono::seconds(1), [] {
+        state().logoutGuard = false;
+        state().signOutText.clear();
+    });
 }
 
-void RefreshInterceptor::logoutAndRedirect(const QString& notificationMessage) {
+bool RefreshInterceptor::logoutAndRedirect(const QString& notificationMessage) {
     auto& s = state();
-    if (s.logoutGuard) return;
+    if (s.logoutGuard) return s.signOutText == kEndedSession;
     s.logoutGuard = true;
     const QString text = notificationMessage.isEmpty() ? kEndedSession : notificationMessage;
+    s.signOutText = text;
     FrameScheduler::instance().addPostFrameCallback([text] { showSignOutMessage(text); });
+    if (text == kEndedSession && s.holds > 0) {
+        // A write in hand is kept first; the sign-out follows as soon as it is, or at the
+        // limit.
+        s.signOutHeld = true;
+        s.holdTimer = guardClock().createTimer();
+        s.holdTimer->start(sessionEndHoldLimit, [] { signOutNowIfHeld(); });
+        return true;
+    }
+    signOut();
+    return text == kEndedSession;
+}
 
+void RefreshInterceptor::signOutNowIfHeld() {
+    auto& s = state();
+    if (!s.signOutHeld) return;
+    s.signOutHeld = false;
+    if (s.holdTimer) s.holdTimer->cancel();
+    signOut();
+}
+
+void RefreshInterceptor::signOut() {
     SessionControl* session = nullptr;
     try {
         session = registry().maybeFind<SessionControl>();
@@ -388,11 +441,15 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onError(TransportError& error) {
     }
     // 6. The server revoked the session: no refresh can help.
     if (failure_rules::isRevocationMessage(message)) {
-        logoutAndRedirect(revocationCopy(message));
+        if (logoutAndRedirect(revocationCopy(message))) markSessionEnded(error);
         co_return StepOutcome::next();
     }
-    // 7-8.
-    if (state().logoutGuard) co_return StepOutcome::next();
+    // 7-8. A request refused while the session's sign-out waits for the writes in hand ends
+    // with the session.
+    if (state().logoutGuard) {
+        if (state().signOutHeld) markSessionEnded(error);
+        co_return StepOutcome::next();
+    }
     if (request.extraIsTrue(extra::refreshInterceptorRetried)) co_return StepOutcome::next();
 
     // 9. Refresh, unless another refresh already stored a newer token than this request carried.
@@ -431,18 +488,19 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onError(TransportError& error) {
             }
             if (answer) co_return StepOutcome::resolve(std::move(*answer));
             if (otherFailure || !retryError) co_return StepOutcome::next();
-            if (retryError->status() == 401 &&
-                !request.path.toLower().contains(QLatin1String("/sync/batch"))) {
-                logoutAndRedirect();
-            }
+            const bool ended = retryError->status() == 401 &&
+                               !request.path.toLower().contains(QLatin1String("/sync/batch")) &&
+                               logoutAndRedirect();
             error = std::move(*retryError);
+            if (ended) markSessionEnded(error);
             co_return StepOutcome::next();
         }
         case RefreshOutcomeKind::authFailure: {
             // 12. The session is over.
             const QString m = outcome.message.value_or(QString());
-            logoutAndRedirect(failure_rules::isRevocationMessage(m) ? revocationCopy(m)
-                                                                    : QString());
+            if (logoutAndRedirect(failure_rules::isRevocationMessage(m) ? revocationCopy(m)
+                                                                        : QString()))
+                markSessionEnded(error);
             co_return StepOutcome::next();
         }
     }

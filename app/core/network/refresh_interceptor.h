@@ -12,7 +12,16 @@
 // session change; requests are tagged with it and failures of an older session
 // never refresh or sign out) and the refresh in flight (which callers join and the
 // sync engine waits for).
+//
+// A write in hand (a sale, a repayment) holds a SessionEndHold from its attempt until it has
+// been kept or refused. A forced sign-out that shows the ended-session text waits while any
+// hold is held (at most sessionEndHoldLimit), and a request of the session refused as
+// unauthenticated under it fails as Failure::Outcome::sessionEnded: the write can still be
+// kept on this device under the session that made it, before the sign-out raises the epoch
+// and deletes the feature controllers. A revoked access or a disabled account signs out at
+// once.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -41,6 +50,15 @@ struct RefreshOutcome {
     static RefreshOutcome authFailure(std::optional<QString> message = {}) {
         return {RefreshOutcomeKind::authFailure, {}, {}, std::move(message)};
     }
+};
+
+// Held by a write in hand; see above. Released when it goes out of scope.
+class SessionEndHold {
+public:
+    SessionEndHold();
+    ~SessionEndHold();
+    SessionEndHold(const SessionEndHold&) = delete;
+    SessionEndHold& operator=(const SessionEndHold&) = delete;
 };
 
 class RefreshInterceptor final : public Interceptor {
@@ -74,6 +92,10 @@ public:
     // The clock behind the one-second sign-out guard.
     static void setClock(Clock& clock);
     [[nodiscard]] static bool logoutGuardActive();
+    // The longest a forced sign-out waits for the writes in hand.
+    static constexpr std::chrono::seconds sessionEndHoldLimit{30};
+    // Whether a forced sign-out waits for a write in hand.
+    [[nodiscard]] static bool signOutHeld();
     // Returns every process-wide value to its start (a fresh process; used by tests).
     static void resetProcessState();
 
@@ -85,8 +107,14 @@ private:
     static TransportError asNetworkError(const ApiRequest& request,
                                          const std::optional<TransportError>& refreshError);
     static std::optional<QString> storedAccessToken();
-    static void logoutAndRedirect(const QString& notificationMessage = {});
+    // Signs out once and shows the text (the ended-session text when empty); true when the
+    // sign-out under way, this one or an earlier one, shows the ended-session text.
+    static bool logoutAndRedirect(const QString& notificationMessage = {});
+    static void signOut();
+    static void signOutNowIfHeld();
     static void scheduleLogoutGuardReset();
+
+    friend class SessionEndHold;
 
     std::shared_ptr<HttpClient> m_refreshClient;
 };

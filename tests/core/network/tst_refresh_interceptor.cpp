@@ -2,6 +2,7 @@
 
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
+#include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/session/session_identity.h"
 #include "core/services/lifecycle/service_registry.h"
@@ -460,6 +461,56 @@ private slots:
         outcomeOf(api->get(QStringLiteral("/me")));
         QCOMPARE(session->logouts.size(), 2);
         QTRY_COMPARE(notifier->shown, QStringList({kEnded, kEnded}));
+    }
+
+    // A write in hand holds the sign-out of an ended session back: its failure, and that of
+    // any request of the session refused meanwhile, says the session ended; the sign-out
+    // follows once the hold is released, or at the limit. A disabled account or a revoked
+    // access signs out at once, and its failure is only the server's refusal.
+    void aSignOutOfAnEndedSessionWaitsForTheWriteInHand_data() {
+        QTest::addColumn<QByteArray>("refresh");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("released");  // else the limit passes
+        const QByteArray spent = R"({"success":false,"message":"Invalid refresh token"})";
+        QTest::newRow("ended, released") << spent << true << true;
+        QTest::newRow("ended, never released") << spent << true << false;
+        QTest::newRow("disabled")
+            << QByteArray(R"({"success":false,"message":"Account has been disabled"})") << false
+            << true;
+        QTest::newRow("revoked")
+            << QByteArray(R"({"message":"Your access to all businesses has been revoked"})")
+            << false << true;
+    }
+    void aSignOutOfAnEndedSessionWaitsForTheWriteInHand() {
+        QFETCH(QByteArray, refresh);
+        QFETCH(bool, held);
+        QFETCH(bool, released);
+        server->route("POST", "/auth/refresh-token", FakeResponse{401, refresh, {}});
+        auto hold = std::make_unique<SessionEndHold>();
+        const auto failed = [this](const char* path) {
+            return Failure::fromTransportError(errorOf(outcomeOf(api->get(QString::fromLatin1(path)))));
+        };
+        QCOMPARE(failure_rules::sessionEnded(failed("/sales")), held);
+        QCOMPARE(RefreshInterceptor::signOutHeld(), held);
+        QCOMPARE(session->logouts.size(), held ? 0 : 1);
+        if (!held) return;
+        QVERIFY(failure_rules::sessionEnded(failed("/me")));
+        QCOMPARE(server->count("POST", "/auth/refresh-token"), 1);
+        if (released) {
+            hold.reset();
+            QTRY_COMPARE(session->logouts.size(), 1);
+        } else {
+            clock->advance(RefreshInterceptor::sessionEndHoldLimit - 1ms);
+            QTest::qWait(5);
+            QVERIFY(session->logouts.isEmpty());
+            clock->advance(1ms);
+            QCOMPARE(session->logouts.size(), 1);
+            hold.reset();
+            QTest::qWait(5);
+            QCOMPARE(session->logouts.size(), 1);
+        }
+        QVERIFY(!RefreshInterceptor::signOutHeld());
+        QTRY_COMPARE(notifier->shown, QStringList{kEnded});
     }
 
     void withoutSessionControllerTheKeysAreClearedAndSignInOpens() {

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include "core/network/refresh_interceptor.h"
 #include "core/services/session/session_identity.h"
 #include "core/sync/sync_test_support.h"
 #include "core/utils/ui_utils.h"
@@ -291,6 +292,56 @@ private slots:
         QCOMPARE(shop.api.sync().find(queue[0].operationId)->applications, 1);
         QVERIFY(shop.localRow()->synced);
         QCOMPARE(shop.posts().size(), 1);
+    }
+
+    // A refresh whose answer was lost rotated the session's tokens on the server; the
+    // access token then expires. The repayment's POST is refused (401), the spent refresh
+    // token is refused too, and the session ends: the sign-out waits until the repayment
+    // is kept here under the key it was sent with (the fake sign-out takes effect at once,
+    // as the worst case), and after the same account signs in again the sync applies it
+    // once.
+    void aRepaymentWhoseSessionEndsUnderItIsKept() {
+        DebtShop shop;
+        shop.list();
+        auto& d = shop.open();
+        const auto tokens = shop.api.openSession(kManager);
+        await(shop.h.storage->service().setString(QStringLiteral("token"), tokens.token));
+        await(shop.h.storage->service().setString(QStringLiteral("refreshToken"),
+                                                  tokens.refreshToken));
+        auto client = RefreshInterceptor::buildRefreshClient(&registry().find<AppConfig>(),
+                                                             shop.h.clock);
+        ApiRequest rotation = client->newRequest(
+            "POST", shop.shopServer.baseUrl().toString() + QStringLiteral("/auth/refresh-token"));
+        rotation.baseUrl.clear();
+        rotation.contentType = QStringLiteral("application/json");
+        rotation.body = Json{{"refreshToken", tokens.refreshToken.toStdString()}};
+        QCOMPARE(await(client->fetch(std::move(rotation))).status, 200);
+        shop.api.expireAccessTokens();
+        auto session = std::make_shared<test::FakeSession>();
+        session->onLogout = [&shop] {
+            advanceSessionEpoch();
+            shop.detail->onClose();
+        };
+        registry().put<SessionControl>(session);
+
+        QVERIFY(await(d.recordTransaction(300, QStringLiteral("cash"), {}, false)));
+        QCOMPARE(shop.lastToast(), QStringLiteral("Your session has ended. The payment is saved "
+                                                  "on this phone and will sync after you sign "
+                                                  "in again."));
+        QTRY_COMPARE(session->logouts, QList<bool>{false});
+        const auto queue = shop.queue();
+        QCOMPARE(queue.size(), std::size_t(1));
+        QCOMPARE(queue[0].type, QStringLiteral("debt.recordPayment"));
+        QCOMPARE(queue[0].operationId.toUtf8(), shop.posts().last().header("X-Idempotency-Key"));
+        QCOMPARE(shop.localRow()->outstandingBalance, 700.0);
+        QCOMPARE(shop.serverOutstanding(), 1000.0);
+
+        // The same account signs in again: the sync applies the repayment once.
+        const auto again = shop.api.openSession(kManager);
+        await(shop.h.storage->service().setString(QStringLiteral("token"), again.token));
+        shop.sync();
+        QCOMPARE(shop.serverOutstanding(), 700.0);
+        QCOMPARE(shop.api.sync().find(queue[0].operationId)->applications, 1);
     }
 
     void anOfflineRepaymentIsKeptUntilTheSyncEngineAppliesItOnce() {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "core/routing/main_app_slots.h"
+#include "core/services/session/session_identity.h"
 #include "core/sync/sync_test_support.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"
@@ -21,6 +22,7 @@ using namespace pazuno;
 using namespace std::chrono_literals;
 using pazuno::test::await;
 using pazuno::test::FakeResponse;
+using pazuno::test::FakeSession;
 using pazuno::test::FakeSyncApi;
 using pazuno::test::Fault;
 using pazuno::test::SyncHarness;
@@ -866,6 +868,115 @@ private slots:
         QCOMPARE(till.screen->asked, 1);
         QCOMPARE(till.harness.server->count("POST", QStringLiteral("/sales")), 1);
         QCOMPARE(int(ledger.ledger().size()), 1);
+    }
+
+    // The session ends under the sale: POST /sales is refused (401) and the refresh cannot
+    // help (its token was spent by a refresh whose answer was lost, or the retry with the
+    // new token is refused again). The sign-out waits until the sale is kept here as an
+    // offline sale under the key it was sent with, for the session that made it; the
+    // cashier is told, and once the same account signs in again the sync uploads it once.
+    // A revoked access or a disabled account signs out at once, and nothing is kept. The
+    // fake sign-out takes effect at once, as the worst case: a new epoch, the sales
+    // controller and its cart deleted.
+    void aSaleWhoseSessionEndsUnderItIsKept_data() {
+        QTest::addColumn<QString>("refresh");  // what the refresh answers
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("refresh refused: a spent token") << "Invalid or expired refresh token" << true;
+        QTest::newRow("the retry refused again") << "" << true;
+        QTest::newRow("account disabled") << "Account has been disabled" << false;
+        QTest::newRow("access revoked")
+            << "Your access to all businesses has been revoked" << false;
+    }
+    void aSaleWhoseSessionEndsUnderItIsKept() {
+        QFETCH(QString, refresh);
+        QFETCH(bool, kept);
+        Till till;
+        auto session = std::make_shared<FakeSession>();
+        session->onLogout = [&till] {
+            advanceSessionEpoch();
+            registry().remove<SalesController>();
+            till.sales.reset();
+        };
+        registry().put<SessionControl>(session);
+        till.harness.server->route("POST", QStringLiteral("/sales"),
+                                   FakeResponse::error(401, "Unauthorized"));
+        if (!refresh.isEmpty())
+            till.harness.server->route("POST", QStringLiteral("/auth/refresh-token"),
+                                       FakeResponse::error(401, refresh.toStdString()));
+        const QString ended = QStringLiteral(
+            "Your session has ended. The sale is saved on this phone and will sync after you "
+            "sign in again.");
+
+        till.add(line("p1", 2, 2500));
+        till.pos->setNotes(QStringLiteral("Deliver after six"));
+        const auto sale = till.checkout();
+        QCOMPARE(till.harness.server->count("POST", QStringLiteral("/auth/refresh-token")), 1);
+        QTRY_COMPARE(session->logouts, QList<bool>{false});
+        QVERIFY(!till.sales);
+        QVERIFY(!RefreshInterceptor::signOutHeld());
+        if (!kept) {
+            QVERIFY(!sale);
+            QCOMPARE(till.harness.count("sales"), 0);
+            QCOMPARE(till.harness.count("sync_queue"), 0);
+            QVERIFY(!till.toastTitles().contains(ended));
+            return;
+        }
+        QVERIFY(sale);
+        const QString key = QString::fromLatin1(till.keyOfPost(0));
+        QVERIFY(!key.isEmpty());
+        QCOMPARE(sale->id, key);
+        QVERIFY(!sale->isSynced);
+        QCOMPARE(till.harness.queueValue(key, "operation_id"), key);
+        QCOMPARE(till.harness.queueValue(key, "sync_status"), QStringLiteral("pending"));
+        QCOMPARE(till.harness.count("sales", "\"id\" = '" + key.toStdString() + "'"), 1);
+        QVERIFY(till.toastTitles().contains(ended));
+        QCOMPARE(till.pos->property("notes").toString(), QString());
+        QCOMPARE(till.navigator->visits, QStringList());  // the sign-in page follows
+        // The queue stays the signed-out account's.
+        QCOMPARE(till.harness.storage->persisted().value(QStringLiteral("offline_queue_owner")),
+                 QStringLiteral("u1|b1"));
+
+        // The same account signs in again: the sync uploads the sale once.
+        await(till.harness.storage->service().setString(QStringLiteral("token"),
+                                                        QStringLiteral("access-9")));
+        QCOMPARE(till.harness.run().synced, 1);
+        QCOMPARE(till.harness.run().synced, 0);
+        QCOMPARE(till.harness.syncApi->find(key)->applications, 1);
+        QCOMPARE(till.harness.server->count("POST", QStringLiteral("/sales")), refresh.isEmpty() ? 2 : 1);
+    }
+
+    // A sale the server recorded whose answer cannot be read, on a full disk: no copy can
+    // be kept here, which the cashier is told, and the form is cleared for the next sale as
+    // for any recorded sale.
+    void aRecordedSaleThatCannotBeKeptStillClearsTheForm() {
+        Till till;
+        till.harness.server->route(
+            "POST", QStringLiteral("/sales"), [](const test::RecordedRequest& request) {
+                Json recorded = request.json();
+                recorded["id"] = "srv-1";
+                return test::spoiltAnswer(QStringLiteral("not JSON"),
+                                          Json{{"success", true}, {"data", recorded}},
+                                          "/data/items/0/quantity");
+            });
+        await(till.harness.database->setFaultHook([](std::string_view sql) {
+            if (sql.find("INTO \"sales\"") != std::string_view::npos)
+                throw std::runtime_error("database or disk is full");
+        }));
+        till.add(line("p1", 2, 2500));
+        till.pos->setNotes(QStringLiteral("Deliver after six"));
+        till.pos->setCustomerName(QStringLiteral("Ada Obi"));
+        const auto sale = till.checkout();
+        await(till.harness.database->setFaultHook({}));
+        QVERIFY(!sale);
+        QCOMPARE(till.harness.count("sales"), 0);
+        QCOMPARE(till.toastTitles().mid(till.toastTitles().size() - 2),
+                 (QStringList{QStringLiteral("Sale recorded, but the details could not be read."),
+                              QStringLiteral("Couldn't keep the recorded sale on this phone.")}));
+        QVERIFY(till.sales->cartItems().empty());
+        QCOMPARE(till.pos->property("notes").toString(), QString());
+        QCOMPARE(till.pos->property("customerName").toString(), QString());
+        QVERIFY(!till.pos->pendingOperationId());
+        QVERIFY(till.navigator->visits.isEmpty());
     }
 
     // A sale whose answer was lost waits for the server; when the network comes back first,

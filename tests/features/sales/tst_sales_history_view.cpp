@@ -14,6 +14,7 @@
 #include <QStyleHints>
 #include <QtTest>
 
+#include "core/database/app_database.h"
 #include "core/routing/app_router.h"
 #include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
@@ -832,8 +833,10 @@ private slots:
     }
 
     // A sale kept on this device (offline, or the server out of reach) is listed at once
-    // in the wide history with its sync chip, and the overview beside it counts it: the
-    // server's summary does not know it yet. Refresh asks the server for both again.
+    // in the wide history with its sync chip, and the overview beside it counts it while
+    // it waits to sync (the server's summary does not know it yet), saying so under the
+    // cards; parked as a conflict, it counts nowhere. Refresh asks the server for both
+    // again.
     void aSaleKeptOnThisDeviceIsListedAndCounted_data() {
         QTest::addColumn<bool>("offline");
         QTest::newRow("offline") << true;
@@ -886,7 +889,29 @@ private slots:
                            card.toMap().value("amount").toDouble());
         QCOMPARE(figures.value("revenue"), serverRevenue + 2500);
         QVERIFY(qAbs(figures.value("average") - (serverRevenue + 2500) / 7) < 0.01);
+        QVERIFY(texts().contains(QStringLiteral("Includes 1 sale not yet synced. Profit counts "
+                                                "them once they sync.")));
+        // Parked as a conflict (the server refused it), it is on the sync issues page and
+        // counts nowhere here: every card describes the server's sales again.
+        await(registry().find<db::AppDatabase>().run([id = *kept->id](db::Connection& c) {
+            c.execute(R"(UPDATE "sync_queue" SET "sync_status" = 'conflict' WHERE "operation_id" = ?)",
+                      id);
+        }));
+        state()->refresh();
+        QTRY_COMPARE(textOf("telemetryValue"), QStringLiteral("6"));
+        figures.clear();
+        for (const QVariant& card : state()->overviewCards())
+            figures.insert(card.toMap().value("key").toString(),
+                           card.toMap().value("amount").toDouble());
+        QCOMPARE(figures.value("revenue"), serverRevenue);
+        QVERIFY(qAbs(figures.value("average") - serverRevenue / 6) < 0.01);
+        QVERIFY(!shown("overviewNote"));
         if (offline) return;
+        // The conflict put back to waiting, so the refresh below counts it as before.
+        await(registry().find<db::AppDatabase>().run([id = *kept->id](db::Connection& c) {
+            c.execute(R"(UPDATE "sync_queue" SET "sync_status" = 'pending' WHERE "operation_id" = ?)",
+                      id);
+        }));
         // Refresh asks the server again for the list and the summary: a sale recorded
         // elsewhere meanwhile is listed and counted.
         rig->addSales(1, QStringLiteral("From Another Till"));

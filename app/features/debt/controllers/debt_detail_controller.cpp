@@ -435,6 +435,8 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
         errorToast(reopenText());
         co_return false;
     }
+    // A sign-out of an ended session waits until this repayment is kept or refused.
+    const SessionEndHold hold;
     LivenessGuard guard(this);
     const qint64 epoch = *guard.session().epoch();
     const QString key = idempotencyKey.isEmpty() ? generateUuidV4() : idempotencyKey;
@@ -467,6 +469,11 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
             // offline, and the sync's "duplicate" answer settles it.
             fallBack = true;
             kept = Kept::unreadAnswer;
+        } else if (failure_rules::sessionEnded(*result.failureOrNull())) {
+            // The session ended under the payment: it is kept here for the session that
+            // made it and syncs after the same account signs in again. The sign-out waits.
+            fallBack = true;
+            kept = Kept::sessionEnded;
         } else if (failure_rules::isRecordedNetwork(*result.failureOrNull())) {
             // The attempt may or may not have reached the server: the same key goes with
             // the queued repayment, so the server counts it once either way.
@@ -599,7 +606,12 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
             updated.updatedAt = now;
             setDebt(std::move(updated));
         }
-        if (recordedThere) {
+        if (kept == Kept::sessionEnded) {
+            shownRecorded(text(QStringLiteral("Your session has ended. The payment is saved on "
+                                              "this phone and will sync after you sign in again."),
+                               QStringLiteral("Zaman ka ya ƙare. An ajiye biyan a wannan waya, "
+                                              "zai daidaita bayan ka sake shiga.")));
+        } else if (recordedThere) {
             if (auto* engine = registry().maybeFind<OfflineSyncService>())
                 engine->syncWhenServerAnswers();
             shownRecorded(text(

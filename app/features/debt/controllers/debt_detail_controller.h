@@ -137,10 +137,11 @@ private:
     // `creditSale`: not synced, and its credit sale is still in the queue.
     enum class LocalRow { absent, synced, unsynced, creditSale };
     QCoro::Task<LocalRow> localDebtState();
-    // Why a repayment is kept on this device: no answer from the server, or a success
-    // answer that could not be read (recorded there; no lease check, and it counts as
-    // recorded even when it cannot be kept here).
-    enum class Kept { offline, unreadAnswer };
+    // Why a repayment is kept on this device: no answer from the server, a success answer
+    // that could not be read (recorded there; no lease check, and it counts as recorded even
+    // when it cannot be kept here), or the session ended under it (kept for that session;
+    // it syncs after the next sign-in).
+    enum class Kept { offline, unreadAnswer, sessionEnded };
     // `storeDebt`: this device holds no row of the debt yet; the one shown is stored
     // first, so the queued repayment's figures are kept as they are for every other debt.
     QCoro::Task<bool> saveOfflineTransaction(double amount, QString paymentMethod, QString notes,

@@ -6,6 +6,7 @@
 
 #include "core/database/app_database.h"
 #include "core/network/failure_rules.h"
+#include "core/network/refresh_interceptor.h"
 #include "core/network/session_hooks.h"
 #include "core/routing/app_routes.h"
 #include "core/routing/auth_guard.h"
@@ -441,10 +442,15 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
     const std::optional<Sale> sale = co_await recording;
     if (!guard) co_return sale;
     const std::optional<Failure> failure = salesAlive ? sales.lastFailure() : std::nullopt;
-    if (sale || (failure && failure_rules::isServerVerdict(*failure))) clearPendingCheckout();
-    if (sale && mounted()) {
+    // A sale the server recorded with no copy kept here has no page to open, but it is as
+    // recorded as any other: the form is cleared for the next sale.
+    const bool recorded = sale || (salesAlive && sales.lastSaleRecorded());
+    if (recorded || (failure && failure_rules::isServerVerdict(*failure))) clearPendingCheckout();
+    if (recorded && mounted()) {
         resetCheckoutFields();
-        registry().find<CheckoutScreen>().showRecordedSale(*sale);
+        // A sale kept as its session ended opens no page: the sign-in page follows.
+        if (sale && !RefreshInterceptor::signOutHeld())
+            registry().find<CheckoutScreen>().showRecordedSale(*sale);
     }
     co_return sale;
 }

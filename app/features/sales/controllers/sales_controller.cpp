@@ -653,7 +653,7 @@ QCoro::Task<void> SalesController::getAnalytics() {
         try {
             QCoro::Task<UnsyncedTotals> read = database->run([](db::Connection& c) {
                 UnsyncedTotals totals;
-                for (const db::LocalSale& row : db::ops::getUnsyncedSales(c)) {
+                for (const db::LocalSale& row : db::ops::getSalesWaitingToSync(c)) {
                     ++totals.count;
                     totals.revenue += row.totalAmount;
                 }
@@ -902,8 +902,11 @@ void lowerLoadedStock(const std::vector<SaleItem>& lines) {
 }  // namespace
 
 QCoro::Task<std::optional<Sale>> SalesController::createSale(Checkout checkout) {
+    // A sign-out of an ended session waits until this sale is kept or refused.
+    const SessionEndHold hold;
     LivenessGuard guard(this);
     m_lastFailure.reset();
+    m_lastSaleRecorded = false;
     setProcessing(true);
     setErrorMessage(std::nullopt);
     checkout.operationId = checkout.operationId.trimmed();
@@ -921,6 +924,16 @@ QCoro::Task<std::optional<Sale>> SalesController::createSale(Checkout checkout) 
     if (const Failure* failure = result.failureOrNull()) {
         if (failure_rules::writeApplied(*failure)) {
             QCoro::Task<std::optional<Sale>> kept = keepRecordedSale(std::move(checkout), epoch);
+            co_return co_await kept;
+        }
+        if (failure_rules::sessionEnded(*failure)) {
+            // The session ended under the sale (its token could not be renewed): the sale
+            // is kept here for the session that made it, whose queue it joins, and syncs
+            // once the same account signs in again. The sign-out waits for it.
+            QCoro::Task<std::optional<Sale>> kept = saveOfflineSale(
+                std::move(checkout), epoch,
+                QStringLiteral("Your session has ended. The sale is saved on this phone and "
+                               "will sync after you sign in again."));
             co_return co_await kept;
         }
         if (failure_rules::isRecordedNetwork(*failure)) {
@@ -968,6 +981,7 @@ QCoro::Task<std::optional<Sale>> SalesController::keepRecordedSale(Checkout chec
     // check: the server has just answered. A sign-out or business switch meanwhile: the
     // queue is no longer this session's, and the server keeps the sale on its own.
     std::optional<Sale> local;
+    bool keepFailed = false;
     if (guard) {
         try {
             QCoro::Task<Sale> write = writeOfflineSale(checkout, m_clock.now());
@@ -975,9 +989,10 @@ QCoro::Task<std::optional<Sale>> SalesController::keepRecordedSale(Checkout chec
             lowerLoadedStock(checkout.lines);
         } catch (...) {
             // Recorded on the server all the same: the history brings it from there.
-            if (!local)
-                friendlyError(std::current_exception(),
-                              QStringLiteral("Couldn't keep the recorded sale on this phone."));
+            if (!local) {
+                keepFailed = true;
+                friendlyError(std::current_exception(), keepFailedText());
+            }
         }
     }
     if (!guard.ownerAlive()) co_return local;
@@ -993,6 +1008,8 @@ QCoro::Task<std::optional<Sale>> SalesController::keepRecordedSale(Checkout chec
     finishRecordedSale(local ? QStringLiteral("Sale recorded, but the details could not be read. "
                                               "It is kept on this phone until it syncs.")
                              : QStringLiteral("Sale recorded, but the details could not be read."));
+    // The storage failure is told after the sale's own message, so it is the one left shown.
+    if (keepFailed) errorToast(keepFailedText());
     co_return local;
 }
 
@@ -1009,7 +1026,12 @@ void SalesController::countCompletedSale() {
               QStringLiteral("[SalesController] sales counter"));
 }
 
+QString SalesController::keepFailedText() {
+    return QStringLiteral("Couldn't keep the recorded sale on this phone.");
+}
+
 void SalesController::finishRecordedSale(const QString& message) {
+    m_lastSaleRecorded = true;
     successToast(message);
     m_cartItems.clear();
     ++m_cartRevision;
@@ -1018,7 +1040,8 @@ void SalesController::finishRecordedSale(const QString& message) {
 }
 
 QCoro::Task<std::optional<Sale>> SalesController::saveOfflineSale(Checkout checkout,
-                                                                  qint64 sessionEpoch) {
+                                                                  qint64 sessionEpoch,
+                                                                  QString savedMessage) {
     const LivenessGuard guard = LivenessGuard(this).session(sessionEpoch);
     std::optional<Sale> local;
     try {
@@ -1053,8 +1076,10 @@ QCoro::Task<std::optional<Sale>> SalesController::saveOfflineSale(Checkout check
     // The history lists the sale at once, unsynced, and the summary counts it.
     reload();
     countCompletedSale();
-    finishRecordedSale(
-        QStringLiteral("Sale saved on this phone. It will sync when you're back online."));
+    finishRecordedSale(!savedMessage.isEmpty()
+                           ? savedMessage
+                           : QStringLiteral(
+                                 "Sale saved on this phone. It will sync when you're back online."));
     co_return local;
 }
 

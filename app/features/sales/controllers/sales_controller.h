@@ -15,7 +15,9 @@
 // attempt fails in the transport (no answer, 502, 503, 504), on this device in
 // one transaction (sale, lines, stock, debt, queue entry) under the same id. A
 // success answer that cannot be read is a recorded sale: it is kept on this device
-// the same way, queued under the same id, until the sync settles it.
+// the same way, queued under the same id, until the sync settles it. A sale whose session
+// ends under it (the forced sign-out waits for it) is kept the same way for that session,
+// and syncs after the same account signs in again.
 
 #include <qcoro/qcorotask.h>
 
@@ -82,6 +84,9 @@ public:
     [[nodiscard]] const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     [[nodiscard]] QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
     [[nodiscard]] const std::optional<Failure>& lastFailure() const { return m_lastFailure; }
+    // Whether the last checkout was recorded (on the server or on this device), also when
+    // createSale gave no sale (recorded on the server, with no copy kept here).
+    [[nodiscard]] bool lastSaleRecorded() const { return m_lastSaleRecorded; }
     [[nodiscard]] const std::optional<SalesAnalytics>& analytics() const { return m_analytics; }
 
     [[nodiscard]] QString syncFilter() const { return m_syncFilter; }
@@ -114,8 +119,9 @@ public:
     // The history from its first page and the summary with it: the history's refresh,
     // and what follows a sale, a deletion and a sync run that moved something.
     void reload();
-    // Sales recorded on this device and not synced yet: the summary the server answers
-    // does not count them.
+    // Sales recorded on this device whose queue entry still waits to sync: the summary the
+    // server answers does not count them. A sale the server refused or that failed is on the
+    // sync issues page and counts nowhere.
     struct UnsyncedTotals {
         int count = 0;
         double revenue = 0;
@@ -184,7 +190,10 @@ private:
     // The online attempt got no verdict: kept on this device under the same id.
     QCoro::Task<std::optional<Sale>> saveAfterLostAttempt(Checkout checkout, Failure failure,
                                                           qint64 sessionEpoch);
-    QCoro::Task<std::optional<Sale>> saveOfflineSale(Checkout checkout, qint64 sessionEpoch);
+    // Kept on this device (lease check first) under the same id, in one transaction; the
+    // message tells the cashier it is saved.
+    QCoro::Task<std::optional<Sale>> saveOfflineSale(Checkout checkout, qint64 sessionEpoch,
+                                                     QString savedMessage = {});
     // The server recorded the sale but its answer could not be read: kept on this device
     // under the same id until the sync settles it; none when it could not be kept here.
     QCoro::Task<std::optional<Sale>> keepRecordedSale(Checkout checkout, qint64 sessionEpoch);
@@ -193,6 +202,8 @@ private:
     void countCompletedSale();
     // The sale is recorded: the message, an empty cart, the busy flag down.
     void finishRecordedSale(const QString& message);
+    // A recorded sale whose copy could not be kept here (a full disk).
+    static QString keepFailedText();
     Sale saleFromLocal(const db::LocalSale& row, const std::vector<db::LocalSaleItem>& items) const;
     static Item itemFromLocal(const db::LocalSaleItem& row);
     QString cashierDisplayName(const db::LocalSale& row) const;
@@ -237,6 +248,7 @@ private:
     std::optional<QString> m_errorMessage;
     QString m_syncFilter = QStringLiteral("All");
     std::optional<Failure> m_lastFailure;
+    bool m_lastSaleRecorded = false;
     qint64 m_fetchGeneration = 0;
     bool m_hasAppendedPages = false;
     bool m_pagingLocalDb = false;

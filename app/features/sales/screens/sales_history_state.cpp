@@ -347,9 +347,10 @@ QVariantList SalesHistoryState::overviewCards() const {
         c[QStringLiteral("value")] = value;
         return c;
     };
-    // The server's summary does not know the sales still queued on this device: they
-    // count in the number, the revenue and the average (their cost, and so their profit,
-    // is the server's to work out once they arrive).
+    // The server's summary does not know the sales still waiting in this device's queue:
+    // they count in the number, the revenue and the average, which so describe one set
+    // (their cost, and so their profit, is the server's to work out once they arrive; the
+    // note under the cards says so). A sale the server refused counts nowhere.
     const SalesController::UnsyncedTotals& local = m_controller->unsyncedTotals();
     const double serverSales = sale_json::toDouble(d.totalSales);
     const double sales = serverSales + local.count;
@@ -372,6 +373,24 @@ QVariantList SalesHistoryState::overviewCards() const {
                   text(QStringLiteral("Average sale"), QStringLiteral("Matsakaicin ciniki")),
                   QStringLiteral("shopping_bag"), average);
     return cards;
+}
+
+QString SalesHistoryState::overviewNote() const {
+    if (!hasSummary()) return {};
+    const int waiting = m_controller->unsyncedTotals().count;
+    if (waiting <= 0) return {};
+    const QString count = QLocale(QLocale::English).toString(waiting);
+    QString note = waiting == 1
+                       ? text(QStringLiteral("Includes 1 sale not yet synced."),
+                              QStringLiteral("Ya haɗa da ciniki 1 da bai daidaita ba tukuna."))
+                       : text(QStringLiteral("Includes %1 sales not yet synced.").arg(count),
+                              QStringLiteral("Ya haɗa da cinikai %1 da ba su daidaita ba tukuna.")
+                                  .arg(count));
+    if (m_isAdmin)
+        note += QLatin1Char(' ') +
+                text(QStringLiteral("Profit counts them once they sync."),
+                     QStringLiteral("Riba za ta ƙidaya su idan sun daidaita."));
+    return note;
 }
 
 // ---------------------------------------------------------------- actions

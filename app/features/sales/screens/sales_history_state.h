@@ -86,6 +86,7 @@ class SalesHistoryState : public QObject {
     Q_PROPERTY(QVariantMap selectedSale READ selectedSale NOTIFY selectionChanged)
     Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY changed)
     Q_PROPERTY(QVariantList overviewCards READ overviewCards NOTIFY changed)
+    Q_PROPERTY(QString overviewNote READ overviewNote NOTIFY changed)
     Q_PROPERTY(int pagingRequests READ pagingRequests NOTIFY changed)
 
 public:
@@ -126,6 +127,8 @@ public:
     [[nodiscard]] bool hasSummary() const;
     // The overview's figure cards: {key, label, value, amount, isMoney, icon}.
     [[nodiscard]] QVariantList overviewCards() const;
+    // Under the cards: how many sales waiting to sync the figures include (empty when none).
+    [[nodiscard]] QString overviewNote() const;
     [[nodiscard]] int pagingRequests() const { return m_pagingRequests; }
 
     // A reload from the first page (refresh button, pull to refresh, "Try again").

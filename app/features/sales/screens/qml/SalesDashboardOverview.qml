@@ -90,6 +90,17 @@ Flickable {
             }
         }
         KitText {
+            objectName: "overviewNote"
+            visible: overview.historyState.hasSummary && text !== ""
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: column.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: overview.historyState.overviewNote
+            textStyle: Theme.text.bodySmall
+            color: Theme.colors.textMuted
+        }
+        KitText {
             objectName: "overviewHint"
             Layout.alignment: Qt.AlignHCenter
             Layout.maximumWidth: column.width
