@@ -275,6 +275,20 @@ inline constexpr std::array pages = {
          "unitPrice: 650}, {productName: 'Indomie Chicken 70g', quantity: 24, unitQuantity: 1, "
          "unit: 'Carton', unitPrice: 2400}], createdAt: '2026-12-14T10:45:00Z', isSynced: "
          "false, syncStatus: 'pending'}) } }"},
+    // A wholesale sale of the shop's extremes on the receipt card: two lines of 80-character
+    // names at ₦999,999,999.99 and ₦12,500,000.00, ₦12,500,000.00 paid.
+    Page{"sale-receipt-card-extremes",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { implicitHeight: "
+         "1200; color: Theme.colors.background\n SaleReceiptCard { x: (parent.width - width) / 2; "
+         "y: 24; width: Math.min(440, parent.width - 32); sale: ({id: 'w3x9lq20ke', "
+         "customerName: 'Chief Adewale Ogunleye', customerPhone: '08039998877', "
+         "createdByDetails: {name: 'Tolu Adebayo'}, paymentMethod: 'transfer', paymentStatus: "
+         "'partial', totalAmount: 1012499999.99, amountPaid: 12500000, outstandingBalance: "
+         "999999999.99, items: [{productName: 'Agro-Allied Warehouse Lot: 40ft Container of "
+         "Rice, Sugar, Flour & Vegetable Oils', quantity: 1, unit: 'Lot', unitPrice: "
+         "999999999.99}, {productName: 'Air Conditioner Split Unit 2.5HP Inverter, with Copper "
+         "Pipe Kit and Wall Bracket', quantity: 1, unit: 'Lot', unitPrice: 12500000}], "
+         "createdAt: '2026-12-14T10:45:00Z', isSynced: true, syncStatus: 'synced'}) } }"},
     // The delete question of a sale's detail.
     Page{"sale-delete-dialog",
          "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { id: page; "
