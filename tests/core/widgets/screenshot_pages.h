@@ -51,6 +51,11 @@ namespace pazuno::screenshots {
     "const ps = rows.stocked(); if (ps.length < 2) return; page.picked = ps; "                 \
     "editor.open(ps[0].id, false) } } }"
 #define TILL_WITH_LINES(status) TILL_WITH_LINES_AND(status, "")
+// A function of the page: the first item of that object name under `item`.
+#define PAZUNO_BY_NAME                                                                        \
+    "function byName(item, name) { if (item.objectName === name) return item; for (let i = " \
+    "0; i < item.children.length; ++i) { const f = byName(item.children[i], name); if (f) "   \
+    "return f } return null }\n"
 
 // The debt screen of "Alhaji Musa Danjuma" with the repayment dialog opened over it once
 // the debt has loaded, its amount field given `amount` as typing gives it ("" for none).
@@ -239,13 +244,17 @@ inline constexpr std::array pages = {
          "Component.onCompleted: { till.clearCart(); till.paymentStatus = 'paid' } }", 1},
     Page{"till-cart", TILL_WITH_LINES("paid"), 1},
     Page{"till-credit", TILL_WITH_LINES("pending"), 1},
+    // The same cart with the panel scrolled to its lines.
+    Page{"till-cart-lines",
+         TILL_WITH_LINES_AND("paid", PAZUNO_BY_NAME "Timer { interval: 50; repeat: true; running: "
+                                     "page.added === 2; onTriggered: { const body = "
+                                     "page.byName(page, 'panelBody'); if (body && "
+                                     "body.contentHeight > body.height) body.contentY = "
+                                     "body.contentHeight - body.height } }\n"),
+         1},
     // The question before the cart is cleared, over its lines (the wide form's cart panel).
     Page{"till-clear-cart-dialog",
-         TILL_WITH_LINES_AND("paid", "function byName(item, name) { if (item.objectName === "
-                                     "name) return item; for (let i = 0; i < "
-                                     "item.children.length; ++i) { const f = "
-                                     "byName(item.children[i], name); if (f) return f } return "
-                                     "null }\nTimer { interval: 50; repeat: true; running: "
+         TILL_WITH_LINES_AND("paid", PAZUNO_BY_NAME "Timer { interval: 50; repeat: true; running: "
                                      "page.added === 2; onTriggered: { const panel = "
                                      "page.byName(page, 'cartPanel'); stop(); if (panel) "
                                      "panel.askClearCart() } }\n"),

@@ -142,6 +142,16 @@ class TestTillView : public QObject {
         }
         return nullptr;
     }
+    // Forty more products ("Paged item 100" …), a list longer than a page.
+    void addPagedProducts() {
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray id = "paged" + QByteArray::number(i);
+            const QByteArray name = "Paged item " + QByteArray::number(100 + i);
+            const QByteArray sku = "PAGED-" + QByteArray::number(i);
+            m_api->products.push_back(
+                product(id.constData(), name.constData(), sku.constData(), 10));
+        }
+    }
     void addByEditor(const char* row) {
         m_page->click(find(row));
         QVERIFY(openedEditor());
@@ -490,13 +500,7 @@ private slots:
     // Down and Page Up move the keyboard a page of rows, End and Home to the last and the
     // first row loaded.
     void pagingKeysInTheList() {
-        for (int i = 0; i < 40; ++i) {
-            const QByteArray id = "paged" + QByteArray::number(i);
-            const QByteArray name = "Paged item " + QByteArray::number(100 + i);
-            const QByteArray sku = "PAGED-" + QByteArray::number(i);
-            m_api->products.push_back(
-                product(id.constData(), name.constData(), sku.constData(), 10));
-        }
+        addPagedProducts();
         showTill();
         QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(find("tillSearch")->property("input").value<QQuickItem*>()->hasActiveFocus());
@@ -522,13 +526,7 @@ private slots:
     }
     void aSearchBringsTheKeyboardBackToTheList() {
         QFETCH(Qt::Key, away);
-        for (int i = 0; i < 40; ++i) {
-            const QByteArray id = "paged" + QByteArray::number(i);
-            const QByteArray name = "Paged item " + QByteArray::number(100 + i);
-            const QByteArray sku = "PAGED-" + QByteArray::number(i);
-            m_api->products.push_back(
-                product(id.constData(), name.constData(), sku.constData(), 10));
-        }
+        addPagedProducts();
         showTill(true);
         QQuickItem* list = find("productList");
         QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
