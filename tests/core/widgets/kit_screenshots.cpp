@@ -218,6 +218,48 @@ void seedSyncIssues(const QString& folder) {
     test::await(std::move(seed));
 }
 
+// The shop's extremes, so that a figure or a name cut anywhere shows on the pictures: two
+// products of 80-character names at ₦999,999,999.99 and ₦12,500,000.00 (sorted first in
+// the catalogue, the till's cart takes them), and a debt for the first of ₦999,999,999.99
+// of which ₦12,500,000.00 is repaid.
+constexpr char kLongestName[] =
+    "Agro-Allied Warehouse Lot: 40ft Container of Rice, Sugar, Flour & Vegetable Oils";
+constexpr char kLongName[] =
+    "Air Conditioner Split Unit 2.5HP Inverter, with Copper Pipe Kit and Wall Bracket";
+void addExtremes(test::LocalApi& api, const test::DemoShop& shop) {
+    const struct {
+        const char* name;
+        const char* sku;
+        double cost;
+        double price;
+    } products[] = {{kLongestName, "BLK-001", 950000000, 999999999.99},
+                    {kLongName, "APL-001", 11800000, 12500000}};
+    for (const auto& p : products) {
+        test::LocalApi::ProductSeed seed;
+        seed.name = QString::fromUtf8(p.name);
+        seed.category = QStringLiteral("Wholesale");
+        seed.sku = QString::fromLatin1(p.sku);
+        seed.baseUnit = QStringLiteral("Lot");
+        seed.quantity = 3;
+        seed.costPrice = p.cost;
+        seed.sellingPrice = p.price;
+        seed.lowStockThreshold = 1;
+        api.addProduct(shop.businessId, seed);
+    }
+    test::LocalApi::DebtSeed debt;
+    debt.businessId = shop.businessId;
+    debt.recordedBy = api.accountId(shop.accounts.front().email);
+    debt.customerName = QStringLiteral("Chief Adewale Ogunleye");
+    debt.customerPhone = QStringLiteral("+2348039998877");
+    debt.items = {{QString::fromUtf8(kLongestName), 1, 999999999.99}};
+    debt.totalAmount = 999999999.99;
+    const QDateTime now = api.now();
+    debt.createdAt = now.addDays(-3);
+    debt.dueDate = now.addDays(27);
+    debt.payments = {{12500000, QStringLiteral("transfer"), now.addDays(-1)}};
+    api.addDebt(debt);
+}
+
 // The receipts of a part-paid transfer of three lines (one in packs) for a named customer,
 // served by a named salesperson, drawn by the receipt service with the bundled fonts and
 // turned into pictures as "Save as image" does (page 1 at 250 dpi: the 100 mm card is
@@ -484,6 +526,7 @@ int main(int argc, char** argv) {
     apiOptions.passwordIterations = 1000;
     test::LocalApi localApi(*session.server, apiOptions);
     const test::DemoShop shop = test::seedDemoShop(localApi, QStringLiteral("Demo-pass-1"));
+    addExtremes(localApi, shop);
     QTemporaryDir boxFolder;
     BoxStore boxes(boxFolder.path());
     test::await(boxes.init());

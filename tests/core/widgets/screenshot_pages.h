@@ -51,6 +51,11 @@ namespace pazuno::screenshots {
     "const ps = rows.stocked(); if (ps.length < 2) return; page.picked = ps; "                 \
     "editor.open(ps[0].id, false) } } }"
 #define TILL_WITH_LINES(status) TILL_WITH_LINES_AND(status, "")
+// A function of the page: the first item of that object name under `item`.
+#define PAZUNO_BY_NAME                                                                        \
+    "function byName(item, name) { if (item.objectName === name) return item; for (let i = " \
+    "0; i < item.children.length; ++i) { const f = byName(item.children[i], name); if (f) "   \
+    "return f } return null }\n"
 
 // The debt screen of "Alhaji Musa Danjuma" with the repayment dialog opened over it once
 // the debt has loaded, its amount field given `amount` as typing gives it ("" for none).
@@ -239,13 +244,17 @@ inline constexpr std::array pages = {
          "Component.onCompleted: { till.clearCart(); till.paymentStatus = 'paid' } }", 1},
     Page{"till-cart", TILL_WITH_LINES("paid"), 1},
     Page{"till-credit", TILL_WITH_LINES("pending"), 1},
+    // The same cart with the panel scrolled to its lines.
+    Page{"till-cart-lines",
+         TILL_WITH_LINES_AND("paid", PAZUNO_BY_NAME "Timer { interval: 50; repeat: true; running: "
+                                     "page.added === 2; onTriggered: { const body = "
+                                     "page.byName(page, 'panelBody'); if (body && "
+                                     "body.contentHeight > body.height) body.contentY = "
+                                     "body.contentHeight - body.height } }\n"),
+         1},
     // The question before the cart is cleared, over its lines (the wide form's cart panel).
     Page{"till-clear-cart-dialog",
-         TILL_WITH_LINES_AND("paid", "function byName(item, name) { if (item.objectName === "
-                                     "name) return item; for (let i = 0; i < "
-                                     "item.children.length; ++i) { const f = "
-                                     "byName(item.children[i], name); if (f) return f } return "
-                                     "null }\nTimer { interval: 50; repeat: true; running: "
+         TILL_WITH_LINES_AND("paid", PAZUNO_BY_NAME "Timer { interval: 50; repeat: true; running: "
                                      "page.added === 2; onTriggered: { const panel = "
                                      "page.byName(page, 'cartPanel'); stop(); if (panel) "
                                      "panel.askClearCart() } }\n"),
@@ -275,6 +284,20 @@ inline constexpr std::array pages = {
          "unitPrice: 650}, {productName: 'Indomie Chicken 70g', quantity: 24, unitQuantity: 1, "
          "unit: 'Carton', unitPrice: 2400}], createdAt: '2026-12-14T10:45:00Z', isSynced: "
          "false, syncStatus: 'pending'}) } }"},
+    // A wholesale sale of the shop's extremes on the receipt card: two lines of 80-character
+    // names at ₦999,999,999.99 and ₦12,500,000.00, ₦12,500,000.00 paid.
+    Page{"sale-receipt-card-extremes",
+         "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { implicitHeight: "
+         "1200; color: Theme.colors.background\n SaleReceiptCard { x: (parent.width - width) / 2; "
+         "y: 24; width: Math.min(440, parent.width - 32); sale: ({id: 'w3x9lq20ke', "
+         "customerName: 'Chief Adewale Ogunleye', customerPhone: '08039998877', "
+         "createdByDetails: {name: 'Tolu Adebayo'}, paymentMethod: 'transfer', paymentStatus: "
+         "'partial', totalAmount: 1012499999.99, amountPaid: 12500000, outstandingBalance: "
+         "999999999.99, items: [{productName: 'Agro-Allied Warehouse Lot: 40ft Container of "
+         "Rice, Sugar, Flour & Vegetable Oils', quantity: 1, unit: 'Lot', unitPrice: "
+         "999999999.99}, {productName: 'Air Conditioner Split Unit 2.5HP Inverter, with Copper "
+         "Pipe Kit and Wall Bracket', quantity: 1, unit: 'Lot', unitPrice: 12500000}], "
+         "createdAt: '2026-12-14T10:45:00Z', isSynced: true, syncStatus: 'synced'}) } }"},
     // The delete question of a sale's detail.
     Page{"sale-delete-dialog",
          "import QtQuick\nimport Pazuno.Design\nimport Pazuno.Sales\nRectangle { id: page; "

@@ -20,6 +20,7 @@
 #include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/screens/till_state.h"
 
 using namespace pazuno;
 using namespace pazuno::inventory;
@@ -173,8 +174,9 @@ private slots:
 
     // A selling price the server sent unreadable, negative or absurd is never charged. Every
     // road into the cart refuses the product by name: the SKU typed and Enter, the quantity
-    // editor's confirm (where a tap on the product leads) with a price typed in it, and a
-    // plain add. Exactly 0 is a price. The products come from the fake API over HTTP, read
+    // editor's confirm with a price typed in it, and a plain add; a tap on the product's
+    // row ("row") opens no editor for it, and its row shows no figure. Exactly 0 is a
+    // price, and so is the largest amount the till takes. The products come from the fake API over HTTP, read
     // as the server sent them; with "stored" they are read back from the local table, as
     // the till finds them offline.
     void anUnreadablePriceIsNeverCharged_data() {
@@ -184,8 +186,9 @@ private slots:
         const std::pair<const char*, double> prices[] = {
             {R"("abc")", -1}, {"true", -1},  {R"("2,900")", -1}, {"-500", -1},
             {"1e308", -1},    {"null", -1},  {"", -1},           {"0", 0},
-            {"2900", 2900},   {R"(" 2900 ")", 2900}};
-        for (const char* road : {"enter", "editor", "add", "stored"}) {
+            {"2900", 2900},   {R"(" 2900 ")", 2900}, {"1000000000000", 1e12},
+            {"1000000000000.5", -1}};
+        for (const char* road : {"enter", "editor", "add", "stored", "row"}) {
             for (const auto& [price, charged] : prices) {
                 const QByteArray shown = *price ? QByteArray(price) : QByteArray("missing");
                 // The editor's line carries the price typed in it (3000).
@@ -225,6 +228,23 @@ private slots:
             QVERIFY(editor.submit());
         } else if (road == QLatin1String("add")) {
             till.pos->addItemToCart(*product());
+        } else if (road == QLatin1String("row")) {
+            // A tap on the product's row: the row shows a price only when the till may
+            // charge it, and its editor opens (with that price) only then.
+            const QVariantMap row = TillState::productRow(*product(), QString(), false);
+            QCOMPARE(row.value("hasPrice").toBool(), charged >= 0);
+            QCOMPARE(row.value("price").toDouble(), std::max(charged, 0.0));
+            QuantityEditorController editor{[] { return std::optional<QString>(); }};
+            const bool opened = editor.open(QStringLiteral("p1"), false);
+            QCOMPARE(opened, charged >= 0);
+            if (opened) {
+                QTRY_VERIFY(editor.ready());
+                QCOMPARE(editor.priceText(), QuantityEditorController::priceTextOf(charged));
+                QCOMPARE(till.toastCount(), 0);
+                return;
+            }
+            QTest::qWait(20);
+            QVERIFY(!editor.ready());
         } else {
             // The row the catalogue download wrote, read back as the offline till reads it.
             const auto row = await(till.h.database->getProductById(QStringLiteral("p1")));

@@ -18,6 +18,7 @@
 #include "core/sync/sync_test_support.h"
 #include "core/theme/design_fonts.h"
 #include "core/utils/ui_utils.h"
+#include "core/widgets/elided_figures.h"
 #include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
@@ -140,6 +141,16 @@ class TestTillView : public QObject {
             QTest::qWait(10);
         }
         return nullptr;
+    }
+    // Forty more products ("Paged item 100" …), a list longer than a page.
+    void addPagedProducts() {
+        for (int i = 0; i < 40; ++i) {
+            const QByteArray id = "paged" + QByteArray::number(i);
+            const QByteArray name = "Paged item " + QByteArray::number(100 + i);
+            const QByteArray sku = "PAGED-" + QByteArray::number(i);
+            m_api->products.push_back(
+                product(id.constData(), name.constData(), sku.constData(), 10));
+        }
     }
     void addByEditor(const char* row) {
         m_page->click(find(row));
@@ -489,13 +500,7 @@ private slots:
     // Down and Page Up move the keyboard a page of rows, End and Home to the last and the
     // first row loaded.
     void pagingKeysInTheList() {
-        for (int i = 0; i < 40; ++i) {
-            const QByteArray id = "paged" + QByteArray::number(i);
-            const QByteArray name = "Paged item " + QByteArray::number(100 + i);
-            const QByteArray sku = "PAGED-" + QByteArray::number(i);
-            m_api->products.push_back(
-                product(id.constData(), name.constData(), sku.constData(), 10));
-        }
+        addPagedProducts();
         showTill();
         QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
         QTRY_VERIFY(find("tillSearch")->property("input").value<QQuickItem*>()->hasActiveFocus());
@@ -509,6 +514,94 @@ private slots:
         QTRY_COMPARE(at(), 0);
         const QString fault = pagingKeysFault(m_page->window(), list, at);
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // The Sales tab's till at the end of a long list (End, or Page Down to its foot), then a
+    // search that shrinks the list to one result: Down from the search reaches that result
+    // and Enter opens it.
+    void aSearchBringsTheKeyboardBackToTheList_data() {
+        QTest::addColumn<Qt::Key>("away");
+        QTest::newRow("End") << Qt::Key_End;
+        QTest::newRow("Page Down") << Qt::Key_PageDown;
+    }
+    void aSearchBringsTheKeyboardBackToTheList() {
+        QFETCH(Qt::Key, away);
+        addPagedProducts();
+        showTill(true);
+        QQuickItem* list = find("productList");
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        m_page->key(Qt::Key_Down);
+        QTRY_COMPARE(list->property("currentIndex").toInt(), 0);
+        for (int i = 0; i < 3; ++i) m_page->key(away);
+        QTRY_VERIFY(list->property("currentIndex").toInt() > 5);
+
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        typeSearch(QStringLiteral("kunu"));
+        QTRY_VERIFY(find("productRow kunu") && !find("productRow malt"));
+        QCOMPARE(list->property("count").toInt(), 1);
+        m_page->key(Qt::Key_Down);
+        QTRY_VERIFY(find("productRow kunu")->hasActiveFocus());
+        m_page->key(Qt::Key_Return);
+        QQuickItem* editor = openedEditor();
+        QVERIFY(editor);
+        QCOMPARE(editor->property("controller").value<QObject*>()->property("productName"),
+                 QVariant(QStringLiteral("Kunu")));
+    }
+
+    // Money in the till is shown whole at the window's own sizes (the page beside the
+    // shell's rail): on the product rows, the cart lines and the total, ₦999,999,999.99 and
+    // ₦12,500,000.00 of products with 80-character names; the names give way (elide).
+    void moneyIsShownWhole_data() {
+        QTest::addColumn<QSize>("page");
+        QTest::newRow("1280x720") << QSize(1280 - 221, 720);
+        QTest::newRow("1024x640") << QSize(1024 - 81, 640);
+    }
+    void moneyIsShownWhole() {
+        QFETCH(QSize, page);
+        const char* longest =
+            "Agro-Allied Warehouse Lot: 40ft Container of Rice, Sugar, Flour & Vegetable Oils";
+        const char* longName =
+            "Air Conditioner Split Unit 2.5HP Inverter, with Copper Pipe Kit and Wall Bracket";
+        QCOMPARE(QString::fromUtf8(longest).size(), 80);
+        QCOMPARE(QString::fromUtf8(longName).size(), 80);
+        m_api->products.insert(m_api->products.begin(),
+                               {product("lot", longest, "LOT-1", 3), product("ac", longName, "AC-1", 3)});
+        for (auto& [id, price] : {std::pair{"lot", 999999999.99}, std::pair{"ac", 12500000.0}})
+            for (Json& p : m_api->products)
+                if (p["id"] == id) p["sellingPrice"] = price;
+        m_page = std::make_unique<QuickPage>();
+        const QString error = m_page->show(kPage, page);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(find("productRow lot") && find("productRow ac"), 5000);
+        // Scanned in, as a cashier does.
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        m_page->type(QStringLiteral("LOT-1"));
+        m_page->key(Qt::Key_Return);
+        QTRY_VERIFY(find("cartLine lot"));
+        m_page->type(QStringLiteral("AC-1"));
+        m_page->key(Qt::Key_Return);
+        QTRY_VERIFY(find("cartLine lot") && find("cartLine ac"));
+        QTRY_VERIFY(find("productRow lot"));
+        QVERIFY(m_page->settle());
+
+        const QStringList cut = elidedFigures(m_page->window()->contentItem()) +
+                                clippedFigures(m_page->window()->contentItem());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        const auto textIn = [&](const char* container, const char* name) {
+            QQuickItem* item = m_page->find(QString::fromLatin1(name), find(container));
+            return item ? item->property("text").toString() : QStringLiteral("<none>");
+        };
+        QCOMPARE(textIn("productRow lot", "productPrice"), QStringLiteral("₦999,999,999.99"));
+        QCOMPARE(textIn("productRow ac", "productPrice"), QStringLiteral("₦12,500,000.00"));
+        QCOMPARE(textIn("cartLine lot", "lineTotal"), QStringLiteral("₦999,999,999.99"));
+        QCOMPARE(textIn("cartLine lot", "linePrice"), QStringLiteral("₦999,999,999.99"));
+        QCOMPARE(textIn("cartLine ac", "lineTotal"), QStringLiteral("₦12,500,000.00"));
+        QCOMPARE(textIn("cartLine ac", "linePrice"), QStringLiteral("₦12,500,000.00"));
+        QCOMPARE(textOf("totalDue"), QStringLiteral("₦1,012,499,999.99"));
+        // The names gave way, keeping room enough to be read.
+        QQuickItem* name = m_page->find(QStringLiteral("productName"), find("productRow lot"));
+        QVERIFY(name->property("truncated").toBool());
+        QVERIFY2(name->width() >= 120, qPrintable(QString::number(name->width())));
     }
 
     void theInventorysFilterIsNotTheTills_data() {
@@ -629,17 +722,73 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("cart: ") + wrong));
     }
 
-    // An absurd price (the largest number JSON can carry) is elided within its cell: the
-    // name, the stock line and the pill keep their room inside the row. Such a product
-    // never enters the cart; a line priced absurdly by hand in the editor is elided in the
-    // cart the same way.
-    void anAbsurdPriceStaysInItsCell() {
-        m_api->products.push_back(product("huge", "Huge price", "HUGE-1", 5));
-        m_api->products.back()["sellingPrice"] = 1e308;
+    // A product without a price the till may charge (unreadable, missing, absurd) says so
+    // on its row ("—", no figure), and a tap or Enter on the row gives the till's refusal
+    // and opens no editor. A product at the largest price the till takes is offered.
+    void anUnpricedRowOpensNothing_data() {
+        QTest::addColumn<QByteArray>("price");  // the JSON of "sellingPrice"; empty: no key
+        QTest::newRow("unreadable") << QByteArray(R"("2,900")");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("absurd") << QByteArray("1e308");
+        QTest::newRow("beyond the largest amount") << QByteArray("1000000000000.01");
+    }
+    void anUnpricedRowOpensNothing() {
+        QFETCH(QByteArray, price);
+        m_api->products.push_back(product("top", "Generator", "GEN-1", 2));
+        m_api->products.back()["sellingPrice"] = 999999999999.99;
+        m_api->products.push_back(product("odd", "Palm oil", "PALM-9", 12));
+        if (price.isEmpty())
+            m_api->products.back().erase("sellingPrice");
+        else
+            m_api->products.back()["sellingPrice"] = json::parse(price.toStdString());
         showTill();
-        QQuickItem* row = find("productRow huge");
+        QQuickItem* row = find("productRow odd");
         QVERIFY(row);
         QVERIFY(m_page->settle());
+        QVERIFY(!m_page->find(QStringLiteral("productPrice"), row));
+        QQuickItem* none = m_page->find(QStringLiteral("noPrice"), row);
+        QVERIFY(none);
+        QCOMPARE(none->property("text").toString(), QStringLiteral("—"));
+        const QString refusal = QStringLiteral(
+            "Palm oil has no valid selling price. Set its price in Inventory to sell it.");
+
+        // From the keyboard: found by name, Down to its row, Enter.
+        QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+        typeSearch(QStringLiteral("palm"));
+        QTRY_VERIFY(find("productRow odd") && !find("productRow malt"));
+        m_page->key(Qt::Key_Down);
+        QTRY_VERIFY(find("productRow odd")->hasActiveFocus());
+        m_page->key(Qt::Key_Return);
+        QTRY_COMPARE(lastToast(), refusal);
+        QTest::qWait(100);
+        QVERIFY(!find("quantityEditor"));
+        QVERIFY(find("productRow odd")->hasActiveFocus());
+
+        // A tap on the row: the same (the toast shown again once the first has gone).
+        for (const QVariant& toast : m_toasts->toasts())
+            m_toasts->dismiss(toast.toMap().value("id").toInt());
+        resetVisibleToasts();
+        m_page->click(find("productRow odd"));
+        QTRY_COMPARE(lastToast(), refusal);
+        QTest::qWait(100);
+        QVERIFY(!find("quantityEditor"));
+        QVERIFY(m_sales->cartItems().empty());
+
+        // The largest price the till takes is a price: its row offers it.
+        m_page->key(Qt::Key_Escape);
+        QTRY_VERIFY(find("productRow top"));
+        QQuickItem* top = m_page->find(QStringLiteral("productPrice"), find("productRow top"));
+        QVERIFY(top);
+        QCOMPARE(top->property("text").toString(), QStringLiteral("₦999,999,999,999.99"));
+        m_page->click(find("productRow top"));
+        QVERIFY(openedEditor());
+    }
+
+    // A line priced absurdly by hand in the editor stays within its card: its figures and
+    // the total due are drawn smaller (elided only past the smallest size), the count and
+    // "Remove" keep their room.
+    void anAbsurdLineStaysInItsCard() {
+        showTill();
         const auto sceneRect = [](QQuickItem* item) {
             return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         };
@@ -659,19 +808,6 @@ private slots:
             }
             return wrong.join(QStringLiteral("; "));
         };
-        QString wrong = inside(row, {"productName", "stockLine", "actionPill", "productPrice"});
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-        QVERIFY(row->findChild<QQuickItem*>("productName")->width() >= 120);
-        QVERIFY(row->findChild<QQuickItem*>("productPrice")->property("truncated").toBool());
-
-        // Its editor confirms at the price offered, and the till refuses it.
-        addByEditor("productRow huge");
-        QTRY_COMPARE(lastToast(), QStringLiteral("Huge price has no valid selling price. Set its "
-                                                 "price in Inventory to sell it."));
-        QVERIFY(m_sales->cartItems().empty());
-
-        // In the cart: the line's figures and the total due are elided, the count and
-        // "Remove" keep their room.
         m_page->click(find("productRow kunu"));
         QVERIFY(openedEditor());
         auto* price = find("priceField")->property("input").value<QQuickItem*>();
@@ -682,12 +818,11 @@ private slots:
         QTRY_VERIFY(!find("quantityEditor"));
         QTRY_VERIFY(find("cartLine kunu"));
         QVERIFY(m_page->settle());
-        wrong =
+        QString wrong =
             inside(find("cartLine kunu"), {"linePrice", "lineCount", "lineTotal", "removeLine"});
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         wrong = inside(find("cartFooter"), {"totalDue", "completeSale"});
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-        QVERIFY(find("totalDue")->property("truncated").toBool());
     }
 
     // A catalogue that could not be read (its first page refused, or unreadable) is no empty

@@ -30,17 +30,6 @@ namespace {
 
 QString normalised(const QString& text) { return text.trimmed().toLower(); }
 
-// The price a product may be sold at: its selling price when it is a number from 0 up to
-// the largest amount the till takes. None when the server sent none, text that is not a
-// number (read as none), a negative or an absurd figure: such a product is never charged
-// at a price it does not have.
-std::optional<double> sellablePrice(const inventory::Product& product) {
-    if (!product.sellingPrice) return std::nullopt;
-    const double price = product.sellingPrice->toDouble();
-    if (!std::isfinite(price) || price < 0 || price > NumericInput::maxAmount) return std::nullopt;
-    return price;
-}
-
 }  // namespace
 
 using inventory::InventoryController;
@@ -158,17 +147,25 @@ void PosController::clearSearch() {
 
 // ---- the cart
 
+std::optional<double> PosController::sellablePrice(const Product& product) {
+    if (!product.sellingPrice) return std::nullopt;
+    const double price = product.sellingPrice->toDouble();
+    if (!std::isfinite(price) || price < 0 || price > NumericInput::maxAmount) return std::nullopt;
+    return price;
+}
+
+bool PosController::mayOffer(const Product& product) {
+    if (sellablePrice(product)) return true;
+    const QString name =
+        product.name && !product.name->isEmpty() ? *product.name : QStringLiteral("This product");
+    errorToast(QStringLiteral("%1 has no valid selling price. Set its price in Inventory to sell it.")
+                   .arg(name));
+    return false;
+}
+
 void PosController::addItemToCart(const Product& product, const AddOptions& options) {
-    const std::optional<double> sellingPrice = sellablePrice(product);
-    if (!sellingPrice) {
-        const QString name = product.name && !product.name->isEmpty()
-                                 ? *product.name
-                                 : QStringLiteral("This product");
-        errorToast(
-            QStringLiteral("%1 has no valid selling price. Set its price in Inventory to sell it.")
-                .arg(name));
-        return;
-    }
+    if (!mayOffer(product)) return;
+    const double sellingPrice = *sellablePrice(product);
     const double stock = product.quantity ? product.quantity->toDouble() : 0.0;
     const QString baseUnit = product.effectiveBaseUnit();
     if (stock < options.qty) {
@@ -187,7 +184,7 @@ void PosController::addItemToCart(const Product& product, const AddOptions& opti
         }
         return;
     }
-    const double unitPrice = options.unitPrice.value_or(*sellingPrice);
+    const double unitPrice = options.unitPrice.value_or(sellingPrice);
     const QString unit = options.unit.value_or(baseUnit);
     const double unitQuantity = options.unitQuantity.value_or(options.qty);
     const QString productId = product.id.value_or(QString());

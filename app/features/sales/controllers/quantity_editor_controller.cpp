@@ -36,6 +36,27 @@ double numberOr0(const std::optional<inventory::Number>& n) { return n ? n->toDo
 
 const QString kRestrictedPriceMessage = QStringLiteral("Price is too low for this product.");
 
+// The loaded catalogue's copy of the product when it knows the packaging sizes (it knows
+// them best), else the product as given.
+Product fullestCopy(Product product) {
+    if (auto* catalogue = registry().maybeFind<InventoryController>()) {
+        for (const Product& loaded : catalogue->catalogue()) {
+            if (!product.id || loaded.id != product.id) continue;
+            const bool hasUnits = loaded.units && !loaded.units->empty();
+            const bool baseOnly = !loaded.units && loaded.baseUnit;
+            if (hasUnits || baseOnly) return loaded;
+            break;
+        }
+    }
+    return product;
+}
+
+// The price the product may be sold at per base unit; 0 for a product the till refuses
+// (such a product is never offered, and its line cannot be confirmed).
+double sellingPriceOf(const Product& product) {
+    return PosController::sellablePrice(product).value_or(0.0);
+}
+
 }  // namespace
 
 QuantityEditorController::QuantityEditorController(QObject* parent)
@@ -58,17 +79,7 @@ QCoro::Task<void> QuantityEditorController::init(Product product,
     m_ready = false;
     m_submit.reset();
     m_existingLine = std::move(existingLine);
-    // The loaded catalogue's copy knows the packaging sizes best.
-    if (auto* catalogue = registry().maybeFind<InventoryController>()) {
-        for (const Product& loaded : catalogue->catalogue()) {
-            if (!product.id || loaded.id != product.id) continue;
-            const bool hasUnits = loaded.units && !loaded.units->empty();
-            const bool baseOnly = !loaded.units && loaded.baseUnit;
-            if (hasUnits || baseOnly) product = loaded;
-            break;
-        }
-    }
-    m_product = std::move(product);
+    m_product = fullestCopy(std::move(product));
     const QString base = m_product.effectiveBaseUnit();
     const SaleItem* line = m_existingLine ? &*m_existingLine : nullptr;
     m_selectedUnit = line && !line->unit.isEmpty() ? line->unit : base;
@@ -112,7 +123,7 @@ QCoro::Task<void> QuantityEditorController::init(Product product,
     if (!selected) m_selectedUnit = base;
     const qint64 selectedFactor = selected ? selected->conversionFactor : 1;
     m_priceText = priceTextOf(line ? line->unitPrice
-                                   : numberOr0(m_product.sellingPrice) * double(selectedFactor));
+                                   : sellingPriceOf(m_product) * double(selectedFactor));
     m_priceError.reset();
     m_quantityError.reset();
     m_ready = true;
@@ -138,17 +149,19 @@ std::optional<SaleItem> cartLineOf(const QString& productId) {
 
 }  // namespace
 
-void QuantityEditorController::openProduct(const QVariantMap& map, bool editLine) {
+bool QuantityEditorController::openProduct(const QVariantMap& map, bool editLine) {
     Product product;
     try {
         product = Product::fromJson(json::parse(
             QJsonDocument::fromVariant(map).toJson(QJsonDocument::Compact).toStdString()));
     } catch (const std::exception& e) {
         qWarning().noquote() << "[QuantityEditor] unreadable product:" << e.what();
-        return;
+        return false;
     }
+    if (!editLine && !PosController::mayOffer(fullestCopy(product))) return false;
     const QString id = product.id.value_or(QString());
     spawn(init(product, editLine ? cartLineOf(id) : std::nullopt), kPreparing);
+    return true;
 }
 
 bool QuantityEditorController::open(const QString& productId, bool editLine) {
@@ -167,6 +180,7 @@ bool QuantityEditorController::open(const QString& productId, bool editLine) {
             pick(catalogue->catalogue());
     }
     if (!product) return false;
+    if (!editLine && !PosController::mayOffer(fullestCopy(*product))) return false;
     spawn(init(*product, editLine ? cartLineOf(productId) : std::nullopt), kPreparing);
     return true;
 }
@@ -202,7 +216,7 @@ double QuantityEditorController::unitCost() const {
 }
 
 double QuantityEditorController::defaultPrice() const {
-    return numberOr0(m_product.sellingPrice) * double(factor());
+    return sellingPriceOf(m_product) * double(factor());
 }
 
 double QuantityEditorController::price() const {

@@ -76,10 +76,12 @@ public:
     QCoro::Task<void> init(inventory::Product product,
                            std::optional<SaleItem> existingLine = std::nullopt);
     // For screens: the product of that id (the till's results or the loaded catalogue)
-    // and, when editing, its cart line. False when no such product is known.
+    // and, when editing, its cart line. False when no such product is known, or when a
+    // product to add has no price the till may charge (PosController::mayOffer: the
+    // refusal is shown and the editor stays empty).
     Q_INVOKABLE bool open(const QString& productId, bool editLine);
-    // For screens holding the product's wire form (a product row's map).
-    Q_INVOKABLE void openProduct(const QVariantMap& product, bool editLine);
+    // For screens holding the product's wire form (a product row's map); false as open.
+    Q_INVOKABLE bool openProduct(const QVariantMap& product, bool editLine);
 
     // ---- state
     [[nodiscard]] bool ready() const { return m_ready; }

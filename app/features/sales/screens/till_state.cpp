@@ -191,7 +191,10 @@ QVariantMap TillState::productRow(const Product& p, const QString& inCartLabel, 
     row[QStringLiteral("stockText")] =
         out ? (hausa ? QStringLiteral("Ya ƙare") : QStringLiteral("Out of stock"))
             : inventory::formatStock(stock, p.units, base);
-    row[QStringLiteral("price")] = p.sellingPrice ? p.sellingPrice->toDouble() : 0.0;
+    // A price the till may not charge is shown as none, never as a figure.
+    const std::optional<double> price = PosController::sellablePrice(p);
+    row[QStringLiteral("hasPrice")] = price.has_value();
+    row[QStringLiteral("price")] = price.value_or(0.0);
     row[QStringLiteral("baseUnit")] = base;
     row[QStringLiteral("image")] = p.primaryImage().value_or(QString());
     // A product in the cart that ran out of stock shows the ordinary out-of-stock row.
@@ -315,6 +318,15 @@ QVariantMap TillState::productMap(const QString& productId) const {
     for (const Product& p : catalogue())
         if (p.id == productId) return wire(p);
     return {};
+}
+
+bool TillState::mayOffer(const QString& productId) const {
+    if (m_pos)
+        for (const Product& p : m_pos->searchResults())
+            if (p.id == productId) return PosController::mayOffer(refreshed(p));
+    for (const Product& p : catalogue())
+        if (p.id == productId) return PosController::mayOffer(p);
+    return true;
 }
 
 QString TillState::filterAmount(const QString& previous, const QString& typed) {

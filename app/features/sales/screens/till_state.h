@@ -138,6 +138,10 @@ public:
     // first, then the loaded catalogue, each as the catalogue refreshes it); empty
     // when unknown.
     Q_INVOKABLE QVariantMap productMap(const QString& productId) const;
+    // A tap on a product row: whether its quantity editor may open. A product without a
+    // price the till may charge is refused as everywhere in the till (the refusal toast,
+    // false); an unknown one is left to the editor.
+    Q_INVOKABLE bool mayOffer(const QString& productId) const;
     // What a money field keeps of an edit: at most 12 digits before the point and 2
     // after; an edit that does not fit leaves the previous text.
     Q_INVOKABLE static QString filterAmount(const QString& previous, const QString& typed);
@@ -152,7 +156,8 @@ public:
     Q_INVOKABLE void back();
 
     // One product of the list, as given (the caller refreshes it from the catalogue):
-    // id, name, category, unitChips [{label, base}], outOfStock, stockText, price,
+    // id, name, category, unitChips [{label, base}], outOfStock, stockText, hasPrice (a
+    // price the till may charge, PosController::sellablePrice), price (0 without one),
     // baseUnit, image, inCartLabel ("" without a cart line or when out of stock).
     static QVariantMap productRow(const inventory::Product& product, const QString& inCartLabel,
                                   bool hausa);

@@ -48,7 +48,10 @@ FocusScope {
                 }
             }
             ColumnLayout {
+                // The rest of the card: the name gives way to the balance.
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                Layout.minimumWidth: 96
                 spacing: 3
                 KitText {
                     Layout.fillWidth: true
@@ -79,14 +82,22 @@ FocusScope {
                 }
             }
             ColumnLayout {
+                id: figures
+                // The balance whole, up to what the name's room leaves; past that it is
+                // drawn smaller, never cut.
+                readonly property real room: Math.max(96, content.width - 44 - 2 * content.spacing - 96)
                 Layout.alignment: Qt.AlignTop | Qt.AlignRight
+                Layout.minimumWidth: Math.min(implicitWidth, room)
+                Layout.maximumWidth: room
                 spacing: 6
                 PazunoMoney {
                     objectName: "balanceOwed"
-                    Layout.alignment: Qt.AlignRight
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignRight
                     amount: card.debt.outstanding
                     color: DebtTones.fg(card.debt.tone)
                     font.weight: Font.DemiBold
+                    fit: true
                 }
                 DebtStatusBadge {
                     Layout.alignment: Qt.AlignRight

@@ -17,7 +17,8 @@ Item {
 
     readonly property real margin: 20
     // Due date, Status, Total, Paid, Balance owed and Actions keep these widths (a
-    // "₦1,250,000.00" fits the figures'); Customer takes what is left, at least 150.
+    // "₦1,250,000.00" fits the figures'; a larger figure is drawn smaller, never cut);
+    // Customer takes what is left, at least 150.
     readonly property var fixedWidths: [100, 100, 116, 116, 128, 64]
     readonly property real customerMinimum: 150
     // 910: whole beside the shell's slim rail at the window's smallest size (1024x640).
@@ -131,6 +132,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignRight
                             amount: rowItem.row.total
+                            fit: true
                             color: Theme.colors.textPrimary
                         }
                         PazunoMoney {
@@ -138,6 +140,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignRight
                             amount: rowItem.row.paid
+                            fit: true
                             color: Theme.colors.textPrimary
                         }
                         PazunoMoney {
@@ -146,6 +149,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             horizontalAlignment: Text.AlignRight
                             amount: rowItem.row.outstanding
+                            fit: true
                             font.weight: Font.DemiBold
                             color: DebtTones.fg(rowItem.row.tone)
                         }

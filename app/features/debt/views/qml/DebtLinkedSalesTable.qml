@@ -115,18 +115,21 @@ PazunoCard {
                                 width: card.widths[3] + rowsColumn.stretch
                                 anchors.verticalCenter: parent.verticalCenter
                                 amount: modelData.total
+                                fit: true
                                 color: Theme.colors.textPrimary
                             }
                             PazunoMoney {
                                 width: card.widths[4] + rowsColumn.stretch
                                 anchors.verticalCenter: parent.verticalCenter
                                 amount: modelData.paid
+                                fit: true
                                 color: Theme.colors.success
                             }
                             PazunoMoney {
                                 width: card.widths[5] + rowsColumn.stretch
                                 anchors.verticalCenter: parent.verticalCenter
                                 amount: modelData.outstanding
+                                fit: true
                                 font.weight: Font.DemiBold
                                 color: modelData.outstanding > 0 ? Theme.colors.warning : Theme.colors.textSecondary
                             }

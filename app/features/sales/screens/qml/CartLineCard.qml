@@ -39,6 +39,9 @@ FocusScope {
 
         RowLayout {
             id: row
+            // The product's name keeps at least this much; past it the figures take what
+            // they need and the name gives way (it elides).
+            readonly property real nameRoom: 96
             anchors.left: parent.left
             anchors.right: parent.right
             spacing: 12
@@ -50,7 +53,11 @@ FocusScope {
                 PazunoIcon { anchors.centerIn: parent; name: "shopping_bag"; size: 20; color: Theme.colors.brand }
             }
             ColumnLayout {
+                id: nameColumn
+                // The rest of the row, whatever the name's length.
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                Layout.minimumWidth: row.nameRoom
                 spacing: 2
                 KitText {
                     Layout.fillWidth: true
@@ -60,20 +67,24 @@ FocusScope {
                     maximumLineCount: 1
                     color: Theme.colors.textPrimary
                 }
-                RowLayout {
+                // The price and the count on one line when both fit whole; otherwise the
+                // count goes under the price. The price is drawn smaller only when it
+                // does not fit the line alone.
+                Flow {
+                    id: priceLine
                     Layout.fillWidth: true
-                    spacing: 0
                     PazunoMoney {
+                        id: linePrice
                         objectName: "linePrice"
-                        // However large, the price leaves the count its room.
-                        Layout.maximumWidth: row.width * 0.3
+                        width: Math.min(implicitWidth, priceLine.width)
                         amount: card.line.unitPrice
                         textStyle: Theme.text.bodySmall
                         color: Theme.colors.textSecondary
+                        fit: true
                     }
                     KitText {
                         objectName: "lineCount"
-                        Layout.fillWidth: true
+                        width: Math.min(implicitWidth, priceLine.width)
                         text: " × " + card.line.countText
                         textStyle: Theme.text.bodySmall
                         color: Theme.colors.textSecondary
@@ -84,18 +95,19 @@ FocusScope {
             }
             ColumnLayout {
                 id: figures
-                // However large the total, the product's name keeps its room: the figure is
-                // elided within this column.
-                readonly property real room: Math.max(80, row.width * 0.35)
+                // The line total whole: its own width, up to what the name leaves; past
+                // that it is drawn smaller.
+                readonly property real room: Math.max(80, row.width - 40 - 2 * row.spacing - row.nameRoom)
+                Layout.minimumWidth: Math.min(implicitWidth, room)
                 Layout.maximumWidth: room
                 spacing: 2
                 PazunoMoney {
                     objectName: "lineTotal"
-                    Layout.alignment: Qt.AlignRight
-                    Layout.maximumWidth: figures.room
+                    Layout.fillWidth: true
                     horizontalAlignment: Text.AlignRight
                     amount: card.line.lineTotal
                     font.weight: Font.DemiBold
+                    fit: true
                 }
                 KitTextButton {
                     objectName: "removeLine"

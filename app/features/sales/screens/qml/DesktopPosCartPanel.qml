@@ -302,10 +302,12 @@ Rectangle {
                 }
                 PazunoMoney {
                     objectName: "totalDue"
-                    // The rest of the row beside its label, elided there however large.
+                    // The rest of the row beside its label, drawn smaller there rather than
+                    // cut; only an absurd total is elided.
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignRight
                     amount: panel.till.cartTotal
+                    fit: true
                     font.pixelSize: 20
                     font.weight: Font.Bold
                     color: Theme.colors.textPrimary

@@ -36,6 +36,8 @@ FocusScope {
 
         RowLayout {
             id: content
+            // The name, the stock line and the category keep at least this much.
+            readonly property real nameRoom: 120
             anchors.left: parent.left
             anchors.right: parent.right
             spacing: 12
@@ -67,7 +69,10 @@ FocusScope {
             }
 
             ColumnLayout {
+                // The rest of the row: the name, category and stock give way to the price.
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                Layout.minimumWidth: content.nameRoom
                 spacing: 4
                 KitText {
                     objectName: "productName"
@@ -144,26 +149,37 @@ FocusScope {
 
             ColumnLayout {
                 id: figures
-                // However long the price or the unit, the name, the stock and the pill keep
-                // their room: the figure is elided within this column. The narrowest room
-                // still holds a price up to "₦99,999.99" whole (a cut "₦2,400.…" reads as
-                // another sum).
-                readonly property real room: Math.max(112, content.width * 0.35)
+                // The price whole: its own width, up to what the name's room leaves; past
+                // that it is drawn smaller, never cut (a cut "₦999,999,…" reads as another
+                // sum). The unit under it keeps to the price's width or a third of the row.
+                readonly property real room: Math.max(96, content.width - 52 - 2 * content.spacing - content.nameRoom)
                 Layout.alignment: Qt.AlignTop | Qt.AlignRight
+                Layout.minimumWidth: Math.min(implicitWidth, room)
                 Layout.maximumWidth: room
                 spacing: 4
                 PazunoMoney {
                     objectName: "productPrice"
-                    Layout.alignment: Qt.AlignRight
-                    Layout.maximumWidth: figures.room
+                    visible: row.product.hasPrice === true
+                    Layout.fillWidth: true
                     horizontalAlignment: Text.AlignRight
                     amount: row.product.price
                     textStyle: Theme.text.titleMedium
                     font.weight: Font.Bold
+                    fit: true
+                }
+                // A price the till may not charge: none shown, as the inventory shows it.
+                KitText {
+                    objectName: "noPrice"
+                    visible: row.product.hasPrice !== true
+                    Layout.alignment: Qt.AlignRight
+                    text: "—"
+                    textStyle: Theme.text.titleMedium
+                    weight: Font.Bold
+                    color: Theme.colors.textMuted
                 }
                 KitText {
                     Layout.alignment: Qt.AlignRight
-                    Layout.maximumWidth: figures.room
+                    Layout.preferredWidth: Math.min(implicitWidth, content.width / 3)
                     horizontalAlignment: Text.AlignRight
                     text: "/ " + row.product.baseUnit
                     textStyle: Theme.text.bodySmall

@@ -28,8 +28,10 @@ FocusScope {
     property Item focusBeforeEditor: null
 
     // The quantity editor dialog: adding (also when the product already has a line: the
-    // quantities merge) or editing a line. The focus returns where it was.
+    // quantities merge) or editing a line. The focus returns where it was. A product the
+    // till may not sell (no price it may charge) opens nothing: the till's refusal shows.
     function openEditor(productId, editLine) {
+        if (!editLine && !till.mayOffer(productId)) return
         focusBeforeEditor = screen.Window.window ? screen.Window.window.activeFocusItem : null
         PazunoSheets.showPazunoAdaptiveSheet(screen, editorComponent,
                                              { editLine: editLine, productId: productId })
@@ -77,6 +79,14 @@ FocusScope {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
         enabled: screen.shown && screen.till.cartCount > 0 && !screen.till.isProcessingSale
         onActivated: screen.completeSale()
+    }
+    // A new list (a search's answer, or the catalogue back): the keyboard's row starts
+    // again at the first, so Down from the search reaches the list whatever row the list
+    // before had.
+    Connections {
+        target: screen.till.products
+        // Once the list has taken the new rows in.
+        function onModelReset() { Qt.callLater(products.backToFirstRow) }
     }
     Connections {
         target: screen.till
@@ -245,6 +255,8 @@ FocusScope {
                         event.accepted = to >= 0
                         if (to >= 0) products.focusRow(to)
                     }
+
+                    function backToFirstRow() { currentIndex = 0 }
 
                     // Moves the keyboard to a row (kept in view); a row above the first
                     // goes back to the search field.

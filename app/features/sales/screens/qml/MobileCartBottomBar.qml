@@ -101,6 +101,7 @@ Item {
                             objectName: "barTotal"
                             Layout.fillWidth: true
                             amount: bar.till.cartTotal
+                            fit: true
                             textStyle: Theme.text.titleMedium
                             font.weight: Font.Bold
                             color: Theme.colors.textPrimary

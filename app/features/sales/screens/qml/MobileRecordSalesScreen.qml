@@ -33,7 +33,10 @@ FocusScope {
     TillState { id: till }
     MobileQuantitySheet { id: quantitySheet }
 
+    // A product the till may not sell (no price it may charge) opens nothing: the till's
+    // refusal shows.
     function openCard(card, clearSearchFirst) {
+        if (card.inCartLabel === "" && !till.mayOffer(card.id)) return
         const product = till.productMap(card.id)
         if (clearSearchFirst) {
             till.clearSearch()

@@ -65,7 +65,10 @@ FocusScope {
                 }
             }
             ColumnLayout {
+                // The rest of the card: the name gives way to the price.
                 Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                Layout.minimumWidth: 96
                 spacing: 4
                 KitText {
                     objectName: "cardName"
@@ -136,18 +139,40 @@ FocusScope {
                 }
             }
             ColumnLayout {
+                id: figures
+                // The price whole, up to what the name's room leaves; past that it is
+                // drawn smaller, never cut.
+                readonly property real room: Math.max(96, content.width - 52 - 2 * content.spacing - 96)
                 Layout.alignment: Qt.AlignTop
+                Layout.minimumWidth: Math.min(implicitWidth, room)
+                Layout.maximumWidth: room
                 spacing: 2
                 PazunoMoney {
-                    Layout.alignment: Qt.AlignRight
+                    objectName: "cardPrice"
+                    visible: card.product.hasPrice === true
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignRight
                     amount: card.product.price
                     font.weight: Font.DemiBold
+                    fit: true
+                }
+                // A price the till may not charge: none shown, as the inventory shows it.
+                KitText {
+                    visible: card.product.hasPrice !== true
+                    Layout.alignment: Qt.AlignRight
+                    text: "—"
+                    weight: Font.DemiBold
+                    color: Theme.colors.textMuted
                 }
                 KitText {
                     Layout.alignment: Qt.AlignRight
+                    Layout.preferredWidth: Math.min(implicitWidth, content.width / 3)
+                    horizontalAlignment: Text.AlignRight
                     text: "/ " + card.product.baseUnit
                     textStyle: Theme.text.bodySmall
                     color: Theme.colors.textSecondary
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
                 Item { implicitHeight: 4 }
                 // The action chip, or the in-cart pill.
