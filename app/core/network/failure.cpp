@@ -4,10 +4,13 @@
 #include "core/network/failure_rules.h"
 #include "core/services/user_settings/locale_service.h"
 #include "core/utils/json.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
 namespace {
+
+using record_json::present;
 
 std::function<Failure::Language()>& languageSource() {
     static std::function<Failure::Language()> source;
@@ -27,19 +30,12 @@ QString pick(const char* english, const char* hausa) {
     return QString::fromUtf8(hausaActive() ? hausa : english);
 }
 
-// A member that is present and not null.
-const Json* member(const Json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
 // Whether the server's own message under "error" is meant for the user: an object with a
 // messageKey, or without details, or with an empty list of details.
 bool isUserFacing(const Json* error) {
     if (!error || !error->is_object()) return false;
-    if (member(*error, "messageKey")) return true;
-    const Json* details = member(*error, "details");
+    if (present(*error, "messageKey")) return true;
+    const Json* details = present(*error, "details");
     if (!details) return true;
     if (details->is_array()) return details->empty();
     return false;
@@ -145,7 +141,7 @@ Failure Failure::fromTransportError(const TransportError& error) {
     // 3. Fixed texts by code, then by message (first match wins).
     if (applyFixedTexts) {
         if (code == QLatin1String("VALIDATION_ERROR")) {
-            const Json* errorMember = body && body->is_object() ? member(*body, "error") : nullptr;
+            const Json* errorMember = body && body->is_object() ? present(*body, "error") : nullptr;
             const bool keep = !message.isEmpty() && message != QLatin1String("Validation failed") &&
                               isUserFacing(errorMember);
             if (!keep) {

@@ -2,6 +2,7 @@
 
 #include "core/network/api_types.h"
 #include "core/utils/json.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
@@ -133,52 +134,38 @@ bool mayHaveBeenApplied(const Failure& failure) {
                                   !failure.isNetwork().value_or(true));
 }
 
-namespace {
-
-// A member that is present and not null.
-const Json* member(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
-// The text form of a JSON value: a text stays as it is, anything else is written out.
-QString textForm(const Json& value) {
-    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(json::dump(value));
-}
-
-}  // namespace
+using record_json::jsonText;
+using record_json::present;
 
 std::optional<ServerWords> serverWordsOf(const Json& body) {
     if (!body.is_object()) return std::nullopt;
     ServerWords words;
-    const Json* errorMember = member(body, "error");
+    const Json* errorMember = present(body, "error");
     if (errorMember && errorMember->is_object()) {
         words.fromErrorObject = true;
-        if (const Json* m = member(*errorMember, "message"))
+        if (const Json* m = present(*errorMember, "message"))
             words.message = *m;
-        else if (const Json* m2 = member(*errorMember, "msg"))
+        else if (const Json* m2 = present(*errorMember, "msg"))
             words.message = *m2;
-        if (const Json* c = member(*errorMember, "code")) words.code = textForm(*c);
+        if (const Json* c = present(*errorMember, "code")) words.code = jsonText(*c);
     } else {
-        if (const Json* m = member(body, "message"))
+        if (const Json* m = present(body, "message"))
             words.message = *m;
         else if (errorMember)
-            words.message = Json(textForm(*errorMember).toStdString());
-        else if (const Json* m2 = member(body, "msg"))
+            words.message = Json(jsonText(*errorMember).toStdString());
+        else if (const Json* m2 = present(body, "msg"))
             words.message = *m2;
-        if (const Json* c = member(body, "code")) words.code = textForm(*c);
+        if (const Json* c = present(body, "code")) words.code = jsonText(*c);
     }
     return words;
 }
 
 QString serverMessageOf(const Json& body) {
     if (!body.is_object()) return {};
-    const Json* errorMember = member(body, "error");
+    const Json* errorMember = present(body, "error");
     const Json& source = errorMember && errorMember->is_object() ? *errorMember : body;
-    const Json* message = member(source, "message");
-    return message ? textForm(*message) : QString();
+    const Json* message = present(source, "message");
+    return message ? jsonText(*message) : QString();
 }
 
 bool carriesGenericText(const Failure& failure) {

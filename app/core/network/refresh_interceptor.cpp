@@ -12,6 +12,7 @@
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/session_identity.h"
 #include "core/services/storage/secure_storage_service.h"
+#include "core/utils/record_json.h"
 #include "core/utils/single_flight.h"
 #include "core/utils/spawn.h"
 
@@ -52,13 +53,6 @@ ProcessState& state() {
 }
 
 Clock& guardClock() { return state().clock ? *state().clock : Clock::system(); }
-
-const Json* member(const Json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
 
 bool isExcluded(const QString& path) {
     const QString lower = path.toLower();
@@ -303,14 +297,14 @@ QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(HttpClient* client
         co_return RefreshOutcome::transient();
     }
     const Json& data = response->data;
-    const Json* success = member(data, "success");
-    const Json* payload = member(data, "data");
-    const Json* token = payload ? member(*payload, "token") : nullptr;
+    const Json* success = record_json::present(data, "success");
+    const Json* payload = record_json::present(data, "data");
+    const Json* token = payload ? record_json::present(*payload, "token") : nullptr;
     if (response->status == 200 && success && success->is_boolean() && success->get<bool>() &&
         payload && payload->is_object() && token && token->is_string() &&
         !token->get<std::string>().empty()) {
         const QString newToken = QString::fromStdString(token->get<std::string>());
-        const Json* newRefresh = member(*payload, "refreshToken");
+        const Json* newRefresh = record_json::present(*payload, "refreshToken");
         const std::optional<QString> newRefreshToken =
             newRefresh && newRefresh->is_string() && !newRefresh->get<std::string>().empty()
                 ? std::optional<QString>(QString::fromStdString(newRefresh->get<std::string>()))

@@ -47,11 +47,7 @@ QString textOf(const Json& value, const char* key) {
 
 // A word compared lower-cased; a value that is not a text counts by its JSON form.
 QString lowerWord(const Json& data, const char* name) {
-    const Json* value = present(data, name);
-    if (!value) return {};
-    return (value->is_string() ? QString::fromStdString(value->get<std::string>())
-                               : QString::fromStdString(value->dump()))
-        .toLower();
+    return record_json::lenientText(data, name).value_or(QString()).toLower();
 }
 
 // An id becomes one path segment whatever it holds ("a/b?c" cannot reach another route).

@@ -1,6 +1,5 @@
-# Strict reading and writing of JSON records (a present value of the wrong kind is a
-# read error; absent and null give nothing), shared by the dashboard's, the analytics' and
-# the referrals' records.
+# The field readers and writers of every feature's JSON records (a present value of the
+# wrong kind is a read error for a strict reader; absent and null give nothing).
 add_library(pazuno_record_json STATIC
     ${CMAKE_CURRENT_LIST_DIR}/record_json.cpp
     ${CMAKE_CURRENT_LIST_DIR}/record_json.h)

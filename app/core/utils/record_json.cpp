@@ -23,13 +23,6 @@ QString textOf(const Json& value) { return QString::fromStdString(value.get<std:
 
 }  // namespace
 
-const Json* present(const Json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
 const Json* field(const Json& object, const char* key) {
     if (!object.is_object()) return nullptr;
     const auto it = object.find(key);
@@ -92,8 +85,8 @@ std::optional<Json> optionalRawNumber(const Json& object, const char* key, const
 
 namespace {
 
-TimeStampParts timeStamp(const Json& value, bool strict) {
-    TimeStampParts out;
+TimeStamp timeStamp(const Json& value, bool strict) {
+    TimeStamp out;
     if (value.is_string()) {
         // A text that is no date-time stands for the moment it was read.
         const qint64 ms =
@@ -131,15 +124,15 @@ TimeStampParts timeStamp(const Json& value, bool strict) {
 
 }  // namespace
 
-TimeStampParts strictTimeStamp(const Json& value) { return timeStamp(value, true); }
-TimeStampParts lenientTimeStamp(const Json& value) { return timeStamp(value, false); }
+TimeStamp strictTimeStamp(const Json& value) { return timeStamp(value, true); }
+TimeStamp lenientTimeStamp(const Json& value) { return timeStamp(value, false); }
 
-Json timeStampJson(const Json& seconds, const Json& nanoseconds) {
+Json TimeStamp::toJson() const {
     return Json{{"_seconds", seconds}, {"_nanoseconds", nanoseconds}};
 }
 
-std::optional<double> optionalNumber(const Json& object, const char* key) {
-    const auto raw = optionalRawNumber(object, key);
+std::optional<double> optionalNumber(const Json& object, const char* key, const char* where) {
+    const auto raw = optionalRawNumber(object, key, where);
     if (!raw) return std::nullopt;
     return raw->get<double>();
 }
@@ -166,6 +159,16 @@ std::optional<qint64> optionalWhole(const Json& object, const char* key) {
     if (real >= upper) return std::numeric_limits<qint64>::max();
     if (real <= -upper) return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(std::trunc(real));
+}
+
+std::optional<qint64> optionalInteger(const Json& object, const char* key, const char* where) {
+    const Json* value = present(object, key);
+    if (!value) return std::nullopt;
+    if (!value->is_number_integer()) wrongKindAt(pathOf(where, key), "whole number", *value);
+    if (value->is_number_unsigned() &&
+        value->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
+        throw JsonReadError(pathOf(where, key), "whole number out of range");
+    return value->get<qint64>();
 }
 
 std::optional<Json> optionalNumberOrText(const Json& object, const char* key) {
@@ -208,17 +211,6 @@ std::vector<const Json*> objectElements(const Json& object, const char* key, boo
     return out;
 }
 
-QString jsonText(const Json& value) {
-    if (value.is_string()) return textOf(value);
-    return QString::fromStdString(json::dump(value));
-}
-
-std::optional<QString> lenientText(const Json& object, const char* key) {
-    const Json* value = present(object, key);
-    if (!value) return std::nullopt;
-    return jsonText(*value);
-}
-
 std::optional<Json> lenientNumber(const Json& value) {
     // Unsigned first: the JSON library counts an unsigned number as an integer too.
     if (value.is_number_unsigned()) {
@@ -252,39 +244,32 @@ std::optional<Json> lenientNumber(const Json& object, const char* key) {
     return lenientNumber(*value);
 }
 
-json::Reader objectAt(const Json& value, const std::string& path) {
-    if (!value.is_object())
-        throw JsonReadError(path, std::string("expected object, found ") + json::kindName(value));
-    return json::Reader(value, path);
+const Json& objectAt(const Json& value, const std::string& path) {
+    if (!value.is_object()) wrongKindAt(path, "object", value);
+    return value;
 }
 
-std::optional<Json> number(const json::Reader& r, const char* key) {
-    if (!r.optReal(key)) return std::nullopt;  // throws for another kind
-    return r.value().at(key);
+const Json* optionalObject(const Json& object, const char* key, const char* where) {
+    const Json* value = present(object, key);
+    if (value && !value->is_object()) wrongKindAt(pathOf(where, key), "object", *value);
+    return value;
 }
 
-double numberOr(const json::Reader& r, const char* key, double fallback) {
-    return r.optReal(key).value_or(fallback);
+double numberOr(const Json& object, const char* key, double fallback) {
+    return optionalNumber(object, key).value_or(fallback);
 }
 
-json::Reader dataOrTop(const Json& reply) {
-    const json::Reader top = objectAt(reply, "$");
-    if (const auto data = top.optObject("data")) return *data;
+const Json& dataOrTop(const Json& reply) {
+    const Json& top = objectAt(reply, "$");
+    if (const Json* data = optionalObject(top, "data")) return *data;
     return top;
 }
 
-std::optional<QDateTime> dateText(const json::Reader& r, const char* key) {
-    const std::optional<QString> text = r.optQString(key);
-    if (!text) return std::nullopt;
-    const QDateTime parsed = parseIsoDateTime(*text);
-    if (!parsed.isValid()) return std::nullopt;
-    return parsed;
-}
-
-std::optional<QDateTime> calendarDateText(const json::Reader& r, const char* key) {
-    const std::optional<QDateTime> instant = dateText(r, key);
+std::optional<QDateTime> calendarDate(const Json& object, const char* key) {
+    const std::optional<QDateTime> instant = optionalDate(object, key);
     if (!instant) return std::nullopt;
-    const QDateTime asWritten = QDateTime::fromString(*r.optQString(key), Qt::ISODateWithMs);
+    const QDateTime asWritten =
+        QDateTime::fromString(*optionalText(object, key), Qt::ISODateWithMs);
     return asWritten.isValid() ? asWritten : *instant;
 }
 

@@ -21,7 +21,14 @@ namespace pazuno::record_json {
 // ("$" for the top), for the error's path ("$.price").
 
 // The present value under key: null for an absent key, a null value or a non-object.
-[[nodiscard]] const Json* present(const Json& object, const char* key);
+// This and the lenient text readers below are defined in this header, so that the layers the
+// record library itself builds on (network, secure storage, sync) read with them too.
+[[nodiscard]] inline const Json* present(const Json& object, const char* key) {
+    if (!object.is_object()) return nullptr;
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null()) return nullptr;
+    return &*it;
+}
 // The value under key, null included; null only for an absent key.
 [[nodiscard]] const Json* field(const Json& object, const char* key);
 // Throws the read error of a value of another kind than expected, at "$.key" or at path.
@@ -43,11 +50,15 @@ void requireObject(const Json& value, const char* what);
 // A number of either JSON kind, as sent.
 [[nodiscard]] std::optional<Json> optionalRawNumber(const Json& object, const char* key,
                                                     const char* where = "$");
-[[nodiscard]] std::optional<double> optionalNumber(const Json& object, const char* key);
+[[nodiscard]] std::optional<double> optionalNumber(const Json& object, const char* key,
+                                                   const char* where = "$");
 // A number that must be there: a missing key throws too.
 [[nodiscard]] double requiredNumber(const Json& object, const char* key);
 // A number, truncated toward zero and held within the range of a whole number.
 [[nodiscard]] std::optional<qint64> optionalWhole(const Json& object, const char* key);
+// A whole number as sent: a real, or a whole number beyond the range of qint64, throws too.
+[[nodiscard]] std::optional<qint64> optionalInteger(const Json& object, const char* key,
+                                                    const char* where = "$");
 // A number, or a number written as text (text that is not one reads as none); a value of
 // another kind throws.
 [[nodiscard]] std::optional<Json> optionalNumberOrText(const Json& object, const char* key);
@@ -63,41 +74,42 @@ void requireObject(const Json& value, const char* what);
 // Lenient forms.
 // Any value in its text form: a text as it is, numbers in their JSON form (12 and 12.5),
 // anything else in compact JSON.
-[[nodiscard]] QString jsonText(const Json& value);
-[[nodiscard]] std::optional<QString> lenientText(const Json& object, const char* key);
+[[nodiscard]] inline QString jsonText(const Json& value) {
+    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(json::dump(value));
+}
+[[nodiscard]] inline std::optional<QString> lenientText(const Json& object, const char* key) {
+    const Json* value = present(object, key);
+    if (!value) return std::nullopt;
+    return jsonText(*value);
+}
 // A number, or a number written as text (integer notation gives a whole number, decimal
 // or exponent notation a real, white space around allowed); anything else reads as none.
 [[nodiscard]] std::optional<Json> lenientNumber(const Json& value);
 [[nodiscard]] std::optional<Json> lenientNumber(const Json& object, const char* key);
 
-// ---- Readers over json::Reader.
+// ---- Records and their parts.
 
-// A reader over value, which must be an object.
-[[nodiscard]] json::Reader objectAt(const Json& value, const std::string& path);
-
-// A number as received, or none.
-[[nodiscard]] std::optional<Json> number(const json::Reader& r, const char* key);
-// The number's value, or fallback when absent or null.
-[[nodiscard]] double numberOr(const json::Reader& r, const char* key, double fallback = 0);
+// The value itself when it is an object; anything else throws, naming path.
+[[nodiscard]] const Json& objectAt(const Json& value, const std::string& path);
+// The object under key, or null when absent or null; a value of another kind throws.
+[[nodiscard]] const Json* optionalObject(const Json& object, const char* key,
+                                         const char* where = "$");
+// The number's value, or fallback when absent or null; a value of another kind throws.
+[[nodiscard]] double numberOr(const Json& object, const char* key, double fallback = 0);
 // The reply's record: the object under "data" when the reply holds one there, the reply
-// itself when "data" is absent or null; any other value under "data" throws.
-[[nodiscard]] json::Reader dataOrTop(const Json& reply);
-// A date-time from ISO-8601 text, or none (also for text that does not parse); a value
-// that is not text throws.
-[[nodiscard]] std::optional<QDateTime> dateText(const json::Reader& r, const char* key);
-// The same, keeping the zone the text was written in, so that date() is the calendar day
+// itself when "data" is absent or null; any other value under "data", or a reply that is not
+// an object, throws.
+[[nodiscard]] const Json& dataOrTop(const Json& reply);
+// optionalDate, keeping the zone the text was written in, so that date() is the calendar day
 // the text names (a chart's day), not that day moved to another zone.
-[[nodiscard]] std::optional<QDateTime> calendarDateText(const json::Reader& r, const char* key);
-// Every element of the list under key read by read(element reader); each must be an
-// object. Absent or null: an empty list.
+[[nodiscard]] std::optional<QDateTime> calendarDate(const Json& object, const char* key);
+// Every element of the list under key read by read(element); each must be an object.
+// Absent or null: an empty list.
 template <class T, class Read>
-std::vector<T> objects(const json::Reader& r, const char* key, Read read) {
+std::vector<T> objects(const Json& object, const char* key, Read read) {
     std::vector<T> out;
-    if (const auto list = r.optArray(key)) {
-        out.reserve(list->size());
-        for (const json::Reader& element : *list)
-            out.push_back(read(objectAt(element.value(), element.path())));
-    }
+    for (const Json* element : objectElements(object, key, false)) out.push_back(read(*element));
     return out;
 }
 
@@ -107,14 +119,18 @@ std::vector<T> objects(const json::Reader& r, const char* key, Read read) {
 // instant before 1970 keeps its nanoseconds positive); an object gives "_seconds" (else
 // "seconds") and "_nanoseconds" (else "nanoseconds"); any other value 0 and 0. The strict
 // form throws for a present value that is not a number, the lenient one leaves it null.
-struct TimeStampParts {
+// The business profile reads its time stamps strictly, the stored session leniently (a
+// stored session is never refused for one).
+struct TimeStamp {
     Json seconds = nullptr;
     Json nanoseconds = nullptr;
+
+    // {"_seconds", "_nanoseconds"}.
+    [[nodiscard]] Json toJson() const;
+    friend bool operator==(const TimeStamp&, const TimeStamp&) = default;
 };
-[[nodiscard]] TimeStampParts strictTimeStamp(const Json& value);
-[[nodiscard]] TimeStampParts lenientTimeStamp(const Json& value);
-// {"_seconds", "_nanoseconds"}.
-[[nodiscard]] Json timeStampJson(const Json& seconds, const Json& nanoseconds);
+[[nodiscard]] TimeStamp strictTimeStamp(const Json& value);
+[[nodiscard]] TimeStamp lenientTimeStamp(const Json& value);
 
 // Writing: none as null.
 [[nodiscard]] Json orNull(const std::optional<Json>& value);

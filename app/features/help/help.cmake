@@ -17,7 +17,7 @@ add_library(pazuno_help STATIC
     ${CMAKE_CURRENT_LIST_DIR}/services/tutorial_service.h)
 target_link_libraries(pazuno_help PUBLIC
     pazuno_foundation pazuno_config pazuno_auth pazuno_telemetry pazuno_remote_config
-    pazuno_secure_storage pazuno_url_launcher_client)
+    pazuno_secure_storage pazuno_url_launcher_client pazuno_record_json)
 pazuno_app_layer(pazuno_help)
 
 add_library(pazuno_help_screens STATIC

@@ -47,6 +47,17 @@ QString readWith(const QString& reader, const char* key) {
              const auto whole = rj::optionalWhole(object, key);
              return whole ? QString::number(*whole) : QStringLiteral("none");
          }},
+        {"optionalInteger",
+         [&] {
+             const auto whole = rj::optionalInteger(object, key);
+             return whole ? QString::number(*whole) : QStringLiteral("none");
+         }},
+        {"optionalObject",
+         [&] {
+             const Json* found = rj::optionalObject(object, key);
+             return found ? QString::fromStdString(json::dump(*found)) : QStringLiteral("none");
+         }},
+        {"numberOr", [&] { return QString::number(rj::numberOr(object, key, -1)); }},
         {"optionalNumberOrText", [&] { return shown(rj::optionalNumberOrText(object, key)); }},
         {"lenientText", [&] { return shown(rj::lenientText(object, key)); }},
         {"lenientNumber", [&] { return shown(rj::lenientNumber(object, key)); }},
@@ -71,9 +82,9 @@ private slots:
             QTest::addRow("%s %s", reader, key) << reader << key << expected;
         };
         // Absent and null read as none in every form.
-        for (const char* reader :
-             {"optionalText", "optionalFlag", "optionalRawNumber", "optionalWhole",
-              "optionalNumberOrText", "lenientText", "lenientNumber"}) {
+        for (const char* reader : {"optionalText", "optionalFlag", "optionalRawNumber",
+                                   "optionalWhole", "optionalInteger", "optionalObject",
+                                   "optionalNumberOrText", "lenientText", "lenientNumber"}) {
             row(reader, "absent", "none");
             row(reader, "null", "none");
         }
@@ -87,6 +98,18 @@ private slots:
         row("optionalWhole", "negative", "-7");
         row("optionalWhole", "huge", "9223372036854775807");
         row("optionalWhole", "text", "throws");
+        // A whole number as sent: a real, or one beyond qint64, fails the record.
+        row("optionalInteger", "whole", "12");
+        row("optionalInteger", "real", "throws");
+        row("optionalInteger", "huge", "throws");
+        row("optionalInteger", "text", "throws");
+        row("optionalObject", "object", "{\"a\":1}");
+        row("optionalObject", "list", "throws");
+        // The fallback stands for absent and null only.
+        row("numberOr", "absent", "-1");
+        row("numberOr", "null", "-1");
+        row("numberOr", "real", "12.5");
+        row("numberOr", "text", "throws");
         // Numbers written as text are read; text that is no number is none; other kinds
         // fail the record.
         row("optionalNumberOrText", "whole", "12");
@@ -135,6 +158,30 @@ private slots:
             JsonReadError, rj::objectElements(json::parse(R"({"l":[{"a":1},2]})"), "l", false));
     }
 
+    // A reply's record is the object under "data", or the reply itself when "data" is absent
+    // or null; anything else under "data", or a reply that is no object, fails the read.
+    void theRecordOfAReply_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("record");  // "throws" when the read fails
+        QTest::newRow("data") << QByteArray(R"({"data":{"a":1},"b":2})") << R"({"a":1})";
+        QTest::newRow("no data") << QByteArray(R"({"b":2})") << R"({"b":2})";
+        QTest::newRow("null data") << QByteArray(R"({"data":null})") << R"({"data":null})";
+        QTest::newRow("a list under data") << QByteArray(R"({"data":[]})") << "throws";
+        QTest::newRow("no object") << QByteArray("[]") << "throws";
+    }
+    void theRecordOfAReply() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, record);
+        const Json value = json::parse(reply);
+        QString read;
+        try {
+            read = QString::fromStdString(json::dump(rj::dataOrTop(value)));
+        } catch (const JsonReadError&) {
+            read = QStringLiteral("throws");
+        }
+        QCOMPARE(read, record);
+    }
+
     // A server time stamp read by both forms: the lenient one leaves a value that is not a
     // number null, the strict one fails the record; an instant before 1970 keeps its
     // nanoseconds within the second.
@@ -162,7 +209,7 @@ private slots:
         QFETCH(QString, lenient);
         QFETCH(QString, strict);
         const Json read = json::parse(value.toStdString());
-        const auto shownParts = [](const rj::TimeStampParts& parts) {
+        const auto shownParts = [](const rj::TimeStamp& parts) {
             return QString::fromStdString(json::dump(parts.seconds) + " " +
                                           json::dump(parts.nanoseconds));
         };

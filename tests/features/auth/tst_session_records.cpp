@@ -69,7 +69,7 @@ private slots:
         QCOMPARE(Business::fromJson(b.toJson()), b);
         QVERIFY_THROWS_EXCEPTION(JsonReadError,
                                  Business::fromJson(json::parse(R"({"verified":"y"})")));
-        QCOMPARE(CreatedAt::fromJson(Json(true)).toJson(),
+        QCOMPARE(record_json::lenientTimeStamp(Json(true)).toJson(),
                  Json({{"_seconds", 0}, {"_nanoseconds", 0}}));
     }
 
@@ -90,13 +90,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(qint64, seconds);
         QFETCH(qint64, nanoseconds);
-        const CreatedAt at = CreatedAt::fromJson(Json(text.toStdString()));
+        const CreatedAt at = record_json::lenientTimeStamp(Json(text.toStdString()));
         QCOMPARE(at.seconds.get<qint64>(), seconds);
         QCOMPARE(at.nanoseconds.get<qint64>(), nanoseconds);
     }
     void createdAtOfAnUnreadableTextIsNow() {
         const qint64 before = QDateTime::currentSecsSinceEpoch();
-        const CreatedAt at = CreatedAt::fromJson(Json("not a date"));
+        const CreatedAt at = record_json::lenientTimeStamp(Json("not a date"));
         QVERIFY(at.seconds.is_number_integer());
         const auto read = at.seconds.get<qint64>();
         QVERIFY(read >= before && read <= QDateTime::currentSecsSinceEpoch());

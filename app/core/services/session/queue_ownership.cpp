@@ -4,19 +4,11 @@
 #include "core/services/session/session_store_keys.h"
 #include "core/services/storage/secure_storage_service.h"
 #include "core/utils/json.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno::queue_ownership {
 
 namespace {
-
-// A member taken as text: a text as it is, another value written out; nothing when absent
-// or null.
-std::optional<QString> textOf(const Json& object, const char* key) {
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return std::nullopt;
-    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
-}
 
 // The owner key of the stored user and business records; nothing when one is unreadable.
 std::optional<QString> keyOfStoredRecords(const QString& user,
@@ -27,10 +19,10 @@ std::optional<QString> keyOfStoredRecords(const QString& user,
     if (business && !business->isEmpty()) {
         const Json businessJson = json::parse(business->toUtf8());
         if (!businessJson.is_object()) return std::nullopt;
-        businessId = textOf(businessJson, "id");
+        businessId = record_json::lenientText(businessJson, "id");
     }
-    if (!businessId) businessId = textOf(userJson, "businessId");
-    const auto userId = textOf(userJson, "uid");
+    if (!businessId) businessId = record_json::lenientText(userJson, "businessId");
+    const auto userId = record_json::lenientText(userJson, "uid");
     if (!userId) return std::nullopt;
     return SessionIdentity::ownerKey(*userId, businessId);
 }

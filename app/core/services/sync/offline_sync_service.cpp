@@ -20,6 +20,7 @@
 #include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/error_text.h"
+#include "core/utils/record_json.h"
 #include "core/utils/spawn.h"
 
 namespace pazuno {
@@ -44,15 +45,6 @@ bool isSupportedType(const QString& type) {
 }
 
 void debugLine(const QString& line) { sync_debug::line("[OfflineSyncService] ", line); }
-
-// A JSON value taken as text: none when absent or null.
-std::optional<QString> asText(const Json& object, const char* key) {
-    if (!object.is_object()) return std::nullopt;
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return std::nullopt;
-    if (it->is_string()) return QString::fromStdString(it->get<std::string>());
-    return QString::fromStdString(it->dump());
-}
 
 QString clientTimestampText(const QDateTime& stamp) {
     return stamp.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
@@ -896,16 +888,16 @@ QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, con
     QSet<QString> taken;
     for (const Json& verdict : *results) {
         if (!verdict.is_object()) continue;
-        const auto operationId = asText(verdict, "operationId");
+        const auto operationId = record_json::lenientText(verdict, "operationId");
         // An id outside this chunk, or a second verdict for one: nothing changes for it.
         if (!operationId || !chunk.unresolved.contains(*operationId) ||
             taken.contains(*operationId))
             continue;
         taken.insert(*operationId);
         const db::LocalSyncQueue& row = chunk.entries[chunk.byId.value(*operationId)].row;
-        const auto status = asText(verdict, "status");
-        const auto serverId = asText(verdict, "serverId");
-        const auto message = asText(verdict, "message");
+        const auto status = record_json::lenientText(verdict, "status");
+        const auto serverId = record_json::lenientText(verdict, "serverId");
+        const auto message = record_json::lenientText(verdict, "message");
 
         if (status == QLatin1String("applied") || status == QLatin1String("duplicate")) {
             settlements.push_back({*operationId,

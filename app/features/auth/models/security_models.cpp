@@ -1,43 +1,53 @@
 #include "features/auth/models/security_models.h"
 
+#include "core/utils/record_json.h"
 #include "features/auth/models/session_records.h"
 
 namespace pazuno {
 
 namespace {
 
-QString text(const json::Reader& r, const char* key, const QString& fallback = {}) {
-    return r.optQString(key).value_or(fallback);
+// The text under key: a present value of another kind throws; absent or null, the fallback.
+QString text(const Json& object, const char* key, const char* where, const QString& fallback = {}) {
+    return record_json::optionalText(object, key, where).value_or(fallback);
 }
 
-std::optional<QDateTime> date(const json::Reader& r, const char* key) {
-    if (!r.has(key) || r.isNull(key)) return std::nullopt;
-    return parseServerDateTime(r.value()[key]);
+std::optional<QDateTime> date(const Json& object, const char* key) {
+    const Json* value = record_json::present(object, key);
+    if (!value) return std::nullopt;
+    return parseServerDateTime(*value);
+}
+
+// Throws unless the record is an object.
+void requireRecord(const Json& object, const char* where) {
+    if (!object.is_object()) record_json::wrongKindAt(where, "object", object);
 }
 
 }  // namespace
 
 PasskeyModel PasskeyModel::fromJson(const Json& object) {
-    const json::Reader r(object, "$.passkey");
+    constexpr const char* at = "$.passkey";
+    requireRecord(object, at);
     PasskeyModel p;
-    p.id = text(r, "id");
-    p.name = text(r, "name", QStringLiteral("Passkey"));
-    p.createdAt = date(r, "createdAt");
-    p.lastUsedAt = date(r, "lastUsedAt");
+    p.id = text(object, "id", at);
+    p.name = text(object, "name", at, QStringLiteral("Passkey"));
+    p.createdAt = date(object, "createdAt");
+    p.lastUsedAt = date(object, "lastUsedAt");
     return p;
 }
 
 UserDevice UserDevice::fromJson(const Json& object) {
-    const json::Reader r(object, "$.device");
+    constexpr const char* at = "$.device";
+    requireRecord(object, at);
     UserDevice d;
-    d.deviceId = r.optQString("deviceId").value_or(text(r, "id"));
-    d.deviceName = text(r, "deviceName", QStringLiteral("Unknown Device"));
-    d.os = text(r, "os", QStringLiteral("Unknown OS"));
-    d.browser = text(r, "browser", QStringLiteral("App"));
-    d.ip = text(r, "ip");
-    d.isTrusted = r.optBoolean("isTrusted").value_or(false);
-    d.firstSeenAt = date(r, "firstSeenAt");
-    d.lastActiveAt = date(r, "lastActiveAt");
+    d.deviceId = record_json::optionalText(object, "deviceId", at).value_or(text(object, "id", at));
+    d.deviceName = text(object, "deviceName", at, QStringLiteral("Unknown Device"));
+    d.os = text(object, "os", at, QStringLiteral("Unknown OS"));
+    d.browser = text(object, "browser", at, QStringLiteral("App"));
+    d.ip = text(object, "ip", at);
+    d.isTrusted = record_json::optionalFlag(object, "isTrusted", at).value_or(false);
+    d.firstSeenAt = date(object, "firstSeenAt");
+    d.lastActiveAt = date(object, "lastActiveAt");
     return d;
 }
 
@@ -55,8 +65,10 @@ Json UserDevice::toJson() const {
 }
 
 TotpSetupData TotpSetupData::fromJson(const Json& object) {
-    const json::Reader r(object, "$.data");
-    return {text(r, "secret"), text(r, "qrCodeDataUrl"), text(r, "otpauthUrl")};
+    constexpr const char* at = "$.data";
+    requireRecord(object, at);
+    return {text(object, "secret", at), text(object, "qrCodeDataUrl", at),
+            text(object, "otpauthUrl", at)};
 }
 
 }  // namespace pazuno

@@ -25,15 +25,6 @@ std::optional<QDateTime> parseServerDateTime(const Json& value) {
     return Helper::parseDateTime(value);
 }
 
-// ---- CreatedAt
-
-CreatedAt CreatedAt::fromJson(const Json& value) {
-    const TimeStampParts parts = lenientTimeStamp(value);
-    return {parts.seconds, parts.nanoseconds};
-}
-
-Json CreatedAt::toJson() const { return timeStampJson(seconds, nanoseconds); }
-
 // ---- CurrentUser
 
 CurrentUser CurrentUser::fromJson(const Json& object) {
@@ -104,8 +95,8 @@ Business Business::fromJson(const Json& object) {
     b.state = optionalText(object, "state");
     b.status = optionalText(object, "status");
     b.verified = optionalFlag(object, "verified");
-    if (const Json* v = present(object, "createdAt")) b.createdAt = CreatedAt::fromJson(*v);
-    if (const Json* v = present(object, "updatedAt")) b.updatedAt = CreatedAt::fromJson(*v);
+    if (const Json* v = present(object, "createdAt")) b.createdAt = lenientTimeStamp(*v);
+    if (const Json* v = present(object, "updatedAt")) b.updatedAt = lenientTimeStamp(*v);
     b.referralCode = optionalText(object, "referralCode");
     b.referredByCode = optionalText(object, "referredByCode");
     b.referredById = optionalText(object, "referredById");

@@ -11,21 +11,13 @@
 #include <optional>
 
 #include "core/utils/json.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
-// A server time stamp.
-struct CreatedAt {
-    // Each a JSON number as the server gave it (whole numbers stay whole), or null.
-    Json seconds = nullptr;
-    Json nanoseconds = nullptr;
-
-    // Read by the lenient time-stamp reader (record_json): a seconds or nanoseconds value
-    // that is not a number is left null; a stored session is never refused for it.
-    static CreatedAt fromJson(const Json& value);
-    [[nodiscard]] Json toJson() const;
-    friend bool operator==(const CreatedAt&, const CreatedAt&) = default;
-};
+// A server time stamp, read by record_json::lenientTimeStamp: a seconds or nanoseconds value
+// that is not a number is left null; a stored session is never refused for it.
+using CreatedAt = record_json::TimeStamp;
 
 struct CurrentUser {
     QString uid;

@@ -4,12 +4,11 @@
 
 namespace pazuno::business {
 
-using json::Reader;
 using record_json::numberOr;
 
 DateRange DateRange::fromJson(const Json& object) {
-    const Reader r = record_json::objectAt(object, "$.dateRange");
-    return {r.optQString("start"), r.optQString("end")};
+    const Json& r = record_json::objectAt(object, "$.dateRange");
+    return {record_json::optionalText(r, "start"), record_json::optionalText(r, "end")};
 }
 
 Json DateRange::toJson() const {
@@ -17,9 +16,9 @@ Json DateRange::toJson() const {
 }
 
 SalesByDate SalesByDate::fromJson(const Json& object) {
-    const Reader r = record_json::objectAt(object, "$.salesByDate[]");
+    const Json& r = record_json::objectAt(object, "$.salesByDate[]");
     SalesByDate day;
-    day.date = record_json::dateText(r, "date");
+    day.date = record_json::optionalDate(r, "date");
     day.revenue = numberOr(r, "revenue");
     day.profit = numberOr(r, "profit");
     day.count = numberOr(r, "count");
@@ -34,15 +33,15 @@ Json SalesByDate::toJson() const {
 }
 
 AnalyticsModel AnalyticsModel::fromJson(const Json& reply) {
-    const Reader r = record_json::dataOrTop(reply);
+    const Json& r = record_json::dataOrTop(reply);
     AnalyticsModel out;
     out.salesByDate = record_json::objects<SalesByDate>(
-        r, "salesByDate", [](const Reader& e) { return SalesByDate::fromJson(e.value()); });
+        r, "salesByDate", [](const Json& e) { return SalesByDate::fromJson(e); });
     out.totalRevenue = numberOr(r, "totalRevenue");
     out.totalProfit = numberOr(r, "totalProfit");
     out.totalSales = numberOr(r, "totalSales");
-    if (const auto range = r.optObject("dateRange"))
-        out.dateRange = DateRange::fromJson(range->value());
+    if (const Json* range = record_json::optionalObject(r, "dateRange"))
+        out.dateRange = DateRange::fromJson(*range);
     return out;
 }
 

@@ -9,13 +9,6 @@ namespace pazuno::business {
 
 using namespace record_json;
 
-CreatedAt CreatedAt::fromJson(const Json& value) {
-    const TimeStampParts parts = strictTimeStamp(value);
-    return {parts.seconds, parts.nanoseconds};
-}
-
-Json CreatedAt::toJson() const { return timeStampJson(seconds, nanoseconds); }
-
 Business Business::fromJson(const Json& object) {
     constexpr const char* at = "$.data";
     if (!object.is_object()) wrongKindAt(at, "object", object);
@@ -26,8 +19,8 @@ Business Business::fromJson(const Json& object) {
     b.phone = optionalText(object, "phone", at);
     b.address = optionalText(object, "address", at);
     b.verified = optionalFlag(object, "verified", at);
-    if (const Json* v = present(object, "createdAt")) b.createdAt = CreatedAt::fromJson(*v);
-    if (const Json* v = present(object, "updatedAt")) b.updatedAt = CreatedAt::fromJson(*v);
+    if (const Json* v = present(object, "createdAt")) b.createdAt = strictTimeStamp(*v);
+    if (const Json* v = present(object, "updatedAt")) b.updatedAt = strictTimeStamp(*v);
     b.logo = optionalText(object, "logo", at);
     b.state = optionalText(object, "state", at);
     b.logoUrl = optionalText(object, "logoUrl", at);

@@ -11,21 +11,13 @@
 #include <optional>
 
 #include "core/utils/json.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno::business {
 
-// A server time stamp: seconds since the Unix epoch and nanoseconds within the second.
-struct CreatedAt {
-    // Each a JSON number as the server gave it (whole or fractional), or null.
-    Json seconds = nullptr;
-    Json nanoseconds = nullptr;
-
-    // Read by the strict time-stamp reader (record_json): a seconds or nanoseconds value
-    // that is not a number fails the record.
-    static CreatedAt fromJson(const Json& value);
-    [[nodiscard]] Json toJson() const;
-    friend bool operator==(const CreatedAt&, const CreatedAt&) = default;
-};
+// A server time stamp, read by record_json::strictTimeStamp: a seconds or nanoseconds value
+// that is not a number fails the record.
+using CreatedAt = record_json::TimeStamp;
 
 struct Business {
     std::optional<QString> id;

@@ -4,11 +4,10 @@
 
 namespace pazuno::business {
 
-using json::Reader;
 using record_json::numberOr;
 
 ReferralStats ReferralStats::fromJson(const Json& object) {
-    const Reader r = record_json::objectAt(object, "$.stats");
+    const Json& r = record_json::objectAt(object, "$.stats");
     return {numberOr(r, "totalReferred"), numberOr(r, "pending"), numberOr(r, "converted"),
             numberOr(r, "completed"),     numberOr(r, "flagged"), numberOr(r, "noReward")};
 }
@@ -19,13 +18,15 @@ Json ReferralStats::toJson() const {
 }
 
 ReferralItem ReferralItem::fromJson(const Json& object) {
-    const Reader r = record_json::objectAt(object, "$.referrals[]");
+    const Json& r = record_json::objectAt(object, "$.referrals[]");
     ReferralItem item;
-    item.referredBusinessId = r.optQString("referredBusinessId").value_or(QString());
-    item.referredBusinessName = r.optQString("referredBusinessName").value_or(QString());
-    item.status = r.optQString("status").value_or(QStringLiteral("pending"));
-    item.joinedAt = record_json::dateText(r, "joinedAt");
-    item.convertedAt = record_json::dateText(r, "convertedAt");
+    item.referredBusinessId =
+        record_json::optionalText(r, "referredBusinessId").value_or(QString());
+    item.referredBusinessName =
+        record_json::optionalText(r, "referredBusinessName").value_or(QString());
+    item.status = record_json::optionalText(r, "status").value_or(QStringLiteral("pending"));
+    item.joinedAt = record_json::optionalDate(r, "joinedAt");
+    item.convertedAt = record_json::optionalDate(r, "convertedAt");
     return item;
 }
 
@@ -38,13 +39,13 @@ Json ReferralItem::toJson() const {
 }
 
 ReferralStatusResponse ReferralStatusResponse::fromJson(const Json& reply) {
-    const Reader r = record_json::dataOrTop(reply);
+    const Json& r = record_json::dataOrTop(reply);
     ReferralStatusResponse out;
-    out.referralCode = r.optQString("referralCode").value_or(QString());
-    if (const auto stats = r.optObject("stats"))
-        out.stats = ReferralStats::fromJson(stats->value());
+    out.referralCode = record_json::optionalText(r, "referralCode").value_or(QString());
+    if (const Json* stats = record_json::optionalObject(r, "stats"))
+        out.stats = ReferralStats::fromJson(*stats);
     out.referrals = record_json::objects<ReferralItem>(
-        r, "referrals", [](const Reader& e) { return ReferralItem::fromJson(e.value()); });
+        r, "referrals", [](const Json& e) { return ReferralItem::fromJson(e); });
     return out;
 }
 

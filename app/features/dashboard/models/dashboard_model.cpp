@@ -7,20 +7,15 @@
 
 namespace pazuno::dashboard {
 
-using json::Reader;
-using record_json::number;
+using record_json::optionalRawNumber;
 using record_json::orNull;
 
 namespace {
 
 template <class T>
-std::optional<T> nested(const Reader& r, const char* key) {
-    if (const auto object = r.optObject(key)) return T::fromJson(object->value());
+std::optional<T> nested(const Json& r, const char* key) {
+    if (const Json* object = record_json::optionalObject(r, key)) return T::fromJson(*object);
     return std::nullopt;
-}
-
-Reader readerOf(const Json& object, const char* path) {
-    return record_json::objectAt(object, path);
 }
 
 }  // namespace
@@ -30,8 +25,9 @@ double valueOf(const Number& number, double fallback) {
 }
 
 Sales Sales::fromJson(const Json& object) {
-    const Reader r = readerOf(object, "$.data.sales");
-    return {number(r, "today"), number(r, "todayProfit"), number(r, "todayCount")};
+    const Json& r = record_json::objectAt(object, "$.data.sales");
+    return {optionalRawNumber(r, "today"), optionalRawNumber(r, "todayProfit"),
+            optionalRawNumber(r, "todayCount")};
 }
 Json Sales::toJson() const {
     return Json{{"today", orNull(today)},
@@ -40,8 +36,9 @@ Json Sales::toJson() const {
 }
 
 Inventory Inventory::fromJson(const Json& object) {
-    const Reader r = readerOf(object, "$.data.inventory");
-    return {number(r, "totalProducts"), number(r, "lowStockProducts"), number(r, "inventoryValue")};
+    const Json& r = record_json::objectAt(object, "$.data.inventory");
+    return {optionalRawNumber(r, "totalProducts"), optionalRawNumber(r, "lowStockProducts"),
+            optionalRawNumber(r, "inventoryValue")};
 }
 Json Inventory::toJson() const {
     return Json{{"totalProducts", orNull(totalProducts)},
@@ -50,22 +47,22 @@ Json Inventory::toJson() const {
 }
 
 Debts Debts::fromJson(const Json& object) {
-    const Reader r = readerOf(object, "$.data.debts");
-    return {number(r, "totalOutstanding"), number(r, "count")};
+    const Json& r = record_json::objectAt(object, "$.data.debts");
+    return {optionalRawNumber(r, "totalOutstanding"), optionalRawNumber(r, "count")};
 }
 Json Debts::toJson() const {
     return Json{{"totalOutstanding", orNull(totalOutstanding)}, {"count", orNull(count)}};
 }
 
 Team Team::fromJson(const Json& object) {
-    return {number(readerOf(object, "$.data.team"), "totalMembers")};
+    return {optionalRawNumber(record_json::objectAt(object, "$.data.team"), "totalMembers")};
 }
 Json Team::toJson() const { return Json{{"totalMembers", orNull(totalMembers)}}; }
 
 Insights Insights::fromJson(const Json& object) {
-    const Reader r = readerOf(object, "$.data.insights");
-    return {number(r, "averageSaleValue"), number(r, "inventoryTurnover"),
-            number(r, "lowStockPercentage")};
+    const Json& r = record_json::objectAt(object, "$.data.insights");
+    return {optionalRawNumber(r, "averageSaleValue"), optionalRawNumber(r, "inventoryTurnover"),
+            optionalRawNumber(r, "lowStockPercentage")};
 }
 Json Insights::toJson() const {
     return Json{{"averageSaleValue", orNull(averageSaleValue)},
@@ -74,14 +71,14 @@ Json Insights::toJson() const {
 }
 
 RecentSale RecentSale::fromJson(const Json& object) {
-    const Reader r = readerOf(object, "$.data.recentSales[]");
+    const Json& r = record_json::objectAt(object, "$.data.recentSales[]");
     RecentSale out;
-    out.id = r.optQString("id");
-    out.customerName = r.optQString("customerName");
-    out.totalAmount = number(r, "totalAmount");
-    out.items = number(r, "items");
-    out.createdAt = record_json::dateText(r, "createdAt");
-    out.status = r.optQString("status");
+    out.id = record_json::optionalText(r, "id");
+    out.customerName = record_json::optionalText(r, "customerName");
+    out.totalAmount = optionalRawNumber(r, "totalAmount");
+    out.items = optionalRawNumber(r, "items");
+    out.createdAt = record_json::optionalDate(r, "createdAt");
+    out.status = record_json::optionalText(r, "status");
     return out;
 }
 Json RecentSale::toJson() const {
@@ -94,14 +91,14 @@ Json RecentSale::toJson() const {
 }
 
 TopProduct TopProduct::fromJson(const Json& object) {
-    const Reader r = readerOf(object, "$.data.topProducts[]");
+    const Json& r = record_json::objectAt(object, "$.data.topProducts[]");
     TopProduct out;
-    out.id = r.optQString("id");
-    out.name = r.optQString("name");
-    out.quantity = number(r, "quantity");
-    out.sellingPrice = number(r, "sellingPrice");
-    out.stockValue = number(r, "stockValue");
-    out.category = r.optQString("category");
+    out.id = record_json::optionalText(r, "id");
+    out.name = record_json::optionalText(r, "name");
+    out.quantity = optionalRawNumber(r, "quantity");
+    out.sellingPrice = optionalRawNumber(r, "sellingPrice");
+    out.stockValue = optionalRawNumber(r, "stockValue");
+    out.category = record_json::optionalText(r, "category");
     return out;
 }
 Json TopProduct::toJson() const {
@@ -114,11 +111,11 @@ Json TopProduct::toJson() const {
 }
 
 SalesChart SalesChart::fromJson(const Json& object) {
-    const Reader r = readerOf(object, "$.data.salesChart[]");
+    const Json& r = record_json::objectAt(object, "$.data.salesChart[]");
     SalesChart out;
-    out.date = record_json::calendarDateText(r, "date");
-    out.sales = number(r, "sales");
-    out.count = number(r, "count");
+    out.date = record_json::calendarDate(r, "date");
+    out.sales = optionalRawNumber(r, "sales");
+    out.count = optionalRawNumber(r, "count");
     return out;
 }
 Json SalesChart::toJson() const {
@@ -136,29 +133,30 @@ Json SalesChart::toJson() const {
 }
 
 Dashboard Dashboard::fromJson(const Json& object) {
-    const Reader r = readerOf(object, "$.data");
+    const Json& r = record_json::objectAt(object, "$.data");
     Dashboard d;
-    d.totalSales = number(r, "totalSales");
-    d.totalProducts = number(r, "totalProducts");
-    d.lowStockProducts = number(r, "lowStockProducts");
-    d.pendingDebts = number(r, "pendingDebts");
+    d.totalSales = optionalRawNumber(r, "totalSales");
+    d.totalProducts = optionalRawNumber(r, "totalProducts");
+    d.lowStockProducts = optionalRawNumber(r, "lowStockProducts");
+    d.pendingDebts = optionalRawNumber(r, "pendingDebts");
     d.sales = nested<Sales>(r, "sales");
     d.inventory = nested<Inventory>(r, "inventory");
     d.debts = nested<Debts>(r, "debts");
     d.team = nested<Team>(r, "team");
     d.recentSales = record_json::objects<RecentSale>(
-        r, "recentSales", [](const Reader& e) { return RecentSale::fromJson(e.value()); });
+        r, "recentSales", [](const Json& e) { return RecentSale::fromJson(e); });
     d.topProducts = record_json::objects<TopProduct>(
-        r, "topProducts", [](const Reader& e) { return TopProduct::fromJson(e.value()); });
+        r, "topProducts", [](const Json& e) { return TopProduct::fromJson(e); });
     d.salesChart = record_json::objects<SalesChart>(
-        r, "salesChart", [](const Reader& e) { return SalesChart::fromJson(e.value()); });
+        r, "salesChart", [](const Json& e) { return SalesChart::fromJson(e); });
     d.insights = nested<Insights>(r, "insights");
-    d.todaySales = number(r, "todaySales");
-    d.todayTransactionCount = number(r, "todayTransactionCount");
-    d.outstandingDebt = number(r, "outstandingDebt");
-    d.lowStockCount = number(r, "lowStockCount");
-    d.teamMemberCount = number(r, "teamMemberCount");
-    if (r.optArray("recentActivity")) d.recentActivity = r.value().at("recentActivity");
+    d.todaySales = optionalRawNumber(r, "todaySales");
+    d.todayTransactionCount = optionalRawNumber(r, "todayTransactionCount");
+    d.outstandingDebt = optionalRawNumber(r, "outstandingDebt");
+    d.lowStockCount = optionalRawNumber(r, "lowStockCount");
+    d.teamMemberCount = optionalRawNumber(r, "teamMemberCount");
+    if (const Json* activity = record_json::optionalArray(r, "recentActivity"))
+        d.recentActivity = *activity;
     return d;
 }
 
@@ -212,11 +210,12 @@ Number Dashboard::lowStockFigure() const {
 }
 
 DashboardModel DashboardModel::fromJson(const Json& body) {
-    const Reader r = readerOf(body, "$");
+    const Json& r = record_json::objectAt(body, "$");
     DashboardModel out;
-    out.success = r.optBoolean("success");
-    if (const auto data = r.optObject("data")) out.data = Dashboard::fromJson(data->value());
-    out.timestamp = record_json::dateText(r, "timestamp");
+    out.success = record_json::optionalFlag(r, "success");
+    if (const Json* data = record_json::optionalObject(r, "data"))
+        out.data = Dashboard::fromJson(*data);
+    out.timestamp = record_json::optionalDate(r, "timestamp");
     return out;
 }
 

@@ -5,26 +5,27 @@
 #include <cmath>
 
 #include "core/config/settings.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
+
+using namespace record_json;
 
 namespace {
 
 // A number under key truncated toward zero (a fraction dropped), or the fallback.
-qint64 wholeOr(const json::Reader& reader, const char* key, qint64 fallback) {
-    const auto value = reader.optReal(key);
+qint64 wholeOr(const Json& object, const char* key, const char* where, qint64 fallback) {
+    const auto value = optionalNumber(object, key, where);
     if (!value) return fallback;
     const double truncated = std::trunc(*value);
     return std::fabs(truncated) < 9e15 ? qint64(truncated) : fallback;
 }
 
 // The texts of an array under key (other elements skipped); empty when absent or null.
-QStringList texts(const json::Reader& reader, const char* key) {
+QStringList texts(const Json& object, const char* key) {
     QStringList out;
-    const auto elements = reader.optArray(key);
-    if (!elements) return out;
-    for (const json::Reader& element : *elements) {
-        if (element.value().is_string()) out << QString::fromStdString(element.asString());
+    for (const Json* element : arrayElements(object, key)) {
+        if (element->is_string()) out << QString::fromStdString(element->get<std::string>());
     }
     return out;
 }
@@ -32,13 +33,10 @@ QStringList texts(const json::Reader& reader, const char* key) {
 // The objects of an array under key (other elements skipped); a value that is neither an
 // array nor null spoils the document.
 template <class T>
-std::vector<T> objects(const json::Reader& reader, const char* key) {
+std::vector<T> objects(const Json& object, const char* key) {
     std::vector<T> out;
-    const auto elements = reader.optArray(key);
-    if (!elements) return out;
-    for (const json::Reader& element : *elements) {
-        if (element.value().is_object()) out.push_back(T::fromJson(element.value()));
-    }
+    for (const Json* element : objectElements(object, key, true))
+        out.push_back(T::fromJson(*element));
     return out;
 }
 
@@ -72,38 +70,40 @@ QString tutorialDifficultyName(TutorialDifficulty difficulty) {
 }
 
 TutorialCategory TutorialCategory::fromJson(const Json& object) {
-    const json::Reader r(object, "$.category");
+    constexpr const char* at = "$.category";
+    if (!object.is_object()) wrongKindAt(at, "object", object);
     TutorialCategory category;
-    category.id = r.qstring("id");
-    category.title = r.qstring("title");
-    category.icon = r.optQString("icon").value_or(QStringLiteral("help"));
-    category.order = wholeOr(r, "order", 0);
+    category.id = requiredText(object, "id");
+    category.title = requiredText(object, "title");
+    category.icon = optionalText(object, "icon", at).value_or(QStringLiteral("help"));
+    category.order = wholeOr(object, "order", at, 0);
     return category;
 }
 
 Tutorial Tutorial::fromJson(const Json& object) {
-    const json::Reader r(object, "$.tutorial");
+    constexpr const char* at = "$.tutorial";
+    if (!object.is_object()) wrongKindAt(at, "object", object);
     Tutorial t;
-    t.id = r.qstring("id");
-    t.version = wholeOr(r, "version", 1);
-    t.title = r.qstring("title");
-    t.description = r.optQString("description").value_or(QString());
-    t.category = r.qstring("category");
-    for (const QString& role : texts(r, "roles")) t.roles << role.toLower();
-    t.platform = r.optQString("platform").value_or(QStringLiteral("all"));
-    t.featured = r.optBoolean("featured").value_or(false);
-    t.order = wholeOr(r, "order", 0);
-    t.durationSeconds = wholeOr(r, "durationSeconds", 45);
+    t.id = requiredText(object, "id");
+    t.version = wholeOr(object, "version", at, 1);
+    t.title = requiredText(object, "title");
+    t.description = optionalText(object, "description", at).value_or(QString());
+    t.category = requiredText(object, "category");
+    for (const QString& role : texts(object, "roles")) t.roles << role.toLower();
+    t.platform = optionalText(object, "platform", at).value_or(QStringLiteral("all"));
+    t.featured = optionalFlag(object, "featured", at).value_or(false);
+    t.order = wholeOr(object, "order", at, 0);
+    t.durationSeconds = wholeOr(object, "durationSeconds", at, 45);
     t.difficulty = difficultyOf(object);
-    t.route = r.optQString("route");
-    t.ctaLabel = r.optQString("ctaLabel");
-    t.requiresOnline = r.optBoolean("requiresOnline").value_or(false);
-    t.note = r.optQString("note");
-    t.prerequisites = texts(r, "prerequisites");
-    t.steps = texts(r, "steps");
-    t.youtubeId = r.optQString("youtubeId");
-    t.thumbnailUrl = r.optQString("thumbnailUrl");
-    t.isActive = r.optBoolean("isActive").value_or(true);
+    t.route = optionalText(object, "route", at);
+    t.ctaLabel = optionalText(object, "ctaLabel", at);
+    t.requiresOnline = optionalFlag(object, "requiresOnline", at).value_or(false);
+    t.note = optionalText(object, "note", at);
+    t.prerequisites = texts(object, "prerequisites");
+    t.steps = texts(object, "steps");
+    t.youtubeId = optionalText(object, "youtubeId", at);
+    t.thumbnailUrl = optionalText(object, "thumbnailUrl", at);
+    t.isActive = optionalFlag(object, "isActive", at).value_or(true);
     // "updatedAt" is read by no one; any value is accepted.
     return t;
 }
@@ -150,13 +150,12 @@ std::optional<QString> Tutorial::appRoute() const {
 }
 
 TutorialCatalog TutorialCatalog::fromJson(const Json& document) {
-    const json::Reader r(document, "$");
     if (!document.is_object())
         throw JsonReadError("$", std::string("expected object, found ") + json::kindName(document));
     TutorialCatalog catalog;
-    catalog.categories = objects<TutorialCategory>(r, "categories");
-    catalog.tutorials = objects<Tutorial>(r, "tutorials");
-    catalog.learningPath = texts(r, "learningPath");
+    catalog.categories = objects<TutorialCategory>(document, "categories");
+    catalog.tutorials = objects<Tutorial>(document, "tutorials");
+    catalog.learningPath = texts(document, "learningPath");
     return catalog;
 }
 

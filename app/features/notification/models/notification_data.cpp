@@ -9,19 +9,20 @@ namespace pazuno {
 using namespace record_json;
 
 NotificationData NotificationData::fromJson(const Json& object) {
-    const json::Reader r(object, "$.notification");
+    constexpr const char* at = "$.notification";
+    if (!object.is_object()) wrongKindAt(at, "object", object);
     NotificationData n;
-    n.id = r.optQString("id");
-    n.userId = r.optQString("userId");
-    n.businessId = r.optQString("businessId");
-    n.title = r.optQString("title");
-    n.body = r.optQString("body");
-    n.category = r.optQString("category");
-    n.eventId = r.optQString("eventId");
-    if (const auto payload = object.find("data"); payload != object.end() && payload->is_object())
+    n.id = optionalText(object, "id", at);
+    n.userId = optionalText(object, "userId", at);
+    n.businessId = optionalText(object, "businessId", at);
+    n.title = optionalText(object, "title", at);
+    n.body = optionalText(object, "body", at);
+    n.category = optionalText(object, "category", at);
+    n.eventId = optionalText(object, "eventId", at);
+    if (const Json* payload = present(object, "data"); payload && payload->is_object())
         n.data = *payload;
-    n.read = r.optBoolean("read");
-    n.sentAt = r.optQString("sentAt");
+    n.read = optionalFlag(object, "read", at);
+    n.sentAt = optionalText(object, "sentAt", at);
     n.successCount = optionalWhole(object, "successCount");
     n.failureCount = optionalWhole(object, "failureCount");
     return n;
@@ -92,17 +93,18 @@ std::optional<QString> NotificationData::type() const {
 }
 
 CursorMeta CursorMeta::fromJson(const Json& object) {
-    const json::Reader r(object, "$.meta");
+    constexpr const char* at = "$.meta";
+    if (!object.is_object()) wrongKindAt(at, "object", object);
     CursorMeta meta;
-    const auto more = r.optBoolean("hasMore");
-    const auto next = r.optBoolean("hasNext");
+    const auto more = optionalFlag(object, "hasMore", at);
+    const auto next = optionalFlag(object, "hasNext", at);
     meta.hasMore = more.value_or(next.value_or(false));
     meta.hasNext = next.value_or(more.value_or(false));
-    meta.hasPrev = r.optBoolean("hasPrev").value_or(false);
+    meta.hasPrev = optionalFlag(object, "hasPrev", at).value_or(false);
     meta.limit = optionalWhole(object, "limit").value_or(20);
-    meta.cursor = r.optQString("cursor");
-    meta.nextCursor = r.optQString("nextCursor");
-    meta.paginationMode = r.optQString("paginationMode");
+    meta.cursor = optionalText(object, "cursor", at);
+    meta.nextCursor = optionalText(object, "nextCursor", at);
+    meta.paginationMode = optionalText(object, "paginationMode", at);
     return meta;
 }
 

@@ -9,9 +9,8 @@ namespace pazuno {
 namespace {
 
 std::optional<QDateTime> subscriptionTime(const Json& object) {
-    const auto found = object.find("subscribedAt");
-    if (found == object.end() || found->is_null()) return std::nullopt;
-    const Json* value = &*found;
+    const Json* value = record_json::present(object, "subscribedAt");
+    if (!value) return std::nullopt;
     if (value->is_string()) {
         const QDateTime parsed =
             QDateTime::fromString(QString::fromStdString(value->get<std::string>()),
@@ -20,7 +19,7 @@ std::optional<QDateTime> subscriptionTime(const Json& object) {
         return parsed.toLocalTime();
     }
     if (value->is_object()) {
-        const auto seconds = json::Reader(*value, "$.subscribedAt").optInteger("_seconds");
+        const auto seconds = record_json::optionalInteger(*value, "_seconds", "$.subscribedAt");
         if (!seconds) return std::nullopt;
         return QDateTime::fromSecsSinceEpoch(*seconds).toLocalTime();
     }
@@ -30,15 +29,17 @@ std::optional<QDateTime> subscriptionTime(const Json& object) {
 }  // namespace
 
 NotificationTopic NotificationTopic::fromJson(const Json& object) {
-    const json::Reader r(object, "$.topic");
+    using namespace record_json;
+    constexpr const char* at = "$.topic";
+    if (!object.is_object()) wrongKindAt(at, "object", object);
     NotificationTopic topic;
-    topic.id = r.optQString("id");
-    topic.name = r.optQString("name");
-    topic.slug = r.optQString("slug");
-    topic.description = r.optQString("description");
-    topic.isDefault = r.optBoolean("isDefault").value_or(false);
-    topic.isActive = r.optBoolean("isActive").value_or(true);
-    if (const auto count = r.optReal("subscriberCount")) {
+    topic.id = optionalText(object, "id", at);
+    topic.name = optionalText(object, "name", at);
+    topic.slug = optionalText(object, "slug", at);
+    topic.description = optionalText(object, "description", at);
+    topic.isDefault = optionalFlag(object, "isDefault", at).value_or(false);
+    topic.isActive = optionalFlag(object, "isActive", at).value_or(true);
+    if (const auto count = optionalNumber(object, "subscriberCount")) {
         const double value = std::trunc(*count);
         topic.subscriberCount = std::fabs(value) < 9e15 ? qint64(value) : 0;
     }
@@ -58,14 +59,16 @@ Json NotificationTopic::toJson() const {
 }
 
 TopicSubscription TopicSubscription::fromJson(const Json& object) {
-    const json::Reader r(object, "$.subscription");
+    using namespace record_json;
+    constexpr const char* at = "$.subscription";
+    if (!object.is_object()) wrongKindAt(at, "object", object);
     TopicSubscription subscription;
-    subscription.id = r.optQString("id");
-    subscription.userId = r.optQString("userId");
-    subscription.topicId = r.optQString("topicId");
-    subscription.topicSlug = r.optQString("topicSlug");
+    subscription.id = optionalText(object, "id", at);
+    subscription.userId = optionalText(object, "userId", at);
+    subscription.topicId = optionalText(object, "topicId", at);
+    subscription.topicSlug = optionalText(object, "topicSlug", at);
     subscription.subscribedAt = subscriptionTime(object);
-    subscription.email = r.optQString("email");
+    subscription.email = optionalText(object, "email", at);
     return subscription;
 }
 

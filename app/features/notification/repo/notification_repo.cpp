@@ -7,6 +7,7 @@
 
 #include "core/network/api_client.h"
 #include "core/utils/error_text.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
@@ -20,18 +21,10 @@ Result<T> failed(const char* operation) {
     return FailureResult{Failure::fromException(error)};
 }
 
-// The value under key of an object, or null when there is none (or it holds null).
-const Json* presentValue(const Json& object, const char* key) {
-    if (!object.is_object()) return nullptr;
-    const auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    return &*it;
-}
-
 // "data"."message" when it is text, else the fallback.
 QString dataMessage(const Json& body, const QString& fallback) {
-    const Json* data = presentValue(body, "data");
-    const Json* message = data ? presentValue(*data, "message") : nullptr;
+    const Json* data = record_json::present(body, "data");
+    const Json* message = data ? record_json::present(*data, "message") : nullptr;
     if (message && message->is_string()) return QString::fromStdString(message->get<std::string>());
     return fallback;
 }
@@ -41,8 +34,8 @@ QString dataMessage(const Json& body, const QString& fallback) {
 template <class T>
 std::vector<T> listOf(const Json& body) {
     std::vector<T> out;
-    const Json* data = presentValue(body, "data");
-    if (data && data->is_object()) data = presentValue(*data, "items");
+    const Json* data = record_json::present(body, "data");
+    if (data && data->is_object()) data = record_json::present(*data, "items");
     if (!data || !data->is_array()) return out;
     for (const Json& element : *data) {
         if (element.is_object()) out.push_back(T::fromJson(element));
@@ -89,9 +82,9 @@ QCoro::Task<Result<qint64>> NotificationRepo::getUnreadCount() {
             throw JsonReadError("$", std::string("expected object, found ") +
                                          json::kindName(response.data));
         qint64 count = 0;
-        const Json* data = presentValue(response.data, "data");
+        const Json* data = record_json::present(response.data, "data");
         if (data && data->is_object()) {
-            if (const auto value = json::Reader(*data, "$.data").optReal("count")) {
+            if (const auto value = record_json::optionalNumber(*data, "count")) {
                 const double truncated = std::trunc(*value);
                 if (std::fabs(truncated) < 9e15) count = qint64(truncated);
             }

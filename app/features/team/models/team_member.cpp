@@ -52,13 +52,14 @@ std::optional<QString> textFromVariant(const QVariant& value) {
 TeamPermissions TeamPermissions::fromJson(const Json* object) {
     TeamPermissions p;
     if (!object || object->is_null()) return p;
-    const json::Reader r(*object, "$.permissions");
-    p.canManageInventory = r.optBoolean("canManageInventory").value_or(false);
-    p.canManageSales = r.optBoolean("canManageSales").value_or(false);
-    p.canManageTeam = r.optBoolean("canManageTeam").value_or(false);
-    p.canManageDebt = r.optBoolean("canManageDebt").value_or(false);
-    p.canManageReports = r.optBoolean("canManageReports").value_or(false);
-    p.canManageSettings = r.optBoolean("canManageSettings").value_or(false);
+    constexpr const char* at = "$.permissions";
+    if (!object->is_object()) wrongKindAt(at, "object", *object);
+    p.canManageInventory = optionalFlag(*object, "canManageInventory", at).value_or(false);
+    p.canManageSales = optionalFlag(*object, "canManageSales", at).value_or(false);
+    p.canManageTeam = optionalFlag(*object, "canManageTeam", at).value_or(false);
+    p.canManageDebt = optionalFlag(*object, "canManageDebt", at).value_or(false);
+    p.canManageReports = optionalFlag(*object, "canManageReports", at).value_or(false);
+    p.canManageSettings = optionalFlag(*object, "canManageSettings", at).value_or(false);
     return p;
 }
 
@@ -78,17 +79,16 @@ Json TeamPermissions::toJson() const {
 TeamMember TeamMember::fromJson(const Json& object) {
     if (!object.is_object())
         throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
-    const json::Reader r(object);
     TeamMember m;
-    m.uid = r.optQString("uid");
-    if (!m.uid) m.uid = r.optQString("id");
-    m.email = r.optQString("email");
-    m.firstName = r.optQString("firstName");
-    m.lastName = r.optQString("lastName");
-    m.role = r.optQString("role");
-    m.phone = r.optQString("phone");
-    m.businessId = r.optQString("businessId");
-    m.isActive = r.optBoolean("isActive").value_or(true);
+    m.uid = optionalText(object, "uid");
+    if (!m.uid) m.uid = optionalText(object, "id");
+    m.email = optionalText(object, "email");
+    m.firstName = optionalText(object, "firstName");
+    m.lastName = optionalText(object, "lastName");
+    m.role = optionalText(object, "role");
+    m.phone = optionalText(object, "phone");
+    m.businessId = optionalText(object, "businessId");
+    m.isActive = optionalFlag(object, "isActive").value_or(true);
     const Json* permissions = present(object, "permissions");
     if (permissions && !permissions->is_object())
         throw JsonReadError("$.permissions",
@@ -96,7 +96,7 @@ TeamMember TeamMember::fromJson(const Json& object) {
     m.permissions = TeamPermissions::fromJson(permissions);
     m.createdAt = dateOf(object, "createdAt");
     m.updatedAt = dateOf(object, "updatedAt");
-    m.isHomeBusiness = r.optBoolean("isHomeBusiness").value_or(true);
+    m.isHomeBusiness = optionalFlag(object, "isHomeBusiness").value_or(true);
     m.joinedAt = dateOf(object, "joinedAt");
     return m;
 }
@@ -166,7 +166,6 @@ TeamMember TeamMember::fromMap(const QVariantMap& map) {
 TeamActivityItem TeamActivityItem::fromJson(const Json& object) {
     if (!object.is_object())
         throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
-    const json::Reader r(object);
     TeamActivityItem item;
     item.id = lenientText(object, "id").value_or(QString());
     item.type = lenientText(object, "type").value_or(QStringLiteral("sale"));
@@ -176,11 +175,11 @@ TeamActivityItem TeamActivityItem::fromJson(const Json& object) {
     item.customerPhone = lenientText(object, "customerPhone");
     item.paymentStatus = lenientText(object, "paymentStatus");
     item.paymentMethod = lenientText(object, "paymentMethod");
-    const std::optional<double> total = r.optReal("totalAmount");
-    item.totalAmount = total ? *total : r.optReal("subtotal").value_or(0);
-    item.amountPaid = r.optReal("amountPaid").value_or(0);
-    item.outstandingBalance = r.optReal("outstandingBalance").value_or(0);
-    item.profit = r.optReal("profit").value_or(0);
+    const std::optional<double> total = optionalNumber(object, "totalAmount");
+    item.totalAmount = total ? *total : optionalNumber(object, "subtotal").value_or(0);
+    item.amountPaid = optionalNumber(object, "amountPaid").value_or(0);
+    item.outstandingBalance = optionalNumber(object, "outstandingBalance").value_or(0);
+    item.profit = optionalNumber(object, "profit").value_or(0);
     item.createdAt = dateOf(object, "createdAt");
     const Json* lines = present(object, "items");
     item.items = lines && lines->is_array() ? *lines : Json::array();
@@ -239,11 +238,10 @@ TeamMemberActivity TeamMemberActivity::fromData(const Json* value, const QString
         if (chosen->is_array()) return fromData(chosen, memberId);
         break;
     }
-    const json::Reader r(*value, "$.data");
     activity.teamMemberId = lenientText(*value, "teamMemberId").value_or(memberId);
-    activity.salesCount = wholeOf(r.optReal("salesCount"));
-    activity.debtsRecorded = wholeOf(r.optReal("debtsRecorded"));
-    activity.salesTotal = r.optReal("salesTotal").value_or(0);
+    activity.salesCount = wholeOf(optionalNumber(*value, "salesCount", "$.data"));
+    activity.debtsRecorded = wholeOf(optionalNumber(*value, "debtsRecorded", "$.data"));
+    activity.salesTotal = optionalNumber(*value, "salesTotal", "$.data").value_or(0);
     return activity;
 }
 

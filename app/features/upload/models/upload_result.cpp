@@ -1,13 +1,18 @@
 #include "features/upload/models/upload_result.h"
 
+#include "core/utils/record_json.h"
+
 namespace pazuno {
 
 UploadResult UploadResult::fromJson(const Json& answer) {
-    const json::Reader top(answer, "$");
-    const auto data = top.has("data") && answer["data"].is_object() ? top.optObject("data")
-                                                                    : std::optional<json::Reader>();
-    const json::Reader& r = data ? *data : top;
-    return {r.optQString("url").value_or(QString()), r.optQString("path").value_or(QString())};
+    using namespace record_json;
+    if (!answer.is_object()) wrongKindAt("$", "object", answer);
+    const Json* data = present(answer, "data");
+    const bool nested = data && data->is_object();
+    const Json& record = nested ? *data : answer;
+    const char* where = nested ? "$.data" : "$";
+    return {optionalText(record, "url", where).value_or(QString()),
+            optionalText(record, "path", where).value_or(QString())};
 }
 
 Json UploadResult::toJson() const {
