@@ -562,7 +562,10 @@ private slots:
     // At the smallest window (1024×640) the shell's "New sale" button leaves the
     // dashboard's last recent sale readable: scrolled to the end, that row (its amount
     // and its time) lies clear of the button.
-    void theActionButtonLeavesTheLastRecentSaleClear() {
+    // At 1024×640 the floating "New sale" button lies over the fifth recent sale while the
+    // page is at rest; the page has room under its content for it, and a keyboard user
+    // scrolls there with Page Down or End, and back with Home.
+    void theKeyboardScrollsTheLastRecentSaleClearOfTheActionButton() {
         Json chart = Json::array();
         const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
         for (int day = 0; day < 7; ++day)
@@ -597,25 +600,42 @@ private slots:
         QQuickItem* body = shown(QStringLiteral("dashboardBody")).value(0);
         QVERIFY(body);
         m_window->grabWindow();  // laid out and drawn: the rows have their heights
-        const qreal end = body->property("contentHeight").toReal() - body->height();
-        if (end > 0) body->setProperty("contentY", end);
-        m_window->grabWindow();
         QQuickItem* fab = find(QStringLiteral("shellFab"));
         QVERIFY(fab && fab->isVisible());
         QQuickItem* row = shown(QStringLiteral("recentSale_4")).value(0);
-        const QRectF button = fab->mapRectToScene(QRectF(0, 0, fab->width(), fab->height()));
-        const QRectF last = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
-        QVERIFY2(!button.intersects(last),
-                 qPrintable(QStringLiteral("the button (%1, %2 %3×%4) covers the last row "
-                                           "(%5, %6 %7×%8)")
-                                .arg(button.x())
-                                .arg(button.y())
-                                .arg(button.width())
-                                .arg(button.height())
-                                .arg(last.x())
-                                .arg(last.y())
-                                .arg(last.width())
-                                .arg(last.height())));
+        const auto covered = [&] {
+            const QRectF button = fab->mapRectToScene(QRectF(0, 0, fab->width(), fab->height()));
+            const QRectF last = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+            return button.intersects(last);
+        };
+        QVERIFY2(covered(), "the fixture no longer puts the last row under the button at rest");
+        const qreal end = body->property("contentHeight").toReal() - body->height();
+        QVERIFY(end > 0);
+
+        int presses = 0;
+        while (body->property("contentY").toReal() < end && presses++ < 10)
+            QTest::keyClick(m_window.get(), Qt::Key_PageDown);
+        QCOMPARE(body->property("contentY").toReal(), end);
+        m_window->grabWindow();
+        QVERIFY2(!covered(), "Page Down to the end leaves the last row under the button");
+
+        QTest::keyClick(m_window.get(), Qt::Key_Home);
+        QCOMPARE(body->property("contentY").toReal(), 0.0);
+        QTest::keyClick(m_window.get(), Qt::Key_End);
+        QCOMPARE(body->property("contentY").toReal(), end);
+        m_window->grabWindow();
+        QVERIFY(!covered());
+        QTest::keyClick(m_window.get(), Qt::Key_PageUp);
+        QVERIFY(body->property("contentY").toReal() < end);
+
+        // Under a page pushed over the dashboard, the keys leave it where it is.
+        QTest::keyClick(m_window.get(), Qt::Key_Home);
+        QQuickItem* shell = rootPage(0);
+        QVERIFY(shell);
+        m_router->push(QStringLiteral("/inventory/low-stock"));
+        QTRY_VERIFY(!shell->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_End);
+        QCOMPARE(body->property("contentY").toReal(), 0.0);
     }
 
     void pagesEnterWithTheirTransition_data() {

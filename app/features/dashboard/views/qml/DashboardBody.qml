@@ -9,6 +9,9 @@ import Pazuno.Kit
 // one of two fifths. A refused load shows only the administrators-only card; a failed one
 // a notice with "Try again" over the figures held, and no figures when none are held.
 // Pulling the page down past its top, or "Try again", asks for a refresh.
+// While the page is in front (`keysActive`), Page Up, Page Down, Home and End scroll it, and
+// Tab keeps the focused control in view, so a keyboard user can bring anything out from
+// under the shell's floating button (the 100 under the content leave room for it).
 //
 // Placed with positioners and explicit widths, not nested layouts: the notice's, the
 // chart's and the recent sales' heights follow the widths given here, which a layout would
@@ -18,7 +21,11 @@ Flickable {
     objectName: "dashboardBody"
     required property var view
     property bool wide: false
+    property bool keysActive: false
     signal refreshRequested()
+
+    readonly property real scrollEnd: Math.max(0, contentHeight - height)
+    function scrollTo(y) { contentY = Math.max(0, Math.min(scrollEnd, y)) }
 
     contentWidth: width
     contentHeight: column.height + 24 + 100
@@ -26,6 +33,30 @@ Flickable {
     boundsBehavior: Flickable.DragOverBounds
     onDragEnded: if (contentY < -72) body.refreshRequested()
     ScrollBar.vertical: KitScrollBar {}
+
+    KitFocusFollower { flickable: body }
+    Shortcut {
+        sequence: StandardKey.MoveToNextPage
+        enabled: body.keysActive
+        autoRepeat: true
+        onActivated: body.scrollTo(body.contentY + body.height - 48)
+    }
+    Shortcut {
+        sequence: StandardKey.MoveToPreviousPage
+        enabled: body.keysActive
+        autoRepeat: true
+        onActivated: body.scrollTo(body.contentY - body.height + 48)
+    }
+    Shortcut {
+        sequences: ["Home", "Ctrl+Home"]
+        enabled: body.keysActive
+        onActivated: body.scrollTo(0)
+    }
+    Shortcut {
+        sequences: ["End", "Ctrl+End"]
+        enabled: body.keysActive
+        onActivated: body.scrollTo(body.scrollEnd)
+    }
 
     Column {
         id: column

@@ -18,6 +18,7 @@ DesktopRefreshScope {
         anchors.bottom: parent.bottom
         view: screen.view
         wide: true
+        keysActive: screen.shown
         onRefreshRequested: screen.requestRefresh()
     }
 
