@@ -8,10 +8,14 @@
 #include "core/network/session_hooks.h"
 #include "core/services/session/session_watch.h"
 #include "core/services/user_settings/amount_visibility_service.h"
+#include "core/services/user_settings/app_lock_service.h"
 #include "core/services/user_settings/device_info_service.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/services/user_settings/rating_service.h"
 #include "core/services/user_settings/theme_service.h"
+#include "core/services/user_settings/setting_not_saved.h"
 #include "secure_storage_harness.h"
+#include "support/fake_clock.h"
 
 using pazuno::AmountVisibilityService;
 using pazuno::DeviceInfoService;
@@ -167,6 +171,66 @@ private slots:
         SecureStorageHarness restarted(stores);
         QCOMPARE(AmountVisibilityService(restarted.service()).hidden(),
                  diskFull ? storedHidden : !storedHidden);
+    }
+
+    // The theme, the language and the app lock chosen on a full disk: the choice holds for
+    // the run, the user is told once that it was not kept, and the next start shows the one
+    // kept before. With room on the disk nothing is said and the next start shows the new one.
+    void aSettingTheDeviceCannotKeepIsSaid_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("diskFull");
+        for (const char* setting : {"theme", "language", "app lock"}) {
+            QTest::newRow(qPrintable(QString("%1, disk full").arg(setting))) << setting << true;
+            QTest::newRow(qPrintable(QString("%1, room on the disk").arg(setting)))
+                << setting << false;
+        }
+    }
+    void aSettingTheDeviceCannotKeepIsSaid() {
+        QFETCH(QString, setting);
+        QFETCH(bool, diskFull);
+        auto stores = freshStores();
+        stores.secure.insert("themeMode", "ThemeMode.light");
+        stores.secure.insert("pazuno_app_lock", "true");
+        auto notifier = std::make_shared<RecordingNotifier>();
+        pazuno::registry().put<pazuno::ErrorNotifier>(
+            std::shared_ptr<pazuno::ErrorNotifier>(notifier));
+        pazuno::test::FakeClock clock;
+        pazuno::AppLifecycle lifecycle;
+        const auto lockOn = [&](SecureStorageHarness& storage) {
+            return pazuno::AppLockService(storage.service(), pazuno::LocalAuthClient(nullptr),
+                                          clock, lifecycle)
+                .enabled();
+        };
+        const auto system = [] { return pazuno::LocaleService::LocaleList{}; };
+        {
+            SecureStorageHarness storage(stores);
+            stores.diskFull = diskFull;
+            if (setting == "theme") {
+                ThemeService theme;
+                await(theme.changeThemeMode(Mode::dark));
+                QCOMPARE(theme.mode(), Mode::dark);
+            } else if (setting == "language") {
+                pazuno::LocaleService locale(system);
+                await(locale.changeLocale(pazuno::AppLocale::fromTag("en")));
+                QCOMPARE(locale.appliedLocale(),
+                         std::optional(pazuno::AppLocale::fromTag("en")));
+            } else {
+                pazuno::AppLockService lock(storage.service(), pazuno::LocalAuthClient(nullptr),
+                                            clock, lifecycle);
+                await(lock.setEnabled(false));
+                QVERIFY(!lock.enabled());
+            }
+            QCOMPARE(notifier->shown, diskFull ? QStringList{pazuno::settingNotSavedMessage()}
+                                               : QStringList());
+        }
+        stores.diskFull = false;
+        SecureStorageHarness restarted(stores);
+        if (setting == "theme")
+            QCOMPARE(ThemeService().themeMode(), diskFull ? Mode::light : Mode::dark);
+        else if (setting == "language")  // (its plain copy is written apart, and not full here)
+            QCOMPARE(stores.secure.contains("appLocale"), !diskFull);
+        else
+            QCOMPARE(lockOn(restarted), diskFull);
     }
 
     void createsTheDeviceIdOnce_data() {

@@ -1,9 +1,9 @@
 #include "core/services/user_settings/amount_visibility_service.h"
 
-#include "core/network/session_hooks.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_watch.h"
 #include "core/services/storage/secure_storage_service.h"
+#include "core/services/user_settings/setting_not_saved.h"
 
 namespace pazuno {
 
@@ -31,10 +31,7 @@ void AmountVisibilityService::assign(bool hidden) {
     emit hiddenChanged();
 }
 
-QString AmountVisibilityService::notSavedMessage() {
-    return QStringLiteral(
-        "Couldn't save this setting on this device. Free up some storage space and try again.");
-}
+QString AmountVisibilityService::notSavedMessage() { return settingNotSavedMessage(); }
 
 QCoro::Task<> AmountVisibilityService::setHidden(bool hidden) {
     assign(hidden);
@@ -48,8 +45,7 @@ QCoro::Task<> AmountVisibilityService::setHidden(bool hidden) {
     // amounts are hidden whichever way the switch went: a choice that was not kept never
     // leaves the takings on screen.
     assign(true);
-    if (auto* notifier = registry().maybeFind<ErrorNotifier>())
-        notifier->errorToast(notSavedMessage());
+    saySettingNotSaved();
 }
 
 }  // namespace pazuno

@@ -5,6 +5,7 @@
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_watch.h"
 #include "core/services/storage/secure_storage_service.h"
+#include "core/services/user_settings/setting_not_saved.h"
 
 namespace pazuno {
 
@@ -98,7 +99,11 @@ QCoro::Task<> AppLockService::setEnabled(bool enabled) {
         emit enabledChanged();
     }
     if (!enabled) setLocked(false);
-    return m_storage.setBool(QString::fromLatin1(enabledKey), enabled);
+    const LivenessGuard alive(this);
+    QCoro::Task<std::optional<QString>> write =
+        m_storage.setBoolOrFail(QString::fromLatin1(enabledKey), enabled);
+    const std::optional<QString> failure = co_await write;
+    if (failure && alive) saySettingNotSaved();
 }
 
 void AppLockService::setSupported(bool value) {

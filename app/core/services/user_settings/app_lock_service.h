@@ -66,7 +66,8 @@ public:
     // True at once when not locked; false at once while a prompt is open. Otherwise asks
     // the platform to verify the user with reason and answers whether it did.
     QCoro::Task<bool> unlock(QString reason);
-    // Stores the switch; turning it off also unlocks.
+    // Stores the switch; turning it off also unlocks. A switch the device cannot keep holds
+    // for this run and is said (setting_not_saved.h).
     QCoro::Task<> setEnabled(bool enabled);
 
     // The life-cycle callback.

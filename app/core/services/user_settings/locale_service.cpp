@@ -6,6 +6,7 @@
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/storage/secure_storage_service.h"
+#include "core/services/user_settings/setting_not_saved.h"
 #include "l10n/l10n.h"
 
 namespace pazuno {
@@ -49,9 +50,10 @@ QCoro::Task<> LocaleService::changeLocale(std::optional<AppLocale> locale) {
         // Named first: gcc 12 mishandles a conditional's temporary inside co_await.
         QString code;
         if (locale) code = locale->canonicalLanguageCode();
-        auto write = storage->setString(QString::fromLatin1(localeKey), code);
-        co_await write;
+        auto write = storage->setStringOrFail(QString::fromLatin1(localeKey), code);
+        const std::optional<QString> failure = co_await write;
         if (!alive) co_return;
+        if (failure) saySettingNotSaved();
     }
     const auto systemLocales = m_systemLocales();
     m_applied = locale ? *locale

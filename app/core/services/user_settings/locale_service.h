@@ -48,7 +48,8 @@ public:
     [[nodiscard]] QString languageCode();
 
     // Stores the choice (or clears it with none), then applies it: the chosen locale,
-    // or the system's own when none.
+    // or the system's own when none. A choice the device cannot keep is applied for this run
+    // and said (setting_not_saved.h).
     QCoro::Task<> changeLocale(std::optional<AppLocale> locale);
     QCoro::Task<> markLanguagePromptAnswered();
 

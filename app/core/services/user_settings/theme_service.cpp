@@ -3,6 +3,7 @@
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/storage/secure_storage_service.h"
+#include "core/services/user_settings/setting_not_saved.h"
 
 namespace pazuno {
 
@@ -37,9 +38,10 @@ QCoro::Task<> ThemeService::changeThemeMode(Mode mode) {
     const Mode before = this->mode();
     if (auto* storage = SecureStorageService::instance()) {
         const LivenessGuard alive(this);
-        auto write = storage->setString(m_storageKey, textOf(mode));
-        co_await write;
+        auto write = storage->setStringOrFail(m_storageKey, textOf(mode));
+        const std::optional<QString> failure = co_await write;
         if (!alive) co_return;
+        if (failure) saySettingNotSaved();
     }
     m_applied = mode;
     if (before != mode) emit modeChanged();

@@ -32,7 +32,8 @@ public:
     // What the root shows.
     [[nodiscard]] Mode mode() const { return m_applied.value_or(themeMode()); }
 
-    // Stores the mode (when storage exists), then applies it at once.
+    // Stores the mode (when storage exists), then applies it at once; a mode the device
+    // cannot keep is applied for this run and said (setting_not_saved.h).
     QCoro::Task<> changeThemeMode(Mode mode);
 
 signals:

@@ -17,6 +17,7 @@ add_library(pazuno_user_settings STATIC
     ${PAZUNO_APP_SOURCE_DIR}/core/plugins/local_auth_client.h
     ${CMAKE_CURRENT_LIST_DIR}/rating_service.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rating_service.h
+    ${CMAKE_CURRENT_LIST_DIR}/setting_not_saved.h
     ${PAZUNO_APP_SOURCE_DIR}/core/services/session/session_watch.h
     ${CMAKE_CURRENT_LIST_DIR}/theme_service.cpp
     ${CMAKE_CURRENT_LIST_DIR}/theme_service.h)
