@@ -42,23 +42,29 @@ bool KeyHandOff::drops(QWindow* window, const QKeyEvent& press) {
     WindowKeys& keys = keysOf(window);
     if (press.isAutoRepeat()) return keys.coverLeft;
     const unsigned long at = press.timestamp();
-    const bool doubled = keys.coverLeft && keys.seenPress && !keys.otherKeySince &&
+    const bool doubled = keys.coverLeft && keys.seenPress && !keys.otherInputSince &&
                          at - keys.lastPress < settleMs;
     keys.seenPress = true;
     keys.lastPress = at;
-    keys.otherKeySince = false;
+    keys.otherInputSince = false;
     if (!doubled) keys.coverLeft = false;
     return doubled;
 }
 
 bool KeyHandOff::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress &&
+        type != QEvent::TouchBegin)
+        return false;
     auto* window = qobject_cast<QWindow*>(watched);
     if (!window) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (isEnter(key->key())) return drops(window, *key);
-    // Another key between two presses of Enter: the next one is meant for what is shown.
-    keysOf(window).otherKeySince = true;
+    if (type == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isEnter(key->key())) return drops(window, *key);
+    }
+    // Another key or a click between two presses of Enter: the next one is meant for what
+    // is shown.
+    keysOf(window).otherInputSince = true;
     return false;
 }
 

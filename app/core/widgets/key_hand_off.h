@@ -5,8 +5,10 @@
 // the next press land on whatever receives the keys once the dialog or page has gone:
 // the button that opened the dialog, which opens it again, or the list row below, which
 // opens its product. So once a cover of the window has left, a press of Return or
-// Enter that follows the last one within a short settling interval, with no other key
-// between them, is dropped, and so are the repeats of one still held.
+// Enter that follows the last one within a short settling interval, with no other key or
+// click between them, is dropped, and so are the repeats of one still held. (A click
+// between them chose something new, a product that opens its editor, say: the Enter
+// after it is meant for that.)
 
 #include <QObject>
 #include <QPointer>
@@ -47,8 +49,8 @@ private:
         unsigned long lastPress = 0;
         // A cover left since the last press was delivered.
         bool coverLeft = false;
-        // Another key was pressed since the last press of Enter.
-        bool otherKeySince = false;
+        // Another key was pressed, or a pointer pressed, since the last press of Enter.
+        bool otherInputSince = false;
     };
     WindowKeys& keysOf(QWindow* window);
 

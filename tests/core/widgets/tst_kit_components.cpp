@@ -789,9 +789,10 @@ private slots:
     }
 
     // Enter after a dialog or a page has left: a press close behind the one before it,
-    // with no other key between, is that keystroke's double and does not reach what the
-    // keys fall to; so with the repeats of a held Enter. Steps: R<ms> Enter pressed at
-    // that time, H<ms> a repeat of a held Enter, T<ms> Tab, C a cover leaving.
+    // with no other key or click between, is that keystroke's double and does not reach
+    // what the keys fall to; so with the repeats of a held Enter. Steps: R<ms> Enter
+    // pressed at that time, H<ms> a repeat of a held Enter, T<ms> Tab, P a click on the
+    // page, C a cover leaving.
     void enterAfterACoverLeft_data() {
         QTest::addColumn<QString>("steps");
         QTest::addColumn<int>("taken");
@@ -801,6 +802,7 @@ private slots:
         QTest::newRow("two Enters with no close between") << "R0 R40" << 2;
         QTest::newRow("another key between") << "R0 C T20 R40" << 2;
         QTest::newRow("another key, then the close") << "R0 T20 C R40" << 2;
+        QTest::newRow("a click between (another product chosen)") << "R0 C P R40" << 2;
         QTest::newRow("long after the close") << "R0 C R2000" << 2;
         QTest::newRow("a close before any Enter") << "C R0" << 1;
     }
@@ -835,6 +837,9 @@ private slots:
                     break;
                 case 'C':
                     QMetaObject::invokeMethod(m_root, "leave");
+                    break;
+                case 'P':
+                    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, QPoint(10, 10));
                     break;
                 default:
                     QFAIL("unknown step");

@@ -891,6 +891,46 @@ private slots:
     }
 
     // "Clear" asks first: Cancel keeps the cart, Clear empties it.
+    // A quick cashier: Enter adds a product, the next is chosen at once (a click, or Down)
+    // and its Enter follows within a blink. What came between makes that Enter the next
+    // product's, not a double of the first, so it adds it; the keys then go back where they
+    // were, by mouse and by keyboard alike.
+    void aQuickSecondProductKeepsTheKeys_data() {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("rows clicked") << false;
+        QTest::newRow("rows from the keyboard") << true;
+    }
+    void aQuickSecondProductKeepsTheKeys() {
+        QFETCH(bool, byKeyboard);
+        showTill();
+        QQuickItem* list = find("productList");
+        if (byKeyboard) {
+            QTest::keyClick(m_page->window(), Qt::Key_F, Qt::ControlModifier);
+            m_page->key(Qt::Key_Down);
+            QVERIFY(list->property("currentItem").value<QQuickItem*>()->hasActiveFocus());
+        }
+        QQuickItem* before = m_page->window()->activeFocusItem();
+        for (const char* row : {"productRow malt", "productRow kunu"}) {
+            if (byKeyboard) {
+                while (!m_page->window()->activeFocusItem()->objectName().startsWith(row) &&
+                       list->property("currentIndex").toInt() < 2)
+                    m_page->key(Qt::Key_Down);
+                m_page->key(Qt::Key_Return);
+            } else {
+                m_page->click(find(row));
+            }
+            QVERIFY2(openedEditor(), row);
+            m_page->key(Qt::Key_Return);
+            QTRY_VERIFY2(!find("quantityEditor"), row);
+        }
+        QCOMPARE(m_sales->cartItems().size(), std::size_t(2));
+        QTRY_VERIFY(!find("dialogScroller"));
+        if (byKeyboard)
+            QTRY_VERIFY(list->property("currentItem").value<QQuickItem*>()->hasActiveFocus());
+        else
+            QTRY_COMPARE(m_page->window()->activeFocusItem(), before);
+    }
+
     void clearAsksFirst() {
         showTill();
         addByEditor("productRow malt");
