@@ -2,7 +2,10 @@
 // shop: signs in with e-mail, Tab, password and Enter and lands on the dashboard ("/"),
 // whose today's figure is the server's own takings of today. Amounts start hidden; the
 // eye beside the figure, reached with Tab and pressed with Space, shows the amount, which
-// equals the sum of the server's sales of the day.
+// equals the sum of the server's sales of the day. Then "New sale" (the shell's floating
+// button, the last Tab stop: back from the eye past the first stop) opens the till over the dashboard; a
+// sale made there and Escape back show the dashboard again with the new takings, asked of
+// the server once more.
 //
 // What the plate shows is read from the program's "[App] dashboard today: " lines.
 
@@ -73,6 +76,57 @@ private slots:
                               deadline(), mark),
                           QStringLiteral("today's figure is not the server's ") + naira(total));
         QCOMPARE(session.api().requestCount("GET", "/business/dashboard"), 1);
+
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().press(
+                              QStringLiteral("shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return")) &&
+                              session.app().waitForRoute(QStringLiteral("/sales/checkout"),
+                                                         deadline(), mark),
+                          QStringLiteral("\"New sale\" did not open the till"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.api().waitForRequest("GET", "/inventory", 1, deadline()),
+                          QStringLiteral("the catalogue was not asked for"));
+        QTest::qWait(scaled(1500));  // the catalogue's first page reaches the local store
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          pazuno::test::e2e::waitForToast(
+                              session, QStringLiteral("Coca-Cola 50cl added to the cart."), mark,
+                              deadline()),
+                          QStringLiteral("the SKU did not add its product"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(
+            session, pazuno::test::e2e::payInFullWithNote(session, QStringLiteral("e2e dashboard")),
+            QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          !pazuno::test::e2e::waitForRecordedSale(session, deadline(), mark)
+                               .isEmpty(),
+                          QStringLiteral("the recorded sale was not shown"));
+        QCOMPARE(server.salesNoted(QStringLiteral("e2e dashboard")).size(), 1);
+        const double after = server.takingsOn(QDate::currentDate()).first;
+        QVERIFY(after > total);
+
+        // Escape until the dashboard is in front again (the sale's page, then the till if it
+        // is still beneath).
+        mark = session.app().mark();
+        bool home = false;
+        for (int i = 0; i < 3 && !home; ++i) {
+            PAZUNO_E2E_VERIFY(session, session.keyboard().press(QStringLiteral("Escape")),
+                              QStringLiteral("typing failed"));
+            home = session.app().waitForRoute(QStringLiteral("/"), scaled(3000), mark);
+        }
+        PAZUNO_E2E_VERIFY(session, home, QStringLiteral("Escape did not come back to the dashboard"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(
+                              QStringLiteral("^\\[App\\] dashboard today: ") +
+                                  QRegularExpression::escape(naira(after)) + QLatin1Char('$'),
+                              deadline(), mark),
+                          QStringLiteral("back on the dashboard, today's figure is not the "
+                                         "server's ") +
+                              naira(after));
+        QCOMPARE(session.api().requestCount("GET", "/business/dashboard"), 2);
     }
 };
 
