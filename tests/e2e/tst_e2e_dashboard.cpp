@@ -84,10 +84,8 @@ private slots:
                               session.app().waitForRoute(QStringLiteral("/sales/checkout"),
                                                          deadline(), mark),
                           QStringLiteral("\"New sale\" did not open the till"));
-        PAZUNO_E2E_VERIFY(session,
-                          session.api().waitForRequest("GET", "/inventory", 1, deadline()),
-                          QStringLiteral("the catalogue was not asked for"));
-        QTest::qWait(scaled(1500));  // the catalogue's first page reaches the local store
+        if (!pazuno::test::e2e::waitForCatalogue(session, deadline(), &why))
+            QFAIL(qPrintable(why));
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001")),
                           QStringLiteral("typing failed"));

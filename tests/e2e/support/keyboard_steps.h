@@ -59,18 +59,20 @@ inline bool startSignedIn(DesktopSession& session, const QString& email, const Q
     return openSignIn(session, timeoutMs, why) && signIn(session, email, home, timeoutMs, why);
 }
 
+// Waits until the catalogue's first page from the server is in the local store (the
+// program says so once, whenever it came since the start).
+inline bool waitForCatalogue(DesktopSession& session, int timeoutMs, QString* why) {
+    if (session.app().process().waitFor(
+            QStringLiteral("^\\[App\\] catalogue: [1-9][0-9]* products kept$"), timeoutMs, 0))
+        return true;
+    *why = session.failure(QStringLiteral("the catalogue was not kept"));
+    return false;
+}
 // From a fresh start to the salesperson's till, its catalogue loaded.
 inline bool openTillAsSalesperson(DesktopSession& session, int timeoutMs, QString* why) {
-    if (!startSignedIn(session, QString::fromLatin1(LocalApi::salesperson),
-                       QStringLiteral("/sales"), timeoutMs, why))
-        return false;
-    if (!session.api().waitForRequest(QStringLiteral("GET"), QStringLiteral("/inventory"), 1,
-                                      timeoutMs)) {
-        *why = session.failure(QStringLiteral("the catalogue was not asked for"));
-        return false;
-    }
-    QTest::qWait(scaled(1500));  // the catalogue's first page reaches the local store
-    return true;
+    return startSignedIn(session, QString::fromLatin1(LocalApi::salesperson),
+                         QStringLiteral("/sales"), timeoutMs, why) &&
+           waitForCatalogue(session, timeoutMs, why);
 }
 
 // In the wide shell, signed in: past the connection badge to the chosen tab, Up to the

@@ -19,6 +19,7 @@
 #include "core/services/sync/catalog_hydration_service.h"
 #include "core/sync/sync_debug.h"
 #include "core/utils/error_text.h"
+#include "core/utils/host_diagnostics.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -420,7 +421,12 @@ QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, LivenessGuard
         setProducts(products);
         m_pagingLocalDb = false;
         saveToCache();
-        if (!m_loadFiltered) setCatalogueError(std::nullopt);
+        if (!m_loadFiltered) {
+            setCatalogueError(std::nullopt);
+            if (hostDiagnostics())
+                qInfo().noquote() << QStringLiteral("[App] catalogue: %1 products kept")
+                                         .arg(m_products.size());
+        }
     } else {
         appendProducts(products);
     }
