@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -139,13 +140,21 @@ private slots:
         QVERIFY2(saleId.size() >= 6 && total > 0, "the server's sale has no id or no total");
 
         // The recorded sale's screen opens over the till, with its receipt. Its keys are
-        // typed once the first frame showing it is drawn: before that they reach the till.
+        // typed once the frame showing its receipt panel (built between frames) is drawn:
+        // before that they reach the till, or Tab finds the panel's buttons missing.
         PAZUNO_E2E_VERIFY(
             session,
             !session.app()
                  .waitForAnyRoute({QStringLiteral("/sales/") + saleId}, deadline(), mark)
                  .isEmpty(),
             QStringLiteral("the recorded sale was not shown"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(
+                              QStringLiteral("^\\[App\\] receipt shown: ") +
+                                  QRegularExpression::escape(saleId.left(6).toUpper()) +
+                                  QLatin1Char('$'),
+                              deadline(), mark),
+                          QStringLiteral("the receipt panel was not shown"));
 
         // Save as PDF, into a folder of the user's: Tab past the back button, the network
         // badge and the print button.

@@ -12,6 +12,7 @@
 #include "core/routing/app_router.h"
 #include "core/routing/auth_guard.h"
 #include "core/routing/main_app_slots.h"
+#include "core/services/lifecycle/app_lifecycle.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_identity.h"
@@ -175,6 +176,13 @@ void SaleDetailController::traceShown() const {
     }
     qInfo().noquote() << QStringLiteral("[App] sale: %1 %2")
                              .arg(saleReceiptNumber(*m_sale), saleSyncChip(*m_sale).label);
+}
+
+void SaleDetailController::receiptShown() const {
+    if (!hostDiagnostics() || !m_sale) return;
+    const QString number = saleReceiptNumber(*m_sale);
+    FrameScheduler::instance().addPostFrameCallback(
+        [number] { qInfo().noquote() << QStringLiteral("[App] receipt shown: ") + number; });
 }
 
 QVariantMap SaleDetailController::saleMap() const {

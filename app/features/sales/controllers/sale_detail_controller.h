@@ -106,6 +106,10 @@ public:
     static void share(Sale sale);
     // "Share receipt" of the receipt panel: the shown sale; nothing without one.
     Q_INVOKABLE void shareShownReceipt();
+    // The screen's receipt panel (built between frames) is in place: with diagnostics on,
+    // "[App] receipt shown: <receipt number>" once the next frame has drawn it, so a test
+    // at the keyboard knows its buttons are there to Tab to.
+    Q_INVOKABLE void receiptShown() const;
 
     // A Sale from a route's extra or a panel's map; none when it is not one.
     static std::optional<Sale> saleFromVariant(const QVariant& value);

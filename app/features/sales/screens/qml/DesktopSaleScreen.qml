@@ -66,5 +66,6 @@ FocusScope {
             sale: controller.sale
             onCloseRequested: AppRouter.pop()
         }
+        onLoaded: controller.receiptShown()
     }
 }
