@@ -84,15 +84,10 @@ private slots:
                               session.app().waitForRoute(QStringLiteral("/sales/checkout"),
                                                          deadline(), mark),
                           QStringLiteral("\"New sale\" did not open the till"));
-        if (!pazuno::test::e2e::waitForCatalogue(session, deadline(), &why))
-            QFAIL(qPrintable(why));
-        mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001")),
-                          QStringLiteral("typing failed"));
+        if (!pazuno::test::e2e::waitForCatalogue(session, deadline(), &why)) QFAIL(qPrintable(why));
         PAZUNO_E2E_VERIFY(session,
-                          pazuno::test::e2e::waitForToast(
-                              session, QStringLiteral("Coca-Cola 50cl added to the cart."), mark,
-                              deadline()),
+                          pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001"),
+                                                      QStringLiteral("Coca-Cola 50cl"), deadline()),
                           QStringLiteral("the SKU did not add its product"));
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(

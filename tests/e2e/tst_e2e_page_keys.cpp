@@ -49,17 +49,13 @@ private slots:
         const QString creditSale = credit.first().value("id").toString();
 
         // The cart: one product by its SKU.
-        qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001")),
-                          QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session,
-                          pazuno::test::e2e::waitForToast(
-                              session, QStringLiteral("Coca-Cola 50cl added to the cart."), mark,
-                              deadline()),
+                          pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001"),
+                                                      QStringLiteral("Coca-Cola 50cl"), deadline()),
                           QStringLiteral("the SKU did not add its product"));
 
         // The history, from the app bar's "Sales history" just before the search field.
-        mark = session.app().mark();
+        qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           keys.press(QStringLiteral("ctrl+f shift+Tab space")) &&
                               session.app().waitForRoute(QStringLiteral("/sales/history"),

@@ -113,21 +113,15 @@ private slots:
         PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
 
         // Two products by SKU, paid in full, a note to find the sale by on the server.
-        qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, addBySku(session, QStringLiteral("DRK-001")),
-                          QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session,
-                          waitForToast(session, QStringLiteral("Coca-Cola 50cl added to the cart."),
-                                       mark, deadline()),
+                          addBySku(session, QStringLiteral("DRK-001"),
+                                   QStringLiteral("Coca-Cola 50cl"), deadline()),
                           QStringLiteral("the first SKU did not add its product"));
-        mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, addBySku(session, QStringLiteral("DRK-003")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          waitForToast(session, QStringLiteral("Sprite 50cl added to the cart."),
-                                       mark, deadline()),
-                          QStringLiteral("the second SKU did not add its product"));
-        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(
+            session,
+            addBySku(session, QStringLiteral("DRK-003"), QStringLiteral("Sprite 50cl"), deadline()),
+            QStringLiteral("the second SKU did not add its product"));
+        qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session, payInFullWithNote(session, QStringLiteral("e2e receipt")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session,

@@ -113,15 +113,12 @@ private slots:
             QFAIL(qPrintable(why));
         ServerView server(session.api().baseUrl());
         PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
-        qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(
-            session,
-            waitForToast(session, QStringLiteral("Coca-Cola 50cl added to the cart."), mark),
-            QStringLiteral("the SKU did not add its product"));
+        PAZUNO_E2E_VERIFY(session,
+                          pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001"),
+                                                      QStringLiteral("Coca-Cola 50cl"), deadline()),
+                          QStringLiteral("the SKU did not add its product"));
 
-        mark = session.app().mark();
+        qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(
             session,
             pazuno::test::e2e::payInFullWithNote(session, QStringLiteral("e2e enter"),
@@ -148,13 +145,10 @@ private slots:
         PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
 
         // A SKU and Enter: the barcode path.
-        mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(
-            session,
-            waitForToast(session, QStringLiteral("Coca-Cola 50cl added to the cart."), mark),
-            QStringLiteral("the SKU did not add its product"));
+        PAZUNO_E2E_VERIFY(session,
+                          pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001"),
+                                                      QStringLiteral("Coca-Cola 50cl"), deadline()),
+                          QStringLiteral("the SKU did not add its product"));
 
         // By name: the search, Tab to the row, Enter opens the editor, "+" twice, Enter.
         mark = session.app().mark();
@@ -195,12 +189,10 @@ private slots:
         // The network cut: the next sale is kept on this device.
         PAZUNO_E2E_VERIFY(session, session.api().suspend(deadline()),
                           QStringLiteral("the local API did not go away"));
-        mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-003")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(
-            session, waitForToast(session, QStringLiteral("Sprite 50cl added to the cart."), mark),
-            QStringLiteral("the SKU did not add its product offline"));
+        PAZUNO_E2E_VERIFY(session,
+                          pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-003"),
+                                                      QStringLiteral("Sprite 50cl"), deadline()),
+                          QStringLiteral("the SKU did not add its product offline"));
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(
             session, pazuno::test::e2e::payInFullWithNote(session, QStringLiteral("e2e offline")),

@@ -78,13 +78,11 @@ private slots:
         // The server goes off the network: the sale is kept on this device.
         PAZUNO_E2E_VERIFY(session, session.api().suspend(deadline()),
                           QStringLiteral("the local API did not go away"));
+        PAZUNO_E2E_VERIFY(session,
+                          pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-003"),
+                                                      QStringLiteral("Sprite 50cl"), deadline()),
+                          QStringLiteral("the SKU did not add its product offline"));
         qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-003")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(
-            session, waitForToast(session, QStringLiteral("Sprite 50cl added to the cart."), mark),
-            QStringLiteral("the SKU did not add its product offline"));
-        mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::payInFullWithNote(session, kNote),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(

@@ -67,11 +67,8 @@ private slots:
         PAZUNO_E2E_VERIFY(session, session.api().suspend(deadline()),
                           QStringLiteral("the local API did not go away"));
         qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, addBySku(session, QStringLiteral("DRK-002")),
-                          QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session,
-                          app.waitFor(QStringLiteral("^\\[App\\] toast: .* added to the cart\\.$"),
-                                      deadline(), mark),
+                          addBySku(session, QStringLiteral("DRK-002"), QString(), deadline()),
                           QStringLiteral("the SKU did not add its product offline"));
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session, payInFullWithNote(session, QStringLiteral("e2e conflict")),
