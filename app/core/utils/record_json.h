@@ -90,8 +90,9 @@ void requireObject(const Json& value, const char* what);
 
 // ---- Records and their parts.
 
-// The value itself when it is an object; anything else throws, naming path.
-[[nodiscard]] const Json& objectAt(const Json& value, const std::string& path);
+// The value itself when it is an object; anything else throws, naming path (a record's
+// reader calls it first, for the check alone or for the object).
+const Json& objectAt(const Json& value, const std::string& path);
 // The object under key, or null when absent or null; a value of another kind throws.
 [[nodiscard]] const Json* optionalObject(const Json& object, const char* key,
                                          const char* where = "$");

@@ -18,16 +18,11 @@ std::optional<QDateTime> date(const Json& object, const char* key) {
     return parseServerDateTime(*value);
 }
 
-// Throws unless the record is an object.
-void requireRecord(const Json& object, const char* where) {
-    if (!object.is_object()) record_json::wrongKindAt(where, "object", object);
-}
-
 }  // namespace
 
 PasskeyModel PasskeyModel::fromJson(const Json& object) {
     constexpr const char* at = "$.passkey";
-    requireRecord(object, at);
+    record_json::objectAt(object, at);
     PasskeyModel p;
     p.id = text(object, "id", at);
     p.name = text(object, "name", at, QStringLiteral("Passkey"));
@@ -38,7 +33,7 @@ PasskeyModel PasskeyModel::fromJson(const Json& object) {
 
 UserDevice UserDevice::fromJson(const Json& object) {
     constexpr const char* at = "$.device";
-    requireRecord(object, at);
+    record_json::objectAt(object, at);
     UserDevice d;
     d.deviceId = record_json::optionalText(object, "deviceId", at).value_or(text(object, "id", at));
     d.deviceName = text(object, "deviceName", at, QStringLiteral("Unknown Device"));
@@ -66,7 +61,7 @@ Json UserDevice::toJson() const {
 
 TotpSetupData TotpSetupData::fromJson(const Json& object) {
     constexpr const char* at = "$.data";
-    requireRecord(object, at);
+    record_json::objectAt(object, at);
     return {text(object, "secret", at), text(object, "qrCodeDataUrl", at),
             text(object, "otpauthUrl", at)};
 }

@@ -11,7 +11,7 @@ using namespace record_json;
 
 Business Business::fromJson(const Json& object) {
     constexpr const char* at = "$.data";
-    if (!object.is_object()) wrongKindAt(at, "object", object);
+    objectAt(object, at);
     Business b;
     b.id = optionalText(object, "id", at);
     b.name = optionalText(object, "name", at);
@@ -63,7 +63,7 @@ std::optional<QString> Business::resolvedLogoUrl() const {
 }
 
 BusinessProfile BusinessProfile::fromJson(const Json& body) {
-    if (!body.is_object()) wrongKindAt("$", "object", body);
+    objectAt(body, "$");
     BusinessProfile out;
     out.success = optionalFlag(body, "success");
     if (const Json* v = present(body, "data")) out.data = Business::fromJson(*v);

@@ -71,7 +71,7 @@ QString tutorialDifficultyName(TutorialDifficulty difficulty) {
 
 TutorialCategory TutorialCategory::fromJson(const Json& object) {
     constexpr const char* at = "$.category";
-    if (!object.is_object()) wrongKindAt(at, "object", object);
+    objectAt(object, at);
     TutorialCategory category;
     category.id = requiredText(object, "id");
     category.title = requiredText(object, "title");
@@ -82,7 +82,7 @@ TutorialCategory TutorialCategory::fromJson(const Json& object) {
 
 Tutorial Tutorial::fromJson(const Json& object) {
     constexpr const char* at = "$.tutorial";
-    if (!object.is_object()) wrongKindAt(at, "object", object);
+    objectAt(object, at);
     Tutorial t;
     t.id = requiredText(object, "id");
     t.version = wholeOr(object, "version", at, 1);

@@ -10,7 +10,7 @@ using namespace record_json;
 
 NotificationData NotificationData::fromJson(const Json& object) {
     constexpr const char* at = "$.notification";
-    if (!object.is_object()) wrongKindAt(at, "object", object);
+    objectAt(object, at);
     NotificationData n;
     n.id = optionalText(object, "id", at);
     n.userId = optionalText(object, "userId", at);
@@ -94,7 +94,7 @@ std::optional<QString> NotificationData::type() const {
 
 CursorMeta CursorMeta::fromJson(const Json& object) {
     constexpr const char* at = "$.meta";
-    if (!object.is_object()) wrongKindAt(at, "object", object);
+    objectAt(object, at);
     CursorMeta meta;
     const auto more = optionalFlag(object, "hasMore", at);
     const auto next = optionalFlag(object, "hasNext", at);

@@ -31,7 +31,7 @@ std::optional<QDateTime> subscriptionTime(const Json& object) {
 NotificationTopic NotificationTopic::fromJson(const Json& object) {
     using namespace record_json;
     constexpr const char* at = "$.topic";
-    if (!object.is_object()) wrongKindAt(at, "object", object);
+    objectAt(object, at);
     NotificationTopic topic;
     topic.id = optionalText(object, "id", at);
     topic.name = optionalText(object, "name", at);
@@ -61,7 +61,7 @@ Json NotificationTopic::toJson() const {
 TopicSubscription TopicSubscription::fromJson(const Json& object) {
     using namespace record_json;
     constexpr const char* at = "$.subscription";
-    if (!object.is_object()) wrongKindAt(at, "object", object);
+    objectAt(object, at);
     TopicSubscription subscription;
     subscription.id = optionalText(object, "id", at);
     subscription.userId = optionalText(object, "userId", at);

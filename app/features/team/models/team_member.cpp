@@ -53,7 +53,7 @@ TeamPermissions TeamPermissions::fromJson(const Json* object) {
     TeamPermissions p;
     if (!object || object->is_null()) return p;
     constexpr const char* at = "$.permissions";
-    if (!object->is_object()) wrongKindAt(at, "object", *object);
+    objectAt(*object, at);
     p.canManageInventory = optionalFlag(*object, "canManageInventory", at).value_or(false);
     p.canManageSales = optionalFlag(*object, "canManageSales", at).value_or(false);
     p.canManageTeam = optionalFlag(*object, "canManageTeam", at).value_or(false);
@@ -77,8 +77,7 @@ Json TeamPermissions::toJson() const {
 // ---- TeamMember
 
 TeamMember TeamMember::fromJson(const Json& object) {
-    if (!object.is_object())
-        throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
+    objectAt(object, "$");
     TeamMember m;
     m.uid = optionalText(object, "uid");
     if (!m.uid) m.uid = optionalText(object, "id");
@@ -164,8 +163,7 @@ TeamMember TeamMember::fromMap(const QVariantMap& map) {
 // ---- TeamActivityItem
 
 TeamActivityItem TeamActivityItem::fromJson(const Json& object) {
-    if (!object.is_object())
-        throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
+    objectAt(object, "$");
     TeamActivityItem item;
     item.id = lenientText(object, "id").value_or(QString());
     item.type = lenientText(object, "type").value_or(QStringLiteral("sale"));

@@ -6,7 +6,7 @@ namespace pazuno {
 
 UploadResult UploadResult::fromJson(const Json& answer) {
     using namespace record_json;
-    if (!answer.is_object()) wrongKindAt("$", "object", answer);
+    objectAt(answer, "$");
     const Json* data = present(answer, "data");
     const bool nested = data && data->is_object();
     const Json& record = nested ? *data : answer;
