@@ -163,9 +163,8 @@ private slots:
             stores.diskFull = diskFull;
             await(amounts.toggle());
             QCOMPARE(amounts.hidden(), diskFull || !storedHidden);
-            QCOMPARE(notifier->shown, diskFull
-                                          ? QStringList{AmountVisibilityService::notSavedMessage()}
-                                          : QStringList());
+            QCOMPARE(notifier->shown, diskFull ? QStringList{pazuno::settingNotSavedMessage()}
+                                               : QStringList());
         }
         stores.diskFull = false;
         SecureStorageHarness restarted(stores);

@@ -31,8 +31,6 @@ void AmountVisibilityService::assign(bool hidden) {
     emit hiddenChanged();
 }
 
-QString AmountVisibilityService::notSavedMessage() { return settingNotSavedMessage(); }
-
 QCoro::Task<> AmountVisibilityService::setHidden(bool hidden) {
     assign(hidden);
     const LivenessGuard alive(this);

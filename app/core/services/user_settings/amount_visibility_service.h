@@ -26,15 +26,12 @@ public:
 
     static AmountVisibilityService& to();
 
-    // "Couldn't save this setting on this device. Free up some storage space and try again."
-    static QString notSavedMessage();
-
     // Watches the session (when a SessionWatch is registered): sign-out hides amounts.
     void onInit() override;
 
     [[nodiscard]] bool hidden() const { return m_hidden; }
     // Sets the value at once, then stores it. When the device cannot keep it (a full disk)
-    // the user is told so (notSavedMessage) and amounts are hidden for the rest of the run.
+    // the user is told so (setting_not_saved.h) and amounts are hidden for the rest of the run.
     QCoro::Task<> setHidden(bool hidden);
     QCoro::Task<> toggle() { return setHidden(!m_hidden); }
     // For the eye button: flips and stores without waiting.
