@@ -66,11 +66,11 @@ private slots:
         // Off the network, the drink is sold on this device.
         PAZUNO_E2E_VERIFY(session, session.api().suspend(deadline()),
                           QStringLiteral("the local API did not go away"));
-        qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
-                          addBySku(session, QStringLiteral("DRK-002"), QString(), deadline()),
+                          addBySku(session, QStringLiteral("DRK-002"),
+                                   QStringLiteral("Fanta Orange 50cl"), deadline()),
                           QStringLiteral("the SKU did not add its product offline"));
-        mark = session.app().mark();
+        qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session, payInFullWithNote(session, QStringLiteral("e2e conflict")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(

@@ -140,19 +140,14 @@ inline bool openEditorFromSearch(DesktopSession& session, const QString& text,
 
 // At the wide till: Ctrl+F to the search, the SKU and Enter (the barcode path), which
 // puts one of the product in the cart; true once the till says "<product> added to the
-// cart." (any product's when `product` is empty).
+// cart.".
 inline bool addBySku(DesktopSession& session, const QString& sku, const QString& product,
                      int timeoutMs) {
     auto& keys = session.keyboard();
     const qsizetype mark = session.app().mark();
-    if (!keys.press(QStringLiteral("ctrl+f")) || !keys.type(sku) ||
-        !keys.press(QStringLiteral("Return")))
-        return false;
-    const QString name =
-        product.isEmpty() ? QStringLiteral(".*") : QRegularExpression::escape(product);
-    return session.app().process().waitFor(
-        QStringLiteral("^\\[App\\] toast: ") + name + QStringLiteral(" added to the cart\\.$"),
-        timeoutMs, mark);
+    return keys.press(QStringLiteral("ctrl+f")) && keys.type(sku) &&
+           keys.press(QStringLiteral("Return")) &&
+           waitForToast(session, product + QStringLiteral(" added to the cart."), mark, timeoutMs);
 }
 
 // From the wide till with the cart filled: Tab from the search field to the current
