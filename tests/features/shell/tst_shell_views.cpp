@@ -559,12 +559,10 @@ private slots:
         QTRY_COMPARE(takings(), 70000.0);
     }
 
-    // At the smallest window (1024×640) the shell's "New sale" button leaves the
-    // dashboard's last recent sale readable: scrolled to the end, that row (its amount
-    // and its time) lies clear of the button.
     // At 1024×640 the floating "New sale" button lies over the fifth recent sale while the
     // page is at rest; the page has room under its content for it, and a keyboard user
-    // scrolls there with Page Down or End, and back with Home.
+    // scrolls there with Page Down or End, and back with Home. Under a pushed page, or with
+    // another tab chosen, the keys leave the dashboard where it is.
     void theKeyboardScrollsTheLastRecentSaleClearOfTheActionButton() {
         Json chart = Json::array();
         const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
@@ -635,6 +633,16 @@ private slots:
         m_router->push(QStringLiteral("/inventory/low-stock"));
         QTRY_VERIFY(!shell->isVisible());
         QTest::keyClick(m_window.get(), Qt::Key_End);
+        QCOMPARE(body->property("contentY").toReal(), 0.0);
+
+        // Back on the shell with the debts tab chosen, the dashboard (kept, hidden) stays put.
+        QVERIFY(m_router->pop());
+        QTRY_VERIFY(shell->isVisible());
+        m_router->goBranch(3);
+        QTRY_COMPARE(m_router->location(), QStringLiteral("/debts"));
+        QTRY_VERIFY(!body->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_End);
+        QTest::keyClick(m_window.get(), Qt::Key_PageDown);
         QCOMPARE(body->property("contentY").toReal(), 0.0);
     }
 
