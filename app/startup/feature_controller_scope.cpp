@@ -12,7 +12,6 @@
 #include "features/notification/controllers/notification_controller.h"
 #include "features/notification/controllers/notification_settings_controller.h"
 #include "features/sales/controllers/pos_controller.h"
-#include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/controllers/sync_issues_controller.h"
@@ -39,7 +38,6 @@ std::shared_ptr<ControllerScope> makeFeatureControllerScope() {
     scope->add<PosController>(Ending::registration);
     scope->add<SalesHistoryController>(Ending::registration);
     scope->add<SyncIssuesController>(Ending::registration);
-    scope->add<QuantityEditorController>(Ending::registration);
     scope->add<DebtsController>(Ending::instance);
     scope->add<DebtPaymentDialogController>(Ending::instance);
     scope->add<TeamController>(Ending::builtRegistration);

@@ -26,8 +26,8 @@
 #include "features/onboarding/controllers/splash_controller.h"
 #include "features/sales/bindings/sales_binding.h"
 #include "features/sales/controllers/pos_controller.h"
-#include "features/sales/controllers/quantity_editor_controller.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/controllers/sync_issues_controller.h"
 
 using namespace pazuno;
@@ -151,16 +151,16 @@ private slots:
         }
     }
 
-    // The sales routes' binding registers the quantity editor's controller lazily, and
-    // again when a route runs it after sign-out deleted it by force.
-    void theSalesBindingRegistersTheEditorsController() {
+    // The sales routes' binding registers the history's controller lazily, and again when
+    // a route runs it after sign-out deleted it by force.
+    void theSalesBindingRegistersTheHistorysController() {
         SalesBinding::dependencies();
-        QVERIFY(registry().isRegistered<QuantityEditorController>());
-        QVERIFY(!registry().isPrepared<QuantityEditorController>());
-        QVERIFY(registry().maybeFind<QuantityEditorController>());
-        QVERIFY(registry().remove<QuantityEditorController>({}, true));
+        QVERIFY(registry().isRegistered<SalesHistoryController>());
+        QVERIFY(!registry().isPrepared<SalesHistoryController>());
+        QVERIFY(registry().maybeFind<SalesHistoryController>());
+        QVERIFY(registry().remove<SalesHistoryController>({}, true));
         SalesBinding::dependencies();
-        QVERIFY(registry().maybeFind<QuantityEditorController>());
+        QVERIFY(registry().maybeFind<SalesHistoryController>());
     }
 
     void oneInventoryControllerIsShared() {

@@ -1,6 +1,7 @@
 # The QML-facing navigation: the router and its page stacks, the page table, route
 # bindings, deferred modules, and the QML module Pazuno.Navigation with the root page
-# (the signed-in shell and the splash add theirs: pazuno_shell, above the core).
+# (the signed-in shell and the splash add theirs: pazuno_shell and pazuno_onboarding, above
+# the core).
 add_library(pazuno_navigation STATIC
     ${CMAKE_CURRENT_LIST_DIR}/app_router.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app_router.h

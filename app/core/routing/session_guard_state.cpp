@@ -4,6 +4,7 @@
 #include "core/network/session_keys.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/storage/secure_storage_service.h"
+#include "core/services/storage/setting_keys.h"
 #include "core/services/user_settings/app_lock_service.h"
 
 namespace pazuno {
@@ -25,7 +26,7 @@ bool SessionGuardState::hasToken() const {
 }
 
 bool SessionGuardState::hasSeenOnboarding() const {
-    return storage().getBool(QStringLiteral("has_seen_onboarding")).value_or(false);
+    return storage().getBool(setting_key::onboardingSeen).value_or(false);
 }
 
 std::optional<QString> SessionGuardState::role() const {

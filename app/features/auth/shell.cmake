@@ -1,6 +1,6 @@
-# The signed-in shell and the splash: their controllers, the ShellState singleton, and
-# their QML (the tab shell, its drawer and branch views, the splash), added to the
-# navigation's module Pazuno.Navigation by ShellModule::registerTypes.
+# The signed-in shell: its controller, the ShellState singleton (which also hands QML the
+# splash's controller), and its QML (the tab shell, its drawer and branch views), added to
+# the navigation's module Pazuno.Navigation by ShellModule::registerTypes.
 add_library(pazuno_shell STATIC
     ${CMAKE_CURRENT_LIST_DIR}/bindings/shell_binding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bindings/shell_binding.h
@@ -8,13 +8,9 @@ add_library(pazuno_shell STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/main_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/models/menu_item_model.h
     ${CMAKE_CURRENT_LIST_DIR}/views/shell_module.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/views/shell_module.h
-    ${PAZUNO_APP_SOURCE_DIR}/features/onboarding/bindings/splash_binding.cpp
-    ${PAZUNO_APP_SOURCE_DIR}/features/onboarding/bindings/splash_binding.h
-    ${PAZUNO_APP_SOURCE_DIR}/features/onboarding/controllers/splash_controller.cpp
-    ${PAZUNO_APP_SOURCE_DIR}/features/onboarding/controllers/splash_controller.h)
+    ${CMAKE_CURRENT_LIST_DIR}/views/shell_module.h)
 target_link_libraries(pazuno_shell PUBLIC
-    pazuno_navigation pazuno_auth pazuno_toasts pazuno_crash pazuno_telemetry
+    pazuno_navigation pazuno_auth pazuno_onboarding pazuno_toasts pazuno_crash pazuno_telemetry
     Qt6::Qml Qt6::Quick)
 
 pazuno_add_aliased_qml(pazuno_shell "pazuno_shell" PREFIX "/qml/Pazuno" FILES
@@ -23,6 +19,5 @@ pazuno_add_aliased_qml(pazuno_shell "pazuno_shell" PREFIX "/qml/Pazuno" FILES
     features/auth/views/MainScreen.qml:Shell/MainScreen.qml
     features/auth/views/MobileMainScreen.qml:Shell/MobileMainScreen.qml
     features/auth/views/ShellDrawer.qml:Shell/ShellDrawer.qml
-    features/auth/views/ShellDrawerHeader.qml:Shell/ShellDrawerHeader.qml
-    features/onboarding/views/SplashScreen.qml:Onboarding/SplashScreen.qml)
+    features/auth/views/ShellDrawerHeader.qml:Shell/ShellDrawerHeader.qml)
 pazuno_app_layer(pazuno_shell)

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "core/services/session/session_store_keys.h"
+#include "core/services/storage/setting_keys.h"
 
 namespace pazuno {
 
@@ -213,14 +214,14 @@ void SecureStorageService::setInstance(std::shared_ptr<SecureStorageService> ser
 
 const QStringList& SecureStorageService::mirroredKeys() {
     static const QStringList keys{
-        QStringLiteral("has_seen_onboarding"),
-        QStringLiteral("pazuno_app_rated"),
-        QStringLiteral("pazuno_rate_last_prompted"),
-        QStringLiteral("pazuno_completed_tx_count"),
-        QStringLiteral("app_device_id"),
-        QStringLiteral("pazuno_hide_amounts"),
-        QStringLiteral("appLocale"),
-        QStringLiteral("languagePromptAnswered"),
+        setting_key::onboardingSeen,
+        setting_key::appRated,
+        setting_key::rateLastPrompted,
+        setting_key::completedTransactions,
+        setting_key::deviceId,
+        setting_key::hideAmounts,
+        setting_key::locale,
+        setting_key::languagePromptAnswered,
     };
     return keys;
 }
@@ -304,11 +305,11 @@ QCoro::Task<std::optional<QString>> SecureStorageService::setBoolOrFail(QString 
 QCoro::Task<> SecureStorageService::remove(QString key) { return erase(d, std::move(key)); }
 
 qint64 SecureStorageService::completedTransactionsCount() const {
-    return getInt(QString::fromLatin1(completedTransactionsKey)).value_or(0);
+    return getInt(setting_key::completedTransactions).value_or(0);
 }
 
 QCoro::Task<> SecureStorageService::incrementCompletedTransactionsCount() {
-    return setInt(QString::fromLatin1(completedTransactionsKey), completedTransactionsCount() + 1);
+    return setInt(setting_key::completedTransactions, completedTransactionsCount() + 1);
 }
 
 bool SecureStorageService::writing() const { return !d->writes.idle(); }

@@ -77,7 +77,6 @@ public:
     // The same for a flag (kept as setBool keeps it).
     QCoro::Task<std::optional<QString>> setBoolOrFail(QString key, bool value);
 
-    static constexpr auto completedTransactionsKey = "pazuno_completed_tx_count";
     [[nodiscard]] qint64 completedTransactionsCount() const;
     QCoro::Task<> incrementCompletedTransactionsCount();
 

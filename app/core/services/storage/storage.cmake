@@ -8,6 +8,7 @@ add_library(pazuno_secure_storage STATIC
     ${PAZUNO_APP_SOURCE_DIR}/core/plugins/secure_storage_client.h
     ${CMAKE_CURRENT_LIST_DIR}/secure_storage_service.cpp
     ${CMAKE_CURRENT_LIST_DIR}/secure_storage_service.h
+    ${CMAKE_CURRENT_LIST_DIR}/setting_keys.h
     ${PAZUNO_APP_SOURCE_DIR}/core/services/session/queue_ownership.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/services/session/queue_ownership.h)
 target_link_libraries(pazuno_secure_storage PUBLIC pazuno_foundation)

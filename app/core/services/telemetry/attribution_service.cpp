@@ -7,6 +7,7 @@
 #include "core/services/diagnostics/web_error_reporter.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/liveness_guard.h"
+#include "core/services/storage/setting_keys.h"
 
 namespace pazuno {
 
@@ -66,7 +67,7 @@ QCoro::Task<AttributionService*> AttributionService::init() {
             if (const auto id = m_preferences->value(QString::fromLatin1(installIdKey))) {
                 storedId = PlainPreferences::textForm(*id);
             }
-            onboardingSeen = m_preferences->contains(QString::fromLatin1(onboardingSeenKey));
+            onboardingSeen = m_preferences->contains(setting_key::onboardingSeen);
         }
     } catch (const std::exception& e) {
         say(QStringLiteral("Plain preferences are unavailable: ") + QString::fromUtf8(e.what()));

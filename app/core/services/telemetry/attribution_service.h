@@ -43,7 +43,6 @@ public:
     static constexpr auto referrerKey = "attribution_referrer";
     static constexpr auto referrerClickTsKey = "attribution_referrer_click_ts";
     static constexpr auto installBeginTsKey = "attribution_install_begin_ts";
-    static constexpr auto onboardingSeenKey = "has_seen_onboarding";
     // Waits before the second, third and fourth attempt.
     static constexpr std::chrono::milliseconds retryDelays[] = {
         std::chrono::seconds(2), std::chrono::seconds(10), std::chrono::seconds(30)};

@@ -3,13 +3,14 @@
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_watch.h"
 #include "core/services/storage/secure_storage_service.h"
+#include "core/services/storage/setting_keys.h"
 #include "core/services/user_settings/setting_not_saved.h"
 
 namespace pazuno {
 
 AmountVisibilityService::AmountVisibilityService(SecureStorageService& storage, QObject* parent)
     : QObject(parent), m_storage(storage) {
-    m_hidden = m_storage.getBool(QString::fromLatin1(storageKey)).value_or(true);
+    m_hidden = m_storage.getBool(setting_key::hideAmounts).value_or(true);
 }
 
 AmountVisibilityService& AmountVisibilityService::to() {
@@ -36,7 +37,7 @@ QCoro::Task<> AmountVisibilityService::setHidden(bool hidden) {
     const LivenessGuard alive(this);
     // The storage service outlives every service (it is never replaced or closed).
     QCoro::Task<std::optional<QString>> write =
-        m_storage.setBoolOrFail(QString::fromLatin1(storageKey), hidden);
+        m_storage.setBoolOrFail(setting_key::hideAmounts, hidden);
     const std::optional<QString> failure = co_await write;
     if (!failure || !alive) co_return;
     // The device keeps the choice it had, and the next start shows that one. Until then the

@@ -19,8 +19,6 @@ class AmountVisibilityService : public QObject, public RegistryLifecycle {
     Q_OBJECT
     Q_PROPERTY(bool hidden READ hidden NOTIFY hiddenChanged)
 public:
-    static constexpr auto storageKey = "pazuno_hide_amounts";
-
     // Reads the stored choice (hidden when none).
     explicit AmountVisibilityService(SecureStorageService& storage, QObject* parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "core/services/session/liveness_guard.h"
+#include "core/services/session/session_store_keys.h"
 #include "core/services/session/session_watch.h"
 #include "core/services/storage/secure_storage_service.h"
 #include "core/services/user_settings/setting_not_saved.h"
@@ -35,7 +36,7 @@ void AppLockService::onInit() {
 }
 
 bool AppLockService::hasSession() const {
-    const auto token = m_storage.getString(QStringLiteral("token"));
+    const auto token = m_storage.getString(session_key::token);
     return token && !token->isEmpty();
 }
 

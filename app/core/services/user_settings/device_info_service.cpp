@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/services/storage/secure_storage_service.h"
+#include "core/services/storage/setting_keys.h"
 #include "core/utils/platform_name.h"
 
 namespace pazuno {
@@ -19,7 +20,7 @@ DeviceInfoService& DeviceInfoService::to() { return registry().find<DeviceInfoSe
 QCoro::Task<DeviceInfoService*> DeviceInfoService::init() {
     // The start-up sequence awaits this before registering the service, so the
     // object stays alive across the wait.
-    const QString key = QString::fromLatin1(deviceIdKey);
+    const QString& key = setting_key::deviceId;
     QString id = m_storage.getString(key).value_or(QString());
     if (id.isEmpty()) {
         id = QUuid::createUuid().toString(QUuid::WithoutBraces);  // random, version 4

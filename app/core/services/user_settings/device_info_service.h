@@ -20,8 +20,6 @@ class SecureStorageService;
 
 class DeviceInfoService {
 public:
-    static constexpr auto deviceIdKey = "app_device_id";
-
     struct PlatformInfo {
         QString browser;
         QString deviceName;

@@ -6,6 +6,7 @@
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/storage/secure_storage_service.h"
+#include "core/services/storage/setting_keys.h"
 #include "core/services/user_settings/setting_not_saved.h"
 #include "l10n/l10n.h"
 
@@ -23,7 +24,7 @@ const std::optional<AppLocale>& LocaleService::chosen() {
     m_read = true;
     const auto* storage = SecureStorageService::instance();
     if (!storage) return m_chosen;
-    const auto stored = storage->getString(QString::fromLatin1(localeKey));
+    const auto stored = storage->getString(setting_key::locale);
     if (!stored || stored->isEmpty()) return m_chosen;
     const AppLocale candidate{*stored, {}, {}};
     if (AppL10n::supportedLocales().contains(candidate)) m_chosen = candidate;
@@ -50,7 +51,7 @@ QCoro::Task<> LocaleService::changeLocale(std::optional<AppLocale> locale) {
         // Named first: gcc 12 mishandles a conditional's temporary inside co_await.
         QString code;
         if (locale) code = locale->canonicalLanguageCode();
-        auto write = storage->setStringOrFail(QString::fromLatin1(localeKey), code);
+        auto write = storage->setStringOrFail(setting_key::locale, code);
         const std::optional<QString> failure = co_await write;
         if (!alive) co_return;
         if (failure) saySettingNotSaved();
@@ -64,7 +65,7 @@ QCoro::Task<> LocaleService::changeLocale(std::optional<AppLocale> locale) {
 
 QCoro::Task<> LocaleService::markLanguagePromptAnswered() {
     if (auto* storage = SecureStorageService::instance()) {
-        co_await storage->setBool(QString::fromLatin1(promptAnsweredKey), true);
+        co_await storage->setBool(setting_key::languagePromptAnswered, true);
     }
 }
 

@@ -26,9 +26,6 @@ class LocaleService : public QObject {
     // The resolved language code ("en"); what Accept-Language carries.
     Q_PROPERTY(QString languageCode READ languageCode NOTIFY chosenChanged)
 public:
-    static constexpr auto localeKey = "appLocale";
-    static constexpr auto promptAnsweredKey = "languagePromptAnswered";
-
     using LocaleList = QList<AppLocale>;
     // The operating system's preferred locales, most preferred first.
     using SystemLocales = std::function<LocaleList()>;

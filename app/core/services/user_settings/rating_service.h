@@ -2,8 +2,8 @@
 // The holder of the store-rating prompt. There is no application store to rate
 // in on this platform, so it offers nothing that acts: the sale screen looks it
 // up and does nothing more, and the preferences screen shows rating as
-// unavailable. Its keys "pazuno_app_rated" and "pazuno_rate_last_prompted" are
-// reserved and never written here.
+// unavailable. Its keys (setting_key::appRated and setting_key::rateLastPrompted,
+// core/services/storage/setting_keys.h) are reserved and never written here.
 
 #include <memory>
 
@@ -28,9 +28,6 @@ public:
 
 class RatingService {
 public:
-    static constexpr auto ratedKey = "pazuno_app_rated";
-    static constexpr auto lastPromptedKey = "pazuno_rate_last_prompted";
-
     RatingService(SecureStorageService& storage,
                   std::unique_ptr<StoreReview> storeReview = std::make_unique<NoStoreReview>(),
                   bool prompted = false);

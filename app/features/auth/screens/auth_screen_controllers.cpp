@@ -6,6 +6,7 @@
 #include "core/routing/auth_guard.h"
 #include "core/routing/route_bindings.h"
 #include "core/services/session/liveness_guard.h"
+#include "core/services/session/session_store_keys.h"
 #include "core/services/storage/secure_storage_service.h"
 #include "core/utils/auth_validator.h"
 #include "features/auth/bindings/auth_binding.h"
@@ -16,7 +17,6 @@ namespace pazuno {
 
 namespace {
 
-const QString kLastEmail = QStringLiteral("last_logged_in_email");
 const QString kEmailOtp = QStringLiteral("email_otp");
 const QString kTotp = QStringLiteral("totp");
 const QString kBackupCode = QStringLiteral("backup_code");
@@ -52,7 +52,7 @@ LoginController& LoginController::to() {
 void LoginController::onInit() {
     try {
         if (auto* store = registry().maybeFind<SecureStorageService>()) {
-            const QString last = store->getString(kLastEmail).value_or(QString());
+            const QString last = store->getString(session_key::lastLoggedInEmail).value_or(QString());
             if (!last.isEmpty()) setEmail(last);
         }
     } catch (...) {

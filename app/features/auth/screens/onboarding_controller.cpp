@@ -5,6 +5,7 @@
 #include "core/routing/route_bindings.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/storage/secure_storage_service.h"
+#include "core/services/storage/setting_keys.h"
 #include "features/auth/bindings/onboarding_binding.h"
 #include "features/auth/screens/screen_navigator.h"
 
@@ -77,7 +78,7 @@ QCoro::Task<> OnboardingController::completeOnboarding() {
     try {
         auto* store = registry().maybeFind<SecureStorageService>();
         if (!store) throw std::runtime_error("secure storage is not available");
-        QCoro::Task<> write = store->setBool(QString::fromLatin1(seenKey), true);
+        QCoro::Task<> write = store->setBool(setting_key::onboardingSeen, true);
         co_await write;
     } catch (const std::exception& e) {
         qWarning().noquote() << "Error saving onboarding state:" << e.what();

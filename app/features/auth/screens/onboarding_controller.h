@@ -22,7 +22,6 @@ class OnboardingController : public QObject, public RegistryLifecycle {
     Q_PROPERTY(bool isLastPage READ isLastPage NOTIFY currentPageChanged)
     Q_PROPERTY(int pageCount READ pageCount CONSTANT)
 public:
-    static constexpr auto seenKey = "has_seen_onboarding";
     OnboardingController();
     ~OnboardingController() override;
     // The registered controller (re-created after a deletion).

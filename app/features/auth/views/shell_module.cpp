@@ -12,6 +12,7 @@
 #include "features/onboarding/controllers/splash_controller.h"
 
 static void initShellResources() { Q_INIT_RESOURCE(pazuno_shell); }
+static void initOnboardingResources() { Q_INIT_RESOURCE(pazuno_onboarding); }
 
 namespace pazuno::ShellModule {
 
@@ -72,6 +73,7 @@ void registerTypes() {
     static const bool registered = [] {
         NavigationModule::registerTypes();
         initShellResources();
+        initOnboardingResources();
         const char* uri = NavigationModule::uri;
         qmlRegisterSingletonType<ShellState>(
             uri, 1, 0, "ShellState",

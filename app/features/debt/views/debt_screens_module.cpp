@@ -241,10 +241,10 @@ void DebtScreensBridge::closeDetail(DebtDetailController* detail) const {
 }
 
 DebtPaymentDialogController* DebtScreensBridge::paymentForm(DebtDetailController* detail) const {
-    if (!registry().isRegistered<DebtPaymentDialogController>()) DebtBinding::dependencies();
+    // Every opening starts with a new form.
     if (registry().isPrepared<DebtPaymentDialogController>())
         registry().remove<DebtPaymentDialogController>();
-    auto* form = &registry().find<DebtPaymentDialogController>();
+    auto* form = &boundController<DebtPaymentDialogController>(&DebtBinding::dependencies);
     QQmlEngine::setObjectOwnership(form, QQmlEngine::CppOwnership);
     form->init();
     form->setDetail(detail);

@@ -10,6 +10,7 @@
 #include "core/services/remote_config/maintenance_state.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/storage/secure_storage_service.h"
+#include "core/services/storage/setting_keys.h"
 #include "core/utils/clock.h"
 #include "core/utils/completer.h"
 #include "core/utils/error_text.h"
@@ -89,7 +90,7 @@ bool SplashController::introductionSeen() const {
     if (m_options.introductionSeen) return m_options.introductionSeen();
     auto* store = registry().maybeFind<SecureStorageService>();
     if (!store) store = SecureStorageService::instance();
-    return store && store->getBool(QStringLiteral("has_seen_onboarding")).value_or(false);
+    return store && store->getBool(setting_key::onboardingSeen).value_or(false);
 }
 
 QCoro::Task<> SplashController::subscribeToTopicOnce() { co_return; }

@@ -1,7 +1,7 @@
 #pragma once
 // The sales routes' binding, in this order: SalesController, PosController,
-// QuantityEditorController, SalesHistoryController, SyncIssuesController, the first two
-// on the clock given.
+// SalesHistoryController, SyncIssuesController, the first two on the clock given. The
+// quantity editor's controller is no registry entry: each opened editor makes its own.
 
 #include "core/utils/clock.h"
 
