@@ -17,7 +17,8 @@ class SecureStorageService;
 
 namespace queue_ownership {
 
-// The owner recorded for the queue, or nothing when none is. Throws what the store throws.
+// The owner recorded for the queue in the secure store, or nothing when none is. Throws what
+// the store throws.
 [[nodiscard]] std::optional<QString> recordedOwner(const SecureStorageService& store);
 
 // Whether the queue's owner cannot be known: there is no store; or the owner recorded is
@@ -31,8 +32,17 @@ namespace queue_ownership {
 // says at the next start that the queue's owner is unknown, until a sign-in records one.
 QCoro::Task<> keepOwnerUnknown(SecureStorageService& store);
 
-// Records the owner of the queue.
+// Records the owner of the queue; a real owner (not the empty text) also in its plain copy
+// (session_key::offlineQueueOwnerCopy), which outlives a secure store that cannot be read.
 QCoro::Task<> recordOwner(SecureStorageService& store, QString ownerKey);
+
+// The queue's owner as the device knows it: the one recorded in the secure store, else,
+// when that one cannot be read (ownerUnknown), the plain copy. unknown when neither tells.
+struct OwnerReading {
+    std::optional<QString> owner;  // none: no owner recorded (and none unknown)
+    bool unknown = false;
+};
+[[nodiscard]] OwnerReading readOwner(const SecureStorageService* store);
 
 // Whether the session kept in the store owns the queue: a session is stored (a token and a
 // user), and the queue has no recorded owner or its owner is that session's key (its user's

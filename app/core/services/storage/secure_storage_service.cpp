@@ -221,6 +221,7 @@ const QStringList& SecureStorageService::mirroredKeys() {
         QStringLiteral("pazuno_hide_amounts"),
         QStringLiteral("appLocale"),
         QStringLiteral("languagePromptAnswered"),
+        session_key::offlineQueueOwnerCopy,
     };
     return keys;
 }
