@@ -340,8 +340,10 @@ private slots:
         QVERIFY(RefreshInterceptor::sessionEpoch() > before);
         QCOMPARE(server->requests("POST", "/auth/login").first().body,
                  QByteArray(R"({"email":"Ade@Shop.ng","password":"pw"})"));
-        // The owner of the offline queue first: nothing of the session is stored before.
-        const QStringList expected{"offline_queue_owner",
+        // The owner of the offline queue first, its plain copy before it: nothing of the
+        // session is stored before.
+        const QStringList expected{"offline_queue_owner_copy",
+                                   "offline_queue_owner",
                                    "currentUser",
                                    "currentBusiness",
                                    "token",
