@@ -120,24 +120,15 @@ private slots:
         PAZUNO_E2E_VERIFY(session, session.api().suspend(deadline()),
                           QStringLiteral("the local API did not go away"));
         PAZUNO_E2E_VERIFY(session,
-                          pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-003"),
-                                                      QStringLiteral("Sprite 50cl"), deadline()),
-                          QStringLiteral("the SKU did not add its product offline"));
-        qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::payInFullWithNote(session, kNote),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(
-            session,
-            waitForToast(
-                session,
-                QStringLiteral("Sale saved on this phone. It will sync when you're back online."),
-                mark),
-            QStringLiteral("the sale was not saved offline"));
+                          pazuno::test::e2e::sellOfflineWithNote(
+                              session, QStringLiteral("DRK-003"), QStringLiteral("Sprite 50cl"),
+                              kNote, deadline()),
+                          QStringLiteral("the sale was not saved offline"));
 
         // The shop's sessions are revoked while the server is away; once it is back, the
         // program's next request is refused and it signs the salesperson out, keeping the
         // sale (a sign-out the server forces asks nothing).
-        mark = session.app().mark();
+        qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session, session.api().endSessions(deadline()),
                           QStringLiteral("the local API did not end its sessions"));
         PAZUNO_E2E_VERIFY(session, session.api().resume(deadline()),
@@ -155,12 +146,8 @@ private slots:
         session.api().process().collect();
         qsizetype serverMark = session.api().process().outputSize();
         PAZUNO_E2E_VERIFY(session,
-                          keys.press(QStringLiteral("ctrl+a")) &&
-                              keys.type(QString::fromLatin1(LocalApi::manager)) &&
-                              keys.press(QStringLiteral("Tab")) &&
-                              keys.press(QStringLiteral("ctrl+a")) &&
-                              keys.type(QString::fromLatin1(LocalApi::password)) &&
-                              keys.press(QStringLiteral("Return")),
+                          pazuno::test::e2e::typeSignIn(keys,
+                                                        QString::fromLatin1(LocalApi::manager)),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session, waitForDialog(session, kQuestion, mark),
                           QStringLiteral("the manager was not asked about the sale"));
@@ -228,7 +215,6 @@ private slots:
                                               QStringLiteral("/sales"), deadline(), &why) ||
             !pazuno::test::e2e::waitForCatalogue(session, deadline(), &why))
             QFAIL(qPrintable(why));
-        auto& keys = session.keyboard();
         ServerView manager(session.api().baseUrl());
         QVERIFY(manager.signIn(LocalApi::manager));
         const QStringList shops = managersShops(manager);
@@ -238,19 +224,10 @@ private slots:
         PAZUNO_E2E_VERIFY(session, session.api().suspend(deadline()),
                           QStringLiteral("the local API did not go away"));
         PAZUNO_E2E_VERIFY(session,
-                          pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-003"),
-                                                      QStringLiteral("Sprite 50cl"), deadline()),
-                          QStringLiteral("the SKU did not add its product offline"));
-        qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::payInFullWithNote(session, kShopNote),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(
-            session,
-            waitForToast(
-                session,
-                QStringLiteral("Sale saved on this phone. It will sync when you're back online."),
-                mark),
-            QStringLiteral("the sale was not saved offline"));
+                          pazuno::test::e2e::sellOfflineWithNote(
+                              session, QStringLiteral("DRK-003"), QStringLiteral("Sprite 50cl"),
+                              kShopNote, deadline()),
+                          QStringLiteral("the sale was not saved offline"));
 
         // The key file is lost; the next start finds no session (the server still away, so
         // nothing is sent before then).
@@ -276,14 +253,11 @@ private slots:
                           QStringLiteral("the program did not look for the server again"));
 
         // The manager signs in, into the second shop: asked as about another owner's changes.
-        mark = session.app().mark();
+        auto& keys = session.keyboard();
+        qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
-                          keys.press(QStringLiteral("ctrl+a")) &&
-                              keys.type(QString::fromLatin1(LocalApi::manager)) &&
-                              keys.press(QStringLiteral("Tab")) &&
-                              keys.press(QStringLiteral("ctrl+a")) &&
-                              keys.type(QString::fromLatin1(LocalApi::password)) &&
-                              keys.press(QStringLiteral("Return")),
+                          pazuno::test::e2e::typeSignIn(keys,
+                                                        QString::fromLatin1(LocalApi::manager)),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session, waitForDialog(session, kQuestion, mark),
                           QStringLiteral("the manager was not asked about the other shop's sale"));
