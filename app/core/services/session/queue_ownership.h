@@ -1,7 +1,8 @@
 #pragma once
 // Who owns the offline queue, read from the secure store: the owner recorded under
 // "offline_queue_owner" and the session kept there (its token, user and business records),
-// so the answer is the one a restart would find, not only what is in memory. The owner key
+// so the answer is the one a restart would find, not only what is in memory. A plain copy
+// of the owner tells it when the secure store cannot be read. The owner key
 // itself is SessionIdentity::ownerKey. The sync engine asks whether the stored session owns
 // the queue before every run and attempt; the session controller reads and records the owner
 // as it decides at a sign-in whether the queue is the new session's.

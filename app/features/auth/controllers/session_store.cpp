@@ -298,9 +298,9 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
         // The secure store's owner, else its plain copy: the same owner adopts the queue, and
         // another is asked about as any other owner is. An owner neither tells may be another
         // account, or this one in another business: unsynced changes are treated as another's.
-        const queue_ownership::OwnerReading reading = queue_ownership::readOwner(s);
-        const std::optional<QString>& stored = reading.owner;
-        const bool unknown = reading.unknown;
+        const queue_ownership::OwnerReading known = queue_ownership::readOwner(s);
+        const std::optional<QString>& stored = known.owner;
+        const bool unknown = known.unknown;
         auto* database = registry().maybeFind<db::AppDatabase>();
         if (((stored && *stored != key) || unknown) && database) {
             QCoro::Task<QueueReading> reading =
