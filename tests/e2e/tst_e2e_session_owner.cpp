@@ -67,6 +67,17 @@ QStringList requestsBesidesSignIn(DesktopSession& session, qsizetype from) {
     return others;
 }
 
+// Space on the question's Cancel, which holds the keyboard as it opens; true once the
+// refusal is shown.
+bool cancelTheQuestion(DesktopSession& session) {
+    const qsizetype from = session.app().mark();
+    return session.keyboard().press(QStringLiteral("space")) &&
+           waitForToast(session,
+                        QStringLiteral("Sign-in cancelled. The unsynced changes of the last "
+                                       "account are still on this device."),
+                        from);
+}
+
 // The secure store's key file under the program's private folders, or empty.
 QString keyFileIn(const QString& folder) {
     QDirIterator files(folder, {QStringLiteral("secure_store.key")}, QDir::Files,
@@ -165,13 +176,7 @@ private slots:
         // Cancel, where the question opens: still on the sign-in page, with the refusal;
         // the sale stays.
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("space")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          waitForToast(session,
-                                       QStringLiteral("Sign-in cancelled. The unsynced changes of "
-                                                      "the last account are still on this device."),
-                                       mark),
+        PAZUNO_E2E_VERIFY(session, cancelTheQuestion(session),
                           QStringLiteral("the refusal was not shown"));
         QTest::qWait(scaled(1000));
         after = session.app().process().outputSince(mark);
@@ -261,14 +266,7 @@ private slots:
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session, waitForDialog(session, kQuestion, mark),
                           QStringLiteral("the manager was not asked about the other shop's sale"));
-        mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("space")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          waitForToast(session,
-                                       QStringLiteral("Sign-in cancelled. The unsynced changes of "
-                                                      "the last account are still on this device."),
-                                       mark),
+        PAZUNO_E2E_VERIFY(session, cancelTheQuestion(session),
                           QStringLiteral("the refusal was not shown"));
         PAZUNO_E2E_VERIFY(session, session.api().requestCount("POST", "/sync/batch") == 0,
                           QStringLiteral("a batch went to the server"));
