@@ -215,12 +215,13 @@ protected:
             }
             const bool head = rec.method == "HEAD";
             const std::optional<qint64> cut = fault->cutBodyAt;
+            const bool closeEnds = fault->closeEndsBody;
             if (fault->delayMs > 0) {
-                QTimer::singleShot(fault->delayMs, socket, [sock, response, head, cut] {
-                    if (sock) writeResponse(sock, response, head, cut);
+                QTimer::singleShot(fault->delayMs, socket, [sock, response, head, cut, closeEnds] {
+                    if (sock) writeResponse(sock, response, head, cut, closeEnds);
                 });
             } else {
-                writeResponse(socket, response, head, cut);
+                writeResponse(socket, response, head, cut, closeEnds);
             }
             return true;
         }
@@ -234,8 +235,10 @@ protected:
 
 public:
     // cutAt: only that many bytes of the body go out, then the connection closes.
+    // closeEndsBody: no length is announced, and the closing connection ends the body.
     static void writeResponse(QTcpSocket* socket, const FakeResponse& response, bool head,
-                              std::optional<qint64> cutAt = std::nullopt) {
+                              std::optional<qint64> cutAt = std::nullopt,
+                              bool closeEndsBody = false) {
         QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' +
                          reasonPhrase(response.status) + "\r\n";
         bool hasType = false;
@@ -244,10 +247,13 @@ public:
             out += k + ": " + v + "\r\n";
         }
         if (!hasType) out += "Content-Type: application/json\r\n";
-        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+        if (closeEndsBody)
+            out += "Connection: close\r\n\r\n";
+        else
+            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
         if (!head) out += cutAt ? response.body.left(*cutAt) : response.body;
         socket->write(out);
-        if (cutAt) socket->disconnectFromHost();
+        if (cutAt || closeEndsBody) socket->disconnectFromHost();
     }
 
     qint64 streamed = 0;

@@ -81,6 +81,9 @@ struct Fault {
     // above) announces its whole length, but only this many bytes of its body go out before
     // the connection closes: a body cut short on the way.
     std::optional<qint64> cutBodyAt;
+    // The answer announces no length and says "Connection: close": the connection closes
+    // after it, and a body cut short (cutBodyAt) reads as a whole one.
+    bool closeEndsBody = false;
 };
 
 class FakeApiServer : public QObject {

@@ -151,6 +151,13 @@ private slots:
         QCOMPARE(cut.status, 200);
         QCOMPARE(cut.error, QNetworkReply::RemoteHostClosedError);
         QVERIFY(cut.body.size() <= 5);
+        // The same cut with no length announced and "Connection: close": the client reads
+        // the first bytes as a whole answer.
+        server.setFault("/ping", Fault{.times = 1, .cutBodyAt = 5, .closeEndsBody = true});
+        const auto unannounced = send(nam, "GET", url);
+        QCOMPARE(unannounced.status, 200);
+        QCOMPARE(unannounced.error, QNetworkReply::NoError);
+        QCOMPARE(unannounced.body.size(), 5);
 
         // Hang: no answer until released; the client's own time-out ends it.
         server.setFault("/ping", Fault{.hang = true});

@@ -64,17 +64,28 @@ public:
 // The secure storage service over a map, registered as the process's store.
 class RegisteredStorage {
 public:
-    // readAllFailure: see PersistedStores.
-    explicit RegisteredStorage(QMap<QString, QString> secure, QString readAllFailure = {}) {
+    // readAllFailure: see PersistedStores. plain: what the plain preferences hold at start.
+    explicit RegisteredStorage(QMap<QString, QString> secure, QString readAllFailure = {},
+                               const QMap<QString, QString>& plain = {}) {
         m_stores.secure = std::move(secure);
         m_stores.readAllFailure = std::move(readAllFailure);
         m_stores.preferencesPath = m_dir.filePath(QStringLiteral("preferences.ini"));
+        if (!plain.isEmpty()) {
+            QString error;
+            auto preferences = PlainPreferences::open(m_stores.preferencesPath, &error);
+            for (auto it = plain.cbegin(); preferences && it != plain.cend(); ++it)
+                (void)preferences->set(it.key(), it.value());
+        }
         m_harness = std::make_unique<SecureStorageHarness>(m_stores);
         registry().put<SecureStorageService>(SecureStorageService::sharedInstance());
     }
     [[nodiscard]] SecureStorageService& service() { return m_harness->service(); }
     // What the secure store holds on disk (written in the background after the mirror).
     [[nodiscard]] const QMap<QString, QString>& persisted() const { return m_stores.secure; }
+    // What the plain preferences hold on disk under key.
+    [[nodiscard]] std::optional<PlainPreferences::Value> plain(const QString& key) const {
+        return m_harness->plain(key);
+    }
     // Runs as the secure store receives a write, before that write completes.
     void onWrite(std::function<void(const QString&, const QString&)> hook) {
         m_stores.onWrite = std::move(hook);

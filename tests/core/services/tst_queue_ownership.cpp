@@ -8,6 +8,7 @@
 #include "core/services/session/queue_ownership.h"
 #include "core/services/session/session_identity.h"
 #include "core/services/storage/plain_preferences.h"
+#include "support/file_size_limit.h"
 
 using pazuno::SessionIdentity;
 using pazuno::test::PersistedStores;
@@ -204,6 +205,99 @@ private slots:
         QCOMPARE(queue_ownership::ownerUnknown(&store), unknown);
         QCOMPARE(queue_ownership::storedSessionOwnsQueue(store), owns);
         QVERIFY(queue_ownership::ownerUnknown(nullptr));
+    }
+
+    // Every owner recorded is also kept as a plain copy, and when the secure store's owner
+    // cannot be read (the keyring silent, the store's key lost and the store begun anew with
+    // the owner left unknown) the copy tells it. The secure store's own owner wins whenever
+    // it can be read.
+    void thePlainCopyTellsTheOwnerTheStoreCannot_data() {
+        QTest::addColumn<QString>("readFailure");  // "": the store is read
+        QTest::addColumn<QString>("secureOwner");  // null: none in the store
+        QTest::addColumn<QString>("copy");         // null: none ever recorded
+        QTest::addColumn<QString>("owner");        // null: none known
+        QTest::addColumn<bool>("unknown");
+        QTest::newRow("store read: its owner wins") << ""
+                                                    << "u1|b1"
+                                                    << "u9|b9"
+                                                    << "u1|b1" << false;
+        QTest::newRow("store read, nothing recorded")
+            << "" << QString() << QString() << QString() << false;
+        QTest::newRow("owner left unknown, the copy tells") << ""
+                                                            << ""
+                                                            << "u1|b1"
+                                                            << "u1|b1" << false;
+        QTest::newRow("owner left unknown, no copy") << ""
+                                                     << "" << QString() << QString() << true;
+        QTest::newRow("keyring silent, the copy tells")
+            << "unavailable" << QString() << "u1|b1"
+            << "u1|b1" << false;
+        QTest::newRow("store's key lost, another business")
+            << "damaged" << QString() << "u1|b2"
+            << "u1|b2" << false;
+        QTest::newRow("keyring silent, no copy")
+            << "unavailable" << QString() << QString() << QString() << true;
+    }
+    void thePlainCopyTellsTheOwnerTheStoreCannot() {
+        QFETCH(QString, readFailure);
+        QFETCH(QString, secureOwner);
+        QFETCH(QString, copy);
+        QFETCH(QString, owner);
+        QFETCH(bool, unknown);
+        auto persisted = stores({});
+        if (!copy.isNull()) {
+            SecureStorageHarness earlier(*persisted);
+            pazuno::test::await(queue_ownership::recordOwner(earlier.service(), copy));
+        }
+        // What the secure store holds at this start.
+        persisted->secure.clear();
+        if (!secureOwner.isNull()) persisted->secure.insert("offline_queue_owner", secureOwner);
+        persisted->readAllFailure = readFailure;
+        SecureStorageHarness storage(*persisted);
+        const queue_ownership::OwnerReading reading =
+            queue_ownership::readOwner(&storage.service());
+        QCOMPARE(reading.owner, owner.isNull() ? std::nullopt : std::optional<QString>(owner));
+        QCOMPARE(reading.unknown, unknown);
+        QVERIFY(queue_ownership::readOwner(nullptr).unknown);
+    }
+
+    // The copy lives in the plain preferences, owner-only, under a name the start never moves
+    // into the secure store; the empty owner that keeps an owner unknown never replaces it;
+    // a disk that cannot take a new owner keeps the previous file.
+    void thePlainCopyIsKeptApart() {
+        auto persisted = stores({});
+        SecureStorageHarness storage(*persisted);
+        auto& store = storage.service();
+        pazuno::test::await(queue_ownership::recordOwner(store, "u1|b1"));
+        QCOMPARE(storage.plain("offline_queue_owner_copy"),
+                 std::optional<pazuno::PlainPreferences::Value>(QStringLiteral("u1|b1")));
+        QVERIFY(!storage.plain("offline_queue_owner"));
+        QVERIFY(!pazuno::SecureStorageService::isMigrated("offline_queue_owner_copy"));
+        const QFileInfo file(persisted->preferencesPath);
+        QCOMPARE(int(file.permissions() & 0x7777),
+                 int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                     QFileDevice::WriteUser));
+        const QFileInfo folder(file.absolutePath());
+        QCOMPARE(int(folder.permissions() & 0x7777),
+                 int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                     QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
+
+        pazuno::test::await(queue_ownership::recordOwner(store, QString()));
+        QCOMPARE(storage.plain("offline_queue_owner_copy"),
+                 std::optional<pazuno::PlainPreferences::Value>(QStringLiteral("u1|b1")));
+
+        QFile before(persisted->preferencesPath);
+        QVERIFY(before.open(QIODevice::ReadOnly));
+        const QByteArray previous = before.readAll();
+        before.close();
+        {
+            const pazuno::test::FileSizeLimit full(8);
+            QVERIFY(full.active());
+            pazuno::test::await(queue_ownership::recordOwner(store, "u1|b2"));
+        }
+        QFile after(persisted->preferencesPath);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), previous);
     }
 
     // The owner is recorded in the store under its own key, and read back from it.

@@ -91,6 +91,8 @@ struct SyncHarnessOptions {
     std::chrono::milliseconds autoRetryInterval = 24h;
     // When set, the secure store cannot be read at start (see PersistedStores).
     QString secureReadFailure;
+    // What the plain preferences hold at start.
+    QMap<QString, QString> plainPreferences;
 };
 
 class SyncHarness {
@@ -123,7 +125,7 @@ public:
                 {QStringLiteral("currentUser"),
                  QStringLiteral(R"({"uid":"u1","businessId":"b1"})")},
                 {QStringLiteral("offline_queue_owner"), QStringLiteral("u1|b1")}},
-            options.secureReadFailure);
+            options.secureReadFailure, options.plainPreferences);
 
         AppConfig config = AppConfig::fromEnvironment(Environment::prod);
         config.baseUrl = server->baseUrl().toString();

@@ -23,6 +23,7 @@ using pazuno::test::SyncHarnessOptions;
 namespace {
 
 const QString allSynced = QStringLiteral("All operations synced successfully!");
+const QString notConfirmed = QStringLiteral("The server did not confirm this operation");
 
 // Records an offline credit sale "id" of two items with its debt and queue entry.
 void recordCreditSale(SyncHarness& h, const QString& id) {
@@ -528,8 +529,8 @@ private slots:
             QCOMPARE(h.count("sync_queue", "retry_count = 0 AND sync_status = 'pending'"), 3);
             QCOMPARE(h.queueValue("op-000", "conflict_message"), QStringLiteral("NULL"));
             QCOMPARE(result.message,
-                     QStringLiteral("3 still pending (couldn't reach the server) — will retry "
-                                    "automatically."));
+                     QStringLiteral("3 still pending (the server's answer could not be read) — "
+                                    "will retry automatically."));
         }
         QCOMPARE(h.engine->needsReviewCount(), 0);
         QCOMPARE(h.server->count("POST", "/sync/batch"), 3);
@@ -542,6 +543,76 @@ private slots:
             QCOMPARE(h.syncApi->find(QString::fromLatin1(id))->applications, 1);
             QCOMPARE(h.syncApi->find(QString::fromLatin1(id))->receipts, 4);
         }
+    }
+
+    // A success answer the client reads whole but cannot read as a list of verdicts (a body
+    // cut short where no length was announced, garbage, another shape) tells nothing of the
+    // batch the server applied: however often it comes, nothing is charged or parked, the
+    // operations stay pending and the manual sync says the run is incomplete. The next clean
+    // run settles them as "duplicate". A readable answer keeps charging what it leaves out.
+    void aSuccessAnswerThatCannotBeReadChargesNothing_data() {
+        QTest::addColumn<QByteArray>("body");  // empty: the route's own answer, cut short
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("cut short, no length, connection closed") << QByteArray() << false;
+        QTest::newRow("garbage") << QByteArray("<html>Bad gateway</html>") << false;
+        QTest::newRow("a JSON array") << QByteArray(R"([{"operationId":"op-000"}])") << false;
+        QTest::newRow("results not a list")
+            << QByteArray(R"({"success":true,"data":{"results":{"op-000":"applied"}}})") << false;
+        QTest::newRow("no data") << QByteArray(R"({"success":true})") << false;
+        QTest::newRow("data not an object")
+            << QByteArray(R"({"success":true,"data":"ok"})") << false;
+        QTest::newRow("readable, no verdicts")
+            << QByteArray(R"({"success":true,"data":{"results":[]}})") << true;
+    }
+    void aSuccessAnswerThatCannotBeReadChargesNothing() {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, readable);
+        SyncHarness h;
+        h.queueAdjustments(3);
+        // The server applies each batch, then answers 200 in its way.
+        Fault fault{.times = 1};
+        fault.closeEndsBody = true;
+        if (body.isEmpty()) {
+            fault.cutBodyAt = 40;
+        } else {
+            fault.afterRoute = true;
+            fault.status = 200;
+            fault.body = body;
+        }
+        if (readable) {
+            h.server->setFault("/sync/batch", fault);
+            const SyncRunResult result = h.run();
+            QCOMPARE(result.failed, 3);
+            QCOMPARE(h.count("sync_queue", "retry_count = 1"), 3);
+            QCOMPARE(h.queueValue("op-000", "conflict_message"), notConfirmed);
+            return;
+        }
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            h.server->setFault("/sync/batch", fault);
+            const SyncRunResult result = h.run();
+            QCOMPARE(result.failed, 0);
+            QCOMPARE(result.pending, 3);
+            QCOMPARE(h.count("sync_queue", "retry_count = 0 AND sync_status = 'pending'"), 3);
+            QCOMPARE(h.queueValue("op-002", "conflict_message"), QStringLiteral("NULL"));
+            const QString message =
+                QStringLiteral("3 still pending (the server's answer could not be read) — "
+                               "will retry automatically.");
+            QCOMPARE(result.message, message);
+            QCOMPARE(h.engine->statusText(), message);
+            QCOMPARE(h.engine->pendingCount(), 3);
+            // Pending with nothing failed, conflicted or to review: the manual sync's
+            // "Sync Incomplete" dialog, "Still pending: 3".
+            QCOMPARE(result.conflicts, 0);
+            QCOMPARE(result.needsReview, 0);
+        }
+        QCOMPARE(h.engine->needsReviewCount(), 0);
+        QCOMPARE(h.server->count("POST", "/sync/batch"), 3);
+
+        const SyncRunResult settled = h.run();
+        QCOMPARE(settled.synced, 3);
+        QCOMPARE(h.count("sync_queue", "sync_status = 'synced'"), 3);
+        for (const char* id : {"op-000", "op-001", "op-002"})
+            QCOMPARE(h.syncApi->find(QString::fromLatin1(id))->applications, 1);
     }
 
     void retryLadderAcrossRuns() {

@@ -163,6 +163,28 @@ inline bool payInFullWithNote(DesktopSession& session, const QString& note,
            keys.press(complete);
 }
 
+// At the wide till, the server away: one of the product of that SKU, paid in full with the
+// note; true once the till says the sale was kept on this device.
+inline bool sellOfflineWithNote(DesktopSession& session, const QString& sku,
+                                const QString& product, const QString& note, int timeoutMs) {
+    if (!addBySku(session, sku, product, timeoutMs)) return false;
+    const qsizetype mark = session.app().mark();
+    return payInFullWithNote(session, note) &&
+           waitForToast(
+               session,
+               QStringLiteral("Sale saved on this phone. It will sync when you're back online."),
+               mark, timeoutMs);
+}
+
+// On the sign-in page, the e-mail field holding the keyboard: its text replaced by the
+// address, Tab, the password's replaced by the demo password, Enter.
+inline bool typeSignIn(Keys& keys, const QString& email) {
+    return keys.press(QStringLiteral("ctrl+a")) && keys.type(email) &&
+           keys.press(QStringLiteral("Tab")) && keys.press(QStringLiteral("ctrl+a")) &&
+           keys.type(QString::fromLatin1(LocalApi::password)) &&
+           keys.press(QStringLiteral("Return"));
+}
+
 // After a completed sale: the first frame of a recorded sale's page (its route comes a
 // little before the page is drawn, and keys typed in between reach the till); the sale's
 // route, or empty.

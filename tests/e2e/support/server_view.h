@@ -22,8 +22,9 @@ class ServerView {
 public:
     explicit ServerView(QString baseUrl) : m_base(std::move(baseUrl)) {}
 
-    bool signIn() {
-        const QJsonObject body{{"email", QString::fromLatin1(LocalApi::administrator)},
+    // As the administrator, unless another demo account is named.
+    bool signIn(const char* email = LocalApi::administrator) {
+        const QJsonObject body{{"email", QString::fromLatin1(email)},
                                {"password", QString::fromLatin1(LocalApi::password)}};
         const QJsonObject answer = call("POST", "/auth/login", QJsonDocument(body).toJson());
         m_token = answer.value("data").toObject().value("token").toString();

@@ -103,9 +103,9 @@ class TestAuthController : public QObject {
     // Registers the services and the controller over a store holding these keys (that
     // cannot be read, failing with readAllFailure, when that is given).
     void start(QMap<QString, QString> stored, bool withNetwork = true,
-               QString readAllFailure = {}) {
-        storage = std::make_unique<pazuno::test::RegisteredStorage>(std::move(stored),
-                                                                    std::move(readAllFailure));
+               QString readAllFailure = {}, const QMap<QString, QString>& plain = {}) {
+        storage = std::make_unique<pazuno::test::RegisteredStorage>(
+            std::move(stored), std::move(readAllFailure), plain);
         storage->onWrite([this](const QString& key, const QString&) { writes << key; });
         pazuno::test::registerServerAndDatabase(*server, *clock, *database->db);
         registry().put<ErrorNotifier>(notifier);
@@ -340,8 +340,10 @@ private slots:
         QVERIFY(RefreshInterceptor::sessionEpoch() > before);
         QCOMPARE(server->requests("POST", "/auth/login").first().body,
                  QByteArray(R"({"email":"Ade@Shop.ng","password":"pw"})"));
-        // The owner of the offline queue first: nothing of the session is stored before.
-        const QStringList expected{"offline_queue_owner",
+        // The owner of the offline queue first, its plain copy before it: nothing of the
+        // session is stored before.
+        const QStringList expected{"offline_queue_owner_copy",
+                                   "offline_queue_owner",
                                    "currentUser",
                                    "currentBusiness",
                                    "token",
@@ -635,29 +637,28 @@ private slots:
         QTRY_COMPARE(storage->persisted().value("offline_queue_owner", "<absent>"), QString());
     }
 
-    // Changes whose owner could not be read: the question says so and names what the rows
-    // show (how many of each kind, their dates, the cashiers the sales carry, the signing-in
-    // user's marked). Only when every sale carries his id does it offer to sync them to his
-    // business. Cancel refuses the sign-in and changes nothing.
+    // Changes whose owner could not be read, with no plain copy to tell it: the question says
+    // so and names what the rows show (how many of each kind, their dates, the cashiers the
+    // sales carry, the signing-in user's marked). Nothing records which shop they were rung
+    // in, so it never offers to upload them under this account, even when every sale carries
+    // his id. Cancel refuses the sign-in and changes nothing.
     void anUnknownOwnersQuestionSaysWhatTheRowsShow_data() {
         QTest::addColumn<QString>("secondSale");    // "": none; else its cashier's id
         QTest::addColumn<QString>("secondRecord");  // the id its local record keeps ("": same)
         QTest::addColumn<bool>("withSales");
-        QTest::addColumn<bool>("offered");
         QTest::newRow("every sale the user's") << "u1"
-                                               << "" << true << true;
+                                               << "" << true;
         QTest::newRow("one sale another cashier's") << "u7"
-                                                    << "" << true << false;
+                                                    << "" << true;
         QTest::newRow("a sale whose record names another cashier") << "u1"
-                                                                   << "u7" << true << false;
+                                                                   << "u7" << true;
         QTest::newRow("no sales, only repayments and stock changes") << ""
-                                                                     << "" << false << false;
+                                                                     << "" << false;
     }
     void anUnknownOwnersQuestionSaysWhatTheRowsShow() {
         QFETCH(QString, secondSale);
         QFETCH(QString, secondRecord);
         QFETCH(bool, withSales);
-        QFETCH(bool, offered);
         start({}, true, QStringLiteral("unavailable"));
         const QDateTime first(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
         const QDateTime second = first.addDays(1);
@@ -694,19 +695,14 @@ private slots:
             lines << "2 sales, " + day(first) + " to " + day(third) + ", by " + cashiers;
         }
         lines << "1 repayment, " + day(second)
-              << "2 stock changes, " + day(first) + " to " + day(second) << QString();
-        if (offered)
-            lines << QStringLiteral(
-                "If they are yours, \u201CSync them to Ade Stores\u201D uploads "
-                "them to Ade Stores under this account (ade@shop.ng).");
-        lines << QStringLiteral(
-            "If you remove them, they are deleted from this device and never "
-            "reach any shop records. This cannot be undone.");
+              << "2 stock changes, " + day(first) + " to " + day(second) << QString()
+              << QStringLiteral(
+                     "If you remove them, they are deleted from this device and never "
+                     "reach any shop records. This cannot be undone.");
         QCOMPARE(asked.message.split(u'\n'), lines);
         QCOMPARE(asked.primaryLabel, QStringLiteral("Remove and sign in"));
         QCOMPARE(asked.secondaryLabel, QStringLiteral("Cancel"));
-        QCOMPARE(asked.alternateLabel,
-                 offered ? QStringLiteral("Sync them to Ade Stores") : QString());
+        QCOMPARE(asked.alternateLabel, QString());
         QVERIFY(asked.destructive);
 
         // Cancel: nothing of the new session was there while asked, and nothing changed.
@@ -720,41 +716,91 @@ private slots:
         QCOMPARE(sync->depth, 0);
     }
 
-    // "Sync them to <business>" takes the changes over on the user's word: they and the data
-    // they belong to stay, the queue is recorded as this account's in this business, and the
-    // sign-in completes. The answer is taken only where it was offered.
-    void syncingAnUnknownOwnersChangesAdoptsThem_data() {
-        QTest::addColumn<QString>("cashier");
-        QTest::addColumn<bool>("adopted");
-        QTest::newRow("every sale the user's") << "u1" << true;
-        QTest::newRow("not offered: another cashier's sale") << "u7" << false;
+    // The secure store's owner cannot be read (the keyring silent, its key file lost), but the
+    // plain copy of the owner can: the same user in the same business adopts the queue and its
+    // data with no question; the same user in another business, or another user, is asked
+    // about as any other owner is, and is never offered to upload them here. Without a copy
+    // the question has no such offer either.
+    void thePlainCopyOfTheOwnerDecides_data() {
+        QTest::addColumn<QString>("readFailure");
+        QTest::addColumn<QString>("copy");       // null: none kept
+        QTest::addColumn<int>("answer");         // -1: no question expected
+        QTest::addColumn<QString>("question");   // the title asked
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("rowsLeft");
+        QTest::addColumn<QString>("ownerAfter");
+        const QString other = QStringLiteral("Remove unsynced changes?");
+        const QString unknown = QStringLiteral("Unsynced changes on this device");
+        QTest::newRow("keyring silent, the same owner: adopted")
+            << "unavailable"
+            << "u1|b1" << -1 << QString() << true << 2 << "u1|b1";
+        QTest::newRow("key file lost, the same owner: adopted")
+            << "damaged"
+            << "u1|b1" << -1 << QString() << true << 2 << "u1|b1";
+        QTest::newRow("the same user in another business, cancelled")
+            << "damaged"
+            << "u1|b2" << int(PromptChoice::secondary) << other << false << 2 << "";
+        QTest::newRow("the same user in another business, a third answer is no answer")
+            << "unavailable"
+            << "u1|b2" << int(PromptChoice::alternate) << other << false << 2 << "";
+        QTest::newRow("another user, removed")
+            << "unavailable"
+            << "u2|b1" << int(PromptChoice::primary) << other << true << 0 << "u1|b1";
+        QTest::newRow("no copy, a third answer is no answer")
+            << "damaged" << QString() << int(PromptChoice::alternate) << unknown << false << 2
+            << "";
     }
-    void syncingAnUnknownOwnersChangesAdoptsThem() {
-        QFETCH(QString, cashier);
-        QFETCH(bool, adopted);
-        start({}, true, QStringLiteral("unavailable"));
+    void thePlainCopyOfTheOwnerDecides() {
+        QFETCH(QString, readFailure);
+        QFETCH(QString, copy);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        QFETCH(bool, signedIn);
+        QFETCH(int, rowsLeft);
+        QFETCH(QString, ownerAfter);
+        // The copy as an earlier run recorded it, beside the owner the store has since lost.
+        QMap<QString, QString> plain;
+        if (!copy.isNull()) plain.insert(QStringLiteral("offline_queue_owner_copy"), copy);
+        start({}, true, readFailure, plain);
+        QVERIFY(!storage->service().secureStoreRead());
         const QDateTime at(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
-        addQueuedChange("s1", "sale.create", at, cashier, QStringLiteral("Ade"));
+        addQueuedChange("s1", "sale.create", at, "u1", QStringLiteral("Ade"));
         addQueuedChange("r1", "debt.recordPayment", at);
         database->exec(R"(INSERT INTO "products" ("id", "name") VALUES ('p1', 'Rice'))");
-        prompter->answers.push_back(PromptChoice::alternate);
+        if (answer >= 0) prompter->answers.push_back(PromptChoice(answer));
         const auto result = enter(QStringLiteral("sign-in"));
-        QCOMPARE(prompter->asked.size(), 1);
-        QCOMPARE(result.isSuccess(), adopted);
-        QCOMPARE(database->count("sync_queue"), 2);
-        QCOMPARE(database->count("sales"), 1);
-        QCOMPARE(database->count("products"), 1);
-        QCOMPARE(notifier->shown, QStringList());
-        if (adopted) {
-            QCOMPARE(key("offline_queue_owner"), QStringLiteral("u1|b1"));
+        QCOMPARE(prompter->asked.size(), answer >= 0 ? 1 : 0);
+        if (answer >= 0) {
+            QCOMPARE(prompter->asked.first().title, question);
+            QCOMPARE(prompter->asked.first().alternateLabel, QString());
+        }
+        QCOMPARE(result.isSuccess(), signedIn);
+        QCOMPARE(database->count("sync_queue"), rowsLeft);
+        // The same owner's data stays; another owner's goes with the changes removed.
+        QCOMPARE(database->count("products"), rowsLeft > 0 ? 1 : 0);
+        QCOMPARE(key("offline_queue_owner"), ownerAfter);
+        if (signedIn) {
             QCOMPARE(key("token"), QStringLiteral("access-1"));
-            QCOMPARE(auth->currentUser()->uid, QStringLiteral("u1"));
+            // The copy follows the owner recorded.
+            QCOMPARE(key("offline_queue_owner_copy"), QStringLiteral("u1|b1"));
         } else {
             QCOMPARE(result.failureOrNull()->message(), SessionStore::otherOwnerDeclinedMessage());
             QCOMPARE(sessionLeft(), QStringList());
-            QCOMPARE(key("offline_queue_owner"), QString());
         }
         QCOMPARE(sync->depth, 0);
+    }
+
+    // Sign-out removes the session and keeps the owner with its plain copy, so a later start
+    // that cannot read the secure store still knows whose the queue is.
+    void signOutKeepsThePlainCopyOfTheOwner() {
+        start({});
+        QVERIFY(enter(QStringLiteral("sign-in")).isSuccess());
+        QTRY_COMPARE(storage->persisted().value("offline_queue_owner"), QStringLiteral("u1|b1"));
+        await(auth->logout(false));
+        QVERIFY(!has("token"));
+        QCOMPARE(key("offline_queue_owner"), QStringLiteral("u1|b1"));
+        QCOMPARE(storage->plain(QStringLiteral("offline_queue_owner_copy")),
+                 std::optional<PlainPreferences::Value>(QStringLiteral("u1|b1")));
     }
 
     // The question about another account's unsynced changes is asked with nothing of the

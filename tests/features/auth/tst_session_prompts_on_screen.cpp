@@ -185,17 +185,18 @@ private slots:
         }
     }
 
-    // Changes whose owner could not be read, their one sale the signing-in cashier's: the
-    // question shows the name the sale carries as it stands and offers the third answer
-    // above the two. The keys start on Cancel: Enter there refuses the sign-in; Shift+Tab
-    // and Enter take the changes over and sign in.
+    // Changes whose owner could not be read (and no plain copy of it), their one sale the
+    // signing-in cashier's: the question shows the name the sale carries as it stands, and
+    // offers nothing but removing them or cancelling: nothing tells which shop they were
+    // rung in. The keys start on Cancel: Enter there refuses the sign-in; Tab and Enter
+    // remove them and sign in.
     void anUnknownOwnersChangesWithTheKeys_data() {
-        QTest::addColumn<bool>("syncThem");
+        QTest::addColumn<bool>("remove");
         QTest::newRow("Enter on Cancel") << false;
-        QTest::newRow("Shift+Tab, Enter on Sync") << true;
+        QTest::newRow("Tab, Enter on Remove") << true;
     }
     void anUnknownOwnersChangesWithTheKeys() {
-        QFETCH(bool, syncThem);
+        QFETCH(bool, remove);
         start({}, QStringLiteral("unavailable"));
         const QString name = QStringLiteral("<b>Ade</b> &amp; Sons");
         database->exec(
@@ -213,26 +214,26 @@ private slots:
         QCOMPARE(textIn(dialog, "dialogTitle"), QStringLiteral("Unsynced changes on this device"));
         QVERIFY2(textIn(dialog, "dialogMessage").contains(name + QStringLiteral(" (you)")),
                  qPrintable(textIn(dialog, "dialogMessage")));
+        QVERIFY(!textIn(dialog, "dialogMessage").contains(QStringLiteral("Sync them")));
         QCOMPARE(dialog->findChild<QObject*>("dialogMessage")->property("textFormat").toInt(),
                  int(Qt::PlainText));
-        QCOMPARE(textIn(dialog, "dialogAlternate", "label"),
-                 QStringLiteral("Sync them to Ade Stores"));
-        QCOMPARE(textIn(dialog, "dialogAlternate", "visible"), QStringLiteral("true"));
+        QCOMPARE(textIn(dialog, "dialogAlternate", "visible"), QStringLiteral("false"));
         QCOMPARE(textIn(dialog, "dialogConfirm", "label"), QStringLiteral("Remove and sign in"));
         QTRY_COMPARE(textIn(dialog, "dialogCancel", "activeFocus"), QStringLiteral("true"));
-        if (syncThem) {
-            QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
-            QTRY_COMPARE(textIn(dialog, "dialogAlternate", "activeFocus"), QStringLiteral("true"));
+        if (remove) {
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+            QTRY_COMPARE(textIn(dialog, "dialogConfirm", "activeFocus"), QStringLiteral("true"));
         }
         QTest::keyClick(window.get(), Qt::Key_Return);
         const Result<AuthResponse> result = await(std::move(signingIn));
         QTRY_VERIFY(!openDialog());
-        QCOMPARE(queueRows(), 1);
-        if (syncThem) {
+        if (remove) {
             QVERIFY(result.isSuccess());
+            QCOMPARE(queueRows(), 0);
             QCOMPARE(key("offline_queue_owner"), QStringLiteral("u1|b1"));
             QCOMPARE(key("token"), QStringLiteral("access-1"));
         } else {
+            QCOMPARE(queueRows(), 1);
             QCOMPARE(result.failureOrNull()->message(), SessionStore::otherOwnerDeclinedMessage());
             QCOMPARE(key("token"), QStringLiteral("<none>"));
             QVERIFY(!auth->hasCurrentUser());

@@ -32,10 +32,7 @@ class TestSessionWithSync : public QObject {
     std::shared_ptr<FakePrompter> prompter;
     AuthController* auth = nullptr;
 
-    void start(QString secureReadFailure = {}) {
-        SyncHarnessOptions options;
-        options.withNetwork = true;
-        options.secureReadFailure = std::move(secureReadFailure);
+    void start(SyncHarnessOptions options = {.withNetwork = true}) {
         h = std::make_unique<SyncHarness>(options);
         prompter = std::make_shared<FakePrompter>();
         registry().put<SessionPrompter>(prompter);
@@ -84,45 +81,88 @@ private slots:
         QVERIFY(h->engine->sessionOwnsQueue());
     }
 
-    // The secure store could not be read at start, so the queue's owner is unknown; every
-    // queued sale carries the signing-in cashier's id. "Sync them to Ade Stores" takes the
-    // queue over for this account, and the run that follows uploads it under this account's
-    // session, each operation once.
-    void changesOfAnUnknownOwnerSyncedOnTheUsersWord() {
-        start(QStringLiteral("unavailable"));
+    // No keyring, or its key file lost: the secure store cannot be read at start, so its
+    // owner of the queue is unknown. A manager of two shops has two sales and a stock change
+    // rung in shop b1 waiting. With the plain copy of the owner saying so, signing in to b1
+    // adopts the queue and the run uploads it there, each operation once. Signing in to b2
+    // is asked about as another owner's queue, with no offer to upload it: whatever the
+    // answer, nothing is sent to b2. Without a copy, the same.
+    void changesRungInOneShopReachOnlyThatShop_data() {
+        QTest::addColumn<QString>("readFailure");
+        QTest::addColumn<QString>("copy");  // null: none kept
+        QTest::addColumn<QString>("business");
+        QTest::addColumn<int>("answer");  // -1: no question expected
+        QTest::newRow("the same shop: the sales sync")
+            << "unavailable"
+            << "u1|b1"
+            << "b1" << -1;
+        QTest::newRow("key file lost, the same shop: the sales sync") << "damaged"
+                                                                      << "u1|b1"
+                                                                      << "b1" << -1;
+        QTest::newRow("another shop, cancelled") << "unavailable"
+                                                 << "u1|b1"
+                                                 << "b2" << int(PromptChoice::secondary);
+        QTest::newRow("another shop, a third answer") << "damaged"
+                                                      << "u1|b1"
+                                                      << "b2" << int(PromptChoice::alternate);
+        QTest::newRow("no copy, a third answer")
+            << "damaged" << QString() << "b2" << int(PromptChoice::alternate);
+    }
+    void changesRungInOneShopReachOnlyThatShop() {
+        QFETCH(QString, readFailure);
+        QFETCH(QString, copy);
+        QFETCH(QString, business);
+        QFETCH(int, answer);
+        SyncHarnessOptions options;
+        options.withNetwork = true;
+        options.secureReadFailure = readFailure;
+        if (!copy.isNull()) options.plainPreferences.insert("offline_queue_owner_copy", copy);
+        start(options);
         QVERIFY(!h->engine->sessionOwnsQueue());
         const QDateTime at = h->clock.now().addSecs(-3600);
-        h->queueRow(QStringLiteral("s1"), QStringLiteral("sale.create"),
-                    QStringLiteral(R"({"totalAmount":100,"items":[],"cashierId":"u1"})"), at);
+        for (const char* id : {"s1", "s2"})
+            h->queueRow(QString::fromLatin1(id), QStringLiteral("sale.create"),
+                        QStringLiteral(R"({"totalAmount":100,"items":[],"cashierId":"u1"})"), at);
         h->queueAdjustments(1);
-        QStringList owners;
+        // Each access token is bound to the shop it was issued for.
         h->syncApi->sessionOwner =
             [](const RecordedRequest& request) -> std::variant<QString, FakeResponse> {
-            if (request.header("Authorization") == "Bearer access-9")
-                return QStringLiteral("u1|b1");
+            const QByteArray authorization = request.header("Authorization");
+            if (authorization == "Bearer access-b1") return QStringLiteral("u1|b1");
+            if (authorization == "Bearer access-b2") return QStringLiteral("u1|b2");
             return FakeResponse::json(401, Json{{"success", false}});
         };
+        QStringList owners;
         h->syncApi->apply = [&owners](const QString& owner, const Json&,
                                       const QString&) -> std::optional<FakeSyncApi::Verdict> {
             owners << owner;
             return std::nullopt;
         };
-        h->server->route("POST", "/auth/login", FakeResponse::json(200, answerFor("u1", "b1")));
-        prompter->answers = {PromptChoice::alternate};
+        Json answer9 = answerFor("u1", qPrintable(business));
+        answer9["data"]["token"] = ("access-" + business).toStdString();
+        h->server->route("POST", "/auth/login", FakeResponse::json(200, answer9));
+        if (answer >= 0) prompter->answers = {PromptChoice(answer)};
         const auto result =
             h->finish(auth->login(QStringLiteral("ade@shop.ng"), QStringLiteral("pw")));
-        QVERIFY(result.isSuccess());
-        QCOMPARE(prompter->asked.size(), 1);
-        QCOMPARE(prompter->asked.first().alternateLabel, QStringLiteral("Sync them to Ade Stores"));
-        QCOMPARE(h->storage->service().getString(QStringLiteral("offline_queue_owner")),
-                 std::optional<QString>(QStringLiteral("u1|b1")));
-        QVERIFY(h->engine->sessionOwnsQueue());
+        QCOMPARE(prompter->asked.size(), answer >= 0 ? 1 : 0);
+        if (answer >= 0) QCOMPARE(prompter->asked.first().alternateLabel, QString());
         h->run();
-        QCOMPARE(h->count("sync_queue", "sync_status != 'synced'"), 0);
-        QCOMPARE(h->syncApi->appliedOrder(), QStringList({"op-000", "s1"}));
-        for (const QString& id : {QStringLiteral("s1"), QStringLiteral("op-000")})
-            QCOMPARE(h->syncApi->find(id)->applications, 1);
-        QCOMPARE(owners, QStringList({"u1|b1", "u1|b1"}));
+        if (business == QLatin1String("b1")) {
+            QVERIFY(result.isSuccess());
+            QCOMPARE(h->storage->service().getString(QStringLiteral("offline_queue_owner")),
+                     std::optional<QString>(QStringLiteral("u1|b1")));
+            QCOMPARE(h->count("sync_queue", "sync_status != 'synced'"), 0);
+            QCOMPARE(h->syncApi->appliedOrder(), QStringList({"op-000", "s1", "s2"}));
+            for (const QString& id : {QStringLiteral("s1"), QStringLiteral("s2")})
+                QCOMPARE(h->syncApi->find(id)->applications, 1);
+            QCOMPARE(owners, QStringList({"u1|b1", "u1|b1", "u1|b1"}));
+        } else {
+            // Refused, and not a batch reaches the server: nothing lands in b2.
+            QVERIFY(result.isFailure());
+            QCOMPARE(h->server->count("POST", "/sync/batch"), 0);
+            QCOMPARE(owners, QStringList());
+            QCOMPARE(h->count("sync_queue", "sync_status = 'pending'"), 3);
+        }
     }
 
     void signOutQuestionCountsTheQueue() {

@@ -46,7 +46,21 @@ QCoro::Task<> keepOwnerUnknown(SecureStorageService& store) {
 }
 
 QCoro::Task<> recordOwner(SecureStorageService& store, QString ownerKey) {
-    return store.setString(session_key::offlineQueueOwner, std::move(ownerKey));
+    // The copy first: a secure store that refuses the owner still leaves it readable there.
+    if (!ownerKey.isEmpty()) {
+        QCoro::Task<> copying = store.setString(session_key::offlineQueueOwnerCopy, ownerKey);
+        co_await copying;
+    }
+    QCoro::Task<> recording = store.setString(session_key::offlineQueueOwner, std::move(ownerKey));
+    co_await recording;
+}
+
+OwnerReading readOwner(const SecureStorageService* store) {
+    if (!store) return {std::nullopt, true};
+    if (!ownerUnknown(store)) return {recordedOwner(*store), false};
+    const auto copy = store->getString(session_key::offlineQueueOwnerCopy);
+    if (copy && !copy->isEmpty()) return {copy, false};
+    return {std::nullopt, true};
 }
 
 bool storedSessionOwnsQueue(const SecureStorageService& store) {

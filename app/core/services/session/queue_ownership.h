@@ -1,7 +1,8 @@
 #pragma once
 // Who owns the offline queue, read from the secure store: the owner recorded under
 // "offline_queue_owner" and the session kept there (its token, user and business records),
-// so the answer is the one a restart would find, not only what is in memory. The owner key
+// so the answer is the one a restart would find, not only what is in memory. A plain copy
+// of the owner tells it when the secure store cannot be read. The owner key
 // itself is SessionIdentity::ownerKey. The sync engine asks whether the stored session owns
 // the queue before every run and attempt; the session controller reads and records the owner
 // as it decides at a sign-in whether the queue is the new session's.
@@ -17,7 +18,8 @@ class SecureStorageService;
 
 namespace queue_ownership {
 
-// The owner recorded for the queue, or nothing when none is. Throws what the store throws.
+// The owner recorded for the queue in the secure store, or nothing when none is. Throws what
+// the store throws.
 [[nodiscard]] std::optional<QString> recordedOwner(const SecureStorageService& store);
 
 // Whether the queue's owner cannot be known: there is no store; or the owner recorded is
@@ -31,8 +33,17 @@ namespace queue_ownership {
 // says at the next start that the queue's owner is unknown, until a sign-in records one.
 QCoro::Task<> keepOwnerUnknown(SecureStorageService& store);
 
-// Records the owner of the queue.
+// Records the owner of the queue; a real owner (not the empty text) also in its plain copy
+// (session_key::offlineQueueOwnerCopy), which outlives a secure store that cannot be read.
 QCoro::Task<> recordOwner(SecureStorageService& store, QString ownerKey);
+
+// The queue's owner as the device knows it: the one recorded in the secure store, else,
+// when that one cannot be read (ownerUnknown), the plain copy. unknown when neither tells.
+struct OwnerReading {
+    std::optional<QString> owner;  // none: no owner recorded (and none unknown)
+    bool unknown = false;
+};
+[[nodiscard]] OwnerReading readOwner(const SecureStorageService* store);
 
 // Whether the session kept in the store owns the queue: a session is stored (a token and a
 // user), and the queue has no recorded owner or its owner is that session's key (its user's

@@ -222,6 +222,7 @@ const QStringList& SecureStorageService::mirroredKeys() {
         setting_key::hideAmounts,
         setting_key::locale,
         setting_key::languagePromptAnswered,
+        session_key::offlineQueueOwnerCopy,
     };
     return keys;
 }

@@ -36,6 +36,18 @@ const QString signedOutTokenText = QStringLiteral("Sync stopped because you sign
 const QString accountDisabledText =
     QStringLiteral("Sync failed — your account has been disabled. Contact your admin.");
 const QString notConfirmedText = QStringLiteral("The server did not confirm this operation");
+const QString unreadAnswerReason = QStringLiteral("the server's answer could not be read");
+
+// The verdicts of a batch answer: its "data" → "results" list; none when the answer has
+// another shape.
+const Json* batchResultsOf(const Json& body) {
+    if (!body.is_object()) return nullptr;
+    const auto data = body.find("data");
+    if (data == body.end() || !data->is_object()) return nullptr;
+    const auto list = data->find("results");
+    if (list == data->end() || !list->is_array()) return nullptr;
+    return &*list;
+}
 
 bool isSupportedType(const QString& type) {
     return type == QLatin1String(db::operation_type::saleCreate) ||
@@ -713,8 +725,12 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::attempt(RunState
 
     if (response) {
         run.serverAnswered = true;
+        // A success whose body holds no list of verdicts tells nothing of the batch, as a
+        // body not read whole does.
+        const Json* results = batchResultsOf(response->data);
+        if (!results) co_return stopOnUnreadAnswer(run, QStringLiteral("no list of results"));
         try {
-            auto apply = applyVerdicts(run, chunk, response->data);
+            auto apply = applyVerdicts(run, chunk, *results);
             co_await apply;
             alive.ensure();
             if (!chunk.unresolved.isEmpty()) {
@@ -798,9 +814,9 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
         return AttemptEnd::stop;
     };
 
-    // An answer cut short says no verdict: the batch goes again under the same keys, and what
-    // the server applied comes back "duplicate".
-    if (!response || failure_rules::answeredButNotReadWhole(error)) co_return transportStop();
+    if (!response) co_return transportStop();
+    if (failure_rules::answeredButNotReadWhole(error))
+        co_return stopOnUnreadAnswer(run, error.describe());
 
     if (failure_rules::isUnauthenticated(status)) {
         if (failure_rules::isAccountDisabled(serverMessage)) {
@@ -860,17 +876,19 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
     co_return AttemptEnd::done;
 }
 
-QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, const Json& body) {
+// A success answer that could not be read (cut short, damaged, too large, or of another
+// shape) says no verdict: nothing is charged and the run stops as on a lost answer. The
+// batch goes again under the same keys, and what the server applied comes back "duplicate".
+OfflineSyncService::AttemptEnd OfflineSyncService::stopOnUnreadAnswer(RunState& run,
+                                                                      const QString& detail) {
+    debugLine(QStringLiteral("Unreadable answer to the sync batch; stopping run: ") + detail);
+    run.stopReason = unreadAnswerReason;
+    return AttemptEnd::stop;
+}
+
+QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk,
+                                                const Json& results) {
     const LivenessGuard alive(this);
-    static const Json empty = Json::array();
-    const Json* results = &empty;
-    if (body.is_object()) {
-        const auto data = body.find("data");
-        if (data != body.end() && data->is_object()) {
-            const auto list = data->find("results");
-            if (list != data->end() && list->is_array()) results = &*list;
-        }
-    }
 
     // Each verdict is settled in its own job and transaction on the database worker, in
     // the answer's order. All of them are handed to the worker first and awaited in that
@@ -886,7 +904,7 @@ QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, con
     };
     std::vector<Settlement> settlements;
     QSet<QString> taken;
-    for (const Json& verdict : *results) {
+    for (const Json& verdict : results) {
         if (!verdict.is_object()) continue;
         const auto operationId = record_json::lenientText(verdict, "operationId");
         // An id outside this chunk, or a second verdict for one: nothing changes for it.

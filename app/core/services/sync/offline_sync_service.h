@@ -203,7 +203,9 @@ private:
     QCoro::Task<AttemptEnd> attempt(RunState& run, Chunk& chunk);
     QCoro::Task<AttemptEnd> onTransportFailure(RunState& run, Chunk& chunk,
                                                const TransportError& error);
-    QCoro::Task<> applyVerdicts(RunState& run, Chunk& chunk, const Json& body);
+    AttemptEnd stopOnUnreadAnswer(RunState& run, const QString& detail);
+    // Settles the verdicts of a batch answer's results list.
+    QCoro::Task<> applyVerdicts(RunState& run, Chunk& chunk, const Json& results);
     QCoro::Task<> chargeRetry(const db::LocalSyncQueue& row, const QDateTime& attemptAt,
                               const QString& message);
     QCoro::Task<> chargeUnresolved(RunState& run, Chunk& chunk, const QString& message);

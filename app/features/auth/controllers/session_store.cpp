@@ -79,7 +79,6 @@ std::optional<QString> queuedCashierId(const db::LocalSyncQueue& row) {
 // the id it uploads with and the id its local record keeps (when it has one) are both his.
 UnsyncedChanges summarise(const QueueReading& read, const QString& uid) {
     UnsyncedChanges changes;
-    bool everyOneTheUsers = true;
     for (const auto& row : read.rows) {
         if (!isUnsynced(row)) continue;
         const QDate day =
@@ -90,7 +89,6 @@ UnsyncedChanges summarise(const QueueReading& read, const QString& uid) {
             const bool recorded = sale != read.sales.cend();
             const bool users = !uid.isEmpty() && queuedCashierId(row) == uid &&
                                (!recorded || sale->cashierId == uid);
-            everyOneTheUsers = everyOneTheUsers && users;
             const UnsyncedChanges::Cashier cashier{
                 recorded ? sale->cashierName.value_or(QString()) : QString(), users};
             if (!changes.cashiers.contains(cashier)) changes.cashiers << cashier;
@@ -102,7 +100,6 @@ UnsyncedChanges summarise(const QueueReading& read, const QString& uid) {
             changes.others.add(day);
         }
     }
-    changes.everySaleIsTheUsers = changes.sales.count > 0 && everyOneTheUsers;
     return changes;
 }
 
@@ -298,11 +295,12 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
     try {
         auto* s = session_keys::store();
         const QString key = ownerKeyFor(user, business);
-        const std::optional<QString> stored =
-            s ? queue_ownership::recordedOwner(*s) : std::optional<QString>();
-        // An owner that could not be read may be another account: unsynced changes are
-        // treated as that account's.
-        const bool unknown = queue_ownership::ownerUnknown(s);
+        // The secure store's owner, else its plain copy: the same owner adopts the queue, and
+        // another is asked about as any other owner is. An owner neither tells may be another
+        // account, or this one in another business: unsynced changes are treated as another's.
+        const queue_ownership::OwnerReading known = queue_ownership::readOwner(s);
+        const std::optional<QString>& stored = known.owner;
+        const bool unknown = known.unknown;
         auto* database = registry().maybeFind<db::AppDatabase>();
         if (((stored && *stored != key) || unknown) && database) {
             QCoro::Task<QueueReading> reading =
@@ -310,49 +308,29 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
             const QueueReading read = co_await reading;
             if (!current()) co_return Adoption::overtaken;
             const auto unsynced = std::count_if(read.rows.begin(), read.rows.end(), isUnsynced);
-            // The user's word that changes of an unknown owner are his: they stay, with the
-            // data they belong to, and are uploaded under this account.
-            bool adoptedOnTheUsersWord = false;
             if (unsynced > 0) {
-                // Another account's unsynced changes are never removed without consent.
+                // Another account's unsynced changes are never removed without consent, and
+                // never uploaded under this one: a sale reaches only the shop it was rung in.
                 auto* prompter = registry().maybeFind<SessionPrompter>();
                 if (!prompter || !prompter->canAsk()) co_return Adoption::declined;
-                // Nothing proves an owner, so only the user's word adopts them, and it is
-                // asked for only when every sale carries his id as its cashier.
-                std::optional<QString> syncTo;
-                const UnsyncedChanges changes =
-                    unknown ? summarise(read, user.uid) : UnsyncedChanges();
-                if (unknown && changes.everySaleIsTheUsers && business && business->name &&
-                    !business->name->trimmed().isEmpty())
-                    syncTo = business->name->simplified();
                 QCoro::Task<PromptChoice> asking =
-                    prompter->ask(unknown ? unknownOwnerQueueDialog(changes, syncTo, user.email)
+                    prompter->ask(unknown ? unknownOwnerQueueDialog(summarise(read, user.uid))
                                           : otherOwnerQueueDialog(static_cast<int>(unsynced)));
                 const PromptChoice choice = co_await asking;
                 // An answer given for a session change that is over removes nothing.
                 if (!current()) co_return Adoption::overtaken;
-                if (choice == PromptChoice::alternate && syncTo) {
-                    adoptedOnTheUsersWord = true;
-                    log(QStringLiteral("[SessionStore] The offline queue's owner could not be "
-                                       "read; %1 unsynced operations taken over for this "
-                                       "account at the user's word.")
-                            .arg(unsynced));
-                } else if (choice != PromptChoice::primary) {
-                    co_return Adoption::declined;
-                } else {
-                    log(QStringLiteral("[SessionStore] Signed-in account differs from the offline "
-                                       "queue owner; discarding %1 unsynced operations.")
-                            .arg(unsynced));
-                    QCoro::Task<> discarding = discardOfflineQueue();
-                    co_await discarding;
-                    if (auto* notifier = registry().maybeFind<ErrorNotifier>())
-                        notifier->errorToast(otherOwnerRemovedMessage());
-                }
+                if (choice != PromptChoice::primary) co_return Adoption::declined;
+                log(QStringLiteral("[SessionStore] Signed-in account differs from the offline "
+                                   "queue owner; discarding %1 unsynced operations.")
+                        .arg(unsynced));
+                QCoro::Task<> discarding = discardOfflineQueue();
+                co_await discarding;
+                if (auto* notifier = registry().maybeFind<ErrorNotifier>())
+                    notifier->errorToast(otherOwnerRemovedMessage());
             }
             // Another owner's local data goes with its queue. An unknown owner's with
-            // nothing waiting to be sent is kept, as a queue with no owner is, and so is
-            // one the user took over.
-            if (!unknown || (unsynced > 0 && !adoptedOnTheUsersWord)) {
+            // nothing waiting to be sent is kept, as a queue with no owner is.
+            if (!unknown || unsynced > 0) {
                 if (auto* catalogue = registry().maybeFind<CatalogueRefresh>()) catalogue->reset();
                 QCoro::Task<> wiping = database->clearAllLocalData();
                 co_await wiping;

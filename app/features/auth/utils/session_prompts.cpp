@@ -116,8 +116,7 @@ QString cashierText(const QList<UnsyncedChanges::Cashier>& cashiers) {
 
 }  // namespace
 
-PromptDialog unknownOwnerQueueDialog(const UnsyncedChanges& changes,
-                                     const std::optional<QString>& syncTo, const QString& account) {
+PromptDialog unknownOwnerQueueDialog(const UnsyncedChanges& changes) {
     QStringList lines;
     lines << QStringLiteral(
         "The owner of these changes could not be read on this device. Not "
@@ -131,24 +130,16 @@ PromptDialog unknownOwnerQueueDialog(const UnsyncedChanges& changes,
     if (auto line = kindLine(changes.stockChanges, "stock change", "stock changes")) lines << *line;
     if (auto line = kindLine(changes.others, "other change", "other changes")) lines << *line;
     lines << QString();
-    if (syncTo) {
-        lines << QStringLiteral(
-                     "If they are yours, \u201CSync them to %1\u201D uploads them to %1 "
-                     "under this account (%2).")
-                     .arg(*syncTo, account);
-    }
     lines << QStringLiteral(
         "If you remove them, they are deleted from this device and never reach any shop "
         "records. This cannot be undone.");
-    PromptDialog dialog{QStringLiteral("Unsynced changes on this device"),
-                        QStringLiteral("cloud_sync"),
-                        lines.join(u'\n'),
-                        QStringLiteral("Remove and sign in"),
-                        QStringLiteral("Cancel"),
-                        true,
-                        {}};
-    if (syncTo) dialog.alternateLabel = QStringLiteral("Sync them to ") + *syncTo;
-    return dialog;
+    return {QStringLiteral("Unsynced changes on this device"),
+            QStringLiteral("cloud_sync"),
+            lines.join(u'\n'),
+            QStringLiteral("Remove and sign in"),
+            QStringLiteral("Cancel"),
+            true,
+            {}};
 }
 
 QCoro::Task<LogoutQueueDecision> showLogoutQueuePrompt(SessionPrompter* prompter, int pending,

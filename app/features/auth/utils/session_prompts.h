@@ -70,17 +70,14 @@ struct UnsyncedChanges {
     Kind stockChanges;
     Kind others;
     QList<Cashier> cashiers;  // each once, in the order of the sales
-    // At least one sale, and every sale carries the signing-in user's id as its cashier.
-    bool everySaleIsTheUsers = false;
 
     [[nodiscard]] int total() const;
 };
 
 // The question before a sign-in when the owner of the unsynced changes could not be read:
-// "Remove and sign in" (primary), "Cancel" (secondary) and, when syncTo names a business,
-// "Sync them to <business>" (alternate), which uploads them under the account signing in.
-PromptDialog unknownOwnerQueueDialog(const UnsyncedChanges& changes,
-                                     const std::optional<QString>& syncTo, const QString& account);
+// "Remove and sign in" (primary) or "Cancel" (secondary). Nothing tells which shop they
+// were rung in, so none is offered to upload them to.
+PromptDialog unknownOwnerQueueDialog(const UnsyncedChanges& changes);
 
 // Asks about unsynced work before a sign-out (no prompter, or no screen: keepQueue).
 QCoro::Task<LogoutQueueDecision> showLogoutQueuePrompt(SessionPrompter* prompter, int pending,
