@@ -756,6 +756,12 @@ int main(int argc, char** argv) {
                 settle(10);
             settle(100);
         }
+        // Each sales-history page starts without a selected sale: the selection lives in
+        // the history controller, which would otherwise carry an earlier page's receipt.
+        if (QByteArray(page.name).startsWith("sales-history")) {
+            registry().remove<SalesHistoryController>({}, true);
+            SalesBinding::dependencies();
+        }
         // PAZUNO_SCREENSHOT_PAGES (a regular expression) renders only the pages it
         // matches; the set-up of the pages before them still runs.
         if (!pageFilter.pattern().isEmpty()

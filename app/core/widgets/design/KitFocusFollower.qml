@@ -1,4 +1,5 @@
 import QtQuick
+import Pazuno.Design
 
 // Scrolls the flickable so that the item given the keyboard focus inside it is in view
 // (Tab through a long list of rows or cards would otherwise leave the focus off screen).
@@ -19,8 +20,10 @@ Connections {
         const top = item.mapToItem(view.contentItem, 0, 0).y
         const bottom = top + item.height
         const limit = Math.max(0, view.contentHeight - view.height)
-        if (top < view.contentY) view.contentY = Math.max(0, top - 16)
-        else if (bottom > view.contentY + view.height)
-            view.contentY = Math.min(limit, bottom - view.height + 16)
+        // Clear of the "more below" cue a scrolling area may have at its foot.
+        const margin = PazunoSheets.cueHeight
+        if (top < view.contentY) view.contentY = Math.max(0, top - margin)
+        else if (bottom > view.contentY + view.height - margin)
+            view.contentY = Math.min(limit, bottom - view.height + margin)
     }
 }

@@ -39,7 +39,13 @@ Item {
         if (!dialog.form) return
         amount.validated = true
         dialog.form.submit()
+        if (dialog.form.asksOverpayment) revealOverpayment()
     }
+    // An amount above what is owed asks for the overpayment box: on a short window it
+    // scrolls into view as the message appears.
+    readonly property bool asksOverpayment: form !== null && form.asksOverpayment
+    onAsksOverpaymentChanged: if (asksOverpayment) Qt.callLater(revealOverpayment)
+    function revealOverpayment() { PazunoSheets.reveal(overpaymentBox) }
     function close() { if (dialog.sheet) dialog.sheet.finish(undefined) }
 
     ColumnLayout {
@@ -146,6 +152,7 @@ Item {
             onEdited: (value) => { if (dialog.form) dialog.form.noteText = value }
         }
         DebtCheckBox {
+            id: overpaymentBox
             objectName: "allowOverpaymentBox"
             Layout.fillWidth: true
             label: Kit.tr("Allow overpayment", "Bari a biya fiye da bashi")
