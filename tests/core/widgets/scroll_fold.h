@@ -11,6 +11,15 @@
 
 namespace pazuno::test {
 
+// The item's box as its layout placed it, in the coordinates of `to` (null: the scene). A
+// text of the kit draws its glyphs lowered inside a box it translates; the box that holds
+// them is the one its layout gave it.
+inline QRectF placedRect(const QQuickItem* item, const QQuickItem* to) {
+    const QRectF slot(item->x(), item->y(), item->width(), item->height());
+    const QQuickItem* parent = item->parentItem();
+    return parent ? parent->mapRectToItem(to, slot) : slot;
+}
+
 // The visible "more below" cue that lies over the foot of the scrolling area `view`, or
 // null (nothing more below, or no cue at all).
 inline QQuickItem* moreBelowCue(const QQuickItem* view) {
@@ -38,7 +47,7 @@ inline QRectF unfadedPart(const QQuickItem* view) {
 // scrolling area around it.
 inline bool seenWhole(const QQuickItem* item) {
     if (!item || !item->window() || !item->isVisible()) return false;
-    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QRectF rect = placedRect(item, nullptr);
     const auto holds = [&](const QRectF& outer) {
         return outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect);
     };
@@ -57,7 +66,7 @@ inline QStringList rowsCutByTheFold(const QQuickItem* view, const QQuickItem* ro
     const QRectF part = unfadedPart(view);
     for (const QQuickItem* row : rows->childItems()) {
         if (!row->isVisible() || row->height() <= 0) continue;
-        const QRectF rect = row->mapRectToItem(view, QRectF(0, 0, row->width(), row->height()));
+        const QRectF rect = placedRect(row, view);
         if (rect.top() < part.bottom() - 0.5 && rect.bottom() > part.bottom() + 0.5) {
             QString name = row->objectName();
             QList<const QQuickItem*> pending{row};

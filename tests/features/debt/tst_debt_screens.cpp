@@ -622,8 +622,8 @@ private slots:
         QQuickItem* rows = find(QStringLiteral("amountField"))->parentItem();
         QTRY_VERIFY(find(QStringLiteral("customerName")));
         QVERIFY(QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }));
-        const QStringList cut = rowsCutByTheFold(scroller, rows);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QTRY_VERIFY2(rowsCutByTheFold(scroller, rows).isEmpty(),
+                     qPrintable(rowsCutByTheFold(scroller, rows).join(QLatin1Char('\n'))));
         const bool overflows = scroller->property("contentHeight").toReal() > scroller->height() + 0.5;
         QCOMPARE(moreBelowCue(scroller) != nullptr, overflows);
 

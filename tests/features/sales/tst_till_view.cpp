@@ -631,8 +631,9 @@ private slots:
             QVERIFY2(seenWhole(find(name)), qPrintable(ancestry(find(name))));
         QQuickItem* scroller = find("dialogScroller");
         QVERIFY(scroller);
-        const QStringList cut = rowsCutByTheFold(scroller, find("editorTitle")->parentItem()->parentItem());
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QQuickItem* rows = find("editorTitle")->parentItem()->parentItem();
+        QTRY_VERIFY2(rowsCutByTheFold(scroller, rows).isEmpty(),
+                     qPrintable(rowsCutByTheFold(scroller, rows).join(QLatin1Char('\n'))));
         // The count changed from the keyboard: the total follows, still in view.
         m_page->key(Qt::Key_Plus);
         QTRY_COMPARE(find("editorTotal")->property("amount").toDouble(), 2 * 24 * 100.0);

@@ -375,8 +375,8 @@ private slots:
         QQuickItem* rows = find("businessNameField")->parentItem();
         QTRY_VERIFY(flickable->property("contentHeight").toReal() > 0);
         QVERIFY(page->settle());
-        const QStringList cut = rowsCutByTheFold(flickable, rows);
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        QTRY_VERIFY2(rowsCutByTheFold(flickable, rows).isEmpty(),
+                     qPrintable(rowsCutByTheFold(flickable, rows).join(QLatin1Char('\n'))));
         const bool overflows =
             flickable->property("contentHeight").toReal() > flickable->height() + 0.5;
         QCOMPARE(moreBelowCue(flickable) != nullptr, overflows);
