@@ -338,17 +338,17 @@ FocusScope {
 
     // The table's column widths. With room to spare each column has its need and an even
     // share of the rest, Amount (past its figure), Payment and Sync up to 130, 130 and 150,
-    // the customer whatever is left (its cell stops at 220). Short of room, the amounts
-    // stay whole: Amount keeps its need while the other columns keep half of theirs, and
-    // they share the rest by their needs (an amount wider still is drawn smaller).
+    // the customer whatever is left (its cell stops at 220). Short of room the customer
+    // gives way (its lines end in an ellipsis), so the amount, the payment and the sync stay
+    // whole while it keeps 120; with less than that, each its need scaled down (an amount
+    // wider than its column is then drawn smaller, never cut).
     readonly property var columns: {
         const avail = Math.max(0, tableCard.width - 32 - 60)
         const needs = screen.columnNeeds
         if (avail < screen.neededRows) {
-            const others = needs[0] + needs[2] + needs[3]
-            const amount = Math.max(0, Math.min(needs[1], avail - others * 0.5))
-            const share = (avail - amount) / others
-            return [needs[0] * share, amount, needs[2] * share, needs[3] * share]
+            const others = needs[1] + needs[2] + needs[3]
+            if (avail - others >= 120) return [avail - others, needs[1], needs[2], needs[3]]
+            return needs.map(need => need * avail / screen.neededRows)
         }
         const extra = (avail - screen.neededRows) / 4
         const amount = Math.min(Math.max(130, needs[1]), needs[1] + extra)
