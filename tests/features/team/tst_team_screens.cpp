@@ -521,8 +521,10 @@ private slots:
             page->click(find("addMemberButton"));
         QTRY_VERIFY(find("addMemberDialog"));
         QTRY_VERIFY(page->inputOf("firstNameField")->hasActiveFocus());
-        auto* flickable = find("memberFields")->property("contentItem").value<QQuickItem*>();
         QQuickItem* rows = find("emailField")->parentItem();
+        QQuickItem* flickable = rows->parentItem();
+        while (flickable && !flickable->inherits("QQuickFlickable")) flickable = flickable->parentItem();
+        QVERIFY(flickable);
         QVERIFY(page->settle());
         QTRY_VERIFY2(rowsCutByTheFold(flickable, rows).isEmpty(),
                      qPrintable(rowsCutByTheFold(flickable, rows).join(QLatin1Char('\n'))));
