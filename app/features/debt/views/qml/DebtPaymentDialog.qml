@@ -42,10 +42,15 @@ Item {
         if (dialog.form.asksOverpayment) revealOverpayment()
     }
     // An amount above what is owed asks for the overpayment box: on a short window it
-    // scrolls into view as the message appears.
+    // scrolls into view as the message appears, and again once the message under the
+    // amount has lengthened the form (the box has its place only then).
     readonly property bool asksOverpayment: form !== null && form.asksOverpayment
     onAsksOverpaymentChanged: if (asksOverpayment) Qt.callLater(revealOverpayment)
     function revealOverpayment() { PazunoSheets.reveal(overpaymentBox) }
+    Connections {
+        target: column
+        function onHeightChanged() { if (dialog.asksOverpayment) Qt.callLater(dialog.revealOverpayment) }
+    }
     function close() { if (dialog.sheet) dialog.sheet.finish(undefined) }
 
     ColumnLayout {
