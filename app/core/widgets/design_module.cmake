@@ -17,6 +17,7 @@ set(PAZUNO_DESIGN_QML
     KitGlass.qml
     KitGlassBlur.qml
     KitScrollBar.qml
+    KitScrollCue.qml
     KitGallery.qml
     KitIconButton.qml
     KitSnackBar.qml

@@ -11,7 +11,7 @@ add_library(pazuno_inventory_models STATIC
     ${CMAKE_CURRENT_LIST_DIR}/models/unit_definition.cpp
     ${CMAKE_CURRENT_LIST_DIR}/repo/inventory_repo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/repo/inventory_repo.h)
-target_link_libraries(pazuno_inventory_models PUBLIC pazuno_foundation pazuno_record_json pazuno_network pazuno_database
+target_link_libraries(pazuno_inventory_models PUBLIC pazuno_foundation pazuno_formatting pazuno_record_json pazuno_network pazuno_database
     PRIVATE Qt6::Concurrent)
 pazuno_app_layer(pazuno_inventory_models)
 

@@ -220,8 +220,9 @@ void seedSyncIssues(const QString& folder) {
 
 // The shop's extremes, so that a figure or a name cut anywhere shows on the pictures: two
 // products of 80-character names at ₦999,999,999.99 and ₦12,500,000.00 (sorted first in
-// the catalogue, the till's cart takes them), and a debt for the first of ₦999,999,999.99
-// of which ₦12,500,000.00 is repaid.
+// the catalogue, the till's cart takes them), a sale of one of each (₦1,012,499,999.99, the
+// sales history's longest amount), and a debt for the first of ₦999,999,999.99 of which
+// ₦12,500,000.00 is repaid.
 constexpr char kLongestName[] =
     "Agro-Allied Warehouse Lot: 40ft Container of Rice, Sugar, Flour & Vegetable Oils";
 constexpr char kLongName[] =
@@ -234,6 +235,7 @@ void addExtremes(test::LocalApi& api, const test::DemoShop& shop) {
         double price;
     } products[] = {{kLongestName, "BLK-001", 950000000, 999999999.99},
                     {kLongName, "APL-001", 11800000, 12500000}};
+    QStringList ids;
     for (const auto& p : products) {
         test::LocalApi::ProductSeed seed;
         seed.name = QString::fromUtf8(p.name);
@@ -244,8 +246,15 @@ void addExtremes(test::LocalApi& api, const test::DemoShop& shop) {
         seed.costPrice = p.cost;
         seed.sellingPrice = p.price;
         seed.lowStockThreshold = 1;
-        api.addProduct(shop.businessId, seed);
+        ids << api.addProduct(shop.businessId, seed);
     }
+    test::LocalApi::SaleSeed sale;
+    sale.businessId = shop.businessId;
+    sale.cashierId = api.accountId(shop.accounts.front().email);
+    sale.lines = {{ids.at(0), 1, {}}, {ids.at(1), 1, {}}};
+    sale.customerName = QStringLiteral("Chief Adewale Ogunleye");
+    sale.createdAt = api.now().addSecs(-3600);
+    api.addSale(sale);
     test::LocalApi::DebtSeed debt;
     debt.businessId = shop.businessId;
     debt.recordedBy = api.accountId(shop.accounts.front().email);
@@ -755,6 +764,12 @@ int main(int argc, char** argv) {
             for (int i = 0; i < 500 && (sales.isLoading() || sales.isFetchingMore()); ++i)
                 settle(10);
             settle(100);
+        }
+        // Each sales-history page starts without a selected sale: the selection lives in
+        // the history controller, which would otherwise carry an earlier page's receipt.
+        if (QByteArray(page.name).startsWith("sales-history")) {
+            registry().remove<SalesHistoryController>({}, true);
+            SalesBinding::dependencies();
         }
         // PAZUNO_SCREENSHOT_PAGES (a regular expression) renders only the pages it
         // matches; the set-up of the pages before them still runs.

@@ -23,6 +23,7 @@
 #include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
+#include "core/widgets/scroll_fold.h"
 #include "features/debt/controllers/debt_detail_controller.h"
 #include "features/debt/controllers/debts_controller.h"
 #include "features/debt/views/debt_screens_module.h"
@@ -596,6 +597,51 @@ private slots:
         const bool saved = button == QLatin1String("saveButton");
         QCOMPARE(rig->f.server->count("POST", path), saved ? 1 : 0);
         QCOMPARE((*rig->api->debt(id))["outstandingAmount"], Json(saved ? 24400 : 29400));
+    }
+
+    // On a short window the repayment dialog opens with no row cut in half by its fold,
+    // the rows below it behind the "more below" cue; an amount above what is owed brings
+    // the "Allow overpayment" box its message asks for into view, whole, where the
+    // keyboard ticks it and the repayment is recorded.
+    void anOverpaymentBringsItsBoxIntoView_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1024x640") << QSize(1024, 640);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+    }
+    void anOverpaymentBringsItsBoxIntoView() {
+        QFETCH(QSize, window);
+        const Json musa = debtOf(QStringLiteral("Alhaji Musa Danjuma"));
+        const QString id = idOf(musa);
+        showDebt(id, toVariant(musa), window.width(), window.height());
+        QTRY_VERIFY(!detail()->isLoading());
+        QTRY_VERIFY(find(QStringLiteral("recordPaymentButton"))->hasActiveFocus());
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(find(QStringLiteral("amountField"))->property("input").value<QQuickItem*>()->hasActiveFocus());
+        QQuickItem* scroller = find(QStringLiteral("dialogScroller"));
+        QVERIFY(scroller);
+        QQuickItem* rows = find(QStringLiteral("amountField"))->parentItem();
+        QTRY_VERIFY(find(QStringLiteral("customerName")));
+        QVERIFY(QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }));
+        QTRY_VERIFY2(rowsCutByTheFold(scroller, rows).isEmpty(),
+                     qPrintable(rowsCutByTheFold(scroller, rows).join(QLatin1Char('\n'))));
+        const bool overflows = scroller->property("contentHeight").toReal() > scroller->height() + 0.5;
+        QCOMPARE(moreBelowCue(scroller) != nullptr, overflows);
+
+        type("45000");
+        QTRY_VERIFY(texts(find("debtPaymentDialog")).contains("Amount is more than the balance owed"));
+        QQuickItem* box = find(QStringLiteral("allowOverpaymentBox"));
+        QTRY_VERIFY2(seenWhole(box), qPrintable(QStringLiteral("the box at %1 of %2")
+                                                    .arg(box->mapToItem(scroller, QPointF()).y())
+                                                    .arg(scroller->height())));
+        QVERIFY(rowsCutByTheFold(scroller, rows).isEmpty());
+        for (int i = 0; i < 12 && !box->property("activeFocus").toBool(); ++i)
+            QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QVERIFY(box->property("activeFocus").toBool());
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY(box->property("checked").toBool());
+        click(QStringLiteral("saveButton"));
+        QTRY_VERIFY(!shown("debtPaymentDialog"));
+        QCOMPARE(rig->f.server->count("POST", QStringLiteral("/debts/") + id + QStringLiteral("/transactions")), 1);
     }
 
     // One repayment per intent, whatever the keys, while the server has not answered yet:

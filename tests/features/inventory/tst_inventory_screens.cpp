@@ -78,6 +78,14 @@ class TestInventoryScreens : public QObject {
         }
         return nullptr;
     }
+    // Whether a "—" is shown beside the figure (where the figure stands when there is none).
+    static bool dashBeside(QQuickItem* figure) {
+        for (QQuickItem* sibling : figure->parentItem()->childItems())
+            if (sibling != figure && sibling->isVisible() &&
+                sibling->property("text").toString() == QStringLiteral("—"))
+                return true;
+        return false;
+    }
     InventoryController& controller() { return *registry().maybeFind<InventoryController>(); }
     // A manager opens the question flow and answers the name and the category (a
     // drink) from the keyboard, up to the base unit's question.
@@ -156,26 +164,58 @@ private slots:
         QVERIFY2(wrong.isEmpty(), qPrintable(QStringLiteral("detail: ") + wrong));
     }
 
-    // An absurd price (three hundred digits) is elided within its cell of the table: it
-    // never spreads over the stock beside it.
-    void anAbsurdPriceStaysInItsCell() {
+    // A price is shown where the till would charge it and nowhere else: a figure above
+    // the till's limit, a negative one or an absurd one (three hundred digits) reads "—"
+    // on the product's row and on its page, as a price the server did not send does; the
+    // largest the till takes is shown, within its cell of the table.
+    void aPriceIsShownOnlyWhereTheTillChargesIt_data() {
+        QTest::addColumn<double>("price");
+        QTest::addColumn<QString>("expected");  // empty: "—"
+        QTest::newRow("an everyday price") << 250.0 << QStringLiteral("₦250.00");
+        QTest::newRow("the till's limit") << 1e12 << QStringLiteral("₦1,000,000,000,000.00");
+        QTest::newRow("above the till's limit") << 5e12 << QString();
+        QTest::newRow("three hundred digits") << 1e306 << QString();
+        QTest::newRow("negative") << -50.0 << QString();
+    }
+    void aPriceIsShownOnlyWhereTheTillChargesIt() {
+        QFETCH(double, price);
+        QFETCH(QString, expected);
         LocalApi::ProductSeed seed;
-        seed.name = QStringLiteral("Huge price");
-        seed.sku = QStringLiteral("HUGE-1");
+        seed.name = QStringLiteral("Priced product");
+        seed.sku = QStringLiteral("PRC-1");
         seed.quantity = 40;
-        seed.sellingPrice = 1e306;
+        seed.sellingPrice = price;
         showListedAlone(seed);
-        QTRY_VERIFY(shown("priceCell"));
+        QTRY_VERIFY(texts().contains(QStringLiteral("Priced product")));
         QVERIFY(m_page->settle());
-        QQuickItem* price = m_page->find(QStringLiteral("priceCell"));
-        QQuickItem* cell = price->parentItem();
-        const QRectF inCell = price->mapRectToItem(cell, QRectF(0, 0, price->width(), price->height()));
-        QVERIFY2(inCell.left() >= 0 && inCell.right() <= cell->width() + 0.5,
-                 qPrintable(QStringLiteral("%1 to %2 in a cell %3 wide")
-                                .arg(inCell.left())
-                                .arg(inCell.right())
-                                .arg(cell->width())));
-        QVERIFY(price->property("truncated").toBool());
+        QQuickItem* cell = find("priceCell");
+        QVERIFY(cell);
+        QCOMPARE(cell->isVisible(), !expected.isEmpty());
+        QVERIFY(!texts().filter(QStringLiteral("5,000,000,000,000")).size());
+        if (expected.isEmpty()) {
+            QVERIFY(dashBeside(cell));
+        } else {
+            QCOMPARE(cell->property("text").toString(), expected);
+            QQuickItem* box = cell->parentItem();
+            const QRectF inCell = cell->mapRectToItem(box, QRectF(0, 0, cell->width(), cell->height()));
+            QVERIFY2(inCell.left() >= 0 && inCell.right() <= box->width() + 0.5,
+                     qPrintable(QStringLiteral("%1 to %2 in a cell %3 wide")
+                                    .arg(inCell.left())
+                                    .arg(inCell.right())
+                                    .arg(box->width())));
+        }
+
+        const auto product = rig->product(seed.name);
+        QVERIFY(product && product->id);
+        show("ProductScreen { route: ({params: {id: '" + product->id->toUtf8() + "'}}) }", 1280);
+        QTRY_VERIFY(texts().contains(QStringLiteral("Priced product")));
+        QVERIFY(m_page->settle());
+        QQuickItem* plate = find("platePrice") ? find("platePrice") : m_page->findAny(QStringLiteral("platePrice"));
+        QVERIFY(plate);
+        QCOMPARE(plate->isVisible(), !expected.isEmpty());
+        QCOMPARE(dashBeside(plate), expected.isEmpty());
+        QVERIFY(!texts().filter(QStringLiteral("5,000,000,000,000")).size());
+        if (!expected.isEmpty()) QCOMPARE(plate->property("text").toString(), expected);
     }
 
     // A name, a category and a SKU too long for their column end in an ellipsis inside it,

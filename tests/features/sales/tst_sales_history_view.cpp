@@ -739,22 +739,35 @@ private slots:
     }
 
     // At the window's own sizes the wide table shows each row whole: the customer's time
-    // and item count, the amount, the payment pill and the sync chip ("Not synced yet" the
-    // longest), none cut; beside it the administrator's four overview cards stand two to a
-    // row, each 160 to 220 wide, inside the pane.
+    // and item count, the amount (a shop's largest sale too), the payment pill and the sync
+    // chip ("Not synced yet" the longest), none cut; a sale of billions at the smallest size
+    // takes the room its figure needs from the customer, whose lines give way (an ellipsis
+    // inside the row). Beside the table the administrator's four overview cards stand two
+    // to a row, each 160 to 220 wide, inside the pane.
     void theWideRowsAreWholeAtTheWindowsOwnSizes_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::newRow("1280x720") << 1280 << 720;
-        QTest::newRow("1024x640") << 1024 << 640;
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("customerGivesWay");
+        for (const auto& [total, shown] :
+             {std::pair{125000.0, "₦125,000.00"}, std::pair{4037499999.99, "₦4,037,499,999.99"}}) {
+            QTest::addRow("1280x720 %s", shown)
+                << 1280 << 720 << total << QString::fromUtf8(shown) << false;
+            QTest::addRow("1024x640 %s", shown)
+                << 1024 << 640 << total << QString::fromUtf8(shown) << (total > 1e9);
+        }
     }
     void theWideRowsAreWholeAtTheWindowsOwnSizes() {
         QFETCH(int, width);
         QFETCH(int, height);
+        QFETCH(double, total);
+        QFETCH(QString, shown);
+        QFETCH(bool, customerGivesWay);
         rig->signIn(QStringLiteral("admin"));
         rig->sales();
         rig->settle();
-        // A sale of twelve lines for 125,000, kept on this device: the server is out of reach.
+        // A sale of twelve lines for the total, kept on this device: the server is out of reach.
         rig->f.server->route("POST", QStringLiteral("/sales"),
                              FakeResponse::error(503, "Service Unavailable"));
         const Json first = rig->api->sales(rig->shop.businessId).front();
@@ -767,11 +780,11 @@ private slots:
             line.productName = QStringLiteral("Line %1").arg(i + 1);
             line.quantity = 1;
             line.unitQuantity = 1;
-            line.unitPrice = 125000.0 / 12;
+            line.unitPrice = total / 12;
             checkout.lines.push_back(line);
         }
-        checkout.total = 125000;
-        checkout.amountPaid = 125000;
+        checkout.total = total;
+        checkout.amountPaid = total;
         const auto kept = await(rig->sales().createSale(checkout));
         QVERIFY(kept && !kept->isSynced);
         show(width, height);
@@ -779,7 +792,7 @@ private slots:
         QTRY_COMPARE(all("telemetryLabel").size(), 4);
         QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
         QVERIFY(texts().contains(QStringLiteral("Not synced yet")));
-        QVERIFY(texts().contains(QStringLiteral("₦125,000.00")));
+        QVERIFY(texts().contains(shown));
 
         // The text of an item (its first one below it when it is a pill).
         const auto textIn = [](QQuickItem* item) -> QQuickItem* {
@@ -802,8 +815,9 @@ private slots:
                     QStringLiteral("%1 \"%2\" of %3")
                         .arg(QLatin1String(part), text->property("text").toString(),
                              row->property("row").toMap().value("name").toString());
-                QVERIFY2(text->implicitWidth() <= text->width() + 0.5 &&
-                             !text->property("truncated").toBool(),
+                const bool mayGiveWay = customerGivesWay && QByteArray(part) == "customerSubtitle";
+                QVERIFY2(mayGiveWay || (text->implicitWidth() <= text->width() + 0.5 &&
+                                        !text->property("truncated").toBool()),
                          qPrintable(what + QStringLiteral(" is cut: %1 of %2")
                                                .arg(text->width())
                                                .arg(text->implicitWidth())));

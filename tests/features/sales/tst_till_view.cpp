@@ -22,6 +22,7 @@
 #include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
+#include "core/widgets/scroll_fold.h"
 #include "core/widgets/toast_center.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/fake_inventory_api.h"
@@ -602,6 +603,41 @@ private slots:
         QQuickItem* name = m_page->find(QStringLiteral("productName"), find("productRow lot"));
         QVERIFY(name->property("truncated").toBool());
         QVERIFY2(name->width() >= 120, qPrintable(QString::number(name->width())));
+    }
+
+    // At the window's own sizes the quantity editor of a product sold in cartons (the unit
+    // choice, the presets, the equivalent: its tallest form) shows its total and its
+    // confirming button whole, whatever its fields scroll, and no row of the fields is cut
+    // in half by their fold.
+    void theEditorsTotalIsAlwaysInView_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1024x640") << QSize(1024, 640);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+    }
+    void theEditorsTotalIsAlwaysInView() {
+        QFETCH(QSize, window);
+        m_page = std::make_unique<QuickPage>();
+        const QString error = m_page->show(kPage, window);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QTRY_VERIFY_WITH_TIMEOUT(find("productRow malt"), 5000);
+        m_page->click(find("productRow malt"));
+        QQuickItem* editor = openedEditor();
+        QVERIFY(editor);
+        QVERIFY(QMetaObject::invokeMethod(editor->property("controller").value<QObject*>(),
+                                          "onUnitChanged", Q_ARG(QString, QStringLiteral("Carton"))));
+        QTRY_VERIFY(find("preset 2"));
+        QVERIFY(m_page->settle());
+        for (const char* name : {"editorTotal", "submitButton"})
+            QVERIFY2(seenWhole(find(name)), qPrintable(ancestry(find(name))));
+        QQuickItem* scroller = find("dialogScroller");
+        QVERIFY(scroller);
+        QQuickItem* rows = find("editorTitle")->parentItem()->parentItem();
+        QTRY_VERIFY2(rowsCutByTheFold(scroller, rows).isEmpty(),
+                     qPrintable(rowsCutByTheFold(scroller, rows).join(QLatin1Char('\n'))));
+        // The count changed from the keyboard: the total follows, still in view.
+        m_page->key(Qt::Key_Plus);
+        QTRY_COMPARE(find("editorTotal")->property("amount").toDouble(), 2 * 24 * 100.0);
+        QVERIFY(seenWhole(find("editorTotal")));
     }
 
     void theInventorysFilterIsNotTheTills_data() {

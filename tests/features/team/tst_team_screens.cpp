@@ -13,6 +13,7 @@
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/squashed_layouts.h"
 #include "core/widgets/quick_page.h"
+#include "core/widgets/scroll_fold.h"
 #include "features/team/views/team_screens_module.h"
 #include "team_fixture.h"
 
@@ -494,6 +495,55 @@ private slots:
         QVERIFY(sceneRect(dialog).contains(sceneRect(bar)));
         QVERIFY(sceneRect(bar).left() >=
                 sceneRect(page->find(QStringLiteral("emailField"))).right());
+    }
+
+    // At the window's own sizes the add and the edit dialog open with no row cut in half
+    // by the fold of their fields, those below it behind the "more below" cue; Tab down
+    // the form brings each field it reaches into view whole, and a save that a field's
+    // message stops brings that field back into view.
+    void theDialogsRowsAreWholeAboveTheirFold_data() {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QSize>("window");
+        for (const bool edit : {false, true})
+            for (const QSize size : {QSize(1024, 640), QSize(1280, 720)})
+                QTest::addRow("%s %dx%d", edit ? "edit" : "add", size.width(), size.height())
+                    << edit << size;
+    }
+    void theDialogsRowsAreWholeAboveTheirFold() {
+        QFETCH(bool, edit);
+        QFETCH(QSize, window);
+        start("TeamScreen");
+        page->resize(window);
+        QTRY_VERIFY(find("teamRow_u2"));
+        if (edit)
+            page->click(find("editMemberButton", find("teamRow_u2")));
+        else
+            page->click(find("addMemberButton"));
+        QTRY_VERIFY(find("addMemberDialog"));
+        QTRY_VERIFY(page->inputOf("firstNameField")->hasActiveFocus());
+        QQuickItem* rows = find("emailField")->parentItem();
+        QQuickItem* flickable = rows->parentItem();
+        while (flickable && !flickable->inherits("QQuickFlickable")) flickable = flickable->parentItem();
+        QVERIFY(flickable);
+        QVERIFY(page->settle());
+        QTRY_VERIFY2(rowsCutByTheFold(flickable, rows).isEmpty(),
+                     qPrintable(rowsCutByTheFold(flickable, rows).join(QLatin1Char('\n'))));
+        const bool overflows =
+            flickable->property("contentHeight").toReal() > flickable->height() + 0.5;
+        QCOMPARE(moreBelowCue(flickable) != nullptr, overflows);
+        for (int i = 0; i < 8 && !find("roleDropdown")->hasActiveFocus(); ++i) {
+            page->key(Qt::Key_Tab);
+            QQuickItem* focused = page->window()->activeFocusItem();
+            while (focused && focused->parentItem() != rows) focused = focused->parentItem();
+            if (focused) QTRY_VERIFY2(seenWhole(focused), qPrintable(focused->objectName()));
+        }
+        QVERIFY(find("roleDropdown")->hasActiveFocus());
+        QTRY_VERIFY(seenWhole(find("roleDropdown")));
+        if (!edit) {
+            page->click(find("saveButton"));
+            QTRY_VERIFY(seenWhole(find("firstNameField")));
+            QVERIFY(f->server.requests("POST", "/team").isEmpty());
+        }
     }
 
     void theExistingAccountMode() {

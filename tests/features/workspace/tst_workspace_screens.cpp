@@ -18,6 +18,7 @@
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
+#include "core/widgets/scroll_fold.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "startup/feature_controller_scope.h"
@@ -351,6 +352,44 @@ private slots:
         QVERIFY(sceneRect(dialog).contains(barRect));
         QVERIFY(barRect.left() >= sceneRect(fields).right());
         QVERIFY(barRect.height() >= flickable->height() - 0.5);
+    }
+
+    // On a short window the creation form opens with no field cut in half by its fold
+    // (City and State whole, or below it behind the "more below" cue, never their labels
+    // alone), and Tab down the form brings each field it reaches into view whole.
+    void theCreationFormIsWholeAboveItsFold_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("1024x640") << QSize(1024, 640);
+        QTest::newRow("1280x720") << QSize(1280, 720);
+    }
+    void theCreationFormIsWholeAboveItsFold() {
+        QFETCH(QSize, window);
+        start();
+        show("WorkspaceScreen", window.width(), window.height());
+        QTRY_VERIFY(find("newBusinessButton"));
+        click(find("newBusinessButton"));
+        QTRY_VERIFY(find("businessNameField"));
+        QTRY_VERIFY(
+            find("businessNameField")->property("input").value<QQuickItem*>()->hasActiveFocus());
+        auto* flickable = find("createBusinessFields")->property("contentItem").value<QQuickItem*>();
+        QQuickItem* rows = find("businessNameField")->parentItem();
+        QTRY_VERIFY(flickable->property("contentHeight").toReal() > 0);
+        QVERIFY(page->settle());
+        QTRY_VERIFY2(rowsCutByTheFold(flickable, rows).isEmpty(),
+                     qPrintable(rowsCutByTheFold(flickable, rows).join(QLatin1Char('\n'))));
+        const bool overflows =
+            flickable->property("contentHeight").toReal() > flickable->height() + 0.5;
+        QCOMPARE(moreBelowCue(flickable) != nullptr, overflows);
+        for (const char* name : {"businessTypeField", "phoneField", "addressField", "cityField",
+                                 "stateField", "referralField"}) {
+            QQuickItem* field = find(QString::fromLatin1(name));
+            QVERIFY2(field, name);
+            for (int i = 0; i < 4 && !field->property("input").value<QQuickItem*>()->hasActiveFocus(); ++i)
+                page->key(Qt::Key_Tab);
+            QVERIFY2(field->property("input").value<QQuickItem*>()->hasActiveFocus(), name);
+            QTRY_VERIFY2(seenWhole(field), name);
+        }
+        QVERIFY(moreBelowCue(flickable) == nullptr);
     }
 
     void aCreationAskingForThePhoneOpensTheCodeDialog() {

@@ -1,4 +1,5 @@
 import QtQuick
+import Pazuno.Design
 
 // Scrolls the flickable so that the item given the keyboard focus inside it is in view
 // (Tab through a long list of rows or cards would otherwise leave the focus off screen).
@@ -16,11 +17,19 @@ Connections {
         let ancestor = item
         while (ancestor && ancestor !== view.contentItem) ancestor = ancestor.parent
         if (!ancestor) return
-        const top = item.mapToItem(view.contentItem, 0, 0).y
-        const bottom = top + item.height
+        // Clear of the "more below" cue a scrolling area may have at its foot.
+        const margin = PazunoSheets.cueHeight
+        // The whole of what the focused item belongs to comes into view where it fits: a
+        // field's label and help with its input, a row of two fields together.
+        let shown = item
+        while (shown.parent && shown.parent !== view.contentItem
+               && shown.parent.height <= view.height - 2 * margin)
+            shown = shown.parent
+        const top = shown.mapToItem(view.contentItem, 0, 0).y
+        const bottom = top + shown.height
         const limit = Math.max(0, view.contentHeight - view.height)
-        if (top < view.contentY) view.contentY = Math.max(0, top - 16)
-        else if (bottom > view.contentY + view.height)
-            view.contentY = Math.min(limit, bottom - view.height + 16)
+        if (top < view.contentY) view.contentY = Math.max(0, top - margin)
+        else if (bottom > view.contentY + view.height - margin)
+            view.contentY = Math.min(limit, bottom - view.height + margin)
     }
 }

@@ -10,7 +10,9 @@ import Pazuno.Kit
 // buttons names it `actions` (an item of its own): the dialog pins that row under the
 // scrolling area, as wide as the content and centred, so on a short window the buttons
 // stay in view while the fields above them scroll, with a scroll bar beside them. Keys
-// the pinned row does not take go on to the content, as they did inside it.
+// the pinned row does not take go on to the content, as they did inside it. Content taller
+// than the window allows ends where one of its rows ends, the next row beginning faded
+// under a chevron (KitScrollCue): no control is cut in half by the fold.
 Popup {
     id: sheet
     property Component contentComponent: null
@@ -57,7 +59,12 @@ Popup {
         property Item actions: null
         readonly property real actionsHeight: actions ? actions.implicitHeight : 0
         readonly property real gap: actions ? 16 : 0
-        implicitHeight: scroller.contentHeight + gap + actionsHeight
+        // The most the scrolling area may take: the window less the dialog's margins, its
+        // padding and the pinned row.
+        readonly property real room: (sheet.parent ? sheet.parent.height : 640) - 48
+                                     - sheet.topPadding - sheet.bottomPadding - gap - actionsHeight
+        implicitHeight: PazunoSheets.foldHeight(content.item, scroller.contentHeight, room)
+                        + gap + actionsHeight
 
         Flickable {
             id: scroller
@@ -98,6 +105,11 @@ Popup {
                     }
                 }
             }
+        }
+        KitScrollCue {
+            flickable: scroller
+            width: scroller.width
+            y: scroller.y + scroller.height - height
         }
         // A line where the scrolling area meets the buttons, while it has more to show.
         Rectangle {

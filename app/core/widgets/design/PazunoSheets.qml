@@ -124,6 +124,59 @@ QtObject {
         if (stop) stop.forceActiveFocus(Qt.TabFocusReason)
     }
 
+    // The height of KitScrollCue: the strip of a scrolling area's foot where the next row
+    // begins, faded, under the chevron.
+    readonly property real cueHeight: 24
+
+    // The rows of scrolling content: the first item under `top` with more than one visible
+    // child (a dialog's content is usually one column of rows).
+    function rowsOf(top) {
+        let item = top
+        for (let depth = 0; item && depth < 8; ++depth) {
+            const shown = []
+            for (let i = 0; i < item.children.length; ++i)
+                if (item.children[i].visible) shown.push(item.children[i])
+            if (shown.length !== 1) return item
+            item = shown[0]
+        }
+        return item
+    }
+
+    // The height of a scrolling area over `top` (content `contentHeight` tall) given at
+    // most `room`: the whole content when it fits; otherwise the area ends a cue's height
+    // below the last row of `top` that is whole within the room, so the next row only
+    // begins under the cue (KitScrollCue) and no control is cut in half above it. The room
+    // itself where no row fits.
+    function foldHeight(top, contentHeight, room) {
+        if (contentHeight <= room) return contentHeight
+        const rows = rowsOf(top)
+        if (!rows) return room
+        let offset = 0
+        for (let item = rows; item && item !== top; item = item.parent) offset += item.y
+        let fold = 0
+        for (let i = 0; i < rows.children.length; ++i) {
+            const row = rows.children[i]
+            if (!row.visible || row.height <= 0) continue
+            const end = offset + row.y + row.height + cueHeight
+            if (end <= room && end > fold) fold = end
+        }
+        return fold > 0 ? fold : room
+    }
+
+    // Scrolls the scrolling area that holds `item` until the item is whole in view, clear
+    // of the cue at its foot: for the control a message asks the user to answer.
+    function reveal(item) {
+        let view = item ? item.parent : null
+        while (view && view.flickableDirection === undefined) view = view.parent
+        if (!view) return
+        const top = item.mapToItem(view.contentItem, 0, 0).y
+        const bottom = top + item.height
+        const limit = Math.max(0, view.contentHeight - view.height)
+        if (top < view.contentY) view.contentY = Math.max(0, top - cueHeight)
+        else if (bottom > view.contentY + view.height - cueHeight)
+            view.contentY = Math.min(limit, bottom - view.height + cueHeight)
+    }
+
     // The sheet a tap on the connection badge opens, with the values of that moment.
     function showSyncStatusSheet(context, indicators) {
         const component = Qt.createComponent("SyncStatusSheet.qml")

@@ -52,10 +52,17 @@ std::optional<QString> DebtPaymentDialogController::validate() const {
     if (!amount)
         return appStrings()->text(QStringLiteral("Enter a valid amount."),
                                   QStringLiteral("Shigar da adadi mai inganci."));
-    if (!m_allowOverpayment && *amount > owed())
-        return appStrings()->text(QStringLiteral("Amount is more than the balance owed"),
-                                  QStringLiteral("Adadin ya fi bashin da ake bi"));
+    if (!m_allowOverpayment && *amount > owed()) return overpaymentMessage();
     return std::nullopt;
+}
+
+QString DebtPaymentDialogController::overpaymentMessage() {
+    return appStrings()->text(QStringLiteral("Amount is more than the balance owed"),
+                              QStringLiteral("Adadin ya fi bashin da ake bi"));
+}
+
+bool DebtPaymentDialogController::asksOverpayment() const {
+    return !m_amountError.isEmpty() && m_amountError == overpaymentMessage();
 }
 
 void DebtPaymentDialogController::setAmountText(const QString& text) {

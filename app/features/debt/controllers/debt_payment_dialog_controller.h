@@ -25,6 +25,7 @@ class DebtPaymentDialogController : public QObject, public RegistryLifecycle {
     Q_PROPERTY(bool allowOverpayment READ allowOverpayment WRITE setAllowOverpayment NOTIFY
                    formChanged)
     Q_PROPERTY(QString amountError READ amountError NOTIFY formChanged)
+    Q_PROPERTY(bool asksOverpayment READ asksOverpayment NOTIFY formChanged)
     Q_PROPERTY(double owed READ owed NOTIFY formChanged)
     Q_PROPERTY(QVariantMap balanceLine READ balanceLine NOTIFY formChanged)
     Q_PROPERTY(QVariantList methods READ methods CONSTANT)
@@ -55,6 +56,8 @@ public:
     void setAllowOverpayment(bool allow);
     // The message under the amount field ("" when valid or not checked yet).
     [[nodiscard]] QString amountError() const { return m_amountError; }
+    // Whether that message is the one the "Allow overpayment" box answers.
+    [[nodiscard]] bool asksOverpayment() const;
     [[nodiscard]] double owed() const;
     // {label, amount, tone}: "Overpaid by" (tone "info") when the amount is above what is
     // owed; else "Balance after this payment", tone "primary" above 0, "success" at 0.
@@ -68,6 +71,8 @@ public:
     // The amount's message, or none when it is valid: empty, not a number, not above 0,
     // too large, more than owed (without the overpayment box).
     [[nodiscard]] std::optional<QString> validate() const;
+    // "Amount is more than the balance owed", in the active language.
+    [[nodiscard]] static QString overpaymentMessage();
 
 signals:
     void formChanged();

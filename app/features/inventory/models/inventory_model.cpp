@@ -2,6 +2,9 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <cmath>
+
+#include "core/utils/numeric_input.h"
 
 namespace pazuno::inventory {
 
@@ -248,6 +251,13 @@ bool Product::isLowStock() const {
 std::optional<QString> Product::primaryImage() const {
     if (!images || images->isEmpty()) return std::nullopt;
     return images->front();
+}
+
+std::optional<double> Product::sellablePrice() const {
+    if (!sellingPrice) return std::nullopt;
+    const double price = sellingPrice->toDouble();
+    if (!std::isfinite(price) || price < 0 || price > NumericInput::maxAmount) return std::nullopt;
+    return price;
 }
 
 std::size_t Product::hashCode() const {

@@ -97,6 +97,11 @@ struct Product {
     // quantity ≤ lowStockThreshold, both present.
     [[nodiscard]] bool isLowStock() const;
     [[nodiscard]] std::optional<QString> primaryImage() const;
+    // The price the program may charge for one base unit: the selling price when it is a
+    // number from 0 up to NumericInput::maxAmount. None when the server sent none, text
+    // that is not a number, a negative or an absurd figure: the till refuses such a
+    // product and every screen shows it without a price.
+    [[nodiscard]] std::optional<double> sellablePrice() const;
 
     [[nodiscard]] std::size_t hashCode() const;
     bool operator==(const Product&) const = default;

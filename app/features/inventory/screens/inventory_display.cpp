@@ -118,7 +118,7 @@ QString unitCount(const QString& number, const QString& baseUnit) {
 ProductFigures productFigures(const Product& product) {
     ProductFigures f;
     const double cost = valueOf(product.costPrice);
-    const double sell = valueOf(product.sellingPrice);
+    const double sell = product.sellablePrice().value_or(0);
     f.profit = sell - cost;
     f.markupPercent = cost > 0 ? f.profit / cost * 100 : 0;
     f.marginPercent = sell > 0 ? f.profit / sell * 100 : 0;

@@ -67,8 +67,9 @@ QVariantMap listRow(const Product& p) {
     row[QStringLiteral("stockText")] = stockText(p);
     row[QStringLiteral("badgeLabel")] = pill.label;
     row[QStringLiteral("badgeTone")] = pill.tone;
-    row[QStringLiteral("hasPrice")] = p.sellingPrice.has_value();
-    row[QStringLiteral("price")] = p.sellingPrice ? p.sellingPrice->toDouble() : 0.0;
+    const std::optional<double> price = p.sellablePrice();
+    row[QStringLiteral("hasPrice")] = price.has_value();
+    row[QStringLiteral("price")] = price.value_or(0.0);
     row[QStringLiteral("image")] = p.primaryImage().value_or(QString());
     return row;
 }
@@ -92,8 +93,9 @@ QVariantMap lowStockRow(const Product& p) {
         out ? text(QStringLiteral("Out of stock"), QStringLiteral("Ya ƙare"))
             : text(QStringLiteral("Low stock"), QStringLiteral("Kaya sun kusa ƙarewa"));
     row[QStringLiteral("badgeTone")] = out ? QStringLiteral("danger") : QStringLiteral("warning");
-    row[QStringLiteral("hasPrice")] = p.sellingPrice.has_value();
-    row[QStringLiteral("price")] = p.sellingPrice ? p.sellingPrice->toDouble() : 0.0;
+    const std::optional<double> price = p.sellablePrice();
+    row[QStringLiteral("hasPrice")] = price.has_value();
+    row[QStringLiteral("price")] = price.value_or(0.0);
     row[QStringLiteral("quantityText")] =
         text(plainNumber(quantity) + QLatin1Char(' ') + base + QStringLiteral(" left"),
              QStringLiteral("Saura ") + plainNumber(quantity) + QLatin1Char(' ') + base);
@@ -523,8 +525,9 @@ void ProductDetailState::rebuild() {
     v[QStringLiteral("sku")] = p.sku.value_or(QString());
     v[QStringLiteral("baseUnit")] = base;
     v[QStringLiteral("perUnit")] = text(QStringLiteral("per "), QStringLiteral("kowane ")) + base;
-    v[QStringLiteral("hasPrice")] = p.sellingPrice.has_value();
-    v[QStringLiteral("sellingPrice")] = p.sellingPrice ? p.sellingPrice->toDouble() : 0.0;
+    const std::optional<double> price = p.sellablePrice();
+    v[QStringLiteral("hasPrice")] = price.has_value();
+    v[QStringLiteral("sellingPrice")] = price.value_or(0.0);
     v[QStringLiteral("hasCost")] = p.costPrice.has_value();
     v[QStringLiteral("costPrice")] = p.costPrice ? p.costPrice->toDouble() : 0.0;
     const auto pill = productStockBadge(p);
@@ -578,8 +581,7 @@ void ProductDetailState::rebuild() {
         line[QStringLiteral("factorLine")] =
             QString::number(u.conversionFactor) +
             text(QStringLiteral(" × base unit"), QStringLiteral(" × asalin ma'auni"));
-        line[QStringLiteral("price")] =
-            (p.sellingPrice ? p.sellingPrice->toDouble() : 0.0) * double(u.conversionFactor);
+        line[QStringLiteral("price")] = price.value_or(0.0) * double(u.conversionFactor);
         line[QStringLiteral("per")] =
             text(QStringLiteral("per "), QStringLiteral("kowane ")) + u.name;
         packaging << line;

@@ -147,15 +147,8 @@ void PosController::clearSearch() {
 
 // ---- the cart
 
-std::optional<double> PosController::sellablePrice(const Product& product) {
-    if (!product.sellingPrice) return std::nullopt;
-    const double price = product.sellingPrice->toDouble();
-    if (!std::isfinite(price) || price < 0 || price > NumericInput::maxAmount) return std::nullopt;
-    return price;
-}
-
 bool PosController::mayOffer(const Product& product) {
-    if (sellablePrice(product)) return true;
+    if (product.sellablePrice()) return true;
     const QString name =
         product.name && !product.name->isEmpty() ? *product.name : QStringLiteral("This product");
     errorToast(QStringLiteral("%1 has no valid selling price. Set its price in Inventory to sell it.")
@@ -165,7 +158,7 @@ bool PosController::mayOffer(const Product& product) {
 
 void PosController::addItemToCart(const Product& product, const AddOptions& options) {
     if (!mayOffer(product)) return;
-    const double sellingPrice = *sellablePrice(product);
+    const double sellingPrice = *product.sellablePrice();
     const double stock = product.quantity ? product.quantity->toDouble() : 0.0;
     const QString baseUnit = product.effectiveBaseUnit();
     if (stock < options.qty) {

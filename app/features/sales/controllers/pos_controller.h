@@ -99,10 +99,6 @@ public:
     // selling price.
     void addItemToCart(const inventory::Product& product, const AddOptions& options);
     void addItemToCart(const inventory::Product& product) { addItemToCart(product, AddOptions{}); }
-    // The price the product may be sold at: its selling price when it is a number from 0
-    // up to NumericInput::maxAmount; none when the server sent none, text that is not a
-    // number, a negative or an absurd figure. The one rule of what the till may charge.
-    static std::optional<double> sellablePrice(const inventory::Product& product);
     // Whether the product may be offered at all (its quantity editor opened, its line
     // added): true with a sellable price; otherwise the till's refusal ("{name} has no
     // valid selling price. Set its price in Inventory to sell it.") is shown and false.

@@ -54,7 +54,7 @@ Product fullestCopy(Product product) {
 // The price the product may be sold at per base unit; 0 for a product the till refuses
 // (such a product is never offered, and its line cannot be confirmed).
 double sellingPriceOf(const Product& product) {
-    return PosController::sellablePrice(product).value_or(0.0);
+    return product.sellablePrice().value_or(0.0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/utils/extensions.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/spawn.h"
+#include "core/widgets/pazuno_money.h"
 #include "core/widgets/pazuno_status.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/sales/controllers/sale_detail_controller.h"
@@ -198,6 +199,20 @@ QVariantList SalesHistoryState::rows() const {
     QVariantList out;
     for (const Sale& sale : m_model.records()) out << rowOf(sale);
     return out;
+}
+
+double SalesHistoryState::widestAmount() const {
+    double widest = 0;
+    qsizetype length = 0;
+    for (const Sale& sale : m_model.records()) {
+        const double amount = sale_json::toDouble(sale.totalAmount);
+        const qsizetype shown = PazunoMoney::format(amount).size();
+        if (shown > length) {
+            length = shown;
+            widest = amount;
+        }
+    }
+    return widest;
 }
 
 QString SalesHistoryState::errorMessage() const {

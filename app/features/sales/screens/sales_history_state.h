@@ -88,6 +88,9 @@ class SalesHistoryState : public QObject {
     Q_PROPERTY(QVariantList overviewCards READ overviewCards NOTIFY changed)
     Q_PROPERTY(QString overviewNote READ overviewNote NOTIFY changed)
     Q_PROPERTY(int pagingRequests READ pagingRequests NOTIFY changed)
+    // The shown amount whose figure is the longest (0 with none): the wide table's Amount
+    // column is as wide as that figure, so every amount in it is whole.
+    Q_PROPERTY(double widestAmount READ widestAmount NOTIFY changed)
 
 public:
     explicit SalesHistoryState(QObject* parent = nullptr);
@@ -104,6 +107,7 @@ public:
     [[nodiscard]] QString emptyIcon() const;
     [[nodiscard]] QString errorMessage() const;
     [[nodiscard]] int filteredCount() const { return m_model.rowCount(); }
+    [[nodiscard]] double widestAmount() const;
     [[nodiscard]] int loadedCount() const;
     [[nodiscard]] QString countText() const;
     [[nodiscard]] QString showingText() const;

@@ -192,7 +192,7 @@ QVariantMap TillState::productRow(const Product& p, const QString& inCartLabel, 
         out ? (hausa ? QStringLiteral("Ya ƙare") : QStringLiteral("Out of stock"))
             : inventory::formatStock(stock, p.units, base);
     // A price the till may not charge is shown as none, never as a figure.
-    const std::optional<double> price = PosController::sellablePrice(p);
+    const std::optional<double> price = p.sellablePrice();
     row[QStringLiteral("hasPrice")] = price.has_value();
     row[QStringLiteral("price")] = price.value_or(0.0);
     row[QStringLiteral("baseUnit")] = base;

@@ -157,7 +157,7 @@ public:
 
     // One product of the list, as given (the caller refreshes it from the catalogue):
     // id, name, category, unitChips [{label, base}], outOfStock, stockText, hasPrice (a
-    // price the till may charge, PosController::sellablePrice), price (0 without one),
+    // price the till may charge, Product::sellablePrice), price (0 without one),
     // baseUnit, image, inCartLabel ("" without a cart line or when out of stock).
     static QVariantMap productRow(const inventory::Product& product, const QString& inCartLabel,
                                   bool hausa);

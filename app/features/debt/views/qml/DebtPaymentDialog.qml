@@ -39,6 +39,17 @@ Item {
         if (!dialog.form) return
         amount.validated = true
         dialog.form.submit()
+        if (dialog.form.asksOverpayment) revealOverpayment()
+    }
+    // An amount above what is owed asks for the overpayment box: on a short window it
+    // scrolls into view as the message appears, and again once the message under the
+    // amount has lengthened the form (the box has its place only then).
+    readonly property bool asksOverpayment: form !== null && form.asksOverpayment
+    onAsksOverpaymentChanged: if (asksOverpayment) Qt.callLater(revealOverpayment)
+    function revealOverpayment() { PazunoSheets.reveal(overpaymentBox) }
+    Connections {
+        target: column
+        function onHeightChanged() { if (dialog.asksOverpayment) Qt.callLater(dialog.revealOverpayment) }
     }
     function close() { if (dialog.sheet) dialog.sheet.finish(undefined) }
 
@@ -146,6 +157,7 @@ Item {
             onEdited: (value) => { if (dialog.form) dialog.form.noteText = value }
         }
         DebtCheckBox {
+            id: overpaymentBox
             objectName: "allowOverpaymentBox"
             Layout.fillWidth: true
             label: Kit.tr("Allow overpayment", "Bari a biya fiye da bashi")

@@ -34,18 +34,21 @@ FocusScope {
         padding: 14
         semanticsLabel: tile.product.name
 
+        // The wide tile is 180 tall: its rows sit close (the foot's gaps are its own
+        // margins, the room left over goes above the divider), so "Restock" keeps the card's
+        // padding under it.
         ColumnLayout {
             id: column
             width: parent.width
             height: tile.wide ? parent.height : implicitHeight
-            spacing: 8
+            spacing: tile.wide ? 0 : 8
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 12
                 ProductPicture { source: tile.product.image; size: tile.wide ? 64 : 60; placeholderIcon: "inventory" }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 3
+                    spacing: tile.wide ? 1 : 3
                     RowLayout {
                         Layout.fillWidth: true
                         KitText {
@@ -84,9 +87,15 @@ FocusScope {
                 }
             }
             Item { visible: tile.wide; Layout.fillHeight: true }
-            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.topMargin: tile.wide ? 8 : 0
+                implicitHeight: 1
+                color: Theme.colors.border
+            }
             RowLayout {
                 Layout.fillWidth: true
+                Layout.topMargin: tile.wide ? 6 : 0
                 spacing: 8
                 PazunoIcon {
                     visible: !tile.wide

@@ -311,9 +311,18 @@ FocusScope {
     // when it changes, so an updated copy of the same sale keeps its panel.
     readonly property string panelKey: screen.historyState.hasSelection ? "sale:" + screen.historyState.selectedId : ""
 
+    // The longest amount listed, drawn as its row draws it: the Amount column's width.
+    PazunoMoney {
+        id: widestAmount
+        visible: false
+        amount: screen.historyState.widestAmount
+        font.weight: Font.DemiBold
+    }
     // What each column of the table needs for its usual widest content: the customer's
-    // time and "12 items" under the name, "₦125,000.00", "Part paid", "Not synced yet".
-    readonly property var columnNeeds: [214, 96, 88, 128]
+    // time and "12 items" under the name, the longest amount listed (at least
+    // "₦125,000.00"), "Part paid", "Not synced yet".
+    readonly property real amountNeed: Math.max(96, Math.ceil(widestAmount.implicitWidth))
+    readonly property var columnNeeds: [214, amountNeed, 88, 128]
     readonly property real neededRows: columnNeeds.reduce((a, b) => a + b, 0)
     // The table pane needs its columns, their padding (16 each side) and spacing (20) and
     // the card's margins (16 each side).
@@ -328,15 +337,21 @@ FocusScope {
     }
 
     // The table's column widths. With room to spare each column has its need and an even
-    // share of the rest, Amount, Payment and Sync up to 130, 130 and 150, the customer
-    // whatever is left (its cell stops at 220); short of room, each its need scaled down.
+    // share of the rest, Amount (past its figure), Payment and Sync up to 130, 130 and 150,
+    // the customer whatever is left (its cell stops at 220). Short of room the customer
+    // gives way (its lines end in an ellipsis), so the amount, the payment and the sync stay
+    // whole while it keeps 120; with less than that, each its need scaled down (an amount
+    // wider than its column is then drawn smaller, never cut).
     readonly property var columns: {
         const avail = Math.max(0, tableCard.width - 32 - 60)
         const needs = screen.columnNeeds
-        if (avail < screen.neededRows)
+        if (avail < screen.neededRows) {
+            const others = needs[1] + needs[2] + needs[3]
+            if (avail - others >= 120) return [avail - others, needs[1], needs[2], needs[3]]
             return needs.map(need => need * avail / screen.neededRows)
+        }
         const extra = (avail - screen.neededRows) / 4
-        const amount = Math.min(130, needs[1] + extra)
+        const amount = Math.min(Math.max(130, needs[1]), needs[1] + extra)
         const payment = Math.min(130, needs[2] + extra)
         const sync = Math.min(150, needs[3] + extra)
         return [avail - amount - payment - sync, amount, payment, sync]

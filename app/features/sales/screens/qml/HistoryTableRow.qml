@@ -59,6 +59,9 @@ AbstractButton {
             amount: rowItem.row.amount
             font.weight: Font.DemiBold
             color: Theme.colors.textPrimary
+            // The column is as wide as the longest amount; where the window leaves it less,
+            // the figure is drawn smaller, never cut.
+            fit: true
         }
         Item {
             width: cells.columns[2]

@@ -17,8 +17,8 @@ FocusScope {
     property bool inDialog: true
     property var sheet: null
     readonly property alias controller: controller
-    // The confirming button: the dialog keeps it in view under the fields.
-    readonly property Item actions: submitButton
+    // The total and the confirming button: the dialog keeps them in view under the fields.
+    readonly property Item actions: foot
 
     implicitWidth: 480
     implicitHeight: column.implicitHeight + (inDialog ? 0 : 32)
@@ -283,18 +283,27 @@ FocusScope {
             text: controller.stockText
             color: controller.exceedsStock ? Theme.colors.danger : Theme.colors.textSecondary
         }
-        PazunoTotalRow {
+        // The total and the confirming button: the dialog keeps them in view together,
+        // under the fields, so the total the cashier confirms is always shown.
+        ColumnLayout {
+            id: foot
+            objectName: "editorFoot"
             Layout.fillWidth: true
-            label: "Total"
-            amount: controller.lineTotal
-        }
-        PazunoButton {
-            id: submitButton
-            objectName: "submitButton"
-            Layout.fillWidth: true
-            label: controller.submitLabel
-            enabled: controller.canSubmit
-            onTapped: editor.confirm()
+            spacing: 12
+            PazunoTotalRow {
+                objectName: "editorTotal"
+                Layout.fillWidth: true
+                label: "Total"
+                amount: controller.lineTotal
+            }
+            PazunoButton {
+                id: submitButton
+                objectName: "submitButton"
+                Layout.fillWidth: true
+                label: controller.submitLabel
+                enabled: controller.canSubmit
+                onTapped: editor.confirm()
+            }
         }
     }
 

@@ -208,8 +208,8 @@ Rectangle {
                             font.family: Theme.moneyFamily
                             size: 12
                             color: Theme.colors.textMuted
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                            // A large unit price goes under the count rather than being cut.
+                            wrapMode: Text.Wrap
                         }
                     }
                     KitText {

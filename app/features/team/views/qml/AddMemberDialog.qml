@@ -47,16 +47,29 @@ Popup {
         function onSaved() { dialog.close() }
     }
 
-    // Every shown field's check (the messages appear under them), then the save.
+    // Every shown field's check (the messages appear under them), then the save. The first
+    // field whose message asks for an answer comes into view.
     function submit() {
         if (!form) return
-        const checks = []
-        if (form.shows("names")) checks.push(firstNameField.validate(), lastNameField.validate())
-        if (form.shows("email") && !form.isEdit) checks.push(emailField.validate())
-        if (form.shows("phone")) checks.push(phoneField.validate())
-        if (form.shows("password")) checks.push(passwordField.validate())
-        if (!checks.every(ok => ok)) return
+        const fields = []
+        if (form.shows("names")) fields.push(firstNameField, lastNameField)
+        if (form.shows("email") && !form.isEdit) fields.push(emailField)
+        if (form.shows("phone")) fields.push(phoneField)
+        if (form.shows("password")) fields.push(passwordField)
+        const failed = fields.filter(field => !field.validate())
+        if (failed.length > 0) {
+            PazunoSheets.reveal(failed[0])
+            return
+        }
         form.save()
+    }
+    // The most the fields may take: the dialog's largest height less its padding and the
+    // parts around the fields.
+    readonly property real fieldsRoom: {
+        let around = header.implicitHeight + buttons.implicitHeight + 2 * 16
+        for (const part of [modeChoice, sharedNote])
+            if (part.visible) around += part.implicitHeight + 16
+        return (parent ? parent.height : 800) * 0.85 - topPadding - bottomPadding - around
     }
 
     background: Rectangle {
@@ -70,6 +83,7 @@ Popup {
         objectName: "addMemberDialog"
         spacing: 16
         RowLayout {
+            id: header
             Layout.fillWidth: true
             KitText {
                 objectName: "dialogTitle"
@@ -98,6 +112,7 @@ Popup {
             onPicked: (existing) => { if (dialog.form) dialog.form.existingAccount = existing }
         }
         KitText {
+            id: sharedNote
             objectName: "sharedNote"
             Layout.fillWidth: true
             visible: dialog.mode === "membership"
@@ -107,150 +122,163 @@ Popup {
         }
         // The field the keyboard reaches (the role below the others) comes into view.
         KitFocusFollower { flickable: scroller.contentItem }
-        ScrollView {
-            id: scroller
+        Item {
+            id: fieldsBox
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredHeight: fields.implicitHeight
-            contentWidth: availableWidth
-            clip: true
-            // The kit's bar in the dialog's right padding, beside the fields, while there
-            // is more of them to see.
-            ScrollBar.vertical: KitScrollBar {
-                parent: dialog.background
-                x: dialog.width - (dialog.rightPadding + width) / 2
-                y: dialog.topPadding + scroller.y
-                height: scroller.height
-            }
-            ColumnLayout {
-                id: fields
-                width: scroller.availableWidth
-                spacing: 14
-                KitText {
-                    objectName: "accountNote"
-                    Layout.fillWidth: true
-                    visible: dialog.mode === "existingAccount"
-                    text: "Enter the email of their Pazuno account. They keep their own password and can switch to this shop in their app."
-                    color: Theme.colors.textSecondary
-                    wrapMode: Text.Wrap
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 12
-                    visible: dialog.fieldsShown.indexOf("names") >= 0
-                    PazunoTextField {
-                        id: firstNameField
-                        objectName: "firstNameField"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.alignment: Qt.AlignTop
-                        label: "First name"
-                        text: dialog.form ? dialog.form.firstName : ""
-                        prefix: Component { PazunoIcon { name: "person"; size: 20; color: Theme.colors.textSecondary } }
-                        validator: (value) => dialog.form ? dialog.form.fieldError("firstName", value) : ""
-                        onEdited: (value) => { if (dialog.form) dialog.form.firstName = value }
-                        onSubmitted: lastNameField.input.forceActiveFocus()
-                    }
-                    PazunoTextField {
-                        id: lastNameField
-                        objectName: "lastNameField"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.alignment: Qt.AlignTop
-                        label: "Last name"
-                        text: dialog.form ? dialog.form.lastName : ""
-                        prefix: Component { PazunoIcon { name: "person"; size: 20; color: Theme.colors.textSecondary } }
-                        validator: (value) => dialog.form ? dialog.form.fieldError("lastName", value) : ""
-                        onEdited: (value) => { if (dialog.form) dialog.form.lastName = value }
-                        onSubmitted: emailField.input.forceActiveFocus()
-                    }
-                }
-                PazunoTextField {
-                    id: emailField
-                    objectName: "emailField"
-                    Layout.fillWidth: true
-                    visible: dialog.fieldsShown.indexOf("email") >= 0
-                    fieldEnabled: dialog.form !== null && !dialog.form.isEdit
-                    label: "Email address"
-                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                    text: dialog.form ? dialog.form.email : ""
-                    prefix: Component { PazunoIcon { name: "mail"; size: 20; color: Theme.colors.textSecondary } }
-                    validator: (value) => dialog.form && !dialog.form.isEdit ? dialog.form.fieldError("email", value) : ""
-                    onEdited: (value) => { if (dialog.form) dialog.form.email = value }
-                    onSubmitted: {
-                        if (dialog.form && dialog.form.shows("phone")) phoneField.input.forceActiveFocus()
-                        else dialog.submit()
-                    }
-                }
-                NigerianPhoneInput {
-                    id: phoneField
-                    objectName: "phoneField"
-                    Layout.fillWidth: true
-                    visible: dialog.fieldsShown.indexOf("phone") >= 0
-                    label: "Phone number"
-                    text: dialog.form ? dialog.form.phone : ""
-                    validator: (value) => dialog.form ? dialog.form.fieldError("phone", value) : ""
-                    onSubmitted: {
-                        if (dialog.form && dialog.form.shows("password")) passwordField.input.forceActiveFocus()
-                        else roleBox.forceActiveFocus()
-                    }
-                    Connections {
-                        target: phoneField.input
-                        function onTextChanged() { if (dialog.form) dialog.form.phone = phoneField.input.text }
-                    }
-                }
-                PazunoTextField {
-                    id: passwordField
-                    objectName: "passwordField"
-                    Layout.fillWidth: true
-                    visible: dialog.fieldsShown.indexOf("password") >= 0
-                    obscure: true
-                    label: "Initial password"
-                    helpText: "They sign in with it and can change it later."
-                    text: dialog.form ? dialog.form.password : ""
-                    prefix: Component { PazunoIcon { name: "lock"; size: 20; color: Theme.colors.textSecondary } }
-                    validator: (value) => dialog.form ? dialog.form.fieldError("password", value) : ""
-                    onEdited: (value) => { if (dialog.form) dialog.form.password = value }
-                    onSubmitted: roleBox.forceActiveFocus()
+            // All the fields where they fit; otherwise down to where a field ends, the
+            // next one beginning under the cue.
+            Layout.preferredHeight: PazunoSheets.foldHeight(fields, fields.implicitHeight, dialog.fieldsRoom)
+            ScrollView {
+                id: scroller
+                objectName: "memberFields"
+                anchors.fill: parent
+                contentWidth: availableWidth
+                clip: true
+                // The kit's bar in the dialog's right padding, beside the fields, while there
+                // is more of them to see.
+                ScrollBar.vertical: KitScrollBar {
+                    parent: dialog.background
+                    x: dialog.width - (dialog.rightPadding + width) / 2
+                    y: dialog.topPadding + fieldsBox.y
+                    height: scroller.height
                 }
                 ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: 4
+                    id: fields
+                    width: scroller.availableWidth
+                    spacing: 14
                     KitText {
-                        text: "Role"
-                        textStyle: Theme.data.input.label
-                        color: roleBox.activeFocus ? Theme.colors.brand : Theme.colors.textSecondary
-                    }
-                    TeamDropdown {
-                        id: roleBox
-                        objectName: "roleDropdown"
+                        objectName: "accountNote"
                         Layout.fillWidth: true
-                        iconName: "badge"
-                        accessibleName: "Role"
-                        placeholder: "Choose a role"
-                        enabled: dialog.form !== null && !dialog.form.roleLocked
-                        entries: dialog.form ? dialog.form.roleChoices : []
-                        currentIndex: dialog.form ? dialog.form.roleIndex : -1
-                        onChosen: (value) => { if (dialog.form) dialog.form.role = value }
+                        visible: dialog.mode === "existingAccount"
+                        text: "Enter the email of their Pazuno account. They keep their own password and can switch to this shop in their app."
+                        color: Theme.colors.textSecondary
+                        wrapMode: Text.Wrap
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        visible: dialog.fieldsShown.indexOf("names") >= 0
+                        PazunoTextField {
+                            id: firstNameField
+                            objectName: "firstNameField"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.alignment: Qt.AlignTop
+                            label: "First name"
+                            text: dialog.form ? dialog.form.firstName : ""
+                            prefix: Component { PazunoIcon { name: "person"; size: 20; color: Theme.colors.textSecondary } }
+                            validator: (value) => dialog.form ? dialog.form.fieldError("firstName", value) : ""
+                            onEdited: (value) => { if (dialog.form) dialog.form.firstName = value }
+                            onSubmitted: lastNameField.input.forceActiveFocus()
+                        }
+                        PazunoTextField {
+                            id: lastNameField
+                            objectName: "lastNameField"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.alignment: Qt.AlignTop
+                            label: "Last name"
+                            text: dialog.form ? dialog.form.lastName : ""
+                            prefix: Component { PazunoIcon { name: "person"; size: 20; color: Theme.colors.textSecondary } }
+                            validator: (value) => dialog.form ? dialog.form.fieldError("lastName", value) : ""
+                            onEdited: (value) => { if (dialog.form) dialog.form.lastName = value }
+                            onSubmitted: emailField.input.forceActiveFocus()
+                        }
+                    }
+                    PazunoTextField {
+                        id: emailField
+                        objectName: "emailField"
+                        Layout.fillWidth: true
+                        visible: dialog.fieldsShown.indexOf("email") >= 0
+                        fieldEnabled: dialog.form !== null && !dialog.form.isEdit
+                        label: "Email address"
+                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                        text: dialog.form ? dialog.form.email : ""
+                        prefix: Component { PazunoIcon { name: "mail"; size: 20; color: Theme.colors.textSecondary } }
+                        validator: (value) => dialog.form && !dialog.form.isEdit ? dialog.form.fieldError("email", value) : ""
+                        onEdited: (value) => { if (dialog.form) dialog.form.email = value }
+                        onSubmitted: {
+                            if (dialog.form && dialog.form.shows("phone")) phoneField.input.forceActiveFocus()
+                            else dialog.submit()
+                        }
+                    }
+                    NigerianPhoneInput {
+                        id: phoneField
+                        objectName: "phoneField"
+                        Layout.fillWidth: true
+                        visible: dialog.fieldsShown.indexOf("phone") >= 0
+                        label: "Phone number"
+                        text: dialog.form ? dialog.form.phone : ""
+                        validator: (value) => dialog.form ? dialog.form.fieldError("phone", value) : ""
+                        onSubmitted: {
+                            if (dialog.form && dialog.form.shows("password")) passwordField.input.forceActiveFocus()
+                            else roleBox.forceActiveFocus()
+                        }
+                        Connections {
+                            target: phoneField.input
+                            function onTextChanged() { if (dialog.form) dialog.form.phone = phoneField.input.text }
+                        }
+                    }
+                    PazunoTextField {
+                        id: passwordField
+                        objectName: "passwordField"
+                        Layout.fillWidth: true
+                        visible: dialog.fieldsShown.indexOf("password") >= 0
+                        obscure: true
+                        label: "Initial password"
+                        helpText: "They sign in with it and can change it later."
+                        text: dialog.form ? dialog.form.password : ""
+                        prefix: Component { PazunoIcon { name: "lock"; size: 20; color: Theme.colors.textSecondary } }
+                        validator: (value) => dialog.form ? dialog.form.fieldError("password", value) : ""
+                        onEdited: (value) => { if (dialog.form) dialog.form.password = value }
+                        onSubmitted: roleBox.forceActiveFocus()
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 4
+                        KitText {
+                            text: "Role"
+                            textStyle: Theme.data.input.label
+                            color: roleBox.activeFocus ? Theme.colors.brand : Theme.colors.textSecondary
+                        }
+                        TeamDropdown {
+                            id: roleBox
+                            objectName: "roleDropdown"
+                            Layout.fillWidth: true
+                            iconName: "badge"
+                            accessibleName: "Role"
+                            placeholder: "Choose a role"
+                            enabled: dialog.form !== null && !dialog.form.roleLocked
+                            entries: dialog.form ? dialog.form.roleChoices : []
+                            currentIndex: dialog.form ? dialog.form.roleIndex : -1
+                            onChosen: (value) => { if (dialog.form) dialog.form.role = value }
+                        }
+                    }
+                    TeamToggle {
+                        objectName: "activeSwitch"
+                        Layout.fillWidth: true
+                        visible: dialog.form !== null && dialog.form.showActiveSwitch
+                        title: "Active status"
+                        subtitle: dialog.form ? dialog.form.activeSubtitle : ""
+                        on: dialog.form ? dialog.form.isActive : true
+                        onToggledTo: (on) => { if (dialog.form) dialog.form.isActive = on }
+                    }
+                    KitText {
+                        objectName: "roleDescription"
+                        Layout.fillWidth: true
+                        text: dialog.form ? dialog.form.roleDescription : ""
+                        textStyle: Theme.text.bodySmall
+                        color: Theme.colors.textSecondary
+                        wrapMode: Text.Wrap
                     }
                 }
-                TeamToggle {
-                    objectName: "activeSwitch"
-                    Layout.fillWidth: true
-                    visible: dialog.form !== null && dialog.form.showActiveSwitch
-                    title: "Active status"
-                    subtitle: dialog.form ? dialog.form.activeSubtitle : ""
-                    on: dialog.form ? dialog.form.isActive : true
-                    onToggledTo: (on) => { if (dialog.form) dialog.form.isActive = on }
-                }
-                KitText {
-                    objectName: "roleDescription"
-                    Layout.fillWidth: true
-                    text: dialog.form ? dialog.form.roleDescription : ""
-                    textStyle: Theme.text.bodySmall
-                    color: Theme.colors.textSecondary
-                    wrapMode: Text.Wrap
-                }
+            }
+            KitScrollCue {
+                flickable: scroller.contentItem
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
             }
         }
         // Side by side from 360 logical pixels ("Cancel" first); stacked below it, the save

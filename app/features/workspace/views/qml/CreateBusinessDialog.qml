@@ -32,10 +32,17 @@ Popup {
     }
 
     function submit() {
-        const results = [nameField.validate(), phoneField.validate()]
-        if (!results.every(ok => ok) || !form) return
+        const checked = [nameField, phoneField].filter(field => !field.validate())
+        // The first field whose message asks for an answer comes into view.
+        if (checked.length > 0) PazunoSheets.reveal(checked[0])
+        if (checked.length > 0 || !form) return
         form.submit()
     }
+    // The most the fields may take: the dialog's largest height less its padding and the
+    // parts around the fields.
+    readonly property real fieldsRoom: (parent ? parent.height : 800) * 0.85 - topPadding - bottomPadding
+        - heading.implicitHeight - buttonRow.implicitHeight - 2 * Theme.ext.spaceMd
+        - (createError.visible ? createError.implicitHeight + Theme.ext.spaceMd : 0)
 
     Component {
         id: formComponent
@@ -55,6 +62,7 @@ Popup {
     contentItem: ColumnLayout {
         spacing: Theme.ext.spaceMd
         ColumnLayout {
+            id: heading
             Layout.fillWidth: true
             spacing: Theme.ext.spaceXs
             RowLayout {
@@ -83,119 +91,133 @@ Popup {
             }
         }
         KitFocusFollower { flickable: scroller.contentItem }
-        ScrollView {
-            id: scroller
-            objectName: "createBusinessFields"
+        Item {
+            id: fieldsBox
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Layout.preferredHeight: fields.implicitHeight
-            contentWidth: availableWidth
-            clip: true
-            // The kit's bar in the dialog's right padding, beside the fields, while there
-            // is more of them to see.
-            ScrollBar.vertical: KitScrollBar {
-                parent: dialog.background
-                x: dialog.width - (dialog.rightPadding + width) / 2
-                y: dialog.topPadding + scroller.y
-                height: scroller.height
+            // All the fields where they fit; otherwise down to where a field ends, the
+            // next one beginning under the cue.
+            Layout.preferredHeight: PazunoSheets.foldHeight(fields, fields.implicitHeight, dialog.fieldsRoom)
+            ScrollView {
+                id: scroller
+                objectName: "createBusinessFields"
+                anchors.fill: parent
+                contentWidth: availableWidth
+                clip: true
+                // The kit's bar in the dialog's right padding, beside the fields, while there
+                // is more of them to see.
+                ScrollBar.vertical: KitScrollBar {
+                    parent: dialog.background
+                    x: dialog.width - (dialog.rightPadding + width) / 2
+                    y: dialog.topPadding + fieldsBox.y
+                    height: scroller.height
+                }
+                ColumnLayout {
+                    id: fields
+                    width: scroller.availableWidth
+                    spacing: Theme.ext.spaceSm
+                    PazunoTextField {
+                        id: nameField
+                        objectName: "businessNameField"
+                        Layout.fillWidth: true
+                        label: qsTr("Business name")
+                        text: dialog.form ? dialog.form.businessName : ""
+                        prefix: Component { PazunoIcon { name: "store"; size: 20; color: Theme.colors.textSecondary } }
+                        validator: (value) => dialog.form ? dialog.form.nameError(value) : ""
+                        onEdited: (value) => { if (dialog.form) dialog.form.businessName = value }
+                        onSubmitted: typeField.input.forceActiveFocus()
+                    }
+                    PazunoTextField {
+                        id: typeField
+                        objectName: "businessTypeField"
+                        Layout.fillWidth: true
+                        label: qsTr("Business type (optional)")
+                        hint: qsTr("e.g. Provisions, Pharmacy, Boutique")
+                        text: dialog.form ? dialog.form.businessType : ""
+                        prefix: Component { PazunoIcon { name: "category"; size: 20; color: Theme.colors.textSecondary } }
+                        onEdited: (value) => { if (dialog.form) dialog.form.businessType = value }
+                        onSubmitted: phoneField.input.forceActiveFocus()
+                    }
+                    NigerianPhoneInput {
+                        id: phoneField
+                        objectName: "phoneField"
+                        Layout.fillWidth: true
+                        label: qsTr("Business phone (optional)")
+                        text: dialog.form ? dialog.form.phone : ""
+                        validator: (value) => dialog.form ? dialog.form.phoneError(value) : ""
+                        onSubmitted: addressField.input.forceActiveFocus()
+                        Connections {
+                            target: phoneField.input
+                            function onTextChanged() { if (dialog.form) dialog.form.phone = phoneField.input.text }
+                        }
+                    }
+                    PazunoTextField {
+                        id: addressField
+                        objectName: "addressField"
+                        Layout.fillWidth: true
+                        label: qsTr("Address (optional)")
+                        text: dialog.form ? dialog.form.address : ""
+                        prefix: Component { PazunoIcon { name: "location"; size: 20; color: Theme.colors.textSecondary } }
+                        onEdited: (value) => { if (dialog.form) dialog.form.address = value }
+                        onSubmitted: cityField.input.forceActiveFocus()
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        PazunoTextField {
+                            id: cityField
+                            objectName: "cityField"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.alignment: Qt.AlignTop
+                            label: qsTr("City")
+                            text: dialog.form ? dialog.form.city : ""
+                            prefix: Component { PazunoIcon { name: "city"; size: 20; color: Theme.colors.textSecondary } }
+                            onEdited: (value) => { if (dialog.form) dialog.form.city = value }
+                            onSubmitted: stateField.input.forceActiveFocus()
+                        }
+                        PazunoTextField {
+                            id: stateField
+                            objectName: "stateField"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            Layout.alignment: Qt.AlignTop
+                            label: qsTr("State")
+                            text: dialog.form ? dialog.form.state : ""
+                            prefix: Component { PazunoIcon { name: "map"; size: 20; color: Theme.colors.textSecondary } }
+                            onEdited: (value) => { if (dialog.form) dialog.form.state = value }
+                            onSubmitted: referralField.input.forceActiveFocus()
+                        }
+                    }
+                    PazunoTextField {
+                        id: referralField
+                        objectName: "referralField"
+                        Layout.fillWidth: true
+                        label: qsTr("Referral code (optional)")
+                        hint: qsTr("Merchant or marketer code")
+                        text: dialog.form ? dialog.form.referralCode : ""
+                        prefix: Component { PazunoIcon { name: "gift"; size: 20; color: Theme.colors.textSecondary } }
+                        onEdited: (value) => { if (dialog.form) dialog.form.referralCode = value }
+                        onSubmitted: dialog.submit()
+                    }
+                }
             }
-            ColumnLayout {
-                id: fields
-                width: scroller.availableWidth
-                spacing: Theme.ext.spaceSm
-                PazunoTextField {
-                    id: nameField
-                    objectName: "businessNameField"
-                    Layout.fillWidth: true
-                    label: qsTr("Business name")
-                    text: dialog.form ? dialog.form.businessName : ""
-                    prefix: Component { PazunoIcon { name: "store"; size: 20; color: Theme.colors.textSecondary } }
-                    validator: (value) => dialog.form ? dialog.form.nameError(value) : ""
-                    onEdited: (value) => { if (dialog.form) dialog.form.businessName = value }
-                    onSubmitted: typeField.input.forceActiveFocus()
-                }
-                PazunoTextField {
-                    id: typeField
-                    objectName: "businessTypeField"
-                    Layout.fillWidth: true
-                    label: qsTr("Business type (optional)")
-                    hint: qsTr("e.g. Provisions, Pharmacy, Boutique")
-                    text: dialog.form ? dialog.form.businessType : ""
-                    prefix: Component { PazunoIcon { name: "category"; size: 20; color: Theme.colors.textSecondary } }
-                    onEdited: (value) => { if (dialog.form) dialog.form.businessType = value }
-                    onSubmitted: phoneField.input.forceActiveFocus()
-                }
-                NigerianPhoneInput {
-                    id: phoneField
-                    objectName: "phoneField"
-                    Layout.fillWidth: true
-                    label: qsTr("Business phone (optional)")
-                    text: dialog.form ? dialog.form.phone : ""
-                    validator: (value) => dialog.form ? dialog.form.phoneError(value) : ""
-                    onSubmitted: addressField.input.forceActiveFocus()
-                    Connections {
-                        target: phoneField.input
-                        function onTextChanged() { if (dialog.form) dialog.form.phone = phoneField.input.text }
-                    }
-                }
-                PazunoTextField {
-                    id: addressField
-                    objectName: "addressField"
-                    Layout.fillWidth: true
-                    label: qsTr("Address (optional)")
-                    text: dialog.form ? dialog.form.address : ""
-                    prefix: Component { PazunoIcon { name: "location"; size: 20; color: Theme.colors.textSecondary } }
-                    onEdited: (value) => { if (dialog.form) dialog.form.address = value }
-                    onSubmitted: cityField.input.forceActiveFocus()
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    spacing: 12
-                    PazunoTextField {
-                        id: cityField
-                        objectName: "cityField"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.alignment: Qt.AlignTop
-                        label: qsTr("City")
-                        text: dialog.form ? dialog.form.city : ""
-                        prefix: Component { PazunoIcon { name: "city"; size: 20; color: Theme.colors.textSecondary } }
-                        onEdited: (value) => { if (dialog.form) dialog.form.city = value }
-                        onSubmitted: stateField.input.forceActiveFocus()
-                    }
-                    PazunoTextField {
-                        id: stateField
-                        objectName: "stateField"
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.alignment: Qt.AlignTop
-                        label: qsTr("State")
-                        text: dialog.form ? dialog.form.state : ""
-                        prefix: Component { PazunoIcon { name: "map"; size: 20; color: Theme.colors.textSecondary } }
-                        onEdited: (value) => { if (dialog.form) dialog.form.state = value }
-                        onSubmitted: referralField.input.forceActiveFocus()
-                    }
-                }
-                PazunoTextField {
-                    id: referralField
-                    objectName: "referralField"
-                    Layout.fillWidth: true
-                    label: qsTr("Referral code (optional)")
-                    hint: qsTr("Merchant or marketer code")
-                    text: dialog.form ? dialog.form.referralCode : ""
-                    prefix: Component { PazunoIcon { name: "gift"; size: 20; color: Theme.colors.textSecondary } }
-                    onEdited: (value) => { if (dialog.form) dialog.form.referralCode = value }
-                    onSubmitted: dialog.submit()
-                }
+            KitScrollCue {
+                flickable: scroller.contentItem
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
             }
         }
         VerificationErrorBox {
+            id: createError
             objectName: "createError"
             visible: dialog.form !== null && dialog.form.error !== ""
             Layout.fillWidth: true
             message: dialog.form ? dialog.form.error : ""
         }
         RowLayout {
+            id: buttonRow
             Layout.fillWidth: true
             spacing: 12
             PazunoButton {
