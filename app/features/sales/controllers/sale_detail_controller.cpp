@@ -83,6 +83,24 @@ void SaleDetailController::setSale(const Sale& sale) {
     emit saleChanged();
     setState(QStringLiteral("showing"));
     traceShown();
+    followList();
+    followQueue(true);
+}
+
+void SaleDetailController::followList() {
+    auto* sales = registry().maybeFind<SalesController>();
+    if (!sales || sales == m_followedList) return;
+    m_followedList = sales;
+    sales->followLoadedSales(this, [this] { takeReloadedRecord(); });
+}
+
+void SaleDetailController::takeReloadedRecord() {
+    if (!m_sale || !m_followedList) return;
+    std::optional<Sale> fresh = m_followedList->reloadedCopyOf(*m_sale);
+    if (!fresh) return;
+    m_sale = std::move(*fresh);
+    emit saleChanged();
+    traceShown();
     followQueue(true);
 }
 
@@ -174,8 +192,14 @@ void SaleDetailController::traceShown() const {
             qInfo().noquote() << QStringLiteral("[App] sale: discarded");
         return;
     }
+    const QString number = saleReceiptNumber(*m_sale);
     qInfo().noquote() << QStringLiteral("[App] sale: %1 %2")
-                             .arg(saleReceiptNumber(*m_sale), saleSyncChip(*m_sale).label);
+                             .arg(number, saleSyncChip(*m_sale).label);
+    const QString due = saleReceiptView(*m_sale, std::nullopt)
+                            .value(QStringLiteral("balanceDue"))
+                            .toString();
+    qInfo().noquote() << QStringLiteral("[App] sale due: %1 %2")
+                             .arg(number, due.isEmpty() ? QStringLiteral("nothing") : due);
 }
 
 void SaleDetailController::receiptShown() const {

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -604,6 +605,29 @@ std::vector<Sale> SalesController::filteredSales() const {
     for (const Sale& sale : m_sales)
         if (isShown(sale)) out.push_back(sale);
     return out;
+}
+
+std::optional<Sale> SalesController::reloadedCopyOf(const Sale& shown) const {
+    if (!shown.id || shown.id->isEmpty()) return std::nullopt;
+    const auto loaded = std::find_if(m_sales.begin(), m_sales.end(),
+                                     [&shown](const Sale& sale) { return sale.id == shown.id; });
+    if (loaded == m_sales.end()) return std::nullopt;
+    Sale fresh = *loaded;
+    const auto blank = [](const std::optional<QString>& text) {
+        return !text || text->isEmpty();
+    };
+    if (blank(fresh.notes)) fresh.notes = shown.notes;
+    if (blank(fresh.customerEmail)) fresh.customerEmail = shown.customerEmail;
+    if (blank(fresh.debtId)) fresh.debtId = shown.debtId;
+    if (!fresh.outstandingBalance || fresh.outstandingBalance->is_null())
+        fresh.outstandingBalance = shown.outstandingBalance;
+    if (fresh == shown) return std::nullopt;  // equal, notes aside: nothing changes
+    return fresh;
+}
+
+void SalesController::followLoadedSales(QObject* receiver, const std::function<void()>& follow) {
+    connect(this, &SalesController::salesChanged, receiver, follow);
+    connect(this, &SalesController::salesAppended, receiver, [follow](int) { follow(); });
 }
 
 bool SalesController::isShown(const Sale& sale) const {

@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,6 +78,15 @@ public:
     [[nodiscard]] std::vector<Sale> filteredSales() const;
     // Whether a sale passes the sync filter and the search text.
     [[nodiscard]] bool isShown(const Sale& sale) const;
+    // The loaded sale with the id of a sale shown elsewhere (the history's selection, an
+    // open sale page), when it differs from it: what that sale takes once the list has
+    // reloaded, so a receipt shows the figures the list shows. None when the list does not
+    // hold it, or holds it as shown. A copy read from this device keeps no notes, e-mail,
+    // debt id or balance due: what it lacks of these stays as shown.
+    [[nodiscard]] std::optional<Sale> reloadedCopyOf(const Sale& shown) const;
+    // Runs `follow` in the receiver's context after every change of the loaded list (a
+    // reload, a filter, a next page), for as long as both live.
+    void followLoadedSales(QObject* receiver, const std::function<void()>& follow);
     [[nodiscard]] bool hasMore() const { return m_hasMore; }
     [[nodiscard]] int currentPage() const { return m_currentPage; }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }

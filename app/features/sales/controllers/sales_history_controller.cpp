@@ -7,8 +7,24 @@ namespace pazuno {
 SalesHistoryController::SalesHistoryController(QObject* parent) : QObject(parent) {}
 
 void SalesHistoryController::selectSale(const Sale& sale) {
+    followList();
     if (m_selected && *m_selected == sale) return;
     m_selected = sale;
+    emit selectedSaleChanged();
+}
+
+void SalesHistoryController::followList() {
+    auto* sales = registry().maybeFind<SalesController>();
+    if (!sales || sales == m_followed) return;
+    m_followed = sales;
+    sales->followLoadedSales(this, [this] { takeReloadedRecord(); });
+}
+
+void SalesHistoryController::takeReloadedRecord() {
+    if (!m_selected || !m_followed) return;
+    std::optional<Sale> fresh = m_followed->reloadedCopyOf(*m_selected);
+    if (!fresh) return;
+    m_selected = std::move(*fresh);
     emit selectedSaleChanged();
 }
 
