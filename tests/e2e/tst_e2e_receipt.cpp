@@ -215,6 +215,7 @@ private slots:
                                    QStringLiteral("Coca-Cola 50cl"), deadline()),
                           QStringLiteral("the SKU did not add its product"));
         qsizetype mark = session.app().mark();
+        const int listLoads = session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/sales"));
         PAZUNO_E2E_VERIFY(session,
                           keys.press(QStringLiteral("ctrl+f Tab Tab Tab")) && keys.type(customer) &&
                               keys.press(QStringLiteral("Tab")) &&
@@ -245,6 +246,13 @@ private slots:
                           QStringLiteral("the receipt panel was not shown"));
         PAZUNO_E2E_VERIFY(session, session.app().process().waitFor(dueShown(total), deadline(), mark),
                           QStringLiteral("the receipt did not show the balance due"));
+        // The work that follows a sale (the history's reload) is done before the page's keys
+        // are typed: meanwhile the window's loading cover holds the keyboard.
+        PAZUNO_E2E_VERIFY(session,
+                          session.api().waitForRequest(QStringLiteral("GET"), QStringLiteral("/sales"),
+                                                       listLoads + 1, deadline()),
+                          QStringLiteral("the history did not reload after the sale"));
+        QTest::qWait(scaled(1000));  // the page's entrance ends and it takes the keyboard
 
         // Past the back button, the network badge, print, save, share and delete to "View
         // customer debt" in the receipt.

@@ -332,8 +332,8 @@ private slots:
                                            << 12.0 << 150.0;
         QTest::newRow("several units, keypad 4") << packOf6(20) << "4" << true << "quantityField"
                                                  << 4.0 << 150.0;
-        QTest::newRow("one unit: the price") << colaBottles(20) << "3" << false << "priceField"
-                                             << 1.0 << 3.0;
+        QTest::newRow("one unit: the price") << colaBottles(20) << "300" << false << "priceField"
+                                             << 1.0 << 300.0;
     }
     void digitsTypedAtOnceThenEnter() {
         QFETCH(QVariantMap, product);

@@ -340,6 +340,9 @@ private slots:
         QVariant extra;
         QString customer = QStringLiteral("Mrs. Ngozi Eze");
         if (how == QLatin1String("handed")) {
+            // Over a loaded list, which holds the sale as the server has it: until the list
+            // reloads, the page shows the sale it was handed.
+            history();
             Json edited = credit;
             edited["customerName"] = "Handed Over";  // proves the extra is used as it came
             extra = toVariant(edited);
