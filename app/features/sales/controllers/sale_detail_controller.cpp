@@ -88,20 +88,14 @@ void SaleDetailController::setSale(const Sale& sale) {
 }
 
 void SaleDetailController::followList() {
-    auto* sales = registry().maybeFind<SalesController>();
-    if (!sales || sales == m_followedList) return;
-    m_followedList = sales;
-    sales->followLoadedSales(this, [this] { takeReloadedRecord(); });
-}
-
-void SaleDetailController::takeReloadedRecord() {
-    if (!m_sale || !m_followedList) return;
-    std::optional<Sale> fresh = m_followedList->reloadedCopyOf(*m_sale);
-    if (!fresh) return;
-    m_sale = std::move(*fresh);
-    emit saleChanged();
-    traceShown();
-    followQueue(true);
+    SalesController::followReloadedSale(
+        this, m_followedList, [this]() -> const std::optional<Sale>& { return m_sale; },
+        [this](Sale fresh) {
+            m_sale = std::move(fresh);
+            emit saleChanged();
+            traceShown();
+            followQueue(true);
+        });
 }
 
 void SaleDetailController::followQueue(bool readNow) {

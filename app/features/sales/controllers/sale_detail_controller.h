@@ -130,7 +130,6 @@ private:
     void setState(const QString& state, const QString& error = {});
     // Follows the registered SalesController's list (once per controller).
     void followList();
-    void takeReloadedRecord();
     // Watches the queue while the shown sale waits to sync (readNow: reads it at once).
     void followQueue(bool readNow);
     // Reads the shown sale's queue entry again; one read at a time, one more when asked

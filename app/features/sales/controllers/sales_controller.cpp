@@ -625,9 +625,20 @@ std::optional<Sale> SalesController::reloadedCopyOf(const Sale& shown) const {
     return fresh;
 }
 
-void SalesController::followLoadedSales(QObject* receiver, const std::function<void()>& follow) {
-    connect(this, &SalesController::salesChanged, receiver, follow);
-    connect(this, &SalesController::salesAppended, receiver, [follow](int) { follow(); });
+void SalesController::followReloadedSale(QObject* receiver, QPointer<SalesController>& followed,
+                                         std::function<const std::optional<Sale>&()> shown,
+                                         std::function<void(Sale)> take) {
+    auto* sales = registry().maybeFind<SalesController>();
+    if (!sales || sales == followed) return;
+    followed = sales;
+    // The connections go with the list's controller, so it outlives every call.
+    const auto follow = [sales, shown = std::move(shown), take = std::move(take)] {
+        const std::optional<Sale>& current = shown();
+        if (!current) return;
+        if (std::optional<Sale> fresh = sales->reloadedCopyOf(*current)) take(std::move(*fresh));
+    };
+    connect(sales, &SalesController::salesChanged, receiver, follow);
+    connect(sales, &SalesController::salesAppended, receiver, [follow](int) { follow(); });
 }
 
 bool SalesController::isShown(const Sale& sale) const {

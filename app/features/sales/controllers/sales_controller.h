@@ -84,9 +84,13 @@ public:
     // hold it, or holds it as shown. A copy read from this device keeps no notes, e-mail,
     // debt id or balance due: what it lacks of these stays as shown.
     [[nodiscard]] std::optional<Sale> reloadedCopyOf(const Sale& shown) const;
-    // Runs `follow` in the receiver's context after every change of the loaded list (a
-    // reload, a filter, a next page), for as long as both live.
-    void followLoadedSales(QObject* receiver, const std::function<void()>& follow);
+    // Keeps a sale shown elsewhere in step with the registered controller's list: after
+    // every change of the list (a reload, a filter, a next page) `take` gets, in the
+    // receiver's context, the reloadedCopyOf the sale `shown` gives, when there is one.
+    // `followed` remembers the controller followed, so a second call connects nothing twice.
+    static void followReloadedSale(QObject* receiver, QPointer<SalesController>& followed,
+                                   std::function<const std::optional<Sale>&()> shown,
+                                   std::function<void(Sale)> take);
     [[nodiscard]] bool hasMore() const { return m_hasMore; }
     [[nodiscard]] int currentPage() const { return m_currentPage; }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }

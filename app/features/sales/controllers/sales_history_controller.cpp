@@ -14,18 +14,12 @@ void SalesHistoryController::selectSale(const Sale& sale) {
 }
 
 void SalesHistoryController::followList() {
-    auto* sales = registry().maybeFind<SalesController>();
-    if (!sales || sales == m_followed) return;
-    m_followed = sales;
-    sales->followLoadedSales(this, [this] { takeReloadedRecord(); });
-}
-
-void SalesHistoryController::takeReloadedRecord() {
-    if (!m_selected || !m_followed) return;
-    std::optional<Sale> fresh = m_followed->reloadedCopyOf(*m_selected);
-    if (!fresh) return;
-    m_selected = std::move(*fresh);
-    emit selectedSaleChanged();
+    SalesController::followReloadedSale(
+        this, m_followed, [this]() -> const std::optional<Sale>& { return m_selected; },
+        [this](Sale fresh) {
+            m_selected = std::move(fresh);
+            emit selectedSaleChanged();
+        });
 }
 
 void SalesHistoryController::clearSelectedSale() {

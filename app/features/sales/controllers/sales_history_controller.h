@@ -39,7 +39,6 @@ signals:
 private:
     // Follows the registered SalesController's list (once per controller).
     void followList();
-    void takeReloadedRecord();
 
     std::optional<Sale> m_selected;
     QPointer<SalesController> m_followed;
