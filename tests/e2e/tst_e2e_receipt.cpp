@@ -6,7 +6,8 @@
 // and total as the server recorded them and the shop's and cashier's names letter for
 // letter; the program said "Receipt saved.". A path
 // ending in ".png" saves the picture of the same receipt, 984 pixels wide (100 mm at
-// 250 dpi).
+// 250 dpi). A manager's credit sale, repaid in part from its receipt's "View customer
+// debt", saves a receipt with the balance that is due after the repayment.
 
 #include <sys/stat.h>
 
@@ -186,6 +187,136 @@ private slots:
         QVERIFY2(!picture.isNull(), qPrintable(pngPath));
         QVERIFY2(qAbs(picture.width() - 984) <= 1, qPrintable(QString::number(picture.width())));
         QVERIFY(picture.height() > picture.width());
+    }
+
+    // A manager sells on credit to a named customer at the wide till, goes from the
+    // receipt to her debt ("View customer debt"), records a repayment of ₦100 there and
+    // comes back: the receipt says the balance the server now holds, and the PDF saved
+    // then says it too. One sale and one repayment reach the server.
+    void aRepaymentFromTheReceiptReachesItsSavedPdf() {
+        SessionOptions options;
+        options.desktopPortal = true;
+        DesktopSession session(options);
+        QString why;
+        if (!startSignedIn(session, QString::fromLatin1(LocalApi::manager),
+                           QStringLiteral("/sales"), deadline(), &why) ||
+            !waitForCatalogue(session, deadline(), &why))
+            QFAIL(qPrintable(why));
+        ServerView server(session.api().baseUrl());
+        PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
+        auto& keys = session.keyboard();
+        const QString customer = QStringLiteral("Kemi Salami");
+
+        // The cart, then the checkout panel from the product row: "Clear", the name, the
+        // phone, the e-mail, the status chips ("Paid in full", "Part payment", "Credit"):
+        // Space chooses Credit; Ctrl+Enter completes the sale.
+        PAZUNO_E2E_VERIFY(session,
+                          addBySku(session, QStringLiteral("DRK-001"),
+                                   QStringLiteral("Coca-Cola 50cl"), deadline()),
+                          QStringLiteral("the SKU did not add its product"));
+        qsizetype mark = session.app().mark();
+        const int listLoads = session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/sales"));
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("ctrl+f Tab Tab Tab")) && keys.type(customer) &&
+                              keys.press(QStringLiteral("Tab")) &&
+                              keys.type(QStringLiteral("08031234567")) &&
+                              keys.press(QStringLiteral("Tab Tab Tab Tab space ctrl+Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          waitForToast(session, QStringLiteral("Sale recorded."), mark, deadline()),
+                          QStringLiteral("the credit sale was not recorded"));
+        const QList<QJsonObject> recorded = server.salesTo(customer);
+        QCOMPARE(recorded.size(), 1);
+        const QJsonObject sale = recorded.first();
+        const QString saleId = sale.value("id").toString();
+        const QString debtId = sale.value("debtId").toString();
+        const double total = sale.value("totalAmount").toDouble();
+        QCOMPARE(sale.value("paymentStatus").toString(), QStringLiteral("pending"));
+        QVERIFY2(!debtId.isEmpty() && total > 100, "the credit sale left no debt");
+        const QString number = saleId.left(6).toUpper();
+        const auto dueShown = [&number](double amount) {
+            return QStringLiteral("^\\[App\\] sale due: ") + QRegularExpression::escape(number) +
+                   QLatin1Char(' ') + QRegularExpression::escape(naira(amount)) + QLatin1Char('$');
+        };
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(
+                              QStringLiteral("^\\[App\\] receipt shown: ") +
+                                  QRegularExpression::escape(number) + QLatin1Char('$'),
+                              deadline(), mark),
+                          QStringLiteral("the receipt panel was not shown"));
+        PAZUNO_E2E_VERIFY(session, session.app().process().waitFor(dueShown(total), deadline(), mark),
+                          QStringLiteral("the receipt did not show the balance due"));
+        // The work that follows a sale (the history's reload) is done before the page's keys
+        // are typed: meanwhile the window's loading cover holds the keyboard.
+        PAZUNO_E2E_VERIFY(session,
+                          session.api().waitForRequest(QStringLiteral("GET"), QStringLiteral("/sales"),
+                                                       listLoads + 1, deadline()),
+                          QStringLiteral("the history did not reload after the sale"));
+        QTest::qWait(scaled(1000));  // the page's entrance ends and it takes the keyboard
+
+        // Past the back button, the network badge, print, save, share and delete to "View
+        // customer debt" in the receipt.
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab Return")) &&
+                              session.app().waitForRoute(QStringLiteral("/debts/") + debtId,
+                                                         deadline(), mark),
+                          QStringLiteral("the customer's debt was not opened from the receipt"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(
+                              QStringLiteral("^\\[App\\] debt: ") +
+                                  QRegularExpression::escape(customer + QStringLiteral(" owes ") +
+                                                             naira(total)) +
+                                  QLatin1Char('$'),
+                              deadline(), mark),
+                          QStringLiteral("her debt was not shown"));
+
+        // "Record payment" has the keyboard: Space opens the dialog, whose amount takes the
+        // keys; Enter saves.
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("space")) &&
+                              session.app().process().waitFor(
+                                  QStringLiteral("^\\[App\\] payment: amount has the keyboard$"),
+                                  deadline(), mark),
+                          QStringLiteral("the repayment dialog did not open on its amount"));
+        PAZUNO_E2E_VERIFY(session,
+                          keys.type(QStringLiteral("100")) && keys.press(QStringLiteral("Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          waitForToast(session, QStringLiteral("Payment recorded."), mark, deadline()),
+                          QStringLiteral("the repayment was not recorded"));
+        // The sales list reloads after the repayment; the receipt beneath takes the sale as
+        // reloaded.
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(dueShown(total - 100), deadline(), mark),
+                          QStringLiteral("the receipt kept the balance of before the repayment"));
+
+        // Back to the receipt; save it as a PDF (Tab past the back button, the network badge
+        // and print to "Save receipt").
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("Escape")) &&
+                              session.app().waitForRoute(QStringLiteral("/sales/") + saleId,
+                                                         deadline(), mark),
+                          QStringLiteral("not back on the receipt"));
+        const QString folder = session.folder() + QStringLiteral("/saved");
+        QVERIFY(QDir().mkpath(folder));
+        const QString pdfPath = folder + QStringLiteral("/after repayment.pdf");
+        if (!saveReceiptAs(session, QStringLiteral("Tab Tab Tab Tab space"), pdfPath, &why))
+            QFAIL(qPrintable(why));
+        const QString text = pdfText(pdfPath);
+        QVERIFY2(text.contains(number), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Balance due")), qPrintable(text));
+        QVERIFY2(text.contains(naira(total - 100)),
+                 qPrintable(naira(total - 100) + QStringLiteral("\n") + text));
+        QVERIFY2(text.contains(naira(100)), qPrintable(text));  // "Paid · …" of the repayment
+
+        QCOMPARE(session.api().requestCount(QStringLiteral("POST"), QStringLiteral("/sales")), 1);
+        QCOMPARE(session.api().requestCount(
+                     QStringLiteral("POST"),
+                     QStringLiteral("/debts/") + debtId + QStringLiteral("/transactions")),
+                 1);
     }
 };
 

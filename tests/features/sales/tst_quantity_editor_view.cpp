@@ -315,6 +315,58 @@ private slots:
         QCOMPARE(count->property("selectedText").toString(), QString());
     }
 
+    // Digits typed as soon as the editor opens, then Enter: a product sold in several units
+    // opens with no field holding the keyboard, and the digits make the count (replacing
+    // the 1 it opened with); one sold in a single unit opens on the price, which takes them.
+    // Enter pressed twice adds the line once.
+    void digitsTypedAtOnceThenEnter_data() {
+        QTest::addColumn<QVariantMap>("product");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<QString>("fieldTyped");
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("unitPrice");
+        QTest::newRow("several units, 3") << packOf6(20) << "3" << false << "quantityField" << 3.0
+                                          << 150.0;
+        QTest::newRow("several units, 12") << packOf6(20) << "12" << false << "quantityField"
+                                           << 12.0 << 150.0;
+        QTest::newRow("several units, keypad 4") << packOf6(20) << "4" << true << "quantityField"
+                                                 << 4.0 << 150.0;
+        QTest::newRow("one unit: the price") << colaBottles(20) << "300" << false << "priceField"
+                                             << 1.0 << 300.0;
+    }
+    void digitsTypedAtOnceThenEnter() {
+        QFETCH(QVariantMap, product);
+        QFETCH(QString, typed);
+        QFETCH(bool, keypad);
+        QFETCH(QString, fieldTyped);
+        QFETCH(double, quantity);
+        QFETCH(double, unitPrice);
+        show(1280);
+        QuantityEditorController* editor = openEditor(product);
+        QVERIFY(editor);
+        // The opening's own choice of focus: the editor itself, or the price field.
+        if (fieldTyped == QLatin1String("priceField"))
+            QTRY_VERIFY(input("priceField") && input("priceField")->hasActiveFocus());
+        else
+            QTRY_VERIFY(find("editor")->hasActiveFocus());
+        for (const QChar c : typed)
+            QTest::keyClick(m_window.get(), c.toLatin1(),
+                            keypad ? Qt::KeypadModifier : Qt::NoModifier);
+        const QByteArray field = fieldTyped.toLatin1();
+        QVERIFY(input(field.constData())->hasActiveFocus());
+        QCOMPARE(input(field.constData())->property("text").toString(), typed);
+        QCOMPARE(editor->unitQuantity(), quantity);
+
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_COMPARE(m_root->property("closedWith").toString(), QStringLiteral("true"));
+        QTRY_VERIFY(!find("editor"));
+        QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
+        QCOMPARE(m_sales->cartItems().front().quantity, quantity);
+        QCOMPARE(m_sales->cartItems().front().unitPrice, unitPrice);
+    }
+
     void enterDoesNothingWhileTheEditorIsInvalid() {
         show(1280);
         QuantityEditorController* editor = openEditor(packOf6(0));

@@ -30,12 +30,15 @@
 #include "core/widgets/quick_page.h"
 #include "features/inventory/inventory_screen_fixture.h"
 #include "features/sales/bindings/sales_binding.h"
+#include "features/debt/controllers/debt_detail_controller.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
+#include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/controllers/sync_issues_controller.h"
 #include "features/sales/screens/sync_issues_state.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/screens/sale_display.h"
+#include "features/sales/screens/sales_history_state.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "pazuno/plugins/share.h"
 #include "startup/route_binding_setup.h"
@@ -337,6 +340,9 @@ private slots:
         QVariant extra;
         QString customer = QStringLiteral("Mrs. Ngozi Eze");
         if (how == QLatin1String("handed")) {
+            // Over a loaded list, which holds the sale as the server has it: until the list
+            // reloads, the page shows the sale it was handed.
+            history();
             Json edited = credit;
             edited["customerName"] = "Handed Over";  // proves the extra is used as it came
             extra = toVariant(edited);
@@ -502,6 +508,95 @@ private slots:
         m_root->setProperty("sale", toVariant(serverSale(false)));
         QCOMPARE(changes.size(), 2);
         QCOMPARE(panel->sale()->id.value_or(QString()), idOf(serverSale(false)));
+    }
+
+    // ---- a repayment reaches the receipt on screen
+
+    // The demo shop's credit sale (₦11,300.00 due) is open on the wide or the narrow sale
+    // screen, or selected in the history with its receipt in the panel, when a repayment of
+    // ₦300 is recorded on its debt: the sales list reloads and the open receipt takes the
+    // reloaded record, so it shows, and saves, "Balance due ₦11,000.00". A reloaded list
+    // that lacks the sale (a date filter leaves it out) leaves the receipt as it was. A
+    // list read from this device (offline) carries no balance, notes or debt link for a
+    // sale the server recorded: the receipt keeps its own, and still leads to the debt.
+    void aRepaymentReachesTheOpenReceipt_data() {
+        QTest::addColumn<QString>("form");  // "wide", "narrow", "history"
+        QTest::addColumn<QString>("road");  // "online", "filtered", "offline"
+        QTest::addColumn<QString>("balance");
+        const QString now = QString(QChar(0x20A6)) + QStringLiteral("11,000.00");
+        const QString before = QString(QChar(0x20A6)) + QStringLiteral("11,300.00");
+        QTest::newRow("wide screen") << "wide" << "online" << now;
+        QTest::newRow("narrow screen") << "narrow" << "online" << now;
+        QTest::newRow("history selection") << "history" << "online" << now;
+        QTest::newRow("wide screen, not in the reloaded list") << "wide" << "filtered" << before;
+        QTest::newRow("history selection, not in the reloaded list")
+            << "history" << "filtered" << before;
+        QTest::newRow("wide screen, list read offline") << "wide" << "offline" << before;
+        QTest::newRow("history selection, list read offline") << "history" << "offline" << before;
+    }
+    void aRepaymentReachesTheOpenReceipt() {
+        QFETCH(QString, form);
+        QFETCH(QString, road);
+        QFETCH(QString, balance);
+        rig->signIn(QStringLiteral("manager"));
+        SalesController& sales = history();
+        Json credit = serverSale(true);
+        const QString id = idOf(credit);
+        const QString debtId = QString::fromStdString(credit.at("debtId").get<std::string>());
+        credit["notes"] = "kept for the receipt";
+        const QString due = QString(QChar(0x20A6)) + QStringLiteral("11,300.00");
+        SalesHistoryController& selection = registry().find<SalesHistoryController>();
+        if (form == QLatin1String("history")) {
+            show("Item {\n"
+                 "    readonly property alias state: historyState\n"
+                 "    SalesHistoryState { id: historyState }\n"
+                 "    SaleDetailPanel { anchors.fill: parent; sale: historyState.selectedSale }\n"
+                 "}",
+                 1280);
+            const auto loaded = std::find_if(sales.sales().begin(), sales.sales().end(),
+                                             [&id](const Sale& sale) { return sale.id == id; });
+            QVERIFY(loaded != sales.sales().end());
+            selection.selectSale(*loaded);
+        } else {
+            showSale(id, toVariant(credit), form == QLatin1String("wide") ? 1280 : 600);
+        }
+        QTRY_VERIFY(actor() && actor()->hasSale());
+        QTRY_VERIFY2(texts().contains(due), qPrintable(texts().join('|')));
+
+        const qsizetype reloads = rig->f.server->requests("GET", QStringLiteral("/sales")).size();
+        if (road == QLatin1String("offline")) {
+            // What an offline repayment ends with: the list read again from this device.
+            registry().find<NetworkService>().markServerUnreachable(QStringLiteral("test"));
+            await(sales.getSales(true));
+        } else {
+            if (road == QLatin1String("filtered"))
+                sales.setDateFilter(QDateTime(QDate(2020, 1, 1), QTime(0, 0)),
+                                    QDateTime(QDate(2020, 1, 2), QTime(0, 0)));
+            DebtDetailController debt(debtId, *rig->f.clock);
+            QVERIFY(await(debt.recordTransaction(300, QStringLiteral("cash"), {}, false)));
+            QTRY_VERIFY(rig->f.server->requests("GET", QStringLiteral("/sales")).size() > reloads &&
+                        !sales.isLoading());
+        }
+        QCOMPARE(listed(id), road != QLatin1String("filtered"));
+        QTRY_VERIFY2(texts().contains(balance), qPrintable(texts().join('|')));
+        QCOMPARE(texts().contains(due), balance == due);
+        // What a save or a print renders is the sale the panel shows.
+        const Sale receipt = *actor()->sale();
+        QCOMPARE(saleReceiptView(receipt, std::nullopt).value("balanceDue").toString(), balance);
+        QCOMPARE(receipt.paymentStatus.value_or(QString()), QStringLiteral("partial"));
+        QCOMPARE(saleDebtId(receipt), debtId);
+        QVERIFY(shown("viewDebtButton"));
+        if (form == QLatin1String("history")) {
+            QVERIFY(selection.selectedSale());
+            QCOMPARE(saleReceiptView(*selection.selectedSale(), std::nullopt)
+                         .value("balanceDue")
+                         .toString(),
+                     balance);
+        } else {
+            QCOMPARE(detail()->sale()->outstandingBalance, receipt.outstandingBalance);
+            QCOMPARE(detail()->sale()->notes.value_or(QString()),
+                     QStringLiteral("kept for the receipt"));
+        }
     }
 
     // ---- the receipt: printing (Ctrl+P) and saving, each told in a toast

@@ -83,7 +83,19 @@ void SaleDetailController::setSale(const Sale& sale) {
     emit saleChanged();
     setState(QStringLiteral("showing"));
     traceShown();
+    followList();
     followQueue(true);
+}
+
+void SaleDetailController::followList() {
+    SalesController::followReloadedSale(
+        this, m_followedList, [this]() -> const std::optional<Sale>& { return m_sale; },
+        [this](Sale fresh) {
+            m_sale = std::move(fresh);
+            emit saleChanged();
+            traceShown();
+            followQueue(true);
+        });
 }
 
 void SaleDetailController::followQueue(bool readNow) {
@@ -174,8 +186,14 @@ void SaleDetailController::traceShown() const {
             qInfo().noquote() << QStringLiteral("[App] sale: discarded");
         return;
     }
+    const QString number = saleReceiptNumber(*m_sale);
     qInfo().noquote() << QStringLiteral("[App] sale: %1 %2")
-                             .arg(saleReceiptNumber(*m_sale), saleSyncChip(*m_sale).label);
+                             .arg(number, saleSyncChip(*m_sale).label);
+    const QString due = saleReceiptView(*m_sale, std::nullopt)
+                            .value(QStringLiteral("balanceDue"))
+                            .toString();
+    qInfo().noquote() << QStringLiteral("[App] sale due: %1 %2")
+                             .arg(number, due.isEmpty() ? QStringLiteral("nothing") : due);
 }
 
 void SaleDetailController::receiptShown() const {

@@ -12,6 +12,11 @@
 // answered 404, or offline with no local copy) or "error" (any other failure, with
 // its message), so the user is never left waiting on a spinner for good.
 //
+// Following the list: when the registered SalesController's list reloads (after a
+// repayment, a sync, a refresh), the shown sale takes the reloaded record with its id, so
+// the receipt shown, printed, saved or shared carries the figures the list shows; a sale
+// the reloaded list lacks stays as it was.
+//
 // Following the queue: while the shown sale is one recorded on this device and not
 // synced, every change of the sync queue reads its entry again, so the sale's sync state
 // is the entry's (pending; conflict and error read as failed). Once the entry is synced
@@ -123,6 +128,8 @@ signals:
 
 private:
     void setState(const QString& state, const QString& error = {});
+    // Follows the registered SalesController's list (once per controller).
+    void followList();
     // Watches the queue while the shown sale waits to sync (readNow: reads it at once).
     void followQueue(bool readNow);
     // Reads the shown sale's queue entry again; one read at a time, one more when asked
@@ -130,8 +137,9 @@ private:
     void readSyncState();
     QCoro::Task<> followSyncState();
     void applyStanding(const SalesController::LocalStanding& standing);
-    // "[App] sale: <receipt number> <sync chip label>" (or "discarded") for the
-    // end-to-end tests.
+    // "[App] sale: <receipt number> <sync chip label>" (or "discarded") and "[App] sale
+    // due: <receipt number> <the receipt's balance due, or nothing>" for the end-to-end
+    // tests.
     void traceShown() const;
     void setDeleting(bool deleting, const QString& error);
 
@@ -144,6 +152,7 @@ private:
     QString m_fetching;
     QString m_routeId;
     QMetaObject::Connection m_queueWatch;
+    QPointer<SalesController> m_followedList;
     bool m_following = false;
     bool m_followAgain = false;
 };

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -604,6 +605,40 @@ std::vector<Sale> SalesController::filteredSales() const {
     for (const Sale& sale : m_sales)
         if (isShown(sale)) out.push_back(sale);
     return out;
+}
+
+std::optional<Sale> SalesController::reloadedCopyOf(const Sale& shown) const {
+    if (!shown.id || shown.id->isEmpty()) return std::nullopt;
+    const auto loaded = std::find_if(m_sales.begin(), m_sales.end(),
+                                     [&shown](const Sale& sale) { return sale.id == shown.id; });
+    if (loaded == m_sales.end()) return std::nullopt;
+    Sale fresh = *loaded;
+    const auto blank = [](const std::optional<QString>& text) {
+        return !text || text->isEmpty();
+    };
+    if (blank(fresh.notes)) fresh.notes = shown.notes;
+    if (blank(fresh.customerEmail)) fresh.customerEmail = shown.customerEmail;
+    if (blank(fresh.debtId)) fresh.debtId = shown.debtId;
+    if (!fresh.outstandingBalance || fresh.outstandingBalance->is_null())
+        fresh.outstandingBalance = shown.outstandingBalance;
+    if (fresh == shown) return std::nullopt;  // equal, notes aside: nothing changes
+    return fresh;
+}
+
+void SalesController::followReloadedSale(QObject* receiver, QPointer<SalesController>& followed,
+                                         std::function<const std::optional<Sale>&()> shown,
+                                         std::function<void(Sale)> take) {
+    auto* sales = registry().maybeFind<SalesController>();
+    if (!sales || sales == followed) return;
+    followed = sales;
+    // The connections go with the list's controller, so it outlives every call.
+    const auto follow = [sales, shown = std::move(shown), take = std::move(take)] {
+        const std::optional<Sale>& current = shown();
+        if (!current) return;
+        if (std::optional<Sale> fresh = sales->reloadedCopyOf(*current)) take(std::move(*fresh));
+    };
+    connect(sales, &SalesController::salesChanged, receiver, follow);
+    connect(sales, &SalesController::salesAppended, receiver, [follow](int) { follow(); });
 }
 
 bool SalesController::isShown(const Sale& sale) const {

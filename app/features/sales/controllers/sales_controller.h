@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,6 +78,19 @@ public:
     [[nodiscard]] std::vector<Sale> filteredSales() const;
     // Whether a sale passes the sync filter and the search text.
     [[nodiscard]] bool isShown(const Sale& sale) const;
+    // The loaded sale with the id of a sale shown elsewhere (the history's selection, an
+    // open sale page), when it differs from it: what that sale takes once the list has
+    // reloaded, so a receipt shows the figures the list shows. None when the list does not
+    // hold it, or holds it as shown. A copy read from this device keeps no notes, e-mail,
+    // debt id or balance due: what it lacks of these stays as shown.
+    [[nodiscard]] std::optional<Sale> reloadedCopyOf(const Sale& shown) const;
+    // Keeps a sale shown elsewhere in step with the registered controller's list: after
+    // every change of the list (a reload, a filter, a next page) `take` gets, in the
+    // receiver's context, the reloadedCopyOf the sale `shown` gives, when there is one.
+    // `followed` remembers the controller followed, so a second call connects nothing twice.
+    static void followReloadedSale(QObject* receiver, QPointer<SalesController>& followed,
+                                   std::function<const std::optional<Sale>&()> shown,
+                                   std::function<void(Sale)> take);
     [[nodiscard]] bool hasMore() const { return m_hasMore; }
     [[nodiscard]] int currentPage() const { return m_currentPage; }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }

@@ -7,9 +7,19 @@ namespace pazuno {
 SalesHistoryController::SalesHistoryController(QObject* parent) : QObject(parent) {}
 
 void SalesHistoryController::selectSale(const Sale& sale) {
+    followList();
     if (m_selected && *m_selected == sale) return;
     m_selected = sale;
     emit selectedSaleChanged();
+}
+
+void SalesHistoryController::followList() {
+    SalesController::followReloadedSale(
+        this, m_followed, [this]() -> const std::optional<Sale>& { return m_selected; },
+        [this](Sale fresh) {
+            m_selected = std::move(fresh);
+            emit selectedSaleChanged();
+        });
 }
 
 void SalesHistoryController::clearSelectedSale() {

@@ -64,6 +64,25 @@ FocusScope {
     Keys.onPressed: function (event) {
         if (event.key === Qt.Key_Plus) { controller.increment(); event.accepted = true }
         else if (event.key === Qt.Key_Minus) { controller.decrement(); event.accepted = true }
+        else if (controller.ready && editor.isDigitKey(event)) {
+            // No field holds the keyboard (a field takes its own digits): the digit starts
+            // the count, as if Tab had gone into it, so "3, Enter" adds 3.
+            quantityField.takeKeyboard()
+            quantityField.text = event.text
+            quantityField.input.cursorPosition = quantityField.text.length
+            editor.countTyped(event.text)
+            event.accepted = true
+        }
+    }
+    function isDigitKey(event) {
+        const held = event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
+        return !held && event.text.length === 1 && event.text >= "0" && event.text <= "9"
+    }
+    // A count typed into the quantity field: what its filter keeps goes to the controller.
+    function countTyped(typed) {
+        const kept = controller.filterQuantityText(typed)
+        if (kept !== typed) quantityField.text = kept
+        controller.onQuantityChanged(kept)
     }
 
     ColumnLayout {
@@ -202,11 +221,7 @@ FocusScope {
                 input.horizontalAlignment: TextInput.AlignHCenter
                 input.font.bold: true
                 input.font.pixelSize: 22
-                onEdited: function (typed) {
-                    const kept = controller.filterQuantityText(typed)
-                    if (kept !== typed) quantityField.text = kept
-                    controller.onQuantityChanged(kept)
-                }
+                onEdited: function (typed) { editor.countTyped(typed) }
             }
             QuantityStepButton {
                 objectName: "plusButton"
