@@ -6,6 +6,7 @@
 #include "core/database/operations_common.h"
 #include "core/database/schema.h"
 #include "core/database/settlement_log.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno::db::ops {
 
@@ -40,8 +41,8 @@ QStringList stockProductIds(const QString& type, const QString& payloadJson) {
         json::tryParse(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     if (!payload || !payload->is_object()) return ids;
     if (type == QLatin1String(operation_type::saleCreate)) {
-        const auto items = payload->find("items");
-        if (items == payload->end() || items->is_null()) return ids;
+        const Json* items = record_json::present(*payload, "items");
+        if (!items) return ids;
         if (!items->is_array()) {
             throw DatabaseError(DatabaseError::Kind::InvalidData,
                                 QStringLiteral("a queued sale has items that are not a list"));

@@ -140,7 +140,7 @@ Failure Failure::fromTransportError(const TransportError& error) {
 
     // 3. Fixed texts by code, then by message (first match wins).
     if (applyFixedTexts) {
-        if (code == QLatin1String("VALIDATION_ERROR")) {
+        if (failure_rules::isValidationCode(code)) {
             const Json* errorMember = body && body->is_object() ? present(*body, "error") : nullptr;
             const bool keep = !message.isEmpty() && message != QLatin1String("Validation failed") &&
                               isUserFacing(errorMember);
@@ -148,7 +148,7 @@ Failure Failure::fromTransportError(const TransportError& error) {
                 message = failure_text::validation();
                 fixedText = true;
             }
-        } else if (code == QLatin1String("OTP_SEND_FAILED")) {
+        } else if (failure_rules::isCodeNotDelivered(code)) {
             message = failure_text::codeDelivery();
             fixedText = true;
         } else if (const auto revocation = failure_rules::revocationOf(message)) {
@@ -195,8 +195,7 @@ Failure Failure::fromTransportError(const TransportError& error) {
     if (outcome == Outcome::tooLarge) message = failure_text::tooLarge();
 
     // 6. The network verdict.
-    const bool isNetwork =
-        code == QLatin1String("OTP_SEND_FAILED") ? false : isTransportException(error);
+    const bool isNetwork = !failure_rules::isCodeNotDelivered(code) && isTransportException(error);
     return Failure(message, status, isNetwork, code, error.kind(), outcome);
 }
 

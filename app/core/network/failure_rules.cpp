@@ -168,6 +168,46 @@ QString serverMessageOf(const Json& body) {
     return message ? jsonText(*message) : QString();
 }
 
+// ------------------------------------------------------------ the server's codes
+
+namespace {
+
+bool codeIs(const std::optional<QString>& code, const char* name) {
+    return code && *code == QLatin1String(name);
+}
+
+}  // namespace
+
+bool isValidationCode(const std::optional<QString>& code) {
+    return codeIs(code, server_code::validation);
+}
+
+bool isCodeNotDelivered(const std::optional<QString>& code) {
+    return codeIs(code, server_code::codeNotDelivered);
+}
+
+bool isAuthenticationCode(const ServerWords& words) {
+    return words.fromErrorObject && codeIs(words.code, server_code::authentication);
+}
+
+bool needsPhoneVerification(const Failure& failure) {
+    const std::optional<QString>& code = failure.code();
+    return codeIs(code, server_code::phoneProofRequired) ||
+           codeIs(code, server_code::phoneProofMismatch) ||
+           codeIs(code, server_code::phoneProofInvalid);
+}
+
+std::optional<CodeRefusal> codeRefusalOf(const Failure& failure) {
+    const std::optional<QString>& code = failure.code();
+    if (codeIs(code, server_code::wrongCode)) return CodeRefusal::wrongCode;
+    if (codeIs(code, server_code::codeExpired)) return CodeRefusal::expired;
+    if (codeIs(code, server_code::tooManyAttempts)) return CodeRefusal::tooManyAttempts;
+    if (codeIs(code, server_code::tooManySends) || codeIs(code, server_code::rateLimited))
+        return CodeRefusal::tooManySends;
+    if (codeIs(code, server_code::codeNotDelivered)) return CodeRefusal::notDelivered;
+    return std::nullopt;
+}
+
 bool carriesGenericText(const Failure& failure) {
     return failure_text::isGeneric(failure.message());
 }

@@ -41,6 +41,9 @@
 //    problem?" A text alone, for the toasts that get no Failure.
 //  - failure_rules::serverWordsOf, serverMessageOf: the one reader of the server's own
 //    message (and code) in an error body.
+//  - failure_rules::isValidationCode, isCodeNotDelivered, isAuthenticationCode,
+//    needsPhoneVerification, codeRefusalOf: what the server's error code says; every code
+//    this client reads is named once, in failure_rules::server_code.
 //  - failure_rules::revocationOf: the one reading of the server's words on a refused token
 //    or session ("Account has been disabled" in any case; "Session invalidated" and "access
 //    to all businesses has been revoked" as written). Failure::fromTransportError chooses
@@ -129,6 +132,41 @@ std::optional<ServerWords> serverWordsOf(const Json& body);
 // The server's own message in an error body as text: "error"."message" when "error" is an
 // object, else "message"; a value that is not a text written out; empty when there is none.
 QString serverMessageOf(const Json& body);
+
+// ---- The server's error codes. Every code this client reads or builds is spelt here once;
+// the rules below are the only places that compare a failure's code.
+namespace server_code {
+inline constexpr char validation[] = "VALIDATION_ERROR";
+inline constexpr char authentication[] = "AUTHENTICATION_ERROR";
+inline constexpr char codeNotDelivered[] = "OTP_SEND_FAILED";
+inline constexpr char wrongCode[] = "OTP_INVALID";
+inline constexpr char codeExpired[] = "OTP_EXPIRED";
+inline constexpr char tooManyAttempts[] = "OTP_TOO_MANY_ATTEMPTS";
+inline constexpr char tooManySends[] = "OTP_SEND_LIMIT";
+inline constexpr char rateLimited[] = "RATE_LIMIT_EXCEEDED";
+inline constexpr char phoneProofRequired[] = "PHONE_VERIFICATION_REQUIRED";
+inline constexpr char phoneProofMismatch[] = "VERIFICATION_MISMATCH";
+inline constexpr char phoneProofInvalid[] = "VERIFICATION_TOKEN_INVALID";
+}  // namespace server_code
+
+// A refusal of the details sent ("VALIDATION_ERROR"): the validation text unless the
+// server's own words are meant for the user.
+bool isValidationCode(const std::optional<QString>& code);
+// The server could not deliver a one-time code ("OTP_SEND_FAILED"): the code-delivery text,
+// and never a connectivity problem.
+bool isCodeNotDelivered(const std::optional<QString>& code);
+// The error object of a refused request calls it unauthenticated ("AUTHENTICATION_ERROR"),
+// whatever its status: the token refresh takes it as a 401.
+bool isAuthenticationCode(const ServerWords& words);
+// The server wants a (new) phone proof before it repeats the request
+// ("PHONE_VERIFICATION_REQUIRED", "VERIFICATION_MISMATCH" or "VERIFICATION_TOKEN_INVALID").
+bool needsPhoneVerification(const Failure& failure);
+// Why the server refused a one-time code, read from the failure's code: a wrong code
+// ("OTP_INVALID"), an expired one ("OTP_EXPIRED"), too many wrong tries
+// ("OTP_TOO_MANY_ATTEMPTS"), too many codes asked for ("OTP_SEND_LIMIT",
+// "RATE_LIMIT_EXCEEDED"), or a code the server could not deliver ("OTP_SEND_FAILED").
+enum class CodeRefusal { wrongCode, expired, tooManyAttempts, tooManySends, notDelivered };
+std::optional<CodeRefusal> codeRefusalOf(const Failure& failure);
 
 // Whether the failure carries the generic text, in whatever language it was built.
 bool carriesGenericText(const Failure& failure);

@@ -418,8 +418,7 @@ QCoro::Task<StepOutcome> RefreshInterceptor::onError(TransportError& error) {
     if (error.response()) {
         const Json& body = error.response()->data;
         if (const auto words = failure_rules::serverWordsOf(body))
-            authCode =
-                words->fromErrorObject && words->code == QLatin1String("AUTHENTICATION_ERROR");
+            authCode = failure_rules::isAuthenticationCode(*words);
         message = failure_rules::serverMessageOf(body);
     }
     const ApiRequest& request = error.request();

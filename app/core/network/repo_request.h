@@ -10,8 +10,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 #include "core/network/api_types.h"
 #include "core/network/failure.h"
@@ -19,23 +21,39 @@
 
 namespace pazuno::repo {
 
+// Sees the error a request ended with before it becomes its Failure (a repository that
+// logs its failures passes one); it must not throw.
+using ErrorSeen = std::function<void(const std::exception_ptr&)>;
+
 // read gets the answer to itself: a reader of a long list may let each entry of the parsed
-// body go as soon as its record is made.
+// body go as soon as its record is made. A value-less request (T void) only checks the
+// answer with read.
 template <class T>
 QCoro::Task<Result<T>> request(std::function<QCoro::Task<ApiResponse>()> send,
-                               std::function<T(ApiResponse&)> read) {
+                               std::function<T(ApiResponse&)> read, ErrorSeen seen = {}) {
     try {
-        std::optional<T> value;
-        {
-            // The answer and its parsed body go as soon as they are read: a long list's
-            // parsed form is larger than the records made of it.
-            QCoro::Task<ApiResponse> call = send();
-            ApiResponse response = co_await call;
-            value.emplace(read(response));
+        if constexpr (std::is_void_v<T>) {
+            {
+                QCoro::Task<ApiResponse> call = send();
+                ApiResponse response = co_await call;
+                read(response);
+            }
+            co_return Result<>::success();
+        } else {
+            std::optional<T> value;
+            {
+                // The answer and its parsed body go as soon as they are read: a long list's
+                // parsed form is larger than the records made of it.
+                QCoro::Task<ApiResponse> call = send();
+                ApiResponse response = co_await call;
+                value.emplace(read(response));
+            }
+            co_return Success<T>{std::move(*value)};
         }
-        co_return Success<T>{std::move(*value)};
     } catch (...) {
-        co_return FailureResult{Failure::fromException(std::current_exception())};
+        const std::exception_ptr error = std::current_exception();
+        if (seen) seen(error);
+        co_return FailureResult{Failure::fromException(error)};
     }
 }
 

@@ -21,6 +21,7 @@
 #include "core/utils/completer.h"
 #include "core/utils/json.h"
 #include "core/utils/platform_name.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
@@ -206,10 +207,10 @@ std::optional<WindowsUpdate> WindowsUpdateService::parseFeed(const QString& text
     if (compareVersions(version, m_options.currentVersion) <= 0) return std::nullopt;
 
     std::optional<QString> minVersion;
-    if (const auto it = manifest.find("minVersion"); it != manifest.end() && !it->is_null()) {
-        if (!it->is_string())
+    if (const Json* given = record_json::present(manifest, "minVersion")) {
+        if (!given->is_string())
             throw std::invalid_argument("the manifest's minVersion is not a text");
-        minVersion = QString::fromStdString(it->get<std::string>());
+        minVersion = record_json::jsonText(*given);
     }
     WindowsUpdate update;
     update.version = version;

@@ -265,6 +265,12 @@ const Json& dataOrTop(const Json& reply) {
     return top;
 }
 
+const Json& dataObject(const Json& reply) {
+    const Json* data = present(objectAt(reply, "$"), "data");
+    if (!data) wrongKindAt("$.data", "object", Json(nullptr));
+    return objectAt(*data, "$.data");
+}
+
 std::optional<QDateTime> calendarDate(const Json& object, const char* key) {
     const std::optional<QDateTime> instant = optionalDate(object, key);
     if (!instant) return std::nullopt;

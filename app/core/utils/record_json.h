@@ -83,6 +83,12 @@ void requireObject(const Json& value, const char* what);
     if (!value) return std::nullopt;
     return jsonText(*value);
 }
+// The text under key; none for any other kind (a count where a name was expected is no name).
+[[nodiscard]] inline std::optional<QString> onlyText(const Json& object, const char* key) {
+    const Json* value = present(object, key);
+    if (!value || !value->is_string()) return std::nullopt;
+    return jsonText(*value);
+}
 // A number, or a number written as text (integer notation gives a whole number, decimal
 // or exponent notation a real, white space around allowed); anything else reads as none.
 [[nodiscard]] std::optional<Json> lenientNumber(const Json& value);
@@ -102,6 +108,9 @@ const Json& objectAt(const Json& value, const std::string& path);
 // itself when "data" is absent or null; any other value under "data", or a reply that is not
 // an object, throws.
 [[nodiscard]] const Json& dataOrTop(const Json& reply);
+// The object under "data", which the reply must hold: a reply that is no object, or a "data"
+// that is absent, null or of another kind, throws.
+[[nodiscard]] const Json& dataObject(const Json& reply);
 // optionalDate, keeping the zone the text was written in, so that date() is the calendar day
 // the text names (a chart's day), not that day moved to another zone.
 [[nodiscard]] std::optional<QDateTime> calendarDate(const Json& object, const char* key);

@@ -21,7 +21,6 @@ add_library(pazuno_auth STATIC
     ${CMAKE_CURRENT_LIST_DIR}/utils/session_prompts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/second_factor_flag.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/second_factor_flag.h
-    ${CMAKE_CURRENT_LIST_DIR}/utils/verification_errors.cpp
     ${CMAKE_CURRENT_LIST_DIR}/utils/verify_email_address.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/sync/session_sync_control.h)
 target_link_libraries(pazuno_auth PUBLIC pazuno_spawn pazuno_record_json

@@ -60,6 +60,7 @@ QString readWith(const QString& reader, const char* key) {
         {"numberOr", [&] { return QString::number(rj::numberOr(object, key, -1)); }},
         {"optionalNumberOrText", [&] { return shown(rj::optionalNumberOrText(object, key)); }},
         {"lenientText", [&] { return shown(rj::lenientText(object, key)); }},
+        {"onlyText", [&] { return shown(rj::onlyText(object, key)); }},
         {"lenientNumber", [&] { return shown(rj::lenientNumber(object, key)); }},
     };
     try {
@@ -82,9 +83,10 @@ private slots:
             QTest::addRow("%s %s", reader, key) << reader << key << expected;
         };
         // Absent and null read as none in every form.
-        for (const char* reader : {"optionalText", "optionalFlag", "optionalRawNumber",
-                                   "optionalWhole", "optionalInteger", "optionalObject",
-                                   "optionalNumberOrText", "lenientText", "lenientNumber"}) {
+        for (const char* reader :
+             {"optionalText", "optionalFlag", "optionalRawNumber", "optionalWhole",
+              "optionalInteger", "optionalObject", "optionalNumberOrText", "lenientText",
+              "lenientNumber", "onlyText"}) {
             row(reader, "absent", "none");
             row(reader, "null", "none");
         }
@@ -131,6 +133,13 @@ private slots:
         row("lenientText", "real", "\"12.5\"");
         row("lenientText", "flag", "\"true\"");
         row("lenientText", "object", "\"{\"a\":1}\"");
+        // A text only: any other kind is none.
+        row("onlyText", "text", "\"Rice 5kg\"");
+        row("onlyText", "wholeText", "\" 12 \"");
+        row("onlyText", "whole", "none");
+        row("onlyText", "flag", "none");
+        row("onlyText", "list", "none");
+        row("onlyText", "object", "none");
     }
     void eachFormReadsEachKind() {
         QFETCH(QString, reader);
@@ -180,6 +189,33 @@ private slots:
             read = QStringLiteral("throws");
         }
         QCOMPARE(read, record);
+    }
+
+    // The object a reply must hold under "data": anything else there, or a reply that is no
+    // object, fails the read, naming where.
+    void theObjectUnderData_data() {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("read");  // the object, or the error's path and words
+        QTest::newRow("data") << QByteArray(R"({"data":{"a":1},"b":2})") << R"({"a":1})";
+        QTest::newRow("no data") << QByteArray(R"({"b":2})")
+                                 << "$.data: expected object, found null";
+        QTest::newRow("null data") << QByteArray(R"({"data":null})")
+                                   << "$.data: expected object, found null";
+        QTest::newRow("a list under data") << QByteArray(R"({"data":[]})")
+                                           << "$.data: expected object, found array";
+        QTest::newRow("no object") << QByteArray("[]") << "$: expected object, found array";
+    }
+    void theObjectUnderData() {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, read);
+        const Json value = json::parse(reply);
+        QString got;
+        try {
+            got = QString::fromStdString(json::dump(rj::dataObject(value)));
+        } catch (const JsonReadError& error) {
+            got = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(got, read);
     }
 
     // A server time stamp read by both forms: the lenient one leaves a value that is not a

@@ -6,17 +6,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
-#include "core/utils/memory_release.h"
-#include "support/gzip_stream.h"
 #include "core/network/failure_rules.h"
 #include "core/network/interceptors.h"
 #include "core/network/refresh_interceptor.h"
+#include "core/network/repo_request.h"
 #include "core/services/lifecycle/service_registry.h"
+#include "core/utils/memory_release.h"
 #include "network_fakes.h"
 #include "support/fake_api_server.h"
+#include "support/gzip_stream.h"
 #include "support/held_answer_worker.h"
 #include "support/test_environment.h"
 #include "transport_outcome.h"
@@ -336,6 +336,56 @@ private slots:
         QCOMPARE(error.kind(), TransportErrorKind::badResponse);
         QCOMPARE(error.status(), std::optional<int>(404));
         QCOMPARE(error.response()->data["error"]["code"], Json("NOT_FOUND"));
+    }
+
+    // The repository frame over real answers: the value read, or the failure of a refused
+    // request or of an answer that cannot be read, seen once by the repository's observer;
+    // the value-less form answers the same way.
+    void theRepositoryFrameTurnsEveryErrorIntoOneFailure_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<int>("value");               // -1: a failure
+        QTest::addColumn<int>("failureStatus");       // -1: none
+        QTest::addColumn<QString>("failureMessage");  // "" for none
+        QTest::newRow("answer read") << 200 << R"({"data":{"n":7}})" << 7 << -1 << "";
+        QTest::newRow("refused with the server's words")
+            << 409 << R"({"error":{"message":"Already paid","code":"X"}})" << -1 << 409
+            << "Already paid";
+        QTest::newRow("server error") << 500 << R"({"message":"boom"})" << -1 << 500
+                                      << "Something went wrong. Please try again.";
+        QTest::newRow("answer of the wrong shape")
+            << 200 << R"({"data":[1]})" << -1 << -1 << "Something went wrong. Please try again.";
+    }
+    void theRepositoryFrameTurnsEveryErrorIntoOneFailure() {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(int, value);
+        QFETCH(int, failureStatus);
+        QFETCH(QString, failureMessage);
+        server->route("GET", "/frame", FakeResponse::json(status, json::parse(body.toStdString())));
+        ApiClient* client = api.get();
+        const auto send = [client] { return client->get(QStringLiteral("/frame")); };
+        const auto read = [](const ApiResponse& response) {
+            const Json& data = response.data.at("data");
+            if (!data.is_object()) throw JsonReadError("$.data", "expected object");
+            return data.at("n").get<int>();
+        };
+        int seen = 0;
+        const Result<int> result = pazuno::test::await(repo::request<int>(
+            send, read, [&seen](const std::exception_ptr& error) { seen += error ? 1 : 100; }));
+        const Result<> valueless = pazuno::test::await(
+            repo::request<void>(send, [&read](const ApiResponse& response) { read(response); }));
+        QCOMPARE(result.isSuccess(), value >= 0);
+        QCOMPARE(valueless.isSuccess(), value >= 0);
+        QCOMPARE(seen, value >= 0 ? 0 : 1);
+        if (value >= 0) {
+            QCOMPARE(*result.valueOrNull(), value);
+            return;
+        }
+        const Failure& failure = *result.failureOrNull();
+        QCOMPARE(failure.statusCode().value_or(-1), failureStatus);
+        QCOMPARE(failure.message(), failureMessage);
+        QCOMPARE(*valueless.failureOrNull(), failure);
     }
 
     // An answer nested far deeper than any of ours (150 KB of brackets) is not read as

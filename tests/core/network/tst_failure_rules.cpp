@@ -497,6 +497,68 @@ private slots:
         QCOMPARE(failure.message(), shown ? words : Failure::genericMessage());
     }
 
+    // What the server's error code says, read from a real answer's body: each code this
+    // client knows, one of another kind, a code in other letters and a code outside the
+    // error object.
+    void whatAServerCodeSays_data() {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("refusal");  // the CodeRefusal's name; "-" for none
+        QTest::addColumn<bool>("phoneProof");
+        QTest::addColumn<bool>("authentication");
+        const auto inError = [](const char* code) {
+            return QStringLiteral(R"({"error":{"message":"m","code":"%1"}})").arg(code);
+        };
+        QTest::newRow("wrong code") << inError("OTP_INVALID") << "wrongCode" << false << false;
+        QTest::newRow("expired") << inError("OTP_EXPIRED") << "expired" << false << false;
+        QTest::newRow("too many tries")
+            << inError("OTP_TOO_MANY_ATTEMPTS") << "tooManyAttempts" << false << false;
+        QTest::newRow("too many sends")
+            << inError("OTP_SEND_LIMIT") << "tooManySends" << false << false;
+        QTest::newRow("rate limited")
+            << inError("RATE_LIMIT_EXCEEDED") << "tooManySends" << false << false;
+        QTest::newRow("not delivered")
+            << inError("OTP_SEND_FAILED") << "notDelivered" << false << false;
+        QTest::newRow("phone proof required")
+            << inError("PHONE_VERIFICATION_REQUIRED") << "-" << true << false;
+        QTest::newRow("phone proof mismatch")
+            << inError("VERIFICATION_MISMATCH") << "-" << true << false;
+        QTest::newRow("phone proof invalid")
+            << inError("VERIFICATION_TOKEN_INVALID") << "-" << true << false;
+        QTest::newRow("unauthenticated") << inError("AUTHENTICATION_ERROR") << "-" << false << true;
+        QTest::newRow("unauthenticated outside the error object")
+            << R"({"message":"m","code":"AUTHENTICATION_ERROR"})"
+            << "-" << false << false;
+        QTest::newRow("other letters") << inError("otp_invalid") << "-" << false << false;
+        QTest::newRow("another code") << inError("NOT_FOUND") << "-" << false << false;
+        QTest::newRow("no code") << R"({"message":"m"})"
+                                 << "-" << false << false;
+    }
+    void whatAServerCodeSays() {
+        QFETCH(QString, body);
+        QFETCH(QString, refusal);
+        QFETCH(bool, phoneProof);
+        QFETCH(bool, authentication);
+        const Json parsed = json::parse(body.toStdString());
+        const Failure failure = Failure::fromTransportError(makeAnswer(400, parsed));
+        const auto found = failure_rules::codeRefusalOf(failure);
+        using R = failure_rules::CodeRefusal;
+        const QString name = !found                         ? QStringLiteral("-")
+                             : *found == R::wrongCode       ? QStringLiteral("wrongCode")
+                             : *found == R::expired         ? QStringLiteral("expired")
+                             : *found == R::tooManyAttempts ? QStringLiteral("tooManyAttempts")
+                             : *found == R::tooManySends    ? QStringLiteral("tooManySends")
+                                                            : QStringLiteral("notDelivered");
+        QCOMPARE(name, refusal);
+        QCOMPARE(failure_rules::needsPhoneVerification(failure), phoneProof);
+        QCOMPARE(failure_rules::isAuthenticationCode(*failure_rules::serverWordsOf(parsed)),
+                 authentication);
+        // A code the server could not deliver is its own text and never a connectivity
+        // problem, whatever the transport said.
+        const bool notDelivered = refusal == QLatin1String("notDelivered");
+        QCOMPARE(failure_rules::isCodeNotDelivered(failure.code()), notDelivered);
+        QCOMPARE(failure.message() == failure_text::codeDelivery(), notDelivered);
+    }
+
     void aBodyThatIsNoObjectHasNoServerWords() {
         const Json list = json::parse("[1,2]");
         QVERIFY(!failure_rules::serverWordsOf(list));

@@ -270,10 +270,9 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
         const QString token = QString::fromStdString(data.at("offlineToken").get<std::string>());
         auto writeToken = m_secureStorage->setString(session_key::offlineToken, token);
         QString expires = QStringLiteral("10d");
-        if (data.contains("expiresIn") && !data.at("expiresIn").is_null()) {
-            if (!data.at("expiresIn").is_string())
-                throw JsonReadError("$.data.expiresIn", "not text");
-            expires = QString::fromStdString(data.at("expiresIn").get<std::string>());
+        if (const Json* expiresIn = record_json::present(data, "expiresIn")) {
+            if (!expiresIn->is_string()) throw JsonReadError("$.data.expiresIn", "not text");
+            expires = record_json::jsonText(*expiresIn);
         }
         auto writeExpires = m_secureStorage->setString(session_key::offlineTokenExpires, expires);
         co_await writeToken;
@@ -593,10 +592,10 @@ QCoro::Task<SyncRunResult> OfflineSyncService::runSync(qint64 epoch, bool ignore
         }
         if (row.type == QLatin1String(db::operation_type::adjustStock)) {
             Json kind = "add";
-            if (payload.contains("adjustmentType") && !payload.at("adjustmentType").is_null())
-                kind = payload.at("adjustmentType");
-            else if (payload.contains("type") && !payload.at("type").is_null())
-                kind = payload.at("type");
+            if (const Json* given = record_json::present(payload, "adjustmentType"))
+                kind = *given;
+            else if (const Json* given = record_json::present(payload, "type"))
+                kind = *given;
             payload["adjustmentType"] = kind;
             payload["type"] = kind;
         }

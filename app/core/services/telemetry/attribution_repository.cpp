@@ -1,6 +1,7 @@
 #include "core/services/telemetry/attribution_repository.h"
 
 #include "core/network/api_client.h"
+#include "core/network/repo_request.h"
 #include "core/services/lifecycle/service_registry.h"
 
 namespace pazuno {
@@ -19,17 +20,11 @@ Json InstallReport::toJson() const {
 }
 
 QCoro::Task<Result<>> AttributionRepository::recordInstall(InstallReport report) const {
-    std::exception_ptr error;
-    try {
-        ApiClient& api = registry().find<ApiClient>();
-        QCoro::Task<ApiResponse> call =
-            api.post(QStringLiteral("/attribution/install"), report.toJson());
-        co_await call;
-        co_return Result<>::success();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    co_return Failure::fromException(error);
+    return repo::request<void>(
+        [body = report.toJson()] {
+            return registry().find<ApiClient>().post(QStringLiteral("/attribution/install"), body);
+        },
+        [](const ApiResponse&) {});
 }
 
 }  // namespace pazuno

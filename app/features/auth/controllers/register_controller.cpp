@@ -19,7 +19,6 @@
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/utils/deferred_link_service.h"
-#include "features/auth/utils/verification_errors.h"
 
 namespace pazuno {
 
@@ -269,7 +268,7 @@ QCoro::Task<> RegisterController::handleNextStep() {
     Result<AuthResponse> result = co_await sending;
     if (!guard) co_return;
     if (const Failure* failure = result.failureOrNull();
-        failure && needsPhoneVerification(*failure)) {
+        failure && failure_rules::needsPhoneVerification(*failure)) {
         // The server wants a fresh proof: once, even within the 25 minutes.
         m_phoneProof.reset();
         m_proofTime.reset();
@@ -374,7 +373,8 @@ QCoro::Task<> RegisterController::restoreAccount(QString phoneVerificationToken)
         const Result<AuthResponse> result = co_await verifying;
         if (const Failure* failure = result.failureOrNull()) {
             if (failure_rules::isUnauthenticated(failure->statusCode()))
-                co_return Failure(wrongCodeMessage(), 400, QStringLiteral("OTP_INVALID"));
+                co_return Failure(wrongCodeMessage(), 400,
+                                  QString::fromLatin1(failure_rules::server_code::wrongCode));
             co_return *failure;
         }
         if (result.valueOrNull()->otpRequired) co_return Failure(wrongCodeMessage());

@@ -16,6 +16,7 @@
 #include "core/sync/session_sync_control.h"
 #include "core/utils/error_text.h"
 #include "core/utils/json.h"
+#include "core/utils/record_json.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/utils/offline_password.h"
 #include "features/auth/utils/second_factor_flag.h"
@@ -70,9 +71,7 @@ QueueReading readQueue(db::Connection& c, bool withSales) {
 std::optional<QString> queuedCashierId(const db::LocalSyncQueue& row) {
     const auto payload = json::tryParse(row.payloadJson.toStdString());
     if (!payload || !payload->is_object()) return std::nullopt;
-    const auto it = payload->find("cashierId");
-    if (it == payload->end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
+    return record_json::onlyText(*payload, "cashierId");
 }
 
 // What the unsynced rows show to the user signing in (uid). A sale is that user's when

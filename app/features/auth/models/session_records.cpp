@@ -41,10 +41,7 @@ CurrentUser CurrentUser::fromJson(const Json& object) {
     u.businessId = optionalText(object, "businessId").value_or(QString());
     u.role = optionalText(object, "role").value_or(QStringLiteral("salesperson"));
     u.isActive = optionalFlag(object, "isActive").value_or(true);
-    if (const Json* v = present(object, "tokenVersion")) {
-        if (!v->is_number_integer()) wrongKind("tokenVersion", "integer", *v);
-        u.tokenVersion = v->get<qint64>();
-    }
+    u.tokenVersion = optionalInteger(object, "tokenVersion").value_or(u.tokenVersion);
     const QDateTime now = QDateTime::currentDateTime();
     const Json* created = present(object, "createdAt");
     const Json* updated = present(object, "updatedAt");
@@ -129,13 +126,9 @@ AuthResponse AuthResponse::fromJson(const Json& answer) {
     const Json* dataMember = present(answer, "data");
     const Json& d = dataMember && dataMember->is_object() ? *dataMember : answer;
     AuthResponse r;
-    if (const Json* s = present(answer, "success")) {
-        if (!s->is_boolean()) wrongKind("success", "boolean", *s);
-        r.success = s->get<bool>();
-    } else {
-        const Json* status = present(answer, "status");
-        r.success = status && status->is_string() && status->get<std::string>() == "success";
-    }
+    // "success" when true or false, else whether "status" is the text "success".
+    r.success = optionalFlag(answer, "success")
+                    .value_or(lenientText(answer, "status") == QLatin1String("success"));
     if (const Json* u = present(d, "user"); u && u->is_object()) r.user = CurrentUser::fromJson(*u);
     if (const Json* b = present(d, "business"); b && b->is_object())
         r.business = Business::fromJson(*b);

@@ -4,56 +4,38 @@
 #include <functional>
 
 #include "core/network/api_client.h"
+#include "core/network/repo_request.h"
 #include "core/network/session_hooks.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/storage/secure_storage_service.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
+using namespace record_json;
+
 namespace {
 
-const Json& objectBody(const ApiResponse& response) {
-    if (!response.data.is_object())
-        throw JsonReadError("$",
-                            std::string("expected object, found ") + json::kindName(response.data));
-    return response.data;
-}
+const Json& objectBody(const ApiResponse& response) { return objectAt(response.data, "$"); }
 
 // "data" when present (it must then be an object); nothing when absent or null.
-const Json* dataOf(const Json& body) {
-    auto it = body.find("data");
-    if (it == body.end() || it->is_null()) return nullptr;
-    if (!it->is_object())
-        throw JsonReadError("$.data", std::string("expected object, found ") + json::kindName(*it));
-    return &*it;
-}
+const Json* dataOf(const Json& body) { return optionalObject(body, "data"); }
 
 // The answer's message ("data"."message", else "message"), or the default text.
 QString messageOf(const ApiResponse& response, const char* fallback) {
     const Json& body = objectBody(response);
     for (const Json* source : {dataOf(body), &body}) {
         if (!source) continue;
-        auto it = source->find("message");
-        if (it == source->end() || it->is_null()) continue;
-        if (!it->is_string())
-            throw JsonReadError("$.message",
-                                std::string("expected string, found ") + json::kindName(*it));
-        return QString::fromStdString(it->get<std::string>());
+        if (auto message = optionalText(*source, "message")) return *message;
     }
     return QString::fromUtf8(fallback);
 }
 
+// The list under "data".key, each element in its text form.
 QStringList textList(const Json* data, const char* key) {
     QStringList out;
     if (!data) return out;
-    auto it = data->find(key);
-    if (it == data->end() || it->is_null()) return out;
-    if (!it->is_array())
-        throw JsonReadError(std::string("$.data.") + key,
-                            std::string("expected array, found ") + json::kindName(*it));
-    for (const Json& e : *it)
-        out << (e.is_string() ? QString::fromStdString(e.get<std::string>())
-                              : QString::fromStdString(json::dump(e)));
+    for (const Json* element : arrayElements(*data, key)) out << jsonText(*element);
     return out;
 }
 
@@ -61,12 +43,7 @@ template <class T>
 std::vector<T> recordList(const Json* data, const char* key) {
     std::vector<T> out;
     if (!data) return out;
-    auto it = data->find(key);
-    if (it == data->end() || it->is_null()) return out;
-    if (!it->is_array())
-        throw JsonReadError(std::string("$.data.") + key,
-                            std::string("expected array, found ") + json::kindName(*it));
-    for (const Json& e : *it) out.push_back(T::fromJson(e));
+    for (const Json* element : arrayElements(*data, key)) out.push_back(T::fromJson(*element));
     return out;
 }
 
@@ -76,65 +53,40 @@ void putIfNotEmpty(Json& body, const char* key, const std::optional<QString>& va
     if (value && !value->isEmpty()) body[key] = value->toStdString();
 }
 
-template <class T>
-Result<T> failed() {
-    return FailureResult{Failure::fromException(std::current_exception())};
-}
-
-using Send = std::function<QCoro::Task<ApiResponse>(ApiClient&)>;
-
-// The repository frame: send, read the answer into the value, and turn any error of
-// either step into a FailureResult.
-template <class T>
-QCoro::Task<Result<T>> request(Send send, std::function<T(const ApiResponse&)> read) {
-    try {
-        QCoro::Task<ApiResponse> call = send(registry().find<ApiClient>());
-        const ApiResponse response = co_await call;
-        co_return Success<T>{read(response)};
-    } catch (...) {
-        co_return failed<T>();
-    }
-}
+using Send = std::function<QCoro::Task<ApiResponse>()>;
 
 // A request whose value is the answer's message, or the default text.
 QCoro::Task<Result<QString>> messageRequest(Send send, const char* fallback) {
-    return request<QString>(std::move(send), [fallback](const ApiResponse& response) {
+    return repo::request<QString>(std::move(send), [fallback](const ApiResponse& response) {
         return messageOf(response, fallback);
     });
 }
 
 // The answer's "data"."message" only (a top-level message is the envelope's, not the
-// operation's), or the default text.
+// operation's), when it is text; else the default text.
 QCoro::Task<Result<QString>> dataMessageRequest(Send send, const char* fallback) {
-    return request<QString>(std::move(send), [fallback](const ApiResponse& response) {
+    return repo::request<QString>(std::move(send), [fallback](const ApiResponse& response) {
         const Json* data = dataOf(objectBody(response));
-        if (data) {
-            auto it = data->find("message");
-            if (it != data->end() && it->is_string())
-                return QString::fromStdString(it->get<std::string>());
-        }
-        return QString::fromUtf8(fallback);
+        return (data ? onlyText(*data, "message") : std::nullopt)
+            .value_or(QString::fromUtf8(fallback));
     });
 }
 
-// Thrown when a code check's answer carries no token: a failure with the generic text,
-// no status and no server code.
-struct MissingVerificationToken : std::exception {
-    const char* what() const noexcept override { return "missing verification token"; }
-};
-
-QString tokenOf(const ApiResponse& response, const char* key);
-
+// The verification token at "data".<key>. An answer without a non-empty text there fails
+// the read, which Failure::fromException makes the generic text with no status and no
+// server code.
 QCoro::Task<Result<QString>> verificationRequest(Send send, const char* key) {
-    try {
-        QCoro::Task<ApiResponse> call = send(registry().find<ApiClient>());
-        const ApiResponse response = co_await call;
-        co_return Success<QString>{tokenOf(response, key)};
-    } catch (const MissingVerificationToken&) {
-        co_return FailureResult{Failure(failure_text::generic())};
-    } catch (...) {
-        co_return failed<QString>();
-    }
+    return repo::request<QString>(std::move(send), [key](const ApiResponse& response) {
+        const Json* data = dataOf(objectBody(response));
+        const QString text = (data ? onlyText(*data, key) : std::nullopt).value_or(QString());
+        if (text.isEmpty()) throw JsonReadError(std::string("$.data.") + key, "missing");
+        return text;
+    });
+}
+
+// An answer that is the session itself.
+AuthResponse sessionOf(const ApiResponse& response) {
+    return AuthResponse::fromJson(objectBody(response));
 }
 
 }  // namespace
@@ -267,38 +219,26 @@ QString AuthRepository::pathSegment(const QString& id) {
 }
 
 QCoro::Task<Result<AuthResponse>> AuthRepository::login(LoginRequest request) {
-    try {
-        QCoro::Task<ApiResponse> call = api().post(QStringLiteral("/auth/login"), request.toJson());
-        const ApiResponse response = co_await call;
-        co_return Success<AuthResponse>{AuthResponse::fromJson(objectBody(response))};
-    } catch (...) {
-        co_return failed<AuthResponse>();
-    }
+    return repo::request<AuthResponse>(
+        [body = request.toJson()] { return api().post(QStringLiteral("/auth/login"), body); },
+        sessionOf);
 }
 
 QCoro::Task<Result<AuthResponse>> AuthRepository::registerAccount(RegistrationRequest request) {
-    try {
-        QCoro::Task<ApiResponse> call =
-            api().post(QStringLiteral("/auth/register"), request.toJson());
-        const ApiResponse response = co_await call;
-        co_return Success<AuthResponse>{AuthResponse::fromJson(objectBody(response))};
-    } catch (...) {
-        co_return failed<AuthResponse>();
-    }
+    return repo::request<AuthResponse>(
+        [body = request.toJson()] { return api().post(QStringLiteral("/auth/register"), body); },
+        sessionOf);
 }
 
 QCoro::Task<Result<CurrentUser>> AuthRepository::getProfile() {
-    try {
-        QCoro::Task<ApiResponse> call = api().get(QStringLiteral("/auth/account/profile"));
-        const ApiResponse response = co_await call;
-        const Json* data = dataOf(objectBody(response));
-        const auto profile = data ? data->find("profile") : Json::const_iterator();
-        if (!data || profile == data->end() || !profile->is_object())
-            throw JsonReadError("$.data.profile", "missing");
-        co_return Success<CurrentUser>{CurrentUser::fromJson(*profile)};
-    } catch (...) {
-        co_return failed<CurrentUser>();
-    }
+    return repo::request<CurrentUser>(
+        [] { return api().get(QStringLiteral("/auth/account/profile")); },
+        [](const ApiResponse& response) {
+            const Json* data = dataOf(objectBody(response));
+            const Json* profile = data ? present(*data, "profile") : nullptr;
+            if (!profile || !profile->is_object()) throw JsonReadError("$.data.profile", "missing");
+            return CurrentUser::fromJson(*profile);
+        });
 }
 
 QCoro::Task<Result<QString>> AuthRepository::updateProfile(
@@ -306,7 +246,7 @@ QCoro::Task<Result<QString>> AuthRepository::updateProfile(
     std::optional<QString> phoneVerificationToken) {
     Json body = profileUpdateBody(firstName, lastName, phone, phoneVerificationToken);
     return messageRequest(
-        [body](ApiClient& api) { return api.put(QStringLiteral("/auth/account/profile"), body); },
+        [body] { return api().put(QStringLiteral("/auth/account/profile"), body); },
         "Profile updated successfully.");
 }
 
@@ -316,7 +256,7 @@ QCoro::Task<Result<QString>> AuthRepository::updatePassword(QString currentPassw
     putText(body, "currentPassword", currentPassword);
     putText(body, "newPassword", newPassword);
     return messageRequest(
-        [body](ApiClient& api) { return api.put(QStringLiteral("/auth/account/password"), body); },
+        [body] { return api().put(QStringLiteral("/auth/account/password"), body); },
         "Password changed successfully.");
 }
 
@@ -324,13 +264,13 @@ QCoro::Task<Result<QString>> AuthRepository::deleteAccount(QString reason) {
     Json body = Json::object();
     putText(body, "reason", reason);
     return messageRequest(
-        [body](ApiClient& api) { return api.deleteRequest(QStringLiteral("/auth/account"), body); },
+        [body] { return api().deleteRequest(QStringLiteral("/auth/account"), body); },
         "Account deletion request submitted.");
 }
 
 QCoro::Task<Result<std::vector<PasskeyModel>>> AuthRepository::listPasskeys() {
-    return request<std::vector<PasskeyModel>>(
-        [](ApiClient& api) { return api.get(QStringLiteral("/auth/passkey")); },
+    return repo::request<std::vector<PasskeyModel>>(
+        [] { return api().get(QStringLiteral("/auth/passkey")); },
         [](const ApiResponse& response) {
             return recordList<PasskeyModel>(dataOf(objectBody(response)), "passkeys");
         });
@@ -338,13 +278,13 @@ QCoro::Task<Result<std::vector<PasskeyModel>>> AuthRepository::listPasskeys() {
 
 QCoro::Task<Result<QString>> AuthRepository::deletePasskey(QString id) {
     const QString path = QStringLiteral("/auth/passkey/") + pathSegment(id);
-    return messageRequest([path](ApiClient& api) { return api.deleteRequest(path); },
+    return messageRequest([path] { return api().deleteRequest(path); },
                           "Passkey deleted successfully.");
 }
 
 QCoro::Task<Result<std::vector<UserDevice>>> AuthRepository::listDevices() {
-    return request<std::vector<UserDevice>>(
-        [](ApiClient& api) { return api.get(QStringLiteral("/auth/devices")); },
+    return repo::request<std::vector<UserDevice>>(
+        [] { return api().get(QStringLiteral("/auth/devices")); },
         [](const ApiResponse& response) {
             return recordList<UserDevice>(dataOf(objectBody(response)), "devices");
         });
@@ -353,7 +293,7 @@ QCoro::Task<Result<std::vector<UserDevice>>> AuthRepository::listDevices() {
 QCoro::Task<Result<QString>> AuthRepository::revokeDevice(QString deviceId) {
     const QString path =
         QStringLiteral("/auth/devices/") + pathSegment(deviceId) + QStringLiteral("/revoke");
-    return messageRequest([path](ApiClient& api) { return api.post(path); },
+    return messageRequest([path] { return api().post(path); },
                           "Device access revoked successfully.");
 }
 
@@ -361,15 +301,13 @@ QCoro::Task<Result<QString>> AuthRepository::revokeOtherDevices(QString currentD
     Json body = Json::object();
     putText(body, "currentDeviceId", currentDeviceId);
     return messageRequest(
-        [body](ApiClient& api) {
-            return api.post(QStringLiteral("/auth/devices/revoke-others"), body);
-        },
+        [body] { return api().post(QStringLiteral("/auth/devices/revoke-others"), body); },
         "All other devices revoked successfully.");
 }
 
 QCoro::Task<Result<TotpSetupData>> AuthRepository::setupTotp() {
-    return request<TotpSetupData>(
-        [](ApiClient& api) { return api.post(QStringLiteral("/auth/mfa/totp/setup")); },
+    return repo::request<TotpSetupData>(
+        [] { return api().post(QStringLiteral("/auth/mfa/totp/setup")); },
         [](const ApiResponse& response) {
             const Json* data = dataOf(objectBody(response));
             return data ? TotpSetupData::fromJson(*data) : TotpSetupData{};
@@ -379,8 +317,8 @@ QCoro::Task<Result<TotpSetupData>> AuthRepository::setupTotp() {
 QCoro::Task<Result<QStringList>> AuthRepository::enableTotp(QString code) {
     Json body = Json::object();
     putText(body, "code", code);
-    return request<QStringList>(
-        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/mfa/totp/enable"), body); },
+    return repo::request<QStringList>(
+        [body] { return api().post(QStringLiteral("/auth/mfa/totp/enable"), body); },
         [](const ApiResponse& response) {
             return textList(dataOf(objectBody(response)), "backupCodes");
         });
@@ -389,16 +327,13 @@ QCoro::Task<Result<QStringList>> AuthRepository::enableTotp(QString code) {
 QCoro::Task<Result<QString>> AuthRepository::disableMfa(QString password) {
     Json body = Json::object();
     putText(body, "password", password);
-    return messageRequest(
-        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/mfa/disable"), body); },
-        "2FA disabled successfully.");
+    return messageRequest([body] { return api().post(QStringLiteral("/auth/mfa/disable"), body); },
+                          "2FA disabled successfully.");
 }
 
 QCoro::Task<Result<QStringList>> AuthRepository::regenerateBackupCodes() {
-    return request<QStringList>(
-        [](ApiClient& api) {
-            return api.post(QStringLiteral("/auth/mfa/backup-codes/regenerate"));
-        },
+    return repo::request<QStringList>(
+        [] { return api().post(QStringLiteral("/auth/mfa/backup-codes/regenerate")); },
         [](const ApiResponse& response) {
             return textList(dataOf(objectBody(response)), "backupCodes");
         });
@@ -410,7 +345,7 @@ QCoro::Task<Result<QString>> AuthRepository::forgotPassword(QString email) {
     Json body = Json::object();
     putText(body, "email", email);
     return dataMessageRequest(
-        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/forgot-password"), body); },
+        [body] { return api().post(QStringLiteral("/auth/forgot-password"), body); },
         "Password recovery code sent.");
 }
 
@@ -421,9 +356,7 @@ QCoro::Task<Result<QString>> AuthRepository::resetPassword(QString email, QStrin
     putText(body, "code", code);
     putText(body, "newPassword", newPassword);
     return dataMessageRequest(
-        [body](ApiClient& api) {
-            return api.post(QStringLiteral("/auth/reset-password-with-code"), body);
-        },
+        [body] { return api().post(QStringLiteral("/auth/reset-password-with-code"), body); },
         "Password reset successfully.");
 }
 
@@ -433,43 +366,23 @@ QCoro::Task<Result<AuthResponse>> AuthRepository::verifyMfa(QString challengeTok
                                                             QString factor,
                                                             std::optional<QString> deviceId,
                                                             std::optional<QString> deviceName) {
-    try {
-        Json body = Json::object();
-        putText(body, "challengeToken", challengeToken);
-        putText(body, "factor", factor);
-        putText(body, "code", code);
-        putIfNotEmpty(body, "deviceId", deviceId);
-        putIfNotEmpty(body, "deviceName", deviceName);
-        QCoro::Task<ApiResponse> call = api().post(QStringLiteral("/auth/mfa/verify"), body);
-        const ApiResponse response = co_await call;
-        co_return Success<AuthResponse>{AuthResponse::fromJson(objectBody(response))};
-    } catch (...) {
-        co_return failed<AuthResponse>();
-    }
+    Json body = Json::object();
+    putText(body, "challengeToken", challengeToken);
+    putText(body, "factor", factor);
+    putText(body, "code", code);
+    putIfNotEmpty(body, "deviceId", deviceId);
+    putIfNotEmpty(body, "deviceName", deviceName);
+    return repo::request<AuthResponse>(
+        [body] { return api().post(QStringLiteral("/auth/mfa/verify"), body); }, sessionOf);
 }
 
 // ---- one-time codes
-
-namespace {
-
-// The verification token at "data".<key>; anything else is the generic failure.
-QString tokenOf(const ApiResponse& response, const char* key) {
-    const Json* data = dataOf(objectBody(response));
-    if (data) {
-        auto it = data->find(key);
-        if (it != data->end() && it->is_string() && !it->get<std::string>().empty())
-            return QString::fromStdString(it->get<std::string>());
-    }
-    throw MissingVerificationToken();
-}
-
-}  // namespace
 
 QCoro::Task<Result<QString>> AuthRepository::sendEmailOtp(QString email) {
     Json body = Json::object();
     putText(body, "email", email);
     return dataMessageRequest(
-        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/email/send-otp"), body); },
+        [body] { return api().post(QStringLiteral("/auth/email/send-otp"), body); },
         "We sent a 6-digit code to your email.");
 }
 
@@ -478,7 +391,7 @@ QCoro::Task<Result<QString>> AuthRepository::verifyEmailOtp(QString email, QStri
     putText(body, "email", email);
     putText(body, "code", code);
     return verificationRequest(
-        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/email/verify-otp"), body); },
+        [body] { return api().post(QStringLiteral("/auth/email/verify-otp"), body); },
         "emailVerificationToken");
 }
 
@@ -488,7 +401,7 @@ QCoro::Task<Result<QString>> AuthRepository::sendPhoneOtp(QString phone,
     putText(body, "phone", phone);
     putIfNotEmpty(body, "installId", installId);
     return dataMessageRequest(
-        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/phone/send-otp"), body); },
+        [body] { return api().post(QStringLiteral("/auth/phone/send-otp"), body); },
         "We sent a 6-digit code to your WhatsApp.");
 }
 
@@ -499,7 +412,7 @@ QCoro::Task<Result<QString>> AuthRepository::verifyPhoneOtp(QString phone, QStri
     putText(body, "code", code);
     putIfNotEmpty(body, "installId", installId);
     return verificationRequest(
-        [body](ApiClient& api) { return api.post(QStringLiteral("/auth/phone/verify-otp"), body); },
+        [body] { return api().post(QStringLiteral("/auth/phone/verify-otp"), body); },
         "phoneVerificationToken");
 }
 

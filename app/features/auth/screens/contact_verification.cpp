@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "core/network/failure_rules.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/utils/auth_validator.h"
@@ -19,26 +20,30 @@ QString verificationErrorCopy(const Failure& failure) {
     if (FailureNetworkClassification::isNetworkError(failure)) return kOfflineErrorCopy();
     std::optional<QString> serverText;
     if (failure.message() != failure_text::generic()) serverText = failure.message();
-    const QString code = failure.code().value_or(QString());
     auto copy = [&serverText](const char* fallback) {
         return toastCopy(serverText, QString::fromUtf8(fallback));
     };
-    if (code == QLatin1String("OTP_INVALID"))
-        return copy("That code is not correct. Check it and try again.");
-    if (code == QLatin1String("OTP_EXPIRED"))
-        return copy("That code has expired. Send a new code.");
-    if (code == QLatin1String("OTP_TOO_MANY_ATTEMPTS"))
-        return copy("Too many wrong codes. Send a new code.");
-    if (code == QLatin1String("OTP_SEND_LIMIT") || code == QLatin1String("RATE_LIMIT_EXCEEDED"))
-        return copy("You've asked for too many codes. Try again in an hour.");
-    if (code == QLatin1String("OTP_SEND_FAILED"))
-        return QStringLiteral("We couldn't send the code on WhatsApp. Try again.");
+    if (const auto refusal = failure_rules::codeRefusalOf(failure)) {
+        switch (*refusal) {
+            case failure_rules::CodeRefusal::wrongCode:
+                return copy("That code is not correct. Check it and try again.");
+            case failure_rules::CodeRefusal::expired:
+                return copy("That code has expired. Send a new code.");
+            case failure_rules::CodeRefusal::tooManyAttempts:
+                return copy("Too many wrong codes. Send a new code.");
+            case failure_rules::CodeRefusal::tooManySends:
+                return copy("You've asked for too many codes. Try again in an hour.");
+            case failure_rules::CodeRefusal::notDelivered:
+                return QStringLiteral("We couldn't send the code on WhatsApp. Try again.");
+        }
+    }
     return friendlyError(failure, QStringLiteral("Couldn't check the code. Try again."));
 }
 
 bool codeIsSpent(const Failure& failure) {
-    const QString code = failure.code().value_or(QString());
-    return code == QLatin1String("OTP_EXPIRED") || code == QLatin1String("OTP_TOO_MANY_ATTEMPTS");
+    const auto refusal = failure_rules::codeRefusalOf(failure);
+    return refusal == failure_rules::CodeRefusal::expired ||
+           refusal == failure_rules::CodeRefusal::tooManyAttempts;
 }
 
 // ---------------------------------------------------------------- the dialog's state

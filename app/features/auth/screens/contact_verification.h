@@ -14,13 +14,17 @@
 #include <optional>
 
 #include "core/network/failure.h"
+#include "core/network/failure_rules.h"
 #include "core/utils/submit_gate.h"
 #include "features/auth/utils/contact_verification.h"
-#include "features/auth/utils/verification_errors.h"
 
 namespace pazuno {
 
 class ClockTimer;
+
+// The server wants a (new) phone proof before it repeats the request (failure_rules reads
+// the code).
+using failure_rules::needsPhoneVerification;
 
 // The text to show for a failed send or check.
 QString verificationErrorCopy(const Failure& failure);

@@ -1,6 +1,7 @@
 #include "features/business/utils/business_contact_proofs.h"
 
 #include "core/services/lifecycle/service_registry.h"
+#include "core/utils/record_json.h"
 #include "features/auth/utils/contact_verification.h"
 #include "features/auth/utils/verify_email_address.h"
 #include "features/settings/utils/profile_save.h"
@@ -10,9 +11,7 @@ namespace pazuno {
 namespace {
 
 QString textAt(const Json& body, const char* key) {
-    const auto it = body.find(key);
-    if (it == body.end() || !it->is_string()) return {};
-    return json::toQString(it->get<std::string>());
+    return record_json::onlyText(body, key).value_or(QString());
 }
 
 }  // namespace

@@ -1,59 +1,40 @@
 #include "features/dashboard/repo/dashboard_repo.h"
 
 #include "core/network/api_client.h"
+#include "core/network/repo_request.h"
 #include "core/services/lifecycle/service_registry.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
-namespace {
-
-std::vector<Json> objectsIn(const Json& list, const std::string& path) {
-    if (!list.is_array())
-        throw JsonReadError(path, std::string("expected array, found ") + json::kindName(list));
-    std::vector<Json> out;
-    for (const Json& element : list) {
-        if (!element.is_object())
-            throw JsonReadError(path + "[]",
-                                std::string("expected object, found ") + json::kindName(element));
-        out.push_back(element);
-    }
-    return out;
-}
-
-}  // namespace
+using namespace record_json;
 
 DashboardRepo::DashboardRepo() : m_api(&registry().find<ApiClient>()) {}
 
 QCoro::Task<Result<dashboard::DashboardModel>> DashboardRepo::getDashboard() {
-    try {
-        QCoro::Task<ApiResponse> call = m_api->get(QStringLiteral("/business/dashboard"));
-        const ApiResponse response = co_await call;
-        co_return Success<dashboard::DashboardModel>{
-            dashboard::DashboardModel::fromJson(response.data)};
-    } catch (...) {
-        co_return FailureResult{Failure::fromException(std::current_exception())};
-    }
+    ApiClient* client = m_api;
+    return repo::request<dashboard::DashboardModel>(
+        [client] { return client->get(QStringLiteral("/business/dashboard")); },
+        [](const ApiResponse& response) {
+            return dashboard::DashboardModel::fromJson(response.data);
+        });
 }
 
 QCoro::Task<Result<std::vector<Json>>> DashboardRepo::getLowStockProducts() {
-    try {
-        QCoro::Task<ApiResponse> call = m_api->get(QStringLiteral("/inventory/low-stock"));
-        const ApiResponse response = co_await call;
-        const Json& body = response.data;
-        const Json data = body.is_object() ? body.value("data", Json(nullptr)) : Json(nullptr);
-        std::vector<Json> items;
-        if (data.is_object()) {
-            if (data.contains("items") && !data.at("items").is_null())
-                items = objectsIn(data.at("items"), "$.data.items");
-            else if (data.contains("products") && !data.at("products").is_null())
-                items = objectsIn(data.at("products"), "$.data.products");
-        } else if (data.is_array()) {
-            items = objectsIn(data, "$.data");
-        }
-        co_return Success<std::vector<Json>>{std::move(items)};
-    } catch (...) {
-        co_return FailureResult{Failure::fromException(std::current_exception())};
-    }
+    ApiClient* client = m_api;
+    return repo::request<std::vector<Json>>(
+        [client] { return client->get(QStringLiteral("/inventory/low-stock")); },
+        [](const ApiResponse& response) {
+            // The list is "data" itself, or its "items", else its "products"; every entry an
+            // object.
+            const auto asIs = [](const Json& product) { return product; };
+            const Json& body = response.data;
+            const Json* data = present(body, "data");
+            if (data && data->is_object())
+                return objects<Json>(*data, present(*data, "items") ? "items" : "products", asIs);
+            if (data && data->is_array()) return objects<Json>(body, "data", asIs);
+            return std::vector<Json>();
+        });
 }
 
 }  // namespace pazuno

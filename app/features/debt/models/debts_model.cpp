@@ -53,7 +53,7 @@ std::vector<T> recordsOf(const Json& object, const char* key, bool skipOthers) {
 
 QDateTime parseDebtDate(const Json* value) {
     if (value && value->is_string()) {
-        const QDateTime parsed = parseIsoDateTime(QString::fromStdString(value->get<std::string>()));
+        const QDateTime parsed = parseIsoDateTime(jsonText(*value));
         if (parsed.isValid()) return parsed;
         return QDateTime::currentDateTime();
     }
@@ -218,14 +218,13 @@ Debt Debt::fromJson(const Json& object) {
     d.outstandingAmount = requiredNumber(object, "outstandingAmount");
     d.paidAmount = requiredNumber(object, "paidAmount");
     d.overpaymentAmount = optionalNumber(object, "overpaymentAmount").value_or(0.0);
-    if (const Json* due = field(object, "dueDate"); due && !due->is_null())
-        d.dueDate = parseDebtDate(due);
+    if (const Json* due = present(object, "dueDate")) d.dueDate = parseDebtDate(due);
     d.description = optionalText(object, "description").value_or(QString());
     d.status = optionalText(object, "status").value_or(QStringLiteral("pending"));
     d.source = optionalText(object, "source").value_or(QStringLiteral("manual"));
     for (const Json* element : arrayElements(object, "saleIds")) {
         if (!element->is_string()) wrongKind("saleIds", "text", *element);
-        d.saleIds << QString::fromStdString(element->get<std::string>());
+        d.saleIds << jsonText(*element);
     }
     d.linkedSales = recordsOf<DebtSaleRecord>(object, "linkedSales", false);
     d.payments = recordsOf<DebtPayment>(object, "payments", false);

@@ -13,22 +13,9 @@ using namespace record_json;
 
 namespace {
 
-const Json& requireAnswerObject(const Json& body) {
-    if (!body.is_object())
-        throw JsonReadError("$", std::string("expected object, found ") + json::kindName(body));
-    return body;
-}
-
-// The body's "data", which must be an object.
-const Json& dataObject(const Json& body) {
-    const Json* data = field(requireAnswerObject(body), "data");
-    if (!data || !data->is_object()) throw JsonReadError("$.data", "expected object");
-    return *data;
-}
-
 // The page inside an answer: "data" when that is an object, else the answer itself.
 const Json& pageSource(const Json& answer) {
-    requireAnswerObject(answer);
+    objectAt(answer, "$");
     const Json* data = field(answer, "data");
     return data && data->is_object() ? *data : answer;
 }
@@ -49,8 +36,7 @@ bool hasMoreOf(const Json& page) {
 
 // The entries: "items" when present and not null, else the fallback key.
 std::vector<const Json*> pageEntries(const Json& page, const char* fallbackKey) {
-    const Json* items = field(page, "items");
-    return objectElements(page, items && !items->is_null() ? "items" : fallbackKey,
+    return objectElements(page, present(page, "items") ? "items" : fallbackKey,
                           /*skipOthers=*/true);
 }
 
@@ -98,10 +84,8 @@ PaginatedDebtTransactions PaginatedDebtTransactions::fromJson(const Json& answer
         out.transactions.push_back(DebtTransaction::fromJson(*entry));
     out.hasMore = hasMoreOf(page);
     out.nextCursor = optionalText(page, "nextCursor");
-    if (const Json* info = field(page, "debtInfo"); info && !info->is_null()) {
-        if (!info->is_object()) wrongKind("debtInfo", "object", *info);
+    if (const Json* info = optionalObject(page, "debtInfo"))
         out.debtInfo = DebtInfo::fromJson(*info);
-    }
     return out;
 }
 
@@ -130,57 +114,51 @@ QString DebtRepo::debtPath(const QString& debtId) {
 QCoro::Task<Result<PaginatedDebts>> DebtRepo::getDebts(std::optional<QString> cursor,
                                                         std::optional<int> page, QString search,
                                                         QString status) {
-    try {
-        QueryParameters params;
-        addPaging(params, cursor, page);
-        if (!status.isEmpty()) params.append(qMakePair(QStringLiteral("status"), status));
-        const QString term = search.trimmed();
-        if (!term.isEmpty()) {
-            params.append(qMakePair(QStringLiteral("search"), term));
-            params.append(qMakePair(QStringLiteral("q"), term));
-        }
-        QCoro::Task<ApiResponse> call = m_api.get(QStringLiteral("/debts"), std::move(params));
-        const ApiResponse response = co_await call;
-        co_return Success<PaginatedDebts>{PaginatedDebts::fromJson(response.data)};
-    } catch (...) {
-        co_return FailureResult{Failure::fromException(std::current_exception())};
-    }
+    ApiClient* client = &m_api;
+    return repo::request<PaginatedDebts>(
+        [client, cursor, page, search, status] {
+            QueryParameters params;
+            addPaging(params, cursor, page);
+            if (!status.isEmpty()) params.append(qMakePair(QStringLiteral("status"), status));
+            const QString term = search.trimmed();
+            if (!term.isEmpty()) {
+                params.append(qMakePair(QStringLiteral("search"), term));
+                params.append(qMakePair(QStringLiteral("q"), term));
+            }
+            return client->get(QStringLiteral("/debts"), std::move(params));
+        },
+        [](const ApiResponse& response) { return PaginatedDebts::fromJson(response.data); });
 }
 
 QCoro::Task<Result<DebtSummary>> DebtRepo::getDebtSummary() {
-    try {
-        QCoro::Task<ApiResponse> call = m_api.get(QStringLiteral("/debts/summary"));
-        const ApiResponse response = co_await call;
-        co_return Success<DebtSummary>{DebtSummary::fromJson(dataObject(response.data))};
-    } catch (...) {
-        co_return FailureResult{Failure::fromException(std::current_exception())};
-    }
+    ApiClient* client = &m_api;
+    return repo::request<DebtSummary>(
+        [client] { return client->get(QStringLiteral("/debts/summary")); },
+        [](const ApiResponse& response) {
+            return DebtSummary::fromJson(dataObject(response.data));
+        });
 }
 
 QCoro::Task<Result<Debt>> DebtRepo::getDebtById(QString debtId) {
-    try {
-        const QString path = debtPath(debtId);
-        QCoro::Task<ApiResponse> call = m_api.get(path);
-        const ApiResponse response = co_await call;
-        co_return Success<Debt>{Debt::fromJson(dataObject(response.data))};
-    } catch (...) {
-        co_return FailureResult{Failure::fromException(std::current_exception())};
-    }
+    ApiClient* client = &m_api;
+    return repo::request<Debt>(
+        [client, debtId] { return client->get(debtPath(debtId)); },
+        [](const ApiResponse& response) { return Debt::fromJson(dataObject(response.data)); });
 }
 
 QCoro::Task<Result<PaginatedDebtTransactions>> DebtRepo::getTransactionHistory(
     QString debtId, std::optional<QString> cursor, std::optional<int> page) {
-    try {
-        const QString path = debtPath(debtId) + QStringLiteral("/transactions");
-        QueryParameters params;
-        addPaging(params, cursor, page);
-        QCoro::Task<ApiResponse> call = m_api.get(path, std::move(params));
-        const ApiResponse response = co_await call;
-        co_return Success<PaginatedDebtTransactions>{
-            PaginatedDebtTransactions::fromJson(response.data)};
-    } catch (...) {
-        co_return FailureResult{Failure::fromException(std::current_exception())};
-    }
+    ApiClient* client = &m_api;
+    return repo::request<PaginatedDebtTransactions>(
+        [client, debtId, cursor, page] {
+            const QString path = debtPath(debtId) + QStringLiteral("/transactions");
+            QueryParameters params;
+            addPaging(params, cursor, page);
+            return client->get(path, std::move(params));
+        },
+        [](const ApiResponse& response) {
+            return PaginatedDebtTransactions::fromJson(response.data);
+        });
 }
 
 QCoro::Task<Result<Debt>> DebtRepo::recordTransaction(QString debtId, Json body,
@@ -198,14 +176,9 @@ QCoro::Task<Result<Debt>> DebtRepo::recordTransaction(QString debtId, Json body,
 }
 
 QCoro::Task<Result<>> DebtRepo::deleteDebt(QString debtId) {
-    try {
-        const QString path = debtPath(debtId);
-        QCoro::Task<ApiResponse> call = m_api.deleteRequest(path);
-        static_cast<void>(co_await call);
-        co_return Result<>::success();
-    } catch (...) {
-        co_return FailureResult{Failure::fromException(std::current_exception())};
-    }
+    ApiClient* client = &m_api;
+    return repo::request<void>([client, debtId] { return client->deleteRequest(debtPath(debtId)); },
+                               [](const ApiResponse&) {});
 }
 
 }  // namespace pazuno

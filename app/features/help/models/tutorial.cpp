@@ -25,7 +25,7 @@ qint64 wholeOr(const Json& object, const char* key, const char* where, qint64 fa
 QStringList texts(const Json& object, const char* key) {
     QStringList out;
     for (const Json* element : arrayElements(object, key)) {
-        if (element->is_string()) out << QString::fromStdString(element->get<std::string>());
+        if (element->is_string()) out << jsonText(*element);
     }
     return out;
 }
@@ -41,11 +41,9 @@ std::vector<T> objects(const Json& object, const char* key) {
 }
 
 TutorialDifficulty difficultyOf(const Json& object) {
-    const auto it = object.find("difficulty");
-    if (it == object.end() || !it->is_string()) return TutorialDifficulty::easy;
-    const std::string name = it->get<std::string>();
-    if (name == "medium") return TutorialDifficulty::medium;
-    if (name == "hard") return TutorialDifficulty::hard;
+    const QString name = onlyText(object, "difficulty").value_or(QString());
+    if (name == QLatin1String("medium")) return TutorialDifficulty::medium;
+    if (name == QLatin1String("hard")) return TutorialDifficulty::hard;
     return TutorialDifficulty::easy;
 }
 
@@ -150,8 +148,7 @@ std::optional<QString> Tutorial::appRoute() const {
 }
 
 TutorialCatalog TutorialCatalog::fromJson(const Json& document) {
-    if (!document.is_object())
-        throw JsonReadError("$", std::string("expected object, found ") + json::kindName(document));
+    objectAt(document, "$");
     TutorialCatalog catalog;
     catalog.categories = objects<TutorialCategory>(document, "categories");
     catalog.tutorials = objects<Tutorial>(document, "tutorials");

@@ -8,6 +8,7 @@
 #include "core/services/storage/secure_storage_service.h"
 #include "core/services/telemetry/analytics_service.h"
 #include "core/utils/error_text.h"
+#include "core/utils/record_json.h"
 #include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
 
@@ -103,15 +104,11 @@ void TutorialService::loadProgress() {
     if (!stored || stored->isEmpty()) return;
     try {
         const Json document = json::parse(stored->toStdString());
-        if (!document.is_object())
-            throw JsonReadError("$", std::string("expected object, found ") +
-                                         json::kindName(document));
+        record_json::objectAt(document, "$");
         ProgressMap read;
         for (const auto& [id, value] : document.items()) {
-            if (!value.is_object())
-                throw JsonReadError("$." + id, std::string("expected object, found ") +
-                                                   json::kindName(value));
-            read.emplace_back(QString::fromStdString(id), TutorialProgress::fromJson(value));
+            read.emplace_back(QString::fromStdString(id),
+                              TutorialProgress::fromJson(record_json::objectAt(value, "$." + id)));
         }
         m_progress = std::move(read);
         bump();

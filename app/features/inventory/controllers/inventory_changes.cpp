@@ -113,11 +113,7 @@ QCoro::Task<bool> InventoryController::createProduct(NewProduct product) {
 Product InventoryController::mergeUpdate(const Product& existing, const Product& answer,
                                          const Json& body, const QString& now) {
     Product stored = existing;
-    const auto text = [&body](const char* key) -> std::optional<QString> {
-        const Json* v = present(body, key);
-        return (v && v->is_string()) ? std::optional(QString::fromStdString(v->get<std::string>()))
-                                     : std::nullopt;
-    };
+    const auto text = [&body](const char* key) { return onlyText(body, key); };
     const auto num = [&body](const char* key) { return numberOf(lenientNumber(body, key)); };
     const auto firstText = [](std::initializer_list<std::optional<QString>> options) {
         for (const auto& o : options)

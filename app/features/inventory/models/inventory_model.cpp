@@ -54,10 +54,9 @@ Json writeRecords(const std::vector<T>& list) {
 
 std::optional<QString> parseDate(const Json* value) {
     if (!value || value->is_null()) return std::nullopt;
-    if (value->is_string()) return QString::fromStdString(value->get<std::string>());
+    if (value->is_string()) return jsonText(*value);
     if (value->is_object()) {
-        const auto it = value->find("_seconds");
-        if (it != value->end() && !it->is_null()) {
+        if (const Json* it = present(*value, "_seconds")) {
             if (!(it->is_number_integer() || it->is_number_unsigned()))
                 wrongKind("_seconds", "whole number", *it);
             const qint64 seconds = it->is_number_unsigned()

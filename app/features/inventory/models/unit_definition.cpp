@@ -41,8 +41,7 @@ UnitDefinition UnitDefinition::fromJson(const Json& object) {
                 factor = ok ? parsed : 1;
             }
         }
-        if (const auto it = object.find("name"); it != object.end() && !it->is_null())
-            unit.name = jsonText(*it);
+        if (const auto name = lenientText(object, "name")) unit.name = *name;
     }
     unit.conversionFactor = factor < 1 ? 1 : factor;
     return unit;

@@ -33,7 +33,7 @@ const Json* dataOf(const Json& body) { return present(body, "data"); }
 // data, or data's "product" when data has that key; it must be an object.
 Product productFromData(const ApiResponse& response) {
     const Json* data = dataOf(objectBody(response));
-    if (!data) throw JsonReadError("$.data", "expected object, found null");
+    if (!data) wrongKindAt("$.data", "object", Json(nullptr));
     const Json* chosen = data;
     if (data->is_object() && data->contains("product")) chosen = &(*data)["product"];
     if (!chosen->is_object()) wrongKind("data", "object", *chosen);

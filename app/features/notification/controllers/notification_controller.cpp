@@ -8,6 +8,7 @@
 #include "core/network/refresh_interceptor.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_identity.h"
+#include "core/utils/record_json.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/notification/controllers/notification_badge.h"
@@ -45,10 +46,7 @@ QString payloadLabel(const QString& key) {
     return label;
 }
 
-QString payloadText(const Json& value) {
-    if (value.is_string()) return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(json::dump(value));
-}
+QString payloadText(const Json& value) { return record_json::jsonText(value); }
 
 QVariantList payloadRows(const NotificationData& notification) {
     QVariantList rows;

@@ -83,11 +83,7 @@ QString NotificationData::relativeTime(const QDateTime& now) const {
 }
 
 std::optional<QString> NotificationData::type() const {
-    if (data && data->is_object()) {
-        const auto it = data->find("type");
-        if (it != data->end() && it->is_string())
-            return QString::fromStdString(it->get<std::string>());
-    }
+    if (auto given = data ? onlyText(*data, "type") : std::nullopt) return given;
     // A payload type that is not text is no type at all: the event reference decides.
     return eventId;
 }
@@ -109,23 +105,19 @@ CursorMeta CursorMeta::fromJson(const Json& object) {
 }
 
 UserNotificationListResponse UserNotificationListResponse::fromJson(const Json& body) {
-    if (!body.is_object())
-        throw JsonReadError("$", std::string("expected object, found ") + json::kindName(body));
+    objectAt(body, "$");
+    // The entries: "data" itself, or its "items", else its "notifications"; entries that are
+    // not objects are skipped.
     const Json* data = present(body, "data");
-    const Json* list = nullptr;
+    std::vector<const Json*> entries;
     if (data && data->is_object()) {
         for (const char* key : {"items", "notifications"}) {
-            if (const Json* entries = present(*data, key)) {
-                if (!entries->is_array())
-                    throw JsonReadError(std::string("$.data.") + key,
-                                        std::string("expected array, found ") +
-                                            json::kindName(*entries));
-                list = entries;
-                break;
-            }
+            if (!present(*data, key)) continue;
+            entries = objectElements(*data, key, /*skipOthers=*/true);
+            break;
         }
     } else if (data && data->is_array()) {
-        list = data;
+        entries = objectElements(body, "data", /*skipOthers=*/true);
     }
 
     UserNotificationListResponse page;
@@ -133,11 +125,7 @@ UserNotificationListResponse UserNotificationListResponse::fromJson(const Json& 
     if (!metaSource && data && data->is_object()) metaSource = data;
     if (metaSource && metaSource->is_object()) page.meta = CursorMeta::fromJson(*metaSource);
 
-    if (list) {
-        for (const Json& entry : *list) {
-            if (entry.is_object()) page.data.push_back(NotificationData::fromJson(entry));
-        }
-    }
+    for (const Json* entry : entries) page.data.push_back(NotificationData::fromJson(*entry));
     return page;
 }
 

@@ -1,8 +1,9 @@
 #include "features/notification/models/notification_kind.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <cmath>
+
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
@@ -58,16 +59,9 @@ const QStringList& notificationAmountKeys() {
 }
 
 std::optional<double> moneyValue(const Json& value) {
-    if (value.is_number()) return value.get<double>();
-    if (!value.is_string()) return std::nullopt;
-    static const QRegularExpression number(
-        QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)"));
-    const QString text = QString::fromStdString(value.get<std::string>()).trimmed();
-    if (!number.match(text).hasMatch()) return std::nullopt;
-    bool ok = false;
-    const double parsed = text.toDouble(&ok);
-    if (!ok || !std::isfinite(parsed)) return std::nullopt;
-    return parsed;
+    const std::optional<Json> number = record_json::lenientNumber(value);
+    if (!number) return std::nullopt;
+    return number->get<double>();
 }
 
 std::optional<double> notificationAmount(const NotificationData& notification) {

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/network/api_client.h"
+#include "core/network/repo_request.h"
 #include "core/utils/error_text.h"
 #include "core/utils/record_json.h"
 
@@ -13,20 +14,18 @@ namespace pazuno {
 
 namespace {
 
-template <class T>
-Result<T> failed(const char* operation) {
-    const std::exception_ptr error = std::current_exception();
-    qInfo().noquote() << QStringLiteral("NotificationRepo.") + QLatin1String(operation) +
-                             QStringLiteral(" error: ") + errorText(error);
-    return FailureResult{Failure::fromException(error)};
+// Writes the error a request ended with, under the operation's name.
+repo::ErrorSeen logged(const char* operation) {
+    return [operation](const std::exception_ptr& error) {
+        qInfo().noquote() << QStringLiteral("NotificationRepo.") + QLatin1String(operation) +
+                                 QStringLiteral(" error: ") + errorText(error);
+    };
 }
 
 // "data"."message" when it is text, else the fallback.
 QString dataMessage(const Json& body, const QString& fallback) {
     const Json* data = record_json::present(body, "data");
-    const Json* message = data ? record_json::present(*data, "message") : nullptr;
-    if (message && message->is_string()) return QString::fromStdString(message->get<std::string>());
-    return fallback;
+    return (data ? record_json::onlyText(*data, "message") : std::nullopt).value_or(fallback);
 }
 
 // The list of a topic answer: "data" itself, or its "items"; anything else is empty.
@@ -41,6 +40,15 @@ std::vector<T> listOf(const Json& body) {
         if (element.is_object()) out.push_back(T::fromJson(element));
     }
     return out;
+}
+
+// A request whose value is the answer's "data"."message", or the fallback.
+QCoro::Task<Result<QString>> messageRequest(std::function<QCoro::Task<ApiResponse>()> send,
+                                            QString fallback, const char* operation) {
+    return repo::request<QString>(
+        std::move(send),
+        [fallback](const ApiResponse& response) { return dataMessage(response.data, fallback); },
+        logged(operation));
 }
 
 QString topicPath(const QString& topicId) {
@@ -58,65 +66,57 @@ QString NotificationRepo::pathSegment(const QString& id) {
 
 QCoro::Task<Result<UserNotificationListResponse>> NotificationRepo::getUserNotifications(
     std::optional<QString> cursor, std::optional<bool> isRead) {
-    try {
-        QueryParameters query;
-        query.append({QStringLiteral("limit"), QString::number(pageSize)});
-        const QString trimmed = cursor.value_or(QString()).trimmed();
-        if (!trimmed.isEmpty()) query.append({QStringLiteral("cursor"), trimmed});
-        if (isRead) query.append({QStringLiteral("isRead"), *isRead ? "true" : "false"});
-        QCoro::Task<ApiResponse> call = m_api.get(QStringLiteral("/notifications/user"), query);
-        const ApiResponse response = co_await call;
-        if (response.data.is_null()) co_return Success<UserNotificationListResponse>{{}};
-        co_return Success<UserNotificationListResponse>{
-            UserNotificationListResponse::fromJson(response.data)};
-    } catch (...) {
-        co_return failed<UserNotificationListResponse>("getUserNotifications");
-    }
+    ApiClient* client = &m_api;
+    return repo::request<UserNotificationListResponse>(
+        [client, cursor, isRead] {
+            QueryParameters query;
+            query.append({QStringLiteral("limit"), QString::number(pageSize)});
+            const QString trimmed = cursor.value_or(QString()).trimmed();
+            if (!trimmed.isEmpty()) query.append({QStringLiteral("cursor"), trimmed});
+            if (isRead) query.append({QStringLiteral("isRead"), *isRead ? "true" : "false"});
+            return client->get(QStringLiteral("/notifications/user"), query);
+        },
+        [](const ApiResponse& response) {
+            if (response.data.is_null()) return UserNotificationListResponse{};
+            return UserNotificationListResponse::fromJson(response.data);
+        },
+        logged("getUserNotifications"));
 }
 
 QCoro::Task<Result<qint64>> NotificationRepo::getUnreadCount() {
-    try {
-        QCoro::Task<ApiResponse> call = m_api.get(QStringLiteral("/notifications/unread-count"));
-        const ApiResponse response = co_await call;
-        if (!response.data.is_null() && !response.data.is_object())
-            throw JsonReadError("$", std::string("expected object, found ") +
-                                         json::kindName(response.data));
-        qint64 count = 0;
-        const Json* data = record_json::present(response.data, "data");
-        if (data && data->is_object()) {
-            if (const auto value = record_json::optionalNumber(*data, "count")) {
-                const double truncated = std::trunc(*value);
-                if (std::fabs(truncated) < 9e15) count = qint64(truncated);
+    ApiClient* client = &m_api;
+    return repo::request<qint64>(
+        [client] { return client->get(QStringLiteral("/notifications/unread-count")); },
+        [](const ApiResponse& response) {
+            if (!response.data.is_null()) record_json::objectAt(response.data, "$");
+            qint64 count = 0;
+            const Json* data = record_json::present(response.data, "data");
+            if (data && data->is_object()) {
+                if (const auto value = record_json::optionalNumber(*data, "count")) {
+                    const double truncated = std::trunc(*value);
+                    if (std::fabs(truncated) < 9e15) count = qint64(truncated);
+                }
             }
-        }
-        co_return Success<qint64>{count};
-    } catch (...) {
-        co_return failed<qint64>("getUnreadCount");
-    }
+            return count;
+        },
+        logged("getUnreadCount"));
 }
 
 QCoro::Task<Result<QString>> NotificationRepo::markNotificationRead(QString id) {
-    try {
-        const QString path =
-            QStringLiteral("/notifications/") + pathSegment(id) + QStringLiteral("/read");
-        QCoro::Task<ApiResponse> call = m_api.patch(path);
-        const ApiResponse response = co_await call;
-        co_return Success<QString>{
-            dataMessage(response.data, QStringLiteral("Notification marked as read"))};
-    } catch (...) {
-        co_return failed<QString>("markNotificationRead");
-    }
+    ApiClient* client = &m_api;
+    return messageRequest(
+        [client, id] {
+            return client->patch(QStringLiteral("/notifications/") + pathSegment(id) +
+                                 QStringLiteral("/read"));
+        },
+        QStringLiteral("Notification marked as read"), "markNotificationRead");
 }
 
 QCoro::Task<Result<QString>> NotificationRepo::markAllRead() {
-    try {
-        QCoro::Task<ApiResponse> call = m_api.patch(QStringLiteral("/notifications/mark-all-read"));
-        const ApiResponse response = co_await call;
-        co_return Success<QString>{
-            dataMessage(response.data, QStringLiteral("All notifications marked as read"))};
-    } catch (...) {
-        co_return failed<QString>("markAllRead");
-    }
+    ApiClient* client = &m_api;
+    return messageRequest(
+        [client] { return client->patch(QStringLiteral("/notifications/mark-all-read")); },
+        QStringLiteral("All notifications marked as read"), "markAllRead");
 }
 
 QCoro::Task<Result<QString>> NotificationRepo::deregisterFcmToken() {
@@ -124,47 +124,36 @@ QCoro::Task<Result<QString>> NotificationRepo::deregisterFcmToken() {
 }
 
 QCoro::Task<Result<std::vector<NotificationTopic>>> NotificationRepo::getTopics() {
-    try {
-        QCoro::Task<ApiResponse> call = m_api.get(QStringLiteral("/notifications/topics"));
-        const ApiResponse response = co_await call;
-        co_return Success<std::vector<NotificationTopic>>{listOf<NotificationTopic>(response.data)};
-    } catch (...) {
-        co_return failed<std::vector<NotificationTopic>>("getTopics");
-    }
+    ApiClient* client = &m_api;
+    return repo::request<std::vector<NotificationTopic>>(
+        [client] { return client->get(QStringLiteral("/notifications/topics")); },
+        [](const ApiResponse& response) { return listOf<NotificationTopic>(response.data); },
+        logged("getTopics"));
 }
 
 QCoro::Task<Result<std::vector<TopicSubscription>>> NotificationRepo::getMySubscriptions() {
-    try {
-        QCoro::Task<ApiResponse> call = m_api.get(QStringLiteral("/notifications/topics/my"));
-        const ApiResponse response = co_await call;
-        co_return Success<std::vector<TopicSubscription>>{
-            listOf<TopicSubscription>(response.data)};
-    } catch (...) {
-        co_return failed<std::vector<TopicSubscription>>("getMySubscriptions");
-    }
+    ApiClient* client = &m_api;
+    return repo::request<std::vector<TopicSubscription>>(
+        [client] { return client->get(QStringLiteral("/notifications/topics/my")); },
+        [](const ApiResponse& response) { return listOf<TopicSubscription>(response.data); },
+        logged("getMySubscriptions"));
 }
 
 QCoro::Task<Result<QString>> NotificationRepo::subscribeToTopic(QString topicId) {
-    try {
-        const Json body{{"fcmToken", currentFcmToken().value_or(QString()).toStdString()}};
-        QCoro::Task<ApiResponse> call = m_api.post(topicPath(topicId), body);
-        const ApiResponse response = co_await call;
-        co_return Success<QString>{
-            dataMessage(response.data, QStringLiteral("Subscribed to topic successfully"))};
-    } catch (...) {
-        co_return failed<QString>("subscribeToTopic");
-    }
+    ApiClient* client = &m_api;
+    return messageRequest(
+        [client, topicId] {
+            const Json body{{"fcmToken", currentFcmToken().value_or(QString()).toStdString()}};
+            return client->post(topicPath(topicId), body);
+        },
+        QStringLiteral("Subscribed to topic successfully"), "subscribeToTopic");
 }
 
 QCoro::Task<Result<QString>> NotificationRepo::unsubscribeFromTopic(QString topicId) {
-    try {
-        QCoro::Task<ApiResponse> call = m_api.deleteRequest(topicPath(topicId));
-        const ApiResponse response = co_await call;
-        co_return Success<QString>{
-            dataMessage(response.data, QStringLiteral("Unsubscribed from topic successfully"))};
-    } catch (...) {
-        co_return failed<QString>("unsubscribeFromTopic");
-    }
+    ApiClient* client = &m_api;
+    return messageRequest([client, topicId] { return client->deleteRequest(topicPath(topicId)); },
+                          QStringLiteral("Unsubscribed from topic successfully"),
+                          "unsubscribeFromTopic");
 }
 
 }  // namespace pazuno

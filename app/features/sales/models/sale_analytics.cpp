@@ -8,15 +8,6 @@ using namespace sale_json;
 
 namespace {
 
-const Json* objectAt(const Json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end() || it->is_null()) return nullptr;
-    if (!it->is_object())
-        throw JsonReadError(std::string("$.") + key,
-                            std::string("expected object, found ") + json::kindName(*it));
-    return &*it;
-}
-
 Json calendarDate(const std::optional<QDateTime>& date) {
     if (!date) return nullptr;
     const QDate d = date->date();
@@ -52,7 +43,7 @@ SalesAnalyticsData SalesAnalyticsData::fromJson(const Json& object) {
     }
     out.pendingSales = record_json::optionalNumberOrText(object, "pendingSales");
     out.averageOrderValue = record_json::optionalNumberOrText(object, "averageOrderValue");
-    if (const Json* range = objectAt(object, "dateRange"))
+    if (const Json* range = record_json::optionalObject(object, "dateRange"))
         out.dateRange = SalesAnalyticsDateRange::fromJson(*range);
     return out;
 }
@@ -72,7 +63,8 @@ Json SalesAnalyticsData::toJson() const {
 SalesAnalytics SalesAnalytics::fromJson(const Json& object) {
     SalesAnalytics out;
     out.success = record_json::optionalFlag(object, "success");
-    if (const Json* data = objectAt(object, "data")) out.data = SalesAnalyticsData::fromJson(*data);
+    if (const Json* data = record_json::optionalObject(object, "data"))
+        out.data = SalesAnalyticsData::fromJson(*data);
     out.timestamp = record_json::optionalDate(object, "timestamp");
     return out;
 }

@@ -122,11 +122,7 @@ Item Item::fromJson(const Json& object) {
     out.quantity = record_json::optionalNumberOrText(object, "quantity");
     out.unitPrice = record_json::optionalNumberOrText(object, "unitPrice");
     out.costPrice = record_json::optionalNumberOrText(object, "costPrice");
-    if (object.contains("unit") && !object.at("unit").is_null()) {
-        const Json& unit = object.at("unit");
-        out.unit = unit.is_string() ? QString::fromStdString(unit.get<std::string>())
-                                    : QString::fromStdString(json::dump(unit));
-    }
+    out.unit = record_json::lenientText(object, "unit");
     out.unitQuantity = record_json::optionalNumberOrText(object, "unitQuantity");
     return out;
 }
@@ -146,31 +142,14 @@ Json Item::toJson() const {
 // ---- Sale
 
 Sale Sale::fromJson(const Json& object) {
-    if (!object.is_object())
-        throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
+    record_json::objectAt(object, "$");
     Sale out;
     out.id = record_json::optionalText(object, "id");
     out.businessId = record_json::optionalText(object, "businessId");
     out.createdBy = record_json::optionalText(object, "createdBy");
-    if (object.contains("createdByDetails") && !object.at("createdByDetails").is_null()) {
-        const Json& details = object.at("createdByDetails");
-        if (!details.is_object())
-            throw JsonReadError("$.createdByDetails",
-                                std::string("expected object, found ") + json::kindName(details));
-        out.createdByDetails = CreatedByDetails::fromJson(details);
-    }
-    if (object.contains("items") && !object.at("items").is_null()) {
-        const Json& items = object.at("items");
-        if (!items.is_array())
-            throw JsonReadError("$.items",
-                                std::string("expected array, found ") + json::kindName(items));
-        for (const Json& entry : items) {
-            if (!entry.is_object())
-                throw JsonReadError("$.items[]",
-                                    std::string("expected object, found ") + json::kindName(entry));
-            out.items.push_back(Item::fromJson(entry));
-        }
-    }
+    if (const Json* details = record_json::optionalObject(object, "createdByDetails"))
+        out.createdByDetails = CreatedByDetails::fromJson(*details);
+    out.items = record_json::objects<Item>(object, "items", Item::fromJson);
     out.subtotal = record_json::optionalNumberOrText(object, "subtotal");
     out.totalCost = record_json::optionalNumberOrText(object, "totalCost");
     out.totalAmount = record_json::optionalNumberOrText(object, "totalAmount");
@@ -185,14 +164,13 @@ Sale Sale::fromJson(const Json& object) {
     out.paymentMethod = record_json::optionalText(object, "paymentMethod");
     out.notes = record_json::optionalText(object, "notes");
     out.createdAt = record_json::optionalDate(object, "createdAt");
-    if (object.contains("updatedAt")) {
-        const Json& updated = object.at("updatedAt");
-        if (updated.is_object()) {
-            out.updatedAt = UpdatedAt::fromJson(updated);
-        } else if (updated.is_string()) {
-            const QDateTime parsed =
-                parseIsoDateTime(QString::fromStdString(updated.get<std::string>()));
-            if (parsed.isValid()) out.updatedAt = UpdatedAt::fromDateTime(parsed);
+    // An object is the server's time stamp, a text an ISO-8601 date; any other kind is none.
+    if (const Json* updated = record_json::present(object, "updatedAt")) {
+        if (updated->is_object()) {
+            out.updatedAt = UpdatedAt::fromJson(*updated);
+        } else if (updated->is_string()) {
+            if (const auto parsed = record_json::optionalDate(object, "updatedAt"))
+                out.updatedAt = UpdatedAt::fromDateTime(*parsed);
         }
     }
     auto synced = record_json::optionalFlag(object, "isSynced");
@@ -256,9 +234,7 @@ namespace {
 // The value of key in the page object, else in the paging source; null when neither has it.
 const Json* pagingValue(const Json& page, const Json& source, const char* key) {
     for (const Json* where : {&page, &source}) {
-        if (!where->is_object()) continue;
-        auto it = where->find(key);
-        if (it != where->end() && !it->is_null()) return &*it;
+        if (const Json* value = record_json::present(*where, key)) return value;
     }
     return nullptr;
 }
@@ -273,24 +249,11 @@ Json single(const Json* value, const char* key) {
 
 SalesPage SalesPage::fromJson(const Json& object) {
     SalesPage out;
-    const Json* list = nullptr;
+    // The sales: "items", else "sales", else "data", whichever is present first.
     for (const char* key : {"items", "sales", "data"}) {
-        auto it = object.find(key);
-        if (it != object.end() && !it->is_null()) {
-            list = &*it;
-            break;
-        }
-    }
-    if (list) {
-        if (!list->is_array())
-            throw JsonReadError("$.items",
-                                std::string("expected array, found ") + json::kindName(*list));
-        for (const Json& entry : *list) {
-            if (!entry.is_object())
-                throw JsonReadError("$.items[]",
-                                    std::string("expected object, found ") + json::kindName(entry));
-            out.items.push_back(Sale::fromJson(entry));
-        }
+        if (!record_json::present(object, key)) continue;
+        out.items = record_json::objects<Sale>(object, key, Sale::fromJson);
+        break;
     }
 
     const Json* source = &object;
@@ -361,8 +324,7 @@ Json SalesPage::toJson() const {
 // ---- SalesRecordModel
 
 SalesRecordModel SalesRecordModel::fromJson(const Json& object) {
-    if (!object.is_object())
-        throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
+    record_json::objectAt(object, "$");
     SalesRecordModel out;
     out.success = record_json::optionalFlag(object, "success");
     out.timestamp = record_json::optionalDate(object, "timestamp");
@@ -378,10 +340,11 @@ SalesRecordModel SalesRecordModel::fromJson(const Json& object) {
         Json page = Json::object();
         page["items"] = *it;
         for (const char* key : {"meta", "pagination"}) {
-            if (object.contains(key) && object.at(key).is_object()) page[key] = object.at(key);
+            if (const Json* v = record_json::present(object, key); v && v->is_object())
+                page[key] = *v;
         }
         for (const char* key : {"nextCursor", "hasNext", "total", "page"}) {
-            if (object.contains(key) && !object.at(key).is_null()) page[key] = object.at(key);
+            if (const Json* v = record_json::present(object, key)) page[key] = *v;
         }
         out.data = SalesPage::fromJson(page);
     }

@@ -1,7 +1,7 @@
 #include "features/settings/utils/profile_save_flow.h"
 
+#include "core/network/failure_rules.h"
 #include "features/auth/controllers/auth_controller.h"
-#include "features/auth/utils/verification_errors.h"
 #include "features/settings/utils/profile_save.h"
 
 namespace pazuno {
@@ -35,7 +35,8 @@ QCoro::Task<std::optional<Result<QString>>> saveProfileWithPhoneCheck(
     QCoro::Task<Result<QString>> update = auth.account().updateProfile(firstName, lastName, phone, token);
     Result<QString> result = co_await update;
     const Failure* failure = result.failureOrNull();
-    if (failure && needsPhoneVerification(*failure) && (!steps.stillShown || steps.stillShown())) {
+    if (failure && failure_rules::needsPhoneVerification(*failure) &&
+        (!steps.stillShown || steps.stillShown())) {
         QCoro::Task<std::optional<VerifiedContact>> again = steps.verify(phone, kVerifyTitle);
         const std::optional<VerifiedContact> proof = co_await again;
         if (!proof) co_return std::nullopt;

@@ -88,11 +88,7 @@ TeamMember TeamMember::fromJson(const Json& object) {
     m.phone = optionalText(object, "phone");
     m.businessId = optionalText(object, "businessId");
     m.isActive = optionalFlag(object, "isActive").value_or(true);
-    const Json* permissions = present(object, "permissions");
-    if (permissions && !permissions->is_object())
-        throw JsonReadError("$.permissions",
-                            std::string("expected object, found ") + json::kindName(*permissions));
-    m.permissions = TeamPermissions::fromJson(permissions);
+    m.permissions = TeamPermissions::fromJson(optionalObject(object, "permissions"));
     m.createdAt = dateOf(object, "createdAt");
     m.updatedAt = dateOf(object, "updatedAt");
     m.isHomeBusiness = optionalFlag(object, "isHomeBusiness").value_or(true);
@@ -188,10 +184,11 @@ QString TeamActivityItem::title() const {
     const QString plain = isSale() ? QStringLiteral("Sale") : QStringLiteral("Debt");
     if (items.empty() || !items.front().is_object()) return plain;
     const Json& first = items.front();
-    const Json* name = present(first, "productName");
-    if (!name) name = present(first, "name");
-    if (!name || !name->is_string() || name->get<std::string>().empty()) return plain;
-    QString text = QString::fromStdString(name->get<std::string>());
+    // "productName", else "name" when the first is absent or null; a text that is not empty.
+    QString text =
+        (present(first, "productName") ? onlyText(first, "productName") : onlyText(first, "name"))
+            .value_or(QString());
+    if (text.isEmpty()) return plain;
     if (items.size() > 1)
         text += QStringLiteral(" +") + QString::number(items.size() - 1) + QStringLiteral(" more");
     return text;

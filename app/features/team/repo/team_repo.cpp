@@ -6,50 +6,28 @@
 
 #include "core/network/api_client.h"
 #include "core/network/repo_request.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno {
 
 namespace {
 
+using namespace record_json;
 using repo::request;
 
-[[noreturn]] void wrongKind(const std::string& path, const char* expected, const Json& found) {
-    throw JsonReadError(path, std::string("expected ") + expected + ", found " +
-                                  json::kindName(found));
-}
-
 // The answer's "data", or null when the body is not an object or "data" is absent or null.
-const Json* dataOf(const ApiResponse& response) {
-    if (!response.data.is_object()) return nullptr;
-    const auto it = response.data.find("data");
-    return it == response.data.end() || it->is_null() ? nullptr : &*it;
-}
-
-const Json& dataObject(const ApiResponse& response) {
-    const Json* data = dataOf(response);
-    if (!data) throw JsonReadError("$.data", "expected object, found null");
-    if (!data->is_object()) wrongKind("$.data", "object", *data);
-    return *data;
-}
-
-// The text under key of object (which may be null), none when absent or null.
-std::optional<QString> messageOf(const Json* object, const char* key, const std::string& path) {
-    if (!object || !object->is_object()) return std::nullopt;
-    const auto it = object->find(key);
-    if (it == object->end() || it->is_null()) return std::nullopt;
-    if (!it->is_string()) wrongKind(path, "string", *it);
-    return QString::fromStdString(it->get<std::string>());
-}
+const Json* dataOf(const ApiResponse& response) { return present(response.data, "data"); }
 
 // "data"."message", else the body's "message", else the fallback.
 QString answerMessage(const ApiResponse& response, const char* fallback) {
-    if (auto inner = messageOf(dataOf(response), "message", "$.data.message")) return *inner;
-    if (auto outer = messageOf(&response.data, "message", "$.message")) return *outer;
+    const Json* data = dataOf(response);
+    if (auto inner = data ? optionalText(*data, "message", "$.data") : std::nullopt) return *inner;
+    if (auto outer = optionalText(response.data, "message")) return *outer;
     return QString::fromLatin1(fallback);
 }
 
 TeamMember memberFromData(const ApiResponse& response) {
-    return TeamMember::fromJson(dataObject(response));
+    return TeamMember::fromJson(dataObject(response.data));
 }
 
 }  // namespace
@@ -77,22 +55,16 @@ QCoro::Task<Result<std::vector<TeamMember>>> TeamRepo::getTeamMembers() {
                 list = data;
             } else if (data && data->is_object()) {
                 for (const char* key : {"items", "members"}) {
-                    const auto it = data->find(key);
-                    if (it != data->end() && !it->is_null()) {
-                        list = &*it;
-                        break;
-                    }
+                    if ((list = present(*data, key))) break;
                 }
             } else if (data) {
-                wrongKind("$.data", "list or object", *data);
+                wrongKindAt("$.data", "list or object", *data);
             }
             if (!list) return members;
-            if (!list->is_array()) wrongKind("$.data.items", "list", *list);
+            if (!list->is_array()) wrongKindAt("$.data.items", "list", *list);
             members.reserve(list->size());
-            for (const Json& entry : *list) {
-                if (!entry.is_object()) wrongKind("$.data[]", "object", entry);
-                members.push_back(TeamMember::fromJson(entry));
-            }
+            for (const Json& entry : *list)
+                members.push_back(TeamMember::fromJson(objectAt(entry, "$.data[]")));
             return members;
         });
 }
@@ -168,16 +140,8 @@ QCoro::Task<Result<MembershipRevokeResult>> TeamRepo::revokeMembership(QString u
         },
         [](const ApiResponse& response) {
             const Json* data = dataOf(response);
-            if (data && data->is_object()) {
-                const auto it = data->find("message");
-                if (it != data->end() && !it->is_null()) {
-                    const QString text = it->is_string()
-                                             ? QString::fromStdString(it->get<std::string>())
-                                             : QString::fromStdString(json::dump(*it));
-                    return MembershipRevokeResult{text};
-                }
-            }
-            return MembershipRevokeResult{QStringLiteral("Access revoked")};
+            return MembershipRevokeResult{(data ? lenientText(*data, "message") : std::nullopt)
+                                              .value_or(QStringLiteral("Access revoked"))};
         });
 }
 

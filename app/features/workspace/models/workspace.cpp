@@ -3,26 +3,19 @@
 #include "core/network/failure_rules.h"
 #include "core/utils/record_json.h"
 #include "core/utils/ui_utils.h"
-#include "features/auth/utils/verification_errors.h"
 
 namespace pazuno {
 
 using namespace record_json;
 
 Workspace Workspace::fromJson(const Json& object) {
-    if (!object.is_object())
-        throw JsonReadError("$", std::string("expected object, found ") + json::kindName(object));
+    objectAt(object, "$");
     Workspace w;
     w.businessId = lenientText(object, "businessId").value_or(QString());
     w.businessName = lenientText(object, "businessName").value_or(w.businessName);
     w.businessType = lenientText(object, "businessType");
     w.role = lenientText(object, "role").value_or(w.role);
-    if (const Json* v = present(object, "isDefault")) {
-        if (!v->is_boolean())
-            throw JsonReadError("$.isDefault",
-                                std::string("expected boolean, found ") + json::kindName(*v));
-        w.isDefault = v->get<bool>();
-    }
+    w.isDefault = optionalFlag(object, "isDefault").value_or(w.isDefault);
     return w;
 }
 
@@ -44,7 +37,7 @@ QVariantMap Workspace::toMap() const {
 }
 
 CreateBusinessOutcome CreateBusinessOutcome::fromFailure(const Failure& failure) {
-    if (needsPhoneVerification(failure))
+    if (failure_rules::needsPhoneVerification(failure))
         return {CreateBusinessStatus::needsPhoneVerification,
                 QStringLiteral("Verify your phone number to add a business.")};
     if (failure_rules::forbiddenWithServerReason(failure))

@@ -1,7 +1,9 @@
 #include "features/workspace/repo/workspace_repo.h"
 
 #include "core/network/api_client.h"
+#include "core/network/repo_request.h"
 #include "core/services/lifecycle/service_registry.h"
+#include "core/utils/record_json.h"
 #include "features/auth/repo/auth_repo.h"
 
 namespace pazuno {
@@ -11,11 +13,6 @@ namespace {
 void putTrimmedIfNotEmpty(Json& body, const char* key, const QString& value) {
     const QString trimmed = value.trimmed();
     if (!trimmed.isEmpty()) body[key] = trimmed.toStdString();
-}
-
-template <class T>
-Result<T> failed() {
-    return FailureResult{Failure::fromException(std::current_exception())};
 }
 
 }  // namespace
@@ -35,35 +32,25 @@ Json NewBusiness::toJson() const {
 }
 
 QCoro::Task<Result<std::vector<Workspace>>> WorkspaceRepo::getWorkspaces() {
-    try {
-        QCoro::Task<ApiResponse> call =
-            registry().find<ApiClient>().get(QStringLiteral("/auth/workspaces"));
-        const ApiResponse response = co_await call;
-        const Json* data = AuthRepository::answerData(AuthRepository::answerObject(response));
-        std::vector<Workspace> list;
-        const auto it = data ? data->find("workspaces") : Json::const_iterator();
-        if (data && it != data->end() && !it->is_null()) {
-            if (!it->is_array())
-                throw JsonReadError("$.data.workspaces",
-                                    std::string("expected array, found ") + json::kindName(*it));
-            for (const Json& element : *it) list.push_back(Workspace::fromJson(element));
-        }
-        co_return Success<std::vector<Workspace>>{std::move(list)};
-    } catch (...) {
-        co_return failed<std::vector<Workspace>>();
-    }
+    return repo::request<std::vector<Workspace>>(
+        [] { return registry().find<ApiClient>().get(QStringLiteral("/auth/workspaces")); },
+        [](const ApiResponse& response) {
+            const Json* data = AuthRepository::answerData(AuthRepository::answerObject(response));
+            std::vector<Workspace> list;
+            if (data)
+                for (const Json* element : record_json::arrayElements(*data, "workspaces"))
+                    list.push_back(Workspace::fromJson(*element));
+            return list;
+        });
 }
 
 QCoro::Task<Result<AuthResponse>> WorkspaceRepo::sessionAnswer(QString path, Json body) {
-    try {
-        QCoro::Task<ApiResponse> call = registry().find<ApiClient>().post(path, body);
-        const ApiResponse response = co_await call;
-        // The tokens are stored by the session controller once the answer is the session.
-        co_return Success<AuthResponse>{
-            AuthResponse::fromJson(AuthRepository::answerObject(response))};
-    } catch (...) {
-        co_return failed<AuthResponse>();
-    }
+    return repo::request<AuthResponse>(
+        [path, body = std::move(body)] { return registry().find<ApiClient>().post(path, body); },
+        [](const ApiResponse& response) {
+            // The tokens are stored by the session controller once the answer is the session.
+            return AuthResponse::fromJson(AuthRepository::answerObject(response));
+        });
 }
 
 QCoro::Task<Result<AuthResponse>> WorkspaceRepo::switchWorkspace(QString businessId) {
@@ -72,15 +59,13 @@ QCoro::Task<Result<AuthResponse>> WorkspaceRepo::switchWorkspace(QString busines
 }
 
 QCoro::Task<Result<bool>> WorkspaceRepo::setDefaultWorkspace(QString businessId) {
-    try {
-        const Json body{{"businessId", businessId.toStdString()}};
-        QCoro::Task<ApiResponse> call =
-            registry().find<ApiClient>().post(QStringLiteral("/auth/workspaces/default"), body);
-        co_await call;
-        co_return Success<bool>{true};
-    } catch (...) {
-        co_return failed<bool>();
-    }
+    return repo::request<bool>(
+        [businessId] {
+            return registry().find<ApiClient>().post(
+                QStringLiteral("/auth/workspaces/default"),
+                Json{{"businessId", businessId.toStdString()}});
+        },
+        [](const ApiResponse&) { return true; });
 }
 
 QCoro::Task<Result<AuthResponse>> WorkspaceRepo::createBusiness(NewBusiness business) {
