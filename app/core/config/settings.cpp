@@ -43,8 +43,6 @@ const QHash<QString, QString>& defaults() {
 }
 }  // namespace
 
-bool isKnown(const char* name) { return defaults().contains(QString::fromLatin1(name)); }
-
 QStringList names() {
     QStringList all = defaults().keys();
     all.sort();

@@ -48,7 +48,6 @@ QString value(const char* name);
 QString defaultValue(const char* name);
 // The environment variable that overrides name.
 QString environmentName(const char* name);
-bool isKnown(const char* name);
 // Every known name, sorted.
 QStringList names();
 

@@ -70,17 +70,8 @@ public:
     AppDatabase(const AppDatabase&) = delete;
     AppDatabase& operator=(const AppDatabase&) = delete;
 
-    // ---- the table objects, in table order
-    [[nodiscard]] ProductsTable products() const { return ProductsTable(this); }
+    // ---- the table objects
     [[nodiscard]] SalesTable sales() const { return SalesTable(this); }
-    [[nodiscard]] SaleItemsTable saleItems() const { return SaleItemsTable(this); }
-    [[nodiscard]] DebtsTable debts() const { return DebtsTable(this); }
-    [[nodiscard]] DebtTransactionsTable debtTransactions() const {
-        return DebtTransactionsTable(this);
-    }
-    [[nodiscard]] StockMovementsTable stockMovements() const { return StockMovementsTable(this); }
-    [[nodiscard]] SyncQueueTable syncQueue() const { return SyncQueueTable(this); }
-    [[nodiscard]] SyncLeasesTable syncLeases() const { return SyncLeasesTable(this); }
     [[nodiscard]] static QStringList tableList();
 
     // ---- running work on the worker

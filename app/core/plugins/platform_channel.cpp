@@ -66,6 +66,4 @@ void PlatformChannel::setDefaultMessenger(engine::ChannelMessenger* messenger) {
     g_defaultMessenger = messenger;
 }
 
-engine::ChannelMessenger* PlatformChannel::defaultMessenger() { return g_defaultMessenger; }
-
 }  // namespace pazuno

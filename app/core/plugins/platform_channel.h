@@ -31,7 +31,6 @@ public:
     void removeListener(int id) const;
 
     static void setDefaultMessenger(engine::ChannelMessenger* messenger);
-    static engine::ChannelMessenger* defaultMessenger();
 
 private:
     [[nodiscard]] engine::ChannelMessenger* messenger() const;

@@ -196,10 +196,8 @@ public:
 
     // Runs the guard again on the current location and follows its answer.
     Q_INVOKABLE void refresh();
-    // Refreshes on every change of the token, of the role (lower case, when it differs
-    // from the last one) and of the lock (when it differs).
-    void followSession(QObject* session, std::function<std::optional<QString>()> role,
-                       QObject* lock, std::function<bool()> locked);
+    // Refresh on every change of the token, of the role (lower case, when it differs
+    // from the last one) and of the lock (when it differs); router() connects them.
     void onTokenChanged();
     void onRoleChanged(const std::optional<QString>& role);
     void onLockChanged(bool locked);

@@ -75,7 +75,6 @@ public:
     void apply(const QStringList& names) const;
     void acquire(const QString& controller) const;
     void release(const QString& controller) const;
-    [[nodiscard]] bool hasBinding(const QString& name) const { return m_bindings.contains(name); }
 
 private:
     QHash<QString, QList<std::function<void()>>> m_bindings;

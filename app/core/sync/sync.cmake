@@ -2,7 +2,6 @@
 add_library(pazuno_sync STATIC
     ${CMAKE_CURRENT_LIST_DIR}/sync_lease_manager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sync_lease_manager.h
-    ${CMAKE_CURRENT_LIST_DIR}/sync_debug.h
     ${PAZUNO_APP_SOURCE_DIR}/core/services/sync/offline_sync_service.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/services/sync/offline_sync_service.h)
 target_link_libraries(pazuno_sync PUBLIC pazuno_spawn

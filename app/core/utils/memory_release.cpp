@@ -14,6 +14,9 @@ namespace pazuno::memory {
 namespace {
 
 std::atomic<int> g_releases{0};
+// Asks made, and the asks made before the newest release that has run began.
+std::atomic<int> g_asks{0};
+std::atomic<int> g_asksReleased{0};
 
 // The one timer, on the application's thread; gone with the application object.
 QTimer* releaseTimer() {
@@ -23,10 +26,14 @@ QTimer* releaseTimer() {
         timer->setSingleShot(true);
         timer->setInterval(kReleaseDelayMs);
         QObject::connect(timer, &QTimer::timeout, [] {
-            QThreadPool::globalInstance()->start([] {
+            QThreadPool::globalInstance()->start([covered = g_asks.load()] {
 #ifdef __GLIBC__
                 malloc_trim(0);
 #endif
+                int released = g_asksReleased.load();
+                while (released < covered &&
+                       !g_asksReleased.compare_exchange_weak(released, covered)) {
+                }
                 ++g_releases;
             });
         });
@@ -39,10 +46,13 @@ QTimer* releaseTimer() {
 void releaseFreedSoon() {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return;
+    ++g_asks;
     QMetaObject::invokeMethod(
         app, [] { releaseTimer()->start(); }, Qt::QueuedConnection);
 }
 
 int releasesRun() { return g_releases.load(); }
+
+bool releaseDue() { return g_asks.load() != g_asksReleased.load(); }
 
 }  // namespace pazuno::memory

@@ -21,4 +21,8 @@ void releaseFreedSoon();
 // How many releases have run (for tests).
 int releasesRun();
 
+// Whether an ask is still waiting for its release (for tests): true from releaseFreedSoon
+// until a release that began after it has run.
+bool releaseDue();
+
 }  // namespace pazuno::memory

@@ -1,12 +1,12 @@
 #include "core/widgets/remote_images.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "core/utils/console_log.h"
 #include "core/utils/private_files.h"
 
 namespace pazuno {
@@ -66,7 +66,8 @@ QNetworkReply* RemoteImageNetworkManager::createRequest(Operation op,
                                                         const QNetworkRequest& request,
                                                         QIODevice* outgoingData) {
     if (!isFetchableImageUrl(request.url())) {
-        qDebug().noquote() << "[images] refused a picture of scheme" << request.url().scheme();
+        console_log::line(QStringLiteral("[images] refused a picture of scheme ") +
+                          request.url().scheme());
         return new RefusedReply(request, op, this);
     }
     return QNetworkAccessManager::createRequest(op, request, outgoingData);

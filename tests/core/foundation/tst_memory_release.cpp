@@ -53,8 +53,10 @@ private slots:
 
         const int releases = memory::releasesRun();
         for (int i = 0; i < 5; ++i) memory::releaseFreedSoon();
+        QVERIFY(memory::releaseDue());
         QTRY_COMPARE_WITH_TIMEOUT(memory::releasesRun(), releases + 1,
                                   memory::kReleaseDelayMs + 5000);
+        QVERIFY(!memory::releaseDue());
         const qint64 after = residentAnonKiB();
         // Under AddressSanitizer its own allocator stands in for the C library's, which then
         // holds nothing to give back: only the count of releases is checked there.

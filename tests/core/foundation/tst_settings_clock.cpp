@@ -78,8 +78,8 @@ private slots:
         busy.start();
         while (busy.elapsed() < 150) {
         }
-        QTest::qWait(30);
-        QVERIFY2(!reported.isEmpty() && reported.front() >= 120,
+        QTRY_VERIFY(!reported.isEmpty());
+        QVERIFY2(reported.front() >= 120,
                  qPrintable(QString::number(reported.value(0, -1))));
         QCOMPARE(probe.longest(), *std::max_element(reported.begin(), reported.end()));
         for (const qint64 ms : reported) QVERIFY(ms > 60);
@@ -114,8 +114,7 @@ private slots:
         } else {
             QThread::msleep(150);
         }
-        QTest::qWait(30);
-        QVERIFY(!probe.stalls().empty());
+        QTRY_VERIFY(!probe.stalls().empty());
         QCOMPARE(probe.stallThreadTimes().size(), probe.stalls().size());
         const qint64 waited = probe.stalls().front();
         const qint64 threadTime = probe.stallThreadTimes().front();

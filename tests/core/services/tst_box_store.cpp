@@ -132,12 +132,13 @@ private slots:
         BoxStore store(folder);
         auto box = test::await(store.open("products"));
         // A release an earlier case asked for has run before the count is read.
-        QTest::qWait(pazuno::memory::kReleaseDelayMs + 500);
+        QTRY_VERIFY_WITH_TIMEOUT(!pazuno::memory::releaseDue(),
+                                 pazuno::memory::kReleaseDelayMs + 5000);
         const int releases = pazuno::memory::releasesRun();
         test::await(box->put("short", std::string(1000, 'x')));
-        QTest::qWait(pazuno::memory::kReleaseDelayMs + 500);
-        QCOMPARE(pazuno::memory::releasesRun(), releases);
+        QVERIFY(!pazuno::memory::releaseDue());  // the write has ended: it asked for none
         test::await(box->put("long", std::string(pazuno::memory::kBurstBytes, 'x')));
+        QVERIFY(pazuno::memory::releaseDue());
         QTRY_VERIFY_WITH_TIMEOUT(pazuno::memory::releasesRun() > releases,
                                  pazuno::memory::kReleaseDelayMs + 5000);
     }

@@ -75,12 +75,13 @@ public:
     }
     void settle() {
         auto* c = registry().maybeFind<InventoryController>();
-        for (int i = 0; i < 3000; ++i) {
-            QTest::qWait(2);
-            if (!c ||
-                (!c->isFetching() && !c->isLoading() && !c->isLowStockLoading() && !c->isSaving()))
-                break;
-        }
+        QTest::qWait(2);
+        static_cast<void>(QTest::qWaitFor(
+            [c] {
+                return !c || (!c->isFetching() && !c->isLoading() && !c->isLowStockLoading() &&
+                              !c->isSaving());
+            },
+            6000));
         QTest::qWait(5);
     }
     // The loaded product of that name.

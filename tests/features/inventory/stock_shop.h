@@ -102,11 +102,12 @@ struct Shop {
     }
     void idle() {
         QTest::qWait(10);
-        for (int i = 0;
-             i < 4000 && controller &&
-             (controller->isFetching() || controller->isSaving() || controller->isWritingCache());
-             ++i)
-            QTest::qWait(2);
+        static_cast<void>(QTest::qWaitFor(
+            [this] {
+                return !controller || (!controller->isFetching() && !controller->isSaving() &&
+                                       !controller->isWritingCache());
+            },
+            8000));
         QTest::qWait(10);
     }
     // The server goes away for real: an answer still on its way from start() would

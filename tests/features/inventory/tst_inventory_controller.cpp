@@ -61,10 +61,11 @@ struct Rig {
     }
     void idle() {
         QTest::qWait(5);
-        for (int i = 0;
-             i < 4000 && controller && (controller->isFetching() || controller->isWritingCache());
-             ++i)
-            QTest::qWait(2);
+        static_cast<void>(QTest::qWaitFor(
+            [this] {
+                return !controller || (!controller->isFetching() && !controller->isWritingCache());
+            },
+            8000));
         QTest::qWait(5);
     }
     void next() {

@@ -9,8 +9,8 @@
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_identity.h"
 #include "core/services/storage/box_store.h"
-#include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/utils/console_log.h"
 #include "core/utils/error_text.h"
 #include "core/utils/spawn.h"
 
@@ -18,10 +18,7 @@ namespace pazuno {
 
 namespace {
 
-constexpr const char* prefix = "[CatalogHydrationService] ";
 constexpr int pageFull = 100;
-
-void log(const QString& text) { sync_debug::line(prefix, text); }
 
 }  // namespace
 
@@ -93,7 +90,7 @@ void CatalogHydrationService::onClose() {
 void CatalogHydrationService::reset() {
     ++m_generation;
     if (m_cancelToken) {
-        log(QStringLiteral("Catalog hydration reset"));
+        console_log::debugLine(QStringLiteral("[CatalogHydrationService] Catalog hydration reset"));
         m_cancelToken->cancel();
     }
     m_forcedRerunPending = false;
@@ -114,7 +111,8 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
             ++m_generation;
             m_forcedRerunPending = true;
             if (m_cancelToken) {
-                log(QStringLiteral("Superseded by a forced hydration"));
+                console_log::debugLine(
+                    QStringLiteral("[CatalogHydrationService] Superseded by a forced hydration"));
                 // From the event loop: a cancelled request may end the run at once, and the
                 // caller's further forced calls must still find it running (one rerun).
                 QMetaObject::invokeMethod(
@@ -187,15 +185,20 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
                     if (!alive) co_return;
                 }
             }
-            log(QStringLiteral("Catalog hydration %1: %2 products cached.")
+            console_log::debugLine(
+                QStringLiteral(
+                    "[CatalogHydrationService] Catalog hydration %1: %2 products cached.")
                     .arg(incomplete ? QStringLiteral("incomplete") : QStringLiteral("complete"))
                     .arg(m_hydratedProductCount));
         } else {
-            log(QStringLiteral("Hydration superseded."));
+            console_log::debugLine(
+                QStringLiteral("[CatalogHydrationService] Hydration superseded."));
         }
     } catch (...) {
         if (!alive) co_return;
-        log(QStringLiteral("Catalog hydration error: ") + errorText(std::current_exception()));
+        console_log::debugLine(
+            QStringLiteral("[CatalogHydrationService] Catalog hydration error: ") +
+            errorText(std::current_exception()));
         transient = false;
     }
 
@@ -249,7 +252,9 @@ QCoro::Task<std::optional<Failure>> CatalogHydrationService::hydrateProducts(
         if (isStale()) co_return std::nullopt;
         if (const Failure* failure = result.failureOrNull()) {
             if (!failure_rules::wasCancelled(*failure))
-                log(QStringLiteral("Hydration batch error: ") + failure->message());
+                console_log::debugLine(
+                    QStringLiteral("[CatalogHydrationService] Hydration batch error: ") +
+                    failure->message());
             co_return *failure;
         }
         CatalogueProductSource::Page page = *result.valueOrNull();
@@ -274,7 +279,10 @@ QCoro::Task<std::optional<Failure>> CatalogHydrationService::hydrateProducts(
             setCount(static_cast<int>(seen.size()));
         }
         if (anyValid && fresh == 0) {
-            log(QStringLiteral("Pagination stalled after %1 batches; stopping.").arg(n));
+            console_log::debugLine(
+                QStringLiteral(
+                    "[CatalogHydrationService] Pagination stalled after %1 batches; stopping.")
+                    .arg(n));
             co_return Failure(QStringLiteral("Catalog pagination stalled"));
         }
         const bool full = page.size >= pageFull;
@@ -304,7 +312,9 @@ QCoro::Task<std::optional<Failure>> CatalogHydrationService::hydrateRecentSales(
         if (isStale()) break;
         if (const Failure* failure = result.failureOrNull()) {
             if (!failure_rules::wasCancelled(*failure))
-                log(QStringLiteral("Sales hydration batch error: ") + failure->message());
+                console_log::debugLine(
+                    QStringLiteral("[CatalogHydrationService] Sales hydration batch error: ") +
+                    failure->message());
             co_return *failure;
         }
         const RecentSalesSource::Page sales = *result.valueOrNull();
@@ -377,7 +387,8 @@ QCoro::Task<> CatalogHydrationService::writeStamp(std::optional<QDateTime> value
             co_await putting;
         }
     } catch (...) {
-        log(QStringLiteral("Failed to save hydration time: ") +
+        console_log::debugLine(
+            QStringLiteral("[CatalogHydrationService] Failed to save hydration time: ") +
             errorText(std::current_exception()));
     }
 }

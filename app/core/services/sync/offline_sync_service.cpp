@@ -17,8 +17,8 @@
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/queue_ownership.h"
 #include "core/services/storage/secure_storage_service.h"
-#include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/utils/console_log.h"
 #include "core/utils/error_text.h"
 #include "core/utils/record_json.h"
 #include "core/utils/spawn.h"
@@ -56,7 +56,9 @@ bool isSupportedType(const QString& type) {
            type == QLatin1String(db::operation_type::recordPayment);
 }
 
-void debugLine(const QString& line) { sync_debug::line("[OfflineSyncService] ", line); }
+void debugLine(const QString& line) {
+    console_log::debugLine(QStringLiteral("[OfflineSyncService] ") + line);
+}
 
 QString clientTimestampText(const QDateTime& stamp) {
     return stamp.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));

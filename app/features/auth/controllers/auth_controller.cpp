@@ -8,18 +8,19 @@
 #include "core/network/failure_rules.h"
 #include "core/network/session_keys.h"
 #include "core/routing/auth_guard.h"
-#include "core/services/telemetry/analytics_service.h"
-#include "core/services/lifecycle/app_lifecycle.h"
-#include "core/services/telemetry/attribution_service.h"
-#include "core/services/lifecycle/controller_scope.h"
 #include "core/services/diagnostics/crashlytics_service.h"
-#include "core/services/user_settings/device_info_service.h"
-#include "core/services/session/liveness_guard.h"
+#include "core/services/lifecycle/app_lifecycle.h"
+#include "core/services/lifecycle/controller_scope.h"
 #include "core/services/reachability/network_service.h"
-#include "core/services/storage/secure_storage_service.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/services/session/queue_ownership.h"
 #include "core/services/session/session_store_keys.h"
+#include "core/services/storage/secure_storage_service.h"
+#include "core/services/telemetry/analytics_service.h"
+#include "core/services/telemetry/attribution_service.h"
+#include "core/services/user_settings/device_info_service.h"
 #include "core/sync/session_sync_control.h"
+#include "core/utils/console_log.h"
 #include "core/utils/error_text.h"
 #include "core/utils/json.h"
 #include "core/utils/spawn.h"
@@ -30,8 +31,6 @@
 namespace pazuno {
 
 namespace {
-
-void log(const QString& line) { qInfo().noquote() << line; }
 
 // Sets the field and tells of it, when the value changes.
 template <class T, class Tell>
@@ -216,12 +215,12 @@ QCoro::Task<> AuthController::runInitAuth() {
             if (network && network->isOnline())
                 revalidate = true;
             else
-                log(QStringLiteral(
+                console_log::line(QStringLiteral(
                     "[AuthController] Device is offline. Using cached user session."));
         }
     } catch (...) {
-        log(QStringLiteral("Failed to load offline user session: ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("Failed to load offline user session: ") +
+                          errorText(std::current_exception()));
         clear = true;
     }
     if (clear) {
@@ -243,7 +242,8 @@ QCoro::Task<> AuthController::revalidateSessionOnline() {
         if (!isCurrent(session)) co_return;
         switch (outcome.kind) {
             case RefreshOutcomeKind::authFailure: {
-                log(QStringLiteral(
+                console_log::line(
+                    QStringLiteral(
                         "[AuthController] Silent token refresh rejected (auth error): ") +
                     outcome.message.value_or(QString()));
                 QCoro::Task<> clearing = clearSession();
@@ -252,10 +252,10 @@ QCoro::Task<> AuthController::revalidateSessionOnline() {
                 co_return;
             }
             case RefreshOutcomeKind::transient:
-                log(QStringLiteral("[AuthController] Refresh failed transiently (") +
-                    (outcome.error ? transportErrorKindName(outcome.error->kind())
-                                   : QStringLiteral("no response")) +
-                    QStringLiteral("). Keeping cached session."));
+                console_log::line(QStringLiteral("[AuthController] Refresh failed transiently (") +
+                                  (outcome.error ? transportErrorKindName(outcome.error->kind())
+                                                 : QStringLiteral("no response")) +
+                                  QStringLiteral("). Keeping cached session."));
                 co_return;
             case RefreshOutcomeKind::success:
                 break;
@@ -271,14 +271,16 @@ QCoro::Task<> AuthController::revalidateSessionOnline() {
         const Result<CurrentUser> profile = co_await fetch;
         if (const Failure* failure = profile.failureOrNull()) {
             if (!failure_rules::wasCancelled(*failure))
-                log(QStringLiteral("Profile re-fetch after refresh failed: ") + failure->message());
+                console_log::line(QStringLiteral("Profile re-fetch after refresh failed: ") +
+                                  failure->message());
             co_return;
         }
         QCoro::Task<> storing =
             m_sessionStore.storeUser(session, *profile.valueOrNull(), newToken, true);
         co_await storing;
     } catch (...) {
-        log(QStringLiteral("[AuthController] Session revalidation error (session kept): ") +
+        console_log::line(
+            QStringLiteral("[AuthController] Session revalidation error (session kept): ") +
             errorText(std::current_exception()));
     }
 }
@@ -318,7 +320,7 @@ QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(SessionTicke
 
     auto* network = registry().maybeFind<NetworkService>();
     if (!network || !network->isOnline()) {
-        log(QStringLiteral(
+        console_log::line(QStringLiteral(
             "[AuthController] Device is offline. Proceeding directly to offline login..."));
         QCoro::Task<Result<AuthResponse>> offline =
             attemptOfflineLogin(change, normalised, password);
@@ -339,16 +341,16 @@ QCoro::Task<Result<AuthResponse>> AuthController::loginInsideChange(SessionTicke
 
     if (const Failure* failure = result.failureOrNull()) {
         const std::optional<int> status = failure->statusCode();
-        log(QStringLiteral("[AuthController] Online login failed: ") + failure->message() +
-            QStringLiteral(", statusCode: ") +
-            (status ? QString::number(*status) : QStringLiteral("null")));
+        console_log::line(QStringLiteral("[AuthController] Online login failed: ") +
+                          failure->message() + QStringLiteral(", statusCode: ") +
+                          (status ? QString::number(*status) : QStringLiteral("null")));
         if (!failure_rules::signInDidNotReachServer(*failure)) {
             setErrorMessage(failure->message());
             setLoading(false);
             co_return result;
         }
         if (network) network->markServerUnreachable(QStringLiteral("sign-in could not reach it"));
-        log(
+        console_log::line(
             QStringLiteral("[AuthController] Connection/network issue detected. Falling back to "
                            "offline login..."));
         QCoro::Task<Result<AuthResponse>> offline =
@@ -493,7 +495,7 @@ Result<AuthResponse> AuthController::offlineFailure(const QString& text) {
 QCoro::Task<Result<AuthResponse>> AuthController::attemptOfflineLogin(SessionTicket change,
                                                                       QString email,
                                                                       QString password) {
-    log(QStringLiteral("[AuthController] Attempting offline login."));
+    console_log::line(QStringLiteral("[AuthController] Attempting offline login."));
     try {
         QCoro::Task<std::variant<SessionStore::OfflineSignIn, QString>> opening =
             m_sessionStore.openOfflineSignIn(email, password);
@@ -516,7 +518,7 @@ QCoro::Task<Result<AuthResponse>> AuthController::attemptOfflineLogin(SessionTic
         QCoro::Task<bool> holding = writes.holds();
         if (!(co_await holding)) co_return notAdopted(Adoption::overtaken);
         setLoading(false);
-        log(QStringLiteral("[AuthController] Offline login successful."));
+        console_log::line(QStringLiteral("[AuthController] Offline login successful."));
         AuthResponse session;
         session.success = true;
         session.user = user;
@@ -524,8 +526,8 @@ QCoro::Task<Result<AuthResponse>> AuthController::attemptOfflineLogin(SessionTic
         session.token = token;
         co_return Success<AuthResponse>{session};
     } catch (...) {
-        log(QStringLiteral("[AuthController] Offline login exception: ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("[AuthController] Offline login exception: ") +
+                          errorText(std::current_exception()));
     }
     co_return offlineFailure(SessionStore::noSavedSignInMessage());
 }
@@ -554,8 +556,8 @@ QCoro::Task<> AuthController::endSession() {
             QCoro::Task<Result<QString>> deregistering = notifications.deregisterFcmToken();
             co_await deregistering;
         } catch (...) {
-            log(QStringLiteral("AuthController.logout: FCM deregister error: ") +
-                errorText(std::current_exception()));
+            console_log::line(QStringLiteral("AuthController.logout: FCM deregister error: ") +
+                              errorText(std::current_exception()));
         }
     }
     disposeFeatureControllers();
@@ -662,8 +664,9 @@ QCoro::Task<bool> AuthController::swapSession(SessionTicket change, AuthResponse
         answer.business && answer.business->id ? *answer.business->id : user.businessId;
     QCoro::Task<bool> offlineSession = m_sessionStore.enableOfflineSessionSilently(user.email);
     if (!(co_await offlineSession))
-        log(QStringLiteral("[AuthController] No offline session for business ") + businessId +
-            QStringLiteral(" after switch; sync will request one before sending."));
+        console_log::line(QStringLiteral("[AuthController] No offline session for business ") +
+                          businessId +
+                          QStringLiteral(" after switch; sync will request one before sending."));
     QCoro::Task<bool> holding = writes.holds();
     if (!(co_await holding)) co_return false;
     if (auto* hydration = registry().maybeFind<CatalogueRefresh>()) hydration->startHydration(true);
@@ -691,8 +694,8 @@ void AuthController::disposeFeatureControllers() {
     auto* scope = registry().maybeFind<ControllerScope>();
     if (!scope) return;
     for (const ControllerScope::Fault& fault : scope->disposeAll())
-        log(QStringLiteral("[AuthController] Deleting ") + fault.name +
-            QStringLiteral(" failed: ") + fault.error);
+        console_log::line(QStringLiteral("[AuthController] Deleting ") + fault.name +
+                          QStringLiteral(" failed: ") + fault.error);
 }
 
 }  // namespace pazuno

@@ -11,7 +11,6 @@
 #include "core/services/session/liveness_guard.h"
 #include "core/services/telemetry/analytics_service.h"
 #include "core/services/telemetry/attribution_service.h"
-#include "core/sync/sync_debug.h"
 #include "core/utils/auth_validator.h"
 #include "core/utils/error_text.h"
 #include "core/utils/extensions.h"

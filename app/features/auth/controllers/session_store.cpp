@@ -14,6 +14,7 @@
 #include "core/services/storage/cache_service.h"
 #include "core/services/storage/secure_storage_service.h"
 #include "core/sync/session_sync_control.h"
+#include "core/utils/console_log.h"
 #include "core/utils/error_text.h"
 #include "core/utils/json.h"
 #include "core/utils/record_json.h"
@@ -36,8 +37,6 @@ const QString& kOfflineSessionToken = session_key::offlineSessionTokenPrefix;
 // of one whose check of the local queue failed.
 const QString kDeclinedCode = QStringLiteral("QUEUE_OWNER_KEPT");
 const QString kUncheckedCode = QStringLiteral("QUEUE_OWNER_UNCHECKED");
-
-void log(const QString& line) { qInfo().noquote() << line; }
 
 // The owner key of a user working in a business: the business's id, else the user's.
 QString ownerKeyFor(const CurrentUser& user, const std::optional<Business>& business) {
@@ -319,7 +318,8 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
                 // An answer given for a session change that is over removes nothing.
                 if (!current()) co_return Adoption::overtaken;
                 if (choice != PromptChoice::primary) co_return Adoption::declined;
-                log(QStringLiteral("[SessionStore] Signed-in account differs from the offline "
+                console_log::line(
+                    QStringLiteral("[SessionStore] Signed-in account differs from the offline "
                                    "queue owner; discarding %1 unsynced operations.")
                         .arg(unsynced));
                 QCoro::Task<> discarding = discardOfflineQueue();
@@ -343,8 +343,8 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
         QCoro::Task<> owner = queue_ownership::recordOwner(*s, key);
         co_await owner;
     } catch (...) {
-        log(QStringLiteral("[SessionStore] Offline queue ownership check failed: ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("[SessionStore] Offline queue ownership check failed: ") +
+                          errorText(std::current_exception()));
         if (!queueChecked) co_return Adoption::unchecked;
     }
     co_return Adoption::adopted;
@@ -379,14 +379,16 @@ QCoro::Task<SessionStore::Adoption> SessionStore::storeSession(
             // A session the device cannot keep would be gone at the next start, with the
             // offline sign-in that should have stood in for it: it is not taken at all.
             if (const auto& failure = writes.storageFailure()) {
-                log(QStringLiteral("[SessionStore] The session could not be stored: ") + *failure);
+                console_log::line(
+                    QStringLiteral("[SessionStore] The session could not be stored: ") + *failure);
                 co_return Adoption::unstored;
             }
         }
-        log(QStringLiteral("[SessionStore] Successfully persisted offline credentials."));
+        console_log::line(
+            QStringLiteral("[SessionStore] Successfully persisted offline credentials."));
     } catch (...) {
-        log(QStringLiteral("[SessionStore] Failed to persist offline credentials: ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("[SessionStore] Failed to persist offline credentials: ") +
+                          errorText(std::current_exception()));
     }
     co_return Adoption::adopted;
 }
@@ -410,7 +412,8 @@ QCoro::Task<> SessionStore::rememberOfflinePassword(QString email, QString passw
         QCoro::Task<> reset = throttle.reset(email);
         co_await reset;
     } catch (...) {
-        log(QStringLiteral("[SessionStore] Failed to store offline sign-in verifier: ") +
+        console_log::line(
+            QStringLiteral("[SessionStore] Failed to store offline sign-in verifier: ") +
             errorText(std::current_exception()));
     }
 }
@@ -428,13 +431,14 @@ QCoro::Task<std::variant<SessionStore::OfflineSignIn, QString>> SessionStore::op
     const auto businessJson = first({session_key::currentBusiness, kOfflineBusiness + email});
     const auto storedToken = first({session_key::token, kOfflineSessionToken + email,
                                     kOfflineToken + email, session_key::offlineToken});
-    log(QStringLiteral("[SessionStore] SecureStorage check -> userJson: %1, token: %2")
+    console_log::line(
+        QStringLiteral("[SessionStore] SecureStorage check -> userJson: %1, token: %2")
             .arg(userJson ? "true" : "false", storedToken ? "true" : "false"));
     if (!userJson || userJson->isEmpty()) co_return noSavedSignInMessage();
     const CurrentUser user = CurrentUser::fromJson(json::parse(userJson->toUtf8()));
-    log(QStringLiteral("[SessionStore] Found a cached user."));
+    console_log::line(QStringLiteral("[SessionStore] Found a cached user."));
     if (user.normalisedEmail() != email) {
-        log(
+        console_log::line(
             QStringLiteral("[SessionStore] Offline login mismatch: entered email does not "
                            "match the cached user."));
         co_return noSavedSignInMessage();
@@ -471,7 +475,8 @@ QCoro::Task<std::variant<SessionStore::OfflineSignIn, QString>> SessionStore::op
 QCoro::Task<> SessionStore::removeSessionKeys() {
     auto* s = session_keys::store();
     if (!s) {
-        log(QStringLiteral("[SessionStore] SecureStorage not available during clear."));
+        console_log::line(
+            QStringLiteral("[SessionStore] SecureStorage not available during clear."));
         co_return;
     }
     std::vector<QCoro::Task<>> removals;
@@ -490,7 +495,8 @@ QCoro::Task<bool> SessionStore::enableOfflineSessionSilently(std::optional<QStri
         QCoro::Task<bool> request = sync->requestOfflineToken(email.value_or(QString()));
         const bool obtained = co_await request;
         if (obtained)
-            log(QStringLiteral("[SessionStore] Auto-enabled offline session upon authentication."));
+            console_log::line(
+                QStringLiteral("[SessionStore] Auto-enabled offline session upon authentication."));
         else
             qWarning().noquote() << "[SessionStore] Auto offline session request was refused.";
         co_return obtained;
@@ -545,7 +551,8 @@ QCoro::Task<bool> SessionStore::resolveQueueBeforeLogout() {
             }
         }
     } catch (...) {
-        log(QStringLiteral("[SessionStore] Offline queue check before logout failed; logging "
+        console_log::line(
+            QStringLiteral("[SessionStore] Offline queue check before logout failed; logging "
                            "out and keeping the queue: ") +
             errorText(std::current_exception()));
     }
@@ -595,8 +602,8 @@ QCoro::Task<> SessionStore::clearLocalData() {
         QCoro::Task<> wiping = database->clearAllLocalData();
         co_await wiping;
     } catch (...) {
-        log(QStringLiteral("[SessionStore] Failed to clear local data on switch: ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("[SessionStore] Failed to clear local data on switch: ") +
+                          errorText(std::current_exception()));
     }
 }
 
@@ -612,8 +619,8 @@ QCoro::Task<> SessionStore::clearOfflineToken(QString email) {
             co_await removal;
         }
     } catch (...) {
-        log(QStringLiteral("[SessionStore] Failed to clear offline token: ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("[SessionStore] Failed to clear offline token: ") +
+                          errorText(std::current_exception()));
     }
 }
 
@@ -624,8 +631,8 @@ QCoro::Task<> SessionStore::clearCaches() {
         QCoro::Task<> clearing = cache->clearAll();
         co_await clearing;
     } catch (...) {
-        log(QStringLiteral("[SessionStore] Failed to clear caches: ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("[SessionStore] Failed to clear caches: ") +
+                          errorText(std::current_exception()));
     }
 }
 

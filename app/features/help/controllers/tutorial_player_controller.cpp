@@ -5,6 +5,7 @@
 #include "core/network/session_hooks.h"
 #include "core/plugins/url_launcher.h"
 #include "core/services/session/liveness_guard.h"
+#include "core/utils/console_log.h"
 #include "core/utils/error_text.h"
 #include "core/utils/spawn.h"
 #include "features/help/controllers/help_controller.h"
@@ -13,8 +14,6 @@
 namespace pazuno {
 
 namespace {
-
-void log(const QString& line) { qInfo().noquote() << line; }
 
 const QString kPlayerTask = QStringLiteral("[TutorialPlayerController]");
 
@@ -113,8 +112,8 @@ QCoro::Task<bool> TutorialPlayerController::openExternally() {
         QCoro::Task<bool> launching = m_opener(QUrl(*link));
         opened = co_await launching;
     } catch (...) {
-        log(QStringLiteral("TutorialPlayer: could not open ") + m_tutorial.id + QStringLiteral(": ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("TutorialPlayer: could not open ") + m_tutorial.id +
+                          QStringLiteral(": ") + errorText(std::current_exception()));
         opened = false;
     }
     if (!guard) co_return opened;

@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "core/utils/console_log.h"
 #include "core/utils/error_text.h"
 
 namespace pazuno {
 
 namespace {
-
-void log(const QString& line) { qInfo().noquote() << line; }
 
 // Records by id in first-seen order; a later record of an id replaces the earlier one in
 // its place.
@@ -64,8 +63,8 @@ QCoro::Task<TutorialCatalog> TutorialRepository::load() const {
         }
         catalog = parse(text);
     } catch (...) {
-        log(QStringLiteral("TutorialRepository: bundled catalog unreadable: ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("TutorialRepository: bundled catalog unreadable: ") +
+                          errorText(std::current_exception()));
         catalog = {};
     }
 
@@ -73,15 +72,16 @@ QCoro::Task<TutorialCatalog> TutorialRepository::load() const {
     try {
         if (m_remote) remote = m_remote();
     } catch (...) {
-        log(QStringLiteral("TutorialRepository: remote config unavailable: ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("TutorialRepository: remote config unavailable: ") +
+                          errorText(std::current_exception()));
         remote.reset();
     }
     if (remote && !remote->trimmed().isEmpty()) {
         try {
             catalog = merge(catalog, parse(*remote));
         } catch (...) {
-            log(QStringLiteral("TutorialRepository: ignoring invalid remote catalog: ") +
+            console_log::line(
+                QStringLiteral("TutorialRepository: ignoring invalid remote catalog: ") +
                 errorText(std::current_exception()));
         }
     }

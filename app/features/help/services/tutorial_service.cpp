@@ -7,6 +7,7 @@
 #include "core/services/session/liveness_guard.h"
 #include "core/services/storage/secure_storage_service.h"
 #include "core/services/telemetry/analytics_service.h"
+#include "core/utils/console_log.h"
 #include "core/utils/error_text.h"
 #include "core/utils/record_json.h"
 #include "core/utils/spawn.h"
@@ -15,8 +16,6 @@
 namespace pazuno {
 
 namespace {
-
-void log(const QString& line) { qInfo().noquote() << line; }
 
 std::optional<QDateTime> timeOf(const Json& object, const char* key) {
     const auto it = object.find(key);
@@ -113,8 +112,8 @@ void TutorialService::loadProgress() {
         m_progress = std::move(read);
         bump();
     } catch (...) {
-        log(QStringLiteral("TutorialService: progress unreadable, starting fresh: ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("TutorialService: progress unreadable, starting fresh: ") +
+                          errorText(std::current_exception()));
     }
 }
 

@@ -3,7 +3,6 @@
 // failed local write never undoes the server's change.
 
 #include <QDateTime>
-#include <QDebug>
 
 #include "core/database/app_database.h"
 #include "core/database/database_operations.h"
@@ -11,6 +10,7 @@
 #include "core/routing/main_app_slots.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/telemetry/analytics_service.h"
+#include "core/utils/console_log.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/inventory/controllers/inventory_controller.h"
@@ -96,7 +96,7 @@ QCoro::Task<bool> InventoryController::createProduct(NewProduct product) {
                 auto write = database->upsertProducts({row});
                 co_await write;
             } catch (...) {
-                qDebug().noquote() << "createProduct: the local row was not written";
+                console_log::line(QStringLiteral("createProduct: the local row was not written"));
             }
             if (!alive) co_return false;
         }

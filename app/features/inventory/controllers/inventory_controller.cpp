@@ -17,7 +17,7 @@
 #include "core/services/session/liveness_guard.h"
 #include "core/services/storage/cache_service.h"
 #include "core/services/sync/catalog_hydration_service.h"
-#include "core/sync/sync_debug.h"
+#include "core/utils/console_log.h"
 #include "core/utils/error_text.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/role_helper.h"
@@ -28,8 +28,6 @@
 namespace pazuno::inventory {
 
 namespace {
-
-void log(const QString& line) { qDebug().noquote() << line; }
 
 // Forwards the sync engine's refresh to the controller while one exists.
 class RegisteredControllerRefresher final : public ProductRefresher {
@@ -395,7 +393,8 @@ QCoro::Task<> InventoryController::fetchFromServer(bool firstPage, LivenessGuard
     if (const Failure* failure = result.failureOrNull()) {
         const Failure kept = *failure;
         if (!failure_rules::wasCancelled(kept))
-            log(QStringLiteral("fetchProducts failed, keeping local data: ") + kept.message());
+            console_log::line(QStringLiteral("fetchProducts failed, keeping local data: ") +
+                              kept.message());
         if (firstPage) {
             auto local = loadLocalPage(true, true, current);
             co_await local;
@@ -467,8 +466,8 @@ QCoro::Task<std::vector<Product>> InventoryController::storeServerProducts(
                 p = p.copyWith({.quantity = toWholeIfPossible(*it)});
         }
     } catch (...) {
-        log(QStringLiteral("Failed to upsert products to local DB: ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("Failed to upsert products to local DB: ") +
+                          errorText(std::current_exception()));
     }
     co_return list;
 }
@@ -501,8 +500,8 @@ QCoro::Task<int> InventoryController::loadLocalPage(bool firstPage, bool advance
         }
         co_return static_cast<int>(rows.size());
     } catch (...) {
-        log(QStringLiteral("Local DB product search error: ") +
-            errorText(std::current_exception()));
+        console_log::line(QStringLiteral("Local DB product search error: ") +
+                          errorText(std::current_exception()));
     }
     co_return 0;
 }
@@ -528,7 +527,7 @@ QCoro::Task<> InventoryController::fetchCategories() {
     if (!alive) co_return;
     if (const Failure* failure = result.failureOrNull()) {
         if (!failure_rules::wasCancelled(*failure))
-            log(QStringLiteral("fetchCategories error: ") + failure->message());
+            console_log::line(QStringLiteral("fetchCategories error: ") + failure->message());
         co_return;
     }
     m_categories = *result.valueOrNull();
@@ -547,7 +546,7 @@ QCoro::Task<> InventoryController::fetchLowStock() {
         if (const Failure* failure = result.failureOrNull()) {
             // A request cancelled (the application closing) is no failure.
             if (!failure_rules::wasCancelled(*failure))
-                log(QStringLiteral("fetchLowStock error: ") + failure->message());
+                console_log::line(QStringLiteral("fetchLowStock error: ") + failure->message());
         } else {
             // Moved in, and the old list gone first: the list can hold thousands.
             m_lowStock.clear();
@@ -556,7 +555,8 @@ QCoro::Task<> InventoryController::fetchLowStock() {
         }
     } catch (...) {
         if (!alive) co_return;
-        log(QStringLiteral("fetchLowStock exception: ") + errorText(std::current_exception()));
+        console_log::line(QStringLiteral("fetchLowStock exception: ") +
+                          errorText(std::current_exception()));
     }
     setFlag(m_isLowStockLoading, false);
 }
@@ -633,7 +633,8 @@ QCoro::Task<std::vector<Product>> InventoryController::searchLocalCatalog(QStrin
         }
         co_return out;
     } catch (...) {
-        log(QStringLiteral("searchLocalCatalog error: ") + errorText(std::current_exception()));
+        console_log::line(QStringLiteral("searchLocalCatalog error: ") +
+                          errorText(std::current_exception()));
     }
     co_return std::vector<Product>{};
 }
@@ -840,7 +841,7 @@ QCoro::Task<std::vector<UnitDefinition>> InventoryController::fetchProductUnits(
     if (!alive) co_return std::vector<UnitDefinition>{};
     if (const Failure* failure = result.failureOrNull()) {
         if (!failure_rules::wasCancelled(*failure))
-            log(QStringLiteral("fetchProductUnits error: ") + failure->message());
+            console_log::line(QStringLiteral("fetchProductUnits error: ") + failure->message());
         co_return std::vector<UnitDefinition>{};
     }
     const std::vector<UnitDefinition> units = *result.valueOrNull();
@@ -868,7 +869,7 @@ QCoro::Task<> InventoryController::fetchUnitSuggestions() {
     if (!alive) co_return;
     if (const Failure* failure = result.failureOrNull()) {
         if (!failure_rules::wasCancelled(*failure))
-            log(QStringLiteral("fetchUnitSuggestions error: ") + failure->message());
+            console_log::line(QStringLiteral("fetchUnitSuggestions error: ") + failure->message());
         co_return;
     }
     m_unitSuggestions = *result.valueOrNull();

@@ -5,7 +5,6 @@
 // adjustment after an unclear failure reuses the id (see adjustmentOperationId).
 
 #include <QDateTime>
-#include <QDebug>
 #include <QPointer>
 
 #include "core/database/app_database.h"
@@ -19,8 +18,8 @@
 #include "core/services/session/session_identity.h"
 #include "core/services/sync/offline_sync_service.h"
 #include "core/services/telemetry/analytics_service.h"
-#include "core/sync/sync_debug.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/utils/console_log.h"
 #include "core/utils/error_text.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
@@ -130,8 +129,8 @@ QCoro::Task<bool> InventoryController::adjustStock(QString productId, qint64 qua
         // Only a transport failure (no answer, 502, 503, 504) may have left the change
         // unapplied; anything else is the server's refusal and is shown.
         if (failure_rules::isRecordedNetwork(*failure)) {
-            qDebug().noquote() << "[inventory] adjustStock: saving offline after"
-                               << failure->message();
+            console_log::line(QStringLiteral("[inventory] adjustStock: saving offline after ") +
+                              failure->message());
             auto offline = adjustStockOffline(productId, quantity, reason, type, operationId);
             const bool saved = co_await offline;
             if (saved) settled();
@@ -321,7 +320,8 @@ QCoro::Task<bool> InventoryController::adjustStockOffline(QString productId, qin
         co_return true;
     } catch (...) {
         const auto error = std::current_exception();
-        qDebug().noquote() << "[inventory] adjustStockOffline error:" << errorText(error);
+        console_log::line(QStringLiteral("[inventory] adjustStockOffline error: ") +
+                          errorText(error));
         if (!alive) co_return appliedThere;
         if (appliedThere) {
             shownApplied();

@@ -8,6 +8,7 @@
 #include "core/network/refresh_interceptor.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_identity.h"
+#include "core/utils/console_log.h"
 #include "core/utils/record_json.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
@@ -17,8 +18,6 @@
 namespace pazuno {
 
 namespace {
-
-void log(const QString& line) { qInfo().noquote() << line; }
 
 const QString kUnreadCountTask = QStringLiteral("[NotificationController] unread count");
 
@@ -269,7 +268,8 @@ QCoro::Task<> NotificationController::fetchNotifications(bool refresh) {
 
     if (const Failure* failure = result.failureOrNull()) {
         if (failure_rules::wasCancelled(*failure)) co_return;
-        log(QStringLiteral("NotificationController.fetchNotifications: ") + failure->message());
+        console_log::line(QStringLiteral("NotificationController.fetchNotifications: ") +
+                          failure->message());
         errorToast(QStringLiteral("Couldn't load your notifications. Pull down to try again."));
         if (refresh) setLoadFailed(true);
         co_return;
@@ -295,7 +295,7 @@ QCoro::Task<> NotificationController::fetchUnreadCount() {
     const Result<qint64> result = co_await call;
     if (const Failure* failure = result.failureOrNull()) {
         if (!failure_rules::wasCancelled(*failure))
-            log(QStringLiteral("fetchUnreadCount failed: ") + failure->message());
+            console_log::line(QStringLiteral("fetchUnreadCount failed: ") + failure->message());
         co_return;
     }
     if (!guard) co_return;
@@ -362,8 +362,8 @@ QCoro::Task<> NotificationController::markAsRead(QString id) {
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull())
         if (!failure_rules::wasCancelled(*failure))
-            log(QStringLiteral("markAsRead(") + id + QStringLiteral(") failed: ") +
-                failure->message());
+            console_log::line(QStringLiteral("markAsRead(") + id + QStringLiteral(") failed: ") +
+                              failure->message());
     if (guard) markLanded(result.failureOrNull() == nullptr);
 }
 
@@ -385,7 +385,7 @@ QCoro::Task<> NotificationController::markAllAsRead() {
     const Result<QString> result = co_await call;
     if (const Failure* failure = result.failureOrNull())
         if (!failure_rules::wasCancelled(*failure))
-            log(QStringLiteral("markAllAsRead failed: ") + failure->message());
+            console_log::line(QStringLiteral("markAllAsRead failed: ") + failure->message());
     if (guard) markLanded(result.failureOrNull() == nullptr);
 }
 

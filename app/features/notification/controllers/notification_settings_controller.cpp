@@ -7,16 +7,11 @@
 #include "core/network/refresh_interceptor.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_identity.h"
+#include "core/utils/console_log.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 
 namespace pazuno {
-
-namespace {
-
-void log(const QString& line) { qInfo().noquote() << line; }
-
-}  // namespace
 
 NotificationSettingsController::NotificationSettingsController(QObject* parent)
     : QObject(parent), m_repo(registry().find<ApiClient>()) {}
@@ -72,7 +67,7 @@ QCoro::Task<> NotificationSettingsController::loadTopicsAndSubscriptions() {
 
     if (const Failure* failure = topics.failureOrNull()) {
         if (!failure_rules::wasCancelled(*failure))
-            log(QStringLiteral("loadTopics failed: ") + failure->message());
+            console_log::line(QStringLiteral("loadTopics failed: ") + failure->message());
         errorToast(
             QStringLiteral("Couldn't load your notification settings. Pull down to try again."));
     } else if (sameSession) {
@@ -80,7 +75,7 @@ QCoro::Task<> NotificationSettingsController::loadTopicsAndSubscriptions() {
     }
     if (const Failure* failure = subscriptions.failureOrNull()) {
         if (!failure_rules::wasCancelled(*failure))
-            log(QStringLiteral("loadSubscriptions failed: ") + failure->message());
+            console_log::line(QStringLiteral("loadSubscriptions failed: ") + failure->message());
     } else if (sameSession) {
         const std::vector<TopicSubscription> read = *subscriptions.valueOrNull();
         QSet<QString> ids;
@@ -134,7 +129,7 @@ QCoro::Task<> NotificationSettingsController::toggleSubscription(QString topicId
             m_subscribed.remove(topicId);
         }
         if (!failure_rules::wasCancelled(*failure))
-            log(QStringLiteral("toggleSubscription failed: ") + failure->message());
+            console_log::line(QStringLiteral("toggleSubscription failed: ") + failure->message());
         errorToast(
             QStringLiteral("Couldn't update this setting. Check your connection and try again."));
     } else if (wasSubscribed) {

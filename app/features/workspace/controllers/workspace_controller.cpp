@@ -7,7 +7,6 @@
 #include "core/services/reachability/network_service.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/sync/session_sync_control.h"
-#include "core/sync/sync_debug.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/dialog_center.h"

@@ -4,7 +4,6 @@
 
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/liveness_guard.h"
-#include "core/sync/sync_debug.h"
 #include "core/utils/auth_validator.h"
 #include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"

@@ -16,16 +16,13 @@ QtObject {
         if (item && typeof item.forceActiveFocus === "function") item.forceActiveFocus()
     }
 
+    readonly property Component memberDialog: Component { AddMemberDialog {} }
+
     // The add dialog (member null or undefined) or the edit dialog of the member; it
     // lives until it closes.
     function openMemberDialog(context, member) {
-        const component = Qt.createComponent("AddMemberDialog.qml")
-        if (component.status !== Component.Ready) {
-            console.warn("[Team] " + component.errorString())
-            return null
-        }
         const previous = focusOf(context)
-        const dialog = component.createObject(PazunoSheets.hostOf(context), { member: member || null })
+        const dialog = memberDialog.createObject(PazunoSheets.hostOf(context), { member: member || null })
         dialog.closed.connect(function () {
             dialog.destroy()
             giveBack(previous)
