@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "core/routing/main_app_slots.h"
@@ -250,11 +251,15 @@ private slots:
         }
         // The list's answer is slowed so that what shows meanwhile can be seen.
         rig->f.server->setFault(QStringLiteral("/debts"), Fault{.delayMs = 400, .times = 1});
+        const auto slowed = qScopeGuard([this] {
+            if (auto* debts = registry().maybeFind<DebtsController>())
+                QTRY_VERIFY(!debts->isLoading());
+            rig->f.server->clearFaults();
+        });
         m_root->setProperty("shown", true);
         if (!write) {
             QVERIFY(!list().isLoading());
             QCOMPARE(rig->f.server->count("GET", QStringLiteral("/debts")), asked);
-            rig->f.server->clearFaults();
             return;
         }
         QVERIFY(list().isLoading());
@@ -265,7 +270,6 @@ private slots:
         QTRY_VERIFY(!list().isLoading());
         QTRY_COMPARE(list().summary()->totalOutstanding, owed - 5000.0);
         QCOMPARE(rig->f.server->count("GET", QStringLiteral("/debts")), asked + 1);
-        rig->f.server->clearFaults();
     }
 
     void theListsStates_data() {
