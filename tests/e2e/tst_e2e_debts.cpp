@@ -209,14 +209,8 @@ private slots:
         QCOMPARE(debtsAtServer(server), before + 1);
 
         // Escape until the dashboard is in front again, then Debts chosen on the rail.
-        mark = session.app().mark();
-        bool home = false;
-        for (int i = 0; i < 3 && !home; ++i) {
-            PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Escape")),
-                              QStringLiteral("typing failed"));
-            home = session.app().waitForRoute(QStringLiteral("/"), scaled(3000), mark);
-        }
-        PAZUNO_E2E_VERIFY(session, home, QStringLiteral("Escape did not come back to the dashboard"));
+        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::escapeTo(session, QStringLiteral("/")),
+                          QStringLiteral("Escape did not come back to the dashboard"));
         const int asked = session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/debts"));
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
