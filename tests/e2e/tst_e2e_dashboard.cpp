@@ -104,13 +104,8 @@ private slots:
         // Escape until the dashboard is in front again (the sale's page, then the till if it
         // is still beneath).
         mark = session.app().mark();
-        bool home = false;
-        for (int i = 0; i < 3 && !home; ++i) {
-            PAZUNO_E2E_VERIFY(session, session.keyboard().press(QStringLiteral("Escape")),
-                              QStringLiteral("typing failed"));
-            home = session.app().waitForRoute(QStringLiteral("/"), scaled(3000), mark);
-        }
-        PAZUNO_E2E_VERIFY(session, home, QStringLiteral("Escape did not come back to the dashboard"));
+        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::escapeTo(session, QStringLiteral("/")),
+                          QStringLiteral("Escape did not come back to the dashboard"));
         PAZUNO_E2E_VERIFY(session,
                           session.app().process().waitFor(
                               QStringLiteral("^\\[App\\] dashboard today: ") +

@@ -2,7 +2,10 @@
 // the Debts tab from the rail, finds a customer by name in the debt list's search, opens
 // her debt with Enter, records a repayment of 5,000 in the dialog ("Record payment" has the
 // keyboard when the debt opens; the amount field when the dialog does) and sees the new
-// balance on the debt's screen; the server holds the repayment once.
+// balance on the debt's screen; the server holds the repayment once. An administrator
+// opens the debt list, sells part-paid to a new customer at the till ("Record credit
+// sale"), comes back to the dashboard and chooses Debts again: the list is asked for again
+// and shows the new debtor.
 //
 // What happened is read from the outside: the program's route, toast and shown-debt lines,
 // the server's request lines, and the debt as the server answers it over HTTP.
@@ -38,6 +41,11 @@ QString shownBalance(const QString& amount) {
     return QStringLiteral("^\\[App\\] debt: ") +
            QRegularExpression::escape(QStringLiteral("Mrs. Ngozi Eze owes ") + amount) +
            QLatin1Char('$');
+}
+
+// The debts the server lists for the shop (its first page).
+int debtsAtServer(ServerView& server) {
+    return int(server.get(QStringLiteral("/debts")).value("data").toObject().value("items").toArray().size());
 }
 
 // The line the program writes when the debts list has loaded with that many rows shown
@@ -137,6 +145,84 @@ private slots:
         QCOMPARE(session.api().requestCount(QStringLiteral("POST"),
                                             QStringLiteral("/debts/") + id + QStringLiteral("/transactions")),
                  1);
+    }
+
+    // The debts page chosen again after the user's own credit sale shows the new debtor.
+    void aCreditSaleShowsOnTheDebtsPageChosenAgain() {
+        const QString customer = QStringLiteral("Halima Fresh-Debtor");
+        DesktopSession session;
+        QString why;
+        if (!pazuno::test::e2e::startSignedIn(session, QString::fromLatin1(LocalApi::administrator),
+                                              QStringLiteral("/"), deadline(), &why))
+            QFAIL(qPrintable(why));
+        ServerView server(session.api().baseUrl());
+        PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
+        const int before = debtsAtServer(server);
+        QVERIFY(before > 0 && before < 20);
+
+        // The rail: past the connection badge to the chosen tab (Dashboard), Down three
+        // times to Debts; the list loads.
+        qsizetype mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Tab Tab Down Down Down Return"),
+                                  QStringLiteral("/debts")),
+                          QStringLiteral("the debts tab was not reached"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(shownDebts(QString::number(before)),
+                                                          deadline(), mark),
+                          QStringLiteral("the debts were not shown"));
+
+        // Past the rail's Menu button, the connection badge and Refresh to "Record credit
+        // sale", which opens the till.
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Tab Tab Tab Tab Return"),
+                                  QStringLiteral("/sales/checkout")),
+                          QStringLiteral("\"Record credit sale\" did not open the till"));
+        if (!pazuno::test::e2e::waitForCatalogue(session, deadline(), &why)) QFAIL(qPrintable(why));
+        PAZUNO_E2E_VERIFY(session,
+                          pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001"),
+                                                      QStringLiteral("Coca-Cola 50cl"), deadline()),
+                          QStringLiteral("the SKU did not add its product"));
+
+        // From the search: the product row, "Clear", the name, the phone, the e-mail, "Paid
+        // in full", "Part payment" (Space), "Credit", then the amount paid now; Ctrl+Enter.
+        mark = session.app().mark();
+        auto& keys = session.keyboard();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("ctrl+f Tab Tab Tab")) && keys.type(customer) &&
+                              keys.press(QStringLiteral("Tab")) &&
+                              keys.type(QStringLiteral("08035550101")) &&
+                              keys.press(QStringLiteral("Tab Tab Tab space Tab Tab")) &&
+                              keys.type(QStringLiteral("100")) &&
+                              keys.press(QStringLiteral("ctrl+Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          pazuno::test::e2e::waitForToast(session, QStringLiteral("Sale recorded."),
+                                                          mark, deadline()),
+                          QStringLiteral("the credit sale was not recorded"));
+        PAZUNO_E2E_VERIFY(session,
+                          !pazuno::test::e2e::waitForRecordedSale(session, deadline(), mark).isEmpty(),
+                          QStringLiteral("the recorded sale was not shown"));
+        const QJsonObject debt = debtAtServer(server, customer);
+        PAZUNO_E2E_VERIFY(session, !debt.isEmpty(), QStringLiteral("no debt at the server"));
+        QCOMPARE(debt.value("outstandingAmount").toDouble(), 150.0);
+        QCOMPARE(debtsAtServer(server), before + 1);
+
+        // Escape until the dashboard is in front again, then Debts chosen on the rail.
+        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::escapeTo(session, QStringLiteral("/")),
+                          QStringLiteral("Escape did not come back to the dashboard"));
+        const int asked = session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/debts"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Tab Tab Down Down Down Return"),
+                                  QStringLiteral("/debts")),
+                          QStringLiteral("the debts tab was not reached again"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(shownDebts(QString::number(before + 1)),
+                                                          deadline(), mark),
+                          QStringLiteral("the new debtor was not shown"));
+        QCOMPARE(session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/debts")),
+                 asked + 1);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "core/database/product_search_index.h"
 #include "core/database/schema.h"
 #include "core/services/session/liveness_guard.h"
+#include "core/utils/freshness.h"
 #include "core/utils/private_files.h"
 
 namespace pazuno::db {
@@ -78,11 +79,14 @@ template <class T>
 QCoro::Task<T> AppDatabase::changingQueue(QCoro::Task<T> write) {
     QueueChanges* changes = m_queueChanges.get();
     const LivenessGuard notifier(changes);
+    // Committed: the figures loaded before it no longer stand (see freshness.h).
     if constexpr (std::is_void_v<T>) {
         co_await write;
+        noteShopWrite();
         if (notifier) emit changes->changed();
     } else {
         T result = co_await write;
+        noteShopWrite();
         if (notifier) emit changes->changed();
         co_return result;
     }

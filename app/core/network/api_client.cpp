@@ -6,6 +6,7 @@
 #include "core/network/network_reachability_interceptor.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/lifecycle/service_registry.h"
+#include "core/utils/freshness.h"
 
 namespace pazuno {
 
@@ -64,7 +65,10 @@ ApiClient::ApiClient(AppConfig config, Clock& clock) : m_config(std::move(config
 ApiClient::~ApiClient() = default;
 
 qint64 ApiClient::mutationCount() { return g_mutationCount; }
-void ApiClient::countMutation() { ++g_mutationCount; }
+void ApiClient::countMutation() {
+    ++g_mutationCount;
+    noteShopWrite();
+}
 
 QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParameters queryParameters,
                                         CancelTokenPtr cancelToken) {

@@ -54,7 +54,8 @@ public:
     static HttpClientOptions baseOptionsFor(const AppConfig& config);
 
     // The number of write requests started in this process (refused ones included). Only
-    // its changes matter.
+    // its changes matter. Each one is also a write for the shared freshness rule
+    // (core/utils/freshness.h).
     [[nodiscard]] static qint64 mutationCount();
 
 private:

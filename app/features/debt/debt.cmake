@@ -19,6 +19,8 @@ target_link_libraries(pazuno_debt PUBLIC pazuno_spawn
     pazuno_foundation pazuno_network pazuno_database pazuno_sync pazuno_auth pazuno_toasts
     pazuno_sales pazuno_figures pazuno_l10n pazuno_locale_service pazuno_formatting
     pazuno_inventory pazuno_record_json)
+# The list follows the shell's choices of its tab.
+target_link_libraries(pazuno_debt PUBLIC pazuno_shell)
 pazuno_app_layer(pazuno_debt)
 
 # The debt screens (import Pazuno.Debt): logic-free QML over the controllers above;

@@ -33,6 +33,8 @@ target_sources(pazuno_inventory PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/controllers/adjust_stock_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/inventory_stock.cpp)
 target_link_libraries(pazuno_inventory PUBLIC pazuno_navigation)
+# The low-stock list follows the shell's choices of the Inventory tab.
+target_link_libraries(pazuno_inventory PUBLIC pazuno_shell)
 pazuno_app_layer(pazuno_inventory)
 
 # The adjust-stock screen (import Pazuno.Stock): logic-free QML over

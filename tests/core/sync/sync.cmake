@@ -3,3 +3,4 @@ pazuno_add_test(tst_offline_sync_service SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_o
 pazuno_add_test(tst_sync_scheduling SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sync_scheduling.cpp LIBS ${PAZUNO_SYNC_TEST_LIBS})
 pazuno_add_test(tst_sync_lease_manager SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sync_lease_manager.cpp LIBS ${PAZUNO_SYNC_TEST_LIBS})
 pazuno_add_test(tst_sync_invariant SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_sync_invariant.cpp LIBS ${PAZUNO_SYNC_TEST_LIBS})
+pazuno_add_test(tst_load_freshness SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_load_freshness.cpp LIBS ${PAZUNO_SYNC_TEST_LIBS})

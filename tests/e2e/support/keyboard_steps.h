@@ -185,6 +185,17 @@ inline bool typeSignIn(Keys& keys, const QString& email) {
            keys.press(QStringLiteral("Return"));
 }
 
+// Escape, at most `times` times, until `route` is in front again (a recorded sale's page
+// leaves, then the till when it is still beneath); true once it is.
+inline bool escapeTo(DesktopSession& session, const QString& route, int times = 3) {
+    const qsizetype mark = session.app().mark();
+    for (int i = 0; i < times; ++i) {
+        if (!session.keyboard().press(QStringLiteral("Escape"))) return false;
+        if (session.app().waitForRoute(route, scaled(3000), mark)) return true;
+    }
+    return false;
+}
+
 // After a completed sale: the first frame of a recorded sale's page (its route comes a
 // little before the page is drawn, and keys typed in between reach the till); the sale's
 // route, or empty.

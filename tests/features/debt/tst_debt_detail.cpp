@@ -161,6 +161,47 @@ private slots:
         QVERIFY(!d.txHasMore());
     }
 
+    // The page shown again asks for the debt again only when it is stale: a repayment made
+    // elsewhere (another page's request) or 60 seconds since its load; then the server's
+    // new figures show. Fresh, it asks nothing.
+    void shownAgainTheDebtIsAskedForOnlyWhenStale_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("asks");
+        QTest::addColumn<double>("owed");
+        QTest::newRow("nothing") << "nothing" << false << 1000.0;
+        QTest::newRow("59 s") << "59 s" << false << 1000.0;
+        QTest::newRow("60 s") << "60 s" << true << 1000.0;
+        QTest::newRow("a repayment made elsewhere") << "repayment" << true << 600.0;
+    }
+    void shownAgainTheDebtIsAskedForOnlyWhenStale() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, asks);
+        QFETCH(double, owed);
+        DebtShop shop;
+        auto& d = shop.open();
+        const QString path = QStringLiteral("/debts/") + shop.debtId;
+        const int asked = shop.shopServer.count("GET", path);
+        if (meanwhile == QLatin1String("59 s")) shop.h.clock.advance(59s);
+        if (meanwhile == QLatin1String("60 s")) shop.h.clock.advance(60s);
+        if (meanwhile == QLatin1String("repayment")) {
+            Json body = Json::object();
+            body["type"] = "payment";
+            body["amount"] = 400.0;
+            body["paymentMethod"] = "cash";
+            await(shop.h.api->post(path + QStringLiteral("/transactions"), body));
+        }
+        d.showAgain();
+        QCOMPARE(d.isLoading(), asks);
+        // What was shown stays while the new answer is on its way.
+        QCOMPARE(d.debt()->outstandingAmount, 1000.0);
+        QTRY_VERIFY(!d.isLoading());
+        QCOMPARE(shop.shopServer.count("GET", path), asked + (asks ? 1 : 0));
+        QCOMPARE(d.debt()->outstandingAmount, owed);
+        // Just loaded: shown again at once, it asks nothing more.
+        d.showAgain();
+        QVERIFY(!d.isLoading());
+    }
+
     void anOnlineRepaymentShowsTheServersFigures() {
         DebtShop shop;
         auto& list = shop.list();

@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "core/routing/main_app_slots.h"
@@ -214,6 +215,62 @@ private slots:
             return item->objectName() == QLatin1String("tutorialHelpLink");
         });
         QCOMPARE(hasLink, !wide);
+    }
+
+    // The list shown again (a page above it closed, its entry chosen) asks the server again
+    // when a write was made since its load, and shows the new figures; while it is fresh it
+    // asks nothing. The rows stay on screen meanwhile.
+    void theListShownAgainAsksAgainOnlyAfterAWrite_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("write");
+        for (const int width : {1280, 480}) {
+            const QByteArray w = QByteArray::number(width);
+            QTest::newRow(w + " after a repayment") << width << true;
+            QTest::newRow(w + " fresh") << width << false;
+        }
+    }
+    void theListShownAgainAsksAgainOnlyAfterAWrite() {
+        QFETCH(int, width);
+        QFETCH(bool, write);
+        show("DebtsScreen {}", width);
+        const bool wide = width >= 720;
+        const QString row = wide ? QStringLiteral("debtRow_") : QStringLiteral("toneSquare");
+        QTRY_VERIFY(!list().isLoading());
+        QTRY_COMPARE(count(row), 4);
+        const double owed = list().summary()->totalOutstanding;
+        const int asked = rig->f.server->count("GET", QStringLiteral("/debts"));
+
+        m_root->setProperty("shown", false);
+        if (write) {
+            const QString musa = idOf(debtOf(QStringLiteral("Alhaji Musa Danjuma")));
+            Json body = Json::object();
+            body["type"] = "payment";
+            body["amount"] = 5000.0;
+            body["paymentMethod"] = "cash";
+            await(registry().find<ApiClient>().post(
+                QStringLiteral("/debts/") + musa + QStringLiteral("/transactions"), body));
+        }
+        // The list's answer is slowed so that what shows meanwhile can be seen.
+        rig->f.server->setFault(QStringLiteral("/debts"), Fault{.delayMs = 400, .times = 1});
+        const auto slowed = qScopeGuard([this] {
+            if (auto* debts = registry().maybeFind<DebtsController>())
+                QTRY_VERIFY(!debts->isLoading());
+            rig->f.server->clearFaults();
+        });
+        m_root->setProperty("shown", true);
+        if (!write) {
+            QVERIFY(!list().isLoading());
+            QCOMPARE(rig->f.server->count("GET", QStringLiteral("/debts")), asked);
+            return;
+        }
+        QVERIFY(list().isLoading());
+        QTRY_COMPARE(rig->f.server->count("GET", QStringLiteral("/debts")), asked + 1);
+        QVERIFY(list().isLoading());
+        QVERIFY(!shown(QStringLiteral("debtsSkeleton")));
+        QCOMPARE(count(row), 4);
+        QTRY_VERIFY(!list().isLoading());
+        QTRY_COMPARE(list().summary()->totalOutstanding, owed - 5000.0);
+        QCOMPARE(rig->f.server->count("GET", QStringLiteral("/debts")), asked + 1);
     }
 
     void theListsStates_data() {

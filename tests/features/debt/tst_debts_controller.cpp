@@ -2,13 +2,16 @@
 // page (written back into the table), local paging after a failed first page or while
 // offline, generations (a stale answer never replaces a newer list), the search's
 // debounce and matching, the summaries, and a debt whose repayment is still queued
-// keeping its local balance against the server's page.
+// keeping its local balance against the server's page; coming back to the list (the page
+// shown again, the Debts entry chosen) loads again only when the list is stale, keeping
+// the debts listed meanwhile.
 
 #include <QtTest>
 
 #include "core/sync/sync_test_support.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"
+#include "features/auth/controllers/main_controller.h"
 #include "features/debt/controllers/debts_controller.h"
 
 using namespace pazuno;
@@ -343,6 +346,118 @@ private slots:
         QCOMPARE(stored->outstandingBalance, 700.0);
         QCOMPARE(stored->status, QStringLiteral("partial"));
         QVERIFY(!stored->synced);
+    }
+
+    // Coming back to the list loads it again, unforced, only when it is stale: a write
+    // since its load began (sent to the server or kept on this device), 60 seconds, or a
+    // load that never had the server's page. Meanwhile the debts stay listed; then the new
+    // debtor is there.
+    void comingBackLoadsAgainOnlyWhenStale_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("back");  // "shown again" or "entry chosen"
+        QTest::addColumn<bool>("loads");
+        for (const char* back : {"shown again", "entry chosen"}) {
+            const auto row = [back](const char* name) {
+                return &QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(name, back)));
+            };
+            *row("nothing") << "nothing" << back << false;
+            *row("59 s") << "59 s" << back << false;
+            *row("60 s") << "60 s" << back << true;
+            *row("a sale sent") << "sale sent" << back << true;
+            *row("a credit sale kept offline") << "offline sale" << back << true;
+            *row("the server's page failed") << "failed page" << back << true;
+        }
+    }
+    void comingBackLoadsAgainOnlyWhenStale() {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, back);
+        QFETCH(bool, loads);
+        List l;
+        l.answer(page({QStringLiteral("s1")}));
+        l.harness.server->route("POST", QStringLiteral("/sales"), FakeResponse::error(500, "down"));
+        // Known on this device too, so that a failed server page still lists it.
+        await(l.harness.database->upsertDebts({db::DebtsCompanion{
+            .id = "s1", .customerName = "Customer s1", .totalAmount = 1500.0,
+            .outstandingBalance = 1000.0, .status = "pending", .createdAt = l.harness.clock.now(),
+            .updatedAt = l.harness.clock.now(), .synced = true}}));
+        if (meanwhile == QLatin1String("failed page"))
+            l.harness.server->setFault(QStringLiteral("/debts"),
+                                       test::Fault{.status = 500, .body = "{}", .times = 1});
+        // A manager's menu: Sales, Inventory, Debts, Settings.
+        auto& shell = registry().put<MainController>(std::make_shared<MainController>(
+            [] { return std::optional<QString>(QStringLiteral("manager")); }));
+        auto& list = l.make();
+        list.onInit();
+        QTRY_VERIFY(!list.isLoading());
+        QCOMPARE(l.ids(), QStringList{"s1"});
+        const int before = l.listRequests();
+
+        const QDateTime now = l.harness.clock.now();
+        if (meanwhile == QLatin1String("59 s")) l.harness.clock.advance(59s);
+        if (meanwhile == QLatin1String("60 s")) l.harness.clock.advance(60s);
+        if (meanwhile == QLatin1String("sale sent")) {
+            try {
+                await(l.harness.api->post(QStringLiteral("/sales"), Json::object()));
+            } catch (const std::exception&) {
+            }
+        }
+        if (meanwhile == QLatin1String("offline sale")) {
+            await(l.harness.database->recordSaleTransaction(
+                db::SalesCompanion{.id = "op-9", .receiptNumber = "REC-9", .totalAmount = 700.0,
+                                   .amountPaid = 200.0, .paymentMethod = "cash",
+                                   .paymentStatus = "partial", .createdAt = now, .synced = false},
+                {},
+                db::DebtsCompanion{.id = "op-9", .customerName = "Ada", .totalAmount = 700.0,
+                                   .outstandingBalance = 500.0, .status = "partial",
+                                   .createdAt = now, .updatedAt = now, .synced = false},
+                db::SyncQueueCompanion{.id = "q-op-9", .operationId = "op-9",
+                                       .type = "sale.create", .clientTimestamp = now,
+                                       .payloadJson = "{}", .syncStatus = "pending"}));
+        }
+
+        // The server lists the new debtor now; its page is held until the list is checked.
+        l.answer(page({QStringLiteral("s2"), QStringLiteral("s1")}));
+        l.harness.server->setFault(QStringLiteral("/debts"), test::Fault{.hang = true, .times = 1});
+        if (back == QLatin1String("shown again"))
+            list.showAgain();
+        else
+            shell.changeTab(2);
+        if (!loads) {
+            // A load starts at once when it starts at all.
+            QVERIFY(!list.isLoading());
+            QCOMPARE(l.listRequests(), before);
+            QCOMPARE(l.ids(), QStringList{"s1"});
+            return;
+        }
+        QVERIFY(list.isLoading());
+        QTRY_COMPARE(l.harness.server->heldCount(), 1);
+        QCOMPARE(l.listRequests(), before + 1);
+        QTRY_VERIFY(!list.isInitialLoad());
+        QVERIFY(l.ids().contains(QStringLiteral("s1")));
+        // Coming back again while it loads asks for nothing more.
+        list.showAgain();
+        shell.changeTab(2);
+        l.harness.server->releaseHeld(
+            200, QByteArray::fromStdString(
+                     json::dump(page({QStringLiteral("s2"), QStringLiteral("s1")}))));
+        QTRY_COMPARE(l.ids(), (QStringList{"s2", "s1"}));
+        QTRY_VERIFY(!list.isLoading());
+        QCOMPARE(l.listRequests(), before + 1);
+        // Fresh again: coming back once more asks for nothing.
+        list.showAgain();
+        QVERIFY(!list.isLoading());
+        QCOMPARE(l.listRequests(), before + 1);
+    }
+
+    // A forced refresh goes out even while the list is fresh.
+    void aRefreshLoadsEvenWhenFresh() {
+        List l;
+        l.answer(page({QStringLiteral("s1")}));
+        auto& list = l.make();
+        await(list.fetchInitialData());
+        QVERIFY(list.isFresh());
+        await(list.refreshData());
+        QCOMPARE(l.listRequests(), 2);
     }
 };
 

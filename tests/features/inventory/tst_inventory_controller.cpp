@@ -211,6 +211,54 @@ private slots:
         QCOMPARE(c.lowStockProducts().front().id, std::optional<QString>(QStringLiteral("p0001")));
     }
 
+    // A page showing the low-stock list shown again asks for it again only when stale: a
+    // sale sent, a stock change kept on this device, or 60 seconds since its load.
+    void theLowStockListShownAgainIsAskedForOnlyWhenStale_data() {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("nothing") << "nothing" << false;
+        QTest::newRow("59 s") << "59 s" << false;
+        QTest::newRow("60 s") << "60 s" << true;
+        QTest::newRow("a sale sent") << "sale sent" << true;
+        QTest::newRow("a stock change kept offline") << "offline stock change" << true;
+    }
+    void theLowStockListShownAgainIsAskedForOnlyWhenStale() {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, asks);
+        Rig rig;
+        rig.h.server->route("POST", QStringLiteral("/sales"), FakeResponse::error(500, "down"));
+        auto& c = rig.start();
+        QTRY_VERIFY(!c.isLowStockLoading());
+        const QString path = QStringLiteral("/inventory/low-stock");
+        const int asked = rig.h.server->count("GET", path);
+        QVERIFY(asked >= 1);
+        if (meanwhile == QLatin1String("59 s")) rig.h.clock.advance(59s);
+        if (meanwhile == QLatin1String("60 s")) rig.h.clock.advance(60s);
+        if (meanwhile == QLatin1String("sale sent")) {
+            try {
+                await(rig.h.api->post(QStringLiteral("/sales"), Json::object()));
+            } catch (const std::exception&) {
+            }
+        }
+        if (meanwhile == QLatin1String("offline stock change")) {
+            const QDateTime now = rig.h.clock.now();
+            await(rig.h.database->recordStockAdjustmentTransaction(
+                db::StockMovementsCompanion{.id = "m1", .productId = "p0001",
+                                            .productName = "Item 0001", .changeQty = -2.0,
+                                            .type = "subtract", .createdAt = now, .synced = false},
+                "p0001",
+                db::SyncQueueCompanion{.id = "q-a1", .operationId = "a1",
+                                       .type = "inventory.adjustStock", .clientTimestamp = now,
+                                       .payloadJson = "{}", .syncStatus = "pending"}));
+        }
+        c.showLowStockAgain();
+        QCOMPARE(c.isLowStockLoading(), asks);
+        QTRY_VERIFY(!c.isLowStockLoading());
+        QCOMPARE(rig.h.server->count("GET", path), asked + (asks ? 1 : 0));
+        c.showLowStockAgain();
+        QVERIFY(!c.isLowStockLoading());
+    }
+
     // A list of thousands (its answer long enough to ask for the memory it used to be given
     // back) arrives whole and in order.
     void aLongLowStockListArrivesWhole() {

@@ -92,6 +92,19 @@ void MainController::changeTab(int index) {
     emit tabChosen(index);
 }
 
+QMetaObject::Connection MainController::whenEntryChosen(QObject* context, const QString& labelKey,
+                                                       std::function<void()> chosen) {
+    auto* shell = registry().maybeFind<MainController>();
+    if (!shell) return {};
+    return connect(shell, &MainController::tabChosen, context,
+                   [shell, labelKey, chosen = std::move(chosen)](int index) {
+                       const auto& menu = shell->menu();
+                       if (index < 0 || index >= menu.size()) return;
+                       if (menu.at(index).labelKey != labelKey) return;
+                       chosen();
+                   });
+}
+
 std::optional<FabConfig> MainController::fabConfig() const {
     if (m_selectedIndex < 0 || m_selectedIndex >= m_menu.size()) return std::nullopt;
     const QString& key = m_menu.at(m_selectedIndex).labelKey;

@@ -69,6 +69,12 @@ public:
     // index is outside the menu. The shell then switches to that branch.
     Q_INVOKABLE int chooseTab(int index);
 
+    // Runs `chosen` at every choice of the menu entry labelled labelKey (the one already
+    // chosen included) while context lives: how a tab's page hears that its entry was
+    // chosen again. No connection when no shell controller is registered.
+    static QMetaObject::Connection whenEntryChosen(QObject* context, const QString& labelKey,
+                                                   std::function<void()> chosen);
+
     // "/dashboard" and "/" → 0, "/sales" 1, "/inventory" 2, "/debts" 3, "/settings" 4,
     // anything else 0.
     Q_INVOKABLE static int branchForPath(const QString& path);

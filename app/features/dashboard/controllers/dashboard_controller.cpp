@@ -3,7 +3,6 @@
 #include <QDebug>
 #include <QPointer>
 
-#include "core/network/api_client.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_identity.h"
@@ -41,15 +40,8 @@ void DashboardController::onClose() {
 }
 
 void DashboardController::subscribeToTabs() {
-    auto* shell = registry().maybeFind<MainController>();
-    if (!shell) return;
-    QPointer<MainController> watched(shell);
     // Every choice of the Dashboard entry, the one already chosen included.
-    m_tabWorker = connect(shell, &MainController::tabChosen, this, [this, watched](int index) {
-        if (!watched) return;
-        const auto& menu = watched->menu();
-        if (index < 0 || index >= menu.size()) return;
-        if (menu.at(index).labelKey != QLatin1String("Dashboard")) return;
+    m_tabWorker = MainController::whenEntryChosen(this, QStringLiteral("Dashboard"), [this] {
         spawn([this] { return getDashboard(); }, QStringLiteral("[Dashboard]"));
     });
 }
@@ -67,11 +59,7 @@ void DashboardController::subscribeToSyncResults() {
         });
 }
 
-bool DashboardController::isFresh() const {
-    if (!m_lastFetchedAt) return false;
-    if (m_mutationCountAtFetch != ApiClient::mutationCount()) return false;
-    return m_lastFetchedAt->msecsTo(clock().now()) < freshSeconds * 1000;
-}
+bool DashboardController::isFresh() const { return m_freshness.isFresh(); }
 
 void DashboardController::showAgain() {
     spawn([this] { return getDashboard(); }, QStringLiteral("[Dashboard]"));
@@ -84,7 +72,7 @@ void DashboardController::refresh() {
 QCoro::Task<> DashboardController::getDashboard(bool refresh) {
     if (!refresh && (m_isLoading || isFresh())) co_return;
     LivenessGuard guard(this);
-    const qint64 mutations = ApiClient::mutationCount();
+    const qint64 writes = LoadFreshness::loadBegins();
     const qint64 epoch = *guard.session().epoch();
     setLoading(true);
     setErrorMessage(std::nullopt);
@@ -100,8 +88,7 @@ QCoro::Task<> DashboardController::getDashboard(bool refresh) {
         }
         if (const auto model = result.valueOrNull()) {
             setDashboard(*model);
-            m_lastFetchedAt = clock().now();
-            m_mutationCountAtFetch = mutations;
+            m_freshness.loaded(writes);
             saveDashboard(*model);
             const bool lowStock =
                 model->data && dashboard::valueOf(model->data->lowStockProducts) > 0;

@@ -3,8 +3,9 @@
 // the server's arrives), whether a load runs, the last load's failure text, and the
 // low-stock products of the last successful load. Nothing is computed on the device.
 //
-// Loads are skipped while one runs or while the data is fresh: an answer under 60 seconds
-// old, with no write request (ApiClient::mutationCount) started since its load began.
+// Loads are skipped while one runs or while the data is fresh (the shared rule of
+// core/utils/freshness.h: an answer under 60 seconds old, with no write request started
+// and no change kept on this device since its load began).
 // A load is asked for at the first load, whenever the Dashboard entry is chosen (the one
 // already chosen included) and whenever the page is shown again (a page above it closed):
 // a write made meanwhile (a sale recorded over the dashboard) leaves the data stale, so
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "core/services/lifecycle/service_registry.h"
+#include "core/utils/freshness.h"
 #include "features/dashboard/models/dashboard_model.h"
 #include "features/dashboard/repo/dashboard_repo.h"
 
@@ -36,8 +38,6 @@ class DashboardController final : public QObject, public RegistryLifecycle {
     Q_PROPERTY(QString errorMessage READ errorMessageText NOTIFY errorMessageChanged)
 
 public:
-    static constexpr qint64 freshSeconds = 60;
-
     explicit DashboardController(DashboardRepo repo, QObject* parent = nullptr);
     ~DashboardController() override;
 
@@ -57,8 +57,9 @@ public:
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     [[nodiscard]] QString errorMessageText() const { return m_errorMessage.value_or(QString()); }
-    [[nodiscard]] const std::optional<QDateTime>& lastFetchedAt() const { return m_lastFetchedAt; }
-    [[nodiscard]] qint64 mutationCountAtFetch() const { return m_mutationCountAtFetch; }
+    [[nodiscard]] const std::optional<QDateTime>& lastFetchedAt() const {
+        return m_freshness.loadedAt();
+    }
     [[nodiscard]] const std::vector<Json>& lowStockProducts() const { return m_lowStockProducts; }
     [[nodiscard]] bool isFresh() const;
 
@@ -89,8 +90,7 @@ private:
     std::optional<dashboard::DashboardModel> m_dashboard;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
-    std::optional<QDateTime> m_lastFetchedAt;
-    qint64 m_mutationCountAtFetch = 0;
+    LoadFreshness m_freshness{[]() -> Clock& { return clock(); }};
     std::vector<Json> m_lowStockProducts;
     QMetaObject::Connection m_syncResultWorker;
     QMetaObject::Connection m_tabWorker;

@@ -75,7 +75,8 @@ DebtDetailController::DebtDetailController(QString debtId, Clock& clock, QObject
       m_debtId(std::move(debtId)),
       m_openedId(m_debtId),
       m_clock(clock),
-      m_repo(std::make_unique<DebtRepo>()) {}
+      m_repo(std::make_unique<DebtRepo>()),
+      m_freshness([&clock]() -> Clock& { return clock; }) {}
 
 DebtDetailController::~DebtDetailController() = default;
 
@@ -243,6 +244,13 @@ void DebtDetailController::refresh() {
     spawn([this] { return fetchDebtDetails(); }, QStringLiteral("[DebtDetailController] refresh"));
 }
 
+void DebtDetailController::showAgain() {
+    if (workEnded() || m_superseded || m_isLoading || m_recording.busy() || m_freshness.isFresh())
+        return;
+    spawn([this] { return fetchDebtDetails(); },
+          QStringLiteral("[DebtDetailController] shown again"));
+}
+
 void DebtDetailController::requestMoreTransactions() {
     spawn([this] { return loadMoreTransactions(); },
           QStringLiteral("[DebtDetailController] ledger page"));
@@ -256,6 +264,7 @@ void DebtDetailController::requestDelete() {
 
 QCoro::Task<void> DebtDetailController::fetchDebtDetails() {
     const LivenessGuard guard = LivenessGuard(this).session();
+    const qint64 writes = LoadFreshness::loadBegins();
     setFlag(m_isLoading, true);
     m_errorMessage.reset();
     if (isOnline()) {
@@ -269,6 +278,7 @@ QCoro::Task<void> DebtDetailController::fetchDebtDetails() {
             setDebt(std::move(shown));
             QCoro::Task<void> ledger = fetchTransactions();
             co_await ledger;
+            if (guard) m_freshness.loaded(writes);
         } else {
             QCoro::Task<void> local = loadLocalDebtDetails();
             co_await local;

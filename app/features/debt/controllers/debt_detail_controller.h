@@ -31,6 +31,11 @@
 // and says it must be opened again (`superseded`): a repayment is never sent to the id
 // the server does not know.
 //
+// The page coming to the front again (a page above it closed) loads the debt again unless
+// a load or a repayment runs or what it shows is fresh by the shared rule
+// (core/utils/freshness.h: the server's answer, under 60 seconds old, with no write since
+// that load began); the debt stays on screen meanwhile.
+//
 // One controller per open detail screen, registered under the id it was opened with.
 // Answers that arrive in another session than the one that asked are dropped.
 
@@ -44,6 +49,7 @@
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/utils/clock.h"
+#include "core/utils/freshness.h"
 #include "core/utils/submit_gate.h"
 #include "features/debt/models/debts_model.h"
 #include "features/debt/repo/debt_repo.h"
@@ -79,6 +85,8 @@ public:
     // The debt and the first ledger page (online), else the local row and its ledger.
     QCoro::Task<void> fetchDebtDetails();
     Q_INVOKABLE void refresh();
+    // The page is in front again: fetchDebtDetails unless fresh or busy (see above).
+    Q_INVOKABLE void showAgain();
     // The next ledger page, appended.
     QCoro::Task<void> loadMoreTransactions();
     Q_INVOKABLE void requestMoreTransactions();
@@ -189,6 +197,7 @@ private:
     // The shown id was seen as a credit sale queued on this device.
     bool m_creditSale = false;
     bool m_superseded = false;
+    LoadFreshness m_freshness;
 };
 
 // A ledger entry from a local repayment row: its balances derived from the debt row's

@@ -12,6 +12,7 @@
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
+#include "features/auth/controllers/main_controller.h"
 #include "l10n/app_localizations.h"
 
 namespace pazuno {
@@ -31,15 +32,21 @@ bool containsLower(const std::optional<QString>& text, const QString& query) {
 }  // namespace
 
 DebtsController::DebtsController(Clock& clock, QObject* parent)
-    : QObject(parent), m_clock(clock), m_repo(std::make_unique<DebtRepo>()) {}
+    : QObject(parent),
+      m_clock(clock),
+      m_repo(std::make_unique<DebtRepo>()),
+      m_freshness([&clock]() -> Clock& { return clock; }) {}
 
 DebtsController::~DebtsController() = default;
 
 void DebtsController::onInit() {
     spawn([this] { return fetchInitialData(); }, QStringLiteral("[DebtsController] first load"));
+    // Every choice of the Debts entry, the one already chosen included.
+    m_tabWorker = MainController::whenEntryChosen(this, QStringLiteral("Debts"), [this] { showAgain(); });
 }
 
 void DebtsController::onClose() {
+    QObject::disconnect(m_tabWorker);
     endWork();
     if (m_searchTimer) m_searchTimer->cancel();
     ++m_requestGeneration;
@@ -137,6 +144,11 @@ void DebtsController::refresh() {
     spawn([this] { return refreshData(); }, QStringLiteral("[DebtsController] refresh"));
 }
 
+void DebtsController::showAgain() {
+    if (m_isLoading || m_freshness.isFresh()) return;
+    spawn([this] { return fetchInitialData(); }, QStringLiteral("[DebtsController] shown again"));
+}
+
 void DebtsController::requestMore() {
     spawn([this] { return loadMore(); }, QStringLiteral("[DebtsController] next page"));
 }
@@ -145,6 +157,8 @@ QCoro::Task<void> DebtsController::fetchInitialData() {
     const qint64 g = ++m_requestGeneration;
     m_generationEpoch = currentSessionEpoch();
     const LivenessGuard guard = loadGuard(g);
+    const qint64 writes = LoadFreshness::loadBegins();
+    bool fromServer = false;
     m_isInitialLoad = true;
     m_isLoading = true;
     m_errorMessage.reset();
@@ -171,8 +185,8 @@ QCoro::Task<void> DebtsController::fetchInitialData() {
         }
         if (!m_debts.empty()) setFlag(m_isInitialLoad, false);
         QCoro::Task<void> summary = fetchSummary();
-        QCoro::Task<void> page = fetchDebts(g, std::move(request));
-        co_await page;
+        QCoro::Task<bool> page = fetchDebts(g, std::move(request));
+        fromServer = co_await page;
         co_await summary;
     } else {
         QCoro::Task<int> local = loadDebtsFromLocalDb(g, true, true);
@@ -182,6 +196,8 @@ QCoro::Task<void> DebtsController::fetchInitialData() {
         co_await localSummary;
     }
     if (!guard) co_return;
+    // Only the server's figures stand for a while; the local table alone is read again.
+    if (fromServer) m_freshness.loaded(writes);
     m_isInitialLoad = false;
     m_isLoading = false;
     m_isRefreshing = false;
@@ -191,28 +207,29 @@ QCoro::Task<void> DebtsController::fetchInitialData() {
         qInfo().noquote() << QStringLiteral("[App] debts: %1 shown").arg(filteredDebts().size());
 }
 
-QCoro::Task<void> DebtsController::fetchDebts(qint64 g,
+QCoro::Task<bool> DebtsController::fetchDebts(qint64 g,
                                               QCoro::Task<Result<PaginatedDebts>> request) {
     const LivenessGuard guard = loadGuard(g);
     const Result<PaginatedDebts> result = co_await request;
-    if (!guard) co_return;
+    if (!guard) co_return false;
     if (const Failure* failure = result.failureOrNull()) {
         const QString message = failure->message();
         QCoro::Task<int> local = loadDebtsFromLocalDb(g, true, true);
         static_cast<void>(co_await local);
         if (guard) setErrorMessage(message);
-        co_return;
+        co_return false;
     }
     const PaginatedDebts page = *result.valueOrNull();
     QCoro::Task<std::vector<Debt>> stored = storeServerPage(page.debts);
     std::vector<Debt> shown = co_await stored;
-    if (!guard) co_return;
+    if (!guard) co_return false;
     replaceDebts(std::move(shown));
     m_pagingLocally = false;
     m_nextCursor = page.nextCursor;
     m_hasMore = page.hasMore;
     if (m_hasMore) ++m_currentPage;
     emit loadStateChanged();
+    co_return true;
 }
 
 QCoro::Task<std::vector<Debt>> DebtsController::storeServerPage(std::vector<Debt> page) {

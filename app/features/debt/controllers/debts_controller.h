@@ -10,6 +10,11 @@
 // come from the local table alone; after a failed server page, further pages come
 // from the table too, until the next first load.
 //
+// The page coming to the front again (its entry chosen, a page above it closed) loads
+// again, unforced, unless the list is fresh by the shared rule (core/utils/freshness.h:
+// its last first load had the server's page, under 60 seconds ago, with no write since
+// that load began) or a load runs; the debts loaded stay on screen meanwhile.
+//
 // Every load takes a new generation; an answer for an older one changes nothing, and
 // an answer that arrives in another session than the one that asked is dropped.
 
@@ -23,6 +28,7 @@
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/utils/clock.h"
+#include "core/utils/freshness.h"
 #include "features/debt/models/debts_model.h"
 #include "features/debt/repo/debt_repo.h"
 
@@ -48,7 +54,8 @@ public:
     explicit DebtsController(Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~DebtsController() override;
 
-    // The first load; onClose makes every load still running stale.
+    // The first load and the Debts entry's choices; onClose makes every load still running
+    // stale.
     void onInit() override;
     void onClose() override;
 
@@ -58,6 +65,9 @@ public:
     // offline repayment.
     QCoro::Task<void> refreshData();
     Q_INVOKABLE void refresh();
+    // The page is in front again: a first load unless the list is fresh or a load runs.
+    Q_INVOKABLE void showAgain();
+    [[nodiscard]] bool isFresh() const { return m_freshness.isFresh(); }
     // The next page, appended (from the local table when paging locally).
     QCoro::Task<void> loadMore();
     Q_INVOKABLE void requestMore();
@@ -99,7 +109,8 @@ signals:
     void statusFilterChanged();
 
 private:
-    QCoro::Task<void> fetchDebts(qint64 generation, QCoro::Task<Result<PaginatedDebts>> request);
+    // True when the server's page was taken.
+    QCoro::Task<bool> fetchDebts(qint64 generation, QCoro::Task<Result<PaginatedDebts>> request);
     QCoro::Task<void> fetchSummary();
     QCoro::Task<int> loadDebtsFromLocalDb(qint64 generation, bool isInitial = true,
                                           bool advance = true);
@@ -133,6 +144,8 @@ private:
     qint64 m_requestGeneration = 0;
     qint64 m_generationEpoch = 0;
     bool m_pagingLocally = false;
+    LoadFreshness m_freshness;
+    QMetaObject::Connection m_tabWorker;
 };
 
 }  // namespace pazuno

@@ -23,6 +23,7 @@
 #include "core/utils/role_helper.h"
 #include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
+#include "features/auth/controllers/main_controller.h"
 #include "features/inventory/models/product_rows.h"
 
 namespace pazuno::inventory {
@@ -72,6 +73,8 @@ void InventoryController::onInit() {
         m_userWatch =
             connect(watch, &SessionWatch::currentUserChanged, this, [this] { resolveRole(); });
     }
+    m_tabWorker = MainController::whenEntryChosen(this, QStringLiteral("Inventory"),
+                                                  [this] { showLowStockAgain(); });
 }
 
 void InventoryController::onClose() {
@@ -79,6 +82,7 @@ void InventoryController::onClose() {
     m_searchTimer.reset();
     disconnect(m_hydrationWatch);
     disconnect(m_userWatch);
+    disconnect(m_tabWorker);
 }
 
 // ---------------------------------------------------------------- state
@@ -538,6 +542,7 @@ QCoro::Task<> InventoryController::fetchLowStock() {
     // Only the newest load is taken: an older answer read after it (a longer one) is not.
     const quint64 load = ++m_lowStockLoads;
     const LivenessGuard alive = LivenessGuard(this).load(m_lowStockLoads, load);
+    const qint64 writes = LoadFreshness::loadBegins();
     setFlag(m_isLowStockLoading, true);
     try {
         auto request = m_repo->fetchLowStock();
@@ -551,6 +556,7 @@ QCoro::Task<> InventoryController::fetchLowStock() {
             // Moved in, and the old list gone first: the list can hold thousands.
             m_lowStock.clear();
             m_lowStock = *std::move(result).valueOrNull();
+            m_lowStockFreshness.loaded(writes);
             emit lowStockProductsChanged();
         }
     } catch (...) {
@@ -559,6 +565,11 @@ QCoro::Task<> InventoryController::fetchLowStock() {
                           errorText(std::current_exception()));
     }
     setFlag(m_isLowStockLoading, false);
+}
+
+void InventoryController::showLowStockAgain() {
+    if (m_isLowStockLoading || m_lowStockFreshness.isFresh()) return;
+    spawn([this] { return fetchLowStock(); }, QStringLiteral("[InventoryController]"));
 }
 
 // ---------------------------------------------------------------- lookups

@@ -30,6 +30,7 @@
 #include "core/services/session/liveness_guard.h"
 #include "core/services/sync/offline_sync_service.h"
 #include "core/utils/clock.h"
+#include "core/utils/freshness.h"
 #include "core/utils/single_flight.h"
 #include "features/inventory/models/inventory_model.h"
 #include "features/inventory/repo/inventory_repo.h"
@@ -153,6 +154,11 @@ public:
     QCoro::Task<> loadProducts(bool refresh, bool localOnly = false);
     QCoro::Task<> fetchCategories();
     QCoro::Task<> fetchLowStock();
+    // A page showing the low-stock list came to the front again (the low-stock page, the
+    // inventory list's notice, the Inventory entry chosen): the list is asked for again
+    // unless a load runs or it is fresh by the shared rule (core/utils/freshness.h), so a
+    // sale or a stock change made meanwhile shows.
+    Q_INVOKABLE void showLowStockAgain();
 
     // ---- lookups
     // Up to 50 local products ranked for the till, the in-memory copy preferred.
@@ -331,6 +337,8 @@ private:
     std::unique_ptr<ClockTimer> m_searchTimer;
     QMetaObject::Connection m_hydrationWatch;
     QMetaObject::Connection m_userWatch;
+    QMetaObject::Connection m_tabWorker;
+    LoadFreshness m_lowStockFreshness{[this]() -> Clock& { return m_clock; }};
     struct PendingAdjustment {
         QString key;
         QString operationId;

@@ -284,6 +284,10 @@ QString InventoryListState::lowStockChip() const {
 QString InventoryListState::lowStockTooltipText() const { return lowStockTooltip(lowStockCount()); }
 QString InventoryListState::lowStockSummaryText() const { return lowStockSummary(lowStockCount()); }
 
+void InventoryListState::showAgain() {
+    if (m_controller) m_controller->showLowStockAgain();
+}
+
 void InventoryListState::refresh() {
     if (!m_controller) return;
     QPointer<InventoryController> c = m_controller;
@@ -414,6 +418,10 @@ void LowStockState::refresh() {
             if (c) co_await c->fetchLowStock();
         },
         QStringLiteral("[Inventory]"));
+}
+
+void LowStockState::showAgain() {
+    if (m_controller) m_controller->showLowStockAgain();
 }
 
 void LowStockState::openProduct(int row) {

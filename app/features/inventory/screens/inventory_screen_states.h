@@ -87,6 +87,8 @@ public:
 
     // A reload from the first page (refresh button, pull, "Try again"); resolves when done.
     Q_INVOKABLE void refresh();
+    // The page is in front again: its low-stock notice is asked for again unless fresh.
+    Q_INVOKABLE void showAgain();
     // The list's scroll position changed: the next page after the current frame when the
     // offset is within 200 pixels of the end (see shouldFetchMore).
     Q_INVOKABLE void scrolled(double offset, double maxExtent);
@@ -146,6 +148,8 @@ public:
     [[nodiscard]] QString outSummary() const;
 
     Q_INVOKABLE void refresh();
+    // The page is in front again: the list is asked for again unless fresh.
+    Q_INVOKABLE void showAgain();
     Q_INVOKABLE void openProduct(int row);
     Q_INVOKABLE void restock(int row);
     Q_INVOKABLE void goToInventory();

@@ -12,8 +12,10 @@ Rectangle {
     id: screen
     objectName: "debtScreen"
     property var route: ({})
-    // The page is the one in view: its keys act only then.
+    // The page is the one in view: its keys act only then. Shown again (a page above it
+    // closed), the debt is asked for again unless it is fresh.
     property bool shown: visible
+    onShownChanged: if (shown && controller) controller.showAgain()
     readonly property string debtId: route && route.params && route.params.id ? route.params.id : ""
     property DebtDetailController controller: null
     readonly property bool wide: width >= 720

@@ -9,8 +9,10 @@ Rectangle {
     id: screen
     objectName: "debtsScreen"
     property var route: ({})
-    // The page is the one in view: its keys act only then.
+    // The page is the one in view: its keys act only then. Shown again (its entry chosen,
+    // a page above it closed), the list is asked for again unless it is fresh.
     property bool shown: visible
+    onShownChanged: if (shown && controller) controller.showAgain()
     readonly property DebtsController controller: DebtScreens.debtsController()
     readonly property bool wide: width >= 720
     color: Theme.colors.background

@@ -10,7 +10,10 @@ Rectangle {
     objectName: "inventoryScreen"
     property var route: ({})
     // The page is the one in front (from the router's page host): its keys act only then.
+    // Shown again (its entry chosen, a page above it closed), the low-stock notice is
+    // asked for again unless it is fresh.
     property bool shown: true
+    onShownChanged: if (shown) inventoryState.showAgain()
     readonly property bool wide: width >= 720
     color: Theme.colors.background
 

@@ -11,8 +11,10 @@ import Pazuno.Inventory
 Item {
     id: screen
     objectName: "mobileLowStockScreen"
-    // The page is the one in front (handed down from the router's page host).
+    // The page is the one in front (handed down from the router's page host). Shown again
+    // (a page above it closed), the list is asked for again unless it is fresh.
     property bool shown: true
+    onShownChanged: if (shown) lowStockState.showAgain()
     LowStockState { id: lowStockState }
 
     PazunoAppBar {
