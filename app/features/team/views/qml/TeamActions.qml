@@ -16,13 +16,16 @@ QtObject {
         if (item && typeof item.forceActiveFocus === "function") item.forceActiveFocus()
     }
 
-    readonly property Component memberDialog: Component { AddMemberDialog {} }
-
     // The add dialog (member null or undefined) or the edit dialog of the member; it
     // lives until it closes.
     function openMemberDialog(context, member) {
+        // Made by URL: naming the dialog's type here would make this singleton and the
+        // dialog, which imports this module, depend on each other.
+        const component = Qt.createComponent("AddMemberDialog.qml")
+        if (component.status !== Component.Ready)
+            throw new Error("[Team] the member dialog cannot be made: " + component.errorString())
         const previous = focusOf(context)
-        const dialog = memberDialog.createObject(PazunoSheets.hostOf(context), { member: member || null })
+        const dialog = component.createObject(PazunoSheets.hostOf(context), { member: member || null })
         dialog.closed.connect(function () {
             dialog.destroy()
             giveBack(previous)
