@@ -108,11 +108,12 @@ UnsyncedChanges summarise(const QueueReading& read, const QString& uid) {
 SessionWrites::SessionWrites(AuthController& auth, SessionIdentity::Ticket ticket,
                              std::optional<CurrentUser> user, std::optional<QString> accessToken)
     : m_auth(auth),
+      m_alive(&auth),
       m_ticket(std::move(ticket)),
       m_user(std::move(user)),
       m_accessToken(std::move(accessToken)) {}
 
-bool SessionWrites::current() const { return m_auth.isCurrent(m_ticket); }
+bool SessionWrites::current() const { return m_alive && m_auth.isCurrent(m_ticket); }
 
 bool SessionWrites::setInMemory(std::optional<Business> business) {
     if (!current()) return false;
@@ -139,7 +140,7 @@ QCoro::Task<bool> SessionWrites::holds() {
 }
 
 QCoro::Task<> SessionWrites::abandon() {
-    if (m_inMemory && m_auth.m_token == m_accessToken &&
+    if (m_alive && m_inMemory && m_auth.m_token == m_accessToken &&
         (m_auth.m_currentUser ? std::optional<QString>(m_auth.m_currentUser->uid) : std::nullopt) ==
             (m_user ? std::optional<QString>(m_user->uid) : std::nullopt)) {
         m_auth.setCurrentUser(std::nullopt);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/network/failure.h"
+#include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_identity.h"
 #include "core/utils/clock.h"
 #include "features/auth/models/session_records.h"
@@ -59,6 +60,9 @@ private:
     static bool isSessionKey(const QString& key);
 
     AuthController& m_auth;
+    // The controller may be deleted while a write is awaited (the registry cleared first):
+    // nothing of it is touched then.
+    LivenessGuard m_alive;
     SessionIdentity::Ticket m_ticket;
     std::optional<CurrentUser> m_user;
     std::optional<QString> m_accessToken;
