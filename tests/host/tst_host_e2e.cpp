@@ -230,7 +230,7 @@ private slots:
         program.start();
         QVERIFY2(program.waitForLine(QStringLiteral("\\[App\\] first frame of /auth/login\\n")),
                  qPrintable(program.log()));
-        QTest::qWait(delay);
+        QTest::qWait(delay);  // the chosen moment into the first page
         program.terminate();
         VERIFY_EXIT(program, 0);
     }

@@ -109,6 +109,7 @@ class TestRepeatedSubmit : public QObject {
         for (QObject* object : all)
             if (object->inherits("QQuickPopup") && object->property("visible").toBool())
                 QMetaObject::invokeMethod(object, "close");
+        // Their exits, and the released answer's handling, end before the next row.
         QTest::qWait(200);
     }
     AppRouter& router() { return AppRouter::router(); }
@@ -146,7 +147,7 @@ class TestRepeatedSubmit : public QObject {
         h->server.clearFault(path);
         h->server.releaseHeld(422, refusalBody());
         QTRY_COMPARE(h->server.heldCount(), 0);
-        QTest::qWait(100);
+        QTest::qWait(100);  // the refusal may send nothing more
         QCOMPARE(requests(method, path), before + 1);
     }
 
@@ -349,7 +350,7 @@ private slots:
                              QLatin1Char('"') + item->objectName() + QLatin1Char('"');
                 QFAIL(qPrintable(QStringLiteral("the editor stayed open: ") + state));
             }
-            QTest::qWait(100);
+            QTest::qWait(100);  // the second press may add nothing
             QCOMPARE(sales.cartItems().size(), std::size_t(1));
             QCOMPARE(sales.cartItems().front().quantity, 2.0);
         } else if (form == QLatin1String("checkout") || form == QLatin1String("duplicate")) {
@@ -376,7 +377,7 @@ private slots:
                 key(Qt::Key_Return, Qt::ControlModifier);
                 QTRY_COMPARE(dialogs.openCount(), 1);
                 key(Qt::Key_Return, Qt::ControlModifier);
-                QTest::qWait(300);
+                QTest::qWait(300);  // no second question may open
                 QCOMPARE(dialogs.openCount(), 1);
                 key(Qt::Key_Escape);
                 QTRY_COMPARE(dialogs.openCount(), 0);

@@ -204,7 +204,7 @@ private slots:
         router.push(QStringLiteral("/inventory/create"));
         QCOMPARE(&registry().find<inventory::InventoryController>(), fresh);
         registry().remove<inventory::InventoryController>();
-        QTest::qWait(5);
+        QTest::qWait(5);  // the removed controller's queued ends and deletion
     }
 };
 

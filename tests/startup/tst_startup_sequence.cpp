@@ -545,7 +545,7 @@ private slots:
         // waiting at once, and nothing is sent for it.
         auto& engine = registry().find<OfflineSyncService>();
         QTRY_VERIFY(!engine.isSyncing());
-        QTest::qWait(50);
+        QTest::qWait(50);  // what the run's end queued, before the counts are read
         const int batches = h.server.count("POST", QStringLiteral("/sync/batch"));
         const int pending = engine.pendingCount();
         db::SalesCompanion sale;
@@ -567,7 +567,7 @@ private slots:
         test::await(registry().find<db::AppDatabase>().recordSaleTransaction(
             std::move(sale), {}, std::nullopt, std::move(entry)));
         QTRY_COMPARE(engine.pendingCount(), pending + 1);
-        QTest::qWait(50);
+        QTest::qWait(50);  // no run may start
         QVERIFY(!engine.isSyncing());
         QCOMPARE(h.server.count("POST", QStringLiteral("/sync/batch")), batches);
 

@@ -64,7 +64,7 @@ private slots:
             QVERIFY2(
                 before - after > 32 * 1024,
                 qPrintable(QStringLiteral("%1 KiB before, %2 KiB after").arg(before).arg(after)));
-        // One release for the burst.
+        // One release for the burst, however long after its delay.
         QTest::qWait(memory::kReleaseDelayMs + 500);
         QCOMPARE(memory::releasesRun(), releases + 1);
     }

@@ -71,7 +71,7 @@ private slots:
         QList<qint64> reported;
         UiStallProbe probe(std::chrono::milliseconds(60),
                            [&reported](qint64 ms) { reported << ms; });
-        QTest::qWait(30);
+        QTest::qWait(30);  // the probe's first real waits
         probe.clear();
         reported.clear();
         QElapsedTimer busy;
@@ -99,7 +99,7 @@ private slots:
 #endif
         QFETCH(bool, working);
         UiStallProbe probe(std::chrono::milliseconds(60), [](qint64) {});
-        QTest::qWait(30);
+        QTest::qWait(30);  // the probe's first real waits
         probe.clear();
         if (working) {
             // 150 ms of the processor, however long a loaded machine takes to give them.

@@ -501,12 +501,12 @@ private slots:
             QTRY_COMPARE(session->logouts.size(), 1);
         } else {
             clock->advance(RefreshInterceptor::sessionEndHoldLimit - 1ms);
-            QTest::qWait(5);
+            QTest::qWait(5);  // no sign-out may come before the limit
             QVERIFY(session->logouts.isEmpty());
             clock->advance(1ms);
             QCOMPARE(session->logouts.size(), 1);
             hold.reset();
-            QTest::qWait(5);
+            QTest::qWait(5);  // no second sign-out may follow
             QCOMPARE(session->logouts.size(), 1);
         }
         QVERIFY(!RefreshInterceptor::signOutHeld());

@@ -134,7 +134,8 @@ struct Rig {
             co_return 0;
         }(service.get(), force));
     }
-    // Lets runs started without waiting end.
+    // Lets runs started without waiting end, moving the rig's clock to each pause's end,
+    // then gives what their ends queued a turn.
     void settle() {
         for (int i = 0; i < 2000 && service->isHydrating(); ++i) {
             QTest::qWait(2);

@@ -164,7 +164,7 @@ public:
                 if (clock.nextDueInMs() >= 0 && clock.nextDueInMs() <= 120'000)
                     clock.advance(std::chrono::milliseconds(clock.nextDueInMs()));
             }
-            QTest::qWait(5);
+            QTest::qWait(5);  // what the last run's end queued
         }
         engine.reset();
         registry().clear();

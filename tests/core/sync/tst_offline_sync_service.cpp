@@ -800,9 +800,11 @@ private slots:
         SyncHarness h;
         h.setServerAnswersProbe(false);
         const int before = runningTasks();
+        const int probed = h.probes;
         h.engine->syncWhenServerAnswers();
         QTRY_VERIFY(h.engine->isWaitingForServer());
-        QTest::qWait(20);  // the probe said no: the wait pauses on the rig's clock
+        // The probe said no: the wait pauses on the rig's clock.
+        QTRY_VERIFY(h.probes > probed && h.clock.nextDueInMs() >= 0);
         QCOMPARE(runningTasks(), before + 1);
         // Closed and let go as the program's end does.
         h.engine.reset();

@@ -115,6 +115,19 @@ inline void wheelDown(QQuickWindow* window, QQuickItem* item) {
     event.setTimestamp(timestamp += 100);
     QGuiApplication::sendEvent(window, &event);
 }
+// Wheels down over an item, a few notches each turn of the event loop, until `reached`
+// holds (a list asking for its next page); false when it never does within the time.
+template <typename Reached>
+[[nodiscard]] bool wheelDownUntil(QQuickWindow* window, QQuickItem* item, Reached reached,
+                                  int timeoutMs) {
+    return QTest::qWaitFor(
+        [&] {
+            if (reached()) return true;
+            wheelDown(window, item);
+            return false;
+        },
+        timeoutMs);
+}
 
 // A list view's row shown near its top edge: its index (the first row below the edge, never
 // a gap between rows) and its delegate; -1 and none when no row is there.

@@ -1001,7 +1001,7 @@ private slots:
              "color: 'white'\n" +
                  label + " } }",
              400, 200);
-        QTest::qWait(50);
+        QTest::qWait(50);  // the frames before the picture is taken
         auto* box = find("box");
         QVERIFY(box);
         const QImage picture = m_window->grabWindow();
@@ -1136,13 +1136,13 @@ private slots:
                     if (qGray(picture.pixel(x, y)) < 128) return x;
             return -1;
         };
-        QTest::qWait(50);
+        QTest::qWait(50);  // the frames before the picture is taken
         const int hintLeft = inkLeft();
         QVERIFY(hintLeft > 0);
         field->property("input").value<QQuickItem*>()->forceActiveFocus();
         type(QStringLiteral("HIE"));
         QTRY_VERIFY(!find("fieldHint")->isVisible());
-        QTest::qWait(50);
+        QTest::qWait(50);  // the frames before the picture is taken
         QVERIFY2(qAbs(inkLeft() - hintLeft) <= 1,
                  qPrintable(QStringLiteral("the text starts %1 px from where the hint did")
                                 .arg(inkLeft() - hintLeft)));

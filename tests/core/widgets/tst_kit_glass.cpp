@@ -149,7 +149,7 @@ private slots:
         auto* blur = glass ? glass->findChild<QQuickItem*>(QStringLiteral("glassBlur")) : nullptr;
         if (blur && graphicsBackend(page.window()))
             QTRY_COMPARE(blur->property("status").toInt(), 1 /* Loader.Ready */);
-        QTest::qWait(100);
+        QTest::qWait(100);  // the frames that draw it
         const QImage image = page.window()->grabWindow();
         // A column 12 pixels in from the panel's left edge (inside its padding, clear of
         // the rounded corner) over 60 pixels of stripes, below the corner's curve.

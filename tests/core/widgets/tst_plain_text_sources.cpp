@@ -150,7 +150,7 @@ Column {
             QCOMPARE(item->property("textFormat").toInt(), 0);  // plain text
         }
         window.grabWindow();
-        QTest::qWait(100);
+        QTest::qWait(100);  // no picture may be fetched
         QCOMPARE(server.count("GET", QStringLiteral("/picture.png")), 0);
         // The escape that styled texts hold data in.
         QCOMPARE(KitHelpers::escape(QStringLiteral("<b a=\"1\">&</b>")),

@@ -531,9 +531,9 @@ private slots:
         start();
         // The screen's first build hands over the route's code before the clipboard check.
         form->setInitialReferralCode(routeCode);
-        QTest::qWait(0);
+        QTest::qWait(0);  // a turn: the clipboard check waits for the next frame
         QTRY_COMPARE(form->referralCode(), field);
-        QTest::qWait(20);
+        QTest::qWait(20);  // nothing may overwrite it
         QCOMPARE(form->referralCode(), field);
     }
 
@@ -541,7 +541,7 @@ private slots:
         clipboard = QStringLiteral("ref=CLIP");
         start();
         form->setProperty("referralCode", "MINE");
-        QTest::qWait(20);
+        QTest::qWait(20);  // the clipboard check may not overwrite it
         QCOMPARE(form->referralCode(), QStringLiteral("MINE"));
     }
 };

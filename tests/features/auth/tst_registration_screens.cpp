@@ -453,14 +453,14 @@ private slots:
         page->click(inputOf("referralField"));
         QTRY_VERIFY(inputOf("referralField")->hasActiveFocus());
         key(Qt::Key_Return);
-        QTest::qWait(300);
+        QTest::qWait(300);  // no second registration may start
         QCOMPARE(registrations().size(), qsizetype(1));
         QCOMPARE(f->server->count("POST", "/auth/phone/send-otp"), 1);
         f->server->clearFaults();
         f->server->releaseHeld(
             422, R"({"success":false,"message":"Not now","error":{"code":"REFUSED","message":"Not now"}})");
         QTRY_COMPARE(f->server->heldCount(), 0);
-        QTest::qWait(100);
+        QTest::qWait(100);  // the refusal may start nothing more
         QCOMPARE(registrations().size(), qsizetype(1));
         QVERIFY(api->accountId("bola@shop.ng").isEmpty());
     }
@@ -472,7 +472,7 @@ private slots:
         QTRY_VERIFY(codeDialog());
         click("closeButton");
         QTRY_VERIFY(!codeDialog());
-        QTest::qWait(30);
+        QTest::qWait(30);  // nothing may follow the close
         // No proof came back, so none is kept and nothing is sent.
         QVERIFY(!form().cachedPhoneProof().has_value());
         QVERIFY(registrations().isEmpty());

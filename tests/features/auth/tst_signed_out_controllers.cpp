@@ -186,7 +186,7 @@ private slots:
         login.setEmail(email);
         login.setPassword(password);
         login.login();
-        QTest::qWait(50);
+        QTest::qWait(50);  // no sign-in may be sent
         QVERIFY(f->requestsTo("/auth/login").isEmpty());
         QCOMPARE(LoginController::passwordError("  "), QStringLiteral("Enter your password"));
     }
@@ -456,7 +456,7 @@ private slots:
         forgot->sendCode();
         delete forgot;
         QTRY_VERIFY(!f->auth->isLoading());
-        QTest::qWait(20);
+        QTest::qWait(20);  // no toast or move may follow
         QVERIFY(f->toastTitles().isEmpty());
         QVERIFY(f->navigator->calls.isEmpty());
     }
@@ -570,8 +570,8 @@ private slots:
         ContactVerificationController dialog;
         dialog.configurePhone(QString(), "Verify your phone number", true, QString(), "Intro");
         QVERIFY(!dialog.enteringCode());
-        dialog.start();  // nothing is sent in the contact stage
-        QTest::qWait(20);
+        dialog.start();
+        QTest::qWait(20);  // nothing may be sent in the contact stage
         QVERIFY(f->server->requests().isEmpty());
         QCOMPARE(dialog.contactError(""),
                  AuthValidator::validatePhoneRequired(QString()).value_or(QString()));
@@ -621,8 +621,8 @@ private slots:
         QVERIFY(intro.isLastPage());
         intro.swipe(-900);
         QCOMPARE(intro.currentPage(), 3);
-        intro.exitTo("/auth/register");  // no tour screen shown: no move
-        QTest::qWait(20);
+        intro.exitTo("/auth/register");
+        QTest::qWait(20);  // no tour screen shown: no move may follow
         QVERIFY(f->navigator->calls.isEmpty());
         intro.screenOpened();
         intro.exitTo("/auth/register");

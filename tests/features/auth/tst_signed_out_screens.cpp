@@ -133,7 +133,7 @@ private slots:
         key(Qt::Key_Return);
         auto* message = find("passwordField")->findChild<QQuickItem*>("fieldMessage");
         QTRY_COMPARE(message->property("text").toString(), QStringLiteral("Enter your password"));
-        QTest::qWait(30);
+        QTest::qWait(30);  // no sign-in may be sent
         QVERIFY(f->requestsTo("/auth/login").isEmpty());
     }
 
@@ -289,7 +289,7 @@ private slots:
         QTRY_COMPARE(find("systemTitle")->property("text").toString(), title);
         key(Qt::Key_Escape);
         key(Qt::Key_Back);
-        QTest::qWait(20);
+        QTest::qWait(20);  // no move may follow
         QVERIFY(f->navigator->calls.isEmpty());
         QCOMPARE(m_page->root()->property("allowsBack").toBool(), false);
         key(Qt::Key_Return);
@@ -416,7 +416,7 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(pictureShown(), qPrintable(shownAt({-30, 0}).name() + " " +
                                                              shownAt({0, -11}).name()),
                                   10000);
-        // It stays.
+        // It stays: nothing may take it away.
         QTest::qWait(300);
         QVERIFY(pictureShown());
     }

@@ -81,7 +81,7 @@ struct DebtShop {
     ~DebtShop() {
         if (detail) detail->onClose();
         registry().remove<DebtsController>();
-        QTest::qWait(5);
+        QTest::qWait(5);  // the removed controller's queued ends and deletion
     }
     // The list loaded from the server (the debt is then in the local table, synced).
     DebtsController& list() {

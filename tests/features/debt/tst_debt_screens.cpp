@@ -345,6 +345,7 @@ private slots:
         }
         registry().remove<DebtsController>({}, true);
         QVERIFY(!registry().maybeFind<DebtsController>());
+        // The screen goes on drawing without it: no warning may come (the clean-up checks).
         QTest::qWait(100);
     }
 
@@ -925,10 +926,12 @@ private slots:
         rig->router->push(QStringLiteral("/debts/") + second);
         QTRY_VERIFY(detailRequests(second) == 1);
         QTRY_VERIFY(count("debtScreen") == 1);  // the first lives on, hidden
-        QTest::qWait(50);
+        // F5 refreshes a debt page while it says it is shown and has its controller.
+        QTRY_VERIFY(find("debtScreen")->property("shown").toBool() && detail());
+        QCOMPARE(detail()->debtId(), second);
         QTest::keyClick(m_window.get(), Qt::Key_F5);
         QTRY_COMPARE(detailRequests(second), 2);
-        QTest::qWait(50);
+        QTest::qWait(50);  // the hidden page may not refresh
         QCOMPARE(detailRequests(first), 1);
         rig->router->pop();
         QTRY_VERIFY(count("debtScreen") == 1);

@@ -225,7 +225,7 @@ private slots:
         // The same filter again asks for nothing.
         const int asked = l.listRequests();
         list.setStatusFilter(QStringLiteral("paid"));
-        QTest::qWait(20);
+        QTest::qWait(20);  // no request may follow
         QCOMPARE(l.listRequests(), asked);
         QCOMPARE(l.harness.server->requests("GET", QStringLiteral("/debts")).last().query.value("status"),
                  QStringLiteral("paid"));
@@ -303,7 +303,7 @@ private slots:
         Debt changed = list.debts().front();
         changed.id = QStringLiteral("unknown");
         list.updateDebtInList(changed);
-        QTest::qWait(20);
+        QTest::qWait(20);  // no summary may be asked for
         QCOMPARE(l.harness.server->count("GET", QStringLiteral("/debts/summary")), summaries);
         changed.id = QStringLiteral("s1");
         changed.outstandingAmount = 1;

@@ -20,6 +20,7 @@
 using pazuno::inventory::InventoryController;
 #include "support/local_api/local_api.h"
 #include "support/test_environment.h"
+#include "support/test_time.h"
 
 namespace pazuno::test {
 
@@ -75,14 +76,12 @@ public:
     }
     void settle() {
         auto* c = registry().maybeFind<InventoryController>();
-        QTest::qWait(2);
-        static_cast<void>(QTest::qWaitFor(
+        settleWhile(
             [c] {
-                return !c || (!c->isFetching() && !c->isLoading() && !c->isLowStockLoading() &&
-                              !c->isSaving());
+                return c && (c->isFetching() || c->isLoading() || c->isLowStockLoading() ||
+                             c->isSaving());
             },
-            6000));
-        QTest::qWait(5);
+            6000);
     }
     // The loaded product of that name.
     [[nodiscard]] std::optional<inventory::Product> product(const QString& name) const {

@@ -14,6 +14,7 @@
 #include "features/inventory/controllers/adjust_stock_controller.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "support/local_api/local_api.h"
+#include "support/test_time.h"
 
 namespace pazuno::test {
 
@@ -92,7 +93,7 @@ struct Shop {
         if (registry().isRegistered<AdjustStockController>())
             registry().remove<AdjustStockController>();
         registry().remove<InventoryController>();
-        QTest::qWait(5);
+        QTest::qWait(5);  // the removed controllers' queued ends and deletions
     }
     InventoryController& start() {
         controller =
@@ -101,14 +102,12 @@ struct Shop {
         return *controller;
     }
     void idle() {
-        QTest::qWait(10);
-        static_cast<void>(QTest::qWaitFor(
+        settleWhile(
             [this] {
-                return !controller || (!controller->isFetching() && !controller->isSaving() &&
-                                       !controller->isWritingCache());
+                return controller && (controller->isFetching() || controller->isSaving() ||
+                                      controller->isWritingCache());
             },
-            8000));
-        QTest::qWait(10);
+            8000, 10);
     }
     // The server goes away for real: an answer still on its way from start() would
     // otherwise prove the server reachable again and put the device back online.

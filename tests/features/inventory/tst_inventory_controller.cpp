@@ -13,6 +13,7 @@
 #include "core/utils/memory_release.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/fake_inventory_api.h"
+#include "support/test_time.h"
 
 using namespace pazuno;
 using namespace pazuno::inventory;
@@ -51,7 +52,7 @@ struct Rig {
     ~Rig() {
         idle();
         registry().remove<InventoryController>();
-        QTest::qWait(5);
+        QTest::qWait(5);  // the removed controller's queued ends and deletion
     }
     InventoryController& start() {
         controller =
@@ -60,13 +61,11 @@ struct Rig {
         return *controller;
     }
     void idle() {
-        QTest::qWait(5);
-        static_cast<void>(QTest::qWaitFor(
+        settleWhile(
             [this] {
-                return !controller || (!controller->isFetching() && !controller->isWritingCache());
+                return controller && (controller->isFetching() || controller->isWritingCache());
             },
-            8000));
-        QTest::qWait(5);
+            8000);
     }
     void next() {
         await(controller->fetchProducts());
@@ -378,7 +377,7 @@ private slots:
         QSignalSpy changed(&c, &InventoryController::productsChanged);
         refresher.refreshProductsAfterSync(touched);
         QTRY_COMPARE(changed.count(), 1);
-        QTest::qWait(50);
+        QTest::qWait(50);  // no second change may follow
         QCOMPARE(changed.count(), 1);
         // Listed ones in place, the others first in the run's order (each put first).
         QCOMPARE(ids(c.products()), QStringList({"new-2", "new-1", "p0001", "p0002", "p0003"}));
@@ -529,7 +528,7 @@ private slots:
         rig.h.server->releaseHeld(404, R"({"success":false,"message":"Not found"})");
         if (placed) QTRY_COMPARE(int(changed.count()), changesBefore + 1);
         rig.idle();
-        QTest::qWait(50);
+        QTest::qWait(50);  // no further change may follow
         QCOMPARE(int(changed.count()), changesBefore + (placed ? 1 : 0));
 
         QStringList expected;

@@ -26,6 +26,7 @@
 #include "features/inventory/screens/inventory_screen_states.h"
 #include "features/inventory/screens/inventory_screens_module.h"
 #include "inventory_screen_fixture.h"
+#include "support/test_time.h"
 
 using namespace pazuno;
 using namespace pazuno::inventory;
@@ -596,7 +597,7 @@ private slots:
         QVERIFY(!c.hasMore());
         const int before = rig->f.server->count("GET", QStringLiteral("/inventory"));
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        QTest::qWait(50);
+        QTest::qWait(50);  // no request may follow
         QCOMPARE(rig->f.server->count("GET", QStringLiteral("/inventory")), before);
     }
 
@@ -627,12 +628,10 @@ private slots:
         rig->f.server->setFault(QStringLiteral("/inventory"),
                                 Fault{.delayMs = 3000, .times = 1, .method = "GET"});
         const int asked = rig->f.server->count("GET", QStringLiteral("/inventory"));
-        for (int i = 0; i < 600 && rig->f.server->count("GET", QStringLiteral("/inventory")) == asked;
-             ++i) {
-            wheelDown(m_page->window(), list);
-            QTest::qWait(10);
-        }
-        QVERIFY(rig->f.server->count("GET", QStringLiteral("/inventory")) > asked);
+        QVERIFY(wheelDownUntil(
+            m_page->window(), list,
+            [&] { return rig->f.server->count("GET", QStringLiteral("/inventory")) > asked; },
+            scaledWait(6000)));
         QTRY_VERIFY(!list->property("moving").toBool());
         QCOMPARE(int(c.products().size()), InventoryController::pageSize);  // still on its way
         const qreal y = list->property("contentY").toReal();
@@ -900,7 +899,7 @@ private slots:
             QStringLiteral("Delete \"Candle (Big)\" from your inventory? You can't undo this.")));
         key(Qt::Key_Escape);  // like "Cancel"
         QTRY_VERIFY(!dialog->property("visible").toBool());
-        QTest::qWait(30);
+        QTest::qWait(30);  // nothing may be written
         QVERIFY(rig->writes.isEmpty());
         click("barDelete");
         click("confirmDelete");
@@ -978,7 +977,7 @@ private slots:
         if (QTest::currentTestFailed()) return;
         QTRY_VERIFY(shown("chip-Bottle"));
         key(Qt::Key_Return);
-        QTest::qWait(50);
+        QTest::qWait(50);  // Enter may not move on
         QVERIFY(shown("page-baseUnit-0"));
         click("nextButton");
         QTRY_VERIFY(shown("page-packs-0"));
@@ -989,7 +988,7 @@ private slots:
         QTRY_VERIFY(m_page->inputOf(QStringLiteral("packNameField"))->hasActiveFocus());
         type("Crate");
         key(Qt::Key_Return);
-        QTest::qWait(50);
+        QTest::qWait(50);  // Enter may not move on
         QVERIFY(shown("page-packName-0"));
         click("nextButton");
         QTRY_VERIFY(texts().contains(QStringLiteral("How many Bottles are in 1 Crate?")));
@@ -1017,7 +1016,7 @@ private slots:
         QVERIFY(shown("chip-Crates") && shown("chip-Bottles"));
         type("2");
         key(Qt::Key_Return);
-        QTest::qWait(50);
+        QTest::qWait(50);  // Enter may not move on
         QVERIFY(shown("page-lowStock-0"));
     }
 };

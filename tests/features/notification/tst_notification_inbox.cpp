@@ -225,7 +225,7 @@ private slots:
         server->releaseHeld(200, R"({"success":true,"message":"OK","data":{"count":5}})");
         QTRY_COMPARE(server->count("GET", QStringLiteral("/notifications/unread-count")), 2);
         QTRY_COMPARE(c.unreadCount(), 4);
-        QTest::qWait(50);
+        QTest::qWait(50);  // the late count may not land
         QCOMPARE(c.unreadCount(), 4);
         QVERIFY2(!shown.contains(5), qPrintable(QStringLiteral("%1").arg(shown.size())));
         QVERIFY(c.notifications()[0].isRead());

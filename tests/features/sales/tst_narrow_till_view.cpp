@@ -29,6 +29,7 @@
 #include "features/sales/controllers/sales_hooks.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/sales/screens/till_state.h"
+#include "support/test_time.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -132,8 +133,9 @@ class TestNarrowTillView : public QObject {
         const int count = int(products.size());
         m_api->products = std::move(products);
         auto& catalogue = m_pos->inventoryController();
-        for (int i = 0; i < 500 && (catalogue.isFetching() || catalogue.isLoading()); ++i)
-            QTest::qWait(10);
+        static_cast<void>(
+            QTest::qWaitFor([&] { return !catalogue.isFetching() && !catalogue.isLoading(); },
+                            pazuno::test::scaledWait(5000)));
         QTRY_COMPARE_WITH_TIMEOUT(int(catalogue.products().size()), count, 5000);
         QQmlComponent component(m_engine.get());
         component.setData(page, QUrl(QStringLiteral("qrc:/narrow_till_test.qml")));
@@ -193,16 +195,19 @@ class TestNarrowTillView : public QObject {
         }
         return false;
     }
+    // The quantity editor's controller once the editor has opened and read its product;
+    // null when it never does.
     QuantityEditorController* editor() {
-        QQuickItem* content = nullptr;
-        for (int i = 0; i < 300 && !content; ++i) {
-            QTest::qWait(10);
-            content = find("quantityEditor");
-        }
-        if (!content) return nullptr;
-        auto* c = content->property("controller").value<QuantityEditorController*>();
-        for (int i = 0; i < 300 && c && !c->ready(); ++i) QTest::qWait(10);
-        return c && c->ready() ? c : nullptr;
+        QuantityEditorController* c = nullptr;
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                QQuickItem* content = find("quantityEditor");
+                c = content ? content->property("controller").value<QuantityEditorController*>()
+                            : nullptr;
+                return c && c->ready();
+            },
+            pazuno::test::scaledWait(6000));
+        return opened ? c : nullptr;
     }
 
 private slots:
@@ -243,7 +248,7 @@ private slots:
         m_engine.reset();
         registry().remove<PosController>();
         registry().remove<inventory::InventoryController>();
-        QTest::qWait(5);
+        QTest::qWait(5);  // the removed controllers' queued ends and deletions
         m_api.reset();
         m_h.reset();
         registry().clear();
@@ -282,7 +287,7 @@ private slots:
         // The sold-out card does nothing on Enter; Malt opens the editor in add mode.
         QVERIFY(tabTo(QStringLiteral("productCard p0002")));
         key(Qt::Key_Return);
-        QTest::qWait(50);
+        QTest::qWait(50);  // no editor may open
         QVERIFY(!find("quantityEditor"));
         key(Qt::Key_Up);
         QCOMPARE(focused()->objectName(), QStringLiteral("productCard p0001"));
@@ -376,7 +381,7 @@ private slots:
         // A line whose product is not loaded: no editor, and its plus always refuses.
         find("cartTile gone")->forceActiveFocus();
         key(Qt::Key_Return);
-        QTest::qWait(50);
+        QTest::qWait(50);  // no editor may open
         QVERIFY(!find("quantityEditor"));
         key(Qt::Key_Plus);
         QCOMPARE(toasts().last(), QStringLiteral("Only 1 left in stock."));

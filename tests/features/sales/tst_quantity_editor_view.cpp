@@ -21,6 +21,7 @@
 #include "features/sales/sales_server.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "support/fake_clock.h"
+#include "support/test_time.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -92,16 +93,19 @@ class TestQuantityEditorView : public QObject {
     QuantityEditorController* openEditor(const QVariantMap& product, bool editLine = false) {
         QMetaObject::invokeMethod(m_root, "openEditor", Q_ARG(QVariant, product),
                                   Q_ARG(QVariant, editLine));
-        // The editor opens after the call returns; nullptr when it never does.
-        QQuickItem* editor = nullptr;
-        for (int i = 0; i < 300 && !editor; ++i) {
-            QTest::qWait(10);
-            editor = m_window->contentItem()->findChild<QQuickItem*>("editor");
-        }
-        if (!editor) return nullptr;
-        auto* controller = editor->property("controller").value<QuantityEditorController*>();
-        for (int i = 0; i < 300 && controller && !controller->ready(); ++i) QTest::qWait(10);
-        return controller && controller->ready() ? controller : nullptr;
+        // The editor opens after the call returns and then reads its product; nullptr
+        // when it never does.
+        QuantityEditorController* controller = nullptr;
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                QQuickItem* editor = find("editor");
+                controller = editor
+                                 ? editor->property("controller").value<QuantityEditorController*>()
+                                 : nullptr;
+                return controller && controller->ready();
+            },
+            pazuno::test::scaledWait(6000));
+        return opened ? controller : nullptr;
     }
     // By object name through the visual tree (repeated items included).
     static QQuickItem* findIn(QQuickItem* item, const QString& name) {
@@ -375,7 +379,7 @@ private slots:
         QVERIFY(editor->exceedsStock());
         find("editor")->forceActiveFocus();
         QTest::keyClick(m_window.get(), Qt::Key_Return);
-        QTest::qWait(50);
+        QTest::qWait(50);  // the editor may not submit
         QVERIFY(find("editor"));
         QVERIFY(m_sales->cartItems().empty());
         QVERIFY(!editor->canSubmit());

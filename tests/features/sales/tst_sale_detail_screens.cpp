@@ -677,7 +677,7 @@ private slots:
             QCOMPARE(rig->f.toastTitles().mid(before),
                      QStringList{QStringLiteral("Receipt saved.")});
         } else if (toast.isEmpty()) {
-            QTest::qWait(100);
+            QTest::qWait(100);  // no toast may come
             QCOMPARE(int(rig->f.toastTitles().size()), before);
         } else {
             QTRY_VERIFY2(rig->f.toastTitles().contains(toast),
@@ -842,7 +842,7 @@ private slots:
                 QTRY_VERIFY2(rig->f.toastTitles().contains(failed),
                              qPrintable(rig->f.toastTitles().join('|')));
             else
-                QTest::qWait(50);
+                QTest::qWait(50);  // no toast may come
             QVERIFY(!rig->f.toastTitles().contains(kept));
             QCOMPARE(rig->f.toastTitles().contains(failed),
                      result == plugins::share::ShareOutcome::failed);
@@ -880,7 +880,7 @@ private slots:
             "The sale record will be removed from your shop. You can't undo this.")));
         click("dialogCancel");
         QTRY_VERIFY(!shown("dialogCancel"));
-        QTest::qWait(20);
+        QTest::qWait(20);  // no delete may be sent
         QCOMPARE(rig->f.server->requests("DELETE", QStringLiteral("/sales/") + id).size(), 0);
         // "Delete sale": the loading overlay covers the window while the server deletes
         // it (its answer held here); then the detail closes and the history follows.

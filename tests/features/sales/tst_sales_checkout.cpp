@@ -1005,13 +1005,14 @@ private slots:
         QCOMPARE(runs.front().synced, 1);
         QCOMPARE(till.harness.queueValue(*sale->id, "sync_status"), QStringLiteral("synced"));
 
-        // The wait wakes, finds the server answering and the sale carried.
+        // The wait wakes, finds the server answering and the sale carried (the rig's clock
+        // moved a minute a turn).
         for (int turn = 0; turn < 20 && till.harness.engine->isWaitingForServer(); ++turn) {
             till.harness.clock.advance(std::chrono::milliseconds(60'000));
             QTest::qWait(5);
         }
         QVERIFY(!till.harness.engine->isWaitingForServer());
-        QTest::qWait(20);
+        QTest::qWait(20);  // no second run may follow
         QCOMPARE(runs.size(), 1);
     }
 

@@ -34,6 +34,7 @@
 #include "pazuno/plugins/share.h"
 #include "support/local_api/local_api.h"
 #include "support/test_registrar.h"
+#include "support/test_time.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -80,13 +81,11 @@ public:
         if (auto* c = registry().maybeFind<SalesController>()) return *c;
         return registry().put<SalesController>(std::make_unique<SalesController>(*f.clock));
     }
+    // Lets the controller's loads end; a caller checks what they brought.
     void settle() {
         auto* c = registry().maybeFind<SalesController>();
-        for (int i = 0; i < 3000; ++i) {
-            QTest::qWait(2);
-            if (!c || (!c->isLoading() && !c->isFetchingMore())) break;
-        }
-        QTest::qWait(5);
+        pazuno::test::settleWhile([c] { return c && (c->isLoading() || c->isFetchingMore()); },
+                                  6000);
     }
     // n more sales, each a minute older than the last, of one line.
     void addSales(int n, const QString& customer = {}) {
@@ -360,7 +359,7 @@ private slots:
             SaleDetailController* detail = panelDetail();
             QCOMPARE(detail->sale()->id, id);
             click(first);
-            QTest::qWait(20);
+            QTest::qWait(20);  // the selection may not change
             QCOMPARE(state()->selectedId(), id);
             QCOMPARE(panelDetail(), detail);
             QVERIFY(texts().contains(QStringLiteral("Receipt")));
@@ -570,7 +569,7 @@ private slots:
         QTRY_VERIFY(shown("allLoadedText"));
         const int done = rig->salesRequests();
         QMetaObject::invokeMethod(list(wide), "positionViewAtEnd");
-        QTest::qWait(50);
+        QTest::qWait(50);  // no request may follow
         QCOMPARE(rig->salesRequests(), done);
     }
 
@@ -601,11 +600,9 @@ private slots:
         rig->f.server->setFault(QStringLiteral("/sales"),
                                 Fault{.delayMs = 3000, .times = 1, .method = "GET"});
         const int asked = rig->salesRequests();
-        for (int i = 0; i < 600 && rig->salesRequests() == asked; ++i) {
-            wheelDown(m_window.get(), view);
-            QTest::qWait(10);
-        }
-        QVERIFY(rig->salesRequests() > asked);
+        QVERIFY(wheelDownUntil(
+            m_window.get(), view, [&] { return rig->salesRequests() > asked; },
+            pazuno::test::scaledWait(6000)));
         QTRY_VERIFY(!view->property("moving").toBool());
         QCOMPARE(model->rowCount(), SalesController::pageSize);  // the page is on its way
         const qreal y = view->property("contentY").toReal();
@@ -665,6 +662,7 @@ private slots:
 
         if (how == QLatin1String("long press")) {
             QTest::mousePress(m_window.get(), Qt::LeftButton, {}, centre);
+            // Held as a person holds it: past the press-and-hold interval.
             QTest::qWait(qGuiApp->styleHints()->mousePressAndHoldInterval() + 200);
             QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, centre);
         } else if (how == QLatin1String("menu key")) {
@@ -686,7 +684,7 @@ private slots:
         }
         if (how == QLatin1String("dismissed")) {
             QTRY_VERIFY(!shown("shareReceiptEntry"));
-            QTest::qWait(50);
+            QTest::qWait(50);  // nothing may be shared
             QVERIFY(shared.isEmpty());
             return;
         }

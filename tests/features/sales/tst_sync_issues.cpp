@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(shop.screen->summaryChipLabel(), QStringLiteral("Syncing"));
         QCOMPARE(shop.screen->summaryChipState(), 1);
         shop.screen->retryAll();
-        QTest::qWait(20);
+        QTest::qWait(20);  // no second snack may come
         QCOMPARE(shop.snacks.size(), 1);
         shop.harness.server->clearFaults();
         shop.harness.server->releaseHeld(503);
@@ -238,7 +238,7 @@ private slots:
         QVERIFY(shop.screen->discardQuestion().contains(QStringLiteral("credit debt")));
         shop.screen->cancelDiscard();
         QVERIFY(shop.screen->pendingDiscard().isEmpty());
-        QTest::qWait(20);
+        QTest::qWait(20);  // nothing may be discarded
         QCOMPARE(shop.harness.count("sales", saleWhere.toStdString()), 1);
         QCOMPARE(shop.harness.count("debts", saleWhere.toStdString()), 1);
         QCOMPARE(shop.harness.count("sync_queue"), 3);

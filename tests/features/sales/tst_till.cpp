@@ -21,6 +21,7 @@
 #include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/screens/till_state.h"
+#include "support/test_time.h"
 
 using namespace pazuno;
 using namespace pazuno::inventory;
@@ -93,12 +94,13 @@ struct Till {
     ~Till() {
         registry().remove<PosController>();
         registry().remove<InventoryController>();
-        QTest::qWait(5);
+        QTest::qWait(5);  // the removed controllers' queued ends and deletions
     }
     // The shared catalogue with the server's first page loaded (and written to the table).
     InventoryController& catalogue() {
         auto& c = pos->inventoryController();
-        for (int i = 0; i < 500 && (c.isFetching() || c.isLoading()); ++i) QTest::qWait(10);
+        static_cast<void>(QTest::qWaitFor([&c] { return !c.isFetching() && !c.isLoading(); },
+                                          pazuno::test::scaledWait(5000)));
         return c;
     }
     void localRow(const QString& id, const QString& name, const QString& barcode,
@@ -243,7 +245,7 @@ private slots:
                 QCOMPARE(till.toastCount(), 0);
                 return;
             }
-            QTest::qWait(20);
+            QTest::qWait(20);  // the refused editor may not read the product
             QVERIFY(!editor.ready());
         } else {
             // The row the catalogue download wrote, read back as the offline till reads it.

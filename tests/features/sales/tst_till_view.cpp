@@ -29,6 +29,7 @@
 #include "features/sales/controllers/pos_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/screens/sales_screens_module.h"
+#include "support/test_time.h"
 
 using namespace pazuno;
 using namespace pazuno::inventory;
@@ -134,14 +135,14 @@ class TestTillView : public QObject {
     // The quantity editor once it has opened and read its product.
     QQuickItem* openedEditor() {
         QQuickItem* editor = nullptr;
-        for (int i = 0; i < 300; ++i) {
-            editor = find("quantityEditor");
-            if (editor &&
-                editor->property("controller").value<QObject*>()->property("ready").toBool())
-                return editor;
-            QTest::qWait(10);
-        }
-        return nullptr;
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                editor = find("quantityEditor");
+                return editor &&
+                       editor->property("controller").value<QObject*>()->property("ready").toBool();
+            },
+            pazuno::test::scaledWait(3000));
+        return opened ? editor : nullptr;
     }
     // Forty more products ("Paged item 100" …), a list longer than a page.
     void addPagedProducts() {
@@ -205,7 +206,7 @@ private slots:
         m_router.reset();
         registry().remove<PosController>();
         registry().remove<InventoryController>();
-        QTest::qWait(5);
+        QTest::qWait(5);  // the removed controllers' queued ends and deletions
         m_api.reset();
         m_h.reset();
         m_boxes.reset();
@@ -320,7 +321,7 @@ private slots:
         QVERIFY(!find("emptyCart"));
         // An out-of-stock row does nothing when clicked.
         m_page->click(find("productRow zobo"));
-        QTest::qWait(50);
+        QTest::qWait(50);  // no editor may open
         QVERIFY(!find("quantityEditor"));
         QCOMPARE(find("productRow zobo")
                      ->findChild<QQuickItem*>("actionPill")
@@ -408,7 +409,7 @@ private slots:
                                                      "price in Inventory to sell it."));
         QVERIFY(m_sales->cartItems().empty());
         QTest::keyClick(m_page->window(), Qt::Key_Return, Qt::ControlModifier);
-        QTest::qWait(50);
+        QTest::qWait(50);  // no sale may start
         QVERIFY(m_sales->cartItems().empty());
         QVERIFY(!m_sales->isProcessingSale());
         QCOMPARE(m_h->server->count("POST", QStringLiteral("/sales")), 0);
@@ -796,7 +797,7 @@ private slots:
         QTRY_VERIFY(find("productRow odd")->hasActiveFocus());
         m_page->key(Qt::Key_Return);
         QTRY_COMPARE(lastToast(), refusal);
-        QTest::qWait(100);
+        QTest::qWait(100);  // no editor may follow the refusal
         QVERIFY(!find("quantityEditor"));
         QVERIFY(find("productRow odd")->hasActiveFocus());
 
@@ -806,7 +807,7 @@ private slots:
         resetVisibleToasts();
         m_page->click(find("productRow odd"));
         QTRY_COMPARE(lastToast(), refusal);
-        QTest::qWait(100);
+        QTest::qWait(100);  // no editor may follow the refusal
         QVERIFY(!find("quantityEditor"));
         QVERIFY(m_sales->cartItems().empty());
 

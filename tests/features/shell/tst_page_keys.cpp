@@ -238,7 +238,7 @@ private slots:
         registry().remove<SalesHistoryController>();
         registry().remove<ProductFormController>();
         registry().remove<InventoryController>();
-        QTest::qWait(5);
+        QTest::qWait(5);  // the removed controllers' queued ends and deletions
         m_api.reset();
         m_h.reset();
         m_boxes.reset();

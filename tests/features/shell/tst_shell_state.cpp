@@ -231,7 +231,7 @@ private slots:
         splash.initApp(&page);
         // Nothing before the expected moment, the destination right after it.
         clock.advance(std::chrono::milliseconds(atMs - 1));
-        QTest::qWait(0);
+        QTest::qWait(0);  // a turn for what the timers queued
         QCoreApplication::processEvents();
         QVERIFY2(went.isEmpty(), qPrintable(went.join(",")));
         clock.advance(std::chrono::milliseconds(1));
@@ -252,7 +252,7 @@ private slots:
         splash.initApp(page.get());
         page.reset();
         clock.advance(std::chrono::milliseconds(1000));
-        QTest::qWait(10);
+        QTest::qWait(10);  // no move may follow
         QVERIFY(went.isEmpty());
     }
 

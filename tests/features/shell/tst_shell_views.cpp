@@ -735,7 +735,7 @@ private slots:
             m_root = qobject_cast<QQuickItem*>(component.create());
             QVERIFY(m_root);
             m_root->setParentItem(m_window->contentItem());
-            QTest::qWait(1);
+            QTest::qWait(1);  // a turn: the forms it would build at width 0
             const QStringList early = forms("Mobile") + forms("Desktop");
             QVERIFY2(early.isEmpty(), qPrintable(location + " at width 0: " + early.join(' ')));
             m_window->resize(width, 800);
@@ -743,7 +743,7 @@ private slots:
             m_root->setHeight(800);
             m_window->show();
             QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-            QTest::qWait(1);
+            QTest::qWait(1);  // a turn: the layout at the window's width
             const QStringList other = forms(width >= 720 ? "Mobile" : "Desktop");
             QVERIFY2(other.isEmpty(), qPrintable(location + ": " + other.join(' ')));
             seen += forms(width >= 720 ? "Desktop" : "Mobile");
@@ -781,7 +781,7 @@ private slots:
             m_session->locked = location == QLatin1String("/locked");
             m_router->go(location);
             QCOMPARE(m_router->currentName(), route.pattern);
-            QTest::qWait(1);
+            QTest::qWait(1);  // a turn: the page is built
             const QStringList warnings = takeQmlWarnings();
             QVERIFY2(warnings.isEmpty(),
                      qPrintable(location + ": " + warnings.join(QLatin1Char('\n'))));
@@ -792,7 +792,7 @@ private slots:
         m_session->token = true;
         m_session->locked = false;
         m_router->go(QStringLiteral("/no/such/page"));
-        QTest::qWait(1);
+        QTest::qWait(1);  // a turn: the page is built
         QVERIFY(takeQmlWarnings().isEmpty());
     }
 };
