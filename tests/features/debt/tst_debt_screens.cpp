@@ -298,6 +298,8 @@ private slots:
         if (state == QLatin1String("loading")) {
             QTRY_VERIFY(shown("debtsSkeleton"));
             QVERIFY(!shown("debtSummaryPlate") && !shown("debtSearchField"));
+            // The skeleton shows before the request is out: it is let go once it is held.
+            QTRY_COMPARE(rig->f.server->heldCount(), 1);
             rig->f.server->releaseHeld(500, "{}");
             return;
         }
