@@ -57,6 +57,8 @@ PazunoGlassCard {
             text: card.hasAmount ? Kit.naira(card.amount) : card.valueText
             textStyle: Theme.text.titleMedium
             fit: true
+            // Drawn smaller, the figure stays centred on the line it was given.
+            verticalAlignment: Text.AlignVCenter
             font.weight: Font.DemiBold
             font.letterSpacing: -0.5
             color: Theme.colors.textPrimary
