@@ -48,7 +48,7 @@ PazunoGlassCard {
         }
     }
 
-    // A naira figure is shown whole: wider than the card, it is drawn smaller.
+    // The value in the money style, through PazunoMoney's fit; any other value as a title.
     Component {
         id: moneyValue
         PazunoMoney {
