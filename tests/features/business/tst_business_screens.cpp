@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QtTest>
+#include <algorithm>
 
 #include "auth_fakes.h"
 #include "core/config/settings.h"
@@ -15,6 +16,7 @@
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/theme/design_fonts.h"
+#include "core/widgets/elided_figures.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "core/widgets/toast_center.h"
@@ -64,10 +66,10 @@ class TestBusinessScreens : public QObject {
         auto& auth = AuthController::registerService(std::make_shared<AuthController>(*clock));
         QTRY_VERIFY(!auth.isRestoring());
     }
-    void show(const char* screen, int width = 1280) {
+    void show(const char* screen, int width = 1280, int height = 900) {
         const QString error =
             page->show(QByteArray("import QtQuick\nimport Pazuno.Business\n") + screen + " {}",
-                       QSize(width, 900));
+                       QSize(width, height));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     QQuickItem* find(const QString& name) { return page->find(name); }
@@ -256,6 +258,76 @@ private slots:
         const QRectF scrolled(content.topLeft(),
                               QSizeF(body->width(), body->property("contentHeight").toReal()));
         QVERIFY2(within(scrolled, rect(panel)), "the breakdown runs past the page's content");
+    }
+
+    // A day of the shop's extremes (a sale of ₦1,012,499,999.99 beside the demo shop's own)
+    // at the window's own sizes and on a phone: every text of the breakdown is whole (the
+    // headings, the dates, the counts), and the day's revenue and profit are shown whole,
+    // drawn smaller where their column is narrow, never elided nor cut.
+    void theDayFiguresShowWhole_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::addColumn<QString>("breakdown");
+        QTest::addColumn<bool>("table");
+        QTest::newRow("1024x640") << QSize(1024, 640) << "analyticsBreakdownTable" << true;
+        QTest::newRow("1280x720") << QSize(1280, 720) << "analyticsBreakdownTable" << true;
+        QTest::newRow("480x900") << QSize(480, 900) << "analyticsBreakdownList" << false;
+    }
+    void theDayFiguresShowWhole() {
+        QFETCH(QSize, window);
+        QFETCH(QString, breakdown);
+        QFETCH(bool, table);
+        LocalApi::ProductSeed product;
+        product.name = QStringLiteral(
+            "Agro-Allied Warehouse Lot: 40ft Container of Rice, Sugar, Flour & Vegetable Oils");
+        product.category = QStringLiteral("Wholesale");
+        product.sku = QStringLiteral("BLK-001");
+        product.baseUnit = QStringLiteral("Lot");
+        product.quantity = 3;
+        product.costPrice = 950000000;
+        product.sellingPrice = 1012499999.99;
+        LocalApi::SaleSeed sale;
+        sale.businessId = shop.businessId;
+        sale.cashierId = api->accountId(shop.accounts.front().email);
+        sale.lines = {{api->addProduct(shop.businessId, product), 1, {}}};
+        sale.createdAt = api->now().addSecs(-3600);
+        api->addSale(sale);
+        signIn("admin@demo.pazuno.test", "admin");
+        show("AnalyticsScreen", window.width(), window.height());
+        QTRY_VERIFY(find("analyticsKpis"));
+        QTRY_VERIFY(find(breakdown) && find(breakdown)->isVisible());
+        QVERIFY(page->settle());
+        QStringList texts;
+        QStringList cut;
+        for (QQuickItem* cell : descendants(find(breakdown))) {
+            if (!cell->isVisible() || cell->opacity() <= 0.01 || !cell->inherits("QQuickText"))
+                continue;
+            const QString text = cell->property("text").toString();
+            texts << text;
+            const qreal drawn = cell->property("contentWidth").toReal();
+            if (cell->property("truncated").toBool() || drawn > cell->width() + 0.5)
+                cut << QStringLiteral("\"%1\" drawn %2 wide in %3").arg(text).arg(drawn).arg(cell->width());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+        // The extreme figure is among the texts checked; in the table, so are the headings
+        // and every day's date.
+        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                             [](const QString& t) { return t.startsWith(QStringLiteral("₦1,012,")); }),
+                 qPrintable(texts.join(", ")));
+        if (table) {
+            for (const char* heading : {"Date", "Sales", "Revenue", "Profit"})
+                QVERIFY2(texts.contains(QString::fromLatin1(heading)), heading);
+            const QVariantList days =
+                find("analyticsBody")->property("view").value<QObject*>()->property("days").toList();
+            QVERIFY(!days.isEmpty());
+            for (const QVariant& day : days) {
+                const QString date = day.toMap().value(QStringLiteral("date")).toString();
+                QVERIFY2(!date.isEmpty() && texts.contains(date),
+                         qPrintable(date + QStringLiteral(" not in ") + texts.join(", ")));
+            }
+        }
+        const QStringList figures = elidedFigures(page->window()->contentItem()) +
+                                    clippedFigures(page->window()->contentItem());
+        QVERIFY2(figures.isEmpty(), qPrintable(figures.join(QLatin1Char('\n'))));
     }
 
     // Asked to open while its page is still being built, the picker opens once the page

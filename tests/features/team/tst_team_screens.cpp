@@ -10,6 +10,7 @@
 #include "core/routing/auth_guard.h"
 #include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
+#include "core/widgets/elided_figures.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/squashed_layouts.h"
 #include "core/widgets/quick_page.h"
@@ -40,14 +41,14 @@ class TestTeamScreens : public QObject {
     std::unique_ptr<AppRouter> router;
     std::unique_ptr<QuickPage> page;
 
-    void start(const QByteArray& screen, int width = 1280) {
+    void start(const QByteArray& screen, int width = 1280, int height = 900) {
         f->signIn();
         registry().put<ThemeService>(std::make_shared<ThemeService>());
         // A bare type name fills the page; a whole element brings its own layout.
         const QByteArray element =
             screen.contains('{') ? screen : screen + " { anchors.fill: parent }";
         const QString error = page->show(
-            "import QtQuick\nimport Pazuno.Team\nItem { " + element + " }", QSize(width, 900));
+            "import QtQuick\nimport Pazuno.Team\nItem { " + element + " }", QSize(width, height));
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     QQuickItem* find(const QString& name, QQuickItem* under = nullptr) {
@@ -364,6 +365,60 @@ private slots:
                                     .arg(i)
                                     .arg(roomLeft)));
         }
+    }
+
+    // A member's sales total of the shop's extremes (₦1,012,515,799.99) shows whole on its
+    // figure card, in the member's detail beside the table and on the member's own page, at
+    // the window's own sizes (the page fills the window): drawn smaller where the card is
+    // narrow, never elided nor cut. A teammate's long e-mail makes the table take more than
+    // its share, so the detail beside it is narrower (at 1024, its narrowest).
+    void theSalesTotalShowsWhole_data() {
+        QTest::addColumn<QByteArray>("screen");
+        QTest::addColumn<QSize>("window");
+        for (const QSize size : {QSize(1024, 640), QSize(1280, 720)}) {
+            QTest::addRow("team %dx%d", size.width(), size.height())
+                << QByteArray("TeamScreen") << size;
+            QTest::addRow("member %dx%d", size.width(), size.height())
+                << QByteArray(
+                       "TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: 'u2'}}) }")
+                << size;
+        }
+    }
+    void theSalesTotalShowsWhole() {
+        QFETCH(QByteArray, screen);
+        QFETCH(QSize, window);
+        f->server.route("GET", "/team/{uid}/activity", [](const RecordedRequest&) {
+            return FakeResponse::ok(
+                Json::array({Json{{"id", "s1"}, {"type", "sale"}, {"totalAmount", 1012499999.99}},
+                             Json{{"id", "s2"}, {"type", "sale"}, {"totalAmount", 15800}}}));
+        });
+        f->members.push_back(json::parse(
+            R"({"uid":"u10","email":"oluwaseun.adebayo-williams.accounts@example-trading.com.ng","firstName":"Oluwaseunfunmi","lastName":"Adebayo-Williamson","role":"manager"})"));
+        start(screen, window.width(), window.height());
+        QTRY_COMPARE(textOf("statValue", find("salesTotalCard")),
+                     QStringLiteral("₦1,012,515,799.99"));
+        QVERIFY(page->settle());
+        QQuickItem* card = find("salesTotalCard");
+        if (screen == "TeamScreen") {
+            // The member's detail stands beside the table, narrower than its share.
+            QQuickItem* detail = find("memberDetailArea");
+            QVERIFY(detail);
+            QVERIFY(card->mapToScene(QPointF(0, 0)).x() >= detail->mapToScene(QPointF(0, 0)).x());
+            const qreal narrowest = find("desktopTeamScreen")->property("detailMinimum").toReal();
+            QVERIFY2(detail->width() < (window.width() - 1) * 5.0 / 11,
+                     qPrintable(QString::number(detail->width())));
+            if (window.width() == 1024) QCOMPARE(detail->width(), narrowest);
+        }
+        QQuickItem* value = find("statValue", card);
+        QVERIFY2(!value->property("truncated").toBool() &&
+                     value->property("contentWidth").toReal() <= value->width() + 0.5,
+                 qPrintable(QStringLiteral("drawn %1 wide in %2, %3 needed at full size")
+                                .arg(value->property("contentWidth").toReal())
+                                .arg(value->width())
+                                .arg(value->implicitWidth())));
+        const QStringList cut = elidedFigures(page->window()->contentItem()) +
+                                clippedFigures(page->window()->contentItem());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     // Activity that failed to load says so (not "No activity yet") and loads again from

@@ -5,7 +5,7 @@ import Pazuno.Kit
 
 // A key figure on the glass surface. With `hasAmount` the amount is shown as money
 // (never hidden); otherwise the value text, in the money style when it is a naira
-// amount.
+// amount. A naira figure is never cut: too wide for the card, it is drawn smaller.
 PazunoGlassCard {
     id: card
     property string title
@@ -42,13 +42,35 @@ PazunoGlassCard {
             maximumLineCount: 1
         }
         Item { implicitHeight: 4 }
-        KitText {
-            objectName: "statValue"
+        Loader {
             Layout.fillWidth: true
+            sourceComponent: card.moneyStyle ? moneyValue : plainValue
+        }
+    }
+
+    // The value in the money style, through PazunoMoney's fit; any other value as a title.
+    Component {
+        id: moneyValue
+        PazunoMoney {
+            objectName: "statValue"
+            amount: card.amount
             text: card.hasAmount ? Kit.naira(card.amount) : card.valueText
             textStyle: Theme.text.titleMedium
-            font.family: card.moneyStyle ? Theme.moneyFamily : Theme.text.titleMedium.family
-            weight: card.moneyStyle ? Font.DemiBold : Font.ExtraBold
+            fit: true
+            // Drawn smaller, the figure stays centred on the line it was given.
+            verticalAlignment: Text.AlignVCenter
+            font.weight: Font.DemiBold
+            font.letterSpacing: -0.5
+            color: Theme.colors.textPrimary
+        }
+    }
+    Component {
+        id: plainValue
+        KitText {
+            objectName: "statValue"
+            text: card.valueText
+            textStyle: Theme.text.titleMedium
+            weight: Font.ExtraBold
             font.letterSpacing: -0.5
             color: Theme.colors.textPrimary
             elide: Text.ElideRight

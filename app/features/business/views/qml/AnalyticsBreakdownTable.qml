@@ -3,14 +3,45 @@ import Pazuno.Design
 import Pazuno.Kit
 
 // The wide breakdown: "Date", "Sales", "Revenue", "Profit", one row per day as received.
+// The date and the count columns take what their heading and cells need; the revenue and
+// the profit share the rest (the revenue, as large as the profit or larger, a little more),
+// a figure wider than its column drawn smaller (PazunoMoney's fit) rather than cut.
 BusinessTable {
     id: table
     objectName: "analyticsBreakdownTable"
     columns: ["Date", "Sales", "Revenue", "Profit"]
-    weights: [1.3, 0.7, 1.2, 1.2]
+    weights: [1, 1, 1.2, 1]
+    fittedWidths: [Math.ceil(dateFit.implicitWidth) + 2, Math.ceil(countFit.implicitWidth) + 2, 0, 0]
+
+    // What the date and count columns need, measured in the table's own styles (never
+    // drawn).
+    component Heading: KitText { textStyle: Theme.text.labelLarge; weight: Font.DemiBold }
+    Item {
+        opacity: 0
+        width: 0
+        height: 0
+        Column {
+            id: dateFit
+            Heading { text: "Date" }
+            Repeater {
+                model: table.rows
+                KitText { required property var modelData; text: modelData.date; weight: Font.DemiBold }
+            }
+        }
+        Column {
+            id: countFit
+            Heading { text: "Sales" }
+            Repeater {
+                model: table.rows
+                KitText { required property var modelData; text: modelData.count }
+            }
+        }
+    }
+
     rowDelegate: Item {
         implicitHeight: 24
         KitText {
+            objectName: "dayDate"
             x: table.cellX(0); width: table.cellWidth(0)
             anchors.verticalCenter: parent.verticalCenter
             text: parent.parent.modelData.date
@@ -19,10 +50,12 @@ BusinessTable {
             elide: Text.ElideRight
         }
         KitText {
+            objectName: "dayCount"
             x: table.cellX(1); width: table.cellWidth(1)
             anchors.verticalCenter: parent.verticalCenter
             text: parent.parent.modelData.count
             color: Theme.colors.textPrimary
+            elide: Text.ElideRight
         }
         PazunoMoney {
             objectName: "dayRevenue"
@@ -30,13 +63,16 @@ BusinessTable {
             anchors.verticalCenter: parent.verticalCenter
             amount: parent.parent.modelData.revenue
             hideable: true
+            fit: true
             color: Theme.colors.textPrimary
         }
         PazunoMoney {
+            objectName: "dayProfit"
             x: table.cellX(3); width: table.cellWidth(3)
             anchors.verticalCenter: parent.verticalCenter
             amount: parent.parent.modelData.profit
             hideable: true
+            fit: true
             color: Theme.colors.success
         }
     }

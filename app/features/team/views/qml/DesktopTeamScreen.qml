@@ -202,6 +202,7 @@ Rectangle {
                 color: Theme.colors.border
             }
             Item {
+                objectName: "memberDetailArea"
                 x: listArea.width + 1
                 width: parent.width - x
                 height: parent.height
