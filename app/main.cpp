@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QUrl>
 #include <memory>
 
@@ -136,6 +138,37 @@ void reportPageFrames() {
     });
 }
 
+// The name a test knows the keyboard's holder by: its own object name or that of the
+// nearest named item around it (a field's editor sits inside the named field; a popup's
+// own item answers to the popup's name), else its class.
+QString focusName(QObject* object) {
+    for (QObject* o = object; o;) {
+        if (!o->objectName().isEmpty()) return o->objectName();
+        auto* item = qobject_cast<QQuickItem*>(o);
+        if (!item) {
+            o = o->parent();
+            continue;
+        }
+        QObject* owner = item->parent();
+        if (owner && !qobject_cast<QQuickItem*>(owner) && !owner->objectName().isEmpty())
+            return owner->objectName();
+        o = item->parentItem();
+    }
+    return QString::fromLatin1(object->metaObject()->className());
+}
+
+// With diagnostics on, names the item that holds the keyboard each time it moves, so a
+// test typing into the window knows the page or dialog has taken the keyboard before it
+// types. Names only, never what a field holds.
+void reportKeyboardFocus() {
+    if (!diagnosticsEnabled()) return;
+    QObject::connect(qGuiApp, &QGuiApplication::focusObjectChanged, qGuiApp,
+                     [](QObject* object) {
+                         if (object)
+                             qInfo().noquote() << "[App] focus:" << focusName(object);
+                     });
+}
+
 // With diagnostics on, says how each published sync run ended and what it left pending, so
 // a test driving the window knows when the queue is idle ("pending=0") instead of waiting
 // for an upload that should not come.
@@ -185,6 +218,7 @@ extern "C" __attribute__((visibility("default"))) int pazuno_app_main(
     if (!host) return 1;
     if (g_startup) return 1;  // the application code starts once per process
     reportArguments(host->arguments());
+    reportKeyboardFocus();
     pazuno::PlatformChannel::setDefaultMessenger(&host->messenger());
     g_frameScheduler = std::make_unique<pazuno::HostFrameScheduler>(*host);
     pazuno::FrameScheduler::setInstance(g_frameScheduler.get());

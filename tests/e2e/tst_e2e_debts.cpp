@@ -115,6 +115,7 @@ private slots:
                           session.app().process().waitFor(shownDebts(QStringLiteral("1")),
                                                           deadline(), mark),
                           QStringLiteral("the list did not narrow to her debt"));
+        mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           pressTo(session, QStringLiteral("Return Return"), QStringLiteral("/debts/") + id),
                           QStringLiteral("her debt was not opened"));
@@ -124,11 +125,16 @@ private slots:
                           QStringLiteral("her balance was not shown"));
 
         // "Record payment" has the keyboard: Space opens the dialog, the amount, Enter saves.
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForFocus(QStringLiteral("recordPaymentButton"),
+                                                     deadline(), mark),
+                          QStringLiteral("\"Record payment\" did not take the keyboard"));
         mark = session.app().mark();
-        QTest::qWait(scaled(500));
-        PAZUNO_E2E_VERIFY(session, session.keyboard().press(QStringLiteral("space")),
-                          QStringLiteral("typing failed"));
-        QTest::qWait(scaled(800));  // the dialog opens with the amount field focused
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().press(QStringLiteral("space")) &&
+                              session.app().waitForFocus(QStringLiteral("amountField"),
+                                                         deadline(), mark),
+                          QStringLiteral("the repayment dialog did not open on its amount"));
         PAZUNO_E2E_VERIFY(session,
                           session.keyboard().type(QStringLiteral("5000")) &&
                               session.keyboard().press(QStringLiteral("Return")),

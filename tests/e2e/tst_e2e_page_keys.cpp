@@ -25,6 +25,13 @@ namespace {
 
 int deadline() { return scaled(20000); }
 
+// The sales history's first page has been loaded again (as its search does) and shows
+// `count` sales, after the mark.
+bool historyShown(DesktopSession& session, int count, qsizetype mark) {
+    return session.app().process().waitFor(
+        QStringLiteral("^\\[App\\] sales history: %1 shown$").arg(count), deadline(), mark);
+}
+
 }  // namespace
 
 class TestE2ePageKeys : public QObject {
@@ -61,7 +68,10 @@ private slots:
                               session.app().waitForRoute(QStringLiteral("/sales/history"),
                                                          deadline(), mark),
                           QStringLiteral("the sales history did not open"));
-        QTest::qWait(scaled(800));  // its first page arrives
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForFocus(QStringLiteral("desktopSalesHistoryScreen"),
+                                                     deadline(), mark),
+                          QStringLiteral("the history did not take the keyboard"));
 
         // Ctrl+Enter belongs to the till, which is hidden: nothing is recorded. Ctrl+F
         // is the history's: the customer typed there leaves one row, which Down (twice:
@@ -71,7 +81,8 @@ private slots:
                           keys.press(QStringLiteral("ctrl+Return ctrl+f")) &&
                               keys.type(QStringLiteral("Ngozi")),
                           QStringLiteral("typing failed"));
-        QTest::qWait(scaled(300));
+        PAZUNO_E2E_VERIFY(session, historyShown(session, 1, mark),
+                          QStringLiteral("the history's search did not narrow the list"));
         PAZUNO_E2E_VERIFY(session,
                           keys.press(QStringLiteral("Down Down Return")) &&
                               session.app().waitForRoute(QStringLiteral("/sales/") + creditSale,

@@ -34,13 +34,17 @@ private slots:
         auto& keys = session.keyboard();
 
         // The settings tab, then the account card's second row, "Change password".
+        qsizetype mark = session.app().mark();
         if (!openSettingsTab(session, deadline(), &why) ||
             !openAccountRow(session, 2, QStringLiteral("/settings/change-password"),
                             QStringLiteral("the password page"), deadline(), &why))
             QFAIL(qPrintable(why));
-        QTest::qWait(scaled(800));  // the page is drawn; the current password has the focus
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForFocus(QStringLiteral("currentPasswordField"),
+                                                     deadline(), mark),
+                          QStringLiteral("the current password did not take the keyboard"));
 
-        qsizetype mark = session.app().mark();
+        mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           keys.type(QString::fromLatin1(LocalApi::password)) &&
                               keys.press(QStringLiteral("Return")) &&
@@ -56,7 +60,9 @@ private slots:
             session, session.app().waitForRoute(QStringLiteral("/auth/login"), deadline(), mark),
             QStringLiteral("not signed out after the change"));
         QCOMPARE(session.api().requestCount("PUT", "/auth/account/password"), 1);
-        QTest::qWait(scaled(800));  // the sign-in page holds the focus on the e-mail field
+        PAZUNO_E2E_VERIFY(
+            session, session.app().waitForFocus(QStringLiteral("emailField"), deadline(), mark),
+            QStringLiteral("the e-mail field did not take the keyboard"));
 
         // The old password is refused (the e-mail field may hold the last address: Ctrl+A
         // replaces it); the new one, typed over it in the password field, signs in.

@@ -250,9 +250,15 @@ private slots:
         // are typed: meanwhile the window's loading cover holds the keyboard.
         PAZUNO_E2E_VERIFY(session,
                           session.api().waitForRequest(QStringLiteral("GET"), QStringLiteral("/sales"),
-                                                       listLoads + 1, deadline()),
+                                                       listLoads + 1, deadline()) &&
+                              session.app().process().waitFor(
+                                  QStringLiteral("^\\[App\\] sales history: \\d+ shown$"),
+                                  deadline(), mark),
                           QStringLiteral("the history did not reload after the sale"));
-        QTest::qWait(scaled(1000));  // the page's entrance ends and it takes the keyboard
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForFocus(QStringLiteral("desktopSaleScreen"),
+                                                     deadline(), mark),
+                          QStringLiteral("the sale's page did not take the keyboard"));
 
         // Past the back button, the network badge, print, save, share and delete to "View
         // customer debt" in the receipt.
@@ -276,9 +282,8 @@ private slots:
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           keys.press(QStringLiteral("space")) &&
-                              session.app().process().waitFor(
-                                  QStringLiteral("^\\[App\\] payment: amount has the keyboard$"),
-                                  deadline(), mark),
+                              session.app().waitForFocus(QStringLiteral("amountField"),
+                                                         deadline(), mark),
                           QStringLiteral("the repayment dialog did not open on its amount"));
         PAZUNO_E2E_VERIFY(session,
                           keys.type(QStringLiteral("100")) && keys.press(QStringLiteral("Return")),

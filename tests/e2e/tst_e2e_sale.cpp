@@ -184,7 +184,10 @@ private slots:
             keys.press(QStringLiteral("alt+Left")) &&
                 session.app().waitForRoute(QStringLiteral("/sales"), deadline(), mark),
             QStringLiteral("not back on the till"));
-        QTest::qWait(scaled(500));
+        // The till takes the keyboard back where it left it, on the note.
+        PAZUNO_E2E_VERIFY(
+            session, session.app().waitForFocus(QStringLiteral("notesField"), deadline(), mark),
+            QStringLiteral("the till did not take the keyboard back"));
 
         // The network cut: the next sale is kept on this device.
         PAZUNO_E2E_VERIFY(session, session.api().suspend(deadline()),

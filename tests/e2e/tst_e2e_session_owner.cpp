@@ -148,7 +148,9 @@ private slots:
                           session.app().waitForRoute(QStringLiteral("/auth/login"),
                                                      scaled(90000), mark),
                           QStringLiteral("the revoked session was not signed out"));
-        QTest::qWait(scaled(1000));  // the sign-in page takes the keyboard
+        PAZUNO_E2E_VERIFY(
+            session, session.app().waitForFocus(QStringLiteral("emailField"), deadline(), mark),
+            QStringLiteral("the e-mail field did not take the keyboard"));
 
         // The manager signs in over the salesperson's address.
         mark = session.app().mark();
@@ -178,6 +180,7 @@ private slots:
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session, cancelTheQuestion(session),
                           QStringLiteral("the refusal was not shown"));
+        // Time for a move or a request that must not come.
         QTest::qWait(scaled(1000));
         after = session.app().process().outputSince(mark);
         PAZUNO_E2E_VERIFY(session, !after.contains(QStringLiteral("[App] route: ")),
@@ -289,10 +292,8 @@ private slots:
                           QStringLiteral("the sale was not sent"));
         ServerView server(session.api().baseUrl());
         QVERIFY(server.signIn());
-        QElapsedTimer waited;
-        waited.start();
-        while (server.salesNoted(kShopNote).isEmpty() && waited.elapsed() < deadline())
-            QTest::qWait(200);
+        QVERIFY(QTest::qWaitFor([&] { return !server.salesNoted(kShopNote).isEmpty(); },
+                                deadline()));
         QCOMPARE(server.salesNoted(kShopNote).size(), 1);
     }
 };

@@ -42,21 +42,27 @@ private slots:
         auto& keys = session.keyboard();
 
         // The settings tab, then the account card's rows down to "Team members".
+        qsizetype mark = session.app().mark();
         if (!openSettingsTab(session, deadline(), &why) ||
             !openAccountRow(session, 4, QStringLiteral("/team"), QStringLiteral("the team page"),
                             deadline(), &why))
             QFAIL(qPrintable(why));
         PAZUNO_E2E_VERIFY(session, session.api().waitForRequest("GET", "/team", 1, deadline()),
                           QStringLiteral("the team was not asked for"));
-        QTest::qWait(scaled(800));  // the list is drawn and the search holds the focus
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForFocus(QStringLiteral("teamSearchField"), deadline(),
+                                                     mark),
+                          QStringLiteral("the team's search did not take the keyboard"));
 
         // From the search field back to "Add team member"; the dialog opens on the first
         // name. First name, last name, e-mail, phone and the initial password, each
         // field the next Tab stop; past the role and "Cancel" to the save button.
-        qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("shift+Tab space")),
-                          QStringLiteral("typing failed"));
-        QTest::qWait(scaled(800));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("shift+Tab space")) &&
+                              session.app().waitForFocus(QStringLiteral("firstNameField"),
+                                                         deadline(), mark),
+                          QStringLiteral("the new member's dialog did not open on the first name"));
         PAZUNO_E2E_VERIFY(session,
                           keys.type(QStringLiteral("Bola")) && keys.press(QStringLiteral("Tab")) &&
                               keys.type(QStringLiteral("Ade")) && keys.press(QStringLiteral("Tab")) &&
@@ -74,17 +80,24 @@ private slots:
         PAZUNO_E2E_VERIFY(session, session.api().waitForRequest("GET", "/team", 2, deadline()),
                           QStringLiteral("the team was not reloaded"));
 
+        // The dialog has closed: it hands the keyboard back to "Add team member".
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(
+                              QStringLiteral("^\\[App\\] toast: Team member added\\.$[\\s\\S]*"
+                                             "^\\[App\\] focus: addMemberButton$"),
+                              deadline(), mark),
+                          QStringLiteral("the dialog did not hand the keyboard back"));
+
         // Back to the settings tab (Escape pops the team page, the focus is on the "Team
         // members" row again), then back past the four rows above it and the four
         // categories to "Log out"; nothing is waiting to sync, so only "Log out?" is asked.
-        QTest::qWait(scaled(800));
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Escape")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(session,
-                          session.app().waitForRoute(QStringLiteral("/settings"), deadline(), mark),
-                          QStringLiteral("the team page was not left"));
-        QTest::qWait(scaled(500));
+                          session.app().waitForRoute(QStringLiteral("/settings"), deadline(), mark) &&
+                              session.app().waitForFocus(QStringLiteral("rowTeam"), deadline(), mark),
+                          QStringLiteral("the team page was not left for its row"));
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           keys.press(QStringLiteral("shift+Tab shift+Tab shift+Tab shift+Tab")) &&
@@ -92,13 +105,18 @@ private slots:
                               keys.press(QStringLiteral("Return")),
                           QStringLiteral("typing failed"));
         // "Log out?" opens on "Cancel": Tab to "Log out".
-        QTest::qWait(scaled(800));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForFocus(QStringLiteral("dialogCancel"), deadline(),
+                                                     mark),
+                          QStringLiteral("\"Log out?\" did not open on \"Cancel\""));
         PAZUNO_E2E_VERIFY(session, keys.press(QStringLiteral("Tab space")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
             session, session.app().waitForRoute(QStringLiteral("/auth/login"), deadline(), mark),
             QStringLiteral("the owner was not signed out"));
-        QTest::qWait(scaled(800));
+        PAZUNO_E2E_VERIFY(
+            session, session.app().waitForFocus(QStringLiteral("emailField"), deadline(), mark),
+            QStringLiteral("the e-mail field did not take the keyboard"));
 
         // The new member: their e-mail (over whatever the field remembers) and the initial
         // password; the salesperson's home is the till.

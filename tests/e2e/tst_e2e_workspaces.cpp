@@ -34,8 +34,10 @@ class TestE2eWorkspaces : public QObject {
         const qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Return")) &&
+                              session.app().waitForFocus(QStringLiteral("dialogCancel"),
+                                                         deadline(), mark) &&
                               session.keyboard().press(QStringLiteral("Tab space")),
-                          QStringLiteral("typing failed"));
+                          QStringLiteral("the switch's confirmation did not open on \"Cancel\""));
         PAZUNO_E2E_VERIFY(
             session, session.api().waitForRequest("POST", "/auth/switch-workspace", 1, deadline()),
             QStringLiteral("the switch was not asked for"));
@@ -83,10 +85,14 @@ private slots:
         QString why;
         if (!startSignedIn(session, LocalApi::manager, QStringLiteral("/sales"), deadline(), &why))
             QFAIL(qPrintable(why));
+        // The shell swaps the rail for the bottom bar, and the narrow till takes the keyboard.
+        const qsizetype narrowed = session.app().mark();
         PAZUNO_E2E_VERIFY(session, session.resizeWindow(QSize(480, 720)),
                           QStringLiteral("the window was not narrowed"));
-        // The shell swaps the rail for the bottom bar and its drawer on the next frames.
-        QTest::qWait(scaled(1500));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForFocus(QStringLiteral("mobileRecordSalesScreen"),
+                                                     deadline(), narrowed),
+                          QStringLiteral("the narrow till did not take the keyboard"));
         const int catalogueLoads = session.api().requestCount("GET", "/inventory");
 
         // F10 opens the drawer; its first Tab stop is the business chip.

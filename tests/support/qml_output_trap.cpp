@@ -40,6 +40,8 @@ bool isQmlProblemLine(const QString& line) {
         // hold ("DelegateModel::cancel: index out range 6 5", "…::item: index out range"):
         // a view and its model out of step.
         QStringLiteral("DelegateModel::"),
+        // The type loader naming two documents that import each other: neither loads.
+        QStringLiteral("Cyclic dependency detected"),
     };
     for (const QString& marker : markers)
         if (line.contains(marker)) return true;

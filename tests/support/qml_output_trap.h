@@ -6,8 +6,9 @@
 // A few lines that Qt prints about itself are not the program's fault; they are listed
 // once, by their exact text, each with the reason it is harmless. Anything else from QML
 // (a TypeError, a ReferenceError, "Cannot read property", "is not a function", a binding
-// loop, a component that failed to load, a delegate model asked for a row it does not
-// hold, a line with a QML document's location) fails.
+// loop, a component that failed to load, two documents that import each other, a
+// delegate model asked for a row it does not hold, a line with a QML document's
+// location) fails.
 
 #include <QString>
 #include <QStringList>

@@ -41,6 +41,11 @@ private slots:
             << QStringList{QStringLiteral(
                    "qrc:/qml/Pazuno/Team/TeamScreen.qml:40:5: QML Text: Binding loop "
                    "detected for property \"width\"")};
+        const QString cycle = QStringLiteral(
+            "Cyclic dependency detected between \"qrc:/qml/Pazuno/Team/TeamActions.qml\" "
+            "and \"qrc:/qml/Pazuno/Team/AddMemberDialog.qml\"");
+        QTest::newRow("two documents importing each other")
+            << QByteArray("default") << cycle << QStringList{cycle};
         QTest::newRow("one problem among the lines of a message")
             << QByteArray("default") << QStringLiteral("first line\n") + undefinedId
             << QStringList{undefinedId};

@@ -552,6 +552,13 @@ QString Application::waitForRouteMatching(const QString& pattern, int timeoutMs,
     return route;
 }
 
+bool Application::waitForFocus(const QString& name, int timeoutMs, qsizetype from) {
+    // The named line, with no focus line after it.
+    return m_child.waitFor(QStringLiteral("^\\[App\\] focus: ") + QRegularExpression::escape(name) +
+                               QStringLiteral("$(?![\\s\\S]*^\\[App\\] focus: )"),
+                           timeoutMs, from);
+}
+
 QString Application::qmlVerdict() {
     m_child.collect();
     return qmlProblemVerdict(QStringLiteral("The program"), m_child.output());

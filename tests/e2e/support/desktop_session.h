@@ -248,6 +248,10 @@ public:
     // "/sales/\\S+"); answers it, or empty.
     [[nodiscard]] QString waitForRouteMatching(const QString& pattern, int timeoutMs,
                                                qsizetype from = 0);
+    // Waits until the item holding the keyboard, as the program last named it after the
+    // mark, is name: its object name or that of the nearest named item around it (a field's
+    // editor answers to the field's name).
+    [[nodiscard]] bool waitForFocus(const QString& name, int timeoutMs, qsizetype from = 0);
     // The location the program reported last, or empty.
     [[nodiscard]] QString currentRoute() const;
     // A position in the program's output, to wait only for what comes after it.

@@ -365,8 +365,12 @@ private slots:
             QVERIFY(texts().contains(QStringLiteral("Receipt")));
             QVERIFY(shown("saveReceiptButton"));
             QVERIFY(shown("deleteSaleButton"));
-            // Enter: the selected sale's own page.
+            // Ctrl+Enter is the till's key: here it opens nothing. Enter: the selected
+            // sale's own page.
             find("salesTable")->forceActiveFocus();
+            const QString history = rig->router->location();
+            QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
+            QCOMPARE(rig->router->location(), history);
             QTest::keyClick(m_window.get(), Qt::Key_Return);
         }
         QTRY_COMPARE(rig->router->location(), QStringLiteral("/sales/") + id);

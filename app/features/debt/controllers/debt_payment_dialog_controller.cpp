@@ -1,11 +1,8 @@
 #include "features/debt/controllers/debt_payment_dialog_controller.h"
 
-#include <QDebug>
-
 #include "core/network/api_types.h"
 #include "core/services/user_settings/locale_service.h"
 #include "core/utils/numeric_input.h"
-#include "core/utils/host_diagnostics.h"
 #include "core/utils/spawn.h"
 #include "features/debt/widgets/common/debt_status.h"
 #include "l10n/app_localizations.h"
@@ -119,10 +116,6 @@ QVariantList DebtPaymentDialogController::methods() {
                            {QStringLiteral("label"), paymentMethodLabel(value)}};
     }
     return out;
-}
-
-void DebtPaymentDialogController::amountTookKeyboard() const {
-    if (hostDiagnostics()) qInfo().noquote() << QStringLiteral("[App] payment: amount has the keyboard");
 }
 
 bool DebtPaymentDialogController::submit() {

@@ -35,9 +35,6 @@ public:
 
     // Empty fields, "cash", the box unticked, nothing checked yet.
     Q_INVOKABLE void init();
-    // The dialog's amount field has the keyboard: with diagnostics on, "[App] payment:
-    // amount has the keyboard", so a test at the keyboard knows where its figures go.
-    Q_INVOKABLE void amountTookKeyboard() const;
     // Checks the form; when valid, hands the repayment to the detail controller (not
     // waited for: it tells the outcome itself). False when the form is not valid. While
     // a repayment is being recorded the detail controller ignores another one.

@@ -19,6 +19,7 @@
 #include "core/services/telemetry/analytics_service.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/extensions.h"
+#include "core/utils/host_diagnostics.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -206,7 +207,12 @@ QCoro::Task<void> SalesController::getSales(bool refresh) {
         if (guard) endLoad(load);
         throw;
     }
-    if (guard) endLoad(load);
+    if (!guard) co_return;
+    // The end-to-end tests read from the outside when the list (and its search) is shown.
+    if (firstPage && loadGuard(load) && hostDiagnostics())
+        qInfo().noquote() << QStringLiteral("[App] sales history: %1 shown")
+                                 .arg(filteredSales().size());
+    endLoad(load);
 }
 
 QCoro::Task<void> SalesController::loadServerPage(qint64 load, bool firstPage, bool noFilter) {

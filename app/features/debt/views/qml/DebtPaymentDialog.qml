@@ -107,12 +107,6 @@ Item {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             prefix: Component { KitText { text: "₦"; color: Theme.colors.textSecondary } }
             Component.onCompleted: input.font.family = Theme.moneyFamily
-            Connections {
-                target: amount.input
-                function onActiveFocusChanged() {
-                    if (amount.input.activeFocus && dialog.form) dialog.form.amountTookKeyboard()
-                }
-            }
             validator: function (text) { return dialog.form ? dialog.form.amountError : "" }
             property string kept: ""
             property int keptCursor: 0

@@ -27,8 +27,8 @@ FocusScope {
     Keys.enabled: screen.shown
     Keys.onUpPressed: moveSelection(-1)
     Keys.onDownPressed: moveSelection(1)
-    Keys.onReturnPressed: if (table.currentIndex >= 0) historyState.openRow(table.currentIndex)
-    Keys.onEnterPressed: if (table.currentIndex >= 0) historyState.openRow(table.currentIndex)
+    Keys.onReturnPressed: (event) => openCurrentRow(event)
+    Keys.onEnterPressed: (event) => openCurrentRow(event)
     // Page Up and Page Down move the selection a page of rows, Home and End to the first
     // and the last row loaded.
     Keys.onPressed: (event) => {
@@ -355,6 +355,13 @@ FocusScope {
         const payment = Math.min(130, needs[2] + extra)
         const sync = Math.min(150, needs[3] + extra)
         return [avail - amount - payment - sync, amount, payment, sync]
+    }
+
+    // Enter opens the current row; with Ctrl, Alt or Meta held it is another key (Ctrl+Enter
+    // completes a sale at the till) and opens nothing here.
+    function openCurrentRow(event) {
+        const held = event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
+        if (!held && table.currentIndex >= 0) historyState.openRow(table.currentIndex)
     }
 
     // Moves the selection one row up or down (keyboard), from the selected sale's row;
