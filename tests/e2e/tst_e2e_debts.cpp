@@ -147,6 +147,11 @@ private slots:
                           session.app().process().waitFor(shownBalance(QStringLiteral("₦6,300.00")),
                                                           deadline(), mark),
                           QStringLiteral("the new balance was not shown"));
+        // The closed dialog hands the keyboard back to "Record payment".
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForFocus(QStringLiteral("recordPaymentButton"),
+                                                     deadline(), mark),
+                          QStringLiteral("the keyboard did not go back to \"Record payment\""));
         QCOMPARE(debtAtServer(server, customer).value("outstandingAmount").toDouble(), 6300.0);
         QCOMPARE(session.api().requestCount(QStringLiteral("POST"),
                                             QStringLiteral("/debts/") + id + QStringLiteral("/transactions")),

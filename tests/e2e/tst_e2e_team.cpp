@@ -87,6 +87,11 @@ private slots:
                                              "^\\[App\\] focus: addMemberButton$"),
                               deadline(), mark),
                           QStringLiteral("the dialog did not hand the keyboard back"));
+        // The last holder the program names is that button, not the bare window.
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForFocus(QStringLiteral("addMemberButton"), deadline(),
+                                                     mark),
+                          QStringLiteral("the keyboard did not stay on \"Add team member\""));
 
         // Back to the settings tab (Escape pops the team page, the focus is on the "Team
         // members" row again), then back past the four rows above it and the four

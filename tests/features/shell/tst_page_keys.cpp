@@ -3,8 +3,9 @@
 // A hidden page takes no key (the till under the sales history or beside the inventory
 // tab); Escape never leaves the pushed till, and only a pop of it empties the cart (not a
 // tab switch); the product question flow takes its own back step under Alt+Left and
-// Escape; a sale opened from the history is left with Escape; a hidden page rebuilt by a
-// resize leaves the keyboard with the page shown. Real controllers and database; the
+// Escape; a sale opened from the history is left with Escape; a closed question or sheet
+// gives the keyboard back to the item that had it; a hidden page rebuilt by a resize
+// leaves the keyboard with the page shown. Real controllers and database; the
 // catalogue comes from the fake API over HTTP. No QML warning may appear.
 
 #include <QQmlComponent>
@@ -452,6 +453,75 @@ private slots:
         QTRY_VERIFY(shown(QStringLiteral("desktopSaleScreen")));
         key(Qt::Key_Escape);
         QTRY_COMPARE(m_router->location(), QStringLiteral("/sales/history"));
+    }
+
+    // A question or a sheet that closes gives the keyboard back to the item that had it
+    // before, and the window says so: the last move of the focus it announces (which the
+    // input method and the rest of the application follow) names that item, never the bare
+    // window, and the next key reaches it.
+    void aClosedDialogGivesTheKeyboardBack_data() {
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("question declined with Enter") << "question";
+        QTest::newRow("sheet dismissed with Escape") << "sheet";
+    }
+    void aClosedDialogGivesTheKeyboardBack() {
+        QFETCH(QString, opened);
+        const bool question = opened == QLatin1String("question");
+        showApp(question ? QStringLiteral("/inventory") : QStringLiteral("/sales"));
+        QSignalSpy moves(m_window.get(), &QWindow::focusObjectChanged);
+        QPointer<QQuickItem> before;
+        ProductFormController* form = nullptr;
+        if (question) {
+            // The product's name typed, then Escape asks "Discard this product?" with the
+            // keys on "Keep going": Enter keeps the product.
+            m_router->push(QStringLiteral("/inventory/create"));
+            QTRY_VERIFY(shown(QStringLiteral("productFlowScreen")));
+            QTRY_VERIFY(focused());
+            type(QStringLiteral("Rice"));
+            form = &registry().find<ProductFormController>();
+            QTRY_COMPARE(form->property("name").toString(), QStringLiteral("Rice"));
+            before = focused();
+            key(Qt::Key_Escape);
+            QTRY_VERIFY(focusInside(QStringLiteral("dialogCancel")));
+            moves.clear();
+            key(Qt::Key_Return);
+            QTRY_VERIFY(!shown(QStringLiteral("dialogCancel")));
+        } else {
+            // The till's first product row, Enter opens its quantity sheet, Escape leaves it.
+            waitForCatalogue();
+            QTRY_VERIFY(shown(QStringLiteral("desktopRecordSalesScreen")));
+            key(Qt::Key_F, Qt::ControlModifier);
+            QTRY_VERIFY(focusInside(QStringLiteral("tillSearch")));
+            key(Qt::Key_Down);
+            QTRY_VERIFY(focused() &&
+                        focused()->objectName().startsWith(QLatin1String("productRow ")));
+            before = focused();
+            key(Qt::Key_Return);
+            QTRY_VERIFY(focusInside(QStringLiteral("quantityEditor")));
+            moves.clear();
+            key(Qt::Key_Escape);
+            QTRY_VERIFY(!shown(QStringLiteral("quantityEditor")));
+        }
+        QVERIFY(before);
+        QTRY_COMPARE(focused(), before.data());
+        QTRY_VERIFY2(!moves.isEmpty() && moves.last().at(0).value<QObject*>() == before.data(),
+                     qPrintable(QStringLiteral("the last focus announced: %1")
+                                    .arg(moves.isEmpty()
+                                             ? QStringLiteral("none")
+                                             : QString::fromLatin1(moves.last()
+                                                                       .at(0)
+                                                                       .value<QObject*>()
+                                                                       ->metaObject()
+                                                                       ->className()))));
+        if (form) {
+            type(QStringLiteral("s"));
+            QTRY_COMPARE(form->property("name").toString(), QStringLiteral("Rices"));
+        } else {
+            key(Qt::Key_Return);
+            QTRY_VERIFY(focusInside(QStringLiteral("quantityEditor")));
+            key(Qt::Key_Escape);
+            QTRY_COMPARE(focused(), before.data());
+        }
     }
 
     // Resizing rebuilds the hidden till in its other form, which focuses itself: the

@@ -22,13 +22,24 @@ FocusScope {
         if (!MainAppSlots.loading) AppRouter.back()
     }
 
-    // A dialog or sheet that closes leaves the keyboard with the window itself: it goes
-    // back to the page shown, to the field or control that had it before.
+    // A dialog or sheet that closes leaves the keyboard with the window itself (or with
+    // nothing): it goes back to the page shown, to the field or control that had it before.
+    // Only once the move that emptied it is over: a move made from inside that one is
+    // announced before it, so the input method and the rest of the application would be
+    // left believing the bare window holds the keys. By then the dialog's own hand-back may
+    // have placed them; an inactive window has none to place.
+    function takeKeysBack() {
+        const window = app.Window.window
+        if (!window || !window.active) return
+        const holder = window.activeFocusItem
+        if (!holder || holder === window.contentItem) app.forceActiveFocus()
+    }
     Connections {
         target: app.Window.window
         function onActiveFocusItemChanged() {
             const window = app.Window.window
-            if (window && window.activeFocusItem === window.contentItem) app.forceActiveFocus()
+            if (window && (!window.activeFocusItem || window.activeFocusItem === window.contentItem))
+                Qt.callLater(app.takeKeysBack)
         }
     }
 
