@@ -193,20 +193,10 @@ private slots:
         PAZUNO_E2E_VERIFY(session, session.api().suspend(deadline()),
                           QStringLiteral("the local API did not go away"));
         PAZUNO_E2E_VERIFY(session,
-                          pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-003"),
-                                                      QStringLiteral("Sprite 50cl"), deadline()),
-                          QStringLiteral("the SKU did not add its product offline"));
-        mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(
-            session, pazuno::test::e2e::payInFullWithNote(session, QStringLiteral("e2e offline")),
-            QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(
-            session,
-            waitForToast(
-                session,
-                QStringLiteral("Sale saved on this phone. It will sync when you're back online."),
-                mark),
-            QStringLiteral("the sale was not saved offline"));
+                          pazuno::test::e2e::sellOfflineWithNote(
+                              session, QStringLiteral("DRK-003"), QStringLiteral("Sprite 50cl"),
+                              QStringLiteral("e2e offline"), deadline()),
+                          QStringLiteral("the sale was not saved offline"));
 
         // The server is back: the sale arrives once, however often the app retries. Once a
         // sync run has ended with nothing pending, the queue is idle and the app has nothing

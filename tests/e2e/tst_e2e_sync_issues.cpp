@@ -66,20 +66,12 @@ private slots:
         // Off the network, the drink is sold on this device.
         PAZUNO_E2E_VERIFY(session, session.api().suspend(deadline()),
                           QStringLiteral("the local API did not go away"));
-        PAZUNO_E2E_VERIFY(session,
-                          addBySku(session, QStringLiteral("DRK-002"),
-                                   QStringLiteral("Fanta Orange 50cl"), deadline()),
-                          QStringLiteral("the SKU did not add its product offline"));
         qsizetype mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, payInFullWithNote(session, QStringLiteral("e2e conflict")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(
-            session,
-            waitForToast(
-                session,
-                QStringLiteral("Sale saved on this phone. It will sync when you're back online."),
-                mark, deadline()),
-            QStringLiteral("the sale was not saved offline"));
+        PAZUNO_E2E_VERIFY(session,
+                          sellOfflineWithNote(
+                              session, QStringLiteral("DRK-002"), QStringLiteral("Fanta Orange 50cl"),
+                              QStringLiteral("e2e conflict"), deadline()),
+                          QStringLiteral("the sale was not saved offline"));
         PAZUNO_E2E_VERIFY(
             session, !pazuno::test::e2e::waitForRecordedSale(session, deadline(), mark).isEmpty(),
             QStringLiteral("the sale kept on this device was not shown"));
