@@ -82,6 +82,9 @@ struct Till {
         // The first load and the summary are answered before a test changes the network
         // state (a late answer would mark the server reachable again).
         QTRY_VERIFY_WITH_TIMEOUT(!sales->isLoading() && sales->analytics(), 5000);
+        // So has the engine's own first run (its start-up's, on the empty queue): a test that
+        // counts runs counts only those its steps start.
+        if (harness.engine) QTRY_VERIFY_WITH_TIMEOUT(!harness.engine->isSyncing(), 5000);
         pos = std::make_shared<PosController>(harness.clock);
         screen = std::make_shared<FakeScreen>();
         registry().put<CheckoutScreen>(screen);
