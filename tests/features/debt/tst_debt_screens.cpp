@@ -538,6 +538,8 @@ private slots:
             QVERIFY(texts().contains("Debt not found"));
             QVERIFY(!shown("deleteDebtButton"));
         }
+        // The fresh copy's request has reached the server before its answer is let go.
+        if (how != QLatin1String("unknown")) QTRY_COMPARE(rig->f.server->heldCount(), 1);
         rig->f.server->releaseHeld(200, QByteArray::fromStdString(json::dump(Json{{"data", ngozi}})));
         if (how != QLatin1String("unknown")) {
             QTRY_VERIFY(!detail()->isLoading());
