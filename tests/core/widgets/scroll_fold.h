@@ -36,6 +36,18 @@ inline QQuickItem* moreBelowCue(const QQuickItem* view) {
     return nullptr;
 }
 
+// Whether the scrolling area `view` shows its "more below" cue exactly when its content runs
+// past its height; *why says which way it is wrong.
+inline bool cueMatchesOverflow(const QQuickItem* view, QString* why = nullptr) {
+    const bool overflows = view->property("contentHeight").toReal() > view->height() + 0.5;
+    const bool cue = moreBelowCue(view) != nullptr;
+    if (cue == overflows) return true;
+    if (why)
+        *why = overflows ? QStringLiteral("the content runs past the area and no cue shows")
+                         : QStringLiteral("a cue shows over content that fits");
+    return false;
+}
+
 // The part of the scrolling area where a control is seen whole, in the area's own
 // coordinates: its height less the cue's while the cue shows.
 inline QRectF unfadedPart(const QQuickItem* view) {

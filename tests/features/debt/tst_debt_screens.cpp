@@ -686,8 +686,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }));
         QTRY_VERIFY2(rowsCutByTheFold(scroller, rows).isEmpty(),
                      qPrintable(rowsCutByTheFold(scroller, rows).join(QLatin1Char('\n'))));
-        const bool overflows = scroller->property("contentHeight").toReal() > scroller->height() + 0.5;
-        QCOMPARE(moreBelowCue(scroller) != nullptr, overflows);
+        QString why;
+        QVERIFY2(cueMatchesOverflow(scroller, &why), qPrintable(why));
 
         type("45000");
         QTRY_VERIFY(texts(find("debtPaymentDialog")).contains("Amount is more than the balance owed"));

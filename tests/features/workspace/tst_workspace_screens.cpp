@@ -377,9 +377,8 @@ private slots:
         QVERIFY(page->settle());
         QTRY_VERIFY2(rowsCutByTheFold(flickable, rows).isEmpty(),
                      qPrintable(rowsCutByTheFold(flickable, rows).join(QLatin1Char('\n'))));
-        const bool overflows =
-            flickable->property("contentHeight").toReal() > flickable->height() + 0.5;
-        QCOMPARE(moreBelowCue(flickable) != nullptr, overflows);
+        QString why;
+        QVERIFY2(cueMatchesOverflow(flickable, &why), qPrintable(why));
         for (const char* name : {"businessTypeField", "phoneField", "addressField", "cityField",
                                  "stateField", "referralField"}) {
             QQuickItem* field = find(QString::fromLatin1(name));
