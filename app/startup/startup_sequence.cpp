@@ -64,6 +64,7 @@
 #include "features/inventory/controllers/product_form_controller.h"
 #include "features/inventory/repo/server_catalogue_products.h"
 #include "features/sales/bindings/sales_binding.h"
+#include "features/debt/controllers/debt_local_copy.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/sales/receipts/receipt_business_logo.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
@@ -556,8 +557,9 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // after sign-out deleted it.
     SalesBinding::dependencies(clock);
     // The checkout's screen side (router, overlay, dialogs) and the catalogue's
-    // following of a sale.
+    // following of a sale; this device's copy of a debt an online sale changed.
     registerSaleScreenHooks();
+    registerDebtCopyHooks();
 
     // The update gate of the application root (its check runs once, after its delay).
     registerUpdateQmlTypes();

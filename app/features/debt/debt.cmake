@@ -3,6 +3,8 @@
 add_library(pazuno_debt STATIC
     ${CMAKE_CURRENT_LIST_DIR}/bindings/debt_binding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bindings/debt_binding.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/debt_local_copy.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/debt_local_copy.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/debt_detail_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/debt_detail_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/debt_payment_dialog_controller.cpp

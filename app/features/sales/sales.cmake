@@ -7,6 +7,8 @@ add_library(pazuno_sales STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/cart_stepper.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/offline_sale.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/offline_sale.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_follower.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_follower.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/pos_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/pos_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/quantity_editor_controller.cpp

@@ -6,6 +6,7 @@
 // write nothing, deletion, and the repayment form's rules.
 
 #include <QtTest>
+#include <limits>
 
 #include "core/network/refresh_interceptor.h"
 #include "core/services/session/session_identity.h"
@@ -13,8 +14,10 @@
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"
 #include "features/debt/controllers/debt_detail_controller.h"
+#include "features/debt/controllers/debt_local_copy.h"
 #include "features/debt/controllers/debt_payment_dialog_controller.h"
 #include "features/debt/controllers/debts_controller.h"
+#include "features/sales/controllers/sales_controller.h"
 #include "support/local_api/local_api.h"
 #include "support/spoilt_answer.h"
 
@@ -223,6 +226,103 @@ private slots:
                              R"("notes":"Friday","allowOverpayment":false})"));
         QVERIFY(shop.queue().empty());
         QVERIFY(!d.isRecording());
+    }
+
+    // The user's own online writes reach this device's debts table, though the list is not
+    // loaded again: Ada's repayment of 100 (1,000 → 900) and a credit sale of 1,500 to a new
+    // customer, Tunde. Offline then, Ada's debt shows 900 and an offline repayment of 200 is
+    // worked out from it (700, as the server will hold), Tunde's debt is found ("View
+    // customer debt" opens it by the sale's debt id) and the offline summary counts both.
+    void theUsersOnlineWritesReachThisDevicesTable() {
+        DebtShop shop;
+        registry().put<SaleDebtHooks>(std::make_shared<DebtCopyHooks>());
+        shop.list();  // Ada's row as the list stored it: 1,000
+        QCOMPARE(shop.localRow()->outstandingBalance, 1000.0);
+        auto& ada = shop.open();
+        QVERIFY(await(ada.recordTransaction(100, QStringLiteral("cash"), {}, false)));
+        QTRY_COMPARE(shop.localRow()->outstandingBalance, 900.0);
+        QVERIFY(shop.localRow()->synced);
+
+        LocalApi::ProductSeed bread;
+        bread.name = QStringLiteral("Bread");
+        bread.quantity = 50;
+        bread.sellingPrice = 1500;
+        const QString breadId = shop.api.addProduct(shop.businessId, bread);
+        Checkout credit;
+        credit.customer.name = QStringLiteral("Tunde Bakare");
+        credit.paymentStatus = QStringLiteral("pending");
+        credit.total = 1500;
+        SaleItem line;
+        line.productId = breadId;
+        line.productName = bread.name;
+        line.quantity = 1;
+        line.unitQuantity = 1;
+        line.unitPrice = 1500;
+        credit.lines = {line};
+        SalesController sales(shop.h.clock);
+        const std::optional<Sale> sold = await(sales.createSale(credit));
+        QVERIFY(sold && sold->debtId && !sold->debtId->isEmpty());
+        const QString tundeDebt = *sold->debtId;
+        std::optional<db::LocalDebt> tunde;
+        QTRY_VERIFY((tunde = await(shop.h.database->getDebtById(tundeDebt))).has_value());
+        QCOMPARE(tunde->customerName, QStringLiteral("Tunde Bakare"));
+        QCOMPARE(tunde->outstandingBalance, 1500.0);
+        QTRY_VERIFY(!sales.isLoading());
+
+        shop.offline();
+        DebtDetailController again(shop.debtId, shop.h.clock);
+        await(again.fetchDebtDetails());
+        QCOMPARE(again.debt()->outstandingAmount, 900.0);
+        QVERIFY(await(again.recordTransaction(200, QStringLiteral("cash"), {}, false)));
+        QCOMPARE(again.debt()->outstandingAmount, 700.0);
+        QCOMPARE(shop.localRow()->outstandingBalance, 700.0);
+        DebtDetailController viewed(tundeDebt, shop.h.clock);
+        await(viewed.fetchDebtDetails());
+        QVERIFY(viewed.hasDebt());
+        QCOMPARE(viewed.debt()->customerName, QStringLiteral("Tunde Bakare"));
+        QCOMPARE(viewed.debt()->outstandingAmount, 1500.0);
+        DebtsController offlineList(shop.h.clock);
+        await(offlineList.fetchInitialData());
+        QVERIFY(offlineList.summary());
+        QCOMPARE(offlineList.summary()->debtorCount, qint64(2));
+        QCOMPARE(offlineList.summary()->totalOutstanding, 2200.0);
+        QCOMPARE(offlineList.debts().size(), std::size_t(2));
+
+        // Back online, the queued repayment syncs once: the server holds what was shown.
+        shop.sync();
+        QCOMPARE(shop.serverOutstanding(), 700.0);
+        again.onClose();
+        viewed.onClose();
+        offlineList.onClose();
+    }
+
+    // A debt the server answers with a figure no shop holds is not written here.
+    void aDebtWithUnsoundFiguresIsNotKept_data() {
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("outstanding");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("sound") << 999999999.99 << 999999999.99 << true;
+        QTest::newRow("negative balance") << 1500.0 << -1.0 << false;
+        QTest::newRow("balance beyond a number")
+            << 1500.0 << std::numeric_limits<double>::infinity() << false;
+        QTest::newRow("no number") << std::numeric_limits<double>::quiet_NaN() << 0.0 << false;
+    }
+    void aDebtWithUnsoundFiguresIsNotKept() {
+        QFETCH(double, total);
+        QFETCH(double, outstanding);
+        QFETCH(bool, kept);
+        DebtShop shop;
+        Debt debt;
+        debt.id = QStringLiteral("debt-extreme");
+        debt.customerName = QString(80, QLatin1Char('N'));
+        debt.totalAmount = total;
+        debt.outstandingAmount = outstanding;
+        debt.createdAt = shop.h.clock.now();
+        debt.updatedAt = debt.createdAt;
+        await(keepServerDebt(debt));
+        const auto row = await(shop.h.database->getDebtById(debt.id));
+        QCOMPARE(row.has_value(), kept);
+        if (kept) QCOMPARE(row->outstandingBalance, outstanding);
     }
 
     // One repayment at a time, whichever road calls it: a second call while the first is

@@ -516,9 +516,12 @@ private slots:
     // screen, or selected in the history with its receipt in the panel, when a repayment of
     // ₦300 is recorded on its debt: the sales list reloads and the open receipt takes the
     // reloaded record, so it shows, and saves, "Balance due ₦11,000.00". A reloaded list
-    // that lacks the sale (a date filter leaves it out) leaves the receipt as it was. A
-    // list read from this device (offline) carries no balance, notes or debt link for a
-    // sale the server recorded: the receipt keeps its own, and still leads to the debt.
+    // that lacks the sale (a date filter leaves it out), and a list that keeps its pages
+    // past the first (the sale is on the second, loaded before the repayment), have no copy
+    // read after the repayment: the sale is read again on its own (GET "/sales/{id}"). A
+    // server copy is taken whole. A list read from this device (offline) carries no
+    // balance, notes or debt link for a sale the server recorded: the receipt keeps its
+    // own, and still leads to the debt.
     void aRepaymentReachesTheOpenReceipt_data() {
         QTest::addColumn<QString>("form");  // "wide", "narrow", "history"
         QTest::addColumn<QString>("road");  // "online", "filtered", "offline"
@@ -528,9 +531,13 @@ private slots:
         QTest::newRow("wide screen") << "wide" << "online" << now;
         QTest::newRow("narrow screen") << "narrow" << "online" << now;
         QTest::newRow("history selection") << "history" << "online" << now;
-        QTest::newRow("wide screen, not in the reloaded list") << "wide" << "filtered" << before;
+        QTest::newRow("wide screen, not in the reloaded list") << "wide" << "filtered" << now;
         QTest::newRow("history selection, not in the reloaded list")
-            << "history" << "filtered" << before;
+            << "history" << "filtered" << now;
+        QTest::newRow("wide screen, on the second page") << "wide" << "second page" << now;
+        QTest::newRow("narrow screen, on the second page") << "narrow" << "second page" << now;
+        QTest::newRow("history selection, on the second page")
+            << "history" << "second page" << now;
         QTest::newRow("wide screen, list read offline") << "wide" << "offline" << before;
         QTest::newRow("history selection, list read offline") << "history" << "offline" << before;
     }
@@ -539,9 +546,25 @@ private slots:
         QFETCH(QString, road);
         QFETCH(QString, balance);
         rig->signIn(QStringLiteral("manager"));
-        SalesController& sales = history();
         Json credit = serverSale(true);
         const QString id = idOf(credit);
+        const bool secondPage = road == QLatin1String("second page");
+        if (secondPage) {
+            // Twenty sales after it: the credit sale opens the history's second page.
+            LocalApi::SaleSeed later;
+            later.businessId = rig->shop.businessId;
+            later.lines = {{QString::fromStdString(
+                                credit.at("items").at(0).at("productId").get<std::string>()),
+                            1,
+                            {}}};
+            for (int i = 0; i < SalesController::pageSize; ++i) rig->api->addSale(later);
+        }
+        SalesController& sales = history();
+        if (secondPage) {
+            QVERIFY(!listed(id));
+            await(sales.getSales(false));
+            QVERIFY(listed(id));
+        }
         const QString debtId = QString::fromStdString(credit.at("debtId").get<std::string>());
         credit["notes"] = "kept for the receipt";
         const QString due = QString(QChar(0x20A6)) + QStringLiteral("11,300.00");
@@ -564,6 +587,8 @@ private slots:
         QTRY_VERIFY2(texts().contains(due), qPrintable(texts().join('|')));
 
         const qsizetype reloads = rig->f.server->requests("GET", QStringLiteral("/sales")).size();
+        const qsizetype reads = detailRequests(id);
+        const std::size_t loaded = sales.sales().size();
         if (road == QLatin1String("offline")) {
             // What an offline repayment ends with: the list read again from this device.
             registry().find<NetworkService>().markServerUnreachable(QStringLiteral("test"));
@@ -574,8 +599,17 @@ private slots:
                                     QDateTime(QDate(2020, 1, 2), QTime(0, 0)));
             DebtDetailController debt(debtId, *rig->f.clock);
             QVERIFY(await(debt.recordTransaction(300, QStringLiteral("cash"), {}, false)));
-            QTRY_VERIFY(rig->f.server->requests("GET", QStringLiteral("/sales")).size() > reloads &&
-                        !sales.isLoading());
+            if (secondPage) {
+                // The list keeps both pages; the shown sale is read again on its own.
+                QTRY_VERIFY(detailRequests(id) > reads);
+                QCOMPARE(rig->f.server->requests("GET", QStringLiteral("/sales")).size(),
+                         reloads);
+                QCOMPARE(sales.sales().size(), loaded);
+            } else {
+                QTRY_VERIFY(
+                    rig->f.server->requests("GET", QStringLiteral("/sales")).size() > reloads &&
+                    !sales.isLoading());
+            }
         }
         QCOMPARE(listed(id), road != QLatin1String("filtered"));
         QTRY_VERIFY2(texts().contains(balance), qPrintable(texts().join('|')));
@@ -594,8 +628,18 @@ private slots:
                      balance);
         } else {
             QCOMPARE(detail()->sale()->outstandingBalance, receipt.outstandingBalance);
+            // The notes shown stay only beside a copy read from this device; the server's
+            // copy (which has none) is taken whole.
             QCOMPARE(detail()->sale()->notes.value_or(QString()),
-                     QStringLiteral("kept for the receipt"));
+                     road == QLatin1String("offline") ? QStringLiteral("kept for the receipt")
+                                                      : QString());
+        }
+        // The list from the server shows what the receipt shows.
+        if (road == QLatin1String("online") || secondPage) {
+            const auto row = std::find_if(sales.sales().begin(), sales.sales().end(),
+                                          [&id](const Sale& sale) { return sale.id == id; });
+            QVERIFY(row != sales.sales().end());
+            QCOMPARE(saleReceiptView(*row, std::nullopt).value("balanceDue").toString(), balance);
         }
     }
 

@@ -18,6 +18,7 @@
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/pazuno_money.h"
+#include "features/debt/controllers/debt_local_copy.h"
 #include "features/debt/controllers/debts_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/repo/sales_repo.h"
@@ -46,11 +47,9 @@ QString unsyncedCreditText() {
                                "wannan biyan."));
 }
 
-// After a repayment: the list and the sales history follow (each when it exists).
+// After a repayment: the sales history follows (when it exists), keeping the pages loaded.
 void refreshSalesList() {
-    if (auto* sales = registry().maybeFind<SalesController>())
-        spawn([sales] { return sales->getSales(true); },
-              QStringLiteral("[DebtDetailController] sales list"));
+    if (auto* sales = registry().maybeFind<SalesController>()) sales->followRepayment();
 }
 
 }  // namespace
@@ -462,6 +461,9 @@ QCoro::Task<bool> DebtDetailController::recordTransaction(double amount, QString
         if (!guard.ownerAlive()) co_return result.isSuccess();
         if (!guard) co_return false;
         if (const auto answer = result.valueOrNull()) {
+            // This device's table takes the server's new figures (a debt with repayments
+            // still queued here keeps its own), for the offline views that follow.
+            spawn(keepServerDebt(*answer), QStringLiteral("[DebtDetailController] local copy"));
             QCoro::Task<Debt> held = withQueuedFigures(*answer);
             Debt updated = co_await held;
             if (!guard.ownerAlive()) co_return true;

@@ -48,7 +48,16 @@ const Sale* loadedSale(const QString& id) {
 
 }  // namespace
 
-SaleDetailController::SaleDetailController(QObject* parent) : QObject(parent) {
+SaleDetailController::SaleDetailController(QObject* parent)
+    : QObject(parent),
+      m_follower(
+          this, [this]() -> const std::optional<Sale>& { return m_sale; },
+          [this](Sale fresh) {
+              m_sale = std::move(fresh);
+              emit saleChanged();
+              traceShown();
+              followQueue(true);
+          }) {
     if (auto* watch = registry().maybeFind<SessionWatch>())
         connect(watch, &SessionWatch::currentUserChanged, this, &SaleDetailController::roleChanged);
 }
@@ -83,19 +92,8 @@ void SaleDetailController::setSale(const Sale& sale) {
     emit saleChanged();
     setState(QStringLiteral("showing"));
     traceShown();
-    followList();
+    m_follower.shownNow();
     followQueue(true);
-}
-
-void SaleDetailController::followList() {
-    SalesController::followReloadedSale(
-        this, m_followedList, [this]() -> const std::optional<Sale>& { return m_sale; },
-        [this](Sale fresh) {
-            m_sale = std::move(fresh);
-            emit saleChanged();
-            traceShown();
-            followQueue(true);
-        });
 }
 
 void SaleDetailController::followQueue(bool readNow) {

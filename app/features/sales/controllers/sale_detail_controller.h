@@ -12,10 +12,11 @@
 // answered 404, or offline with no local copy) or "error" (any other failure, with
 // its message), so the user is never left waiting on a spinner for good.
 //
-// Following the list: when the registered SalesController's list reloads (after a
-// repayment, a sync, a refresh), the shown sale takes the reloaded record with its id, so
-// the receipt shown, printed, saved or shared carries the figures the list shows; a sale
-// the reloaded list lacks stays as it was.
+// Following the list and the shop's writes (SaleFollower): when the registered
+// SalesController's list reloads (after a repayment, a sync, a refresh), the shown sale
+// takes the reloaded record with its id, and a sale the list no longer holds after a write
+// (a page past the first) is read again on its own, so the receipt shown, printed, saved or
+// shared carries the figures the shop now holds.
 //
 // Following the queue: while the shown sale is one recorded on this device and not
 // synced, every change of the sync queue reads its entry again, so the sale's sync state
@@ -39,6 +40,7 @@
 #include <QVariant>
 #include <optional>
 
+#include "features/sales/controllers/sale_follower.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/models/sales_record.h"
 
@@ -128,8 +130,6 @@ signals:
 
 private:
     void setState(const QString& state, const QString& error = {});
-    // Follows the registered SalesController's list (once per controller).
-    void followList();
     // Watches the queue while the shown sale waits to sync (readNow: reads it at once).
     void followQueue(bool readNow);
     // Reads the shown sale's queue entry again; one read at a time, one more when asked
@@ -152,7 +152,7 @@ private:
     QString m_fetching;
     QString m_routeId;
     QMetaObject::Connection m_queueWatch;
-    QPointer<SalesController> m_followedList;
+    SaleFollower m_follower;
     bool m_following = false;
     bool m_followAgain = false;
 };

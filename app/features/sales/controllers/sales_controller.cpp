@@ -19,6 +19,7 @@
 #include "core/services/telemetry/analytics_service.h"
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/extensions.h"
+#include "core/utils/freshness.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
@@ -89,12 +90,22 @@ void SalesController::onSyncResult() {
     if (!engine || !engine->lastResult()) return;
     const SyncRunResult& result = *engine->lastResult();
     if (result.synced == 0 && result.failed == 0 && result.conflicts == 0) return;
-    // The summary follows whatever the run settled; the list keeps the pages scrolled to.
+    // The summary follows whatever the run settled; the list keeps the pages scrolled to,
+    // and the sales shown elsewhere read themselves again.
     if (m_hasAppendedPages) {
         spawn(getAnalytics(), QStringLiteral("[SalesController] summary after sync"));
+        emit salesMayHaveChanged();
         return;
     }
     reload();
+}
+
+void SalesController::followRepayment() {
+    if (m_hasAppendedPages) {
+        emit salesMayHaveChanged();
+        return;
+    }
+    spawn(getSales(true), QStringLiteral("[SalesController] reload after a repayment"));
 }
 
 void SalesController::reload() {
@@ -138,12 +149,26 @@ bool SalesController::isOnline() const {
 
 bool SalesController::unfiltered() const { return !m_startDate && !m_endDate && !m_salespersonId; }
 
-void SalesController::replaceSales(std::vector<Sale> sales) {
+void SalesController::replaceSales(std::vector<Sale> sales, QSet<QString> deviceIds) {
     m_sales = std::move(sales);
+    m_deviceCopies = std::move(deviceIds);
+    m_listWrites = m_loadWrites;
     emit salesChanged();
 }
 
-void SalesController::appendSales(const std::vector<Sale>& more) {
+void SalesController::replaceListedSale(const Sale& fresh) {
+    if (!fresh.id) return;
+    for (Sale& listed : m_sales) {
+        if (listed.id != fresh.id) continue;
+        m_deviceCopies.remove(*fresh.id);
+        if (listed == fresh && listed.notes == fresh.notes) return;
+        listed = fresh;
+        emit salesChanged();
+        return;
+    }
+}
+
+void SalesController::appendSales(const std::vector<Sale>& more, bool fromDevice) {
     QSet<QString> ids;
     for (const Sale& s : m_sales) {
         if (s.id) ids.insert(*s.id);
@@ -153,6 +178,7 @@ void SalesController::appendSales(const std::vector<Sale>& more) {
         if (sale.id) {
             if (ids.contains(*sale.id)) continue;
             ids.insert(*sale.id);
+            if (fromDevice) m_deviceCopies.insert(*sale.id);
         }
         m_sales.push_back(sale);
     }
@@ -177,6 +203,7 @@ QCoro::Task<void> SalesController::getSales(bool refresh) {
     }
     const qint64 load = ++m_fetchGeneration;
     const bool firstPage = refresh || (!m_nextCursor && m_currentPage == 1);
+    if (firstPage) m_loadWrites = LoadFreshness::loadBegins();
     const bool wasFetchingMore = isFetchingMore();
     m_isFetching = true;
     if (wasFetchingMore != isFetchingMore()) emit fetchingChanged();
@@ -209,9 +236,14 @@ QCoro::Task<void> SalesController::getSales(bool refresh) {
     }
     if (!guard) co_return;
     // The end-to-end tests read from the outside when the list (and its search) is shown.
-    if (firstPage && loadGuard(load) && hostDiagnostics())
-        qInfo().noquote() << QStringLiteral("[App] sales history: %1 shown")
-                                 .arg(filteredSales().size());
+    if (loadGuard(load) && hostDiagnostics()) {
+        if (firstPage)
+            qInfo().noquote() << QStringLiteral("[App] sales history: %1 shown")
+                                     .arg(filteredSales().size());
+        else
+            qInfo().noquote() << QStringLiteral("[App] sales history: %1 loaded")
+                                     .arg(m_sales.size());
+    }
     endLoad(load);
 }
 
@@ -244,7 +276,7 @@ QCoro::Task<void> SalesController::loadServerPage(qint64 load, bool firstPage, b
             QCoro::Task<void> more = continueSalesFromLocalDb(load);
             co_await more;
         } else if (firstPage && !noFilter) {
-            if (guard) replaceSales({});
+            if (guard) replaceSales({}, {});
         }
         if (guard) setErrorMessage(message);
         co_return;
@@ -260,6 +292,8 @@ QCoro::Task<void> SalesController::loadServerPage(qint64 load, bool firstPage, b
         for (const Sale& s : merged) {
             if (s.id) ids.insert(*s.id);
         }
+        // The unsynced sales are this device's own copies.
+        QSet<QString> deviceIds = ids;
         for (const Sale& sale : pageSales) {
             if (sale.id) {
                 if (ids.contains(*sale.id)) continue;
@@ -267,10 +301,10 @@ QCoro::Task<void> SalesController::loadServerPage(qint64 load, bool firstPage, b
             }
             merged.push_back(sale);
         }
-        replaceSales(std::move(merged));
+        replaceSales(std::move(merged), std::move(deviceIds));
         m_pagingLocalDb = false;
     } else {
-        appendSales(pageSales);
+        appendSales(pageSales, false);
     }
     if (!pageSales.empty()) {
         if (auto* database = registry().maybeFind<db::AppDatabase>()) {
@@ -393,10 +427,13 @@ QCoro::Task<int> SalesController::loadSalesFromLocalDb(qint64 load, bool reset, 
             sales.push_back(std::move(sale));
         }
         if (reset) {
-            replaceSales(std::move(sales));
+            QSet<QString> deviceIds;
+            for (const Sale& sale : sales)
+                if (sale.id) deviceIds.insert(*sale.id);
+            replaceSales(std::move(sales), std::move(deviceIds));
             if (advance) m_pagingLocalDb = true;
         } else {
-            appendSales(sales);
+            appendSales(sales, true);
         }
         if (advance) {
             m_nextCursor.reset();
@@ -618,33 +655,50 @@ std::optional<Sale> SalesController::reloadedCopyOf(const Sale& shown) const {
     const auto loaded = std::find_if(m_sales.begin(), m_sales.end(),
                                      [&shown](const Sale& sale) { return sale.id == shown.id; });
     if (loaded == m_sales.end()) return std::nullopt;
-    Sale fresh = *loaded;
-    const auto blank = [](const std::optional<QString>& text) {
-        return !text || text->isEmpty();
-    };
-    if (blank(fresh.notes)) fresh.notes = shown.notes;
-    if (blank(fresh.customerEmail)) fresh.customerEmail = shown.customerEmail;
-    if (blank(fresh.debtId)) fresh.debtId = shown.debtId;
-    if (!fresh.outstandingBalance || fresh.outstandingBalance->is_null())
-        fresh.outstandingBalance = shown.outstandingBalance;
+    return takenCopy(*loaded, shown, listedFromDevice(*shown.id));
+}
+
+std::optional<Sale> SalesController::takenCopy(Sale fresh, const Sale& shown, bool fromDevice) {
+    if (fromDevice) {
+        // This device's table keeps none of these for a sale the server recorded: what the
+        // shown copy has of them is the last the server said.
+        const auto blank = [](const std::optional<QString>& text) {
+            return !text || text->isEmpty();
+        };
+        if (blank(fresh.notes)) fresh.notes = shown.notes;
+        if (blank(fresh.customerEmail)) fresh.customerEmail = shown.customerEmail;
+        if (blank(fresh.debtId)) fresh.debtId = shown.debtId;
+        if (!fresh.outstandingBalance || fresh.outstandingBalance->is_null())
+            fresh.outstandingBalance = shown.outstandingBalance;
+    }
     if (fresh == shown) return std::nullopt;  // equal, notes aside: nothing changes
     return fresh;
 }
 
-void SalesController::followReloadedSale(QObject* receiver, QPointer<SalesController>& followed,
-                                         std::function<const std::optional<Sale>&()> shown,
-                                         std::function<void(Sale)> take) {
-    auto* sales = registry().maybeFind<SalesController>();
-    if (!sales || sales == followed) return;
-    followed = sales;
-    // The connections go with the list's controller, so it outlives every call.
-    const auto follow = [sales, shown = std::move(shown), take = std::move(take)] {
-        const std::optional<Sale>& current = shown();
-        if (!current) return;
-        if (std::optional<Sale> fresh = sales->reloadedCopyOf(*current)) take(std::move(*fresh));
-    };
-    connect(sales, &SalesController::salesChanged, receiver, follow);
-    connect(sales, &SalesController::salesAppended, receiver, [follow](int) { follow(); });
+QCoro::Task<std::optional<SalesController::ReadCopy>> SalesController::readSaleAgain(
+    QString saleId) {
+    const LivenessGuard guard = LivenessGuard(this).session();
+    if (saleId.isEmpty()) co_return std::nullopt;
+    if (isOnline()) {
+        QCoro::Task<Result<Sale>> request = m_repo->getSaleDetail(saleId);
+        const Result<Sale> result = co_await request;
+        if (!guard) co_return std::nullopt;
+        if (const auto sale = result.valueOrNull()) {
+            replaceListedSale(*sale);
+            co_return ReadCopy{*sale, false};
+        }
+        const Failure& failure = *result.failureOrNull();
+        if (!failure.isNetworkError()) {
+            if (!failure_rules::wasCancelled(failure))
+                qWarning().noquote() << "[SalesController] sale not read again:"
+                                     << failure.message();
+            co_return std::nullopt;
+        }
+    }
+    QCoro::Task<std::optional<Sale>> local = findLocalSale(saleId);
+    std::optional<Sale> copy = co_await local;
+    if (!guard || !copy) co_return std::nullopt;
+    co_return ReadCopy{std::move(*copy), true};
 }
 
 bool SalesController::isShown(const Sale& sale) const {
@@ -717,6 +771,10 @@ QCoro::Task<bool> SalesController::deleteSale(QString saleId) {
     LoadingHold overlay;
     setLoading(true);
     setErrorMessage(std::nullopt);
+    // The debt the sale left, as the list knows it: the deletion changes it on the server.
+    std::optional<QString> debtId;
+    for (const Sale& sale : m_sales)
+        if (sale.id == saleId) debtId = sale.debtId;
     QCoro::Task<Result<QString>> call = m_repo->deleteSale(saleId);
     const Result<QString> result = co_await call;
     if (!guard) co_return result.isSuccess();
@@ -726,6 +784,7 @@ QCoro::Task<bool> SalesController::deleteSale(QString saleId) {
         errorToast(failure->message());
     } else {
         deleted = true;
+        keepChangedDebt(debtId);
         // The sale's local rows go too, or the offline history would bring it back.
         if (auto* database = registry().maybeFind<db::AppDatabase>()) {
             try {
@@ -747,6 +806,11 @@ QCoro::Task<bool> SalesController::deleteSale(QString saleId) {
     overlay.release();
     setLoading(false);
     co_return deleted;
+}
+
+void SalesController::keepChangedDebt(const std::optional<QString>& debtId) {
+    if (!debtId || debtId->isEmpty()) return;
+    if (auto* debts = registry().maybeFind<SaleDebtHooks>()) debts->debtChangedOnServer(*debtId);
 }
 
 void SalesController::syncAllPending() {
@@ -987,6 +1051,7 @@ QCoro::Task<std::optional<Sale>> SalesController::createSale(Checkout checkout) 
     }
     if (auto* catalogue = registry().maybeFind<SaleCatalogueHooks>())
         catalogue->reloadProductsAfterSale();
+    if (const auto recorded = result.valueOrNull()) keepChangedDebt(recorded->debtId);
     reload();
     countCompletedSale();
     AnalyticsService::tryLog(QStringLiteral("create_sale"));

@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -81,16 +82,33 @@ public:
     // The loaded sale with the id of a sale shown elsewhere (the history's selection, an
     // open sale page), when it differs from it: what that sale takes once the list has
     // reloaded, so a receipt shows the figures the list shows. None when the list does not
-    // hold it, or holds it as shown. A copy read from this device keeps no notes, e-mail,
-    // debt id or balance due: what it lacks of these stays as shown.
+    // hold it, or holds it as shown. The listed copy is taken as takenCopy takes it.
     [[nodiscard]] std::optional<Sale> reloadedCopyOf(const Sale& shown) const;
-    // Keeps a sale shown elsewhere in step with the registered controller's list: after
-    // every change of the list (a reload, a filter, a next page) `take` gets, in the
-    // receiver's context, the reloadedCopyOf the sale `shown` gives, when there is one.
-    // `followed` remembers the controller followed, so a second call connects nothing twice.
-    static void followReloadedSale(QObject* receiver, QPointer<SalesController>& followed,
-                                   std::function<const std::optional<Sale>&()> shown,
-                                   std::function<void(Sale)> take);
+    // What a sale shown elsewhere becomes when a fresher copy of it arrives, or none when
+    // that changes nothing. A copy read from this device keeps no notes, e-mail, debt id or
+    // balance due: what it lacks of these stays as shown. A server copy is taken whole.
+    [[nodiscard]] static std::optional<Sale> takenCopy(Sale fresh, const Sale& shown,
+                                                       bool fromDevice);
+    // Whether the listed copy of this sale was read from this device's database.
+    [[nodiscard]] bool listedFromDevice(const QString& saleId) const {
+        return m_deviceCopies.contains(saleId);
+    }
+    // The shop's write count (core/utils/freshness.h) when the load that gave the list its
+    // first page began: the copies listed are no older than that.
+    [[nodiscard]] qint64 listWrites() const { return m_listWrites; }
+    // One sale read again on its own: GET "/sales/{id}" while online (the listed copy then
+    // becomes the server's), this device's copy offline or when the server cannot be
+    // reached. None when neither has it, or the server refused (a sale it no longer has).
+    struct ReadCopy {
+        Sale sale;
+        bool fromDevice = false;
+    };
+    QCoro::Task<std::optional<ReadCopy>> readSaleAgain(QString saleId);
+    // After a repayment recorded on one of the shop's debts: the list reloads from its first
+    // page, unless pages were appended below it; then it keeps them (the user's place, as
+    // after a sync run) and the sales shown elsewhere are told their figures may have
+    // changed (salesMayHaveChanged), so each reads itself again.
+    void followRepayment();
     [[nodiscard]] bool hasMore() const { return m_hasMore; }
     [[nodiscard]] int currentPage() const { return m_currentPage; }
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
@@ -193,6 +211,9 @@ signals:
     void dateFilterChanged();
     // isFetchingMore changed (a next page started or ended).
     void fetchingChanged();
+    // A write changed what the server holds (a repayment, a sync run) while the list kept
+    // the pages it had: the copies listed may be older than the write.
+    void salesMayHaveChanged();
 
 private:
     enum class Source { localReset, localAppend, continueLocal, offlineFiltered, server };
@@ -211,6 +232,8 @@ private:
     // The server recorded the sale but its answer could not be read: kept on this device
     // under the same id until the sync settles it; none when it could not be kept here.
     QCoro::Task<std::optional<Sale>> keepRecordedSale(Checkout checkout, qint64 sessionEpoch);
+    // An online sale or deletion changed this debt: this device's copy follows it.
+    static void keepChangedDebt(const std::optional<QString>& debtId);
     // The server refused the sale: nothing is recorded, the cart stays.
     void refuseSale(const Failure& failure);
     void countCompletedSale();
@@ -221,8 +244,12 @@ private:
     Sale saleFromLocal(const db::LocalSale& row, const std::vector<db::LocalSaleItem>& items) const;
     static Item itemFromLocal(const db::LocalSaleItem& row);
     QString cashierDisplayName(const db::LocalSale& row) const;
-    void appendSales(const std::vector<Sale>& more);
-    void replaceSales(std::vector<Sale> sales);
+    // fromDevice: the sales were read from this device's database.
+    void appendSales(const std::vector<Sale>& more, bool fromDevice);
+    // deviceIds: the ids of the sales read from this device's database.
+    void replaceSales(std::vector<Sale> sales, QSet<QString> deviceIds);
+    // A server copy read on its own replaces the listed copy with its id, if any.
+    void replaceListedSale(const Sale& fresh);
     void setCart(std::vector<SaleItem> items);
     void setLoading(bool loading);
     void setErrorMessage(std::optional<QString> message);
@@ -252,6 +279,12 @@ private:
     std::optional<QDateTime> m_endDate;
     std::optional<QString> m_salespersonId;
     std::vector<Sale> m_sales;
+    // The listed sales whose copy was read from this device's database, by id.
+    QSet<QString> m_deviceCopies;
+    // The shop's write count as the newest first-page load began, and as the load that
+    // gave the list its first page began.
+    qint64 m_loadWrites = 0;
+    qint64 m_listWrites = 0;
     std::optional<SalesAnalytics> m_analytics;
     UnsyncedTotals m_unsyncedTotals;
     std::vector<SaleItem> m_cartItems;

@@ -4,22 +4,20 @@
 
 namespace pazuno {
 
-SalesHistoryController::SalesHistoryController(QObject* parent) : QObject(parent) {}
+SalesHistoryController::SalesHistoryController(QObject* parent)
+    : QObject(parent),
+      m_follower(
+          this, [this]() -> const std::optional<Sale>& { return m_selected; },
+          [this](Sale fresh) {
+              m_selected = std::move(fresh);
+              emit selectedSaleChanged();
+          }) {}
 
 void SalesHistoryController::selectSale(const Sale& sale) {
-    followList();
     if (m_selected && *m_selected == sale) return;
     m_selected = sale;
+    m_follower.shownNow();
     emit selectedSaleChanged();
-}
-
-void SalesHistoryController::followList() {
-    SalesController::followReloadedSale(
-        this, m_followed, [this]() -> const std::optional<Sale>& { return m_selected; },
-        [this](Sale fresh) {
-            m_selected = std::move(fresh);
-            emit selectedSaleChanged();
-        });
 }
 
 void SalesHistoryController::clearSelectedSale() {

@@ -3,15 +3,17 @@
 // here, outside the screen, so it survives a reload of the list, a filter change, the
 // sale dropping out of the filtered rows and a swap between the wide and the narrow
 // form; it is chosen when a row is clicked and goes when Esc is pressed or the detail
-// panel reports the sale deleted. When the list reloads (after a repayment, a sync, a
-// refresh) the selection takes the reloaded record with its id, so its receipt shows
-// what the list shows; a sale the reloaded list lacks stays as it was.
+// panel reports the sale deleted. The selection follows the list and the shop's writes
+// (SaleFollower): when the list reloads (after a repayment, a sync, a refresh) it takes the
+// reloaded record with its id, and a sale the list no longer holds after a write (a page
+// past the first) is read again on its own, so its receipt shows what the shop now holds.
 
 #include <QObject>
 #include <QPointer>
 #include <optional>
 
 #include "core/services/lifecycle/service_registry.h"
+#include "features/sales/controllers/sale_follower.h"
 #include "features/sales/models/sales_record.h"
 
 namespace pazuno {
@@ -37,11 +39,8 @@ signals:
     void selectedSaleChanged();
 
 private:
-    // Follows the registered SalesController's list (once per controller).
-    void followList();
-
     std::optional<Sale> m_selected;
-    QPointer<SalesController> m_followed;
+    SaleFollower m_follower;
 };
 
 }  // namespace pazuno

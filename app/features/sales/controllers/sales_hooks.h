@@ -3,7 +3,8 @@
 // exist: the loaded catalogue (reloaded after a sale or a deletion the server
 // accepted, and lowered in memory after a sale saved on this device) and the
 // screens (whether the till is shown, navigation to a recorded sale, the
-// duplicate-sale question). Each is looked up in the registry when needed; a missing one
+// duplicate-sale question), and the debts (this device's copy of a debt an online sale
+// or deletion changed). Each is looked up in the registry when needed; a missing one
 // is skipped, never an error.
 
 #include <qcoro/qcorotask.h>
@@ -25,6 +26,16 @@ public:
     // The loaded copies of these products (id, base quantity sold, in order) lose the
     // quantity, not below 0; products not loaded are left alone.
     virtual void applySoldQuantities(const std::vector<std::pair<QString, double>>& sold) = 0;
+};
+
+class SaleDebtHooks {
+public:
+    virtual ~SaleDebtHooks() = default;
+    // The server accepted a write of the user's that changed this debt (a credit or
+    // part-paid sale, a deleted sale): its new figures are read and kept in this device's
+    // debts table, so an offline view and an offline repayment that follow start from them
+    // (not awaited; a failure is logged).
+    virtual void debtChangedOnServer(const QString& debtId) = 0;
 };
 
 class CheckoutScreen {
