@@ -553,6 +553,7 @@ private slots:
             // Twenty sales after it: the credit sale opens the history's second page.
             LocalApi::SaleSeed later;
             later.businessId = rig->shop.businessId;
+            later.cashierId = QString::fromStdString(credit.at("createdBy").get<std::string>());
             later.lines = {{QString::fromStdString(
                                 credit.at("items").at(0).at("productId").get<std::string>()),
                             1,
