@@ -17,9 +17,11 @@ add_library(pazuno_sales STATIC
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_history_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_screen_hooks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sale_screen_hooks.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_checkout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_hooks.h
+    ${CMAKE_CURRENT_LIST_DIR}/controllers/sales_session.h
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sync_issues_controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controllers/sync_issues_controller.h
     ${CMAKE_CURRENT_LIST_DIR}/models/checkout.cpp

@@ -18,6 +18,10 @@
 // the same way, queued under the same id, until the sync settles it. A sale whose session
 // ends under it (the forced sign-out waits for it) is kept the same way for that session,
 // and syncs after the same account signs in again.
+//
+// One class in two files: sales_controller.cpp holds the history (its loads, the local
+// copies, the summary, the deletion, the follow-ups of writes), sales_checkout.cpp the cart
+// and the checkout road.
 
 #include <qcoro/qcorotask.h>
 
