@@ -291,6 +291,11 @@ private slots:
         // Back online, the queued repayment syncs once: the server holds what was shown.
         shop.sync();
         QCOMPARE(shop.serverOutstanding(), 700.0);
+        // Deleting Tunde's sale reads his debt again as the server now holds it.
+        const QString tundePath = QStringLiteral("/debts/") + tundeDebt;
+        const int read = shop.shopServer.count("GET", tundePath);
+        QVERIFY(await(sales.deleteSale(*sold->id)));
+        QTRY_COMPARE(shop.shopServer.count("GET", tundePath), read + 1);
         again.onClose();
         viewed.onClose();
         offlineList.onClose();
