@@ -1,4 +1,4 @@
-// A manager at the keyboard, in the real bundle, against the local API's demo shop with
+// A manager at the keyboard, in the real bundle (at its opening size and at 1024×640), against the local API's demo shop with
 // more than a page of sales: a credit sale to "Debtor 01" (₦1,000 on credit) and twenty
 // sales after it, so the credit sale is the first of the history's second page. The
 // history is scrolled with End until its second page has loaded, Down selects the credit
@@ -58,8 +58,17 @@ private slots:
         if (!probe.available()) QSKIP(qPrintable(probe.unavailableReason()));
     }
 
+    // At the window's opening size and at its smallest.
+    void aRepaymentReachesAReceiptPastTheFirstPage_data() {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("opening size") << QSize();
+        QTest::newRow("1024x640") << QSize(1024, 640);
+    }
     void aRepaymentReachesAReceiptPastTheFirstPage() {
-        DesktopSession session;
+        QFETCH(QSize, window);
+        SessionOptions options;
+        if (window.isValid()) options.window = window;
+        DesktopSession session(options);
         QString why;
         if (!openSignIn(session, deadline(), &why)) QFAIL(qPrintable(why));
         ServerView server(session.api().baseUrl());
