@@ -1,6 +1,7 @@
 // A manager at the keyboard, in the real bundle (at its opening size and at 1024×640),
-// against the local API's demo shop with more than a page of sales: a credit sale to "Debtor 01" (₦1,000 on credit) and twenty
-// sales after it, so the credit sale is the first of the history's second page. The
+// against the local API's demo shop with more than a page of sales: a credit sale to
+// "Debtor 01" (₦1,000 on credit) and twenty sales after it, so the credit sale is the
+// first of the history's second page. The
 // history is scrolled with End until its second page has loaded, Down selects the credit
 // sale (its receipt in the panel), Enter opens its page, "View customer debt" opens her
 // debt, a repayment of ₦200 is recorded there, and Escape comes back: the open receipt and
