@@ -100,8 +100,13 @@ private slots:
         QCOMPARE(sales.size(), 1);
         const QJsonArray items = sales.front().value("items").toArray();
         QCOMPARE(items.size(), 1);
-        QCOMPARE(items.first().toObject().value("quantity").toDouble(), 3.0);
-        QCOMPARE(items.first().toObject().value("unitPrice").toDouble(), price);
+        const QJsonObject line = items.first().toObject();
+        PAZUNO_E2E_VERIFY(session,
+                          line.value("quantity").toDouble() == 3.0 &&
+                              line.value("unitPrice").toDouble() == price,
+                          QStringLiteral("the server holds %1 at %2")
+                              .arg(line.value("quantity").toDouble())
+                              .arg(line.value("unitPrice").toDouble()));
         QCOMPARE(sales.front().value("totalAmount").toDouble(), 3 * price);
         QCOMPARE(server.productQuantity(sku), stockBefore - 3);
         QCOMPARE(session.api().requestCount("POST", "/sales"), 1);
@@ -164,7 +169,8 @@ private slots:
                           QStringLiteral("the SKU did not add its product"));
 
         // The search, past the list and "Clear" to the customer's name and phone (a part
-        // payment asks for both), past the e-mail and "Paid in full" to "Part payment".
+        // payment asks for both), past the e-mail and "Paid in full" to "Part payment";
+        // chosen, the amount field shows after the last status chip, "Credit".
         qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           keys.press(QStringLiteral("ctrl+f Tab Tab Tab")) &&
@@ -186,7 +192,7 @@ private slots:
                           QStringLiteral("\"Part payment\" was not reached"));
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
-                          keys.press(QStringLiteral("space Tab")) &&
+                          keys.press(QStringLiteral("space Tab Tab")) &&
                               session.app().waitForFocus(QStringLiteral("amountField"), deadline(),
                                                          mark),
                           QStringLiteral("\"Amount paid now\" was not reached"));

@@ -46,15 +46,19 @@ FocusScope {
             if (controller.ready && !editor.focusPlaced) {
                 editor.focusPlaced = true
                 // A field the cashier moved to while the product loaded (Tab to the quantity,
-                // already typing) keeps the keys.
+                // already typing) keeps the keys; the price field, where the dialog puts them
+                // as it opens on its first field, does not.
                 const current = editor.Window.activeFocusItem
-                if (current) {
+                if (current && current !== priceField.input) {
                     for (let item = current; item; item = item.parent)
                         if (item === editor) return
                 }
                 // Every product opens the same way, sold in one unit or several: the editor
                 // itself holds the keys with no field chosen, so a digit typed starts the count
                 // ("3, Enter" adds 3 at the default price) and never lands after the price.
+                // The field lets go first: a scope asked for the keys leaves them with the
+                // item inside it that has them.
+                if (current === priceField.input) priceField.input.focus = false
                 editor.forceActiveFocus()
             }
         }
