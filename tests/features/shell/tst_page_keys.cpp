@@ -5,7 +5,8 @@
 // tab switch); the product question flow takes its own back step under Alt+Left and
 // Escape; a sale opened from the history is left with Escape; a closed question or sheet
 // gives the keyboard back to the item that had it; a hidden page rebuilt by a resize
-// leaves the keyboard with the page shown. Real controllers and database; the
+// leaves the keyboard with the page shown; with motion on, a page entering or revealed
+// holds the keys from its first frame and a Tab never reaches the page beneath. Real controllers and database; the
 // catalogue comes from the fake API over HTTP. No QML warning may appear.
 
 #include <QQmlComponent>

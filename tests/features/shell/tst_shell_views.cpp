@@ -1,7 +1,8 @@
 // The application root with its router, drawn offscreen: the shell's forms for each
 // role at 719, 720 and 1200 logical pixels, branch pages kept across tab switches, the
 // deferred page's failure and retry, back keys refused by pages that cannot be left
-// backwards, page transitions, and a self-test that opens every route of the table at
+// backwards, page transitions, the action button of the branch shown (none on Sales
+// opened from the dashboard's plate), and a self-test that opens every route of the table at
 // 719 and 1280 and fails on any QML warning.
 
 #include <QFile>
