@@ -1,6 +1,7 @@
 // A salesperson at the keyboard sells in the real bundle against the local API's demo
 // shop, without the mouse: a count typed into the quantity editor is the count the server
-// records; a SKU typed into the till's search and Enter puts the product
+// records, at the default price, for a product sold in one unit or several; after a
+// part-paid sale the next scan reaches the till's search; a SKU typed into the till's search and Enter puts the product
 // in the cart; Enter on "Complete sale" reached with Tab records the sale once; a
 // product found by name is reached with Tab, opened with Enter, its count
 // raised with "+" and confirmed; "Paid in full" is chosen on its chip, a note typed, and
@@ -46,10 +47,26 @@ private slots:
     }
 
     // What the salesperson types is what the shop charges: the product found by name, its
-    // editor opened with Enter, Tab from the price to the count, 3 typed over the count and
-    // Enter pressed once. The sale the server records holds 3 of it, and its stock falls by
-    // 3 (a count that was not read, or a line added twice, shows here as 1 or 6).
+    // editor opened with Enter, 3 typed at once and Enter pressed once, whether the product
+    // is sold in one unit or in several (the editor opens the same way for both). The sale
+    // the server records holds 3 of it at its default price, and its stock falls by 3 (a
+    // count that was not read, or a line added twice, shows here as 1 or 6; a digit that
+    // went after the price, as a price of 27003).
+    void aTypedQuantityIsWhatTheServerRecords_data() {
+        QTest::addColumn<QString>("sku");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<double>("price");
+        QTest::newRow("one unit (the Can)")
+            << "SNK-003" << "Pringles" << "Pringles Original" << 2700.0;
+        QTest::newRow("several units (Bottle, Carton)")
+            << "DRK-002" << "Fanta" << "Fanta Orange 50cl" << 250.0;
+    }
     void aTypedQuantityIsWhatTheServerRecords() {
+        QFETCH(QString, sku);
+        QFETCH(QString, search);
+        QFETCH(QString, product);
+        QFETCH(double, price);
         DesktopSession session;
         QString why;
         if (!pazuno::test::e2e::openTillAsSalesperson(session, deadline(), &why))
@@ -57,26 +74,20 @@ private slots:
         auto& keys = session.keyboard();
         ServerView server(session.api().baseUrl());
         PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
-        const QString sku = QStringLiteral("BEV-002");  // Lipton Yellow Label, by the Box only
         const double stockBefore = server.productQuantity(sku);
         QVERIFY(stockBefore >= 3);
 
         PAZUNO_E2E_VERIFY(session,
                           keys.press(QStringLiteral("ctrl+f")) &&
-                              pazuno::test::e2e::openEditorFromSearch(
-                                  session, QStringLiteral("Lipton"),
-                                  QStringLiteral("Lipton Yellow Label"), deadline()),
+                              pazuno::test::e2e::openEditorFromSearch(session, search, product,
+                                                                      deadline()),
                           QStringLiteral("the editor was not opened from the search"));
-        // One unit: the price has the keyboard; the count is the next stop.
         qsizetype mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
-                          keys.press(QStringLiteral("Tab ctrl+a")) &&
-                              keys.type(QStringLiteral("3")) &&
-                              keys.press(QStringLiteral("Return")),
+                          keys.type(QStringLiteral("3")) && keys.press(QStringLiteral("Return")),
                           QStringLiteral("typing failed"));
         PAZUNO_E2E_VERIFY(
-            session,
-            waitForToast(session, QStringLiteral("Lipton Yellow Label added to the cart."), mark),
+            session, waitForToast(session, product + QStringLiteral(" added to the cart."), mark),
             QStringLiteral("the line was not added"));
 
         mark = session.app().mark();
@@ -89,7 +100,14 @@ private slots:
         QCOMPARE(sales.size(), 1);
         const QJsonArray items = sales.front().value("items").toArray();
         QCOMPARE(items.size(), 1);
-        QCOMPARE(items.first().toObject().value("quantity").toDouble(), 3.0);
+        const QJsonObject line = items.first().toObject();
+        PAZUNO_E2E_VERIFY(session,
+                          line.value("quantity").toDouble() == 3.0 &&
+                              line.value("unitPrice").toDouble() == price,
+                          QStringLiteral("the server holds %1 at %2")
+                              .arg(line.value("quantity").toDouble())
+                              .arg(line.value("unitPrice").toDouble()));
+        QCOMPARE(sales.front().value("totalAmount").toDouble(), 3 * price);
         QCOMPARE(server.productQuantity(sku), stockBefore - 3);
         QCOMPARE(session.api().requestCount("POST", "/sales"), 1);
     }
@@ -131,6 +149,83 @@ private slots:
             QStringLiteral("the recorded sale was not shown"));
         QCOMPARE(session.api().requestCount("POST", "/sales"), 1);
         QCOMPARE(server.salesNoted(QStringLiteral("e2e enter")).size(), 1);
+    }
+
+    // A part-paid sale completed with Ctrl+Enter from "Amount paid now", then back at the
+    // till with Escape: the form is fresh ("Paid in full", the amount field hidden), and
+    // the keyboard is in the search, not in the hidden field, so a scan and Enter add the
+    // product. The server holds the part-paid sale with the amount typed.
+    void aScanAfterAPartPaidSaleReachesTheSearch() {
+        DesktopSession session;
+        QString why;
+        if (!pazuno::test::e2e::openTillAsSalesperson(session, deadline(), &why))
+            QFAIL(qPrintable(why));
+        auto& keys = session.keyboard();
+        ServerView server(session.api().baseUrl());
+        PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
+        PAZUNO_E2E_VERIFY(session,
+                          pazuno::test::e2e::addBySku(session, QStringLiteral("DRK-001"),
+                                                      QStringLiteral("Coca-Cola 50cl"), deadline()),
+                          QStringLiteral("the SKU did not add its product"));
+
+        // The search, past the list and "Clear" to the customer's name and phone (a part
+        // payment asks for both), past the e-mail and "Paid in full" to "Part payment";
+        // chosen, the amount field shows after the last status chip, "Credit".
+        qsizetype mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("ctrl+f Tab Tab Tab")) &&
+                              session.app().waitForFocus(QStringLiteral("nameField"), deadline(),
+                                                         mark),
+                          QStringLiteral("the customer's name was not reached"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.type(QStringLiteral("Ada Obi")) && keys.press(QStringLiteral("Tab")) &&
+                              session.app().waitForFocus(QStringLiteral("phoneField"), deadline(),
+                                                         mark),
+                          QStringLiteral("the phone field was not reached"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.type(QStringLiteral("08031234567")) &&
+                              keys.press(QStringLiteral("Tab Tab Tab")) &&
+                              session.app().waitForFocus(QStringLiteral("choice partial"),
+                                                         deadline(), mark),
+                          QStringLiteral("\"Part payment\" was not reached"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("space Tab Tab")) &&
+                              session.app().waitForFocus(QStringLiteral("amountField"), deadline(),
+                                                         mark),
+                          QStringLiteral("\"Amount paid now\" was not reached"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.type(QStringLiteral("100")) && keys.press(QStringLiteral("ctrl+Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session, waitForToast(session, QStringLiteral("Sale recorded."), mark),
+                          QStringLiteral("the part-paid sale was not recorded"));
+        PAZUNO_E2E_VERIFY(
+            session, !pazuno::test::e2e::waitForRecordedSale(session, deadline(), mark).isEmpty(),
+            QStringLiteral("the recorded sale was not shown"));
+
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::escapeTo(session, QStringLiteral("/sales")),
+                          QStringLiteral("not back on the till"));
+        PAZUNO_E2E_VERIFY(
+            session, session.app().waitForFocus(QStringLiteral("tillSearch"), deadline(), mark),
+            QStringLiteral("the till's search did not take the keyboard"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.type(QStringLiteral("DRK-002")) && keys.press(QStringLiteral("Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            waitForToast(session, QStringLiteral("Fanta Orange 50cl added to the cart."), mark),
+            QStringLiteral("the scan after the sale added nothing"));
+
+        const QList<QJsonObject> sales = server.salesTo(QStringLiteral("Ada Obi"));
+        QCOMPARE(sales.size(), 1);
+        QCOMPARE(sales.first().value("paymentStatus").toString(), QStringLiteral("partial"));
+        QCOMPARE(sales.first().value("amountPaid").toDouble(), 100.0);
+        QCOMPARE(session.api().requestCount("POST", "/sales"), 1);
     }
 
     void aKeyboardSaleOnlineThenOffline() {
@@ -184,10 +279,10 @@ private slots:
             keys.press(QStringLiteral("alt+Left")) &&
                 session.app().waitForRoute(QStringLiteral("/sales"), deadline(), mark),
             QStringLiteral("not back on the till"));
-        // The till takes the keyboard back where it left it, on the note.
+        // After a sale the till's keyboard is in its search, for the next scan.
         PAZUNO_E2E_VERIFY(
-            session, session.app().waitForFocus(QStringLiteral("notesField"), deadline(), mark),
-            QStringLiteral("the till did not take the keyboard back"));
+            session, session.app().waitForFocus(QStringLiteral("tillSearch"), deadline(), mark),
+            QStringLiteral("the till's search did not take the keyboard back"));
 
         // The network cut: the next sale is kept on this device.
         PAZUNO_E2E_VERIFY(session, session.api().suspend(deadline()),

@@ -321,9 +321,9 @@ private slots:
             typeText(QStringLiteral("Zobo"));
             QTRY_VERIFY_WITH_TIMEOUT(find(qPrintable(QStringLiteral("productRow ") + productId)), 15000);
             click(find(qPrintable(QStringLiteral("productRow ") + productId)));
-            // The editor is ready when its price shows (the field has the keys before that,
+            // The editor is ready when its price shows (it holds the keys itself before that,
             // while the product's units load, and its button is off).
-            QTRY_VERIFY(input("priceField") && input("priceField")->hasActiveFocus());
+            QTRY_VERIFY(find("quantityEditor") && find("quantityEditor")->hasActiveFocus());
             QTRY_COMPARE(input("priceField")->property("text").toString(), QStringLiteral("150"));
             fill("quantityField", QStringLiteral("2"));
             key(Qt::Key_Return);

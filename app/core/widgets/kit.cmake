@@ -15,6 +15,8 @@ add_library(pazuno_kit STATIC
     ${CMAKE_CURRENT_LIST_DIR}/js_completion.h
     ${CMAKE_CURRENT_LIST_DIR}/key_hand_off.cpp
     ${CMAKE_CURRENT_LIST_DIR}/key_hand_off.h
+    ${CMAKE_CURRENT_LIST_DIR}/key_home.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/key_home.h
     ${CMAKE_CURRENT_LIST_DIR}/kit_helpers.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kit_helpers.h
     ${CMAKE_CURRENT_LIST_DIR}/kit_types.cpp

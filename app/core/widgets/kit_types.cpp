@@ -9,6 +9,7 @@
 #include "core/widgets/desktop_refresh_scope.h"
 #include "core/widgets/image_picker.h"
 #include "core/widgets/key_hand_off.h"
+#include "core/widgets/key_home.h"
 #include "core/widgets/kit_helpers.h"
 #include "core/widgets/sync_indicators.h"
 
@@ -43,8 +44,12 @@ void registerKitQmlTypes() {
         return true;
     }();
     (void)once;
-    // Watching from the start: the press before a dialog or page leaves counts.
-    if (QCoreApplication::instance()) KeyHandOff::instance();
+    // Watching from the start: the press before a dialog or page leaves counts, and the
+    // field that holds the keys when the first page is shown.
+    if (QCoreApplication::instance()) {
+        KeyHandOff::instance();
+        KeyHome::instance();
+    }
 }
 
 }  // namespace pazuno

@@ -512,6 +512,65 @@ private slots:
         QVERIFY(!field->hasActiveFocus());
     }
 
+    // A field hidden or disabled while it holds the keys gives them to its page's home item
+    // (the `keyHome` the page names), and lets go of its place: shown or enabled again it
+    // does not take them back, and what is typed next reaches the page, not the field. A
+    // field hidden with its whole page (a page covered by another) keeps its place; one
+    // hidden meanwhile does not get the keys when its page is shown again.
+    void aHiddenFieldGivesTheKeysToItsPagesHome_data() {
+        QTest::addColumn<QString>("steps");  // f/F: field hidden/shown, d/D: field disabled/
+                                             // enabled, p/P: page hidden/shown
+        QTest::addColumn<QString>("holder");
+        QTest::newRow("hidden") << "f" << "home";
+        QTest::newRow("hidden, shown again") << "f F" << "home";
+        QTest::newRow("disabled, enabled again") << "d D" << "home";
+        QTest::newRow("disabled") << "d" << "home";
+        QTest::newRow("hidden with its page, page shown again") << "p P" << "field";
+        QTest::newRow("hidden while its page was hidden") << "p f P" << "home";
+        QTest::newRow("shown, nothing hidden") << "" << "field";
+    }
+    void aHiddenFieldGivesTheKeysToItsPagesHome() {
+        QFETCH(QString, steps);
+        QFETCH(QString, holder);
+        show(
+            "import QtQuick\nimport Pazuno.Design\nItem {\n"
+            "  Item { id: page; objectName: 'page'; anchors.fill: parent\n"
+            "    readonly property Item keyHome: home\n"
+            "    FocusScope { objectName: 'form'; anchors.fill: parent; focus: true\n"
+            "      Item { id: home; objectName: 'home'; focus: true\n"
+            "        property string typed: ''\n"
+            "        Keys.onPressed: (event) => { typed += event.text; event.accepted = true } }\n"
+            "      PazunoTextField { objectName: 'field'; width: 300; label: 'Amount paid now *' }\n"
+            "    }\n"
+            "  }\n"
+            "}",
+            1280);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        auto* field = find("field");
+        auto* input = field->property("input").value<QQuickItem*>();
+        auto* page = find("page");
+        auto* home = find("home");
+        input->forceActiveFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(m_window->activeFocusItem(), input);
+        type(QStringLiteral("12"));
+        QCOMPARE(input->property("text").toString(), QStringLiteral("12"));
+        for (const QString& step : steps.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QChar what = step.at(0);
+            QQuickItem* item = what.toLower() == QLatin1Char('p') ? page : field;
+            const char* property = what.toLower() == QLatin1Char('d') ? "enabled" : "visible";
+            item->setProperty(property, what.isUpper());
+            QTest::qWait(1);  // a turn of the event loop: the hand-over runs after the change
+        }
+        QQuickItem* expected = holder == QLatin1String("home") ? home : input;
+        QTRY_COMPARE(m_window->activeFocusItem(), expected);
+        type(QStringLiteral("9"));
+        QCOMPARE(input->property("text").toString(),
+                 expected == input ? QStringLiteral("129") : QStringLiteral("12"));
+        QCOMPARE(home->property("typed").toString(),
+                 expected == home ? QStringLiteral("9") : QString());
+    }
+
     void adaptiveSheetAt720_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("inDialog");

@@ -92,7 +92,6 @@ private slots:
         QCOMPARE(e.presetLabels(), offered);
         QCOMPARE(e.presetLabels(true), enabled);
         QCOMPARE(e.controller.showsUnitChoice(), !size.isEmpty());
-        QCOMPARE(e.controller.priceTakesFocus(), size.isEmpty());
         QCOMPARE(e.controller.baseEquivalentText().isEmpty(), size.isEmpty());
         // The chip equal to the count is marked.
         e.controller.setUnitQuantity(2);

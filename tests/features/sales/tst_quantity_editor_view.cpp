@@ -137,7 +137,7 @@ class TestQuantityEditorView : public QObject {
         for (const char* c = text; *c; ++c) QTest::keyClick(m_window.get(), *c);
     }
     QString shownTotal() { return find("totalAmount")->property("text").toString(); }
-    // A product sold in its base unit only: the price field takes the keyboard.
+    // A product sold in its base unit only.
     static QVariantMap colaBottles(double stock) {
         return {{"id", "c1"},        {"name", "Cola"},       {"baseUnit", "Bottle"},
                 {"quantity", stock}, {"sellingPrice", 150}, {"costPrice", 100}};
@@ -249,7 +249,8 @@ private slots:
         show(width);
         QuantityEditorController* editor = openEditor(colaBottles(20));
         QVERIFY(editor);
-        QTRY_VERIFY(input("priceField") && input("priceField")->hasActiveFocus());
+        QTRY_VERIFY(find("editor")->hasActiveFocus());
+        QVERIFY(tabTo("priceField"));
         typeOver("2x00");  // the letter is dropped as it is typed
         QCOMPARE(input("priceField")->property("text").toString(), QStringLiteral("200"));
         QCOMPARE(editor->price(), 200.0);
@@ -273,7 +274,7 @@ private slots:
         editor = openEditor(colaBottles(20), true);
         QVERIFY(editor);
         QCOMPARE(editor->unitQuantity(), 3.0);
-        QTRY_VERIFY(input("priceField") && input("priceField")->hasActiveFocus());
+        QTRY_VERIFY(find("editor")->hasActiveFocus());
         QVERIFY(tabTo("quantityField"));
         typeOver("5");
         QCOMPARE(editor->unitQuantity(), 5.0);
@@ -286,16 +287,17 @@ private slots:
     }
 
     // A field reached by the keyboard has its text selected, so what is typed replaces
-    // it: Tab into the count and 3 is a count of 3 (not 13); Shift+Tab back to the price
-    // and 300 is the price. The editor opens on the price with its text selected too. A
-    // click places the caret without selecting.
+    // it: Tab into the price and its text is selected; Tab into the count and 3 is a
+    // count of 3 (not 13); Shift+Tab back to the price and 300 is the price. A click on
+    // the price selects its text too; one on the count places the caret without selecting.
     void aTypedFigureReplacesTheFieldsText() {
         show(1280);
         QVariantMap product = colaBottles(20);
         product["sellingPrice"] = 250;
         QuantityEditorController* editor = openEditor(product);
         QVERIFY(editor);
-        QTRY_VERIFY(input("priceField") && input("priceField")->hasActiveFocus());
+        QTRY_VERIFY(find("editor")->hasActiveFocus());
+        QVERIFY(tabTo("priceField"));
         QCOMPARE(input("priceField")->property("selectedText").toString(), QStringLiteral("250"));
 
         QVERIFY(tabTo("quantityField"));
@@ -312,17 +314,28 @@ private slots:
         QTRY_VERIFY2(shownTotal().contains(QLatin1String("900.00")), qPrintable(shownTotal()));
 
         QQuickItem* count = input("quantityField");
-        QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier,
-                          count->mapToScene(QPointF(count->width() / 2, count->height() / 2))
-                              .toPoint());
+        const auto click = [this](QQuickItem* item) {
+            QTest::mouseClick(m_window.get(), Qt::LeftButton, Qt::NoModifier,
+                              item->mapToScene(QPointF(item->width() / 2, item->height() / 2))
+                                  .toPoint());
+        };
+        click(count);
         QTRY_VERIFY(count->hasActiveFocus());
         QCOMPARE(count->property("selectedText").toString(), QString());
+        QQuickItem* price = input("priceField");
+        click(price);
+        QTRY_VERIFY(price->hasActiveFocus());
+        QCOMPARE(price->property("selectedText").toString(), QStringLiteral("300"));
+        for (const char c : {'2', '8', '0'}) QTest::keyClick(m_window.get(), c);
+        QCOMPARE(price->property("text").toString(), QStringLiteral("280"));
+        QCOMPARE(editor->price(), 280.0);
     }
 
-    // Digits typed as soon as the editor opens, then Enter: a product sold in several units
-    // opens with no field holding the keyboard, and the digits make the count (replacing
-    // the 1 it opened with); one sold in a single unit opens on the price, which takes them.
-    // Enter pressed twice adds the line once.
+    // Digits typed as soon as the editor opens, then Enter: every product opens the same
+    // way, sold in several units or in one, with no field holding the keyboard, and the
+    // digits make the count (replacing the 1 it opened with) at the default price (a digit
+    // that went after the price would charge 1 at 1503). Enter pressed twice adds the line
+    // once.
     void digitsTypedAtOnceThenEnter_data() {
         QTest::addColumn<QVariantMap>("product");
         QTest::addColumn<QString>("typed");
@@ -336,8 +349,10 @@ private slots:
                                            << 12.0 << 150.0;
         QTest::newRow("several units, keypad 4") << packOf6(20) << "4" << true << "quantityField"
                                                  << 4.0 << 150.0;
-        QTest::newRow("one unit: the price") << colaBottles(20) << "300" << false << "priceField"
-                                             << 1.0 << 300.0;
+        QTest::newRow("one unit, 3") << colaBottles(20) << "3" << false << "quantityField" << 3.0
+                                     << 150.0;
+        QTest::newRow("one unit, keypad 12") << colaBottles(20) << "12" << true << "quantityField"
+                                             << 12.0 << 150.0;
     }
     void digitsTypedAtOnceThenEnter() {
         QFETCH(QVariantMap, product);
@@ -349,11 +364,8 @@ private slots:
         show(1280);
         QuantityEditorController* editor = openEditor(product);
         QVERIFY(editor);
-        // The opening's own choice of focus: the editor itself, or the price field.
-        if (fieldTyped == QLatin1String("priceField"))
-            QTRY_VERIFY(input("priceField") && input("priceField")->hasActiveFocus());
-        else
-            QTRY_VERIFY(find("editor")->hasActiveFocus());
+        // The opening's own choice of focus: the editor itself.
+        QTRY_VERIFY(find("editor")->hasActiveFocus());
         for (const QChar c : typed)
             QTest::keyClick(m_window.get(), c.toLatin1(),
                             keypad ? Qt::KeypadModifier : Qt::NoModifier);

@@ -5,7 +5,8 @@
 // tab switch); the product question flow takes its own back step under Alt+Left and
 // Escape; a sale opened from the history is left with Escape; a closed question or sheet
 // gives the keyboard back to the item that had it; a hidden page rebuilt by a resize
-// leaves the keyboard with the page shown. Real controllers and database; the
+// leaves the keyboard with the page shown; with motion on, a page entering or revealed
+// holds the keys from its first frame and a Tab never reaches the page beneath. Real controllers and database; the
 // catalogue comes from the fake API over HTTP. No QML warning may appear.
 
 #include <QQmlComponent>
@@ -136,6 +137,29 @@ class TestPageKeys : public QObject {
         return found;
     }
     QQuickItem* focused() const { return m_window->activeFocusItem(); }
+    // The page host on top of the router's root stack.
+    QQuickItem* rootHost() const {
+        for (QQuickItem* host : rootHosts())
+            if (host->property("isTop").toBool()) return host;
+        return nullptr;
+    }
+    QList<QQuickItem*> rootHosts() const {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> queue{m_window->contentItem()};
+        while (!queue.isEmpty()) {
+            QQuickItem* item = queue.takeFirst();
+            if (item->objectName().startsWith(QLatin1String("rootPage_"))) found << item;
+            queue << item->childItems();
+        }
+        return found;
+    }
+    // What holds the keys, for a failure's message: its name and those around it.
+    QString focusedName() const {
+        QStringList names;
+        for (QQuickItem* item = focused(); item; item = item->parentItem())
+            if (!item->objectName().isEmpty()) names << item->objectName();
+        return QStringLiteral("the keys are with: ") + names.join(QStringLiteral(" < "));
+    }
     // The texts drawn now (dialogs included).
     QStringList shownTexts() const {
         QStringList texts;
@@ -522,6 +546,49 @@ private slots:
             key(Qt::Key_Escape);
             QTRY_COMPARE(focused(), before.data());
         }
+    }
+
+    // With motion on (as a shop's computer has it), a pushed page holds the keyboard from
+    // the first frame of its entrance, while the page beneath still shows through: a Tab
+    // pressed at once moves to the pushed page's first stop (its Back button), never to the
+    // shell's rail beneath, and Return then presses that button. The till revealed holds
+    // the keyboard from the first frame too: its Tab moves within it. Neither Return nor
+    // Tab reached the till or the rail while the history entered: the cart and the route
+    // are as the history's own keys left them.
+    void keysDuringAnEntranceReachThePageInFront() {
+        MainAppSlots::instance().setReduceMotion(false);
+        const auto reduced = qScopeGuard([] { MainAppSlots::instance().setReduceMotion(true); });
+        showApp(QStringLiteral("/sales"));
+        waitForCatalogue();
+        QTRY_VERIFY(shown(QStringLiteral("desktopRecordSalesScreen")));
+        scan(QStringLiteral("MALT-1"), 1);
+        QQuickItem* tillHost = rootHost();
+        QVERIFY(tillHost);
+
+        m_router->push(QStringLiteral("/sales/history"));
+        QQuickItem* historyHost = rootHost();
+        QVERIFY(historyHost && historyHost != tillHost);
+        QVERIFY2(historyHost->property("entering").toBool(), "the entrance is not running");
+        QVERIFY(tillHost->isVisible());  // the till shows through while the history enters
+        QVERIFY2(focused() && historyHost->isAncestorOf(focused()), qPrintable(focusedName()));
+        key(Qt::Key_Tab);  // no turn of the event loop since the push: still entering
+        QVERIFY2(focused() && focused()->objectName() == QLatin1String("backButton") &&
+                     historyHost->isAncestorOf(focused()),
+                 qPrintable(focusedName()));
+        key(Qt::Key_Return);
+        QTRY_COMPARE(m_router->location(), QStringLiteral("/sales"));
+        QCOMPARE(m_sales->cartItems().size(), std::size_t(1));
+
+        // Revealed: the till holds the keys at once; its own Tab order goes on from there.
+        QVERIFY(rootHost() == tillHost);
+        QVERIFY2(focused() && tillHost->isAncestorOf(focused()), qPrintable(focusedName()));
+        key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(focusInside(QStringLiteral("tillSearch")));
+        key(Qt::Key_Tab);
+        QVERIFY2(focused() && tillHost->isAncestorOf(focused()) &&
+                     !focusInside(QStringLiteral("tillSearch")),
+                 qPrintable(focusedName()));
+        QCOMPARE(postedSales(), 0);
     }
 
     // Resizing rebuilds the hidden till in its other form, which focuses itself: the

@@ -135,6 +135,46 @@ private slots:
         QVERIFY(!shell.fabConfig());  // index 4 outside a three-tab menu
     }
 
+    // The action button is that of the tab highlighted for the branch shown, however the
+    // branch was opened (the dashboard's plate opens Sales without a tab being chosen): no
+    // "New sale" over the till. The tab chosen last stays chosen; before a branch is shown
+    // the button is that tab's.
+    void theActionButtonFollowsTheBranchShown_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<int>("chosen");  // menu index chosen last
+        QTest::addColumn<int>("branch");  // branch shown, -1 none yet
+        QTest::addColumn<QString>("label");  // "" for none
+        QTest::newRow("admin: Sales opened from the dashboard")
+            << "admin" << 0 << 1 << "";
+        QTest::newRow("admin: the dashboard shown") << "admin" << 0 << 0 << "New sale";
+        QTest::newRow("admin: Debts opened from the dashboard")
+            << "admin" << 0 << 3 << "Credit sale";
+        QTest::newRow("manager: Inventory opened from Sales")
+            << "manager" << 0 << 2 << "Add product";
+        QTest::newRow("salesperson: Debts shown, Sales chosen")
+            << "salesperson" << 0 << 3 << "Credit sale";
+        QTest::newRow("admin: no branch shown yet") << "admin" << 0 << -1 << "New sale";
+    }
+    void theActionButtonFollowsTheBranchShown() {
+        QFETCH(QString, role);
+        QFETCH(int, chosen);
+        QFETCH(int, branch);
+        QFETCH(QString, label);
+        RecordingNavigator navigator;
+        registry().put<AppNavigator>(std::shared_ptr<AppNavigator>(&navigator, [](auto*) {}));
+        int shown = -1;
+        MainController shell([role] { return std::optional(role); }, [&shown] { return shown; });
+        shell.onInit();
+        shell.changeTab(chosen);
+        shown = branch;
+        QCOMPARE(shell.selectedIndex(), chosen);
+        const auto fab = shell.fabConfig();
+        QCOMPARE(fab ? fab->label : QString(), label);
+        QCOMPARE(shell.property("fab").toMap().value(QStringLiteral("label")).toString(), label);
+        QCOMPARE(shell.pressFab(), !label.isEmpty());
+        QCOMPARE(navigator.pushed.size(), label.isEmpty() ? 0 : 1);
+    }
+
     void branchOfPath() {
         QCOMPARE(MainController::branchForPath("/"), 0);
         QCOMPARE(MainController::branchForPath("/dashboard"), 0);

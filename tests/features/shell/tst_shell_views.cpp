@@ -1,7 +1,8 @@
 // The application root with its router, drawn offscreen: the shell's forms for each
 // role at 719, 720 and 1200 logical pixels, branch pages kept across tab switches, the
 // deferred page's failure and retry, back keys refused by pages that cannot be left
-// backwards, page transitions, and a self-test that opens every route of the table at
+// backwards, page transitions, the action button of the branch shown (none on Sales
+// opened from the dashboard's plate), and a self-test that opens every route of the table at
 // 719 and 1280 and fails on any QML warning.
 
 #include <QFile>
@@ -557,6 +558,66 @@ private slots:
         click(QStringLiteral("railItem_Dashboard"));
         QTRY_COMPARE(dashboardGets(), 3);
         QTRY_COMPARE(takings(), 70000.0);
+    }
+
+    // The dashboard's "Today's sales" plate opens Sales, whose entry is highlighted, and the
+    // dashboard's "New sale" button goes with the dashboard: at 1024×640 it would lie over
+    // "Items in cart", and pressed there it would push a second till over the first, sharing
+    // its cart. Pressed from the keyboard, the plate does the same; the Dashboard entry
+    // brings the button back.
+    void thePlateOpensSalesWithoutTheDashboardsButton_data() {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("a click") << false;
+        QTest::newRow("Enter") << true;
+    }
+    void thePlateOpensSalesWithoutTheDashboardsButton() {
+        QFETCH(bool, byKeyboard);
+        m_services->server->route(
+            "GET", QStringLiteral("/business/dashboard"),
+            FakeResponse::ok(Json{{"todaySales", 999999999.99}, {"todayTransactionCount", 3}}));
+        useRole(QStringLiteral("admin"));
+        DashboardBinding::dependencies();
+        registry().put<AppNavigator>(
+            std::shared_ptr<AppNavigator>(m_router.get(), [](AppNavigator*) {}));
+        const auto forget = qScopeGuard([] { registry().remove<AppNavigator>(); });
+        m_router->go(QStringLiteral("/dashboard"));
+        showApp(1024, 640);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QQuickItem* fab = find(QStringLiteral("shellFab"));
+        QTRY_VERIFY(fab && fab->isVisible());
+        QCOMPARE(fab->property("text").toString(), QStringLiteral("New sale"));
+        QTRY_COMPARE(shown(QStringLiteral("todaySalesPlate")).size(), 1);
+        QQuickItem* plate = shown(QStringLiteral("todaySalesPlate")).first();
+        if (byKeyboard) {
+            int presses = 0;
+            while (m_window->activeFocusItem() != plate && presses++ < 40)
+                QTest::keyClick(m_window.get(), Qt::Key_Tab);
+            QCOMPARE(m_window->activeFocusItem(), plate);
+            QTest::keyClick(m_window.get(), Qt::Key_Return);
+        } else {
+            QTest::mouseClick(
+                m_window.get(), Qt::LeftButton, Qt::NoModifier,
+                plate->mapToScene(QPointF(plate->width() / 2, plate->height() / 2)).toPoint());
+        }
+        QTRY_COMPARE(m_router->location(), QStringLiteral("/sales"));
+        QTRY_COMPARE(shown(QStringLiteral("desktopRecordSalesScreen")).size(), 1);
+        QCOMPARE(find(QStringLiteral("railItem_Sales"))->property("selected").toBool(), true);
+        QTRY_VERIFY(!fab->isVisible());
+        auto& shell = registry().find<MainController>();
+        QCOMPARE(shell.selectedIndex(), 0);  // the tab chosen last is kept
+        QVERIFY(!shell.pressFab());
+        QCOMPARE(m_router->location(), QStringLiteral("/sales"));
+        QCOMPARE(m_router->rootPages().count(), 1);  // no second till pushed
+
+        QQuickItem* dashboard = find(QStringLiteral("railItem_Dashboard"));
+        QTest::mouseClick(
+            m_window.get(), Qt::LeftButton, Qt::NoModifier,
+            dashboard->mapToScene(QPointF(dashboard->width() / 2, dashboard->height() / 2))
+                .toPoint());
+        QTRY_COMPARE(m_router->location(), QStringLiteral("/dashboard"));
+        QTRY_VERIFY(fab->isVisible());
+        QCOMPARE(fab->property("text").toString(), QStringLiteral("New sale"));
     }
 
     // At 1024×640 the floating "New sale" button lies over the fifth recent sale while the

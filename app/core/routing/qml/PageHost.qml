@@ -38,6 +38,9 @@ Item {
     readonly property int moduleState: deferred ? moduleTracker.state : DeferredModules.Loaded
     readonly property Item page: loader.item
     readonly property bool motion: pageAnimated && !MainAppSlots.reduceMotion
+    // A field hidden or disabled while it holds the keys gives them to the page (KeyHome),
+    // unless the page names a home of its own nearer the field.
+    readonly property Item keyHome: loader
     // The entrance is under way (set with its start: an animation started while the
     // page is still being built only reports running once the build has finished).
     property bool entering: false
@@ -77,6 +80,9 @@ Item {
             entering = true
             entrance.start()
         }
+        // Pushed: the keys are this page's from the first frame of its entrance, while the
+        // page beneath still shows through.
+        takeKeyboard()
     }
     // Covered by a page pushed on it; shown again when that page leaves.
     property bool covered: false
@@ -87,7 +93,29 @@ Item {
             // The key that closed the page above is not taken again by this one.
             KeyHandOff.coverLeft(host)
             if (motion && !entering) reveal.start()
+            // Revealed: the keys are this page's from the first frame, the page that left
+            // (gone from the window already) takes none.
+            takeKeyboard()
         }
+    }
+    // The page shown takes the keys from the pages beside it (the one it covers, or none
+    // when the one above has left); a dialog or the loading overlay holding them keeps
+    // them, and the page takes them when it is shown again after the overlay.
+    function takeKeyboard() {
+        if (!host.pageShown || !host.parent) return
+        const window = host.Window.window
+        const holder = window ? window.activeFocusItem : null
+        if (holder && holder !== window.contentItem && !host.within(host, holder)
+                && !host.within(holder, host.parent))
+            return
+        loader.focus = Qt.binding(function () { return host.isTop })
+        loader.forceActiveFocus()
+    }
+    // Whether item lies inside outer (or is it).
+    function within(item, outer) {
+        for (let up = item; up; up = up.parent)
+            if (up === outer) return true
+        return false
     }
 
     // The default page transition (the platform's standard zoom): duration and curve.
@@ -123,6 +151,21 @@ Item {
         active: host.moduleState === DeferredModules.Loaded
         Component.onCompleted: setSource(host.pageComponent, { route: host.pageRoute })
         onLoaded: host.connectPage()
+        // While the page enters, the one beneath is still drawn and so in the window's Tab
+        // order, which begins before this page: a Tab or Shift+Tab that no item of the page
+        // took (its root holds the keys) moves to the page's own first or last stop, never
+        // to the page beneath. Once in, the page beneath is hidden and the window's order
+        // is the page's.
+        Keys.onPressed: (event) => {
+            if (!host.entering) return
+            const held = event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)
+            if (held || (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab)) return
+            event.accepted = true
+            const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+            const next = loader.nextItemInFocusChain(forward)
+            if (next && next !== loader && host.within(next, loader))
+                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+        }
         // A page that is not shown took the keyboard (a form of a hidden page rebuilt by a
         // resize focuses its field): it goes back to the page in front.
         onActiveFocusChanged: if (activeFocus && !host.shown) Qt.callLater(host.returnKeyboard)

@@ -9,7 +9,7 @@ import Pazuno.Kit
 // or nothing. Its message shows from the first change on, and on validate().
 // Reached by the keyboard (Tab, Shift+Tab, a shortcut, or takeKeyboard() where a form
 // opens on the field) the field selects its whole text, so what is typed replaces it; a
-// click places the caret as usual.
+// click places the caret as usual, unless the field selects on every focus.
 ColumnLayout {
     id: field
     property alias text: input.text
@@ -46,6 +46,9 @@ ColumnLayout {
         input.forceActiveFocus(Qt.TabFocusReason)
     }
     property bool selectOnFocus: false
+    // Every way in selects the whole text, a click included (a figure the user replaces
+    // far more often than edits, such as a price).
+    property bool selectsOnEveryFocus: false
 
     spacing: 4
 
@@ -103,7 +106,8 @@ ColumnLayout {
                 selectByMouse: true
                 onActiveFocusChanged: {
                     if (!activeFocus) return
-                    if (field.selectOnFocus || focusReason === Qt.TabFocusReason
+                    if (field.selectOnFocus || field.selectsOnEveryFocus
+                            || focusReason === Qt.TabFocusReason
                             || focusReason === Qt.BacktabFocusReason
                             || focusReason === Qt.ShortcutFocusReason)
                         selectAll()

@@ -1,6 +1,7 @@
 #include "features/auth/controllers/main_controller.h"
 
 #include "core/network/session_hooks.h"
+#include "core/routing/app_router.h"
 #include "core/routing/route_bindings.h"
 #include "core/utils/role_helper.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -27,7 +28,10 @@ QString shellRoleLabel(const QString& role) {
 }
 
 MainController::MainController(RoleSource role, QObject* parent)
-    : QObject(parent), m_role(std::move(role)) {}
+    : MainController(std::move(role), {}, parent) {}
+
+MainController::MainController(RoleSource role, BranchSource branch, QObject* parent)
+    : QObject(parent), m_role(std::move(role)), m_branch(std::move(branch)) {}
 
 MainController::~MainController() = default;
 
@@ -37,6 +41,24 @@ void MainController::onInit() {
         connect(auth, &AuthController::currentUserChanged, this,
                 &MainController::initializeMenuItems);
     }
+    m_lastBranch = shownBranch();
+    if (!m_branch) {
+        if (auto* router = AppRouter::current())
+            connect(router, &AppRouter::changed, this, &MainController::followBranch);
+    }
+}
+
+int MainController::shownBranch() const {
+    if (m_branch) return m_branch();
+    const auto* router = AppRouter::current();
+    return router ? router->currentBranch() : -1;
+}
+
+void MainController::followBranch() {
+    const int branch = shownBranch();
+    if (branch == m_lastBranch) return;
+    m_lastBranch = branch;
+    emit fabChanged();
 }
 
 std::optional<QString> MainController::role() const { return m_role ? m_role() : sessionRole(); }
@@ -105,9 +127,15 @@ QMetaObject::Connection MainController::whenEntryChosen(QObject* context, const 
                    });
 }
 
+int MainController::fabIndex() const {
+    const int branch = shownBranch();
+    return branch < 0 ? m_selectedIndex : menuIndexForBranch(branch);
+}
+
 std::optional<FabConfig> MainController::fabConfig() const {
-    if (m_selectedIndex < 0 || m_selectedIndex >= m_menu.size()) return std::nullopt;
-    const QString& key = m_menu.at(m_selectedIndex).labelKey;
+    const int index = fabIndex();
+    if (index < 0 || index >= m_menu.size()) return std::nullopt;
+    const QString& key = m_menu.at(index).labelKey;
     const auto pushing = [](const QString& route) {
         return [route] {
             if (auto* navigator = registry().maybeFind<AppNavigator>()) navigator->push(route);

@@ -6,10 +6,13 @@
 //
 // A menu index and a branch index differ for users who lack some tabs:
 // menuIndexForBranch and tabPathForIndex translate. selectedIndex changes only
-// through changeTab (a tap on a tab); opening a branch any other way leaves it, so
-// the action button stays that of the tab chosen last. Every choice of a tab, the one
-// already chosen included, is told as tabChosen (a page may take it as a reload). One controller at a time, in
-// the service registry; sign-out deletes it, so each session starts afresh.
+// through changeTab (a tap on a tab); opening a branch any other way leaves it. The
+// action button is that of the tab highlighted for the branch shown, however the branch
+// was opened: the dashboard's "Today's sales" plate opens Sales, which has none, so no
+// "New sale" lies over the till (pressed there it would push a second till over the
+// first, sharing its cart). Every choice of a tab, the one already chosen included, is
+// told as tabChosen (a page may take it as a reload). One controller at a time, in the
+// service registry; sign-out deletes it, so each session starts afresh.
 
 #include <QObject>
 #include <QStringList>
@@ -45,9 +48,13 @@ class MainController final : public QObject, public RegistryLifecycle {
 public:
     // The signed-in user's role, or nothing without a user.
     using RoleSource = std::function<std::optional<QString>()>;
+    // The branch the shell shows (0..4), or -1 before it shows one.
+    using BranchSource = std::function<int()>;
 
-    // null role: the registered session controller's user (no user without one).
+    // null role: the registered session controller's user (no user without one). null
+    // branch: the current router's branch, followed through its changes from onInit.
     explicit MainController(RoleSource role = {}, QObject* parent = nullptr);
+    MainController(RoleSource role, BranchSource branch, QObject* parent = nullptr);
     ~MainController() override;
 
     void onInit() override;
@@ -62,8 +69,10 @@ public:
     Q_INVOKABLE int menuIndexForBranch(int branch) const;
     [[nodiscard]] std::optional<QString> tabPathForIndex(int index) const;
     Q_INVOKABLE void changeTab(int index);
+    // The action button of the tab highlighted for the branch shown
+    // (menuIndexForBranch); before any branch is shown, that of the tab chosen last.
     [[nodiscard]] std::optional<FabConfig> fabConfig() const;
-    // Runs the action button of the chosen tab; false when it has none.
+    // Runs the action button shown; false when there is none.
     Q_INVOKABLE bool pressFab();
     // A tap on menu entry index: changeTab, then the branch of its path, or -1 when the
     // index is outside the menu. The shell then switches to that branch.
@@ -89,11 +98,18 @@ signals:
 
 private:
     [[nodiscard]] std::optional<QString> role() const;
+    [[nodiscard]] int shownBranch() const;
+    // The menu index whose action button shows.
+    [[nodiscard]] int fabIndex() const;
+    // Tells fabChanged when the branch shown has changed.
+    void followBranch();
     [[nodiscard]] QVariantList menuItemsVariant() const;
     [[nodiscard]] QVariantMap fabVariant() const;
 
     RoleSource m_role;
+    BranchSource m_branch;
     int m_selectedIndex = 0;
+    int m_lastBranch = -1;
     QList<MenuItem> m_menu;
     QStringList m_paths;
 };

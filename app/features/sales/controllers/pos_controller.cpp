@@ -436,8 +436,9 @@ QCoro::Task<std::optional<Sale>> PosController::checkout() {
     // recorded as any other: the form is cleared for the next sale.
     const bool recorded = sale || (salesAlive && sales.lastSaleRecorded());
     if (recorded || (failure && failure_rules::isServerVerdict(*failure))) clearPendingCheckout();
+    if (recorded && mounted()) resetCheckoutFields();
+    if (recorded) emit saleRecorded();
     if (recorded && mounted()) {
-        resetCheckoutFields();
         // A sale kept as its session ended opens no page: the sign-in page follows.
         if (sale && !RefreshInterceptor::signOutHeld())
             registry().find<CheckoutScreen>().showRecordedSale(*sale);

@@ -156,6 +156,9 @@ signals:
     void searchResultsChanged();
     void searchCleared();
     void checkingOutChanged();
+    // A checkout recorded its sale (online, or kept on this device) and the form is fresh:
+    // the next sale starts at the search.
+    void saleRecorded();
 
 private:
     void setSearching(bool searching);

@@ -60,7 +60,6 @@ class QuantityEditorController : public QObject, public RegistryLifecycle, publi
     Q_PROPERTY(bool exceedsStock READ exceedsStock NOTIFY changed)
     Q_PROPERTY(double lineTotal READ lineTotal NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
-    Q_PROPERTY(bool priceTakesFocus READ priceTakesFocus NOTIFY changed)
 
 public:
     // The signed-in user's role; by default the registered AuthController's current user.
@@ -117,7 +116,6 @@ public:
     [[nodiscard]] bool canDecrement() const;
     [[nodiscard]] bool exceedsStock() const { return baseQuantity() > stock(); }
     [[nodiscard]] bool showsUnitChoice() const { return m_units.size() > 1; }
-    [[nodiscard]] bool priceTakesFocus() const { return m_units.size() < 2; }
     [[nodiscard]] bool showsPriceReset() const;
     // [{name, label}] per unit: "Carton (24 Bottles)", "Bottle (base unit)".
     [[nodiscard]] QVariantList unitChoices() const;

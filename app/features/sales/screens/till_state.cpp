@@ -65,6 +65,7 @@ TillState::TillState(QObject* parent)
         connect(m_pos, &PosController::searchQueryChanged, this, &TillState::resetProducts);
         connect(m_pos, &PosController::searchResultsChanged, this, &TillState::resetProducts);
         connect(m_pos, &PosController::searchCleared, this, &TillState::searchCleared);
+        connect(m_pos, &PosController::saleRecorded, this, &TillState::saleRecorded);
         connect(m_pos, &PosController::formChanged, this, &TillState::formChanged);
         connect(m_pos, &PosController::checkingOutChanged, this, &TillState::processingChanged);
     }

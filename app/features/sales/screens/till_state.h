@@ -170,6 +170,8 @@ signals:
     void formChanged();
     // The controller emptied the search: the field gives up the keyboard focus.
     void searchCleared();
+    // A sale was recorded: the search takes the keyboard for the next one.
+    void saleRecorded();
 
 private:
     // The list's source changed (a search, its answer, the list's content): a new list.

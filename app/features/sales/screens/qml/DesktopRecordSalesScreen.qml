@@ -91,15 +91,29 @@ FocusScope {
     Connections {
         target: screen.till
         // The controller emptied the search: the field lets go of the keyboard.
-        function onSearchCleared() { if (search.input.activeFocus) keyHome.forceActiveFocus() }
+        function onSearchCleared() { if (search.input.activeFocus) tillHome.forceActiveFocus() }
+        // A sale was recorded: the search is where the till's keyboard goes, so the next
+        // scan or name typed reaches it, now or once the till is shown again (the recorded
+        // sale opens over it; the keys are not taken from that page). Its text is selected
+        // as it takes them, so a scan replaces a search left in it.
+        function onSaleRecorded() {
+            if (search.input.activeFocus) {
+                search.input.selectAll()
+                return
+            }
+            search.selectOnFocus = true
+            search.input.focus = true
+        }
         function onSearchChanged() {
             if (search.text !== screen.till.searchText) search.text = screen.till.searchText
         }
     }
 
     Rectangle { anchors.fill: parent; color: Theme.colors.background }
-    // Where the keyboard rests when it is in no field: the screen's keys still work.
-    Item { id: keyHome; objectName: "tillKeyHome"; focus: true }
+    // Where the keyboard rests when it is in no field: the screen's keys still work. A
+    // field hidden or disabled while it holds the keys hands them here (KeyHome).
+    Item { id: tillHome; objectName: "tillKeyHome"; focus: true }
+    readonly property Item keyHome: tillHome
 
     RowLayout {
         anchors.fill: parent

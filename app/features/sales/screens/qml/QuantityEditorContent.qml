@@ -6,8 +6,10 @@ import Pazuno.Kit
 import Pazuno.Sales
 
 // How much of one product goes into the cart, in which selling unit and at which
-// price. Opened through PazunoSheets.showPazunoAdaptiveSheet: a dialog at most 480
-// wide from 720 up (inDialog), a bottom sheet below. Every rule and text comes from
+// price. It opens holding the keys itself, whatever the product: a digit starts the count
+// (replacing the 1 it opened with), + and - step it, Enter confirms; the price is reached
+// by Tab or a click. Opened through PazunoSheets.showPazunoAdaptiveSheet: a dialog at
+// most 480 wide from 720 up (inDialog), a bottom sheet below. Every rule and text comes from
 // its QuantityEditorController, one per opening; confirming hands the line to the till.
 FocusScope {
     id: editor
@@ -44,14 +46,20 @@ FocusScope {
             if (controller.ready && !editor.focusPlaced) {
                 editor.focusPlaced = true
                 // A field the cashier moved to while the product loaded (Tab to the quantity,
-                // already typing) keeps the keys; only the opening's own choice is replaced.
+                // already typing) keeps the keys; the price field, where the dialog puts them
+                // as it opens on its first field, does not.
                 const current = editor.Window.activeFocusItem
                 if (current && current !== priceField.input) {
                     for (let item = current; item; item = item.parent)
                         if (item === editor) return
                 }
-                if (controller.priceTakesFocus) priceField.takeKeyboard()
-                else editor.forceActiveFocus()
+                // Every product opens the same way, sold in one unit or several: the editor
+                // itself holds the keys with no field chosen, so a digit typed starts the count
+                // ("3, Enter" adds 3 at the default price) and never lands after the price.
+                // The field lets go first: a scope asked for the keys leaves them with the
+                // item inside it that has them.
+                if (current === priceField.input) priceField.input.focus = false
+                editor.forceActiveFocus()
             }
         }
     }
@@ -174,6 +182,8 @@ FocusScope {
             inputMethodHints: Qt.ImhFormattedNumbersOnly
             validator: function () { return controller.priceError }
             validated: true
+            // Reached by Tab or a click, its text is selected: a price typed replaces the old.
+            selectsOnEveryFocus: true
             onEdited: function (typed) {
                 const kept = controller.filterPriceText(typed)
                 if (kept !== typed) priceField.text = kept
