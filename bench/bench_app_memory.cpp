@@ -5,7 +5,7 @@
 // catalogue); five sales are made from the keyboard (a SKU and Enter, Ctrl+Enter, the
 // recorded sale's page, Alt+Left back to the till), each with its figure; then the
 // inventory tab opens, a search is typed into it (online, the inventory list asks the
-// server), the low-stock page is opened from its banner and left again, the list, its search emptied, is scrolled with the End key past 2,000 rows, and
+// server), the list, its search emptied, is scrolled with the End key past 2,000 rows, and
 // one unit is added to the stock of the last row reached, which writes the saved product
 // list (full from then on: its first 1,000). The program's resident memory is reported at
 // each stage: its current size, its peak (VmHWM), and the current size split into
@@ -193,28 +193,6 @@ bool scrollTheInventory(DesktopSession& session, int pages) {
     return true;
 }
 
-// The low-stock page opened from the inventory list's search field: Shift+Tab to the banner
-// above it ("N products are running low"), Enter; the page asks for the list (about 6,200
-// products at 100,000) and shows its tiles; 5 s on it, then Alt+Left back to the list,
-// where the keyboard comes back to the banner and Tab returns it to the search field.
-// The figures of the page's stage are reported before leaving it.
-bool visitTheLowStockPage(DesktopSession& session, qint64 pid, const QElapsedTimer& clock) {
-    auto& keys = session.keys();
-    qsizetype mark = session.app().mark();
-    if (!keys.press(QStringLiteral("shift+Tab Return")) ||
-        !session.app().waitForRoute(QStringLiteral("/inventory/low-stock"), 60000, mark))
-        return false;
-    QThread::msleep(5000);
-    report("low-stock page open (its list loaded)", pid, clock.elapsed());
-    mark = session.app().mark();
-    if (!keys.press(QStringLiteral("alt+Left")) ||
-        !session.app().waitForRoute(QStringLiteral("/inventory"), 60000, mark))
-        return false;
-    QThread::msleep(3000);
-    report("back on the inventory list", pid, clock.elapsed());
-    return keys.press(QStringLiteral("Tab"));
-}
-
 // The list writes its saved copy at its first and its last page, not at the pages between,
 // and after a change to a listed product: one unit added to the stock of the row the
 // keyboard is on (its adjust button, the count in the first box, Enter through the boxes
@@ -363,8 +341,6 @@ int main(int argc, char** argv) {
     if (session.api().requestCount(QStringLiteral("GET"), productsPath) == listed)
         return fail(session, QStringLiteral("the inventory list was not searched"));
     report("after a search in the inventory list", pid, clock.elapsed());
-    if (!visitTheLowStockPage(session, pid, clock))
-        std::printf("the low-stock page was not visited: no figure for that stage\n");
     if (scrollTheInventory(session, 20)) {
         report("inventory list scrolled past 2,000 rows", pid, clock.elapsed());
         if (adjustTheFocusedRow(session)) {
