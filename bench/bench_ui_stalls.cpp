@@ -25,6 +25,13 @@
 //   Enter, Ctrl+Enter, the recorded sale's page, Alt+Left back to the till; for each sale
 //   the UI thread's processor time from Ctrl+Enter to the sale page's first frame. Its
 //   window builds what is asynchronous between frames, as the program's view does.
+// - the low-stock page of the same shop (about 6,200 products running low) opened wide:
+//   the time to its first frame and to the list shown, the tiles built, the UI thread's
+//   time per second while it sits there, a reload of its list (as a restock brings) and
+//   leaving it, with the resident memory it adds and its peak,
+// - the home dashboard of the same shop reloaded five times, each reload reading the
+//   low-stock list of about 6,200 products as the dashboard does: the UI thread's
+//   processor time per reload and the memory it adds.
 // The local API answers on the same thread here, so its own work on a page counts too.
 //
 // While measuring, the bench waits in the event loop as the program does (idle in poll
@@ -46,6 +53,7 @@
 #include <time.h>
 
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -74,6 +82,7 @@
 #include "features/auth/controllers/main_controller.h"
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/views/shell_module.h"
+#include "features/dashboard/controllers/dashboard_controller.h"
 #include "features/debt/views/debt_screens_module.h"
 #include "features/inventory/bindings/inventory_binding.h"
 #include "features/inventory/inventory_screen_fixture.h"
@@ -186,6 +195,42 @@ int productDelegates(const QQuickItem* item) {
                 : 0;
     for (const QQuickItem* child : item->childItems()) n += productDelegates(child);
     return n;
+}
+
+// A field of this process's /proc/self/status ("VmRSS:", "VmHWM:") in MiB.
+double statusMiB(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith(field)) continue;
+        const QList<QByteArray> parts = line.simplified().split(' ');
+        if (parts.size() >= 2) return parts.at(1).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// The peak resident size (VmHWM) starts again from the present size.
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) clear.write("5");
+}
+
+// The items under `item` of the QML type `type` (its class name begins with it), shown or
+// not.
+int itemsOfType(const QQuickItem* item, const char* type) {
+    int n = QByteArray(item->metaObject()->className()).startsWith(type) ? 1 : 0;
+    for (const QQuickItem* child : item->childItems()) n += itemsOfType(child, type);
+    return n;
+}
+
+// The server's answer to `path` made once and served as it is from then on: the local API
+// answers on this thread, and its walk through the catalogue is the server's work, not the
+// program's.
+QByteArray freezeAnswer(FakeApiServer& server, const QString& path) {
+    const ApiResponse answer = await(registry().find<ApiClient>().get(path));
+    const QByteArray bytes = json::dumpBytes(answer.data);
+    server.route("GET", path, FakeResponse{200, bytes, {{"Content-Type", "application/json"}}});
+    return bytes;
 }
 
 }  // namespace
@@ -596,6 +641,123 @@ private slots:
         report("sync run of 1,000 operations", probe, sleeper);
         engine->onClose();
         registry().remove<OfflineSyncService>();
+    }
+
+    // The low-stock page of the shop of 100,000 products (about 6,200 products running low),
+    // opened wide as the banner opens it; its list as the opening asks for it. Then a
+    // reload of the list with one product changed (as a restock brings it), and leaving
+    // the page.
+    void lowStockPageOpened() {
+        seedShop(kShopProducts);
+        auto& c = rig->inventory();
+        QVERIFY(spinUntil([&c] { return c.lowStockProducts().size() > 5000; }, 120000));
+        const QByteArray bytes =
+            freezeAnswer(*rig->f.server, QStringLiteral("/inventory/low-stock"));
+        spin(1000);
+        const double restingMiB = statusMiB("VmRSS:");
+        resetPeak();
+        UiStallProbe probe;
+        BareSleeper sleeper;
+        QElapsedTimer wall;
+        wall.start();
+        const double before = threadCpuMs();
+        QSignalSpy loaded(&c, &InventoryController::lowStockProductsChanged);
+        page = std::make_unique<QuickPage>();
+        bool framed = false;
+        QObject::connect(page->window(), &QQuickWindow::frameSwapped, page->window(),
+                         [&framed] { framed = true; });
+        const QString error = page->show(
+            "import QtQuick\nimport Pazuno.Inventory\nLowStockScreen {}", QSize(1280, 800));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(spinUntil([&framed] { return framed; }, 120000));
+        const qint64 firstFrame = wall.elapsed();
+        const double firstFrameCpu = threadCpuMs() - before;
+        // The opening's own answer taken and its tiles drawn.
+        QVERIFY(spinUntil([&loaded] { return loaded.count() > 0; }, 120000));
+        framed = false;
+        QVERIFY(spinUntil([&framed] { return framed; }, 120000));
+        const qint64 listShown = wall.elapsed();
+        const int tiles = itemsOfType(page->root(), "LowStockTile");
+        const double openedMiB = statusMiB("VmRSS:");
+        // Sitting on the page, the pointer moving over its tiles.
+        const double sitting = threadCpuMs();
+        for (int i = 0; i < 50; ++i) {
+            QTest::mouseMove(page->window(), QPoint(100 + (i * 23) % 1000, 200 + (i * 37) % 500));
+            spin(20);
+        }
+        const double perSecond = threadCpuMs() - sitting;
+        // A reload with one product changed, as the answer after a restock brings it.
+        Json reloaded = json::parse(bytes);
+        Json* list = &reloaded["data"];
+        if (list->is_object()) list = list->contains("items") ? &(*list)["items"] : &(*list)["products"];
+        (*list)[0]["quantity"] = 1;
+        rig->f.server->route("GET", QStringLiteral("/inventory/low-stock"),
+                             FakeResponse{200, json::dumpBytes(reloaded),
+                                          {{"Content-Type", "application/json"}}});
+        const double reloadBefore = threadCpuMs();
+        loaded.clear();
+        spawn([&c] { return c.fetchLowStock(); }, QStringLiteral("[bench] low stock"));
+        QVERIFY(spinUntil([&loaded] { return loaded.count() > 0; }, 120000));
+        spin(300);
+        const double reloadCpu = threadCpuMs() - reloadBefore;
+        const int tilesAfterReload = itemsOfType(page->root(), "LowStockTile");
+        // Leaving.
+        QElapsedTimer leaving;
+        leaving.start();
+        page.reset();
+        spin(0);
+        const qint64 left = leaving.elapsed();
+        spin(300);
+        std::printf(
+            "%-34s %d products, %.1f MB; first frame %lld ms (UI thread %.0f ms), list shown "
+            "%lld ms, %d tiles built (%d after a reload); UI thread per second sitting with "
+            "the pointer moving %.0f ms; a reload %.0f ms; leaving %lld ms\n",
+            "low-stock page opened", int(c.lowStockProducts().size()), double(bytes.size()) / 1e6,
+            static_cast<long long>(firstFrame), firstFrameCpu, static_cast<long long>(listShown),
+            tiles, tilesAfterReload, perSecond, reloadCpu, static_cast<long long>(left));
+        std::printf(
+            "%-34s resident before %.1f MiB, page open +%.1f MiB, peak +%.1f MiB, after "
+            "leaving +%.1f MiB\n",
+            "", restingMiB, openedMiB - restingMiB, statusMiB("VmHWM:") - restingMiB,
+            statusMiB("VmRSS:") - restingMiB);
+        report("low-stock page opened", probe, sleeper);
+    }
+
+    // The home dashboard of the shop of 100,000 products reloaded five times (as a write,
+    // a sync run or Refresh reloads it); each reload reads the low-stock list (about 6,200
+    // products) because the answer counts low products.
+    void dashboardReloadedWith6000LowProducts() {
+        seedShop(kShopProducts);
+        freezeAnswer(*rig->f.server, QStringLiteral("/business/dashboard"));
+        const QByteArray bytes =
+            freezeAnswer(*rig->f.server, QStringLiteral("/inventory/low-stock"));
+        auto& dashboard =
+            registry().put<DashboardController>(std::make_shared<DashboardController>(DashboardRepo()));
+        QVERIFY(spinUntil([&dashboard] { return dashboard.lowStockProducts().size() > 5000; },
+                          120000));
+        spin(1000);
+        const double restingMiB = statusMiB("VmRSS:");
+        resetPeak();
+        UiStallProbe probe;
+        BareSleeper sleeper;
+        QStringList perReload;
+        for (int i = 0; i < 5; ++i) {
+            QSignalSpy changed(&dashboard, &DashboardController::lowStockProductsChanged);
+            const double before = threadCpuMs();
+            dashboard.refresh();
+            QVERIFY(spinUntil(
+                [&] { return changed.count() > 0 && !dashboard.isLoading(); }, 60000));
+            spin(300);
+            perReload << QString::number(threadCpuMs() - before, 'f', 0);
+        }
+        std::printf(
+            "%-34s %d low products, %.1f MB; the UI thread's time per reload (ms): %s; "
+            "resident +%.1f MiB, peak +%.1f MiB\n",
+            "dashboard reloaded 5 times", int(dashboard.lowStockProducts().size()),
+            double(bytes.size()) / 1e6, qPrintable(perReload.join(QStringLiteral(", "))),
+            statusMiB("VmRSS:") - restingMiB, statusMiB("VmHWM:") - restingMiB);
+        report("dashboard reloaded 5 times", probe, sleeper);
+        registry().remove<DashboardController>();
     }
 };
 

@@ -1,8 +1,12 @@
 #include "core/network/answer_worker.h"
 
+#include <qcoro/qcorofuture.h>
+
 #include <QCoreApplication>
+#include <QFuture>
 #include <QPointer>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace pazuno {
 
@@ -15,6 +19,17 @@ QThreadPool& answerWorker() {
         pool->setExpiryTimeout(-1);
     }
     return *pool;
+}
+
+QCoro::Task<> onAnswerWorker(std::function<void()> job) {
+    // Named before it is awaited: gcc 12 destroys a temporary of a co_await twice.
+    QFuture<void> running = QtConcurrent::run(&answerWorker(), std::move(job));
+    co_await running;
+}
+
+void releaseOnAnswerWorker(std::shared_ptr<const void> held) {
+    if (!held) return;
+    answerWorker().start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 }  // namespace pazuno

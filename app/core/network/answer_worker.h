@@ -5,11 +5,24 @@
 // C library, where the next parse finds it again (a release after a burst gives back what it
 // no longer holds).
 
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
 class QThreadPool;
 
 namespace pazuno {
 
 // The worker's pool (one thread). Needs the application object; it goes with it.
 QThreadPool& answerWorker();
+
+// Runs `job` on the worker; the caller resumes on its own thread once it has run. The job
+// must not throw.
+QCoro::Task<> onAnswerWorker(std::function<void()> job);
+
+// Lets go of `held` on the worker: the last owner of a list of thousands frees it there,
+// not on the UI thread.
+void releaseOnAnswerWorker(std::shared_ptr<const void> held);
 
 }  // namespace pazuno

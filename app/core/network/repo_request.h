@@ -12,9 +12,11 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
+#include "core/network/answer_worker.h"
 #include "core/network/api_types.h"
 #include "core/network/failure.h"
 #include "core/network/result.h"
@@ -54,6 +56,38 @@ QCoro::Task<Result<T>> request(std::function<QCoro::Task<ApiResponse>()> send,
         const std::exception_ptr error = std::current_exception();
         if (seen) seen(error);
         co_return FailureResult{Failure::fromException(error)};
+    }
+}
+
+// As request, but read runs on the answer worker (core/network/answer_worker.h): a list of
+// thousands takes the UI thread tens of milliseconds to read. read has the answer to itself
+// (it may move the parsed body's entries out); a failure to read it comes back as the same
+// Failure as on this thread. The answer is let go on the worker once read.
+template <class T>
+QCoro::Task<Result<T>> requestReadOnWorker(std::function<QCoro::Task<ApiResponse>()> send,
+                                           std::function<T(ApiResponse&)> read) {
+    try {
+        auto response = std::make_shared<ApiResponse>();
+        {
+            QCoro::Task<ApiResponse> call = send();
+            *response = co_await call;
+        }
+        auto value = std::make_shared<std::optional<T>>();
+        auto error = std::make_shared<std::exception_ptr>();
+        QCoro::Task<> reading = onAnswerWorker(
+            [read = std::move(read), response = std::move(response), value, error]() mutable {
+                try {
+                    value->emplace(read(*response));
+                } catch (...) {
+                    *error = std::current_exception();
+                }
+                response.reset();
+            });
+        co_await reading;
+        if (*error) std::rethrow_exception(*error);
+        co_return Success<T>{std::move(**value)};
+    } catch (...) {
+        co_return FailureResult{Failure::fromException(std::current_exception())};
     }
 }
 

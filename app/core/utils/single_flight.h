@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -58,7 +59,10 @@ public:
         Awaiter awaiter{flight};
         co_await awaiter;
         if (flight->error) std::rethrow_exception(flight->error);
-        if constexpr (!std::is_void_v<T>) co_return *flight->value;
+        // Returned as a const value: each waiter gets its own copy. QCoro's co_return takes
+        // a non-const lvalue by moving from it, which would leave the next waiter an emptied
+        // value.
+        if constexpr (!std::is_void_v<T>) co_return std::as_const(*flight->value);
     }
 
     // Detaches the flight under way: its waiters still get its result, but the next

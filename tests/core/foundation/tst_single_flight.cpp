@@ -38,6 +38,23 @@ private slots:
         QCOMPARE(results.last(), 44);
     }
 
+    // A value that owns memory reaches every waiter whole, not only the first.
+    void everyWaiterGetsTheWholeValue() {
+        FakeClock clock;
+        SingleFlight<std::vector<QString>> flight;
+        auto work = [&]() -> QCoro::Task<std::vector<QString>> {
+            co_await clock.delay(1s);
+            co_return std::vector<QString>{QStringLiteral("Malt drink"), QStringLiteral("Rice")};
+        };
+        QList<std::size_t> sizes;
+        auto caller = [&]() -> QCoro::Task<> { sizes << (co_await flight.run(work)).size(); };
+        auto a = caller();
+        auto b = caller();
+        auto c = caller();
+        clock.advance(1s);
+        QCOMPARE(sizes, QList<std::size_t>({2, 2, 2}));
+    }
+
     void failureReachesEveryWaiter() {
         FakeClock clock;
         SingleFlight<void> flight;

@@ -777,6 +777,64 @@ private slots:
         c.setSearchQuery(QStringLiteral("pa"));
         QCOMPARE(ids(c.filteredProducts()), QStringList({"a", "b"}));
     }
+
+    // Rows read from this device's table carry no low-stock level (the table keeps none):
+    // once the server answers again, the list is the server's, so a product below its level
+    // never reads as in stock online. A list read from the server is not asked for again.
+    void offlineRowsGiveWayToTheServersOnReconnection() {
+        Rig rig;
+        rig.api.fill(3, 5);
+        for (Json& p : rig.api.products) p["lowStockThreshold"] = 10;
+        auto& c = rig.start();
+        QCOMPARE(c.products().size(), std::size_t(3));
+        QVERIFY(c.products().front().isLowStock());
+        rig.h.network->markServerUnreachable(QStringLiteral("test"));
+        await(c.fetchProducts(true));
+        rig.idle();
+        QCOMPARE(c.products().size(), std::size_t(3));
+        QVERIFY(!c.products().front().lowStockThreshold);
+        const int asked = rig.h.server->count("GET", QStringLiteral("/inventory"));
+        rig.h.network->reportReachable();
+        QTRY_COMPARE(rig.h.server->count("GET", QStringLiteral("/inventory")), asked + 1);
+        rig.idle();
+        QCOMPARE(c.products().size(), std::size_t(3));
+        for (const Product& p : c.products()) QVERIFY(p.isLowStock());
+        // Online again with the server's rows: a second return asks nothing.
+        rig.h.network->markServerUnreachable(QStringLiteral("test"));
+        rig.h.network->reportReachable();
+        QTest::qWait(50);  // no reload may go out
+        QCOMPARE(rig.h.server->count("GET", QStringLiteral("/inventory")), asked + 1);
+    }
+
+    // A sync run that synced something changed stock at the server: the low-stock list is
+    // asked for again while a page showing it is in front, and not otherwise (a page that
+    // went counts as hidden).
+    void aSyncRunReloadsTheLowStockListShown() {
+        Rig rig;
+        rig.h.startEngine();
+        await(rig.h.engine->waitUntilIdle());
+        rig.api.fill(2);
+        auto& c = rig.start();
+        settleWhile([&c] { return c.isLowStockLoading(); }, 4000);
+        const auto asked = [&rig] {
+            return rig.h.server->count("GET", QStringLiteral("/inventory/low-stock"));
+        };
+        auto page = std::make_unique<QObject>();
+        for (const bool shown : {true, false}) {
+            c.setLowStockShown(page.get(), shown);
+            rig.h.queueAdjustments(1, shown ? QStringLiteral("shown-") : QStringLiteral("hid-"));
+            const int before = asked();
+            const SyncRunResult result = rig.h.run({.ignoreBackoff = true});
+            QCOMPARE(result.synced, 1);
+            if (shown) {
+                QTRY_COMPARE(asked(), before + 1);
+            } else {
+                QTest::qWait(50);  // no reload may go out
+                QCOMPARE(asked(), before);
+            }
+            settleWhile([&c] { return c.isLowStockLoading(); }, 4000);
+        }
+    }
 };
 
 PAZUNO_TEST_MAIN(TestInventoryController)

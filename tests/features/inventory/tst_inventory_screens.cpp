@@ -16,6 +16,7 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include "core/network/api_client.h"
 #include "core/routing/navigation_module.h"
 #include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
@@ -118,6 +119,43 @@ class TestInventoryScreens : public QObject {
         type(seed.sku);
         QTRY_COMPARE(controller().filteredProducts().size(), std::size_t(1));
         rig->settle();
+    }
+
+    // The low-stock tiles built under the page (put aside or not).
+    QList<QQuickItem*> tiles() const {
+        QList<QQuickItem*> out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("lowStockTile")) out << item;
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(m_page->root());
+        return out;
+    }
+    // The shown tile of the product of that name, none when there is none.
+    QQuickItem* tileNamed(const QString& name) const {
+        for (QQuickItem* tile : tiles())
+            if (tile->isVisible() && tile->parentItem() && tile->parentItem()->isVisible() &&
+                tile->property("product").toMap().value("name").toString() == name)
+                return tile;
+        return nullptr;
+    }
+    // The name of the product of a row of the list.
+    static QString rowName(QQuickItem* list, int row) {
+        QQuickItem* item = rowItem(list, row);
+        if (!item) return {};
+        QVariant product = item->property("product");
+        if (!product.isValid())
+            for (QQuickItem* child : item->childItems())
+                if (child->objectName() == QLatin1String("lowStockTile"))
+                    product = child->property("product");
+        return product.toMap().value("name").toString();
+    }
+    // The name of the product whose tile holds the keyboard.
+    QString focusedTileName() const {
+        for (QQuickItem* at = m_page->window()->activeFocusItem(); at; at = at->parentItem())
+            if (at->objectName() == QLatin1String("lowStockTile"))
+                return at->property("product").toMap().value("name").toString();
+        return {};
     }
 
 private slots:
@@ -827,6 +865,96 @@ private slots:
         QTRY_VERIFY(texts().contains(QStringLiteral("Plantain Chips")));
         click("restockButton");
         QTRY_VERIFY(rig->router->location().startsWith(QStringLiteral("/inventory/adjust/")));
+    }
+
+    // A shop with hundreds of products running low, with the shop's extremes (names of 80
+    // characters, the largest price): the page builds only the tiles in view, reaches the
+    // last product, and never makes one tile per product; it asks the
+    // server once per opening, even when its form is swapped while that answer is out; a
+    // restock's reload keeps every other tile as it is (the rows change in place); and the
+    // keyboard walks from the search into the tiles in the list's order.
+    void lowStockPageBuildsOnlyTheTilesInView_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void lowStockPageBuildsOnlyTheTilesInView() {
+        QFETCH(int, width);
+        for (int i = 0; i < 240; ++i) {
+            LocalApi::ProductSeed seed;
+            seed.name = QStringLiteral("Low item %1 ")
+                            .arg(i, 3, 10, QLatin1Char('0'))
+                            .leftJustified(80, QLatin1Char('x'));
+            seed.category = QStringLiteral("Bulk");
+            seed.sku = QStringLiteral("LOW-%1").arg(i, 3, 10, QLatin1Char('0'));
+            seed.quantity = 1 + i % 3;
+            seed.lowStockThreshold = 5;
+            seed.costPrice = 1;
+            seed.sellingPrice = 999999999.99;
+            rig->api->addProduct(rig->shop.businessId, seed);
+        }
+        rig->signIn(QStringLiteral("manager"));
+        auto& c = rig->inventory();
+        const int total = int(c.lowStockProducts().size());
+        QVERIFY(total > 240);
+        // The opening's answer held until the form is swapped: the page is laid out at the
+        // other form's width first.
+        const QString path = QStringLiteral("/inventory/low-stock");
+        const QByteArray answer = json::dumpBytes(
+            await(registry().find<ApiClient>().get(path)).data);
+        const int before = rig->f.server->count("GET", path);
+        Fault hang;
+        hang.hang = true;
+        rig->f.server->setFault(path, hang);
+        show("LowStockScreen {}", width >= 720 ? 480 : 1280, 800);
+        m_page->resize(QSize(width, 800));
+        QTRY_COMPARE(rig->f.server->heldCount(), 1);
+        QTest::qWait(50);  // a second request would come now
+        QCOMPARE(rig->f.server->count("GET", path), before + 1);
+        rig->f.server->clearFault(path);
+        rig->f.server->releaseHeld(200, answer);
+        rig->settle();
+        const QString view = width >= 720 ? QStringLiteral("lowStockGrid")
+                                          : QStringLiteral("lowStockList");
+        QQuickItem* list = find(view.toLatin1().constData());
+        QVERIFY(list);
+        QTRY_VERIFY(tiles().size() > 0);
+        QCOMPARE(list->property("count").toInt(), total);
+        const int built = tiles().size();
+        QVERIFY2(built < 40, qPrintable(QStringLiteral("%1 tiles built").arg(built)));
+        QCOMPARE(rig->f.server->count("GET", path), before + 1);
+
+        // The keyboard: Tab from the search to the first tile, on through it to the next.
+        auto* search = find("lowStockSearch")->property("input").value<QQuickItem*>();
+        QTRY_VERIFY(search->hasActiveFocus());
+        const QString first = rowName(list, 0);
+        const QString second = rowName(list, 1);
+        // The first tile's first stop ("Details" wide, the card narrow), its "Restock", the
+        // next tile.
+        for (const QString& expected : {first, first, second}) {
+            key(Qt::Key_Tab);
+            QCOMPARE(focusedTileName(), expected);
+        }
+        key(Qt::Key_Backtab);
+        QCOMPARE(focusedTileName(), first);
+
+        // A restock of the first product takes it off the list; the tile of the second is
+        // the same tile, in place.
+        QQuickItem* secondTile = tileNamed(second);
+        QVERIFY(secondTile);
+        const QString firstId = c.lowStockProducts().front().id.value_or(QString());
+        QVERIFY(await(c.adjustStock(firstId, 100, QStringLiteral("Counted"),
+                                    QStringLiteral("add"))));
+        rig->settle();
+        QTRY_COMPARE(list->property("count").toInt(), total - 1);
+        QTRY_VERIFY(!tileNamed(first));
+        QCOMPARE(tileNamed(second), secondTile);
+
+        // The last product reached: still only a screenful of tiles.
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        const QString last = c.lowStockProducts().back().name.value_or(QString());
+        QTRY_VERIFY(tileNamed(last));
+        QVERIFY2(tiles().size() < 60, qPrintable(QString::number(tiles().size())));
     }
 
     // ---- product detail

@@ -714,6 +714,45 @@ private slots:
         QCOMPARE(form.baseUnit(), QStringLiteral("Unit"));
         QVERIFY(form.adjustmentHistory().empty());
     }
+
+    // One stock change reads its product from the server once (the refresh that follows
+    // the change and the page's history read are one request), and one opening of the page
+    // asks for the product's sizes once, though they are laid out again after the history.
+    void aStockChangeReadsItsProductOnceAndItsSizesOnce() {
+        Shop shop;
+        auto& c = shop.start();
+        const QString rice = shop.api.addProduct(shop.businessId,
+                                                 {.name = QStringLiteral("Loose rice"),
+                                                  .category = QStringLiteral("Grains"),
+                                                  .sku = QStringLiteral("RICE-1"),
+                                                  .baseUnit = QStringLiteral("Cup"),
+                                                  .quantity = 40,
+                                                  .costPrice = 100,
+                                                  .sellingPrice = 150});
+        await(c.fetchProducts(true));
+        shop.idle();
+        const auto reads = [&shop](const QString& path) {
+            return int(shop.shopServer.requests("GET", path).size());
+        };
+        const QString product = QStringLiteral("/inventory/") + rice;
+        auto& form = boundController<AdjustStockController>(&InventoryBinding::dependencies);
+        form.open(QVariant(), rice);
+        QVERIFY(form.hasProduct());
+        QTRY_VERIFY(!form.isLoadingHistory());
+        QTRY_COMPARE(form.units().size(), std::size_t(1));
+        QTest::qWait(50);  // a second read of the sizes would go out now
+        QCOMPARE(reads(product + QStringLiteral("/units")), 1);
+        QCOMPARE(reads(product), 1);
+        form.setCount("Cup", "2");
+        form.setReasonText("Counted");
+        QVERIFY(await(form.submit()));
+        QTRY_COMPARE(form.currentStock(), 42);
+        QTRY_VERIFY(!form.isLoadingHistory());
+        shop.idle();
+        QTest::qWait(50);  // a second read of the product would go out now
+        QCOMPARE(reads(product), 2);
+        QCOMPARE(reads(product + QStringLiteral("/units")), 1);
+    }
 };
 
 QTEST_MAIN(TestStockAdjustment)

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QPointer>
 
+#include "core/network/answer_worker.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_identity.h"
@@ -96,8 +97,8 @@ QCoro::Task<> DashboardController::getDashboard(bool refresh) {
                 QCoro::Task<> fetching = fetchLowStockProducts(epoch);
                 co_await fetching;
                 if (!guard.ownerAlive()) co_return;
-            } else if (!m_lowStockProducts.empty()) {
-                m_lowStockProducts.clear();
+            } else if (m_lowStockProducts) {
+                releaseLowStockProducts();
                 emit lowStockProductsChanged();
             }
         } else {
@@ -112,16 +113,27 @@ QCoro::Task<> DashboardController::getDashboard(bool refresh) {
 
 QCoro::Task<> DashboardController::fetchLowStockProducts(qint64 epoch) {
     const LivenessGuard guard = LivenessGuard(this).session(epoch);
-    QCoro::Task<Result<std::vector<Json>>> fetching = m_repo.getLowStockProducts();
-    const Result<std::vector<Json>> result = co_await fetching;
+    QCoro::Task<Result<DashboardRepo::LowStockList>> fetching = m_repo.getLowStockProducts();
+    Result<DashboardRepo::LowStockList> result = co_await fetching;
     if (!guard) co_return;
-    if (auto list = result.valueOrNull()) {
+    if (auto list = std::move(result).valueOrNull()) {
+        releaseLowStockProducts();
         m_lowStockProducts = std::move(*list);
         emit lowStockProductsChanged();
     } else {
         qInfo().noquote() << QStringLiteral("Failed to fetch low-stock list details: ") +
                                  result.failureOrNull()->message();
     }
+}
+
+const std::vector<Json>& DashboardController::lowStockProducts() const {
+    static const std::vector<Json> none;
+    return m_lowStockProducts ? *m_lowStockProducts : none;
+}
+
+void DashboardController::releaseLowStockProducts() {
+    releaseOnAnswerWorker(std::move(m_lowStockProducts));
+    m_lowStockProducts.reset();
 }
 
 void DashboardController::showCachedDashboard() {

@@ -60,7 +60,9 @@ public:
     [[nodiscard]] const std::optional<QDateTime>& lastFetchedAt() const {
         return m_freshness.loadedAt();
     }
-    [[nodiscard]] const std::vector<Json>& lowStockProducts() const { return m_lowStockProducts; }
+    // Read on the answer worker and kept as it came from there; a list replaced is let go
+    // there too.
+    [[nodiscard]] const std::vector<Json>& lowStockProducts() const;
     [[nodiscard]] bool isFresh() const;
 
     // Completes when the load has finished or was skipped.
@@ -91,7 +93,9 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     LoadFreshness m_freshness{[]() -> Clock& { return clock(); }};
-    std::vector<Json> m_lowStockProducts;
+    DashboardRepo::LowStockList m_lowStockProducts;
+    // Lets the held list go on the answer worker; none is held after it.
+    void releaseLowStockProducts();
     QMetaObject::Connection m_syncResultWorker;
     QMetaObject::Connection m_tabWorker;
 };

@@ -20,20 +20,25 @@ QCoro::Task<Result<dashboard::DashboardModel>> DashboardRepo::getDashboard() {
         });
 }
 
-QCoro::Task<Result<std::vector<Json>>> DashboardRepo::getLowStockProducts() {
+QCoro::Task<Result<DashboardRepo::LowStockList>> DashboardRepo::getLowStockProducts() {
     ApiClient* client = m_api;
-    return repo::request<std::vector<Json>>(
+    return repo::requestReadOnWorker<LowStockList>(
         [client] { return client->get(QStringLiteral("/inventory/low-stock")); },
-        [](const ApiResponse& response) {
+        [](ApiResponse& response) -> LowStockList {
             // The list is "data" itself, or its "items", else its "products"; every entry an
-            // object.
-            const auto asIs = [](const Json& product) { return product; };
+            // object. The answer is this reader's alone: each entry is moved out of it.
             const Json& body = response.data;
             const Json* data = present(body, "data");
+            std::vector<const Json*> entries;
             if (data && data->is_object())
-                return objects<Json>(*data, present(*data, "items") ? "items" : "products", asIs);
-            if (data && data->is_array()) return objects<Json>(body, "data", asIs);
-            return std::vector<Json>();
+                entries = objectElements(*data, present(*data, "items") ? "items" : "products",
+                                         false);
+            else if (data && data->is_array())
+                entries = objectElements(body, "data", false);
+            auto list = std::make_shared<std::vector<Json>>();
+            list->reserve(entries.size());
+            for (const Json* entry : entries) list->push_back(std::move(const_cast<Json&>(*entry)));
+            return list;
         });
 }
 

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <vector>
 
 #include "core/network/result.h"
@@ -24,8 +25,11 @@ public:
     QCoro::Task<Result<dashboard::DashboardModel>> getDashboard();
     // GET "/inventory/low-stock": the reply's data.items, else data.products when data is
     // an object (empty when neither), else data itself when it is a list; each element as
-    // received (it must be an object).
-    QCoro::Task<Result<std::vector<Json>>> getLowStockProducts();
+    // received (it must be an object). Read on the answer worker, the elements moved out of
+    // the parsed answer there: the list can hold thousands, and the UI thread only takes
+    // the finished list.
+    using LowStockList = std::shared_ptr<const std::vector<Json>>;
+    QCoro::Task<Result<LowStockList>> getLowStockProducts();
 
 private:
     ApiClient* m_api;

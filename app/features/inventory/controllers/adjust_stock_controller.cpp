@@ -193,6 +193,8 @@ QVariantList AdjustStockController::historyForView() const {
 
 void AdjustStockController::init(const Product& product) {
     m_product = product;
+    m_fetchedUnits.reset();
+    m_unitsFetch.reset();
     m_stockCount.clear();
     m_reason.clear();
     m_reasonError.clear();
@@ -274,11 +276,22 @@ QCoro::Task<> AdjustStockController::loadUnits() {
     if (m_product && m_product->units) sizes = *m_product->units;
     const QString id = productId();
     if (sizes.empty() && !id.isEmpty()) {
-        auto fetch = inventory().fetchProductUnits(id);
-        sizes = co_await fetch;
-        if (!alive) co_return;
-        // Another product was opened meanwhile: its own load fills the sizes.
-        if (productId() != id) co_return;
+        if (m_fetchedUnits) {
+            sizes = *m_fetchedUnits;
+        } else {
+            // One request per opening: a second layout (after the history's read) joins it.
+            if (!m_unitsFetch)
+                m_unitsFetch = std::make_shared<SingleFlight<std::vector<UnitDefinition>>>();
+            const auto flight = m_unitsFetch;
+            InventoryController* inventoryController = &inventory();
+            auto fetch = flight->run(
+                [inventoryController, id] { return inventoryController->fetchProductUnits(id); });
+            sizes = co_await fetch;
+            if (!alive) co_return;
+            // Another product was opened meanwhile: its own load fills the sizes.
+            if (productId() != id) co_return;
+            if (m_unitsFetch == flight) m_fetchedUnits = sizes;
+        }
     }
     setUnits(countingSizes(sizes, baseUnit()));
     onCountChanged();
@@ -290,8 +303,9 @@ QCoro::Task<> AdjustStockController::fetchAdjustmentHistory() {
     const LivenessGuard alive(this);
     setHistoryLoading(true);
     try {
-        InventoryRepo repo(registry().find<ApiClient>());
-        auto request = repo.getProduct(id);
+        // Through the catalogue's controller: a read of the same product already under way
+        // (the refresh that follows a stock change) is joined, not sent again.
+        auto request = inventory().readProduct(id);
         const auto result = co_await request;
         if (!alive) co_return;
         if (const auto fetched = result.valueOrNull(); fetched && productId() == id) {

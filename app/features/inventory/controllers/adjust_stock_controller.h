@@ -18,6 +18,7 @@
 
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/liveness_guard.h"
+#include "core/utils/single_flight.h"
 #include "core/utils/submit_gate.h"
 #include "features/inventory/models/inventory_model.h"
 #include "features/inventory/models/stock_count.h"
@@ -146,6 +147,10 @@ private:
     QString m_reasonError;
     QString m_language = QStringLiteral("en");
     QMetaObject::Connection m_savingWatch;
+    // The sizes the server gave for the product opened (asked once per opening, however
+    // many times they are laid out again), and the request while it runs.
+    std::optional<std::vector<UnitDefinition>> m_fetchedUnits;
+    std::shared_ptr<SingleFlight<std::vector<UnitDefinition>>> m_unitsFetch;
     // Shut while a change is being saved: one change per press of Save or Enter.
     SubmitGate m_submit{[this] { emit savingChanged(); }};
 };

@@ -75,6 +75,28 @@ void InventoryController::onInit() {
     }
     m_tabWorker = MainController::whenEntryChosen(this, QStringLiteral("Inventory"),
                                                   [this] { showLowStockAgain(); });
+    // A sync run that synced something changed stock at the server: the low-stock notice
+    // and count in front follow it.
+    if (auto* engine = registry().maybeFind<OfflineSyncService>()) {
+        m_syncResultWatch = connect(engine, &OfflineSyncService::lastResultChanged, this,
+                                    [this, engine] {
+                                        const auto& result = engine->lastResult();
+                                        if (!result || result->synced <= 0 ||
+                                            m_lowStockReaders.isEmpty())
+                                            return;
+                                        spawn([this] { return fetchLowStock(); },
+                                              QStringLiteral("[InventoryController]"));
+                                    });
+    }
+    // Rows read from this device's table carry no low-stock level (the table keeps none):
+    // once the server answers again, the list is read from it again, so a product below
+    // its level never shows as in stock online.
+    if (auto* network = registry().maybeFind<NetworkService>()) {
+        m_onlineWatch = connect(network, &NetworkService::isOnlineChanged, this, [this](bool on) {
+            if (!on || !m_pagingLocalDb) return;
+            spawn([this] { return loadProducts(true); }, QStringLiteral("[InventoryController]"));
+        });
+    }
 }
 
 void InventoryController::onClose() {
@@ -83,6 +105,8 @@ void InventoryController::onClose() {
     disconnect(m_hydrationWatch);
     disconnect(m_userWatch);
     disconnect(m_tabWorker);
+    disconnect(m_syncResultWatch);
+    disconnect(m_onlineWatch);
 }
 
 // ---------------------------------------------------------------- state
@@ -543,6 +567,7 @@ QCoro::Task<> InventoryController::fetchLowStock() {
     const quint64 load = ++m_lowStockLoads;
     const LivenessGuard alive = LivenessGuard(this).load(m_lowStockLoads, load);
     const qint64 writes = LoadFreshness::loadBegins();
+    m_lowStockLoadWrites = writes;
     setFlag(m_isLowStockLoading, true);
     try {
         auto request = m_repo->fetchLowStock();
@@ -565,6 +590,18 @@ QCoro::Task<> InventoryController::fetchLowStock() {
                           errorText(std::current_exception()));
     }
     setFlag(m_isLowStockLoading, false);
+}
+
+void InventoryController::setLowStockShown(const QObject* reader, bool shown) {
+    if (shown)
+        m_lowStockReaders.insert(reader);
+    else
+        m_lowStockReaders.remove(reader);
+}
+
+void InventoryController::loadLowStockForOpening() {
+    if (m_isLowStockLoading && m_lowStockLoadWrites == LoadFreshness::loadBegins()) return;
+    spawn([this] { return fetchLowStock(); }, QStringLiteral("[InventoryController]"));
 }
 
 void InventoryController::showLowStockAgain() {
@@ -699,6 +736,23 @@ QCoro::Task<> InventoryController::refreshSingleProduct(QString id) {
     co_await refresh;
 }
 
+QCoro::Task<Result<Product>> InventoryController::readProduct(QString id) {
+    std::shared_ptr<SingleFlight<Result<Product>>>& slot = m_productReads[id];
+    if (!slot) slot = std::make_shared<SingleFlight<Result<Product>>>();
+    const std::shared_ptr<SingleFlight<Result<Product>>> flight = slot;
+    InventoryRepo* repo = m_repo.get();
+    // The request is sent as the flight starts, while this controller is here.
+    auto reading = flight->run([repo, id] { return repo->getProduct(id); });
+    const LivenessGuard alive(this);
+    Result<Product> result = co_await reading;
+    if (alive) {
+        const auto it = m_productReads.constFind(id);
+        if (it != m_productReads.constEnd() && *it == flight && !flight->inFlight())
+            m_productReads.erase(it);
+    }
+    co_return result;
+}
+
 QCoro::Task<> InventoryController::refreshAfterSync(QStringList ids) {
     // Requests and writes stop once the controller is gone or the session changed; the
     // list takes the answers only while it is still the one the run began on.
@@ -718,7 +772,7 @@ QCoro::Task<> InventoryController::refreshAfterSync(QStringList ids) {
         qsizetype sent = 0;
         const auto sendMore = [&] {
             while (alive && sent < ids.size() && qsizetype(inFlight.size()) < refreshesInFlight)
-                inFlight.push_back(m_repo->getProduct(ids[sent++]));
+                inFlight.push_back(readProduct(ids[sent++]));
         };
         sendMore();
         std::vector<Product> stored;

@@ -17,7 +17,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -159,6 +161,14 @@ public:
     // unless a load runs or it is fresh by the shared rule (core/utils/freshness.h), so a
     // sale or a stock change made meanwhile shows.
     Q_INVOKABLE void showLowStockAgain();
+    // Whether a page showing the low-stock notice or list is in front (reader: the page's
+    // state; a reader that goes counts as hidden). A sync run that synced something reloads
+    // the list while one is.
+    void setLowStockShown(const QObject* reader, bool shown);
+    // A low-stock page opened: the list is asked for, unless a load is under way that began
+    // after the last write (an opening asks the server once, however many of its forms
+    // are built and whoever started that load).
+    void loadLowStockForOpening();
 
     // ---- lookups
     // Up to 50 local products ranked for the till, the in-memory copy preferred.
@@ -178,6 +188,10 @@ public:
     QCoro::Task<> refreshAfterSync(QStringList ids);
     static constexpr int refreshesInFlight = 4;
     QCoro::Task<> refreshSingleProduct(QString id);
+    // GET "/inventory/{id}": a read of a product already asked for and not answered yet is
+    // joined rather than sent again (a stock change's refresh and its page's history read,
+    // started in the same moment, are one request).
+    QCoro::Task<Result<Product>> readProduct(QString id);
     QCoro::Task<std::vector<UnitDefinition>> fetchProductUnits(QString productId);
     // One request at a time, shared by every caller; at once when already loaded.
     QCoro::Task<> ensureUnitSuggestions();
@@ -320,6 +334,8 @@ private:
     bool m_isLowStockLoading = false;
     // Raised by every low-stock load; only the newest one's answer is taken.
     quint64 m_lowStockLoads = 0;
+    // The shop's write count as the newest low-stock load began.
+    qint64 m_lowStockLoadWrites = -1;
     QStringList m_categories;
     std::vector<CategoryWithUnitSuggestions> m_unitSuggestions;
     bool m_isLoading = false;
@@ -338,6 +354,12 @@ private:
     QMetaObject::Connection m_hydrationWatch;
     QMetaObject::Connection m_userWatch;
     QMetaObject::Connection m_tabWorker;
+    QMetaObject::Connection m_syncResultWatch;
+    QMetaObject::Connection m_onlineWatch;
+    // The states whose page shows the low-stock notice or list and is in front.
+    QSet<const QObject*> m_lowStockReaders;
+    // The product reads under way, by id (see readProduct).
+    QHash<QString, std::shared_ptr<SingleFlight<Result<Product>>>> m_productReads;
     LoadFreshness m_lowStockFreshness{[this]() -> Clock& { return m_clock; }};
     struct PendingAdjustment {
         QString key;

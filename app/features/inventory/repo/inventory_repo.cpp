@@ -1,15 +1,10 @@
 #include "features/inventory/repo/inventory_repo.h"
 
-#include <qcoro/qcorofuture.h>
-
-#include <QFuture>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 #include <exception>
 #include <functional>
 #include <memory>
 
-#include "core/network/answer_worker.h"
 #include "core/network/api_client.h"
 #include "core/network/path_segment.h"
 #include "core/network/repo_request.h"
@@ -98,45 +93,6 @@ std::vector<T> takeObjects(Json* list, const char* what) {
     return out;
 }
 
-// As repo::request, but the records are made on the answer worker: a list of thousands
-// takes the UI thread tens of milliseconds to read. read touches the answer alone; a failure
-// to read it comes back as the same Failure as on this thread. The answer goes on the worker
-// once read.
-template <class T>
-QCoro::Task<Result<T>> requestReadOnWorker(std::function<QCoro::Task<ApiResponse>()> send,
-                                           std::function<T(ApiResponse&)> read) {
-    struct Read {
-        std::optional<T> value;
-        std::exception_ptr error;
-    };
-    try {
-        auto response = std::make_shared<ApiResponse>();
-        {
-            QCoro::Task<ApiResponse> call = send();
-            *response = co_await call;
-        }
-        // Named before it is awaited: gcc 12 destroys a temporary of a co_await twice. The
-        // result comes back behind a pointer: a future hands out copies of its value.
-        QFuture<std::shared_ptr<Read>> reading = QtConcurrent::run(
-            &answerWorker(),
-            [read = std::move(read), response = std::move(response)]() mutable {
-                auto out = std::make_shared<Read>();
-                try {
-                    out->value.emplace(read(*response));
-                } catch (...) {
-                    out->error = std::current_exception();
-                }
-                response.reset();
-                return out;
-            });
-        const std::shared_ptr<Read> done = co_await reading;
-        if (done->error) std::rethrow_exception(done->error);
-        co_return Success<T>{std::move(*done->value)};
-    } catch (...) {
-        co_return FailureResult{Failure::fromException(std::current_exception())};
-    }
-}
-
 std::vector<UnitDefinition> unitsFromData(const ApiResponse& response) {
     const Json* data = response.data.is_object() ? dataOf(response.data) : nullptr;
     return readObjects<UnitDefinition>(data && data->is_array() ? data : nullptr, "unit");
@@ -184,7 +140,7 @@ QCoro::Task<Result<Product>> InventoryRepo::getProduct(QString id) {
 
 QCoro::Task<Result<std::vector<Product>>> InventoryRepo::fetchLowStock() {
     ApiClient* client = m_client;
-    return requestReadOnWorker<std::vector<Product>>(
+    return repo::requestReadOnWorker<std::vector<Product>>(
         [client]() { return client->get(QStringLiteral("/inventory/low-stock")); },
         [](ApiResponse& response) {
             // The answer is this reader's alone (see request).

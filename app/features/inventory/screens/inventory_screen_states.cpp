@@ -180,6 +180,17 @@ InventoryListState::InventoryListState(QObject* parent)
     m_model.reset(m_controller->filteredProducts());
 }
 
+InventoryListState::~InventoryListState() {
+    if (m_controller) m_controller->setLowStockShown(this, false);
+}
+
+void InventoryListState::setShown(bool shown) {
+    if (m_shown == shown) return;
+    m_shown = shown;
+    if (m_controller) m_controller->setLowStockShown(this, shown);
+    emit changed();
+}
+
 void InventoryListState::followProducts() {
     // Unfiltered, the controller's list is read in place: copying thousands of listed
     // products at every change was most of the wait after a stock change.
@@ -347,30 +358,53 @@ void InventoryListState::openLowStock() {
 
 // ---------------------------------------------------------------- low stock
 
-LowStockState::LowStockState(QObject* parent) : QObject(parent), m_controller(controllerOrNull()) {
+LowStockState::LowStockState(QObject* parent)
+    : QObject(parent),
+      m_controller(controllerOrNull()),
+      m_model(lowStockRow, [](const Product& p) { return p.id.value_or(QString()); }) {
     if (!m_controller) return;
     connect(m_controller, &InventoryController::lowStockProductsChanged, this,
-            &LowStockState::rebuild);
-    connect(m_controller, &InventoryController::stateChanged, this, &LowStockState::rebuild);
-    rebuild();
-    refresh();
+            &LowStockState::followList);
+    // The loading flag decides between the placeholders and the empty state.
+    connect(m_controller, &InventoryController::stateChanged, this, &LowStockState::changed);
+    followList();
+    m_controller->loadLowStockForOpening();
 }
 
-void LowStockState::rebuild() {
-    m_shown.clear();
-    QVariantList rows;
-    if (m_controller) {
-        for (const Product& p : m_controller->lowStockProducts()) {
-            if (!lowStockMatches(p, m_search)) continue;
-            m_shown.push_back(p);
-            rows << lowStockRow(p);
-        }
-    }
-    if (rows != m_rows) {
-        m_rows = std::move(rows);
-        emit rowsChanged();
+LowStockState::~LowStockState() {
+    if (m_controller) m_controller->setLowStockShown(this, false);
+}
+
+void LowStockState::setShown(bool shown) {
+    if (m_shown == shown) return;
+    m_shown = shown;
+    if (m_controller) m_controller->setLowStockShown(this, shown);
+    emit changed();
+}
+
+void LowStockState::followList() {
+    if (!m_controller) return;
+    const std::vector<Product>& list = m_controller->lowStockProducts();
+    m_total = int(list.size());
+    m_outOfStock = int(std::count_if(list.begin(), list.end(), [](const Product& p) {
+        return (p.quantity ? p.quantity->toDouble() : 0) <= 0;
+    }));
+    if (m_search.isEmpty()) {
+        // Read in place: only the rows that changed or came in are copied.
+        m_model.reconcile(list);
+    } else {
+        std::vector<Product> shown;
+        for (const Product& p : list)
+            if (lowStockMatches(p, m_search)) shown.push_back(p);
+        m_model.reconcile(std::move(shown));
     }
     emit changed();
+}
+
+QVariantList LowStockState::rows() const {
+    QVariantList out;
+    for (const Product& p : m_model.records()) out << lowStockRow(p);
+    return out;
 }
 
 QString LowStockState::content() const {
@@ -378,7 +412,7 @@ QString LowStockState::content() const {
     const bool empty = m_controller->lowStockProducts().empty();
     if (m_controller->isLowStockLoading() && empty) return QStringLiteral("skeleton");
     if (empty) return QStringLiteral("empty");
-    if (m_shown.empty()) return QStringLiteral("noMatch");
+    if (m_model.empty()) return QStringLiteral("noMatch");
     return QStringLiteral("items");
 }
 
@@ -386,7 +420,7 @@ void LowStockState::setSearchText(const QString& text) {
     const QString stored = text.trimmed().toLower();
     if (stored == m_search) return;
     m_search = stored;
-    rebuild();
+    followList();
 }
 
 QString LowStockState::noMatchMessage() const {
@@ -396,16 +430,6 @@ QString LowStockState::noMatchMessage() const {
         QStringLiteral("Babu kayan da ya kusa ƙarewa da ya dace da ") + quoted + QLatin1Char('.'));
 }
 
-int LowStockState::total() const {
-    return m_controller ? int(m_controller->lowStockProducts().size()) : 0;
-}
-int LowStockState::outOfStock() const {
-    if (!m_controller) return 0;
-    int n = 0;
-    for (const Product& p : m_controller->lowStockProducts())
-        if ((p.quantity ? p.quantity->toDouble() : 0) <= 0) ++n;
-    return n;
-}
 QString LowStockState::lowSummary() const { return lowStockSummary(total() - outOfStock()); }
 QString LowStockState::totalSummary() const { return lowStockSummary(total()); }
 QString LowStockState::outSummary() const { return outOfStockSummary(outOfStock()); }
@@ -425,16 +449,18 @@ void LowStockState::showAgain() {
 }
 
 void LowStockState::openProduct(int row) {
-    if (row < 0 || row >= int(m_shown.size())) return;
-    const Product& p = m_shown[std::size_t(row)];
-    if (!p.id || p.id->isEmpty()) return;
-    pushInventoryRoute(QString::fromLatin1(AppRoutes::productDetail), *p.id, productToVariant(p));
+    const Product* p = m_model.at(row);
+    if (!p || !p->id || p->id->isEmpty()) return;
+    pushInventoryRoute(QString::fromLatin1(AppRoutes::productDetail), *p->id,
+                       productToVariant(*p));
 }
 void LowStockState::restock(int row) {
-    if (row < 0 || row >= int(m_shown.size())) return;
-    const Product& p = m_shown[std::size_t(row)];
-    pushInventoryRoute(QString::fromLatin1(AppRoutes::stockAdjust), p.id.value_or(QString()),
-                       productToVariant(p));
+    const Product* p = m_model.at(row);
+    if (!p) return;
+    // Copied first: the route's change may reload the list under it.
+    const Product product = *p;
+    pushInventoryRoute(QString::fromLatin1(AppRoutes::stockAdjust), product.id.value_or(QString()),
+                       productToVariant(product));
 }
 void LowStockState::goToInventory() {
     AppRouter* router = AppRouter::current();

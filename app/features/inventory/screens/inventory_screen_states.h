@@ -56,9 +56,15 @@ class InventoryListState : public QObject {
     Q_PROPERTY(QString lowStockTooltip READ lowStockTooltipText NOTIFY changed)
     Q_PROPERTY(QString lowStockSummary READ lowStockSummaryText NOTIFY changed)
     Q_PROPERTY(int pagingRequests READ pagingRequests NOTIFY changed)
+    // The page is in front (from its page host): the low-stock notice follows sync runs.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY changed)
 
 public:
     explicit InventoryListState(QObject* parent = nullptr);
+    ~InventoryListState() override;
+
+    [[nodiscard]] bool shown() const { return m_shown; }
+    void setShown(bool shown);
 
     [[nodiscard]] QObject* rowModel() { return &m_model; }
     // The row maps of every shown product, in order (built on each call: for tests).
@@ -114,12 +120,17 @@ private:
     RecordRowsModel<Product> m_model;
     int m_pagingRequests = 0;
     bool m_pagingScheduled = false;
+    bool m_shown = false;
 };
 
-// The low-stock screens (both forms): their own search over the loaded list.
+// The low-stock screens (both forms): their own search over the loaded list. The rows are
+// a model over the shown products whose row maps are built only for the tiles a view
+// makes (those in view): a reload of the list (a restock, a sync) repaints the rows that
+// changed, inserts and removes the others, and keeps every other row and its tile, so the
+// view keeps its place; a new search text brings the rows to the products it matches.
 class LowStockState : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QObject* rowModel READ rowModel CONSTANT)
     Q_PROPERTY(QString content READ content NOTIFY changed)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
     Q_PROPERTY(QString noMatchMessage READ noMatchMessage NOTIFY changed)
@@ -128,19 +139,28 @@ class LowStockState : public QObject {
     Q_PROPERTY(QString lowSummary READ lowSummary NOTIFY changed)
     Q_PROPERTY(QString totalSummary READ totalSummary NOTIFY changed)
     Q_PROPERTY(QString outSummary READ outSummary NOTIFY changed)
+    // The page is in front (from its page host): the list follows sync runs.
+    Q_PROPERTY(bool shown READ shown WRITE setShown NOTIFY changed)
 
 public:
-    // Looks the controller up and starts a low-stock load without waiting for it.
+    // Looks the controller up and has the list loaded for this opening (see
+    // InventoryController::loadLowStockForOpening).
     explicit LowStockState(QObject* parent = nullptr);
+    ~LowStockState() override;
 
-    [[nodiscard]] QVariantList rows() const { return m_rows; }
+    [[nodiscard]] bool shown() const { return m_shown; }
+    void setShown(bool shown);
+
+    [[nodiscard]] QObject* rowModel() { return &m_model; }
+    // The row maps of every shown product, in order (built on each call: for tests).
+    [[nodiscard]] QVariantList rows() const;
     [[nodiscard]] QString content() const;
     [[nodiscard]] QString searchText() const { return m_search; }
     // Stored trimmed and lower-cased.
     void setSearchText(const QString& text);
     [[nodiscard]] QString noMatchMessage() const;
-    [[nodiscard]] int total() const;
-    [[nodiscard]] int outOfStock() const;
+    [[nodiscard]] int total() const { return m_total; }
+    [[nodiscard]] int outOfStock() const { return m_outOfStock; }
     // The wide form's first tile: the low products that are not out of stock.
     [[nodiscard]] QString lowSummary() const;
     // The banner and the narrow summary: every low-stock product.
@@ -156,15 +176,18 @@ public:
 
 signals:
     void changed();
-    void rowsChanged();
 
 private:
-    void rebuild();
+    // The controller's list or the search changed: the rows follow, the counts are taken
+    // again.
+    void followList();
 
     QPointer<InventoryController> m_controller;
     QString m_search;
-    std::vector<Product> m_shown;
-    QVariantList m_rows;
+    RecordRowsModel<Product> m_model;
+    int m_total = 0;
+    int m_outOfStock = 0;
+    bool m_shown = false;
 };
 
 // The product detail (both forms).

@@ -7,7 +7,8 @@ import Pazuno.Navigation
 import Pazuno.Inventory
 
 // The wide low-stock screen: heading and search, the two summary tiles, and the grid of
-// products running low (tiles 180 tall, columns at most 540 wide).
+// products running low (tiles 180 tall, columns at most 540 wide), which makes only the
+// tiles in view.
 Item {
     id: screen
     objectName: "desktopLowStockScreen"
@@ -15,7 +16,7 @@ Item {
     // (a page above it closed), the list is asked for again unless it is fresh.
     property bool shown: true
     onShownChanged: if (shown) lowStockState.showAgain()
-    LowStockState { id: lowStockState }
+    LowStockState { id: lowStockState; shown: screen.shown }
 
     PazunoAppBar {
         id: bar
@@ -38,24 +39,81 @@ Item {
         ]
     }
 
-    Flickable {
-        id: flick
+    // The body scrolls as one: the heading, the summary and the states move with the grid's
+    // header. The grid makes only the tiles in view (and a row or two beyond), so a list of
+    // thousands costs what a screenful does.
+    Item {
+        id: area
         anchors.top: bar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        contentHeight: column.implicitHeight + 48
-        boundsBehavior: Flickable.StopAtBounds
         clip: true
-        ScrollBar.vertical: KitScrollBar {}
 
+        GridView {
+            id: grid
+            objectName: "lowStockGrid"
+            // The column, at most 1200 wide and centred; a cell holds a tile and the 16
+            // pixels after it, so the grid is 16 wider than the column it fills.
+            readonly property real columnWidth: Math.min(1200, area.width - 48)
+            readonly property int columns: Math.max(1, Math.ceil((columnWidth + 16) / (540 + 16)))
+            x: (area.width - columnWidth) / 2
+            width: columnWidth + 16
+            height: area.height
+            cellWidth: Math.floor(width / columns)
+            cellHeight: 180 + 16
+            boundsBehavior: Flickable.StopAtBounds
+            // Tiles are made as they come into view and let go as they leave it. Qt 6.4's
+            // grid, reusing its tiles, left the tiles of rows a search or a reload removed
+            // on screen.
+            // No current tile: the keyboard goes from tile to tile by itself, and a current
+            // tile would be kept made (and shown) after its product left the list.
+            currentIndex: -1
+            // Empty unless there are products to show (loading, none, or none matching).
+            model: lowStockState.rowModel
+            ScrollBar.vertical: scrollBar
+
+            // Room for the heading above the tiles; the heading itself lies over the grid
+            // (below) and moves with this room: inside the grid, the search field would lose
+            // the keyboard to the grid's current tile.
+            header: Item { width: grid.columnWidth; height: heading.implicitHeight + 16 }
+            footer: Item { width: grid.columnWidth; height: 8 }
+
+            delegate: Item {
+                id: cell
+                required property var rowData
+                required property int index
+                function takeKeyboard(first) { tile.takeKeyboard(first) }
+                width: grid.cellWidth
+                height: grid.cellHeight
+                LowStockTile {
+                    id: tile
+                    objectName: "lowStockTile"
+                    width: cell.width - 16
+                    height: 180
+                    product: cell.rowData
+                    wide: true
+                    onDetails: lowStockState.openProduct(cell.index)
+                    onRestock: lowStockState.restock(cell.index)
+                    // The keyboard walks the tiles in the list's order, a tile not made yet
+                    // included: Tab past the last button goes to the next tile's first,
+                    // Shift+Tab before the first to the one before's last.
+                    onLeaveForward: (event) => event.accepted = lowStockTiles.moveTo(cell.index + 1, true)
+                    onLeaveBackward: (event) => event.accepted = lowStockTiles.moveTo(cell.index - 1, false)
+                    // The tile the keyboard is in stays in view.
+                    onActiveFocusChanged: if (activeFocus) grid.positionViewAtIndex(cell.index, GridView.Contain)
+                }
+            }
+        }
+        // The heading, the search, the summary and the states: over the grid, at the place
+        // of its header, so they scroll with the tiles.
         ColumnLayout {
-            id: column
-            x: (flick.width - width) / 2
-            y: 24
-            width: Math.min(1200, flick.width - 48)
+            id: heading
+            x: grid.x
+            y: grid.headerItem ? grid.headerItem.y - grid.contentY : 0
+            width: grid.columnWidth
             spacing: 16
-
+            Item { Layout.preferredHeight: 8 }
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 16
@@ -128,28 +186,47 @@ Item {
                 lowState: lowStockState
                 onClearSearch: search.text = ""
             }
-            GridLayout {
-                objectName: "lowStockGrid"
-                visible: lowStockState.content === "items"
-                Layout.fillWidth: true
-                columns: Math.max(1, Math.ceil((column.width + 16) / (540 + 16)))
-                columnSpacing: 16
-                rowSpacing: 16
-                Repeater {
-                    model: lowStockState.rows
-                    LowStockTile {
-                        required property var modelData
-                        required property int index
-                        Layout.fillWidth: true
-                        Layout.preferredWidth: 1
-                        Layout.preferredHeight: 180
-                        product: modelData
-                        wide: true
-                        onDetails: lowStockState.openProduct(index)
-                        onRestock: lowStockState.restock(index)
-                    }
+        }
+        // Tab from the search goes on to the first tile (the tiles lie in the grid,
+        // elsewhere in the focus chain), or past them when there are none; Shift+Tab reaching
+        // it goes back to the search.
+        Control {
+            objectName: "toTheTiles"
+            focusPolicy: Qt.TabFocus
+            onActiveFocusChanged: {
+                if (!activeFocus) return
+                if (focusReason === Qt.BacktabFocusReason) {
+                    search.takeKeyboard()
+                } else if (!lowStockTiles.moveTo(0, true)) {
+                    const next = nextItemInFocusChain(true)
+                    if (next) next.forceActiveFocus(Qt.TabFocusReason)
                 }
             }
+        }
+        KitScrollBar {
+            id: scrollBar
+            anchors.top: parent.top
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            orientation: Qt.Vertical
+        }
+    }
+
+    QtObject {
+        id: lowStockTiles
+        // The tile at `row` made and brought into view, and its first (or last) button given
+        // the keyboard; before the first tile, the search. False when there is no such row.
+        function moveTo(row, first) {
+            if (row < 0) {
+                search.takeKeyboard()
+                return true
+            }
+            if (row >= grid.count) return false
+            grid.positionViewAtIndex(row, GridView.Contain)
+            const cell = grid.itemAtIndex(row)
+            if (!cell) return false
+            cell.takeKeyboard(first)
+            return true
         }
     }
 }

@@ -17,7 +17,7 @@ Rectangle {
     readonly property bool wide: width >= 720
     color: Theme.colors.background
 
-    InventoryListState { id: inventoryState }
+    InventoryListState { id: inventoryState; shown: screen.shown }
 
     AdaptiveForm {
         wideForm: desktop

@@ -12,10 +12,27 @@ FocusScope {
     property bool wide: true
     signal details()
     signal restock()
+    // Tab past the tile's last stop, Shift+Tab before its first: the list decides where the
+    // keyboard goes (event.accepted), or leaves the key to the focus chain.
+    signal leaveForward(var event)
+    signal leaveBackward(var event)
+
+    // The keyboard on the tile's first stop (the card itself when narrow, "Details" when
+    // wide) or its last ("Restock").
+    function takeKeyboard(first) {
+        if (!first) restockButton.forceActiveFocus(Qt.BacktabFocusReason)
+        else if (wide) detailsButton.forceActiveFocus(Qt.TabFocusReason)
+        else tile.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     implicitHeight: wide ? 180 : body.implicitHeight
     activeFocusOnTab: !wide
     Keys.onReturnPressed: if (!wide) details()
+    // Shift+Tab on the narrow card itself (its first stop).
+    Keys.onBacktabPressed: (event) => {
+        event.accepted = false
+        if (!tile.wide) tile.leaveBackward(event)
+    }
 
     // The narrow card opens the product; the action lies under the card, so its "Restock"
     // button takes its own clicks.
@@ -125,14 +142,24 @@ FocusScope {
                 }
                 Item { visible: tile.wide; Layout.fillWidth: true }
                 CompactButton {
+                    id: detailsButton
                     visible: tile.wide
                     objectName: "detailsButton"
+                    Keys.onBacktabPressed: (event) => {
+                        event.accepted = false
+                        tile.leaveBackward(event)
+                    }
                     kind: "text"
                     label: Kit.tr("Details", "Bayani")
                     onClicked: tile.details()
                 }
                 CompactButton {
+                    id: restockButton
                     objectName: "restockButton"
+                    Keys.onTabPressed: (event) => {
+                        event.accepted = false
+                        tile.leaveForward(event)
+                    }
                     iconName: "cart_add"
                     label: Kit.tr("Restock", "Sake sayo")
                     onClicked: tile.restock()
