@@ -468,7 +468,6 @@ private slots:
         shop.offline();
         QVERIFY(await(bola.recordTransaction(100, QStringLiteral("cash"), {}, false)));
         bola.onClose();
-        shop.h.network->reportReachable();
         const auto other = shop.api.openSession(kManager);
         QNetworkAccessManager net;
         QNetworkRequest post(QUrl(shop.shopServer.baseUrl().toString() + QStringLiteral("/debts/") +
@@ -482,7 +481,11 @@ private slots:
         QCOMPARE(shop.serverOutstanding(), 800.0);
         const int asked = shop.shopServer.count("GET", QStringLiteral("/debts/") + shop.debtId);
 
-        shop.sync();
+        QCOMPARE(d.debt()->outstandingAmount, 1000.0);
+        // Back online, a run sends Bola's repayment: the page asks for Ada's debt again.
+        shop.h.network->reportReachable();
+        shop.h.run({.ignoreBackoff = true, .trigger = SyncTrigger::manual, .waitIfBusy = true});
+        QVERIFY(shop.queue().empty());
         QTRY_COMPARE(d.debt()->outstandingAmount, 800.0);
         QTRY_VERIFY(!d.isLoading());
         QCOMPARE(shop.shopServer.count("GET", QStringLiteral("/debts/") + shop.debtId), asked + 1);

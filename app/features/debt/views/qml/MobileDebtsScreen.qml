@@ -228,11 +228,21 @@ FocusScope {
     onShownChanged: maybeLoadMore()
 
     // Within 200 pixels of the end, nothing loading and more to come: the next page, once
-    // this frame is drawn.
+    // the events of this turn are handled; asked for only if the list, laid out with what
+    // came meanwhile (a page's rows), still ends there.
     function maybeLoadMore() {
-        if (!controller || !shown || !list.visible || controller.isLoading || !controller.hasMore) return
-        const max = Math.max(0, list.contentHeight - list.height)
-        if (list.contentY - list.originY >= max - 200) Qt.callLater(screen.requestMore)
+        if (mayAskForMore() && nearEnd()) Qt.callLater(screen.requestMore)
     }
-    function requestMore() { if (screen.controller) screen.controller.requestMore() }
+    function requestMore() {
+        if (!mayAskForMore()) return
+        list.forceLayout()
+        if (nearEnd()) screen.controller.requestMore()
+    }
+    function mayAskForMore() {
+        return controller !== null && shown && list.visible && !controller.isLoading && controller.hasMore
+    }
+    function nearEnd() {
+        const max = Math.max(0, list.contentHeight - list.height)
+        return list.contentY - list.originY >= max - 200
+    }
 }
