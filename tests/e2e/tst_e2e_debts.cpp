@@ -377,8 +377,8 @@ private slots:
                                                           deadline(), mark),
                           QStringLiteral("the debts were not shown"));
 
-        // "Record credit sale" opens the till; the network cut, a sale is kept offline, and
-        // Escape comes back to the list, read from this device.
+        // "Record credit sale" opens the till; the network cut, a sale is kept offline; the
+        // list chosen again is read from this device.
         PAZUNO_E2E_VERIFY(session,
                           pressTo(session, QStringLiteral("Tab Tab Tab Tab Return"),
                                   QStringLiteral("/sales/checkout")),
@@ -391,9 +391,14 @@ private slots:
                               session, QStringLiteral("DRK-001"), QStringLiteral("Coca-Cola 50cl"),
                               QStringLiteral("e2e debts offline"), deadline()),
                           QStringLiteral("the sale was not saved offline"));
+        // The recorded sale's page leaves for the dashboard; Debts chosen again on the rail.
+        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::escapeTo(session, QStringLiteral("/")),
+                          QStringLiteral("Escape did not come back to the dashboard"));
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::escapeTo(session, QStringLiteral("/debts")),
-                          QStringLiteral("Escape did not come back to the debts"));
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Tab Tab Down Down Down Return"),
+                                  QStringLiteral("/debts")),
+                          QStringLiteral("the debts tab was not reached again"));
         PAZUNO_E2E_VERIFY(session,
                           session.app().process().waitFor(shownDebts(QStringLiteral("\\d+")),
                                                           deadline(), mark),

@@ -109,6 +109,9 @@ FocusScope {
             model: rows.model
             boundsBehavior: Flickable.StopAtBounds
             keyNavigationEnabled: false
+            // No current row of the view's own: a current row would take the keyboard from
+            // the search in the header whenever the rows change. The rows take it by keys.
+            currentIndex: -1
             ScrollBar.vertical: KitScrollBar { policy: ScrollBar.AlwaysOn }
             onContentYChanged: screen.maybeLoadMore()
             onContentHeightChanged: screen.maybeLoadMore()

@@ -105,6 +105,10 @@ FocusScope {
             clip: true
             spacing: 10
             model: rows.model
+            // No current card of the view's own (it would take the keyboard as the cards
+            // change); the cards take it by keys.
+            currentIndex: -1
+            keyNavigationEnabled: false
             boundsBehavior: Flickable.DragOverBounds
             header: Column {
                 id: head
