@@ -68,8 +68,7 @@ public:
 
     // The first page and the summary anew.
     QCoro::Task<void> fetchInitialData();
-    // The same, for the refresh button, pull to refresh, "Try again" and after an
-    // offline repayment.
+    // The same, for the refresh button, pull to refresh and "Try again".
     QCoro::Task<void> refreshData();
     Q_INVOKABLE void refresh();
     // The page is in front again: unless the list is fresh or a load runs, the listed
@@ -139,7 +138,7 @@ private:
     // The debts loaded again in place of the listed ones (see above).
     void takeReloaded(std::vector<Debt> reloaded);
     // The first `extent` (or more, by whole pages) debts of the local table; the paging
-    // state follows. Empty on an error (logged).
+    // state follows. None on an error (logged) or when the load is no longer current.
     QCoro::Task<std::optional<std::vector<Debt>>> readLocalExtent(qint64 generation,
                                                                   std::size_t extent);
     void onSyncResult();
