@@ -20,6 +20,9 @@
 //   beside the same start on 50, wide (1280) and narrow (600): the UI thread's processor
 //   time from the page's creation to its first frame and 300 ms on, and how many product
 //   delegates the till built (none should be built for a product off screen),
+// - the debt list of a shop of 1,000 debtors paged to its end (50 pages of 20) with a fast
+//   mouse wheel (a notch every 40 ms, about 25 a second), wide: the waits per page, the
+//   rows the list built, and the process's resident memory every 200 debts,
 // - 20 sales in a row from the keyboard on the wide till of the whole application (its
 //   router, shell and pages, the shop's 100,000 products in the local table): a SKU and
 //   Enter, Ctrl+Enter, the recorded sale's page, Alt+Left back to the till; for each sale
@@ -83,6 +86,7 @@
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/views/shell_module.h"
 #include "features/dashboard/controllers/dashboard_controller.h"
+#include "features/debt/controllers/debts_controller.h"
 #include "features/debt/views/debt_screens_module.h"
 #include "features/inventory/bindings/inventory_binding.h"
 #include "features/inventory/inventory_screen_fixture.h"
@@ -105,6 +109,7 @@ constexpr int kTillProducts = 100000;
 constexpr int kTouched = 100;
 constexpr int kQueuedOperations = 1000;
 constexpr int kListedBeforeTheRun = 17;  // pages of 100
+constexpr int kDebtors = 1000;
 
 // The event loop run for `ms`, the UI thread idle in it between events.
 void spin(int ms) {
@@ -183,6 +188,22 @@ double threadCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// The process's resident memory (VmRSS), in MiB.
+double residentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+    return -1;
+}
+
+// The debt list's rows built under `item` (the wide table's rows), shown or not.
+int debtRows(const QQuickItem* item) {
+    int n = item->objectName().startsWith(QLatin1String("debtRow_")) ? 1 : 0;
+    for (const QQuickItem* child : item->childItems()) n += debtRows(child);
+    return n;
 }
 
 // The till's product delegates built under `item` (the narrow form's cards, the wide
@@ -288,6 +309,57 @@ class BenchUiStalls : public QObject {
             spin(16);
         }
         QCOMPARE(int(c.products().size()), pages * InventoryController::pageSize);
+    }
+
+    // `debtors` debts at the server ("Debtor 0001" …); the wide debt list shown and wheeled
+    // down a notch every 40 ms until every debt is listed. Prints each page's longest wait,
+    // the rows built at the end and the resident memory every 200 debts.
+    void pageDebtsWithAFastWheel(int debtors) {
+        for (int i = 1; i <= debtors; ++i) {
+            LocalApi::DebtSeed seed;
+            seed.businessId = rig->shop.businessId;
+            seed.customerName = QStringLiteral("Debtor %1").arg(i, 4, 10, QLatin1Char('0'));
+            seed.customerPhone = QStringLiteral("0803%1").arg(i, 7, 10, QLatin1Char('0'));
+            seed.totalAmount = 950 + i;
+            rig->api->addDebt(seed);
+        }
+        show("import QtQuick\nimport Pazuno.Debt\nDebtsScreen {}");
+        auto& c = registry().find<DebtsController>();
+        QVERIFY(spinUntil([&c] { return !c.isLoading() && c.debtCount() > 0; }, 60000));
+        QTRY_VERIFY(page->shown(QStringLiteral("debtsScroller")));
+        QQuickItem* list = page->findAny(QStringLiteral("debtsScroller"));
+        spin(500);
+        const int total = debtors + 4;  // and the demo shop's own
+        QStringList memory{QStringLiteral("%1 debts %2").arg(c.debtCount()).arg(residentMiB(), 0, 'f', 1)};
+        QStringList pageWaits;
+        UiStallProbe probe;
+        BareSleeper sleeper;
+        std::size_t seen = 0;
+        int listed = c.debtCount();
+        for (int i = 0; i < 100000 && c.debtCount() < total; ++i) {
+            wheelDown(page->window(), list);
+            spin(40);
+            if (c.debtCount() == listed) continue;
+            // A page arrived: the longest wait since the last one.
+            qint64 longest = 0;
+            for (std::size_t w = seen; w < probe.stalls().size(); ++w)
+                longest = std::max(longest, probe.stallThreadTimes()[w]);
+            seen = probe.stalls().size();
+            pageWaits << QString::number(longest);
+            listed = c.debtCount();
+            if (listed / 200 != (listed - DebtsController::pageSize) / 200)
+                memory << QStringLiteral("%1 debts %2").arg(listed).arg(residentMiB(), 0, 'f', 1);
+        }
+        spin(500);
+        QCOMPARE(c.debtCount(), total);
+        std::printf("%-34s %d debts listed, %d rows built; resident MiB: %s\n",
+                    "debt list paged with a fast wheel", c.debtCount(), debtRows(page->root()),
+                    qPrintable(memory.join(QStringLiteral(", "))));
+        std::printf("%-34s each page's longest wait's thread time (ms, 0: none over 30): %s\n", "",
+                    qPrintable(pageWaits.join(QStringLiteral(" "))));
+        report("debt list paged with a fast wheel", probe, sleeper);
+        page.reset();
+        registry().remove<DebtsController>({}, true);
     }
 
 private slots:
@@ -759,6 +831,9 @@ private slots:
         report("dashboard reloaded 5 times", probe, sleeper);
         registry().remove<DashboardController>();
     }
+
+    // The debt list of 1,000 debtors wheeled fast to its end, page after page.
+    void debtsPagedWithAFastWheel() { pageDebtsWithAFastWheel(kDebtors); }
 };
 
 PAZUNO_QUICK_TEST_MAIN(BenchUiStalls)

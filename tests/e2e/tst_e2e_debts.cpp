@@ -5,11 +5,18 @@
 // balance on the debt's screen; the server holds the repayment once. An administrator
 // opens the debt list, sells part-paid to a new customer at the till ("Record credit
 // sale"), comes back to the dashboard and chooses Debts again: the list is asked for again
-// and shows the new debtor.
+// and shows the new debtor. With more than two pages of debts (44 credit sales made
+// through the local API), an administrator goes down the list by keys until the second
+// page has loaded, opens a debt there, records a repayment and comes back with Escape:
+// every debt loaded is still listed, the keyboard is still on that debt's row, and going
+// on down to the end asks for the third page. And a list opened while offline loads
+// itself again, with no key pressed, once the connection is back and a sync run has synced
+// the sale made meanwhile.
 //
 // What happened is read from the outside: the program's route, toast and shown-debt lines,
 // the server's request lines, and the debt as the server answers it over HTTP.
 
+#include <QJsonArray>
 #include <QtTest>
 
 #include "desktop_session.h"
@@ -52,6 +59,25 @@ int debtsAtServer(ServerView& server) {
 // (a pattern).
 QString shownDebts(const QString& count) {
     return QStringLiteral("^\\[App\\] debts: ") + count + QStringLiteral(" shown$");
+}
+
+// `n` credit sales of ₦950 (one Coca-Cola 50cl each, nothing paid) to "Debtor 01" …,
+// made through the server; false when one was refused.
+bool sellOnCredit(ServerView& server, int n) {
+    const QString product = server.productWithSku(QStringLiteral("DRK-001")).value("id").toString();
+    if (product.isEmpty()) return false;
+    for (int i = 1; i <= n; ++i) {
+        const QJsonObject sale{
+            {"items", QJsonArray{QJsonObject{{"productId", product}, {"quantity", 1},
+                                             {"unitPrice", 950}}}},
+            {"paymentStatus", "pending"},
+            {"amountPaid", 0},
+            {"paymentMethod", "cash"},
+            {"customerName", QStringLiteral("Debtor %1").arg(i, 2, 10, QLatin1Char('0'))}};
+        if (server.post(QStringLiteral("/sales"), sale).value("data").toObject().isEmpty())
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -234,6 +260,166 @@ private slots:
                           QStringLiteral("the new debtor was not shown"));
         QCOMPARE(session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/debts")),
                  asked + 1);
+    }
+
+    // Coming back to Debts after a repayment on a debt of its second page keeps the pages
+    // loaded and the row with the keyboard; the list's end still asks for the next page.
+    void theDebtsComeBackWithTheirPagesAfterARepayment() {
+        DesktopSession session;
+        QString why;
+        if (!pazuno::test::e2e::startSignedIn(session, QString::fromLatin1(LocalApi::administrator),
+                                              QStringLiteral("/"), deadline(), &why))
+            QFAIL(qPrintable(why));
+        ServerView server(session.api().baseUrl());
+        PAZUNO_E2E_VERIFY(session, server.signIn(), QStringLiteral("the test could not sign in"));
+        PAZUNO_E2E_VERIFY(session, sellOnCredit(server, 44),
+                          QStringLiteral("the credit sales were not made"));
+        // Debtor 44 first, most recently changed; Debtor 12 is the 33rd, on page 2.
+        const QString id = debtAtServer(server, QStringLiteral("Debtor 12")).value("id").toString();
+        PAZUNO_E2E_VERIFY(session, !id.isEmpty(), QStringLiteral("no debt of Debtor 12"));
+
+        qsizetype mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Tab Tab Down Down Down Return"),
+                                  QStringLiteral("/debts")),
+                          QStringLiteral("the debts tab was not reached"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(shownDebts(QStringLiteral("20")),
+                                                          deadline(), mark),
+                          QStringLiteral("the first page was not shown"));
+        // The search (Ctrl+F), Enter: the first debt; Down to the last of the page, which
+        // brings the second.
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().press(QStringLiteral("ctrl+f Return")) &&
+                              session.app().waitForFocus(QStringLiteral("viewDebtButton"),
+                                                         deadline(), mark),
+                          QStringLiteral("the first debt did not take the keyboard"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().press(QStringList(19, QStringLiteral("Down")).join(' ')) &&
+                              session.app().process().waitFor(shownDebts(QStringLiteral("40")),
+                                                              deadline(), mark),
+                          QStringLiteral("the second page was not shown"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session,
+                                  QStringList(13, QStringLiteral("Down")).join(' ') +
+                                      QStringLiteral(" Return"),
+                                  QStringLiteral("/debts/") + id),
+                          QStringLiteral("Debtor 12's debt was not opened"));
+
+        // "Record payment" has the keyboard: Space, 100, Enter; then Escape to the list.
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForFocus(QStringLiteral("recordPaymentButton"),
+                                                     deadline(), mark),
+                          QStringLiteral("\"Record payment\" did not take the keyboard"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().press(QStringLiteral("space")) &&
+                              session.app().waitForFocus(QStringLiteral("amountField"),
+                                                         deadline(), mark),
+                          QStringLiteral("the repayment dialog did not open on its amount"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().type(QStringLiteral("100")) &&
+                              session.keyboard().press(QStringLiteral("Return")),
+                          QStringLiteral("typing failed"));
+        PAZUNO_E2E_VERIFY(session,
+                          pazuno::test::e2e::waitForToast(session, QStringLiteral("Payment recorded."),
+                                                          mark, deadline()),
+                          QStringLiteral("the repayment was not recorded"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().waitForFocus(QStringLiteral("recordPaymentButton"),
+                                                     deadline(), mark),
+                          QStringLiteral("the keyboard did not go back to \"Record payment\""));
+        QCOMPARE(debtAtServer(server, QStringLiteral("Debtor 12")).value("outstandingAmount").toDouble(),
+                 850.0);
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::escapeTo(session, QStringLiteral("/debts")),
+                          QStringLiteral("Escape did not come back to the debts"));
+        // Loaded again (a write was made): both pages, not the first alone.
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(shownDebts(QStringLiteral("40")),
+                                                          deadline(), mark),
+                          QStringLiteral("the debts did not come back with their pages"));
+        // The keyboard is still on Debtor 12's row: Enter opens it again.
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Return"), QStringLiteral("/debts/") + id),
+                          QStringLiteral("the row with the keyboard was not Debtor 12's"));
+        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::escapeTo(session, QStringLiteral("/debts")),
+                          QStringLiteral("Escape did not come back to the debts again"));
+        // On down to the end of the list: the third page is asked for and shown.
+        const int asked = session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/debts"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          session.keyboard().press(QStringList(7, QStringLiteral("Down")).join(' ')) &&
+                              session.app().process().waitFor(shownDebts(QStringLiteral("48")),
+                                                              deadline(), mark),
+                          QStringLiteral("the third page was not shown"));
+        QVERIFY(session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/debts")) > asked);
+    }
+
+    // The debts page shown across a reconnection: the sync run that sends the sale made
+    // offline loads the list again from the server, with no key pressed.
+    void theShownDebtsFollowASyncRun() {
+        DesktopSession session;
+        QString why;
+        if (!pazuno::test::e2e::startSignedIn(session, QString::fromLatin1(LocalApi::administrator),
+                                              QStringLiteral("/"), deadline(), &why))
+            QFAIL(qPrintable(why));
+        qsizetype mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Tab Tab Down Down Down Return"),
+                                  QStringLiteral("/debts")),
+                          QStringLiteral("the debts tab was not reached"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(shownDebts(QStringLiteral("\\d+")),
+                                                          deadline(), mark),
+                          QStringLiteral("the debts were not shown"));
+
+        // "Record credit sale" opens the till; the network cut, a sale is kept offline; the
+        // list chosen again is read from this device.
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Tab Tab Tab Tab Return"),
+                                  QStringLiteral("/sales/checkout")),
+                          QStringLiteral("\"Record credit sale\" did not open the till"));
+        if (!pazuno::test::e2e::waitForCatalogue(session, deadline(), &why)) QFAIL(qPrintable(why));
+        PAZUNO_E2E_VERIFY(session, session.api().suspend(deadline()),
+                          QStringLiteral("the local API did not go away"));
+        PAZUNO_E2E_VERIFY(session,
+                          pazuno::test::e2e::sellOfflineWithNote(
+                              session, QStringLiteral("DRK-001"), QStringLiteral("Coca-Cola 50cl"),
+                              QStringLiteral("e2e debts offline"), deadline()),
+                          QStringLiteral("the sale was not saved offline"));
+        // The recorded sale's page leaves for the dashboard; Debts chosen again on the rail.
+        PAZUNO_E2E_VERIFY(session, pazuno::test::e2e::escapeTo(session, QStringLiteral("/")),
+                          QStringLiteral("Escape did not come back to the dashboard"));
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          pressTo(session, QStringLiteral("Tab Tab Down Down Down Return"),
+                                  QStringLiteral("/debts")),
+                          QStringLiteral("the debts tab was not reached again"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.app().process().waitFor(shownDebts(QStringLiteral("\\d+")),
+                                                          deadline(), mark),
+                          QStringLiteral("the debts were not shown offline"));
+
+        // The server back: the run syncs the sale, and the list shown loads again.
+        mark = session.app().mark();
+        const int asked = session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/debts"));
+        PAZUNO_E2E_VERIFY(session, session.api().resume(deadline()),
+                          QStringLiteral("the local API did not come back"));
+        PAZUNO_E2E_VERIFY(
+            session,
+            session.app().process().waitFor(QStringLiteral(R"(\[App\] sync run: pending=0 )"),
+                                            scaled(60000), mark),
+            QStringLiteral("the offline sale did not leave the queue"));
+        PAZUNO_E2E_VERIFY(session,
+                          session.api().waitForRequest(QStringLiteral("GET"), QStringLiteral("/debts"),
+                                                       asked + 1, deadline()) &&
+                              session.app().process().waitFor(shownDebts(QStringLiteral("\\d+")),
+                                                              deadline(), mark),
+                          QStringLiteral("the debts were not loaded again after the sync"));
     }
 };
 

@@ -31,6 +31,8 @@ set(PAZUNO_DEBT_SCREENS_QML
     DebtActionPanel.qml
     DebtCard.qml
     DebtCheckBox.qml
+    DebtDesktopHeading.qml
+    DebtDesktopRow.qml
     DebtDesktopTable.qml
     DebtDetailBar.qml
     DebtDetailPlate.qml

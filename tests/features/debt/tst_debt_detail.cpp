@@ -5,6 +5,8 @@
 // it) applied once by the sync engine, a debt only the server holds, the refusals that
 // write nothing, deletion, and the repayment form's rules.
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QtTest>
 #include <limits>
 
@@ -541,6 +543,57 @@ private slots:
         QCOMPARE(d.transactions().front().processedByName, QStringLiteral("Ada Manager"));
         await(list.fetchInitialData());
         QCOMPARE(list.debts().front().outstandingAmount, 700.0);
+    }
+
+    // An open debt's page loads again after a sync run that synced something: another
+    // till's repayment the server took meanwhile shows without the page being reopened.
+    void anOpenDebtLoadsAgainAfterASyncThatSyncedSomething() {
+        DebtShop shop;
+        LocalApi::DebtSeed seed;
+        seed.businessId = shop.businessId;
+        seed.recordedBy = shop.managerId;
+        seed.customerName = QStringLiteral("Bola Ade");
+        seed.totalAmount = 2000;
+        const QString bolaId = shop.api.addDebt(seed);
+        shop.list();
+        auto& engine = shop.h.startEngine();
+        shop.h.finish([](OfflineSyncService& e) -> QCoro::Task<int> {
+            co_await e.waitUntilIdle();
+            co_return 0;
+        }(engine));
+        shop.detail = std::make_unique<DebtDetailController>(shop.debtId, shop.h.clock);
+        auto& d = *shop.detail;
+        d.onInit();
+        QTRY_VERIFY(!d.isLoading());
+        QCOMPARE(d.debt()->outstandingAmount, 1000.0);
+
+        // Bola repays offline on this device; Ada repays 200 at another till.
+        DebtDetailController bola(bolaId, shop.h.clock);
+        await(bola.fetchDebtDetails());
+        shop.offline();
+        QVERIFY(await(bola.recordTransaction(100, QStringLiteral("cash"), {}, false)));
+        bola.onClose();
+        const auto other = shop.api.openSession(kManager);
+        QNetworkAccessManager net;
+        QNetworkRequest post(QUrl(shop.shopServer.baseUrl().toString() + QStringLiteral("/debts/") +
+                                  shop.debtId + QStringLiteral("/transactions")));
+        post.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        post.setRawHeader("Authorization", "Bearer " + other.token.toUtf8());
+        QNetworkReply* reply = net.post(
+            post, QByteArray(R"({"type":"payment","amount":200.0,"paymentMethod":"cash"})"));
+        QTRY_VERIFY(reply->isFinished());
+        reply->deleteLater();
+        QCOMPARE(shop.serverOutstanding(), 800.0);
+        const int asked = shop.shopServer.count("GET", QStringLiteral("/debts/") + shop.debtId);
+
+        QCOMPARE(d.debt()->outstandingAmount, 1000.0);
+        // Back online, a run sends Bola's repayment: the page asks for Ada's debt again.
+        shop.h.network->reportReachable();
+        shop.h.run({.ignoreBackoff = true, .trigger = SyncTrigger::manual, .waitIfBusy = true});
+        QVERIFY(shop.queue().empty());
+        QTRY_COMPARE(d.debt()->outstandingAmount, 800.0);
+        QTRY_VERIFY(!d.isLoading());
+        QCOMPARE(shop.shopServer.count("GET", QStringLiteral("/debts/") + shop.debtId), asked + 1);
     }
 
     void anOverpaymentOfflineStopsAtZero() {

@@ -1,5 +1,8 @@
 // The debt screens on screen, signed in to the local API's demo shop: the list's form by
-// width, its states (skeleton, error, empty, no match), what a row and a card say, the
+// width, its states (skeleton, error, empty, no match), only the rows in view built however
+// many pages are loaded, a list coming back after a write with its rows, its current row
+// and its place, the next page asked for when a load ends at the list's end, what a row
+// and a card say, the
 // status pills, opening a debt, the page outliving its controller at sign-out; the
 // detail's states, "Record payment" on a settled debt, a repayment and its checks through
 // the dialog, one repayment however often Enter or Save
@@ -21,6 +24,7 @@
 #include "features/auth/views/shell_module.h"
 #include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
+#include "core/utils/freshness.h"
 #include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
@@ -30,6 +34,7 @@
 #include "features/debt/views/debt_screens_module.h"
 #include "features/debt/widgets/common/debt_status.h"
 #include "features/inventory/inventory_screen_fixture.h"
+#include "support/test_time.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
@@ -154,6 +159,38 @@ class TestDebtScreens : public QObject {
     int detailRequests(const QString& id) const {
         return rig->f.server->count("GET", QStringLiteral("/debts/") + id);
     }
+
+    // `n` more debts, "Debtor 01" …, each owing 950.
+    void addDebtors(int n) {
+        for (int i = 1; i <= n; ++i) {
+            LocalApi::DebtSeed seed;
+            seed.businessId = rig->shop.businessId;
+            seed.customerName = QStringLiteral("Debtor %1").arg(i, 2, 10, QLatin1Char('0'));
+            seed.totalAmount = 950;
+            rig->api->addDebt(seed);
+        }
+    }
+    // The list's rows the view has built (wide: table rows; narrow: cards).
+    int builtRows(bool wide) const {
+        int n = 0;
+        for (QQuickItem* item : items())
+            if (wide ? item->objectName().startsWith(QLatin1String("debtRow_"))
+                     : item->objectName() == QLatin1String("toneSquare"))
+                ++n;
+        return n;
+    }
+    QQuickItem* scroller(bool wide) const {
+        return find(wide ? QStringLiteral("debtsScroller") : QStringLiteral("debtList"));
+    }
+    // The debt whose row (or card) holds the keyboard; empty when none does.
+    QString focusedDebt() const {
+        for (QQuickItem* item = m_window->activeFocusItem(); item; item = item->parentItem()) {
+            const QVariant row = item->property("rowData");
+            if (row.isValid()) return row.toMap().value(QStringLiteral("id")).toString();
+        }
+        return {};
+    }
+    int listRequests() const { return rig->f.server->count("GET", QStringLiteral("/debts")); }
 
 private slots:
     void initTestCase() {
@@ -349,6 +386,111 @@ private slots:
         QVERIFY(!registry().maybeFind<DebtsController>());
         // The screen goes on drawing without it: no warning may come (the clean-up checks).
         QTest::qWait(100);
+    }
+
+    // However many pages are loaded, the list builds the rows in view (and a few around
+    // them), never one per debt.
+    void onlyTheRowsInViewAreBuilt_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void onlyTheRowsInViewAreBuilt() {
+        QFETCH(int, width);
+        const bool wide = width >= 720;
+        addDebtors(80);
+        show("DebtsScreen {}", width, {}, 720);
+        QTRY_VERIFY(!list().isLoading());
+        QTRY_VERIFY(scroller(wide));
+        QVERIFY(wheelDownUntil(m_window.get(), scroller(wide), [&] {
+            return !list().hasMore() && !list().isLoading();
+        }, scaledWait(20000)));
+        QCOMPARE(list().debtCount(), 84);
+        QTRY_VERIFY(builtRows(wide) > 0);
+        QVERIFY2(builtRows(wide) <= 30, qPrintable(QString::number(builtRows(wide))));
+    }
+
+    // Coming back after a repayment (a write: the list is stale) keeps what the user had:
+    // every debt loaded, the row with the keyboard and the scroll place; the repaid debt
+    // shows its new balance in its place.
+    void theListComesBackWithItsRowsAndPlace_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void theListComesBackWithItsRowsAndPlace() {
+        QFETCH(int, width);
+        const bool wide = width >= 720;
+        addDebtors(41);
+        show("DebtsScreen {}", width, {}, 720);
+        QTRY_VERIFY(!list().isLoading());
+        // Ctrl+F, Enter: the first debt has the keyboard; Down to the last of the first
+        // page, which brings the second; on to the 26th.
+        QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTRY_VERIFY(!focusedDebt().isEmpty());
+        for (int i = 0; i < 19; ++i) QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QTRY_COMPARE(list().debtCount(), 40);
+        QTRY_VERIFY(!list().isLoading());
+        for (int i = 0; i < 6; ++i) QTest::keyClick(m_window.get(), Qt::Key_Down);
+        const QString chosen = focusedDebt();
+        QCOMPARE(chosen, list().debts()[25].id);
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        const qreal place = scroller(wide)->property("contentY").toReal();
+        QVERIFY(place > 0);
+        const int asked = listRequests();
+
+        m_root->setProperty("shown", false);
+        Json body = Json::object();
+        body["type"] = "payment";
+        body["amount"] = 200.0;
+        body["paymentMethod"] = "cash";
+        await(registry().find<ApiClient>().post(
+            QStringLiteral("/debts/") + chosen + QStringLiteral("/transactions"), body));
+        m_root->setProperty("shown", true);
+        QVERIFY(list().isLoading());
+        QTRY_VERIFY(!list().isLoading());
+        // Both pages asked for again; every debt still listed, the repaid one in its place.
+        QVERIFY(listRequests() >= asked + 2);
+        QVERIFY(list().debtCount() >= 40);
+        QCOMPARE(list().debts()[25].id, chosen);
+        QCOMPARE(list().debts()[25].outstandingAmount, 750.0);
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        QCOMPARE(scroller(wide)->property("contentY").toReal(), place);
+        QCOMPARE(focusedDebt(), chosen);
+        // The keyboard goes on from there.
+        QTest::keyClick(m_window.get(), Qt::Key_Down);
+        QTRY_COMPARE(focusedDebt(), list().debts()[26].id);
+    }
+
+    // A load that ends with the view at the list's end asks for the next page without
+    // another scroll (the wheel at the end moves nothing).
+    void aLoadEndingAtTheListsEndAsksForTheNextPage_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 480;
+    }
+    void aLoadEndingAtTheListsEndAsksForTheNextPage() {
+        QFETCH(int, width);
+        const bool wide = width >= 720;
+        addDebtors(41);
+        show("DebtsScreen {}", width, {}, 720);
+        QTRY_VERIFY(!list().isLoading());
+        QCOMPARE(list().debtCount(), 20);
+        const int asked = listRequests();
+        // Loaded again after a write, slowly: the view is taken to its end meanwhile.
+        rig->f.server->setFault(QStringLiteral("/debts"), Fault{.delayMs = 400, .times = 1});
+        const auto slowed = qScopeGuard([this] { rig->f.server->clearFaults(); });
+        noteShopWrite();
+        list().showAgain();
+        QVERIFY(list().isLoading());
+        QQuickItem* view = scroller(wide);
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        view->setProperty("contentY", view->property("originY").toReal() +
+                                          view->property("contentHeight").toReal() - view->height());
+        QTRY_VERIFY(!list().isLoading());
+        QTRY_COMPARE(listRequests(), asked + 2);
+        QTRY_COMPARE(list().debtCount(), 40);
     }
 
     void cardsAndRowsSayWhatIsOwed() {

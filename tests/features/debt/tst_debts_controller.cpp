@@ -4,11 +4,15 @@
 // debounce and matching, the summaries, and a debt whose repayment is still queued
 // keeping its local balance against the server's page; coming back to the list (the page
 // shown again, the Debts entry chosen) loads again only when the list is stale, keeping
-// the debts listed meanwhile.
+// the debts listed meanwhile; a list loaded again keeps what the user had (as many debts
+// as were listed, each listed one in its place with its new figures), online from the
+// server's pages and offline from the table; and a sync run that synced something loads
+// the shown list again.
 
 #include <QtTest>
 
 #include "core/sync/sync_test_support.h"
+#include "core/utils/freshness.h"
 #include "core/utils/ui_utils.h"
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/main_controller.h"
@@ -17,7 +21,9 @@
 using namespace pazuno;
 using namespace std::chrono_literals;
 using pazuno::test::await;
+using pazuno::test::FakeApiServer;
 using pazuno::test::FakeResponse;
+using pazuno::test::RecordedRequest;
 using pazuno::test::SyncHarness;
 using pazuno::test::SyncHarnessOptions;
 
@@ -49,6 +55,32 @@ Json page(const QStringList& ids, bool hasNext = false, const char* cursor = nul
     if (cursor) data["nextCursor"] = cursor;
     return Json{{"success", true}, {"data", data}};
 }
+
+// A server that lists `debts` (ids, most recently changed first) by pages of 20, the
+// cursor being the offset of the next page.
+struct PagedServer {
+    QStringList debts;
+    QHash<QString, double> owed;  // outstanding by id; 1000 when not given
+    void install(FakeApiServer& server) {
+        server.route("GET", QStringLiteral("/debts"), [this](const RecordedRequest& r) {
+            const int from = r.query.value("cursor").isEmpty()
+                                 ? (std::max(1, r.query.value("page").toInt()) - 1) * 20
+                                 : r.query.value("cursor").toInt();
+            Json items = Json::array();
+            for (int i = from; i < std::min<int>(from + 20, debts.size()); ++i)
+                items.push_back(serverDebt(debts[i], "pending", owed.value(debts[i], 1000)));
+            const bool more = from + 20 < debts.size();
+            Json data = Json{{"items", items}, {"hasNext", more}};
+            if (more) data["nextCursor"] = std::to_string(from + 20);
+            return FakeResponse::ok(data);
+        });
+    }
+    static QStringList named(int n) {
+        QStringList ids;
+        for (int i = 0; i < n; ++i) ids << QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'));
+        return ids;
+    }
+};
 
 struct List {
     List() : harness(withNetwork()) {
@@ -447,6 +479,126 @@ private slots:
         list.showAgain();
         QVERIFY(!list.isLoading());
         QCOMPARE(l.listRequests(), before + 1);
+    }
+
+    // Loaded again because it was not fresh (a write, 60 s, offline), the list keeps the
+    // debts listed: the changed one in its place with its new figures, one new to the list
+    // first, one pushed past the listed extent gone (the next page brings it).
+    void aListLoadedAgainKeepsWhatTheUserHad_data() {
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a write") << "write";
+        QTest::newRow("60 s") << "60 s";
+        QTest::newRow("offline") << "offline";
+    }
+    void aListLoadedAgainKeepsWhatTheUserHad() {
+        QFETCH(QString, why);
+        List l;
+        PagedServer shop;
+        shop.debts = PagedServer::named(45);
+        shop.install(*l.harness.server);
+        if (why == QLatin1String("offline")) {
+            // The table as the server left it, d00 the most recently changed; offline.
+            std::vector<db::DebtsCompanion> rows;
+            for (int i = 0; i < 45; ++i) {
+                const QString id = shop.debts[i];
+                rows.push_back(db::DebtsCompanion{
+                    .id = id, .customerName = QStringLiteral("Customer ") + id,
+                    .totalAmount = 1500.0, .outstandingBalance = 1000.0, .status = "pending",
+                    .createdAt = l.harness.clock.now().addSecs(-i),
+                    .updatedAt = l.harness.clock.now().addSecs(-i), .synced = true});
+            }
+            await(l.harness.database->upsertDebts(std::move(rows)));
+            l.offline();
+        }
+        auto& list = l.make();
+        await(list.fetchInitialData());
+        await(list.loadMore());
+        QCOMPARE(list.debts().size(), std::size_t(40));
+        QVERIFY(list.hasMore());
+        const int asked = l.listRequests();
+
+        // Meanwhile d25 was paid down (now the most recently changed) and "new" owes.
+        if (why == QLatin1String("offline")) {
+            await(l.harness.database->upsertDebts(
+                {db::DebtsCompanion{.id = "d25", .customerName = "Customer d25",
+                                    .totalAmount = 1500.0, .outstandingBalance = 400.0,
+                                    .status = "pending", .createdAt = l.harness.clock.now(),
+                                    .updatedAt = l.harness.clock.now().addSecs(1), .synced = true},
+                 db::DebtsCompanion{.id = "new", .customerName = "Customer new",
+                                    .totalAmount = 1500.0, .outstandingBalance = 1000.0,
+                                    .status = "pending", .createdAt = l.harness.clock.now(),
+                                    .updatedAt = l.harness.clock.now().addSecs(2), .synced = true}}));
+        } else {
+            shop.debts.removeAll(QStringLiteral("d25"));
+            shop.debts.prepend(QStringLiteral("d25"));
+            shop.debts.prepend(QStringLiteral("new"));
+            shop.owed.insert(QStringLiteral("d25"), 400);
+            if (why == QLatin1String("write")) noteShopWrite();
+            else l.harness.clock.advance(60s);
+        }
+        list.showAgain();
+        QVERIFY(list.isLoading());
+        QVERIFY(!list.isInitialLoad());
+        // The listed debts stay while it loads.
+        QCOMPARE(list.debts().size(), std::size_t(40));
+        QTRY_VERIFY(!list.isLoading());
+
+        QStringList expected{QStringLiteral("new")};
+        expected << PagedServer::named(39);
+        QCOMPARE(l.ids(), expected);
+        QCOMPARE(list.debts()[26].id, QStringLiteral("d25"));
+        QCOMPARE(list.debts()[26].outstandingAmount, 400.0);
+        // As many debts as were listed, asked for by the pages they take.
+        QCOMPARE(l.listRequests(), why == QLatin1String("offline") ? 0 : asked + 2);
+        QVERIFY(list.hasMore());
+        // The next page goes on where the reloaded ones ended: d38 and on.
+        await(list.loadMore());
+        QCOMPARE(l.ids().mid(39, 2), (QStringList{"d38", "d39"}));
+        QCOMPARE(list.debts().size(), std::size_t(46));
+        QVERIFY(!list.hasMore());
+    }
+
+    // A sync run that synced something loads the list again while its page is shown
+    // (keeping its debts); hidden, or a run that synced nothing, asks for nothing.
+    void aSyncThatSyncedSomethingReloadsTheShownList_data() {
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("synced");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("shown, synced") << true << true << true;
+        QTest::newRow("shown, nothing synced") << true << false << false;
+        QTest::newRow("hidden, synced") << false << true << false;
+    }
+    void aSyncThatSyncedSomethingReloadsTheShownList() {
+        QFETCH(bool, shown);
+        QFETCH(bool, synced);
+        QFETCH(bool, loads);
+        List l;
+        PagedServer shop;
+        shop.debts = PagedServer::named(30);
+        shop.install(*l.harness.server);
+        auto& list = l.make();
+        list.onInit();
+        QTRY_VERIFY(!list.isLoading());
+        await(list.loadMore());
+        QCOMPARE(list.debts().size(), std::size_t(30));
+        list.setPageShown(shown);
+        shop.owed.insert(QStringLiteral("d27"), 250);
+        const int asked = l.listRequests();
+        const int summaries = l.harness.server->count("GET", QStringLiteral("/debts/summary"));
+        if (synced) l.harness.queueAdjustments(1);
+        const SyncRunResult run = l.harness.run();
+        QCOMPARE(run.synced, synced ? 1 : 0);
+        if (!loads) {
+            QTest::qWait(20);  // no load may start
+            QVERIFY(!list.isLoading());
+            QCOMPARE(l.listRequests(), asked);
+            return;
+        }
+        QTRY_VERIFY(!list.isLoading());
+        QCOMPARE(l.listRequests(), asked + 2);
+        QCOMPARE(l.harness.server->count("GET", QStringLiteral("/debts/summary")), summaries + 1);
+        QCOMPARE(list.debts().size(), std::size_t(30));
+        QCOMPARE(list.debts()[27].outstandingAmount, 250.0);
     }
 
     // A forced refresh goes out even while the list is fresh.

@@ -83,9 +83,16 @@ void DebtDetailController::onInit() {
     spawn([this] { return fetchDebtDetails(); },
           QStringLiteral("[DebtDetailController] first load"));
     watchCreditSale(true);
+    // What a sync run settled may change the figures shown (the server's, once the run
+    // synced something): loaded again as when the page comes to the front.
+    if (auto* engine = registry().maybeFind<OfflineSyncService>())
+        m_syncWatch = connect(engine, &OfflineSyncService::lastResultChanged, this, [this, engine] {
+            if (engine->lastResult() && engine->lastResult()->synced > 0) showAgain();
+        });
 }
 
 void DebtDetailController::onClose() {
+    disconnect(m_syncWatch);
     endWork();
     ++m_ledgerGeneration;
     stopWatching();
@@ -537,7 +544,8 @@ QCoro::Task<bool> DebtDetailController::saveOfflineTransaction(double amount,
     // The payment is on the server: the screens follow it, whatever became of the copy here.
     const auto shownRecorded = [this](const QString& message) {
         successToast(message);
-        if (auto* list = registry().maybeFind<DebtsController>()) list->refresh();
+        // The list loads its listed debts again, keeping the user's place in it.
+        if (auto* list = registry().maybeFind<DebtsController>()) list->reloadInPlace();
         refreshSalesList();
         emit paymentRecorded();
     };

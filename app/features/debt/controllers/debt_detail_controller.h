@@ -31,10 +31,11 @@
 // and says it must be opened again (`superseded`): a repayment is never sent to the id
 // the server does not know.
 //
-// The page coming to the front again (a page above it closed) loads the debt again unless
-// a load or a repayment runs or what it shows is fresh by the shared rule
-// (core/utils/freshness.h: the server's answer, under 60 seconds old, with no write since
-// that load began); the debt stays on screen meanwhile.
+// The page coming to the front again (a page above it closed), and a sync run that synced
+// something while the page is open, load the debt again unless a load or a repayment runs
+// or what it shows is fresh by the shared rule (core/utils/freshness.h: the server's
+// answer, under 60 seconds old, with no write since that load began); the debt stays on
+// screen meanwhile.
 //
 // One controller per open detail screen, registered under the id it was opened with.
 // Answers that arrive in another session than the one that asked are dropped.
@@ -192,6 +193,7 @@ private:
     SubmitGate m_recording{[this] { emit stateChanged(); }};
     int m_revision = 0;
     QMetaObject::Connection m_queueWatch;
+    QMetaObject::Connection m_syncWatch;
     bool m_following = false;
     bool m_followAgain = false;
     // The shown id was seen as a credit sale queued on this device.

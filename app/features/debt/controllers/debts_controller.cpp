@@ -1,6 +1,9 @@
 #include "features/debt/controllers/debts_controller.h"
 
+#include <algorithm>
+
 #include <QDebug>
+#include <QHash>
 #include <QSet>
 
 #include "core/database/app_database.h"
@@ -8,6 +11,7 @@
 #include "core/services/reachability/network_service.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_identity.h"
+#include "core/services/sync/offline_sync_service.h"
 #include "core/services/user_settings/locale_service.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/spawn.h"
@@ -43,10 +47,14 @@ void DebtsController::onInit() {
     spawn([this] { return fetchInitialData(); }, QStringLiteral("[DebtsController] first load"));
     // Every choice of the Debts entry, the one already chosen included.
     m_tabWorker = MainController::whenEntryChosen(this, QStringLiteral("Debts"), [this] { showAgain(); });
+    if (auto* engine = registry().maybeFind<OfflineSyncService>())
+        m_syncWorker = connect(engine, &OfflineSyncService::lastResultChanged, this,
+                               &DebtsController::onSyncResult);
 }
 
 void DebtsController::onClose() {
     QObject::disconnect(m_tabWorker);
+    QObject::disconnect(m_syncWorker);
     endWork();
     if (m_searchTimer) m_searchTimer->cancel();
     ++m_requestGeneration;
@@ -145,8 +153,30 @@ void DebtsController::refresh() {
 }
 
 void DebtsController::showAgain() {
-    if (m_isLoading || m_freshness.isFresh()) return;
-    spawn([this] { return fetchInitialData(); }, QStringLiteral("[DebtsController] shown again"));
+    if (workEnded() || m_isLoading || m_freshness.isFresh()) return;
+    if (m_debts.empty()) {
+        spawn([this] { return fetchInitialData(); }, QStringLiteral("[DebtsController] shown again"));
+        return;
+    }
+    reloadInPlace();
+}
+
+void DebtsController::reloadInPlace() {
+    if (workEnded()) return;
+    spawn([this] { return reloadListed(); }, QStringLiteral("[DebtsController] loaded again"));
+}
+
+void DebtsController::setPageShown(bool shown) {
+    if (m_pageShown == shown) return;
+    m_pageShown = shown;
+    emit pageShownChanged();
+}
+
+void DebtsController::onSyncResult() {
+    const auto* engine = registry().maybeFind<OfflineSyncService>();
+    if (!engine || !engine->lastResult() || engine->lastResult()->synced <= 0) return;
+    // Hidden, the list loads again when it is shown: the run's verdicts made it stale.
+    if (m_pageShown) showAgain();
 }
 
 void DebtsController::requestMore() {
@@ -350,7 +380,134 @@ QCoro::Task<void> DebtsController::loadMore() {
             emit loadStateChanged();
         }
     }
-    if (guard) setFlag(m_isLoading, false);
+    if (!guard) co_return;
+    setFlag(m_isLoading, false);
+    if (hostDiagnostics())
+        qInfo().noquote() << QStringLiteral("[App] debts: %1 shown").arg(filteredDebts().size());
+}
+
+// ---- loading the listed debts again
+
+QCoro::Task<void> DebtsController::reloadListed() {
+    const qint64 g = ++m_requestGeneration;
+    m_generationEpoch = currentSessionEpoch();
+    const LivenessGuard guard = loadGuard(g);
+    const qint64 writes = LoadFreshness::loadBegins();
+    const std::size_t extent = std::max<std::size_t>(m_debts.size(), std::size_t(pageSize));
+    m_isLoading = true;
+    m_isRefreshing = true;
+    m_errorMessage.reset();
+    emit loadStateChanged();
+    // The summary follows on its own (the last answer wins, as at a first load).
+    if (isOnline())
+        spawn([this] { return fetchSummary(); }, QStringLiteral("[DebtsController] summary"));
+    else
+        spawn([this] { return loadSummaryFromLocalDb(); },
+              QStringLiteral("[DebtsController] local summary"));
+
+    bool fromServer = false;
+    std::optional<QString> failed;
+    if (isOnline()) {
+        std::vector<Debt> reloaded;
+        QSet<QString> ids;
+        std::optional<QString> cursor;
+        int page = 1;
+        bool more = false;
+        for (;;) {
+            QCoro::Task<Result<PaginatedDebts>> request =
+                m_repo->getDebts(cursor, page, m_searchQuery, m_statusFilter);
+            const Result<PaginatedDebts> result = co_await request;
+            if (!guard) co_return;
+            if (const Failure* failure = result.failureOrNull()) {
+                failed = failure->message();
+                break;
+            }
+            const PaginatedDebts answer = *result.valueOrNull();
+            QCoro::Task<std::vector<Debt>> stored = storeServerPage(answer.debts);
+            const std::vector<Debt> shown = co_await stored;
+            if (!guard) co_return;
+            for (const Debt& debt : shown) {
+                if (ids.contains(debt.id)) continue;
+                ids.insert(debt.id);
+                reloaded.push_back(debt);
+            }
+            more = answer.hasMore;
+            cursor = answer.nextCursor;
+            if (!more || answer.debts.empty() || reloaded.size() >= extent) break;
+            ++page;
+        }
+        if (!failed) {
+            takeReloaded(std::move(reloaded));
+            m_pagingLocally = false;
+            m_nextCursor = cursor;
+            m_hasMore = more;
+            m_currentPage = more ? page + 1 : page;
+            fromServer = true;
+        }
+    }
+    if (!fromServer) {
+        // Offline, or the server failed on the way: this device's table, as far.
+        QCoro::Task<std::optional<std::vector<Debt>>> local = readLocalExtent(g, extent);
+        const std::optional<std::vector<Debt>> reloaded = co_await local;
+        if (!guard) co_return;
+        if (reloaded) takeReloaded(*reloaded);
+        if (failed) m_errorMessage = failed;
+    }
+    if (fromServer) m_freshness.loaded(writes);
+    m_isLoading = false;
+    m_isRefreshing = false;
+    emit loadStateChanged();
+    if (hostDiagnostics())
+        qInfo().noquote() << QStringLiteral("[App] debts: %1 shown").arg(filteredDebts().size());
+}
+
+QCoro::Task<std::optional<std::vector<Debt>>> DebtsController::readLocalExtent(qint64 g,
+                                                                              std::size_t extent) {
+    const LivenessGuard guard = loadGuard(g);
+    std::vector<Debt> debts;
+    int pages = 0;
+    bool full = false;
+    try {
+        auto& database = registry().find<db::AppDatabase>();
+        do {
+            QCoro::Task<std::vector<db::LocalDebt>> read = database.getDebtsPaged(
+                qint64(pages) * pageSize, m_searchQuery, m_statusFilter);
+            const std::vector<db::LocalDebt> rows = co_await read;
+            if (!guard) co_return std::nullopt;
+            for (const db::LocalDebt& row : rows) debts.push_back(debtFromLocal(row));
+            ++pages;
+            full = rows.size() == std::size_t(pageSize);
+        } while (full && debts.size() < extent);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Local DB debt fetch error: " << e.what();
+        co_return std::nullopt;
+    }
+    m_pagingLocally = true;
+    m_nextCursor.reset();
+    m_hasMore = full;
+    m_currentPage = full ? pages + 1 : pages;
+    co_return debts;
+}
+
+void DebtsController::takeReloaded(std::vector<Debt> reloaded) {
+    QHash<QString, std::size_t> placeOf;
+    for (std::size_t i = 0; i < reloaded.size(); ++i) placeOf.insert(reloaded[i].id, i);
+    std::vector<bool> taken(reloaded.size(), false);
+    std::vector<Debt> listed;
+    listed.reserve(reloaded.size());
+    for (const Debt& debt : m_debts) {
+        const auto at = placeOf.constFind(debt.id);
+        if (at == placeOf.cend() || taken[*at]) continue;
+        taken[*at] = true;
+        listed.push_back(std::move(reloaded[*at]));
+    }
+    std::vector<Debt> next;
+    next.reserve(reloaded.size());
+    for (std::size_t i = 0; i < reloaded.size(); ++i)
+        if (!taken[i]) next.push_back(std::move(reloaded[i]));
+    for (Debt& debt : listed) next.push_back(std::move(debt));
+    if (next == m_debts) return;
+    replaceDebts(std::move(next));
 }
 
 // ---- changes from the detail screen

@@ -12,8 +12,14 @@
 //
 // The page coming to the front again (its entry chosen, a page above it closed) loads
 // again, unforced, unless the list is fresh by the shared rule (core/utils/freshness.h:
-// its last first load had the server's page, under 60 seconds ago, with no write since
-// that load began) or a load runs; the debts loaded stay on screen meanwhile.
+// its last load had the server's pages, under 60 seconds ago, with no write since that
+// load began) or a load runs; so does a sync run that synced something while the page is
+// shown. Such a load keeps what the user had: it asks for as many debts as are listed
+// (page after page; offline, from the local table) and takes them in place of the listed
+// ones at once: a debt still among them keeps its place in the list with its new figures,
+// one that left it goes, and one new to it comes first (the newest change). The view
+// keeps its rows, its current row and its scroll place. The user's refresh, a search and
+// a status filter start again from the first page.
 //
 // Every load takes a new generation; an answer for an older one changes nothing, and
 // an answer that arrives in another session than the one that asked is dropped.
@@ -47,6 +53,7 @@ class DebtsController : public QObject, public RegistryLifecycle, public WorkOwn
     Q_PROPERTY(int debtCount READ debtCount NOTIFY debtsChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(QString statusFilter READ statusFilter NOTIFY statusFilterChanged)
+    Q_PROPERTY(bool pageShown READ pageShown WRITE setPageShown NOTIFY pageShownChanged)
 public:
     static constexpr int pageSize = DebtRepo::pageSize;
     static constexpr std::chrono::milliseconds searchDebounce{500};
@@ -61,12 +68,20 @@ public:
 
     // The first page and the summary anew.
     QCoro::Task<void> fetchInitialData();
-    // The same, for the refresh button, pull to refresh, "Try again" and after an
-    // offline repayment.
+    // The same, for the refresh button, pull to refresh and "Try again".
     QCoro::Task<void> refreshData();
     Q_INVOKABLE void refresh();
-    // The page is in front again: a first load unless the list is fresh or a load runs.
+    // The page is in front again: unless the list is fresh or a load runs, the listed
+    // debts loaded again (reloadListed), or a first load when nothing is listed.
     Q_INVOKABLE void showAgain();
+    // The listed debts loaded again in place (see above), whatever the freshness; after
+    // the user's own write from a debt's page (a repayment kept on this device).
+    QCoro::Task<void> reloadListed();
+    Q_INVOKABLE void reloadInPlace();
+    // Whether the list's page is the one in view (its screen says so): a sync run that
+    // synced something loads the list again only then.
+    [[nodiscard]] bool pageShown() const { return m_pageShown; }
+    void setPageShown(bool shown);
     [[nodiscard]] bool isFresh() const { return m_freshness.isFresh(); }
     // The next page, appended (from the local table when paging locally).
     QCoro::Task<void> loadMore();
@@ -107,6 +122,7 @@ signals:
     void loadStateChanged();
     void searchQueryChanged();
     void statusFilterChanged();
+    void pageShownChanged();
 
 private:
     // True when the server's page was taken.
@@ -119,6 +135,13 @@ private:
     // the debts that queued changes still hold. Errors are logged; the page is kept.
     QCoro::Task<std::vector<Debt>> storeServerPage(std::vector<Debt> page);
     void appendDebts(const std::vector<Debt>& more);
+    // The debts loaded again in place of the listed ones (see above).
+    void takeReloaded(std::vector<Debt> reloaded);
+    // The first `extent` (or more, by whole pages) debts of the local table; the paging
+    // state follows. None on an error (logged) or when the load is no longer current.
+    QCoro::Task<std::optional<std::vector<Debt>>> readLocalExtent(qint64 generation,
+                                                                  std::size_t extent);
+    void onSyncResult();
     void replaceDebts(std::vector<Debt> debts);
     void setErrorMessage(std::optional<QString> message);
     void setFlag(bool& flag, bool value);
@@ -146,6 +169,8 @@ private:
     bool m_pagingLocally = false;
     LoadFreshness m_freshness;
     QMetaObject::Connection m_tabWorker;
+    QMetaObject::Connection m_syncWorker;
+    bool m_pageShown = false;
 };
 
 }  // namespace pazuno

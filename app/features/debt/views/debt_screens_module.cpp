@@ -16,7 +16,6 @@
 #include "features/debt/bindings/debt_binding.h"
 #include "features/debt/widgets/common/debt_status.h"
 #include "features/settings/views/settings_screens_module.h"
-#include "features/sales/screens/sales_history_state.h"
 #include "core/services/user_settings/locale_service.h"
 #include "l10n/app_localizations.h"
 
@@ -331,7 +330,10 @@ void DebtScreensBridge::newCreditSale() const {
 
 // ---- the list's rows
 
-DebtRows::DebtRows(QObject* parent) : QObject(parent), m_model(new SaleRowsModel(this)) {}
+DebtRows::DebtRows(QObject* parent)
+    : QObject(parent),
+      m_model(new RecordRowsModel<Debt>(&debtListRow, [](const Debt& debt) { return debt.id; },
+                                        this)) {}
 
 DebtRows::~DebtRows() = default;
 
@@ -343,23 +345,28 @@ void DebtRows::setController(DebtsController* controller) {
     m_connections.clear();
     m_controller = controller;
     if (controller) {
-        for (auto signal : {&DebtsController::debtsChanged, &DebtsController::searchQueryChanged,
+        m_connections << connect(controller, &DebtsController::debtsChanged, this, &DebtRows::follow);
+        for (auto signal : {&DebtsController::searchQueryChanged,
                             &DebtsController::statusFilterChanged}) {
-            m_connections << connect(controller, signal, this, &DebtRows::rebuild);
+            m_connections << connect(controller, signal, this, &DebtRows::restart);
         }
     }
     emit controllerChanged();
-    rebuild();
+    restart();
 }
 
-void DebtRows::rebuild() {
-    QVariantList rows;
-    if (m_controller) {
-        for (const Debt& debt : m_controller->filteredDebts()) rows << debtListRow(debt);
+void DebtRows::follow() {
+    m_model->reconcile(m_controller ? m_controller->filteredDebts() : std::vector<Debt>{});
+    if (m_count != m_model->rowCount()) {
+        m_count = m_model->rowCount();
+        emit countChanged();
     }
-    m_model->setRows(rows);
-    if (m_count != rows.size()) {
-        m_count = int(rows.size());
+}
+
+void DebtRows::restart() {
+    m_model->reset(m_controller ? m_controller->filteredDebts() : std::vector<Debt>{});
+    if (m_count != m_model->rowCount()) {
+        m_count = m_model->rowCount();
         emit countChanged();
     }
 }

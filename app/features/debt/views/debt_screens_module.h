@@ -4,7 +4,8 @@
 // everything they show as ready texts and figures (the rows of the list, the summary
 // plate, a debt's plate, totals and linked sales, the ledger, the status pills), and
 // navigation (a debt, a sale, a new credit sale). `DebtRows` keeps the list's rows as a
-// model that grows by insertion, so a further page keeps the list where it was.
+// model whose row maps are built only for the rows a view shows: a further page is
+// inserted, a reload changes rows in place, so the list keeps its place and its rows.
 
 #include <QObject>
 #include <QPointer>
@@ -14,11 +15,10 @@
 
 #include "features/debt/controllers/debt_detail_controller.h"
 #include "features/debt/controllers/debt_payment_dialog_controller.h"
+#include "core/utils/record_rows_model.h"
 #include "features/debt/controllers/debts_controller.h"
 
 namespace pazuno {
-
-class SaleRowsModel;
 
 // A list row: id, customerName, phoneText, paidText ("" when nothing is paid), total,
 // paid, outstanding, dueText, tone, icon, and the debt itself as
@@ -75,7 +75,10 @@ public:
     Q_INVOKABLE void newCreditSale() const;
 };
 
-// The list's rows of a DebtsController, following its debts, search and filter.
+// The list's rows of a DebtsController, following its debts, search and filter (role
+// "rowData", a debtListRow built when a view asks for it). A change of the debts is
+// reconciled (a page appended, a row changed, moved, added or gone: the view keeps its
+// place and its delegates); a new search or filter starts the list from its top.
 class DebtRows : public QObject {
     Q_OBJECT
     Q_PROPERTY(pazuno::DebtsController* controller READ controller WRITE setController NOTIFY
@@ -96,10 +99,11 @@ signals:
     void countChanged();
 
 private:
-    void rebuild();
+    void follow();
+    void restart();
 
     QPointer<DebtsController> m_controller;
-    SaleRowsModel* m_model;
+    RecordRowsModel<Debt>* m_model;
     QList<QMetaObject::Connection> m_connections;
     int m_count = 0;
 };

@@ -16,10 +16,17 @@ ColumnLayout {
     readonly property alias searchInput: search.input
     // Enter in the search field: the list's first debt takes the keyboard.
     signal searchSubmitted()
+    // Tab on the last pill, before the keyboard moves on by itself: a handler that takes
+    // the keyboard elsewhere accepts the event.
+    signal tabbedPastPills(var event)
     spacing: 12
 
     // Empties the field (and so the search).
     function clearSearch() { filters.controller.searchQuery = "" }
+    function focusLastPill() {
+        const last = pillRepeater.itemAt(pillRepeater.count - 1)
+        if (last) last.forceActiveFocus(Qt.BacktabFocusReason)
+    }
 
     PazunoTextField {
         id: search
@@ -57,13 +64,20 @@ ColumnLayout {
             objectName: "statusPills"
             spacing: 8
             Repeater {
+                id: pillRepeater
                 model: DebtScreens.statusPills()
                 DebtFilterPill {
                     required property var modelData
+                    required property int index
                     objectName: "statusPill_" + (modelData.value === "" ? "all" : modelData.value)
                     label: modelData.label
                     selected: filters.controller !== null && filters.controller.statusFilter === modelData.value
                     onClicked: filters.controller.setStatusFilter(modelData.value)
+                    Keys.onTabPressed: (event) => {
+                        event.accepted = false
+                        if (index === pillRepeater.count - 1 && !(event.modifiers & Qt.ShiftModifier))
+                            filters.tabbedPastPills(event)
+                    }
                 }
             }
         }

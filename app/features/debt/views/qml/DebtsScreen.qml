@@ -10,9 +10,16 @@ Rectangle {
     objectName: "debtsScreen"
     property var route: ({})
     // The page is the one in view: its keys act only then. Shown again (its entry chosen,
-    // a page above it closed), the list is asked for again unless it is fresh.
+    // a page above it closed), the list is asked for again unless it is fresh; while it
+    // is shown, a sync run that synced something asks for it again too.
     property bool shown: visible
-    onShownChanged: if (shown && controller) controller.showAgain()
+    onShownChanged: {
+        if (!controller) return
+        controller.pageShown = shown
+        if (shown) controller.showAgain()
+    }
+    Component.onCompleted: if (controller) controller.pageShown = shown
+    Component.onDestruction: if (controller) controller.pageShown = false
     readonly property DebtsController controller: DebtScreens.debtsController()
     readonly property bool wide: width >= 720
     color: Theme.colors.background

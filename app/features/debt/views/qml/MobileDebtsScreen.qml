@@ -9,8 +9,10 @@ import Pazuno.Help
 // The narrow debt list: the app bar ("Debts", refresh, "Record credit sale" as an icon),
 // then one list: the summary plate, the help link's place, the filters (pinned at the top
 // once the list scrolls past them), one card per debt that matches (or the empty state
-// filling the rest), a spinner while a further page loads. Pull down to refresh. The
-// states before anything can be shown are those of the wide form.
+// filling the rest), a spinner while a further page loads; the cards are built only
+// while they are in view. Pull down to refresh. Up, Down, Tab and Shift+Tab go from card
+// to card in the list's order. The states before anything can be shown, and the loading
+// of further pages, are those of the wide form.
 FocusScope {
     id: screen
     objectName: "mobileDebtsScreen"
@@ -103,6 +105,10 @@ FocusScope {
             clip: true
             spacing: 10
             model: rows.model
+            // No current card of the view's own (it would take the keyboard as the cards
+            // change); the cards take it by keys.
+            currentIndex: -1
+            keyNavigationEnabled: false
             boundsBehavior: Flickable.DragOverBounds
             header: Column {
                 id: head
@@ -132,12 +138,22 @@ FocusScope {
                 }
             }
             delegate: DebtCard {
-                required property var row
+                required property var rowData
                 required property int index
                 x: 16
                 width: list.width - 32
-                debt: row
-                onOpen: DebtScreens.openDebt(row)
+                debt: rowData
+                onOpen: DebtScreens.openDebt(rowData)
+                // The cards' own order, whatever order the list built them in.
+                Keys.onDownPressed: list.focusCard(index + 1)
+                Keys.onUpPressed: list.focusCard(index - 1)
+                Keys.onTabPressed: (event) => {
+                    if (event.modifiers & Qt.ShiftModifier) list.focusCard(index - 1)
+                    else if (index + 1 < list.count) list.focusCard(index + 1)
+                    else event.accepted = false
+                }
+                Keys.onBacktabPressed: list.focusCard(index - 1)
+                onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
             }
             footer: Column {
                 width: list.width
@@ -161,6 +177,17 @@ FocusScope {
                 Item { width: 1; height: 100 }
             }
             onContentYChanged: screen.maybeLoadMore()
+            onContentHeightChanged: screen.maybeLoadMore()
+            onHeightChanged: screen.maybeLoadMore()
+            onVisibleChanged: screen.maybeLoadMore()
+            // The card takes the keyboard, brought into view first (-1: the search).
+            function focusCard(index) {
+                if (index < 0) { filterBar.searchInput.forceActiveFocus(Qt.BacktabFocusReason); return }
+                if (index >= count) return
+                positionViewAtIndex(index, ListView.Contain)
+                const card = itemAtIndex(index)
+                if (card) card.forceActiveFocus(Qt.TabFocusReason)
+            }
             onDragEnded: if (contentY - originY < -64) screen.controller.refresh()
             ProgressArc {
                 objectName: "pullIndicator"
@@ -187,23 +214,39 @@ FocusScope {
                 x: 16
                 width: parent.width - 32
                 controller: screen.controller
-                onSearchSubmitted: {
-                    if (list.count === 0) return
-                    list.positionViewAtIndex(0, ListView.Contain)
-                    const first = list.itemAtIndex(0)
-                    if (first) first.forceActiveFocus()
-                }
+                onSearchSubmitted: list.focusCard(0)
+                // Past the last pill, Tab goes to the first debt listed.
+                onTabbedPastPills: (event) => { event.accepted = list.count > 0; if (list.count > 0) list.focusCard(0) }
             }
         }
     }
 
     property Item filterSpace: null
 
-    // Within 200 pixels of the end: the next page, once this frame is drawn.
-    function maybeLoadMore() {
-        if (!controller || !list.visible || controller.isFetchingMore || !controller.hasMore) return
-        const max = Math.max(0, list.contentHeight - list.height)
-        if (list.contentY - list.originY >= max - 200) Qt.callLater(screen.requestMore)
+    // A load that ended with the view at the list's end asks for the next page too: the
+    // wheel at the end moves nothing, so no scroll would ask.
+    Connections {
+        target: screen.controller
+        function onLoadStateChanged() { screen.maybeLoadMore() }
     }
-    function requestMore() { if (screen.controller) screen.controller.requestMore() }
+    onShownChanged: maybeLoadMore()
+
+    // Within 200 pixels of the end, nothing loading and more to come: the next page, once
+    // the events of this turn are handled; asked for only if the list, laid out with what
+    // came meanwhile (a page's rows), still ends there.
+    function maybeLoadMore() {
+        if (mayAskForMore() && nearEnd()) Qt.callLater(screen.requestMore)
+    }
+    function requestMore() {
+        if (!mayAskForMore()) return
+        list.forceLayout()
+        if (nearEnd()) screen.controller.requestMore()
+    }
+    function mayAskForMore() {
+        return controller !== null && shown && list.visible && !controller.isLoading && controller.hasMore
+    }
+    function nearEnd() {
+        const max = Math.max(0, list.contentHeight - list.height)
+        return list.contentY - list.originY >= max - 200
+    }
 }
