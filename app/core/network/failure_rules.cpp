@@ -237,6 +237,8 @@ bool isGatewayStatus(std::optional<int> status) {
     return status && (*status == 502 || *status == 503 || *status == 504);
 }
 
+bool isRedirection(std::optional<int> status) { return status && *status >= 300 && *status < 400; }
+
 bool isTimeout(const TransportError& error) {
     switch (error.kind()) {
         case TransportErrorKind::connectTimeout:

@@ -58,8 +58,9 @@
 //  - failure_rules::namesNoConnection: a toast text that names the lost connection outright.
 //  - failure_rules::speaksOfAdminRefusal: an error text that tells of a refusal of the
 //    owner's views (the dashboard shows its no-access state for it).
-//  - failure_rules::isGatewayStatus, failure_rules::isTimeout: the sync engine's reasons for
-//    stopping a run on a transport error (the server unavailable, or too slow);
+//  - failure_rules::isGatewayStatus, failure_rules::isRedirection, failure_rules::isTimeout:
+//    the sync engine's reasons for stopping a run on a transport error (the server
+//    unavailable or sending the batch elsewhere, or too slow);
 //    failure_rules::wasCancelled (the run's requests cancelled by a session change; for a
 //    Failure, any request cancelled, those cut as the application closes included: an
 //    ending, never logged as a failure);
@@ -183,6 +184,11 @@ bool mentionsNetwork(const QString& text, const QString& screensOfflineCopy);
 
 // Whether a status is a gateway's (502, 503, 504): the server behind it was not reached.
 bool isGatewayStatus(std::optional<int> status);
+
+// Whether a status sends the request elsewhere (a 3xx that came back to the caller: one the
+// HTTP client would not follow, such as a write's redirect to another host, a maintenance
+// page or a misconfigured gateway): the server the request was meant for gave no verdict.
+bool isRedirection(std::optional<int> status);
 
 // Whether a transport error is a time-out: by its kind (connecting, sending, receiving, the
 // whole request's deadline included), or by the time-out it carries as its detail.

@@ -1,4 +1,5 @@
 #include "core/services/lifecycle/service_registry.h"
+#include "core/services/lifecycle/record_controllers.h"
 #include "support/test_environment.h"
 
 #include <QtTest>
@@ -29,6 +30,14 @@ struct Hooked : RegistryLifecycle {
 namespace shop {
 struct CartController {};
 }  // namespace shop
+
+// A page's controller for one record.
+class RecordPageController : public QObject {
+    Q_OBJECT
+public:
+    explicit RecordPageController(QString id) : id(std::move(id)) {}
+    QString id;
+};
 }  // namespace
 
 class TestServiceRegistry : public QObject {
@@ -173,6 +182,58 @@ private slots:
     }
 
 private:
+    // The pages of one record share its controller; it goes a turn after the last page
+    // closed, unless a page of the record opened by then; a page of another record has its
+    // own; a close of a controller no page opened changes nothing.
+    void aRecordsPagesShareItsController() {
+        using Pages = pazuno::RecordControllers<RecordPageController>;
+        auto& registry = pazuno::registry();
+        int made = 0;
+        const auto maker = [&made](const QString& id) {
+            return [&made, id] {
+                ++made;
+                return std::make_shared<RecordPageController>(id);
+            };
+        };
+        auto* first = &Pages::open("d1", maker("d1"));
+        auto* second = &Pages::open("d1", maker("d1"));
+        auto* other = &Pages::open("d2", maker("d2"));
+        QCOMPARE(second, first);
+        QVERIFY(other != first);
+        QCOMPARE(made, 2);
+        QCOMPARE(Pages::pagesOf("d1"), 2);
+        QCOMPARE(registry.maybeFind<RecordPageController>("d1"), first);
+        const QPointer<RecordPageController> kept = first;
+
+        Pages::close(second);
+        QTest::qWait(1);  // the turn after the close
+        QVERIFY(kept);
+        QCOMPARE(registry.maybeFind<RecordPageController>("d1"), first);
+
+        // Closed and opened again within one turn: the page that opened keeps it.
+        Pages::close(first);
+        auto* again = &Pages::open("d1", maker("d1"));
+        QTest::qWait(1);
+        QVERIFY(kept);
+        QCOMPARE(again, kept.data());
+        QCOMPARE(made, 2);
+
+        Pages::close(again);
+        QVERIFY(kept);  // the closing page's items may still read it this turn
+        QTRY_VERIFY(!kept);
+        QVERIFY(!registry.isRegistered<RecordPageController>("d1"));
+        QVERIFY(registry.isPrepared<RecordPageController>("d2"));
+
+        RecordPageController stranger(QStringLiteral("d2"));
+        Pages::close(&stranger);
+        Pages::close(nullptr);
+        QTest::qWait(1);
+        QCOMPARE(registry.maybeFind<RecordPageController>("d2"), other);
+        Pages::close(other);
+        QTRY_VERIFY(!registry.isRegistered<RecordPageController>("d2"));
+        registry.clear();
+    }
+
     Journal m_journal;
 };
 

@@ -64,18 +64,18 @@ public:
 // The secure storage service over a map, registered as the process's store.
 class RegisteredStorage {
 public:
-    // readAllFailure: see PersistedStores. plain: what the plain preferences hold at start.
+    // readAllFailure: see PersistedStores. plain: what the plain preferences (and the plain
+    // keys kept in files of their own) hold at start. configFolder: where they are kept (a
+    // folder of its own when empty), so a later "run" can find what this one left.
     explicit RegisteredStorage(QMap<QString, QString> secure, QString readAllFailure = {},
-                               const QMap<QString, QString>& plain = {}) {
+                               const QMap<QString, QString>& plain = {},
+                               const QString& configFolder = {}) {
         m_stores.secure = std::move(secure);
         m_stores.readAllFailure = std::move(readAllFailure);
-        m_stores.preferencesPath = m_dir.filePath(QStringLiteral("preferences.ini"));
-        if (!plain.isEmpty()) {
-            QString error;
-            auto preferences = PlainPreferences::open(m_stores.preferencesPath, &error);
-            for (auto it = plain.cbegin(); preferences && it != plain.cend(); ++it)
-                (void)preferences->set(it.key(), it.value());
-        }
+        m_stores.preferencesPath = QDir(configFolder.isEmpty() ? m_dir.path() : configFolder)
+                                       .filePath(QStringLiteral("preferences.ini"));
+        for (auto it = plain.cbegin(); it != plain.cend(); ++it)
+            SecureStorageHarness::putPlainOnDisk(m_stores.preferencesPath, it.key(), it.value());
         m_harness = std::make_unique<SecureStorageHarness>(m_stores);
         registry().put<SecureStorageService>(SecureStorageService::sharedInstance());
     }

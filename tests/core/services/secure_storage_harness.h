@@ -3,6 +3,9 @@
 // channel and plain preferences in a real INI file, published as the process's
 // instance. A "restart" is a new harness over the same map and file.
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <functional>
 #include <memory>
@@ -74,7 +77,8 @@ public:
         const QString path = m_stores.preferencesPath;
         m_service = std::make_shared<SecureStorageService>(
             SecureStorageClient(&m_messenger),
-            [path](QString* error) { return PlainPreferences::open(path, error); });
+            [path](QString* error) { return PlainPreferences::open(path, error); },
+            path.isEmpty() ? QString() : QFileInfo(path).absolutePath());
         await(m_service->init());
         SecureStorageService::setInstance(m_service);
     }
@@ -86,10 +90,35 @@ public:
     SecureStorageHarness& operator=(const SecureStorageHarness&) = delete;
 
     [[nodiscard]] SecureStorageService& service() { return *m_service; }
+    // What the plain preferences hold on disk under key; for a key kept in a file of its
+    // own, that file's text.
     [[nodiscard]] std::optional<PlainPreferences::Value> plain(const QString& key) const {
+        return plainOnDisk(m_stores.preferencesPath, key);
+    }
+    static std::optional<PlainPreferences::Value> plainOnDisk(const QString& preferencesPath,
+                                                              const QString& key) {
+        if (SecureStorageService::isOwnFile(key)) {
+            QFile file(QFileInfo(preferencesPath).absoluteDir().filePath(key));
+            if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+            return QString::fromUtf8(file.readAll());
+        }
         QString error;
-        auto preferences = PlainPreferences::open(m_stores.preferencesPath, &error);
+        auto preferences = PlainPreferences::open(preferencesPath, &error);
         return preferences ? preferences->value(key) : std::nullopt;
+    }
+    // Puts a plain value on disk as an earlier run left it: in the plain preferences, or in
+    // its own file for a key kept so.
+    static void putPlainOnDisk(const QString& preferencesPath, const QString& key,
+                               const QString& value) {
+        if (SecureStorageService::isOwnFile(key)) {
+            QDir().mkpath(QFileInfo(preferencesPath).absolutePath());
+            QFile file(QFileInfo(preferencesPath).absoluteDir().filePath(key));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(value.toUtf8());
+            return;
+        }
+        QString error;
+        auto preferences = PlainPreferences::open(preferencesPath, &error);
+        if (preferences) (void)preferences->set(key, value);
     }
 
 private:

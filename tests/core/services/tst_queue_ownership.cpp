@@ -237,6 +237,10 @@ private slots:
             << "u1|b2" << false;
         QTest::newRow("keyring silent, no copy")
             << "unavailable" << QString() << QString() << QString() << true;
+        // The store read whole, its file begun anew since the copy was written.
+        QTest::newRow("store read, no owner recorded, the copy tells")
+            << "" << QString() << "u1|b2"
+            << "u1|b2" << false;
     }
     void thePlainCopyTellsTheOwnerTheStoreCannot() {
         QFETCH(QString, readFailure);
@@ -258,46 +262,116 @@ private slots:
             queue_ownership::readOwner(&storage.service());
         QCOMPARE(reading.owner, owner.isNull() ? std::nullopt : std::optional<QString>(owner));
         QCOMPARE(reading.unknown, unknown);
+        // Only then does the copy speak over a store that records no owner.
+        QCOMPARE(reading.copyOverNone, readFailure.isEmpty() && secureOwner.isNull() && !copy.isNull());
         QVERIFY(queue_ownership::readOwner(nullptr).unknown);
     }
 
-    // The copy lives in the plain preferences, owner-only, under a name the start never moves
-    // into the secure store; the empty owner that keeps an owner unknown never replaces it;
-    // a disk that cannot take a new owner keeps the previous file.
+    // A store read whole that records no owner: the stored session owns the queue unless the
+    // plain copy names another owner.
+    void aCopyNamingAnotherOwnerKeepsTheQueueFromTheSession_data() {
+        QTest::addColumn<QString>("copy");  // null: none
+        QTest::addColumn<bool>("owns");
+        QTest::newRow("no copy") << QString() << true;
+        QTest::newRow("the session's own") << "u1|b1" << true;
+        QTest::newRow("another business") << "u1|b2" << false;
+        QTest::newRow("another user") << "u9|b1" << false;
+    }
+    void aCopyNamingAnotherOwnerKeepsTheQueueFromTheSession() {
+        QFETCH(QString, copy);
+        QFETCH(bool, owns);
+        auto persisted =
+            stores({{"token", "t"}, {"currentUser", R"({"uid":"u1","businessId":"b1"})"}});
+        if (!copy.isNull())
+            SecureStorageHarness::putPlainOnDisk(persisted->preferencesPath,
+                                                 "offline_queue_owner_copy", copy);
+        SecureStorageHarness storage(*persisted);
+        QVERIFY(storage.service().secureStoreRead());
+        QCOMPARE(queue_ownership::storedSessionOwnsQueue(storage.service()), owns);
+    }
+
+    // The copy lives in a file of its own beside the plain preferences, owner-only in an
+    // owner-only folder, never in the preferences or the secure store, under a name the start
+    // never moves into the store; the empty owner that keeps an owner unknown never replaces
+    // it. A disk that cannot take a new owner removes the copy, which would name the earlier
+    // owner, and leaves the preferences as they were: the next start that cannot read the
+    // secure store finds the owner unknown.
     void thePlainCopyIsKeptApart() {
         auto persisted = stores({});
-        SecureStorageHarness storage(*persisted);
-        auto& store = storage.service();
-        pazuno::test::await(queue_ownership::recordOwner(store, "u1|b1"));
-        QCOMPARE(storage.plain("offline_queue_owner_copy"),
-                 std::optional<pazuno::PlainPreferences::Value>(QStringLiteral("u1|b1")));
-        QVERIFY(!storage.plain("offline_queue_owner"));
-        QVERIFY(!pazuno::SecureStorageService::isMigrated("offline_queue_owner_copy"));
-        const QFileInfo file(persisted->preferencesPath);
-        QCOMPARE(int(file.permissions() & 0x7777),
-                 int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                     QFileDevice::WriteUser));
-        const QFileInfo folder(file.absolutePath());
-        QCOMPARE(int(folder.permissions() & 0x7777),
-                 int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                     QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
-
-        pazuno::test::await(queue_ownership::recordOwner(store, QString()));
-        QCOMPARE(storage.plain("offline_queue_owner_copy"),
-                 std::optional<pazuno::PlainPreferences::Value>(QStringLiteral("u1|b1")));
-
-        QFile before(persisted->preferencesPath);
-        QVERIFY(before.open(QIODevice::ReadOnly));
-        const QByteArray previous = before.readAll();
-        before.close();
+        const QString key = QStringLiteral("offline_queue_owner_copy");
+        QString copyPath;
         {
-            const pazuno::test::FileSizeLimit full(8);
-            QVERIFY(full.active());
-            pazuno::test::await(queue_ownership::recordOwner(store, "u1|b2"));
+            SecureStorageHarness storage(*persisted);
+            auto& store = storage.service();
+            pazuno::test::await(queue_ownership::recordOwner(store, "u1|b1"));
+            copyPath = store.ownFilePath(key);
+            QCOMPARE(QFileInfo(copyPath).absolutePath(),
+                     QFileInfo(persisted->preferencesPath).absolutePath());
+            QCOMPARE(storage.plain(key),
+                     std::optional<pazuno::PlainPreferences::Value>(QStringLiteral("u1|b1")));
+            QString error;
+            auto preferences = pazuno::PlainPreferences::open(persisted->preferencesPath, &error);
+            QVERIFY2(preferences, qPrintable(error));
+            QVERIFY(!preferences->contains(key));
+            QVERIFY(!preferences->contains("offline_queue_owner"));
+            QVERIFY(!persisted->secure.contains(key));
+            QVERIFY(!pazuno::SecureStorageService::isMigrated(key));
+            QVERIFY(!pazuno::SecureStorageService::isMirrored(key));
+            QCOMPARE(int(QFileInfo(copyPath).permissions() & 0x7777),
+                     int(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                         QFileDevice::ReadUser | QFileDevice::WriteUser));
+            const QFileInfo folder(QFileInfo(copyPath).absolutePath());
+            QCOMPARE(int(folder.permissions() & 0x7777),
+                     int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                         QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser));
+
+            pazuno::test::await(queue_ownership::recordOwner(store, QString()));
+            QCOMPARE(storage.plain(key),
+                     std::optional<pazuno::PlainPreferences::Value>(QStringLiteral("u1|b1")));
+
+            QFile before(persisted->preferencesPath);
+            QVERIFY(before.open(QIODevice::ReadOnly));
+            const QByteArray previous = before.readAll();
+            before.close();
+            {
+                const pazuno::test::FileSizeLimit full(1);
+                QVERIFY(full.active());
+                pazuno::test::await(queue_ownership::recordOwner(store, "u1|b2"));
+            }
+            QVERIFY(!QFile::exists(copyPath));
+            QVERIFY(!store.getString(key));
+            QFile after(persisted->preferencesPath);
+            QVERIFY(after.open(QIODevice::ReadOnly));
+            QCOMPARE(after.readAll(), previous);
         }
-        QFile after(persisted->preferencesPath);
-        QVERIFY(after.open(QIODevice::ReadOnly));
-        QCOMPARE(after.readAll(), previous);
+        // The store's key file lost at the next start: nothing tells the owner.
+        persisted->secure.clear();
+        persisted->readAllFailure = QStringLiteral("damaged");
+        SecureStorageHarness restarted(*persisted);
+        const queue_ownership::OwnerReading reading = queue_ownership::readOwner(&restarted.service());
+        QVERIFY(reading.unknown);
+        QVERIFY(!reading.owner);
+    }
+
+    // A copy where an older version kept it (the plain preferences, the secure store) may be
+    // one a failed write left behind: it tells nothing, and it is removed from there.
+    void aCopyWhereAnOlderVersionKeptItTellsNothing() {
+        const QString key = QStringLiteral("offline_queue_owner_copy");
+        auto persisted = stores({{key, "u9|b9"}});
+        {
+            QString error;
+            auto plain = pazuno::PlainPreferences::open(persisted->preferencesPath, &error);
+            QVERIFY2(plain, qPrintable(error));
+            QCOMPARE(plain->set(key, QStringLiteral("u9|b9")), std::nullopt);
+        }
+        SecureStorageHarness storage(*persisted);
+        QVERIFY(!storage.service().getString(key));
+        QVERIFY(!queue_ownership::readOwner(&storage.service()).owner);
+        QString error;
+        auto plain = pazuno::PlainPreferences::open(persisted->preferencesPath, &error);
+        QVERIFY2(plain, qPrintable(error));
+        QVERIFY(!plain->contains(key));
+        QTRY_VERIFY(!persisted->secure.contains(key));
     }
 
     // The owner is recorded in the store under its own key, and read back from it.

@@ -93,6 +93,9 @@ struct SyncHarnessOptions {
     QString secureReadFailure;
     // What the plain preferences hold at start.
     QMap<QString, QString> plainPreferences;
+    // Where the plain preferences are kept (a folder of the harness's own when empty): a
+    // later harness over the same folder is the next start of the same device.
+    QString configFolder;
 };
 
 class SyncHarness {
@@ -125,7 +128,7 @@ public:
                 {QStringLiteral("currentUser"),
                  QStringLiteral(R"({"uid":"u1","businessId":"b1"})")},
                 {QStringLiteral("offline_queue_owner"), QStringLiteral("u1|b1")}},
-            options.secureReadFailure, options.plainPreferences);
+            options.secureReadFailure, options.plainPreferences, options.configFolder);
 
         AppConfig config = AppConfig::fromEnvironment(Environment::prod);
         config.baseUrl = server->baseUrl().toString();

@@ -496,6 +496,51 @@ private slots:
                  QStringLiteral("2 still pending (%1) — will retry automatically.").arg(reason));
     }
 
+    // An answer that sends the batch elsewhere (a maintenance page, a misconfigured gateway
+    // on another host) is no verdict of the server: however many runs it meets, nothing is
+    // charged or parked, and the run stops as on a gateway's answer. Once the server answers
+    // again, each operation is applied once.
+    void aRedirectAnswerChargesNothing_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("location");  // empty: none given
+        const QByteArray elsewhere("http://127.0.0.2:9/maintenance");
+        QTest::newRow("302 to another host") << 302 << elsewhere;
+        QTest::newRow("301 to another host") << 301 << elsewhere;
+        QTest::newRow("307 to another host") << 307 << elsewhere;
+        QTest::newRow("308 to another host") << 308 << elsewhere;
+        QTest::newRow("302 without a place") << 302 << QByteArray();
+        QTest::newRow("300") << 300 << QByteArray();
+    }
+    void aRedirectAnswerChargesNothing() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, location);
+        SyncHarness h;
+        h.queueAdjustments(2);
+        Fault fault{.status = status, .body = "<html>Down for maintenance</html>"};
+        fault.headers = {{"Content-Type", "text/html"}};
+        if (!location.isEmpty()) fault.headers.append({"Location", location});
+        h.server->setFault("/sync/batch", fault);
+        for (int run = 1; run <= 3; ++run) {
+            const SyncRunResult result = h.run();
+            QCOMPARE(result.failed, 0);
+            QCOMPARE(h.count("sync_queue", "retry_count = 0 AND sync_status = 'pending'"), 2);
+            QCOMPARE(h.queueValue("op-000", "conflict_message"), QStringLiteral("NULL"));
+            QCOMPARE(result.message,
+                     QStringLiteral("2 still pending (the server is temporarily unavailable) — "
+                                    "will retry automatically."));
+            // Past any back-off a charge would have set.
+            h.clock.setNow(h.clock.now().addSecs(3600));
+        }
+        QCOMPARE(h.server->count("POST", "/sync/batch"), 3);
+        QCOMPARE(h.engine->needsReviewCount(), 0);
+
+        h.server->clearFault("/sync/batch");
+        const SyncRunResult settled = h.run();
+        QCOMPARE(settled.synced, 2);
+        for (const char* id : {"op-000", "op-001"})
+            QCOMPARE(h.syncApi->find(QString::fromLatin1(id))->applications, 1);
+    }
+
     // A batch the server applied whose answer was cut short (or damaged, or too large to
     // read) says no verdict: nothing is charged, and the run stops as on a lost answer. The
     // next run sends the same keys; the server answers "duplicate" and that settles them.

@@ -340,10 +340,9 @@ private slots:
         QVERIFY(RefreshInterceptor::sessionEpoch() > before);
         QCOMPARE(server->requests("POST", "/auth/login").first().body,
                  QByteArray(R"({"email":"Ade@Shop.ng","password":"pw"})"));
-        // The owner of the offline queue first, its plain copy before it: nothing of the
-        // session is stored before.
-        const QStringList expected{"offline_queue_owner_copy",
-                                   "offline_queue_owner",
+        // The owner of the offline queue first (its plain copy, in a file of its own, before
+        // it): nothing of the session is stored before.
+        const QStringList expected{"offline_queue_owner",
                                    "currentUser",
                                    "currentBusiness",
                                    "token",
@@ -749,6 +748,16 @@ private slots:
         QTest::newRow("no copy, a third answer is no answer")
             << "damaged" << QString() << int(PromptChoice::alternate) << unknown << false << 2
             << "";
+        // The store read whole but begun anew (no owner recorded): the copy decides as well.
+        QTest::newRow("store read, the copy names the same owner: adopted")
+            << ""
+            << "u1|b1" << -1 << QString() << true << 2 << "u1|b1";
+        QTest::newRow("store read, the copy names another business, cancelled")
+            << ""
+            << "u1|b2" << int(PromptChoice::secondary) << other << false << 2 << "";
+        QTest::newRow("store read, the copy names another user, removed")
+            << ""
+            << "u2|b1" << int(PromptChoice::primary) << other << true << 0 << "u1|b1";
     }
     void thePlainCopyOfTheOwnerDecides() {
         QFETCH(QString, readFailure);
@@ -762,7 +771,7 @@ private slots:
         QMap<QString, QString> plain;
         if (!copy.isNull()) plain.insert(QStringLiteral("offline_queue_owner_copy"), copy);
         start({}, true, readFailure, plain);
-        QVERIFY(!storage->service().secureStoreRead());
+        QCOMPARE(storage->service().secureStoreRead(), readFailure.isEmpty());
         const QDateTime at(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC);
         addQueuedChange("s1", "sale.create", at, "u1", QStringLiteral("Ade"));
         addQueuedChange("r1", "debt.recordPayment", at);

@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include "auth_fakes.h"
+#include "core/services/session/queue_ownership.h"
+#include "support/file_size_limit.h"
 #include "core/sync/sync_test_support.h"
 #include "features/auth/controllers/auth_controller.h"
 #include "features/auth/controllers/sync_session_bridge.h"
@@ -163,6 +165,74 @@ private slots:
             QCOMPARE(owners, QStringList());
             QCOMPARE(h->count("sync_queue", "sync_status = 'pending'"), 3);
         }
+    }
+
+    // A copy of the queue's owner that could not be written decides nothing. A salesperson
+    // of shop b1 signed in on this till (the copy names her); then the config folder's disk
+    // filled, and the manager of shop b2 signed in: his copy could not be written, so the
+    // copy naming her is removed. He sells offline and quits; the secure store's key file is
+    // lost (no keyring). When she signs in, nothing tells whose the changes are: she is asked
+    // as about an unknown owner's, and whatever she answers, not a batch reaches shop b1.
+    void aCopyOfTheOwnerThatCouldNotBeWrittenDecidesNothing_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("cancelled") << int(PromptChoice::secondary) << false;
+        QTest::newRow("removed") << int(PromptChoice::primary) << true;
+    }
+    void aCopyOfTheOwnerThatCouldNotBeWrittenDecidesNothing() {
+        QFETCH(int, answer);
+        QFETCH(bool, signedIn);
+        QTemporaryDir config;
+        QVERIFY(config.isValid());
+        const QString copy = QStringLiteral("offline_queue_owner_copy");
+        {
+            // The earlier runs, as their sign-ins recorded the queue's owner.
+            PersistedStores earlier;
+            earlier.preferencesPath = config.filePath(QStringLiteral("preferences.ini"));
+            SecureStorageHarness storage(earlier);
+            await(queue_ownership::recordOwner(storage.service(), QStringLiteral("u1|b1")));
+            QCOMPARE(storage.plain(copy), std::optional<PlainPreferences::Value>(QStringLiteral("u1|b1")));
+            const FileSizeLimit full(1);
+            QVERIFY(full.active());
+            await(queue_ownership::recordOwner(storage.service(), QStringLiteral("u2|b2")));
+        }
+        QVERIFY(!SecureStorageHarness::plainOnDisk(config.filePath(QStringLiteral("preferences.ini")),
+                                                   copy));
+
+        SyncHarnessOptions options;
+        options.withNetwork = true;
+        options.secureReadFailure = QStringLiteral("damaged");
+        options.configFolder = config.path();
+        start(options);
+        QVERIFY(!h->engine->sessionOwnsQueue());
+        // The manager's offline sale in shop b2.
+        const QDateTime at = h->clock.now().addSecs(-3600);
+        h->queueRow(QStringLiteral("s1"), QStringLiteral("sale.create"),
+                    QStringLiteral(R"({"totalAmount":100,"items":[],"cashierId":"u2"})"), at);
+        h->syncApi->sessionOwner =
+            [](const RecordedRequest& request) -> std::variant<QString, FakeResponse> {
+            if (request.header("Authorization") == "Bearer access-b1") return QStringLiteral("u1|b1");
+            return FakeResponse::json(401, Json{{"success", false}});
+        };
+        QStringList owners;
+        h->syncApi->apply = [&owners](const QString& owner, const Json&,
+                                      const QString&) -> std::optional<FakeSyncApi::Verdict> {
+            owners << owner;
+            return std::nullopt;
+        };
+        Json salesperson = answerFor("u1", "b1");
+        salesperson["data"]["token"] = "access-b1";
+        h->server->route("POST", "/auth/login", FakeResponse::json(200, salesperson));
+        prompter->answers = {PromptChoice(answer)};
+        const auto result =
+            h->finish(auth->login(QStringLiteral("ade@shop.ng"), QStringLiteral("pw")));
+        QCOMPARE(prompter->asked.size(), 1);
+        QCOMPARE(prompter->asked.first().title, QStringLiteral("Unsynced changes on this device"));
+        QCOMPARE(result.isSuccess(), signedIn);
+        h->run();
+        QCOMPARE(h->server->count("POST", "/sync/batch"), 0);
+        QCOMPARE(owners, QStringList());
+        QCOMPARE(h->count("sync_queue"), signedIn ? 0 : 1);
     }
 
     void signOutQuestionCountsTheQueue() {

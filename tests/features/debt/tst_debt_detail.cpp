@@ -8,6 +8,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QtTest>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <limits>
 
 #include "core/network/refresh_interceptor.h"
@@ -880,6 +883,61 @@ private slots:
         QCOMPARE(d.transactions().size(), std::size_t(20));
         QVERIFY(d.txHasMore());
         QVERIFY(!d.txIsFetchingMore());
+    }
+
+    // The page closes, its controller closed and deleted, while the ledger's queued
+    // repayments are being read from this device: the read ends without touching the
+    // controller, and nothing more is asked of the database on its behalf.
+    void aControllerDeletedWhileItsQueuedRepaymentsAreReadIsLeftAlone() {
+        DebtShop shop;
+        shop.list();
+        auto& d = shop.open();
+        shop.offline();
+        QVERIFY(await(d.recordTransaction(300, QStringLiteral("cash"), QString(), false)));
+        shop.h.network->reportReachable();
+
+        // The database holds at the read of the queued debt, and notes what it is asked next
+        // (shared with the worker's hook, which may outlive this frame when a check fails).
+        struct Watch {
+            std::atomic<bool> armed{false};
+            std::atomic<bool> holding{false};
+            std::atomic<bool> released{false};
+            std::mutex noted;
+            QStringList askedAfter;
+        };
+        const auto watch = std::make_shared<Watch>();
+        await(shop.h.database->setFaultHook([watch](std::string_view sql) {
+            if (!watch->armed) return;
+            const QString text = QString::fromUtf8(sql.data(), qsizetype(sql.size()));
+            if (!watch->holding && text.contains(QLatin1String(R"(FROM "sync_queue")"))) {
+                watch->holding = true;
+                // Bounded, so a failing test cannot hold the worker for ever.
+                for (int waited = 0; !watch->released && waited < 20'000; ++waited)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return;
+            }
+            if (watch->holding) {
+                const std::lock_guard lock(watch->noted);
+                watch->askedAfter << text;
+            }
+        }));
+        // The ledger's answer waits at the server until the hook is armed.
+        shop.shopServer.setFault(QStringLiteral("/debts/{id}/transactions"),
+                                 Fault{.hang = true, .times = 1});
+        QCoro::Task<void> loading = d.fetchDebtDetails();
+        QTRY_COMPARE(shop.shopServer.heldCount(), 1);
+        watch->armed = true;
+        shop.shopServer.releaseHeld(200, QByteArray(R"({"data":{"items":[],"hasNext":false}})"));
+        QTRY_VERIFY_WITH_TIMEOUT(watch->holding, 10000);
+        shop.detail->onClose();
+        shop.detail.reset();
+        watch->released = true;
+        await(std::move(loading));
+        watch->armed = false;
+        await(shop.h.database->setFaultHook({}));
+        const std::lock_guard lock(watch->noted);
+        for (const QString& sql : watch->askedAfter)
+            QVERIFY2(!sql.contains(QLatin1String("debt_transactions")), qPrintable(sql));
     }
 
     void deletingRemovesItFromTheListOnlyOnceTheServerAccepts() {

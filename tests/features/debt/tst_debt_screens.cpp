@@ -1062,6 +1062,52 @@ private slots:
         QCOMPARE(rig->f.toastTitles().last(), QStringLiteral("Debt deleted."));
     }
 
+    // The same debt opened twice (its page, then again above it, as from its own linked
+    // sale): both pages hold one controller. The top one closed, the page below still has
+    // it and works (F5 asks the server again); both closed, the controller is gone.
+    void twoPagesOfOneDebtShareItsController() {
+        const QString id = idOf(debtOf(QStringLiteral("Emeka Nwosu")));
+        const std::string tag = id.toStdString();
+        rig->router->go(QStringLiteral("/debts"));
+        rig->router->push(QStringLiteral("/debts/") + id);
+        show("RouterOutlet {}", 1280);
+        QTRY_VERIFY(detailRequests(id) == 1);
+        QTRY_VERIFY(detail() && !detail()->isLoading());
+        const QPointer<DebtDetailController> first = detail();
+        // Every debt page built, shown or not.
+        const auto pages = [this] {
+            QList<QQuickItem*> all;
+            for (QQuickItem* item : items())
+                if (item->objectName() == QLatin1String("debtScreen")) all << item;
+            return all;
+        };
+        rig->router->push(QStringLiteral("/debts/") + id);
+        QTRY_COMPARE(pages().size(), 2);
+        for (QQuickItem* page : pages())
+            QCOMPARE(page->property("controller").value<DebtDetailController*>(), first.data());
+        QTRY_VERIFY(find("debtScreen") && find("debtScreen")->property("shown").toBool());
+        QCOMPARE(detail(), first.data());
+        QCOMPARE(registry().maybeFind<DebtDetailController>(tag), first.data());
+
+        rig->router->pop();
+        QTRY_COMPARE(pages().size(), 1);
+        QTRY_VERIFY(find("debtScreen") && find("debtScreen")->property("shown").toBool());
+        QTest::qWait(20);  // the closed page's queued ends
+        QVERIFY(first);
+        QCOMPARE(detail(), first.data());
+        QCOMPARE(registry().maybeFind<DebtDetailController>(tag), first.data());
+        const int asked = detailRequests(id);
+        QTest::keyClick(m_window.get(), Qt::Key_F5);
+        QTRY_COMPARE(detailRequests(id), asked + 1);
+        QTRY_VERIFY(!first->isLoading());
+        QVERIFY(texts().contains("Emeka Nwosu"));
+
+        rig->router->pop();
+        QTRY_COMPARE(pages().size(), 0);
+        QTRY_VERIFY(!first);
+        QVERIFY(!registry().isRegistered<DebtDetailController>(tag));
+    }
+
     // Two debt pages alive on the root stack: F5 refreshes only the one on top.
     void onlyThePageShownTakesItsKeys() {
         const QString first = idOf(debtOf(QStringLiteral("Emeka Nwosu")));

@@ -345,7 +345,9 @@ private slots:
         QVERIFY(service.progressOf(QStringLiteral("a")).completedAt);
         QVERIFY(registry().isPrepared<TutorialPlayerController>("a"));
         page.reset();
-        QVERIFY2(!registry().isPrepared<TutorialPlayerController>("a"), "the page's controller goes with it");
+        // The page's controller goes with it, once the page's items are gone.
+        QTRY_VERIFY2(!registry().isPrepared<TutorialPlayerController>("a"),
+                     "the page's controller goes with it");
 
         page = std::make_unique<QuickPage>();
         show(R"(TutorialPlayerScreen { anchors.fill: parent; route: ({params: {id: "b"}}) })");

@@ -27,6 +27,13 @@ std::optional<QString> keyOfStoredRecords(const QString& user,
     return SessionIdentity::ownerKey(*userId, businessId);
 }
 
+// The plain copy of the owner, when one names an owner.
+std::optional<QString> plainCopy(const SecureStorageService& store) {
+    auto copy = store.getString(session_key::offlineQueueOwnerCopy);
+    if (!copy || copy->isEmpty()) return std::nullopt;
+    return copy;
+}
+
 }  // namespace
 
 std::optional<QString> recordedOwner(const SecureStorageService& store) {
@@ -57,10 +64,16 @@ QCoro::Task<> recordOwner(SecureStorageService& store, QString ownerKey) {
 
 OwnerReading readOwner(const SecureStorageService* store) {
     if (!store) return {std::nullopt, true};
-    if (!ownerUnknown(store)) return {recordedOwner(*store), false};
-    const auto copy = store->getString(session_key::offlineQueueOwnerCopy);
-    if (copy && !copy->isEmpty()) return {copy, false};
-    return {std::nullopt, true};
+    const auto copy = plainCopy(*store);
+    if (ownerUnknown(store)) {
+        if (copy) return {copy, false};
+        return {std::nullopt, true};
+    }
+    if (const auto recorded = recordedOwner(*store)) return {recorded, false};
+    // A store read whole that records no owner, beside a copy that names one: the store was
+    // begun anew (its file lost) after that owner was recorded, so the copy tells.
+    if (copy) return {copy, false, true};
+    return {std::nullopt, false};
 }
 
 bool storedSessionOwnsQueue(const SecureStorageService& store) {
@@ -69,9 +82,13 @@ bool storedSessionOwnsQueue(const SecureStorageService& store) {
         const auto user = store.getString(session_key::currentUser);
         if (!token || token->isEmpty() || !user || user->isEmpty()) return false;
         // A signed-in session owns a queue that has no recorded owner, but not one whose
-        // owner could not be read.
-        const auto owner = recordedOwner(store);
-        if (!owner) return !ownerUnknown(&store);
+        // owner could not be read, nor one the plain copy gives to another owner.
+        auto owner = recordedOwner(store);
+        if (!owner) {
+            if (ownerUnknown(&store)) return false;
+            owner = plainCopy(store);
+            if (!owner) return true;
+        }
         const auto key = keyOfStoredRecords(*user, store.getString(session_key::currentBusiness));
         return key && *owner == *key;
     } catch (...) {

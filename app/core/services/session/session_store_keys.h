@@ -17,9 +17,10 @@ inline const QString offlineTokenExpires = QStringLiteral("offline_token_expires
 inline const QString lastLoggedInEmail = QStringLiteral("last_logged_in_email");
 // Who the offline queue belongs to: the user id and business id of its session.
 inline const QString offlineQueueOwner = QStringLiteral("offline_queue_owner");
-// A plain copy of the same owner key, kept with the harmless settings outside the secure
-// store (never moved into it, never removed at sign-out), so the owner is still known when
-// the secure store cannot be read.
+// A plain copy of the same owner key, kept outside the secure store in a file of its own
+// beside the plain preferences (never moved into the store, never removed at sign-out), so
+// the owner is still known when the secure store cannot be read. A copy that could not be
+// written is removed, never left naming an earlier owner.
 inline const QString offlineQueueOwnerCopy = QStringLiteral("offline_queue_owner_copy");
 
 // The per-address copies kept for offline sign-in and the offline session token.

@@ -51,8 +51,12 @@ QString describe(QSettings::Status status) {
 
 }  // namespace
 
+QString PlainPreferences::defaultFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+}
+
 QString PlainPreferences::defaultPath() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString folder = defaultFolder();
     // No per-user folder: no path, rather than a file in the working directory.
     if (folder.isEmpty()) return QString();
     return QDir(folder).filePath(QStringLiteral("preferences.ini"));

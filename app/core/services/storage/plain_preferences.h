@@ -28,6 +28,8 @@ public:
 
     // <per-user config folder>/preferences.ini
     static QString defaultPath();
+    // The per-user config folder; empty when there is none.
+    static QString defaultFolder();
 
     // Opens the file at path (created at the first write). Nothing, with the
     // reason in *error, when it cannot be read or written.

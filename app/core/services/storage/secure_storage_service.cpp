@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QPair>
@@ -11,6 +13,8 @@
 
 #include "core/services/session/session_store_keys.h"
 #include "core/services/storage/setting_keys.h"
+#include "core/utils/private_files.h"
+#include "pazuno/files/atomic_file.h"
 
 namespace pazuno {
 
@@ -83,6 +87,7 @@ const QString plainName = QString::fromLatin1(PlainPreferences::storeName);
 struct SecureStorageService::State {
     SecureStorageClient secureStore;
     PreferencesOpener openPreferences;
+    QString ownFilesFolder;
     QHash<QString, QString> mirror;
     std::unique_ptr<PlainPreferences> preferences;
     SerialQueue writes;
@@ -92,6 +97,56 @@ struct SecureStorageService::State {
 namespace {
 
 using State = SecureStorageService::State;
+
+QString ownFilePathIn(const State& d, const QString& key) {
+    return d.ownFilesFolder.isEmpty() ? QString() : QDir(d.ownFilesFolder).filePath(key);
+}
+
+// The value of a key kept in a file of its own; nothing when there is no such file or it
+// cannot be read.
+std::optional<QString> readOwnFile(const State& d, const QString& key) {
+    const QString path = ownFilePathIn(d, key);
+    if (path.isEmpty() || !QFile::exists(path)) return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        print(prefix + QStringLiteral("read(") + key + QStringLiteral(") failed: ") +
+              file.errorString());
+        return std::nullopt;
+    }
+    files::makePrivateFile(path);
+    return QString::fromUtf8(file.readAll());
+}
+
+// Removes a key's own file; false when it is still there.
+bool removeOwnFile(const State& d, const QString& key) {
+    const QString path = ownFilePathIn(d, key);
+    if (path.isEmpty() || !QFile::exists(path)) return true;
+    QFile file(path);
+    if (file.remove()) return true;
+    print(prefix + QStringLiteral("delete(") + key + QStringLiteral(") failed: ") +
+          file.errorString());
+    return false;
+}
+
+// Writes a key's own file whole; nothing on success, else why. A file that could not be
+// replaced is removed: it would name what was true before this write.
+std::optional<QString> writeOwnFile(State& d, const QString& key, const QString& text) {
+    const QString path = ownFilePathIn(d, key);
+    std::optional<QString> failure;
+    if (path.isEmpty()) {
+        failure = QStringLiteral("there is no per-user config folder");
+    } else {
+        (void)files::makePrivateFolder(d.ownFilesFolder);
+        failure = files::writeFileAtomically(path, text.toUtf8());
+    }
+    if (!failure) return std::nullopt;
+    print(prefix + QStringLiteral("write(") + key + QStringLiteral(") failed: ") + *failure +
+          QStringLiteral("; the earlier value is removed."));
+    (void)removeOwnFile(d, key);
+    // A later write of the key, already in the mirror, settles it itself.
+    if (d.mirror.value(key) == text) d.mirror.remove(key);
+    return failure;
+}
 
 QCoro::Task<> initialise(std::shared_ptr<State> d) {
     auto acquire = d->writes.acquire();
@@ -125,6 +180,20 @@ QCoro::Task<> initialise(std::shared_ptr<State> d) {
             d->secureRead = true;
         }
 
+        // A key kept in a file of its own is read from that file only. A value of it found
+        // in the plain preferences or the secure store (where an older version kept it)
+        // may be one a failed write left behind: it is dropped, and removed from there.
+        for (const QString& key : SecureStorageService::ownFileKeys()) {
+            d->mirror.remove(key);
+            if (d->preferences && d->preferences->contains(key)) (void)d->preferences->remove(key);
+            if (!secureUnreadable && all.value.contains(key)) {
+                if (const auto removed = co_await d->secureStore.remove(key))
+                    print(prefix + QStringLiteral("Keychain delete(") + key +
+                          QStringLiteral(") failed: ") + removed->text());
+            }
+            if (const auto text = readOwnFile(*d, key)) d->mirror.insert(key, *text);
+        }
+
         for (const auto& [key, text] : toMigrate) {
             // A value already in the secure store wins over the legacy copy.
             if (!d->mirror.contains(key)) d->mirror.insert(key, text);
@@ -154,6 +223,7 @@ QCoro::Task<std::optional<QString>> writeChecked(std::shared_ptr<State> d, QStri
     auto acquire = d->writes.acquire();
     const auto turn = co_await acquire;
     std::optional<QString> diskFailure;
+    if (SecureStorageService::isOwnFile(key)) co_return writeOwnFile(*d, key, text);
     try {
         if (d->preferences && SecureStorageService::isMirrored(key)) {
             if (const auto failure = d->preferences->set(key, value))
@@ -182,6 +252,10 @@ QCoro::Task<> erase(std::shared_ptr<State> d, QString key) {
     d->mirror.remove(key);
     auto acquire = d->writes.acquire();
     const auto turn = co_await acquire;
+    if (SecureStorageService::isOwnFile(key)) {
+        (void)removeOwnFile(*d, key);
+        co_return;
+    }
     try {
         // Whatever set the key belongs to: this also clears a plain copy of a
         // secret left by an older install. Failures here are not worth a line.
@@ -200,9 +274,15 @@ std::shared_ptr<SecureStorageService> g_instance;
 }  // namespace
 
 SecureStorageService::SecureStorageService(SecureStorageClient secureStore,
-                                           PreferencesOpener openPreferences)
-    : d(std::make_shared<State>(
-          State{std::move(secureStore), std::move(openPreferences), {}, {}, {}, false})) {}
+                                           PreferencesOpener openPreferences,
+                                           QString ownFilesFolder)
+    : d(std::make_shared<State>(State{std::move(secureStore),
+                                      std::move(openPreferences),
+                                      std::move(ownFilesFolder),
+                                      {},
+                                      {},
+                                      {},
+                                      false})) {}
 
 SecureStorageService::~SecureStorageService() = default;
 
@@ -222,9 +302,19 @@ const QStringList& SecureStorageService::mirroredKeys() {
         setting_key::hideAmounts,
         setting_key::locale,
         setting_key::languagePromptAnswered,
-        session_key::offlineQueueOwnerCopy,
     };
     return keys;
+}
+
+const QStringList& SecureStorageService::ownFileKeys() {
+    static const QStringList keys{session_key::offlineQueueOwnerCopy};
+    return keys;
+}
+
+bool SecureStorageService::isOwnFile(const QString& key) { return ownFileKeys().contains(key); }
+
+QString SecureStorageService::ownFilePath(const QString& key) const {
+    return ownFilePathIn(*d, key);
 }
 
 const QStringList& SecureStorageService::migratedKeys() {

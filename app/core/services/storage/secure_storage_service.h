@@ -8,6 +8,12 @@
 // secure store (the encrypted plug-in store) and, for a fixed set of harmless
 // keys, the plain preferences too. Store writes run one after another in the
 // order they were made, so two writes of one key are persisted in that order.
+//
+// A few plain keys (ownFileKeys) are kept apart instead: each in a file of its own in the
+// plain preferences' folder, named as the key, owner-only, written whole, and never in the
+// secure store. Such a value must never outlive a write that failed: when its file cannot
+// be replaced (a full disk), the file is removed (a removal needs no free space) and the
+// key is absent from then on, in the mirror too.
 // No operation fails towards its caller (setStringOrFail aside, which tells a
 // disk that could not take the value): store failures are printed on the
 // console, naming the key and never the value, and the mirror keeps the value
@@ -33,9 +39,12 @@ class SecureStorageService {
 public:
     using PreferencesOpener = std::function<std::unique_ptr<PlainPreferences>(QString* error)>;
 
+    // ownFilesFolder: where the ownFileKeys are kept (by default the plain preferences'
+    // folder); empty: nowhere, so they are always absent.
     explicit SecureStorageService(
         SecureStorageClient secureStore = SecureStorageClient(),
-        PreferencesOpener openPreferences = &PlainPreferences::openDefault);
+        PreferencesOpener openPreferences = &PlainPreferences::openDefault,
+        QString ownFilesFolder = PlainPreferences::defaultFolder());
     ~SecureStorageService();
     SecureStorageService(const SecureStorageService&) = delete;
     SecureStorageService& operator=(const SecureStorageService&) = delete;
@@ -52,6 +61,10 @@ public:
     static const QStringList& migratedKeyPrefixes();
     static bool isMirrored(const QString& key);
     static bool isMigrated(const QString& key);
+    // Keys kept each in a file of their own (see above), and where that file is.
+    static const QStringList& ownFileKeys();
+    static bool isOwnFile(const QString& key);
+    [[nodiscard]] QString ownFilePath(const QString& key) const;
 
     // Fills the mirror: the plain preferences' mirrored keys, then the whole
     // secure store over them, then moves legacy secrets found in the plain

@@ -806,7 +806,7 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
 
     const auto transportStop = [&] {
         debugLine(QStringLiteral("Transport error during sync; stopping run: ") + error.describe());
-        if (failure_rules::isGatewayStatus(status))
+        if (failure_rules::isGatewayStatus(status) || failure_rules::isRedirection(status))
             run.stopReason = QStringLiteral("the server is temporarily unavailable");
         else if (failure_rules::isTimeout(error))
             run.stopReason = QStringLiteral("the server took too long to respond");
@@ -864,7 +864,11 @@ QCoro::Task<OfflineSyncService::AttemptEnd> OfflineSyncService::onTransportFailu
         co_return AttemptEnd::again;
     }
 
-    if (failure_rules::isGatewayStatus(status)) co_return transportStop();
+    // A gateway that did not reach the server, or an answer sending the batch elsewhere (a
+    // maintenance page, a misconfigured gateway): the server gave no verdict on the batch,
+    // so nothing is charged and the next run sends it again under the same keys.
+    if (failure_rules::isGatewayStatus(status) || failure_rules::isRedirection(status))
+        co_return transportStop();
 
     debugLine(QStringLiteral("Error sending sync batch: ") + error.describe());
     const QString message = serverMessage.isEmpty()

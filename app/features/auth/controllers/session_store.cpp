@@ -329,8 +329,10 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
                     notifier->errorToast(otherOwnerRemovedMessage());
             }
             // Another owner's local data goes with its queue. An unknown owner's with
-            // nothing waiting to be sent is kept, as a queue with no owner is.
-            if (!unknown || unsynced > 0) {
+            // nothing waiting to be sent is kept, as a queue with no owner is; so is the
+            // data beside an empty queue whose only owner is the plain copy's.
+            const bool noOwner = known.copyOverNone && read.rows.empty();
+            if ((!unknown && !noOwner) || unsynced > 0) {
                 if (auto* catalogue = registry().maybeFind<CatalogueRefresh>()) catalogue->reset();
                 QCoro::Task<> wiping = database->clearAllLocalData();
                 co_await wiping;
@@ -409,7 +411,9 @@ QCoro::Task<> SessionStore::rememberOfflinePassword(QString email, QString passw
         // lock out the password just stored.
         QCoro::Task<> write = s->setString(OfflinePasswordVerifier::storageKey(email), verifier);
         co_await write;
-        OfflineLoginThrottle throttle(*s, m_clock);
+        // The clock is taken now: nothing of this store is read after a wait.
+    Clock& clock = m_clock;
+    OfflineLoginThrottle throttle(*s, clock);
         QCoro::Task<> reset = throttle.reset(email);
         co_await reset;
     } catch (...) {
@@ -444,7 +448,9 @@ QCoro::Task<std::variant<SessionStore::OfflineSignIn, QString>> SessionStore::op
                            "match the cached user."));
         co_return noSavedSignInMessage();
     }
-    OfflineLoginThrottle throttle(*s, m_clock);
+    // The clock is taken now: nothing of this store is read after a wait.
+    Clock& clock = m_clock;
+    OfflineLoginThrottle throttle(*s, clock);
     if (const auto locked = throttle.lockedFor(email))
         co_return OfflineLoginThrottle::lockText(*locked);
     const auto verifier = s->getString(OfflinePasswordVerifier::storageKey(email));
@@ -469,7 +475,7 @@ QCoro::Task<std::variant<SessionStore::OfflineSignIn, QString>> SessionStore::op
         found.business = Business::fromJson(json::parse(businessJson->toUtf8()));
     if (found.token.isEmpty())
         found.token =
-            QStringLiteral("offline_session_") + user.uid + u'_' + QString::number(m_clock.nowMs());
+            QStringLiteral("offline_session_") + user.uid + u'_' + QString::number(clock.nowMs());
     co_return found;
 }
 
@@ -584,15 +590,16 @@ QCoro::Task<> SessionStore::discardOfflineQueue() {
 }
 
 QCoro::Task<bool> SessionStore::leaveBusiness(Ticket change, QString email) {
+    const LivenessGuard alive(&m_auth);
     QCoro::Task<> wiping = clearLocalData();
     co_await wiping;
-    if (!m_auth.isCurrent(change)) co_return false;
+    if (!alive || !m_auth.isCurrent(change)) co_return false;
     QCoro::Task<> caches = clearCaches();
     co_await caches;
-    if (!m_auth.isCurrent(change)) co_return false;
+    if (!alive || !m_auth.isCurrent(change)) co_return false;
     QCoro::Task<> offlineToken = clearOfflineToken(std::move(email));
     co_await offlineToken;
-    co_return m_auth.isCurrent(change);
+    co_return alive && m_auth.isCurrent(change);
 }
 
 QCoro::Task<> SessionStore::clearLocalData() {

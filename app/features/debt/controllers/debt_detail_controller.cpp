@@ -309,14 +309,17 @@ QCoro::Task<Debt> DebtDetailController::withQueuedFigures(Debt debt) {
 
 QCoro::Task<std::vector<DebtTransaction>> DebtDetailController::queuedRepayments() {
     std::vector<DebtTransaction> out;
+    // The page may close while the rows are read: nothing of this controller is touched then.
+    const LivenessGuard alive(this);
     try {
         auto& database = registry().find<db::AppDatabase>();
         QCoro::Task<std::optional<db::LocalDebt>> read = database.getQueuedDebt(m_debtId);
         const auto row = co_await read;
-        if (!row) co_return out;
+        if (!alive || !row) co_return out;
         QCoro::Task<std::vector<db::LocalDebtTransaction>> ledger =
             database.getDebtTransactions(m_debtId);
         const auto rows = co_await ledger;
+        if (!alive) co_return out;
         // Newest first, as the server's ledger.
         for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
             if (!it->synced) out.push_back(ledgerEntryFromLocal(*it, row->outstandingBalance));

@@ -9,6 +9,7 @@
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
 #include "core/routing/route_bindings.h"
+#include "core/services/lifecycle/record_controllers.h"
 #include "core/widgets/design_module.h"
 #include "core/widgets/kit_types.h"
 #include "features/help/views/help_screens_module.h"
@@ -212,31 +213,26 @@ DebtsController* DebtScreensBridge::debtsController() const {
 
 DebtDetailController* DebtScreensBridge::openDetail(const QString& debtId,
                                                     const QVariant& extra) const {
-    auto& detail = registry().put<DebtDetailController>(
-        std::make_shared<DebtDetailController>(debtId), {.tag = debtId.toStdString()});
+    // A debt already open on another page keeps its controller and what it has loaded; a
+    // new one shows at once the debt the opener handed over, while its first load runs.
+    auto& detail = RecordControllers<DebtDetailController>::open(
+        debtId, [&debtId] { return std::make_shared<DebtDetailController>(debtId); },
+        [&debtId, &extra](DebtDetailController& made) {
+            QVariant given = extra;
+            if (given.typeId() == qMetaTypeId<QJSValue>()) given = given.value<QJSValue>().toVariant();
+            const auto initial = AppRouter::extraAs<Debt>(
+                given,
+                AppRouter::forId<Debt>(debtId, [](const QVariantMap& map) -> std::optional<Debt> {
+                    return Debt::fromJson(json::parse(QJsonDocument::fromVariant(map).toJson()));
+                }));
+            if (initial) made.setInitialDebt(*initial);
+        });
     QQmlEngine::setObjectOwnership(&detail, QQmlEngine::CppOwnership);
-    QVariant given = extra;
-    if (given.typeId() == qMetaTypeId<QJSValue>()) given = given.value<QJSValue>().toVariant();
-    const auto initial = AppRouter::extraAs<Debt>(
-        given, AppRouter::forId<Debt>(debtId, [](const QVariantMap& map) -> std::optional<Debt> {
-            return Debt::fromJson(json::parse(QJsonDocument::fromVariant(map).toJson()));
-        }));
-    if (initial) detail.setInitialDebt(*initial);
     return &detail;
 }
 
 void DebtScreensBridge::closeDetail(DebtDetailController* detail) const {
-    if (!detail) return;
-    // Deleted once the screen's items are gone (they read it until then); and only when it
-    // is still the one registered: a second screen of the same debt may have taken the tag.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [tag = detail->openedId().toStdString(), guarded = QPointer<DebtDetailController>(detail)] {
-            if (guarded && registry().isPrepared<DebtDetailController>(tag) &&
-                registry().maybeFind<DebtDetailController>(tag) == guarded.data())
-                registry().remove<DebtDetailController>(tag);
-        },
-        Qt::QueuedConnection);
+    RecordControllers<DebtDetailController>::close(detail);
 }
 
 DebtPaymentDialogController* DebtScreensBridge::paymentForm(DebtDetailController* detail) const {

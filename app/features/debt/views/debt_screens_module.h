@@ -46,11 +46,13 @@ public:
 
     // The registered list controller, built at this look-up when none lives.
     Q_INVOKABLE pazuno::DebtsController* debtsController() const;
-    // A detail controller for the debt, registered under its id, showing the route's
-    // debt (a Debt's JSON map whose "id" is the path id) until the fresh copy arrives.
+    // The debt's detail controller for a page that opens (RecordControllers: registered
+    // under the debt's id and shared by every page of that debt). A new one shows the
+    // route's debt (a Debt's JSON map whose "id" is the path id) until the fresh copy
+    // arrives.
     Q_INVOKABLE pazuno::DebtDetailController* openDetail(const QString& debtId,
                                                          const QVariant& extra) const;
-    // Deletes the detail's controller when it is still the one registered under its id.
+    // A page of the debt closed: the controller goes with the last of them.
     Q_INVOKABLE void closeDetail(pazuno::DebtDetailController* detail) const;
     // A fresh repayment form for this detail, one per dialog: a dialog opened while the
     // one before is still going gets its own (the earlier one's form goes), and a

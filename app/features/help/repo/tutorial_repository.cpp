@@ -52,6 +52,8 @@ QString TutorialRepository::readAsset(const QString& assetFolder) {
 }
 
 QCoro::Task<TutorialCatalog> TutorialRepository::load() const {
+    // Taken before the first wait: nothing of the repository is read after one.
+    const RemoteSource remoteSource = m_remote;
     TutorialCatalog catalog;
     try {
         QString text;
@@ -70,7 +72,7 @@ QCoro::Task<TutorialCatalog> TutorialRepository::load() const {
 
     std::optional<QString> remote;
     try {
-        if (m_remote) remote = m_remote();
+        if (remoteSource) remote = remoteSource();
     } catch (...) {
         console_log::line(QStringLiteral("TutorialRepository: remote config unavailable: ") +
                           errorText(std::current_exception()));

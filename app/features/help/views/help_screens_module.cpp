@@ -8,6 +8,7 @@
 #include "core/plugins/url_launcher.h"
 #include "core/routing/navigation_module.h"
 #include "core/routing/route_bindings.h"
+#include "core/services/lifecycle/record_controllers.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/utils/spawn.h"
 #include "core/widgets/design_module.h"
@@ -85,18 +86,14 @@ TutorialPlayerController* HelpBridge::openPlayer(const QString& id) const {
     if (!m_service) return nullptr;
     const auto found = m_service->find(id);
     if (!found) return nullptr;
-    auto& controller = registry().put<TutorialPlayerController>(
-        std::make_shared<TutorialPlayerController>(*found, *m_service),
-        {.tag = id.toStdString()});
+    auto& controller = RecordControllers<TutorialPlayerController>::open(
+        id, [&] { return std::make_shared<TutorialPlayerController>(*found, *m_service); });
     QQmlEngine::setObjectOwnership(&controller, QQmlEngine::CppOwnership);
     return &controller;
 }
 
 void HelpBridge::closePlayer(TutorialPlayerController* controller) {
-    if (!controller) return;
-    const std::string tag = controller->tutorial().id.toStdString();
-    if (registry().maybeFind<TutorialPlayerController>(tag) == controller)
-        registry().remove<TutorialPlayerController>(tag);
+    RecordControllers<TutorialPlayerController>::close(controller);
 }
 
 namespace HelpScreensModule {

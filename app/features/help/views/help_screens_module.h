@@ -44,10 +44,11 @@ public:
     // Opens a mail to support in the system's mail application; the outcome is ignored.
     Q_INVOKABLE static void emailSupport();
 
-    // The page's controller, registered under the tutorial's id; null when there is no
-    // service or the user cannot see the tutorial.
+    // The page's controller (RecordControllers: registered under the tutorial's id and
+    // shared by every page of that tutorial); null when there is no service or the user
+    // cannot see the tutorial.
     Q_INVOKABLE pazuno::TutorialPlayerController* openPlayer(const QString& id) const;
-    // Deletes the page's controller, unless another page registered its own since.
+    // A page of the tutorial closed: the controller goes with the last of them.
     Q_INVOKABLE static void closePlayer(pazuno::TutorialPlayerController* controller);
 
 signals:

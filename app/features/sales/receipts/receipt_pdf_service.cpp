@@ -226,6 +226,8 @@ QCoro::Task<ReceiptFile> ReceiptPdfService::saveBytes(QByteArray pdf) {
 
 QCoro::Task<> ReceiptPdfService::shareBytes(QByteArray pdf, std::optional<QString> fileName,
                                             QString mimeType) {
+    // Taken before the first wait: nothing of the service is read after one.
+    const ShareClient client(m_options.messenger);
     ReceiptFile file;
     if (!fileName) {
         auto writing = saveBytes(pdf);
@@ -233,7 +235,6 @@ QCoro::Task<> ReceiptPdfService::shareBytes(QByteArray pdf, std::optional<QStrin
     } else {
         file = {ReceiptFiles::writeNewFile(sharedDir(), *fileName, pdf), mimeType};
     }
-    const ShareClient client(m_options.messenger);
     QList<SharedFile> files{SharedFile{file.path, file.mimeType}};
     auto sharing =
         client.shareFiles(files, QString::fromLatin1(shareText), QString::fromLatin1(shareSubject));

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "core/services/session/liveness_guard.h"
 #include "core/services/session/session_identity.h"
 #include "core/utils/spawn.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -40,9 +41,11 @@ QCoro::Task<std::optional<QString>> UploadController::_validate(PickedFile file)
 }
 
 QCoro::Task<Result<UploadResult>> UploadController::uploadProfilePicture(PickedFile file) {
+    const LivenessGuard alive(this);
     QCoro::Task<std::optional<QString>> checking = _validate(file);
     const std::optional<QString> refusal = co_await checking;
     if (refusal) co_return Failure(*refusal);
+    alive.ensure();
     setUploading(true);
     setErrorMessage(std::nullopt);
     // The picture belongs to the session it was sent for; another session current by the
@@ -50,6 +53,9 @@ QCoro::Task<Result<UploadResult>> UploadController::uploadProfilePicture(PickedF
     const SessionIdentity::Ticket uploadedFor = currentSessionTicket();
     QCoro::Task<Result<UploadResult>> sending = m_repository.uploadProfilePicture(std::move(file));
     Result<UploadResult> result = co_await sending;
+    // The controller went (the application is closing): the answer is handed back as it
+    // came, and nothing of the controller is touched.
+    if (!alive) co_return result;
     if (const Failure* failure = result.failureOrNull()) {
         setErrorMessage(failure->message());
     } else if (auto* session = registry().maybeFind<AuthController>()) {

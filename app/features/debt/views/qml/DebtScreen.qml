@@ -3,9 +3,10 @@ import Pazuno.Design
 import Pazuno.Navigation
 import Pazuno.Debt
 
-// The "/debts/:id" route: one customer's debt. The screen makes the debt's detail
-// controller when it opens (registered under the debt's id, showing at once the debt the
-// opener passed, if any) and deletes it when it closes; the wide form (720 logical
+// The "/debts/:id" route: one customer's debt. The screen takes the debt's detail
+// controller when it opens (registered under the debt's id and shared with any other page
+// of the same debt; a new one shows at once the debt the opener passed, if any) and hands
+// it back when it closes, the last page's close deleting it; the wide form (720 logical
 // pixels and up) and the narrow one draw that same controller, so a resize keeps what
 // was loaded. A deleted debt's screen closes; F5 or Ctrl+R refreshes while it is shown.
 Rectangle {
