@@ -43,7 +43,7 @@ PazunoCard {
                 required property int index
                 objectName: "recentSale_" + index
                 width: list.width
-                height: Math.max(64, texts.implicitHeight + 24)
+                height: Math.max(64, Math.max(texts.implicitHeight, figure.implicitHeight) + 24)
                 Rectangle {
                     visible: row.index > 0
                     x: 64
@@ -52,11 +52,13 @@ PazunoCard {
                     color: Theme.colors.border
                 }
                 RowLayout {
+                    id: line
                     anchors.fill: parent
                     anchors.leftMargin: 16
                     anchors.rightMargin: 16
                     spacing: 12
                     Rectangle {
+                        id: badge
                         implicitWidth: 36; implicitHeight: 36; radius: 10
                         color: Kit.alpha(Theme.colors.brand, 0.12)
                         PazunoIcon { anchors.centerIn: parent; name: "shopping_bag"; size: 20; color: Theme.colors.brand }
@@ -64,8 +66,12 @@ PazunoCard {
                     ColumnLayout {
                         id: texts
                         Layout.fillWidth: true
+                        // The name gives way to the figure (it elides); the count and the
+                        // time keep their one line.
+                        Layout.minimumWidth: row.textsMinimum
                         spacing: 2
                         KitText {
+                            objectName: "recentSaleCustomer"
                             Layout.fillWidth: true
                             text: row.modelData.customer
                             textStyle: Theme.text.bodyLarge
@@ -74,28 +80,38 @@ PazunoCard {
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
-                        // The count and the time, on a second line when the column is
-                        // narrow (an earlier day's time is long).
                         KitText {
+                            id: detail
                             objectName: "recentSaleDetail"
                             Layout.fillWidth: true
                             text: row.modelData.detail
                             textStyle: Theme.text.bodySmall
                             color: Theme.colors.textMuted
-                            wrapMode: Text.Wrap
                             elide: Text.ElideRight
-                            maximumLineCount: 2
+                            maximumLineCount: 1
                         }
                     }
+                    // What the texts leave: the figure whole, smaller down to its readable
+                    // size, then on two lines.
                     PazunoMoney {
+                        id: figure
+                        objectName: "recentSaleAmount"
+                        Layout.preferredWidth: Math.min(implicitWidth, row.figureRoom)
+                        horizontalAlignment: Text.AlignRight
                         amount: row.modelData.amount
                         hideable: true
+                        fit: true
                         textStyle: Theme.text.bodyLarge
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
                         color: Theme.colors.textPrimary
                     }
                 }
+                // The least the texts keep: the count and the time on their line, and a
+                // few letters of the name.
+                readonly property real textsMinimum: Math.max(detail.implicitWidth, 96)
+                readonly property real figureRoom: Math.max(0, line.width - badge.implicitWidth
+                                                            - 2 * line.spacing - textsMinimum)
             }
         }
     }
