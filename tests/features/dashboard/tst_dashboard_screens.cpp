@@ -4,8 +4,11 @@
 // card for a refused load, the skeleton of a first load, the keyboard's way to the
 // plate and the tiles, and the narrow form's bell with its badge.
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QtTest>
+#include <algorithm>
 
 #include "auth_fakes.h"
 #include "core/database/database_test_support.h"
@@ -223,10 +226,10 @@ private slots:
 
     // At the window's own sizes (1024 wide: 943 beside the rail; 1280: 1059 beside the
     // labelled rail), with a sale of the shop's extremes (₦1,012,499,999.99 for a long name)
-    // among the demo shop's: every amount is whole and drawn at a readable size, the count
-    // and the time of every row keep their one line (an earlier day's date with them), only
-    // a name gives way (it elides), and the rows whose figures keep one line are of one
-    // height.
+    // among the demo shop's: every amount is whole and drawn at a readable size; the count
+    // and the time of every row each stay whole on one line (an earlier day's date and time
+    // go under the count where the figure needs the room); a name gives way (it elides); the
+    // rows whose texts and figures keep one line each are of one height.
     void theRecentSalesAreWholeAtTheWindowsSizes_data() {
         QTest::addColumn<int>("width");
         QTest::newRow("1024x640") << 943;
@@ -269,10 +272,19 @@ private slots:
             if (amount->property("truncated").toBool() ||
                 amount->property("contentWidth").toReal() > amount->width() + 0.5)
                 wrong << QStringLiteral("the amount %1 is cut").arg(figure);
-            if (detail->property("truncated").toBool() || detail->property("lineCount").toInt() != 1)
-                wrong << QStringLiteral("the detail \"%1\" is not whole on one line")
-                             .arg(detail->property("text").toString());
+            // The count and the time each whole on a line: the detail breaks, if at all,
+            // only between them, and is as wide as the wider of them.
+            const QString shown = detail->property("text").toString();
+            const QFontMetricsF metrics(detail->property("font").value<QFont>());
+            qreal widest = 0;
+            for (const QString& part : shown.split(QStringLiteral("\u00B7 ")))
+                widest = std::max(widest, metrics.horizontalAdvance(part.trimmed()));
+            if (detail->property("truncated").toBool() || detail->property("lineCount").toInt() > 2 ||
+                shown.count(QLatin1Char(' ')) > 1 || detail->width() + 0.5 < widest)
+                wrong << QStringLiteral("the detail \"%1\" is not whole").arg(shown);
+            if (detail->property("lineCount").toInt() > 1) continue;
             if (amount->property("lineCount").toInt() == 1) heights.insert(row->height());
+            else wrong << QStringLiteral("the amount %1 takes two lines").arg(figure);
         }
         QVERIFY2(extreme, "the extreme sale is not among the recent sales");
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));

@@ -371,7 +371,7 @@ private slots:
     // A member's sales total of the shop's extremes (₦1,012,515,799.99) shows whole on its
     // figure card, in the member's detail beside the table and on the member's own page, at
     // the window's own sizes (the page fills the window): drawn smaller where the card is
-    // narrow, never elided nor cut. A teammate's long e-mail makes the table take more than
+    // narrow, down to its readable size, then on two lines; never elided nor cut. A teammate's long e-mail makes the table take more than
     // its share, so the detail beside it is narrower (at 1024, its narrowest).
     void theSalesTotalShowsWhole_data() {
         QTest::addColumn<QByteArray>("screen");
@@ -396,7 +396,8 @@ private slots:
         f->members.push_back(json::parse(
             R"({"uid":"u10","email":"oluwaseun.adebayo-williams.accounts@example-trading.com.ng","firstName":"Oluwaseunfunmi","lastName":"Adebayo-Williamson","role":"manager"})"));
         start(screen, window.width(), window.height());
-        QTRY_COMPARE(textOf("statValue", find("salesTotalCard")),
+        // The figure as read (where it takes two lines, it breaks after a group of digits).
+        QTRY_COMPARE(textOf("statValue", find("salesTotalCard")).remove(QChar(0x200B)),
                      QStringLiteral("₦1,012,515,799.99"));
         QVERIFY(page->settle());
         QQuickItem* card = find("salesTotalCard");
@@ -418,7 +419,8 @@ private slots:
                                 .arg(value->width())
                                 .arg(value->implicitWidth())));
         const QStringList cut = elidedFigures(page->window()->contentItem()) +
-                                clippedFigures(page->window()->contentItem());
+                                clippedFigures(page->window()->contentItem()) +
+                                shrunkFigures(page->window()->contentItem());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 

@@ -80,15 +80,18 @@ PazunoCard {
                             elide: Text.ElideRight
                             maximumLineCount: 1
                         }
+                        // The count and the time: each stays whole on its line; where the
+                        // figure needs the room, the time goes under the count.
                         KitText {
                             id: detail
                             objectName: "recentSaleDetail"
                             Layout.fillWidth: true
-                            text: row.modelData.detail
+                            text: row.count + (row.time !== "" ? "\u00A0\u00B7 " + row.time : "")
                             textStyle: Theme.text.bodySmall
                             color: Theme.colors.textMuted
+                            wrapMode: Text.Wrap
                             elide: Text.ElideRight
-                            maximumLineCount: 1
+                            maximumLineCount: 2
                         }
                     }
                     // What the texts leave: the figure whole, smaller down to its readable
@@ -107,11 +110,27 @@ PazunoCard {
                         color: Theme.colors.textPrimary
                     }
                 }
-                // The least the texts keep: the count and the time on their line, and a
-                // few letters of the name.
-                readonly property real textsMinimum: Math.max(detail.implicitWidth, 96)
-                readonly property real figureRoom: Math.max(0, line.width - badge.implicitWidth
-                                                            - 2 * line.spacing - textsMinimum)
+                // The detail's two parts ("3 items", "17 Dec, 26 | 07:19 AM"), each kept
+                // on one line (neither its blanks nor its bar break).
+                readonly property var parts: String(modelData.detail || "").split(" \u00B7 ")
+                readonly property string count: parts[0].replace(/ /g, "\u00A0")
+                readonly property string time: parts.slice(1).join(" \u00B7 ").replace(/ /g, "\u00A0")
+                                                    .replace(/\|/g, "|\u2060")
+                TextMetrics { id: countWidth; font: detail.font; text: row.count + "\u00A0\u00B7" }
+                TextMetrics { id: timeWidth; font: detail.font; text: row.time }
+                // The texts give way to the figure: the name elides, then the time goes under
+                // the count; they keep at least the wider of those and a few letters of the
+                // name.
+                readonly property real room: Math.max(0, line.width - badge.implicitWidth - 2 * line.spacing)
+                readonly property real textsMinimum: Math.max(96, countWidth.advanceWidth + 1,
+                                                              timeWidth.advanceWidth + 1)
+                // Beside a detail kept on one line, the figure whole at its size or smaller,
+                // down to its readable size; where that leaves the figure too little, the
+                // time goes under the count and the figure has the rest (it takes two lines
+                // only where even that is too little).
+                readonly property real oneLineRoom: room - detail.implicitWidth - 1
+                readonly property real figureRoom: oneLineRoom >= figure.readableWidth + 1
+                                                   ? oneLineRoom : Math.max(0, room - textsMinimum)
             }
         }
     }
