@@ -6,8 +6,13 @@
 //    width they need;
 //  - clippedFigures: the texts drawn in full but cut off where they are shown: their
 //    painted line runs past the box of an item that clips (their own, a cell's, a list's)
-//    or past the window's edge, across the text's reading direction.
+//    or past the window's edge, across the text's reading direction;
+//  - shrunkFigures: the texts a fitting mode (Text.HorizontalFit and the like) drew below
+//    the readable size, 80 % of their type size (PazunoMoney's rule): a figure of 8 px
+//    beside 15 px ones is one the shop cannot read.
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
@@ -74,6 +79,36 @@ inline QStringList elidedFigures(const QQuickItem* item) {
                    .arg(item->implicitWidth());
     }
     for (const QQuickItem* child : item->childItems()) out << elidedFigures(child);
+    return out;
+}
+
+// The share of its type size below which a fitted figure is reported (PazunoMoney's
+// readable size).
+constexpr qreal kReadableShare = 0.8;
+
+inline QStringList shrunkFigures(const QQuickItem* item) {
+    QStringList out;
+    if (!item || !item->isVisible() || item->opacity() <= 0.01) return out;
+    // Text.FixedSize is 0: any other mode may draw the text smaller than its font.
+    if (elided_figures_detail::isFigure(item) && item->property("fontSizeMode").toInt() != 0 &&
+        item->property("lineCount").toInt() == 1) {
+        const QFont font = item->property("font").value<QFont>();
+        const QString text = item->property("text").toString();
+        const qreal full = QFontMetricsF(font).horizontalAdvance(text);
+        const qreal drawn = item->property("contentWidth").toReal();
+        const qreal typeSize = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+        if (full > 0 && drawn > 0 && drawn < full * kReadableShare - 0.5) {
+            const QPointF at = item->mapToScene(QPointF(0, 0));
+            out << QStringLiteral("%1 at %2,%3: drawn at about %4 px of its %5 px (%6 %)")
+                       .arg(elided_figures_detail::describe(item))
+                       .arg(at.x())
+                       .arg(at.y())
+                       .arg(typeSize * drawn / full, 0, 'f', 1)
+                       .arg(typeSize)
+                       .arg(qRound(100 * drawn / full));
+        }
+    }
+    for (const QQuickItem* child : item->childItems()) out << shrunkFigures(child);
     return out;
 }
 

@@ -7,7 +7,9 @@
 // waiting. Offscreen the scene graph draws with Qt's software backend (no blur: the glass
 // is opaque); under xcb with OpenGL it draws the blur.
 // Beside the pages, the receipts themselves as a saved picture has them (receipt-thermal.png,
-// receipt-card.png).
+// receipt-card.png). Each picture's naira figures are checked (elided, cut, drawn below
+// their readable size), then checked again with every scrolling area at its end; a narrow
+// form is drawn only at the sizes below the wide form's width.
 
 #include <QCursor>
 #include <QDir>
@@ -63,12 +65,14 @@
 #include "features/sales/screens/sales_screens_module.h"
 #include "features/settings/controllers/security_settings_controller.h"
 #include "features/settings/views/settings_screens_module.h"
+#include "features/team/bindings/team_binding.h"
 #include "features/team/controllers/team_controller.h"
 #include "features/team/views/team_screens_module.h"
 #include "features/workspace/controllers/workspace_controller.h"
 #include "features/workspace/views/workspace_screens_module.h"
 #include "card_overflow.h"
 #include "elided_figures.h"
+#include "scroll_fold.h"
 #include "screenshot_checks.h"
 #include "squashed_layouts.h"
 #include "screenshot_pages.h"
@@ -138,6 +142,8 @@ struct PictureSize {
     int height;
     bool grows;
 };
+// The width from which the program shows a page's wide form (AdaptiveForm).
+constexpr int kWideFrom = 720;
 constexpr std::array pictureSizes{PictureSize{1280, 800, true}, PictureSize{1280, 720, false},
                                   PictureSize{1024, 640, false}, PictureSize{480, 900, true}};
 
@@ -739,6 +745,15 @@ int main(int argc, char** argv) {
             else if (name == "team-member-activity-loading")
                 session.server->setFault(QStringLiteral("/team/{id}/activity"),
                                          test::Fault{.hang = true});
+            // A member's own page is drawn once the team it looks the member up in has
+            // loaded (drawn sooner it would show "Team member not found").
+            if (name == "team-member" || name.startsWith("team-member-activity")) {
+                auto& team = boundController<TeamController>(&TeamBinding::dependencies);
+                for (int i = 0; i < 500 && (team.isLoading() || team.memberMaps().size() < 2); ++i)
+                    settle(10);
+                if (team.memberMaps().size() < 2)
+                    std::fprintf(stderr, "%s: the team did not load\n", page.name);
+            }
         }
         if (QByteArray(page.name).startsWith("debt"))
             prepareDebtPage(QByteArray(page.name), *session.server, *session.clock);
@@ -789,6 +804,12 @@ int main(int argc, char** argv) {
                              dark ? QStringLiteral("dark") : QStringLiteral("light"))
                         .arg(size.width)
                         .arg(size.height);
+                // A narrow form is drawn only at the sizes where the program shows it (a
+                // picture of an earlier run at another size goes).
+                if (page.narrow && size.width >= kWideFrom) {
+                    QFile::remove(file);
+                    continue;
+                }
                 // Everything the picture needs goes with it, before its QML problems are read.
                 [&] {
                 const int width = size.width;
@@ -876,12 +897,37 @@ int main(int argc, char** argv) {
                 for (const QString& line : test::squashedLayouts(window.contentItem()))
                     std::fprintf(stderr, "%s: squashed: %s\n", qPrintable(file),
                                  qPrintable(line));
-                for (const QString& line : test::elidedFigures(window.contentItem()))
-                    std::fprintf(stderr, "%s: elided figure: %s\n", qPrintable(file),
-                                 qPrintable(line));
-                for (const QString& line : test::clippedFigures(window.contentItem()))
-                    std::fprintf(stderr, "%s: clipped figure: %s\n", qPrintable(file),
-                                 qPrintable(line));
+                // The figures as the page stands, then as each scrolling area shows the end
+                // of its content (what lies below a fold at this size); a figure told once
+                // is not told again.
+                QStringList told;
+                const auto reportFigures = [&](const char* where) {
+                    const std::pair<const char*, QStringList> kinds[] = {
+                        {"elided figure", test::elidedFigures(window.contentItem())},
+                        {"clipped figure", test::clippedFigures(window.contentItem())},
+                        {"shrunk figure", test::shrunkFigures(window.contentItem())}};
+                    for (const auto& [kind, lines] : kinds)
+                        for (const QString& line : lines) {
+                            const QString text = QString::fromLatin1(kind) + QStringLiteral(": ") +
+                                                 line.section(QStringLiteral(" at "), 0, 0);
+                            if (told.contains(text)) continue;
+                            told << text;
+                            std::fprintf(stderr, "%s%s: %s: %s\n", qPrintable(file), where, kind,
+                                         qPrintable(line));
+                        }
+                };
+                reportFigures("");
+                const QList<QQuickItem*> areas = test::overflowingAreas(window.contentItem());
+                if (!areas.isEmpty()) {
+                    // Twice: a list builds its last rows as it reaches them, which may
+                    // lengthen it.
+                    for (int pass = 0; pass < 2; ++pass) {
+                        for (QQuickItem* area : test::overflowingAreas(window.contentItem()))
+                            test::scrollToEnd(area);
+                        settle(150);
+                    }
+                    reportFigures(" (scrolled to its end)");
+                }
                 }();
                 // What the page printed as it went (its delegates' teardown included).
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

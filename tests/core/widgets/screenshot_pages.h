@@ -80,6 +80,9 @@ struct Page {
     // drawn in the shell's frame, beside its rail or over its bottom bar. -1: a page of
     // its own, on the whole window.
     int branch = -1;
+    // A narrow form (the till's, its cart sheet, the narrow checkout): drawn only at the
+    // sizes where the program shows it, below the wide form's 720.
+    bool narrow = false;
 };
 
 inline constexpr std::array pages = {
@@ -226,17 +229,17 @@ inline constexpr std::array pages = {
     // checkout of that cart.
     Page{"narrow-till",
          "import QtQuick\nimport Pazuno.Sales\nMobileRecordSalesScreen { implicitHeight: 900; "
-         "Component.onCompleted: narrowState.clearCart() }", 1},
+         "Component.onCompleted: narrowState.clearCart() }", 1, true},
     Page{"narrow-till-cart",
          "import QtQuick\nimport Pazuno.Sales\nMobileRecordSalesScreen { id: s; implicitHeight: "
-         "900\n" PAZUNO_NARROW_CART_FILL("s.narrowState") "}", 1},
+         "900\n" PAZUNO_NARROW_CART_FILL("s.narrowState") "}", 1, true},
     Page{"narrow-cart-sheet",
          "import QtQuick\nimport Pazuno.Sales\nMobileRecordSalesScreen { id: s; implicitHeight: "
          "900\n" PAZUNO_NARROW_CART_FILL("s.narrowState")
-         "Timer { interval: 1; running: s.step === 4; onTriggered: s.showCart() } }", 1},
+         "Timer { interval: 1; running: s.step === 4; onTriggered: s.showCart() } }", 1, true},
     Page{"narrow-checkout",
          "import QtQuick\nimport Pazuno.Sales\nMobileCheckoutScreen { id: s; implicitHeight: "
-         "1700\n" PAZUNO_NARROW_CART_FILL("s.tillState") "}"},
+         "1700\n" PAZUNO_NARROW_CART_FILL("s.tillState") "}", -1, true},
     // The wide till over the demo shop's catalogue: an empty cart, two lines (one of
     // them 2 Cartons), and the same cart sold on credit.
     Page{"till",

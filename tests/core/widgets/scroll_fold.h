@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <QRectF>
 #include <QStringList>
+#include <algorithm>
 
 namespace pazuno::test {
 
@@ -49,10 +50,50 @@ inline bool cueMatchesOverflow(const QQuickItem* view, QString* why = nullptr) {
 }
 
 // The part of the scrolling area where a control is seen whole, in the area's own
-// coordinates: its height less the cue's while the cue shows.
+// coordinates: down to where the cue begins while the cue shows over the area's foot (a
+// cue drawn under the area, below its fold, takes nothing of it).
 inline QRectF unfadedPart(const QQuickItem* view) {
+    QRectF part(0, 0, view->width(), view->height());
+    if (const QQuickItem* cue = moreBelowCue(view)) {
+        const QRectF over =
+            view->mapRectFromScene(cue->mapRectToScene(QRectF(0, 0, cue->width(), cue->height())));
+        if (over.top() < part.bottom() - 0.5 && over.bottom() > part.top())
+            part.setBottom(std::max(part.top(), over.top()));
+    }
+    return part;
+}
+
+// The texts inside the scrolling area `view` that its fold cuts or its "more below" cue
+// lies over, as they stand now: a label half under the fold, or faded under the chevron,
+// reads as a broken form. Each named by its text and where it stands.
+inline QStringList textsAtTheFold(const QQuickItem* view) {
+    QStringList out;
     const QQuickItem* cue = moreBelowCue(view);
-    return QRectF(0, 0, view->width(), view->height() - (cue ? cue->height() : 0));
+    const QRectF area = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+    const QRectF faded =
+        cue ? cue->mapRectToScene(QRectF(0, 0, cue->width(), cue->height())) : QRectF();
+    const auto* content = view->property("contentItem").value<QQuickItem*>();
+    QList<const QQuickItem*> pending{content ? content : view};
+    while (!pending.isEmpty()) {
+        const QQuickItem* item = pending.takeLast();
+        if (!item->isVisible() || item->opacity() <= 0.01) continue;
+        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty() &&
+            item->height() > 0) {
+            const QRectF rect = placedRect(item, nullptr);
+            const bool cut = rect.top() < area.bottom() - 0.5 && rect.bottom() > area.bottom() + 0.5;
+            const bool underCue = cue && rect.intersects(faded.adjusted(0, 0.5, 0, -0.5)) &&
+                                  rect.top() < area.bottom() - 0.5;
+            if (cut || underCue)
+                out << QStringLiteral("\"%1\" (%2 to %3; the fold at %4%5)")
+                           .arg(item->property("text").toString())
+                           .arg(rect.top())
+                           .arg(rect.bottom())
+                           .arg(area.bottom())
+                           .arg(cue ? QStringLiteral(", the cue from %1").arg(faded.top()) : QString());
+        }
+        for (const QQuickItem* child : item->childItems()) pending.append(child);
+    }
+    return out;
 }
 
 // Whether the item is seen whole: inside the window and inside the unfaded part of every
@@ -96,6 +137,30 @@ inline QStringList rowsCutByTheFold(const QQuickItem* view, const QQuickItem* ro
         }
     }
     return cut;
+}
+
+// The scrolling areas under `root` that are shown and whose content runs past them (down
+// or across), outermost first.
+inline QList<QQuickItem*> overflowingAreas(QQuickItem* root) {
+    QList<QQuickItem*> out;
+    if (!root || !root->isVisible() || root->opacity() <= 0.01) return out;
+    if (root->inherits("QQuickFlickable") && root->width() > 0 && root->height() > 0 &&
+        (root->property("contentHeight").toReal() > root->height() + 0.5 ||
+         root->property("contentWidth").toReal() > root->width() + 0.5))
+        out << root;
+    for (QQuickItem* child : root->childItems()) out << overflowingAreas(child);
+    return out;
+}
+
+// Scrolls the area to the end of its content, down and across (what a user reaches by
+// scrolling on to the last row).
+inline void scrollToEnd(QQuickItem* view) {
+    const auto end = [view](const char* origin, const char* content, qreal size) {
+        return view->property(origin).toReal() +
+               std::max<qreal>(0, view->property(content).toReal() - size);
+    };
+    view->setProperty("contentY", end("originY", "contentHeight", view->height()));
+    view->setProperty("contentX", end("originX", "contentWidth", view->width()));
 }
 
 }  // namespace pazuno::test

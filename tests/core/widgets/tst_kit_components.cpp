@@ -1344,6 +1344,56 @@ private slots:
         QCOMPARE(elided, namesElided);
     }
 
+    // A fitted figure (₦1,012,499,999.99 at 20 px) in boxes of shrinking width: whole on
+    // its line at its size where it fits; drawn smaller, never below its readable size (80 %
+    // of its type size: 16 px); narrower still, on two lines at its own size, broken after
+    // a group of digits; never cut. Its implicit width stays the one-line width throughout.
+    void aFittedFigureStaysReadable_data() {
+        QTest::addColumn<qreal>("share");  // of the figure's own width
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("room to spare") << 1.2 << 1 << false;
+        QTest::newRow("a little narrow: smaller") << 0.9 << 1 << true;
+        QTest::newRow("at the readable size") << 0.82 << 1 << true;
+        QTest::newRow("narrower: two lines") << 0.7 << 2 << false;
+        QTest::newRow("two thirds: two lines") << 0.67 << 2 << false;
+    }
+    void aFittedFigureStaysReadable() {
+        QFETCH(qreal, share);
+        QFETCH(int, lines);
+        QFETCH(bool, smaller);
+        show("import QtQuick\nimport Pazuno.Design\nItem {\n"
+             "  PazunoMoney { id: full; objectName: 'full'; amount: 1012499999.99; font.pixelSize: 20 }\n"
+             "  PazunoMoney { objectName: 'fitted'; y: 40; amount: 1012499999.99; "
+             "font.pixelSize: 20; fit: true; width: full.implicitWidth * " +
+                 QByteArray::number(share) + " } }",
+             600, 200);
+        auto* full = find("full");
+        auto* fitted = find("fitted");
+        QVERIFY(full && fitted);
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        const qreal oneLine = full->property("contentWidth").toReal();
+        QCOMPARE(fitted->property("readableSize").toInt(), 16);
+        QVERIFY(qAbs(fitted->implicitWidth() - full->implicitWidth()) < 1);
+        QCOMPARE(fitted->property("lineCount").toInt(), lines);
+        QCOMPARE(fitted->property("wrapped").toBool(), lines == 2);
+        QVERIFY(!fitted->property("truncated").toBool());
+        const qreal drawn = fitted->property("contentWidth").toReal();
+        QVERIFY2(drawn <= fitted->width() + 0.5,
+                 qPrintable(QStringLiteral("%1 drawn in %2").arg(drawn).arg(fitted->width())));
+        if (lines == 1) {
+            QCOMPARE(drawn < oneLine - 0.5, smaller);
+            QVERIFY2(drawn >= oneLine * 0.8 - 0.5,
+                     qPrintable(QStringLiteral("%1 of %2").arg(drawn).arg(oneLine)));
+        } else {
+            // Each line at the figure's own size: the lines together as wide as the one.
+            QString text = fitted->property("text").toString();
+            QCOMPARE(text.remove(QChar(0x200B)), QStringLiteral("₦1,012,499,999.99"));
+            QVERIFY(fitted->property("contentHeight").toReal() >
+                    1.8 * full->property("contentHeight").toReal());
+        }
+    }
+
     // Every colour comes from the theme: no component file spells one out, so a token
     // change reaches every screen.
     void noColourLiterals() {

@@ -6,6 +6,7 @@
 
 #include "elided_figures.h"
 #include "quick_page.h"
+#include "scroll_fold.h"
 #include "screenshot_checks.h"
 #include "support/test_environment.h"
 
@@ -110,6 +111,70 @@ private slots:
         for (const QString& line : cut)
             QVERIFY2(line.contains(QStringLiteral("₦12,500.00")), qPrintable(line));
         QCOMPARE(elidedFigures(page.window()->contentItem()).size(), elided);
+    }
+
+    // A figure a fitting mode draws smaller than its type size is told once it is drawn
+    // below 80 % of it; a fixed-size figure and one fitted within the readable size are not.
+    void shrunkFiguresAreReported_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("shrunk");
+        const auto row = [](const char* name, const char* qml, int shrunk) {
+            QTest::newRow(name) << QByteArray(qml) << shrunk;
+        };
+        row("fitted to half its size",
+            "Text { width: 60; font.pixelSize: 20; fontSizeMode: Text.HorizontalFit; "
+            "minimumPixelSize: 4; text: '₦12,500.00' }",
+            1);
+        row("fitted within its readable size",
+            "Text { id: t; font.pixelSize: 20; fontSizeMode: Text.HorizontalFit; "
+            "minimumPixelSize: 4; text: '₦12,500.00'; width: implicitWidth * 0.9 }",
+            0);
+        row("room to spare",
+            "Text { width: 290; font.pixelSize: 20; fontSizeMode: Text.HorizontalFit; "
+            "text: '₦12,500.00' }",
+            0);
+        row("fixed size, cut instead (told as cut)",
+            "Text { width: 60; font.pixelSize: 20; text: '₦12,500.00' }", 0);
+        row("a name drawn small is no figure",
+            "Text { width: 30; font.pixelSize: 20; fontSizeMode: Text.HorizontalFit; "
+            "minimumPixelSize: 4; text: 'Tolu Adebayo' }",
+            0);
+    }
+    void shrunkFiguresAreReported() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, shrunk);
+        QuickPage page;
+        const QString error = page.show("import QtQuick\nItem {\n" + text + "\n}", QSize(300, 200));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(page.settle());
+        const QStringList told = shrunkFigures(page.window()->contentItem());
+        QVERIFY2(told.size() == shrunk, qPrintable(told.join(QLatin1Char('\n'))));
+        for (const QString& line : told)
+            QVERIFY2(line.contains(QStringLiteral("₦12,500.00")), qPrintable(line));
+    }
+
+    // A figure cut below a scrolling area's fold is found once the area is scrolled to its
+    // end; an area whose content fits is not scrolled.
+    void figuresBelowTheFoldAreFoundAtTheEnd() {
+        QuickPage page;
+        const QString error = page.show(
+            "import QtQuick\nItem {\nFlickable { objectName: 'long'; width: 200; height: 100; "
+            "clip: true; contentHeight: 400\n Text { y: 350; x: 150; text: '₦12,500.00' } }\n"
+            "Flickable { objectName: 'short'; y: 120; width: 200; height: 60; clip: true; "
+            "contentHeight: 40\n Text { text: '₦1.00' } } }",
+            QSize(300, 200));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(page.settle());
+        QVERIFY(clippedFigures(page.window()->contentItem()).isEmpty());
+        const QList<QQuickItem*> areas = overflowingAreas(page.window()->contentItem());
+        QCOMPARE(areas.size(), 1);
+        QCOMPARE(areas.front()->objectName(), QStringLiteral("long"));
+        scrollToEnd(areas.front());
+        QCOMPARE(areas.front()->property("contentY").toReal(), 300.0);
+        QVERIFY(page.settle());
+        const QStringList cut = clippedFigures(page.window()->contentItem());
+        QCOMPARE(cut.size(), 1);
+        QVERIFY2(cut.front().contains(QStringLiteral("₦12,500.00")), qPrintable(cut.front()));
     }
 
     // Each page goes to exactly one of the processes; a share that is not K/N is refused.

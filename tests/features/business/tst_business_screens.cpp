@@ -263,7 +263,8 @@ private slots:
     // A day of the shop's extremes (a sale of ₦1,012,499,999.99 beside the demo shop's own)
     // at the window's own sizes and on a phone: every text of the breakdown is whole (the
     // headings, the dates, the counts), and the day's revenue and profit are shown whole,
-    // drawn smaller where their column is narrow, never elided nor cut.
+    // drawn smaller where their column is narrow (never below their readable size: on two
+    // lines instead), never elided nor cut.
     void theDayFiguresShowWhole_data() {
         QTest::addColumn<QSize>("window");
         QTest::addColumn<QString>("breakdown");
@@ -301,7 +302,8 @@ private slots:
         for (QQuickItem* cell : descendants(find(breakdown))) {
             if (!cell->isVisible() || cell->opacity() <= 0.01 || !cell->inherits("QQuickText"))
                 continue;
-            const QString text = cell->property("text").toString();
+            // A figure on two lines breaks after a group of digits: read as one.
+            const QString text = cell->property("text").toString().remove(QChar(0x200B));
             texts << text;
             const qreal drawn = cell->property("contentWidth").toReal();
             if (cell->property("truncated").toBool() || drawn > cell->width() + 0.5)
@@ -326,7 +328,8 @@ private slots:
             }
         }
         const QStringList figures = elidedFigures(page->window()->contentItem()) +
-                                    clippedFigures(page->window()->contentItem());
+                                    clippedFigures(page->window()->contentItem()) +
+                                    shrunkFigures(page->window()->contentItem());
         QVERIFY2(figures.isEmpty(), qPrintable(figures.join(QLatin1Char('\n'))));
     }
 

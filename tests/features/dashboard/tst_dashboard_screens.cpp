@@ -4,14 +4,18 @@
 // card for a refused load, the skeleton of a first load, the keyboard's way to the
 // plate and the tiles, and the narrow form's bell with its badge.
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QQuickItem>
 #include <QtTest>
+#include <algorithm>
 
 #include "auth_fakes.h"
 #include "core/database/database_test_support.h"
 #include "core/network/network_fakes.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/theme/design_fonts.h"
+#include "core/widgets/elided_figures.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/auth/controllers/auth_controller.h"
@@ -220,20 +224,75 @@ private slots:
         QCOMPARE(find("todayAmount")->property("amount").toDouble(), todayOfServer());
     }
 
-    // At the smallest window (1024 wide: 943 beside the rail) the recent sales are whole:
-    // an earlier day's time takes a second line instead of being cut.
-    void theRecentSalesAreWholeAtTheSmallestWindow() {
+    // At the window's own sizes (1024 wide: 943 beside the rail; 1280: 1059 beside the
+    // labelled rail), with a sale of the shop's extremes (₦1,012,499,999.99 for a long name)
+    // among the demo shop's: every amount is whole and drawn at a readable size; the count
+    // and the time of every row each stay whole on one line (an earlier day's date and time
+    // go under the count where the figure needs the room); a name gives way (it elides); the
+    // rows whose texts and figures keep one line each are of one height.
+    void theRecentSalesAreWholeAtTheWindowsSizes_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1024x640") << 943;
+        QTest::newRow("1280x720") << 1059;
+    }
+    void theRecentSalesAreWholeAtTheWindowsSizes() {
+        QFETCH(int, width);
+        LocalApi::ProductSeed lot;
+        lot.name = QStringLiteral("Agro-Allied Warehouse Lot");
+        lot.category = QStringLiteral("Wholesale");
+        lot.sku = QStringLiteral("BLK-001");
+        lot.baseUnit = QStringLiteral("Lot");
+        lot.quantity = 3;
+        lot.costPrice = 950000000;
+        lot.sellingPrice = 1012499999.99;
+        LocalApi::SaleSeed sale;
+        sale.businessId = shop.businessId;
+        sale.cashierId = api->accountId(shop.accounts.front().email);
+        sale.lines = {{api->addProduct(shop.businessId, lot), 1, {}}};
+        sale.customerName = QStringLiteral("Chief Adewale Ogunleye");
+        sale.createdAt = clock->now().addSecs(-600);
+        api->addSale(sale);
         signIn("admin@demo.pazuno.test", "admin");
-        show(943);
+        show(width);
         QTRY_VERIFY(find("recentSale_0"));
         QVERIFY(page->settle());
-        QStringList cut;
-        for (int i = 0; QQuickItem* row = find(QStringLiteral("recentSale_%1").arg(i)); ++i)
-            for (QQuickItem* text : row->findChildren<QQuickItem*>())
-                if (text->inherits("QQuickText") && text->isVisible() &&
-                    text->property("truncated").toBool())
-                    cut << text->property("text").toString();
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+        QStringList wrong;
+        QSet<qreal> heights;
+        bool extreme = false;
+        for (int i = 0; QQuickItem* row = find(QStringLiteral("recentSale_%1").arg(i)); ++i) {
+            QQuickItem* amount = nullptr;
+            QQuickItem* detail = nullptr;
+            for (QQuickItem* item : row->findChildren<QQuickItem*>()) {
+                if (item->objectName() == QLatin1String("recentSaleAmount")) amount = item;
+                if (item->objectName() == QLatin1String("recentSaleDetail")) detail = item;
+            }
+            QVERIFY(amount && detail);
+            const QString figure = amount->property("text").toString();
+            extreme = extreme || figure.startsWith(QStringLiteral("₦1,012,"));
+            if (amount->property("truncated").toBool() ||
+                amount->property("contentWidth").toReal() > amount->width() + 0.5)
+                wrong << QStringLiteral("the amount %1 is cut").arg(figure);
+            // The count and the time each whole on a line: the detail breaks, if at all,
+            // only between them, and is as wide as the wider of them.
+            const QString shown = detail->property("text").toString();
+            const QFontMetricsF metrics(detail->property("font").value<QFont>());
+            qreal widest = 0;
+            for (const QString& part : shown.split(QStringLiteral("\u00B7 ")))
+                widest = std::max(widest, metrics.horizontalAdvance(part.trimmed()));
+            if (detail->property("truncated").toBool() || detail->property("lineCount").toInt() > 2 ||
+                shown.count(QLatin1Char(' ')) > 1 || detail->width() + 0.5 < widest)
+                wrong << QStringLiteral("the detail \"%1\" is not whole").arg(shown);
+            if (detail->property("lineCount").toInt() > 1) continue;
+            if (amount->property("lineCount").toInt() == 1) heights.insert(row->height());
+            else wrong << QStringLiteral("the amount %1 takes two lines").arg(figure);
+        }
+        QVERIFY2(extreme, "the extreme sale is not among the recent sales");
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+        QVERIFY2(heights.size() == 1, "the rows are of different heights");
+        const QStringList figures = elidedFigures(page->window()->contentItem()) +
+                                    clippedFigures(page->window()->contentItem()) +
+                                    shrunkFigures(page->window()->contentItem());
+        QVERIFY2(figures.isEmpty(), qPrintable(figures.join(QLatin1Char('\n'))));
     }
 
     // While the first load runs with nothing held, skeletons stand in for the figures.

@@ -805,8 +805,9 @@ private slots:
 
     // On a short window the repayment dialog opens with no row cut in half by its fold,
     // the rows below it behind the "more below" cue; an amount above what is owed brings
-    // the "Allow overpayment" box its message asks for into view, whole, where the
-    // keyboard ticks it and the repayment is recorded.
+    // the "Allow overpayment" box its message asks for into view, whole, without taking the
+    // title out of sight and clear of the line over the buttons, where the keyboard ticks
+    // it and the repayment is recorded.
     void anOverpaymentBringsItsBoxIntoView_data() {
         QTest::addColumn<QSize>("window");
         QTest::newRow("1024x640") << QSize(1024, 640);
@@ -838,6 +839,15 @@ private slots:
                                                     .arg(box->mapToItem(scroller, QPointF()).y())
                                                     .arg(scroller->height())));
         QVERIFY(rowsCutByTheFold(scroller, rows).isEmpty());
+        // The title stays in sight over the box, and the line over the buttons is clear of
+        // the box (a small room between them).
+        QVERIFY2(seenWhole(find(QStringLiteral("dialogTitle"))), "the title is out of sight");
+        if (QQuickItem* rule = find(QStringLiteral("actionsRule")); rule && rule->isVisible()) {
+            const qreal boxBottom = box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).bottom();
+            const qreal ruleTop = rule->mapToScene(QPointF(0, 0)).y();
+            QVERIFY2(ruleTop - boxBottom >= 8,
+                     qPrintable(QStringLiteral("the box ends at %1, the line at %2").arg(boxBottom).arg(ruleTop)));
+        }
         for (int i = 0; i < 12 && !box->property("activeFocus").toBool(); ++i)
             QTest::keyClick(m_window.get(), Qt::Key_Tab);
         QVERIFY(box->property("activeFocus").toBool());

@@ -175,6 +175,44 @@ private slots:
         QTRY_VERIFY(shownInItsFlickable(find("reasonField")));
     }
 
+    // The page opens at its top with the keyboard in the first count box: the product's
+    // name is not scrolled under the bar for the boxes below it. Only on a window too short
+    // to show that box does the page scroll, as far as the box needs.
+    void thePageOpensAtItsTop_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("atTop");
+        QTest::newRow("1024x640") << QSize(1024, 640) << true;
+        QTest::newRow("1280x720") << QSize(1280, 720) << true;
+        QTest::newRow("1024x360, the box below the fold") << QSize(1024, 360) << false;
+    }
+    void thePageOpensAtItsTop() {
+        QFETCH(QSize, size);
+        QFETCH(bool, atTop);
+        show(size.width(), size.height());
+        QTRY_VERIFY(find("stock-box-Carton") && find("stock-box-Bottle"));
+        QQuickItem* box = find("stock-box-Carton")->property("input").value<QQuickItem*>();
+        QTRY_VERIFY(box->hasActiveFocus());
+        QQuickItem* scroller = find("productName")->parentItem();
+        while (scroller && !scroller->inherits("QQuickFlickable")) scroller = scroller->parentItem();
+        QVERIFY(scroller);
+        // The box's frame (its input and the border around it) is seen whole.
+        QTRY_VERIFY(shownInItsFlickable(box->parentItem()->parentItem()));
+        QVERIFY(QTest::qWaitFor([&] { return !scroller->property("moving").toBool(); }));
+        QTest::qWait(50);  // a turn of the event loop: a scroll queued by the focus lands
+        const qreal scrolled = scroller->property("contentY").toReal();
+        if (atTop) {
+            QCOMPARE(scrolled, 0.0);
+            QVERIFY(shownInItsFlickable(find("productName")));
+        } else {
+            QVERIFY(scrolled > 0);
+        }
+        QVERIFY(shownInItsFlickable(box->parentItem()->parentItem()));
+        // Tab on still brings the next box into view with the follower.
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        QTRY_VERIFY(find("stock-box-Bottle")->property("input").value<QQuickItem*>()->hasActiveFocus());
+        QTRY_VERIFY(shownInItsFlickable(find("stock-box-Bottle")));
+    }
+
     void aBlankReasonIsAskedFor() {
         show(480);
         QTRY_VERIFY(find("stock-box-Bottle"));

@@ -305,6 +305,50 @@ private slots:
         QVERIFY(name->property("truncated").toBool());
     }
 
+    // Beside the rail at the window's own sizes, "Add product" ends where the list under it
+    // ends, and the list's scroll bar stands in the margin beside the rows, over none of
+    // their cards.
+    void theHeaderAndTheScrollBarKeepToTheList_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("1280x720") << 1280 - 220;
+        QTest::newRow("1024x640") << 1024 - 80;
+    }
+    void theHeaderAndTheScrollBarKeepToTheList() {
+        QFETCH(int, width);
+        rig->signIn(QStringLiteral("manager"));
+        rig->inventory();
+        show("InventoryScreen {}", width, 400);
+        QTRY_VERIFY(shown("productList"));
+        QTRY_VERIFY(shown("addProductButton"));
+        QVERIFY(m_page->settle());
+        const auto sceneRect = [](const QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        const QRectF list = sceneRect(find("productList"));
+        const QRectF filter = sceneRect(find("categoryFilter"));
+        const QRectF add = sceneRect(find("addProductButton"));
+        QVERIFY2(qAbs(add.right() - list.right()) <= 1 && qAbs(filter.right() - list.right()) <= 1,
+                 qPrintable(QStringLiteral("Add product ends at %1, the list at %2")
+                                .arg(add.right())
+                                .arg(list.right())));
+        QQuickItem* bar = nullptr;
+        QList<QQuickItem*> pending{m_page->window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeLast();
+            pending.append(item->childItems());
+            if (item->objectName() == QLatin1String("kitScrollBar") &&
+                item->property("thumbShown").toBool())
+                bar = item;
+        }
+        QVERIFY2(bar, "the list shows no scroll bar");
+        const QRectF barRect = sceneRect(bar);
+        QVERIFY2(barRect.left() >= list.right(),
+                 qPrintable(QStringLiteral("the bar from %1 over the rows to %2")
+                                .arg(barRect.left())
+                                .arg(list.right())));
+        QVERIFY(barRect.right() <= width);
+    }
+
     // Where the product column has room for them, a row's category and SKU are whole.
     void aShortCategoryAndSkuAreWhole_data() {
         QTest::addColumn<int>("width");

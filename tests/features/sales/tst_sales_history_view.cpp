@@ -20,6 +20,7 @@
 #include "core/routing/navigation_module.h"
 #include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
+#include "core/widgets/elided_figures.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
 #include "features/auth/signed_out_fixture.h"
@@ -745,7 +746,7 @@ private slots:
     // chip ("Not synced yet" the longest), none cut; a sale of billions at the smallest size
     // takes the room its figure needs from the customer, whose lines give way (an ellipsis
     // inside the row). Beside the table the administrator's four overview cards stand two
-    // to a row, each 160 to 220 wide, inside the pane.
+    // to a row, each 160 to 220 wide, inside the pane, the revenue whole and readable.
     void theWideRowsAreWholeAtTheWindowsOwnSizes_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
@@ -846,6 +847,15 @@ private slots:
             rowsOfCards.insert(at.top());
         }
         QCOMPARE(rowsOfCards.size(), 2);
+        // The revenue is whole on its card and drawn at a readable size (on two lines where
+        // even that is too wide), as is every figure of the page.
+        QQuickItem* revenue = findItem(find("telemetry_revenue"), QStringLiteral("telemetryAmount"));
+        QVERIFY(revenue);
+        QVERIFY2(!revenue->property("truncated").toBool() &&
+                     revenue->property("contentWidth").toReal() <= revenue->width() + 0.5,
+                 qPrintable(revenue->property("text").toString()));
+        const QStringList small = shrunkFigures(m_window->contentItem());
+        QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
     }
 
     // A sale kept on this device (offline, or the server out of reach) is listed at once

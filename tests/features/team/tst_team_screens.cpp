@@ -5,6 +5,7 @@
 
 #include <QQuickItem>
 #include <QtTest>
+#include <algorithm>
 
 #include "core/routing/app_router.h"
 #include "core/routing/auth_guard.h"
@@ -370,7 +371,7 @@ private slots:
     // A member's sales total of the shop's extremes (₦1,012,515,799.99) shows whole on its
     // figure card, in the member's detail beside the table and on the member's own page, at
     // the window's own sizes (the page fills the window): drawn smaller where the card is
-    // narrow, never elided nor cut. A teammate's long e-mail makes the table take more than
+    // narrow, down to its readable size, then on two lines; never elided nor cut. A teammate's long e-mail makes the table take more than
     // its share, so the detail beside it is narrower (at 1024, its narrowest).
     void theSalesTotalShowsWhole_data() {
         QTest::addColumn<QByteArray>("screen");
@@ -395,7 +396,8 @@ private slots:
         f->members.push_back(json::parse(
             R"({"uid":"u10","email":"oluwaseun.adebayo-williams.accounts@example-trading.com.ng","firstName":"Oluwaseunfunmi","lastName":"Adebayo-Williamson","role":"manager"})"));
         start(screen, window.width(), window.height());
-        QTRY_COMPARE(textOf("statValue", find("salesTotalCard")),
+        // The figure as read (where it takes two lines, it breaks after a group of digits).
+        QTRY_COMPARE(textOf("statValue", find("salesTotalCard")).remove(QChar(0x200B)),
                      QStringLiteral("₦1,012,515,799.99"));
         QVERIFY(page->settle());
         QQuickItem* card = find("salesTotalCard");
@@ -417,8 +419,76 @@ private slots:
                                 .arg(value->width())
                                 .arg(value->implicitWidth())));
         const QStringList cut = elidedFigures(page->window()->contentItem()) +
-                                clippedFigures(page->window()->contentItem());
+                                clippedFigures(page->window()->contentItem()) +
+                                shrunkFigures(page->window()->contentItem());
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // A member's latest records of the shop's extremes (₦10,450,000,000.00 for a sale of a
+    // long-named lot, with its date and time) show whole at the window's own sizes, on the
+    // member's own page and in the detail beside the table, once scrolled to: every amount
+    // whole and drawn at a readable size, the time on its one line, only the title giving
+    // way (it elides).
+    void theLatestRecordsShowWhole_data() {
+        QTest::addColumn<QByteArray>("screen");
+        QTest::addColumn<QSize>("window");
+        for (const QSize size : {QSize(1024, 640), QSize(1280, 720)}) {
+            QTest::addRow("team %dx%d", size.width(), size.height())
+                << QByteArray("TeamScreen") << size;
+            QTest::addRow("member %dx%d", size.width(), size.height())
+                << QByteArray(
+                       "TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: 'u2'}}) }")
+                << size;
+        }
+    }
+    void theLatestRecordsShowWhole() {
+        QFETCH(QByteArray, screen);
+        QFETCH(QSize, window);
+        f->server.route("GET", "/team/{uid}/activity", [](const RecordedRequest&) {
+            return FakeResponse::ok(Json::array(
+                {Json{{"id", "s1"},
+                      {"type", "sale"},
+                      {"totalAmount", 10450000000.0},
+                      {"createdAt", "2026-12-17T19:45:00.000Z"},
+                      {"items", Json::array({Json{{"productName",
+                                                   "Agro-Allied Warehouse Lot: 40ft Container of "
+                                                   "Rice, Sugar, Flour & Vegetable Oils"}}})}},
+                 Json{{"id", "s2"},
+                      {"type", "sale"},
+                      {"totalAmount", 15800},
+                      {"createdAt", "2026-12-17T08:05:00.000Z"}}}));
+        });
+        start(screen, window.width(), window.height());
+        QTRY_VERIFY(find("activityAmount"));
+        QVERIFY(page->settle());
+        for (int pass = 0; pass < 2; ++pass) {
+            for (QQuickItem* area : overflowingAreas(page->window()->contentItem()))
+                scrollToEnd(area);
+            QVERIFY(page->settle());
+        }
+        QStringList amounts;
+        QStringList wrong;
+        QList<QQuickItem*> pending{page->window()->contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* item = pending.takeLast();
+            pending.append(item->childItems());
+            if (!item->isVisible()) continue;
+            if (item->objectName() == QLatin1String("activityAmount")) {
+                amounts << item->property("text").toString();
+                if (!wholeInView(item)) wrong << item->property("text").toString() + " not in view";
+            }
+            if (item->objectName() == QLatin1String("activityTime") &&
+                (item->property("truncated").toBool() || item->property("lineCount").toInt() != 1))
+                wrong << item->property("text").toString() + " not whole on one line";
+        }
+        QVERIFY2(std::any_of(amounts.cbegin(), amounts.cend(),
+                             [](const QString& t) { return t.startsWith(QStringLiteral("₦10,450,")); }),
+                 qPrintable(amounts.join(", ")));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+        const QStringList figures = elidedFigures(page->window()->contentItem()) +
+                                    clippedFigures(page->window()->contentItem()) +
+                                    shrunkFigures(page->window()->contentItem());
+        QVERIFY2(figures.isEmpty(), qPrintable(figures.join(QLatin1Char('\n'))));
     }
 
     // Activity that failed to load says so (not "No activity yet") and loads again from
@@ -553,7 +623,8 @@ private slots:
     }
 
     // At the window's own sizes the add and the edit dialog open with no row cut in half
-    // by the fold of their fields, those below it behind the "more below" cue; Tab down
+    // by the fold of their fields, those below it behind the "more below" cue, which lies
+    // over no label (neither the fold nor the cue meets a text of the form); Tab down
     // the form brings each field it reaches into view whole, and a save that a field's
     // message stops brings that field back into view.
     void theDialogsRowsAreWholeAboveTheirFold_data() {
@@ -585,6 +656,8 @@ private slots:
                      qPrintable(rowsCutByTheFold(flickable, rows).join(QLatin1Char('\n'))));
         QString why;
         QVERIFY2(cueMatchesOverflow(flickable, &why), qPrintable(why));
+        QVERIFY2(textsAtTheFold(flickable).isEmpty(),
+                 qPrintable(textsAtTheFold(flickable).join(QLatin1Char('\n'))));
         for (int i = 0; i < 8 && !find("roleDropdown")->hasActiveFocus(); ++i) {
             page->key(Qt::Key_Tab);
             QQuickItem* focused = page->window()->activeFocusItem();

@@ -356,7 +356,8 @@ private slots:
 
     // On a short window the creation form opens with no field cut in half by its fold
     // (City and State whole, or below it behind the "more below" cue, never their labels
-    // alone), and Tab down the form brings each field it reaches into view whole.
+    // alone, and the cue over no label), and Tab down the form brings each field it
+    // reaches into view whole.
     void theCreationFormIsWholeAboveItsFold_data() {
         QTest::addColumn<QSize>("window");
         QTest::newRow("1024x640") << QSize(1024, 640);
@@ -379,6 +380,8 @@ private slots:
                      qPrintable(rowsCutByTheFold(flickable, rows).join(QLatin1Char('\n'))));
         QString why;
         QVERIFY2(cueMatchesOverflow(flickable, &why), qPrintable(why));
+        QVERIFY2(textsAtTheFold(flickable).isEmpty(),
+                 qPrintable(textsAtTheFold(flickable).join(QLatin1Char('\n'))));
         for (const char* name : {"businessTypeField", "phoneField", "addressField", "cityField",
                                  "stateField", "referralField"}) {
             QQuickItem* field = find(QString::fromLatin1(name));

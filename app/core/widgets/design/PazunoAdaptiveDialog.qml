@@ -9,7 +9,9 @@ import Pazuno.Kit
 // ends it with a value through `sheet.finish(value)`. Content that ends in a row of
 // buttons names it `actions` (an item of its own): the dialog pins that row under the
 // scrolling area, as wide as the content and centred, so on a short window the buttons
-// stay in view while the fields above them scroll, with a scroll bar beside them. Keys
+// stay in view while the fields above them scroll, with a scroll bar beside them. Content
+// whose title names it `heading` has it pinned likewise over the scrolling area, so a
+// field revealed further down never takes the title out of sight. Keys
 // the pinned row does not take go on to the content, as they did inside it. Content taller
 // than the window allows ends where one of its rows ends, the next row beginning faded
 // under a chevron (KitScrollCue): no control is cut in half by the fold.
@@ -59,18 +61,24 @@ Popup {
         property Item actions: null
         readonly property real actionsHeight: actions ? actions.implicitHeight : 0
         readonly property real gap: actions ? 16 : 0
+        // The content's pinned title, once placed over the scrolling area.
+        property Item heading: null
+        readonly property real headingHeight: heading ? heading.implicitHeight + headingGap : 0
+        readonly property real headingGap: 14
         // The most the scrolling area may take: the window less the dialog's margins, its
         // padding and the pinned row.
         readonly property real room: (sheet.parent ? sheet.parent.height : 640) - 48
                                      - sheet.topPadding - sheet.bottomPadding - gap - actionsHeight
-        implicitHeight: PazunoSheets.foldHeight(content.item, scroller.contentHeight, room)
+                                     - headingHeight
+        implicitHeight: headingHeight + PazunoSheets.foldHeight(content.item, scroller.contentHeight, room)
                         + gap + actionsHeight
 
         Flickable {
             id: scroller
             objectName: "dialogScroller"
+            y: body.headingHeight
             width: parent.width
-            height: parent.height - body.gap - body.actionsHeight
+            height: parent.height - body.gap - body.actionsHeight - body.headingHeight
             clip: true
             contentWidth: width
             contentHeight: content.item ? content.item.implicitHeight : 0
@@ -91,6 +99,16 @@ Popup {
                     for (const key in sheet.contentProperties) item[key] = sheet.contentProperties[key]
                     if (item.hasOwnProperty("sheet")) item.sheet = sheet
                     if (item.hasOwnProperty("inDialog")) item.inDialog = true
+                    if (item.hasOwnProperty("heading") && item.heading) {
+                        const title = item.heading
+                        title.parent = pinnedTop
+                        const stay = function () { if (title.x !== 0) title.x = 0; if (title.y !== 0) title.y = 0 }
+                        title.xChanged.connect(stay)
+                        title.yChanged.connect(stay)
+                        stay()
+                        title.width = Qt.binding(function () { return pinnedTop.width })
+                        body.heading = title
+                    }
                     if (item.hasOwnProperty("actions") && item.actions) {
                         const row = item.actions
                         row.parent = pinned
@@ -113,6 +131,7 @@ Popup {
         }
         // A line where the scrolling area meets the buttons, while it has more to show.
         Rectangle {
+            objectName: "actionsRule"
             visible: body.actions !== null && scroller.contentHeight > scroller.height
             anchors.bottom: pinned.top
             anchors.bottomMargin: body.gap / 2
@@ -120,6 +139,13 @@ Popup {
             width: sheet.width
             height: 1
             color: Theme.colors.border
+        }
+        Item {
+            id: pinnedTop
+            objectName: "dialogHeading"
+            width: pinned.width
+            x: pinned.x
+            height: body.heading ? body.heading.implicitHeight : 0
         }
         Item {
             id: pinned

@@ -16,6 +16,9 @@ Rectangle {
     property bool centerTitle: true
     property bool automaticBack: true
     property bool canGoBack: false
+    // The room after the last action: a page whose content stands further in sets its own
+    // margin, so the last action ends where the content does.
+    property real trailingMargin: 8
     readonly property bool showsBack: leading === null && automaticBack && canGoBack
     signal backRequested()
 
@@ -37,7 +40,7 @@ Rectangle {
         id: row
         anchors.fill: parent
         anchors.leftMargin: 4
-        anchors.rightMargin: 8
+        anchors.rightMargin: bar.trailingMargin
         spacing: 8
         Loader {
             active: bar.leading !== null

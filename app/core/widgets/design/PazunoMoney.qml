@@ -5,9 +5,14 @@ import Pazuno.Design
 // line up digit under digit (the face is monospaced: its digits are tabular without
 // asking for the "tnum" feature, which Qt 6.4 cannot request). With hideable set it follows the
 // amount-hiding switch and reads "₦*****" while amounts are hidden. With fit set, a figure
-// wider than the box its layout gives it is drawn smaller (down to 9 px) rather than cut,
-// as the overview's figure cards are; only a figure too wide even then is elided. Its
-// implicit width stays the figure's full width, so a layout can give it its room.
+// wider than the box its layout gives it is drawn smaller rather than cut, as the
+// overview's figure cards are, but never below its readable size: 80 % of its type size
+// (`readableSize`; a figure drawn smaller is one the shop cannot read). A layout that
+// places text beside it lets that text give way first (`readableWidth` is the room the
+// figure needs at that size); where the box is narrower still, the figure breaks after a
+// group of digits and takes a second line at its own size. Only a figure too wide even
+// for two lines is elided. Its implicit width stays the figure's full width on one line,
+// so a layout can give it its room.
 Text {
     id: money
     textFormat: Text.PlainText
@@ -18,19 +23,38 @@ Text {
     property var textStyle: Theme.text.bodyMedium
     // Ellipsis (default) or visible.
     property bool ellipsize: true
-    // Scaled down to its box before anything is cut.
+    // Scaled down to its box before anything is cut, down to its readable size, then on
+    // two lines.
     property bool fit: false
+    // What is shown: the amount as the kit formats it, or a text of the caller's that
+    // reads as a figure (set this rather than `text`, so the figure can break onto a
+    // second line after a group of digits).
+    property string figure: hideable ? Money.formatMaybeHidden(amount, Money.hidden) : Money.format(amount)
+    // The smallest size a fitted figure is drawn at: 80 % of its type size, never under 9.
+    readonly property int readableSize: Math.max(9, Math.ceil(font.pixelSize * 0.8))
+    // The width the figure needs on one line at its readable size (measured apart from the
+    // text's own layout, which follows from it).
+    readonly property real readableWidth: font.pixelSize > 0
+        ? oneLine.advanceWidth * readableSize / font.pixelSize : 0
+    // Fitted into a box too narrow for it at its readable size: the figure takes two lines.
+    readonly property bool wrapped: fit && width > 0 && width + 0.5 < readableWidth
 
-    text: hideable ? Money.formatMaybeHidden(amount, Money.hidden) : Money.format(amount)
+    text: wrapped ? figure.replace(/,/g, ",\u200B") : figure
     color: textStyle.color
     font.family: Theme.moneyFamily
     font.pixelSize: textStyle.size
     font.weight: textStyle.weight
     font.letterSpacing: textStyle.letterSpacing
-    maximumLineCount: 1
-    wrapMode: Text.NoWrap
+    maximumLineCount: wrapped ? 2 : 1
+    wrapMode: wrapped ? Text.Wrap : Text.NoWrap
     elide: ellipsize ? Text.ElideRight : Text.ElideNone
-    fontSizeMode: fit ? Text.HorizontalFit : Text.FixedSize
-    minimumPixelSize: 9
+    fontSizeMode: fit && !wrapped ? Text.HorizontalFit : Text.FixedSize
+    minimumPixelSize: readableSize
     clip: false
+
+    TextMetrics {
+        id: oneLine
+        font: money.font
+        text: money.figure
+    }
 }

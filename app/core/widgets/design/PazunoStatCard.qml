@@ -5,7 +5,8 @@ import Pazuno.Kit
 
 // A key figure on the glass surface. With `hasAmount` the amount is shown as money
 // (never hidden); otherwise the value text, in the money style when it is a naira
-// amount. A naira figure is never cut: too wide for the card, it is drawn smaller.
+// amount. A naira figure is never cut: too wide for the card, it is drawn smaller down to
+// its readable size (PazunoMoney's fit), then on two lines.
 PazunoGlassCard {
     id: card
     property string title
@@ -54,7 +55,7 @@ PazunoGlassCard {
         PazunoMoney {
             objectName: "statValue"
             amount: card.amount
-            text: card.hasAmount ? Kit.naira(card.amount) : card.valueText
+            figure: card.hasAmount ? Kit.naira(card.amount) : card.valueText
             textStyle: Theme.text.titleMedium
             fit: true
             // Drawn smaller, the figure stays centred on the line it was given.

@@ -66,7 +66,9 @@ AuthBackground {
                     id: card
                     objectName: "authFormCard"
                     anchors.centerIn: parent
-                    width: Math.min(layout.maxFormWidth, parent.width)
+                    // Clear of the scroll bar at the area's edge (it is not drawn over the
+                    // card's border).
+                    width: Math.min(layout.maxFormWidth, parent.width - 24)
                     horizontalPadding: 32
                     verticalPadding: 36
                     Loader {

@@ -5,7 +5,8 @@ import Pazuno.Kit
 // The wide breakdown: "Date", "Sales", "Revenue", "Profit", one row per day as received.
 // The date and the count columns take what their heading and cells need; the revenue and
 // the profit share the rest (the revenue, as large as the profit or larger, a little more),
-// a figure wider than its column drawn smaller (PazunoMoney's fit) rather than cut.
+// a figure wider than its column drawn smaller (PazunoMoney's fit: down to its readable
+// size, then on two lines) rather than cut.
 BusinessTable {
     id: table
     objectName: "analyticsBreakdownTable"
@@ -39,7 +40,8 @@ BusinessTable {
     }
 
     rowDelegate: Item {
-        implicitHeight: 24
+        // A figure too wide for its column even at its readable size takes a second line.
+        implicitHeight: Math.max(24, revenue.implicitHeight, profit.implicitHeight)
         KitText {
             objectName: "dayDate"
             x: table.cellX(0); width: table.cellWidth(0)
@@ -58,6 +60,7 @@ BusinessTable {
             elide: Text.ElideRight
         }
         PazunoMoney {
+            id: revenue
             objectName: "dayRevenue"
             x: table.cellX(2); width: table.cellWidth(2)
             anchors.verticalCenter: parent.verticalCenter
@@ -67,6 +70,7 @@ BusinessTable {
             color: Theme.colors.textPrimary
         }
         PazunoMoney {
+            id: profit
             objectName: "dayProfit"
             x: table.cellX(3); width: table.cellWidth(3)
             anchors.verticalCenter: parent.verticalCenter

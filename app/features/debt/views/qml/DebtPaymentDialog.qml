@@ -20,11 +20,14 @@ Item {
     property var sheet: null
     property bool inDialog: true
     property DebtPaymentDialogController form: null
-    // "Cancel" and "Save": the dialog keeps them in view under the fields.
+    // "Cancel" and "Save": the dialog keeps them in view under the fields, and the title
+    // over them (a control scrolled into view never takes it out of sight).
     readonly property Item actions: actionRow
+    readonly property Item heading: title
 
     implicitWidth: 420
-    implicitHeight: column.implicitHeight
+    // A little room under the last control, clear of the line over the buttons.
+    implicitHeight: column.implicitHeight + 12
 
     onControllerChanged: if (controller && !form) form = DebtScreens.paymentForm(controller)
     // The amount has the keyboard once the dialog is open.
@@ -60,6 +63,8 @@ Item {
         x: (dialog.width - width) / 2
         spacing: 14
         KitText {
+            id: title
+            objectName: "dialogTitle"
             text: Kit.tr("Record payment", "Rubuta biya")
             textStyle: Theme.text.titleLarge
             weight: Font.Bold

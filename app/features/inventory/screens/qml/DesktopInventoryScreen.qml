@@ -21,6 +21,8 @@ Item {
         anchors.right: parent.right
         title: Kit.tr("Inventory", "Kayayyaki")
         automaticBack: false
+        // "Add product" ends where the list below it does.
+        trailingMargin: (screen.width - content.width) / 2
         actions: [
             Component {
                 CompactButton {
@@ -57,6 +59,7 @@ Item {
     }
 
     ColumnLayout {
+        id: content
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
@@ -164,6 +167,7 @@ Item {
         }
 
         ListArea {
+            id: listArea
             Layout.fillWidth: true
             Layout.fillHeight: true
             listState: screen.listState
@@ -183,7 +187,13 @@ Item {
                     // A row leaving the view is kept for the next one coming in rather than
                     // destroyed and made again; it forgets its keyboard place when put aside.
                     reuseItems: true
-                    ScrollBar.vertical: KitScrollBar {}
+                    // In the margin beside the rows, clear of their cards' borders.
+                    ScrollBar.vertical: KitScrollBar {
+                        parent: screen
+                        x: content.x + content.width + 4
+                        y: content.y + listArea.y
+                        height: listArea.height
+                    }
                     // Page Up and Page Down move the keyboard a page of rows, Home and End
                     // to the first and the last row loaded (keys the focused row passes up).
                     Keys.onPressed: (event) => {

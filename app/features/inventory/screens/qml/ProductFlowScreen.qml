@@ -57,6 +57,7 @@ Rectangle {
     }
 
     ColumnLayout {
+        id: flowColumn
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
@@ -111,7 +112,13 @@ Rectangle {
             Layout.fillHeight: true
             contentHeight: pageLoader.implicitHeight
             clip: true
-            ScrollBar.vertical: KitScrollBar {}
+            // In the margin beside the page, clear of its rows' borders.
+            ScrollBar.vertical: KitScrollBar {
+                parent: screen
+                x: flowColumn.x + flowColumn.width + 3
+                y: flowColumn.y + pageFlick.y
+                height: pageFlick.height
+            }
             boundsBehavior: Flickable.StopAtBounds
             Loader {
                 id: pageLoader

@@ -30,6 +30,30 @@ Rectangle {
     Component.onCompleted: openRoute()
     onRouteChanged: openRoute()
 
+    // The page opens at its top. The first count box takes the keyboard as it is made (once
+    // the product's sizes are known): the page scrolls then only as far as that box itself
+    // needs to be seen, not for the boxes around it. From then on each field the keyboard
+    // reaches comes into view with what it belongs to (KitFocusFollower).
+    property bool opening: true
+    Connections {
+        target: screen.opening ? screen.Window.window : null
+        function onActiveFocusItemChanged() {
+            const window = screen.Window.window
+            const item = window ? window.activeFocusItem : null
+            let inside = item
+            while (inside && inside !== scroller.contentItem) inside = inside.parent
+            if (!inside) return
+            const field = item.parent && item.parent.parent ? item.parent.parent : item
+            const top = field.mapToItem(scroller.contentItem, 0, 0).y
+            const bottom = top + field.height
+            const limit = Math.max(0, scroller.contentHeight - scroller.height)
+            if (bottom > scroller.contentY + scroller.height)
+                scroller.contentY = Math.min(limit, bottom - scroller.height + PazunoSheets.cueHeight)
+            // The follower takes over after this change of focus has been handled.
+            Qt.callLater(function () { screen.opening = false })
+        }
+    }
+
     Connections {
         target: screen.controller
         function onSaved() { StockScreens.close() }
@@ -57,9 +81,13 @@ Rectangle {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: KitScrollBar {}
-            onMovementStarted: screen.forceActiveFocus()
-            // The field the keyboard reaches (the reason below the counts) comes into view.
-            KitFocusFollower { flickable: scroller }
+            onMovementStarted: {
+                screen.opening = false
+                screen.forceActiveFocus()
+            }
+            // The field the keyboard reaches (the reason below the counts) comes into view,
+            // once the page has opened.
+            KitFocusFollower { flickable: scroller; enabled: !screen.opening }
 
             ColumnLayout {
                 id: column

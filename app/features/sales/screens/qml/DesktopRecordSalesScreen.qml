@@ -250,7 +250,13 @@ FocusScope {
                     cacheBuffer: 0
                     keyNavigationEnabled: false
                     boundsBehavior: Flickable.StopAtBounds
-                    ScrollBar.vertical: KitScrollBar {}
+                    // In the margin beside the rows, clear of their cards' borders.
+                    ScrollBar.vertical: KitScrollBar {
+                        parent: products.parent
+                        x: products.x + products.width + (products.anchors.rightMargin - width) / 2
+                        y: products.y
+                        height: products.height
+                    }
                     header: Item { width: 1; height: 4 }
                     footer: Item { width: 1; height: 80 }
                     // One Tab stop for the whole list (after the search field): it hands the

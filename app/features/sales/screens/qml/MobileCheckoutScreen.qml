@@ -149,8 +149,8 @@ FocusScope {
                             font.pixelSize: 30
                             font.weight: Font.Bold
                             color: Theme.colors.onPlate
-                            fontSizeMode: Text.HorizontalFit
-                            minimumPixelSize: 14
+                            // Smaller down to its readable size, then on two lines.
+                            fit: true
                         }
                     }
                 }
@@ -330,8 +330,8 @@ FocusScope {
                     amount: tillState.cartTotal
                     font.pixelSize: 22
                     font.weight: Font.Bold
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 12
+                    // Smaller down to its readable size, then on two lines (the bar grows).
+                    fit: true
                 }
             }
             PazunoButton {

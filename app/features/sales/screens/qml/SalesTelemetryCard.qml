@@ -37,11 +37,11 @@ Rectangle {
         PazunoMoney {
             visible: card.isMoney
             Layout.fillWidth: true
+            objectName: "telemetryAmount"
             amount: card.amount
             textStyle: Theme.text.titleLarge
-            ellipsize: false
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 10
+            // Smaller down to its readable size, then on two lines: never cut nor tiny.
+            fit: true
         }
         KitText {
             visible: !card.isMoney

@@ -126,13 +126,16 @@ Popup {
             id: fieldsBox
             Layout.fillWidth: true
             Layout.fillHeight: true
-            // All the fields where they fit; otherwise down to where a field ends, the
-            // next one beginning under the cue.
+            // All the fields where they fit; otherwise down to where a row ends, with the
+            // "more below" cue in a strip of its own under that fold: the next row is
+            // hidden whole, and the cue lies over no label.
             Layout.preferredHeight: PazunoSheets.foldHeight(fields, fields.implicitHeight, dialog.fieldsRoom)
+            readonly property bool folds: fields.implicitHeight > dialog.fieldsRoom
             ScrollView {
                 id: scroller
                 objectName: "memberFields"
-                anchors.fill: parent
+                width: parent.width
+                height: parent.height - (fieldsBox.folds ? PazunoSheets.cueHeight : 0)
                 contentWidth: availableWidth
                 clip: true
                 // The kit's bar in the dialog's right padding, beside the fields, while there
@@ -276,9 +279,8 @@ Popup {
             }
             KitScrollCue {
                 flickable: scroller.contentItem
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
+                y: scroller.height
+                width: parent.width
             }
         }
         // Side by side from 360 logical pixels ("Cancel" first); stacked below it, the save
