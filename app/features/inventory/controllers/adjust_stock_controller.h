@@ -113,9 +113,6 @@ public:
     // form sends the default reason for a blank one).
     QCoro::Task<bool> submit(bool validateForm = true);
 
-    // The language the texts are worded in ("en" unless the locale says otherwise).
-    void setLanguage(const QString& language) { m_language = language; }
-
 signals:
     void productChanged();
     void typeChanged();
@@ -144,7 +141,6 @@ private:
     StockCount m_stockCount;
     QString m_reason;
     QString m_reasonError;
-    QString m_language = QStringLiteral("en");
     QMetaObject::Connection m_savingWatch;
     // Shut while a change is being saved: one change per press of Save or Enter.
     SubmitGate m_submit{[this] { emit savingChanged(); }};
