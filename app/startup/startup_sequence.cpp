@@ -137,7 +137,7 @@ private:
 // The splash starts the notification set-up; it runs once however often it is asked.
 class DesktopNotificationSetup final : public NotificationSetup {
 public:
-    void completeSetup() override { NotificationServices::completeSetup(); }
+    QCoro::Task<> completeSetup() override { return NotificationServices::completeSetup(); }
 };
 
 constexpr auto tag = "[App] ";
