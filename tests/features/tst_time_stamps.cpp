@@ -111,26 +111,26 @@ private slots:
         QTest::addColumn<QString>("read");
 
         const QByteArray shapes[] = {
-            R"({"_seconds":1700000000})",                          // whole
+            R"({"_seconds":1700000000})",                           // whole
             R"({"_seconds":1700000000,"_nanoseconds":500000000})",  // nanoseconds
-            R"({"_seconds":1700000000.5})",                        // fractional
+            R"({"_seconds":1700000000.5})",                         // fractional
             R"({"seconds":1700000000,"nanoseconds":500000000})",    // plain keys
-            R"("2023-11-14T22:13:20.500Z")",                       // ISO text
-            R"("soon")",                                           // text no date reads
-            "",                                                    // missing
-            "null",                                                // null
-            R"({"_seconds":"1700000000"})",                        // a part of a wrong kind
-            "true",                                                // a value of a wrong kind
-            R"({"_seconds":1e300})",                               // beyond any date
+            R"("2023-11-14T22:13:20.500Z")",                        // ISO text
+            R"("soon")",                                            // text no date reads
+            "",                                                     // missing
+            "null",                                                 // null
+            R"({"_seconds":"1700000000"})",                         // a part of a wrong kind
+            "true",                                                 // a value of a wrong kind
+            R"({"_seconds":1e300})",                                // beyond any date
         };
-        const char* names[] = {"whole",     "nanoseconds", "fractional", "plain keys",
-                               "ISO text",  "not a date",  "missing",    "null",
+        const char* names[] = {"whole",     "nanoseconds", "fractional",  "plain keys",
+                               "ISO text",  "not a date",  "missing",     "null",
                                "text part", "a flag",      "out of range"};
         const auto rows = [&](const char* record, std::initializer_list<QString> reads) {
             int i = 0;
             for (const QString& read : reads) {
-                QTest::addRow("%s, %s", record, names[i]) << QString::fromLatin1(record)
-                                                          << shapes[i] << read;
+                QTest::addRow("%s, %s", record, names[i])
+                    << QString::fromLatin1(record) << shapes[i] << read;
                 ++i;
             }
         };
@@ -147,26 +147,24 @@ private slots:
                       "now", "now", "now"});
         // Whole "_seconds" and "_nanoseconds" in UTC; anything else the present moment, and
         // the debt stands.
-        rows("debt", {wholeUtc, halfUtc, "now", "now", halfUtc, "now", "now", "now", "now",
-                      "now", "now"});
+        rows("debt",
+             {wholeUtc, halfUtc, "now", "now", halfUtc, "now", "now", "now", "now", "now", "now"});
         // Whole "_seconds" as UTC text, nanoseconds ignored; a text as it came; anything
         // else its text form, and the product stands.
         rows("product", {whole, whole, R"({"_seconds":1700000000.5})",
-                         R"({"seconds":1700000000,"nanoseconds":500000000})",
-                         half, "soon", "none", "none", R"({"_seconds":"1700000000"})", "true",
-                         R"({"_seconds":1e+300})"});
+                         R"({"seconds":1700000000,"nanoseconds":500000000})", half, "soon", "none",
+                         "none", R"({"_seconds":"1700000000"})", "true", R"({"_seconds":1e+300})"});
         // Whole "_seconds" or text, in local time; anything else none, and the list stands.
-        rows("topic", {wholeLocal, wholeLocal, "none", "none", halfLocal, "none", "none",
-                       "none", "none", "none", "none"});
+        rows("topic", {wholeLocal, wholeLocal, "none", "none", halfLocal, "none", "none", "none",
+                       "none", "none", "none"});
         // The seconds taken as a whole number, as a local day.
-        rows("member since", {"14 Nov 2023", "14 Nov 2023", "14 Nov 2023", "14 Nov 2023",
-                              "14 Nov 2023", "today", "Not set", "Not set",
-                              "the profile fails", "1 Jan 1970", "Not set"});
+        rows("member since",
+             {"14 Nov 2023", "14 Nov 2023", "14 Nov 2023", "14 Nov 2023", "14 Nov 2023", "today",
+              "Not set", "Not set", "the profile fails", "1 Jan 1970", "Not set"});
         // The parts as sent; a text read as ISO-8601, the present moment when it is none.
-        rows("stored session",
-             {"1700000000 null", "1700000000 500000000", "1700000000.5 null",
-              "1700000000 500000000", "1700000000 500000000", "now", "none", "none",
-              "null null", "0 0", "1e+300 null"});
+        rows("stored session", {"1700000000 null", "1700000000 500000000", "1700000000.5 null",
+                                "1700000000 500000000", "1700000000 500000000", "now", "none",
+                                "none", "null null", "0 0", "1e+300 null"});
     }
     void eachRecordReadsTheShapesItDeclares() {
         QFETCH(QString, record);
@@ -185,33 +183,29 @@ private slots:
         const Rule wholeOnly{.fractions = Rule::Fraction::unreadable};
         const Rule dropped{.fractions = Rule::Fraction::dropped, .secondsZone = Qt::UTC};
         QTest::newRow("the underscored key wins")
-            << QByteArray(R"({"_seconds":1700000000,"seconds":5,"_nanoseconds":500000000})")
-            << any << QString::fromLatin1(half) + " local";
+            << QByteArray(R"({"_seconds":1700000000,"seconds":5,"_nanoseconds":500000000})") << any
+            << QString::fromLatin1(half) + " local";
         QTest::newRow("a null underscored key is absent")
             << QByteArray(R"({"_seconds":null,"seconds":1700000000})") << any
             << QString::fromLatin1(whole) + " local";
         QTest::newRow("nanoseconds of a wrong kind")
             << QByteArray(R"({"_seconds":1700000000,"_nanoseconds":"5"})") << any << "none";
         QTest::newRow("real nanoseconds where only whole ones read")
-            << QByteArray(R"({"_seconds":1700000000,"_nanoseconds":5.5})") << wholeOnly
-            << "none";
-        QTest::newRow("a fraction dropped")
-            << QByteArray(R"({"_seconds":1700000000.9})") << dropped
-            << QString::fromLatin1(whole) + " UTC";
-        QTest::newRow("before 1970")
-            << QByteArray(R"({"_seconds":-1,"_nanoseconds":250000000})") << dropped
-            << "1969-12-31T23:59:59.250Z UTC";
-        QTest::newRow("an offset in the text")
-            << QByteArray(R"("2023-11-14T23:13:20.5+01:00")") << any
-            << QString::fromLatin1(half) + " UTC";
+            << QByteArray(R"({"_seconds":1700000000,"_nanoseconds":5.5})") << wholeOnly << "none";
+        QTest::newRow("a fraction dropped") << QByteArray(R"({"_seconds":1700000000.9})") << dropped
+                                            << QString::fromLatin1(whole) + " UTC";
+        QTest::newRow("before 1970") << QByteArray(R"({"_seconds":-1,"_nanoseconds":250000000})")
+                                     << dropped << "1969-12-31T23:59:59.250Z UTC";
+        QTest::newRow("an offset in the text") << QByteArray(R"("2023-11-14T23:13:20.5+01:00")")
+                                               << any << QString::fromLatin1(half) + " UTC";
         QTest::newRow("a text in local time when asked")
             << QByteArray(R"("2023-11-14T22:13:20.500Z")") << Rule{.textInLocalTime = true}
             << QString::fromLatin1(half) + " local";
         QTest::newRow("a list") << QByteArray("[1700000000]") << any << "none";
         QTest::newRow("a bare number") << QByteArray("1700000000") << any << "none";
         QTest::newRow("an object without seconds, unreadable as now")
-            << QByteArray(R"({"nanoseconds":5})")
-            << Rule{.unreadable = Rule::Unreadable::now} << "now";
+            << QByteArray(R"({"nanoseconds":5})") << Rule{.unreadable = Rule::Unreadable::now}
+            << "now";
         QTest::newRow("null is none even where unreadable is now")
             << QByteArray("null") << Rule{.unreadable = Rule::Unreadable::now} << "none";
     }

@@ -35,8 +35,9 @@ std::optional<QDateTime> Helper::parseDateTime(const QVariant& value) {
         case QMetaType::QVariantMap:
             // The map's numbers stay numbers and its texts texts, so it is read as the same
             // object would be.
-            return parseDateTime(json::parse(QJsonDocument(QJsonObject::fromVariantMap(value.toMap()))
-                                                 .toJson(QJsonDocument::Compact)));
+            return parseDateTime(
+                json::parse(QJsonDocument(QJsonObject::fromVariantMap(value.toMap()))
+                                .toJson(QJsonDocument::Compact)));
         default:
             return std::nullopt;
     }

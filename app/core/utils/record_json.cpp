@@ -152,9 +152,8 @@ TimeStamp timeStamp(const Json& value, bool strict) {
     TimeStamp out;
     if (value.is_string()) {
         // A text that is no date-time stands for the moment it was read.
-        const qint64 ms =
-            readTimeStamp(&value, {.unreadable = TimeStampRule::Unreadable::now})
-                ->toMSecsSinceEpoch();
+        const qint64 ms = readTimeStamp(&value, {.unreadable = TimeStampRule::Unreadable::now})
+                              ->toMSecsSinceEpoch();
         qint64 seconds = ms / 1000;
         qint64 rest = ms % 1000;
         if (rest < 0) {

@@ -158,8 +158,7 @@ struct TimeStampRule {
     Unreadable unreadable = Unreadable::none;
 };
 // Absent (nullptr) or null: none, whatever the rule; the record names its own default.
-[[nodiscard]] std::optional<QDateTime> readTimeStamp(const Json* value,
-                                                     const TimeStampRule& rule);
+[[nodiscard]] std::optional<QDateTime> readTimeStamp(const Json* value, const TimeStampRule& rule);
 
 // A server time stamp kept as sent: seconds since the epoch and nanoseconds within the
 // second, each a JSON number as the server gave it, or null. A text is read by readTimeStamp

@@ -306,8 +306,8 @@ private slots:
         QCOMPARE(subscriptions, 0);
 
         consoleLines().clear();
-        const auto previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& line) {
+        const auto previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
                 consoleLines() << line;
             });
         setup->release.complete(true);

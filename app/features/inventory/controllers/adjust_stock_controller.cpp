@@ -23,9 +23,7 @@ const QChar minusSign(0x2212);
 
 // The language the screen's texts are worded in: the UI language's ("en" while the
 // build's Hausa switch is off).
-QString language() {
-    return appStrings()->isHausa() ? QStringLiteral("ha") : QStringLiteral("en");
-}
+QString language() { return appStrings()->isHausa() ? QStringLiteral("ha") : QStringLiteral("en"); }
 
 std::optional<Product> productOfMap(const QVariantMap& map) {
     const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson();
