@@ -201,7 +201,7 @@ QCoro::Task<std::optional<ReceiptFile>> ReceiptPdfService::share(Sale sale) {
         // shared receipts, which no print's clean-up touches.
     }
     const QString path = ReceiptFiles::writeNewFile(sharedDir(), suggested, pdf);
-    qInfo().noquote() << "Receipt kept instead of shared:" << path;
+    qInfo().noquote() << "[ReceiptPdfService] Receipt kept instead of shared:" << path;
     ReceiptFile kept{path, QStringLiteral("application/pdf")};
     co_return kept;
 }
