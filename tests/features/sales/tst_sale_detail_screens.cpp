@@ -5,6 +5,8 @@
 // server deletes; success closes and the history follows; a failure keeps the detail
 // open with the reason).
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -15,33 +17,32 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <algorithm>
 
 #include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
-#include "core/services/lifecycle/app_lifecycle.h"
 #include "core/services/reachability/network_service.h"
+#include "core/services/lifecycle/app_lifecycle.h"
 #include "core/services/storage/secure_storage_service.h"
 #include "core/services/sync/offline_sync_service.h"
 #include "core/services/user_settings/rating_service.h"
-#include "core/services/user_settings/theme_service.h"
 #include "core/sync/sync_test_support.h"
+#include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
 #include "core/widgets/hostile_text.h"
 #include "core/widgets/kit_test_main.h"
 #include "core/widgets/quick_page.h"
-#include "features/debt/controllers/debt_detail_controller.h"
 #include "features/inventory/inventory_screen_fixture.h"
 #include "features/sales/bindings/sales_binding.h"
+#include "features/debt/controllers/debt_detail_controller.h"
 #include "features/sales/controllers/sale_detail_controller.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/controllers/sync_issues_controller.h"
+#include "features/sales/screens/sync_issues_state.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/screens/sale_display.h"
 #include "features/sales/screens/sales_history_state.h"
 #include "features/sales/screens/sales_screens_module.h"
-#include "features/sales/screens/sync_issues_state.h"
 #include "pazuno/plugins/share.h"
 #include "startup/route_binding_setup.h"
 #include "support/test_registrar.h"

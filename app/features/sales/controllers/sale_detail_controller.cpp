@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 
-#include "core/database/app_database.h"
 #include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
 #include "core/routing/app_router.h"
@@ -20,6 +19,7 @@
 #include "core/services/session/session_watch.h"
 #include "core/services/user_settings/locale_service.h"
 #include "core/services/user_settings/rating_service.h"
+#include "core/database/app_database.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/spawn.h"
