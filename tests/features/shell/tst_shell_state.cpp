@@ -4,9 +4,9 @@
 #include <QtTest>
 
 #include "core/network/session_hooks.h"
+#include "core/notifications/notification_setup.h"
 #include "core/services/lifecycle/app_lifecycle.h"
 #include "core/services/lifecycle/service_registry.h"
-#include "core/services/remote_config/maintenance_state.h"
 #include "core/utils/completer.h"
 #include "features/auth/controllers/main_controller.h"
 #include "features/onboarding/controllers/splash_controller.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/network/session_hooks.h"
+#include "core/notifications/notification_setup.h"
 #include "core/routing/auth_guard.h"
 #include "core/services/lifecycle/app_lifecycle.h"
 #include "core/services/remote_config/maintenance_state.h"
