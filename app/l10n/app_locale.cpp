@@ -47,8 +47,6 @@ AppLocale AppLocale::fromTag(const QString& tag) {
     return locale;
 }
 
-AppLocale AppLocale::fromQLocale(const QLocale& locale) { return fromTag(locale.name()); }
-
 QString AppLocale::canonicalLanguageCode() const {
     return replaceDeprecatedLanguageCode(languageCode);
 }

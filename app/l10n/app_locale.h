@@ -16,7 +16,6 @@ struct AppLocale {
 
     // "en", "ha-NG", "sr-Latn-RS" (underscores are read as hyphens).
     static AppLocale fromTag(const QString& tag);
-    static AppLocale fromQLocale(const QLocale& locale);
 
     // The language code with a deprecated subtag replaced by its preferred value
     // ("iw" -> "he", "in" -> "id", "drh" -> "khk").

@@ -9,6 +9,7 @@
 #include "core/config/environment.h"
 #include "core/network/api_client.h"
 #include "core/notifications/notification_services.h"
+#include "core/notifications/notification_setup.h"
 #include "core/plugins/connectivity.h"
 #include "core/plugins/firebase_core_client.h"
 #include "core/plugins/local_auth_client.h"
@@ -97,16 +98,16 @@ private:
 
 // The remote configuration's maintenance switch, as the splash and the maintenance page
 // read it.
-class RemoteConfigMaintenance final : public MaintenanceStatus, public MaintenanceState {
+class RemoteConfigMaintenance final : public MaintenancePageSource, public MaintenanceState {
 public:
     explicit RemoteConfigMaintenance(std::shared_ptr<RemoteConfigService> config)
         : m_config(std::move(config)) {
         QObject::connect(m_config.get(), &RemoteConfigService::isMaintenanceModeChanged, this,
-                         &MaintenanceStatus::maintenanceChanged);
+                         &MaintenancePageSource::maintenanceChanged);
         QObject::connect(m_config.get(), &RemoteConfigService::maintenanceTitleChanged, this,
-                         &MaintenanceStatus::maintenanceChanged);
+                         &MaintenancePageSource::maintenanceChanged);
         QObject::connect(m_config.get(), &RemoteConfigService::maintenanceMessageChanged, this,
-                         &MaintenanceStatus::maintenanceChanged);
+                         &MaintenancePageSource::maintenanceChanged);
     }
     [[nodiscard]] bool isMaintenanceMode() const override { return m_config->isMaintenanceMode(); }
     [[nodiscard]] QString maintenanceTitle() const override { return m_config->maintenanceTitle(); }
@@ -138,7 +139,7 @@ private:
 // The splash starts the notification set-up; it runs once however often it is asked.
 class DesktopNotificationSetup final : public NotificationSetup {
 public:
-    void completeSetup() override { NotificationServices::completeSetup(); }
+    QCoro::Task<> completeSetup() override { return NotificationServices::completeSetup(); }
 };
 
 constexpr auto tag = "[App] ";
@@ -480,7 +481,7 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     put<RemoteConfigService>(remoteConfig, false);
     {
         auto maintenance = std::make_shared<RemoteConfigMaintenance>(remoteConfig);
-        registry().put<MaintenanceStatus>(maintenance, {.permanent = true});
+        registry().put<MaintenancePageSource>(maintenance, {.permanent = true});
         registry().put<MaintenanceState>(
             std::shared_ptr<MaintenanceState>(maintenance, maintenance.get()), {.permanent = true});
     }

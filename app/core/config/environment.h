@@ -12,8 +12,5 @@ enum class Environment { dev, staging, prod };
 QString environmentText(Environment environment);
 // The value's name alone ("prod"), as the crash context key shows it.
 QString environmentName(Environment environment);
-[[nodiscard]] inline bool isProduction(Environment environment) {
-    return environment == Environment::prod;
-}
 
 }  // namespace pazuno

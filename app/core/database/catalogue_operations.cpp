@@ -31,9 +31,7 @@ void upsertProducts(Connection& c, const std::vector<ProductsCompanion>& records
 QStringList stockProductIds(const QString& type, const QString& payloadJson) {
     QStringList ids;
     const auto add = [&ids](const Json& object) {
-        const auto it = object.find("productId");
-        if (it == object.end()) return;
-        const auto id = jsonValueText(*it);
+        const auto id = record_json::lenientText(object, "productId");
         if (id && !id->isEmpty() && !ids.contains(*id)) ids << *id;
     };
     const QByteArray utf8 = payloadJson.toUtf8();

@@ -3,6 +3,7 @@
 
 #include "core/database/operations_common.h"
 #include "core/database/schema.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno::db::ops {
 
@@ -83,9 +84,7 @@ std::optional<QString> payloadDebtId(const QString& payloadJson) {
     const auto payload =
         json::tryParse(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
     if (!payload || !payload->is_object()) return std::nullopt;
-    const auto it = payload->find("debtId");
-    if (it == payload->end()) return std::nullopt;
-    auto text = jsonValueText(*it);
+    auto text = record_json::lenientText(*payload, "debtId");
     if (!text || text->isEmpty()) return std::nullopt;
     return text;
 }

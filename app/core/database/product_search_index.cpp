@@ -125,12 +125,6 @@ struct ProductSearchIndex::Hit {
     std::string_view id;
 };
 
-std::string ProductSearchIndex::asciiLower(const QString& text) {
-    std::string out = text.toUtf8().toStdString();
-    lowerAscii(out);
-    return out;
-}
-
 std::size_t ProductSearchIndex::size() const {
     return count() - m_goneCount + m_loose.size();
 }

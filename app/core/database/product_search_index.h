@@ -61,9 +61,6 @@ public:
     [[nodiscard]] std::size_t size() const;
     [[nodiscard]] std::size_t memoryBytes() const;
 
-    // SQLite's LOWER without ICU: ASCII letters only.
-    static std::string asciiLower(const QString& text);
-
     // A product's searchable texts, lower-cased (views into a row or a buffer).
     struct Texts {
         std::string_view id;

@@ -7,28 +7,9 @@
 
 #include "core/database/app_database_tables.h"
 #include "core/database/sqlite_connection.h"
+#include "core/utils/record_json.h"
 
 namespace pazuno::db {
-
-std::optional<QString> jsonValueText(const Json& value) {
-    switch (value.type()) {
-        case Json::value_t::null:
-        case Json::value_t::discarded:
-            return std::nullopt;
-        case Json::value_t::string:
-            return QString::fromStdString(value.get<std::string>());
-        case Json::value_t::number_integer:
-            return QString::number(value.get<std::int64_t>());
-        case Json::value_t::number_unsigned:
-            return QString::number(value.get<std::uint64_t>());
-        case Json::value_t::number_float:
-            return formatReal(value.get<double>());
-        case Json::value_t::boolean:
-            return value.get<bool>() ? QStringLiteral("true") : QStringLiteral("false");
-        default:
-            return QString::fromStdString(json::dump(value));
-    }
-}
 
 namespace schema {
 
@@ -191,20 +172,19 @@ void repairQueuedSaleItems(Connection& c) {
                 if (used[pos]) continue;
                 const Json& item = items[pos];
                 if (!item.is_object()) continue;
-                const auto productId =
-                    item.contains("productId") ? jsonValueText(item["productId"]) : std::nullopt;
+                const auto productId = record_json::lenientText(item, "productId");
                 if (!productId || *productId != row.productId) continue;
-                if (!item.contains("quantity") || !item["quantity"].is_number()) continue;
-                const double quantity = item["quantity"].get<double>();
+                const Json* quantityValue = record_json::present(item, "quantity");
+                if (!quantityValue || !quantityValue->is_number()) continue;
+                const double quantity = quantityValue->get<double>();
                 if (std::trunc(quantity) != std::trunc(row.quantity)) continue;
 
                 used[pos] = true;
-                const auto unit =
-                    item.contains("unit") ? jsonValueText(item["unit"]) : std::nullopt;
+                const auto unit = record_json::lenientText(item, "unit");
                 std::optional<double> unitQuantity;
-                if (item.contains("unitQuantity") && item["unitQuantity"].is_number()) {
-                    unitQuantity = item["unitQuantity"].get<double>();
-                }
+                if (const Json* value = record_json::present(item, "unitQuantity");
+                    value && value->is_number())
+                    unitQuantity = value->get<double>();
                 c.execute(
                     R"(UPDATE "sale_items" SET "quantity" = ?, "unit" = ?, "unit_quantity" = ? WHERE "id" = ?)",
                     quantity, unit, unitQuantity, row.id);

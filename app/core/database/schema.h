@@ -42,8 +42,4 @@ void repairQueuedSaleItems(Connection& c);
 
 }  // namespace schema
 
-// A JSON value as text: strings as they are, numbers in decimal (a real keeps
-// ".0" when whole), booleans as true/false; none for null.
-std::optional<QString> jsonValueText(const Json& value);
-
 }  // namespace pazuno::db

@@ -34,7 +34,6 @@ public:
 
     [[nodiscard]] const AppConfig& config() const { return m_config; }
     [[nodiscard]] HttpClient& httpClient() const { return *m_client; }
-    [[nodiscard]] std::shared_ptr<HttpClient> sharedHttpClient() const { return m_client; }
 
     QCoro::Task<ApiResponse> get(QString path, QueryParameters queryParameters = {},
                                  CancelTokenPtr cancelToken = {});

@@ -3,7 +3,7 @@
 #include "core/config/app_config.h"
 #include "core/network/failure_rules.h"
 #include "core/network/session_hooks.h"
-#include "core/network/session_keys.h"
+#include "core/network/session_storage.h"
 #include "core/services/diagnostics/crash_reporter.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/user_settings/locale_service.h"
@@ -47,7 +47,7 @@ QCoro::Task<StepOutcome> IdempotencyInterceptor::onRequest(ApiRequest& request) 
 }
 
 std::optional<QString> AuthInterceptor::storedToken() {
-    return session_keys::read(session_key::token);
+    return session_storage::read(session_key::token);
 }
 
 QString AuthInterceptor::apiBaseUrl(const ApiRequest& request) {

@@ -12,7 +12,7 @@ add_library(pazuno_network STATIC
     ${CMAKE_CURRENT_LIST_DIR}/network_reachability_interceptor.cpp
     ${CMAKE_CURRENT_LIST_DIR}/path_segment.cpp
     ${CMAKE_CURRENT_LIST_DIR}/refresh_interceptor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/session_keys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/session_storage.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/plugins/connectivity.cpp
     ${PAZUNO_APP_SOURCE_DIR}/core/services/reachability/network_service.cpp
 )

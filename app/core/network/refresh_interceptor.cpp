@@ -7,7 +7,7 @@
 #include "core/network/api_client.h"
 #include "core/network/failure_rules.h"
 #include "core/network/session_hooks.h"
-#include "core/network/session_keys.h"
+#include "core/network/session_storage.h"
 #include "core/services/lifecycle/app_lifecycle.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/session_identity.h"
@@ -62,7 +62,7 @@ bool isExcluded(const QString& path) {
     return false;
 }
 
-std::optional<QString> readKey(const QString& key) { return session_keys::read(key); }
+std::optional<QString> readKey(const QString& key) { return session_storage::read(key); }
 
 void showSignOutMessage(const QString& text) {
     if (auto* notifier = registry().maybeFind<ErrorNotifier>()) {
@@ -76,7 +76,7 @@ void showSignOutMessage(const QString& text) {
 QCoro::Task<> clearSessionKeys() {
     bool failed = false;
     try {
-        auto* store = session_keys::store();
+        auto* store = session_storage::store();
         if (!store) {
             failed = true;
         } else {
@@ -98,7 +98,7 @@ QCoro::Task<> clearSessionKeys() {
 // may already have stored its own).
 QCoro::Task<> removeOwnWrites(QStringList keys, QString token,
                               std::optional<QString> refreshToken) {
-    auto* store = session_keys::store();
+    auto* store = session_storage::store();
     if (!store) co_return;
     for (const QString& key : keys) {
         const QString mine = key == session_key::token ? token : refreshToken.value_or(QString());
@@ -309,7 +309,7 @@ QCoro::Task<RefreshOutcome> RefreshInterceptor::refreshTokens(HttpClient* client
             newRefresh && newRefresh->is_string() && !newRefresh->get<std::string>().empty()
                 ? std::optional<QString>(QString::fromStdString(newRefresh->get<std::string>()))
                 : std::nullopt;
-        if (auto* store = session_keys::store()) {
+        if (auto* store = session_storage::store()) {
             // A sign-out (or any session change) may happen during each write: after every
             // wait the epoch is checked again, and a refresh that was overtaken takes back
             // what it wrote, so an ended session is never revived on disk or in memory.

@@ -13,6 +13,7 @@
 #include "core/services/diagnostics/crashlytics_service.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/session_watch.h"
+#include "core/utils/console_log.h"
 #include "core/utils/record_json.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/single_flight.h"
@@ -20,8 +21,6 @@
 namespace pazuno {
 
 namespace {
-
-void print(const QString& line) { qInfo().noquote() << line; }
 
 struct State {
     bool handlersRegistered = false;
@@ -95,8 +94,8 @@ QCoro::Task<> NotificationServices::runCompleteSetup() {
         auto local = initLocalNotifications();
         co_await local;
     } catch (...) {
-        print(QStringLiteral("NotificationServices init error: ") +
-              ReportedError::fromException(std::current_exception()).text);
+        console_log::line(QStringLiteral("NotificationServices init error: ") +
+                          ReportedError::fromException(std::current_exception()).text);
     }
     state().setupFinished = true;
 }
@@ -121,14 +120,14 @@ QCoro::Task<> NotificationServices::doInitLocalNotifications() {
         co_await init;
     } catch (...) {
         // Not retried during this run: the finished set-up stays as it is.
-        print(QStringLiteral("Local notifications init error: ") +
-              ReportedError::fromException(std::current_exception()).text);
+        console_log::line(QStringLiteral("Local notifications init error: ") +
+                          ReportedError::fromException(std::current_exception()).text);
     }
     state().localFinished = true;
 }
 
 void NotificationServices::onLocalNotificationTap(const QString& payload) {
-    print(QStringLiteral("Local notification tapped \u2014 payload: ") + payload);
+    console_log::line(QStringLiteral("Local notification tapped \u2014 payload: ") + payload);
     handleTap(payload, signedInRole(), [](const QString& location) {
         if (auto* navigator = registry().maybeFind<AppNavigator>()) {
             navigator->push(location);
@@ -177,8 +176,8 @@ QString NotificationServices::locationOfLink(const QString& link) {
 void NotificationServices::handleNotificationNavigation(
     const Json& data, const std::optional<QString>& role,
     const std::function<void(const QString&)>& push) {
-    print(QStringLiteral("NotificationServices: routing data=") +
-          QString::fromStdString(data.dump()));
+    console_log::line(QStringLiteral("NotificationServices: routing data=") +
+                      QString::fromStdString(data.dump()));
     const Json* link = present(data, "deepLink");
     if (!link) link = present(data, "link");
     if (!link) link = present(data, "url");
@@ -187,15 +186,16 @@ void NotificationServices::handleNotificationNavigation(
         if (!text.trimmed().isEmpty()) {
             const QString location = locationOfLink(text);
             if (!location.isEmpty()) {
-                print(QStringLiteral("NotificationServices: navigating directly to deepLink: ") +
-                      location);
+                console_log::line(
+                    QStringLiteral("NotificationServices: navigating directly to deepLink: ") +
+                    location);
                 push(location);
                 return;
             }
         }
     }
     const QString route = destinationFor(data, role);
-    print(QStringLiteral("NotificationServices: pushing destination: ") + route);
+    console_log::line(QStringLiteral("NotificationServices: pushing destination: ") + route);
     push(route);
 }
 

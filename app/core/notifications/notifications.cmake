@@ -4,7 +4,8 @@ add_library(pazuno_notification_services STATIC
     ${CMAKE_CURRENT_LIST_DIR}/local_notifications.cpp
     ${CMAKE_CURRENT_LIST_DIR}/local_notifications.h
     ${CMAKE_CURRENT_LIST_DIR}/notification_services.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/notification_services.h)
+    ${CMAKE_CURRENT_LIST_DIR}/notification_services.h
+    ${CMAKE_CURRENT_LIST_DIR}/notification_setup.h)
 target_link_libraries(pazuno_notification_services PUBLIC
     pazuno_foundation pazuno_routing pazuno_crash pazuno_record_json)
 pazuno_app_layer(pazuno_notification_services)

@@ -90,8 +90,6 @@ QUrl RoutePages::shellPage() const { return qrc("Shell/MainScreen.qml"); }
 
 QUrl RoutePages::emptyPage() { return qrc("Routing/EmptyRoutePage.qml"); }
 
-QUrl RoutePages::deferredPage() { return qrc("Routing/DeferredScreen.qml"); }
-
 QString RoutePages::titleOf(const QString& screen) {
     QString name = screen;
     if (name.endsWith(QLatin1String("Screen"))) name.chop(6);

@@ -35,8 +35,6 @@ public:
     [[nodiscard]] QUrl shellPage() const;
     // The stand-in for routes whose screen is not built yet.
     static QUrl emptyPage();
-    // The stand-in while a deferred module loads or after it failed.
-    static QUrl deferredPage();
     // A readable title from a screen's class name: "SalesHistoryScreen" → "Sales history".
     static QString titleOf(const QString& screen);
 

@@ -1,7 +1,7 @@
 #include "core/routing/session_guard_state.h"
 
 #include "core/network/session_hooks.h"
-#include "core/network/session_keys.h"
+#include "core/network/session_storage.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/storage/secure_storage_service.h"
 #include "core/services/storage/setting_keys.h"
@@ -12,7 +12,7 @@ namespace pazuno {
 namespace {
 
 SecureStorageService& storage() {
-    if (SecureStorageService* store = session_keys::store()) return *store;
+    if (SecureStorageService* store = session_storage::store()) return *store;
     throw ServiceNotRegistered("Service not registered: SecureStorageService");
 }
 

@@ -19,6 +19,7 @@
 #include "core/network/failure_rules.h"
 #include "core/services/diagnostics/crashlytics_service.h"
 #include "core/utils/completer.h"
+#include "core/utils/console_log.h"
 #include "core/utils/json.h"
 #include "core/utils/platform_name.h"
 #include "core/utils/record_json.h"
@@ -26,8 +27,6 @@
 namespace pazuno {
 
 namespace {
-
-void print(const QString& line) { qWarning().noquote() << line; }
 
 [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
@@ -250,8 +249,8 @@ QCoro::Task<std::optional<WindowsUpdate>> WindowsUpdateService::check() {
         requireSuccess(fetch);
         update = parseFeed(QString::fromUtf8(fetch.reply->readAll()));
     } catch (...) {
-        print(platformDisplayName() + QStringLiteral(" update check failed: ") +
-              ReportedError::fromException(std::current_exception()).text);
+        console_log::warning(platformDisplayName() + QStringLiteral(" update check failed: ") +
+                             ReportedError::fromException(std::current_exception()).text);
         update.reset();
     }
     co_return update;

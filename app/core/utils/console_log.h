@@ -12,6 +12,9 @@ namespace pazuno::console_log {
 
 inline void line(const QString& text) { qInfo().noquote() << text; }
 
+// A step that failed and was worked around.
+inline void warning(const QString& text) { qWarning().noquote() << text; }
+
 inline void debugLine(const QString& text) {
 #ifndef NDEBUG
     qDebug().noquote() << text;

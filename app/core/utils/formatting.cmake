@@ -1,8 +1,6 @@
-# Formatting of money, quantities, dates and phone numbers, time stamps, money
-# entry and the role tests.
+# Formatting of money, quantities, dates and phone numbers, money entry and the role
+# tests.
 add_library(pazuno_formatting STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/app_helper.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/app_helper.h
     ${CMAKE_CURRENT_LIST_DIR}/enums.cpp
     ${CMAKE_CURRENT_LIST_DIR}/enums.h
     ${CMAKE_CURRENT_LIST_DIR}/extensions.cpp

@@ -42,7 +42,6 @@ public:
     // Loaded, no write since that load began, and strictly less than 60 s ago.
     [[nodiscard]] bool isFresh() const;
     [[nodiscard]] const std::optional<QDateTime>& loadedAt() const { return m_loadedAt; }
-    [[nodiscard]] qint64 writesAtLoad() const { return m_writesAtLoad; }
 
 private:
     std::function<Clock&()> m_clock;

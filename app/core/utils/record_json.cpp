@@ -4,7 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "core/utils/app_helper.h"
 #include "core/utils/extensions.h"
 
 namespace pazuno::record_json {
@@ -85,12 +84,76 @@ std::optional<Json> optionalRawNumber(const Json& object, const char* key, const
 
 namespace {
 
+// Beyond 100,000,000 days either side of the epoch a date-time is not representable.
+constexpr double maxMilliseconds = 8.64e15;
+
+// One part of a time stamp's object as a number under the rule; none when unreadable.
+std::optional<double> stampPart(const Json& value, TimeStampRule::Fraction fractions) {
+    using Fraction = TimeStampRule::Fraction;
+    if (!value.is_number()) return std::nullopt;
+    if (value.is_number_unsigned()) return static_cast<double>(value.get<std::uint64_t>());
+    if (value.is_number_integer()) return static_cast<double>(value.get<std::int64_t>());
+    if (fractions == Fraction::unreadable) return std::nullopt;
+    const double real = value.get<double>();
+    if (!std::isfinite(real)) return std::nullopt;
+    return fractions == Fraction::dropped ? std::trunc(real) : real;
+}
+
+// The part under the underscored key, else (when the rule reads them) the plain one.
+const Json* stampKey(const Json& object, const char* underscored, const char* plain,
+                     bool plainKeys) {
+    const Json* value = present(object, underscored);
+    if (!value && plainKeys) value = present(object, plain);
+    return value;
+}
+
+std::optional<QDateTime> instantOfParts(const Json& object, const TimeStampRule& rule) {
+    const Json* secondsValue = stampKey(object, "_seconds", "seconds", rule.plainKeys);
+    if (!secondsValue) return std::nullopt;
+    const std::optional<double> seconds = stampPart(*secondsValue, rule.fractions);
+    if (!seconds) return std::nullopt;
+    double nanoseconds = 0;
+    if (rule.nanoseconds) {
+        if (const Json* value = stampKey(object, "_nanoseconds", "nanoseconds", rule.plainKeys)) {
+            const std::optional<double> part = stampPart(*value, rule.fractions);
+            if (!part) return std::nullopt;
+            nanoseconds = *part;
+        }
+    }
+    const double ms = std::trunc(*seconds * 1000) + std::trunc(nanoseconds / 1'000'000);
+    if (!std::isfinite(ms) || std::fabs(ms) > maxMilliseconds) return std::nullopt;
+    const QDateTime utc = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms), Qt::UTC);
+    return rule.secondsZone == Qt::UTC ? utc : utc.toLocalTime();
+}
+
+std::optional<QDateTime> instantOfText(const QString& text, const TimeStampRule& rule) {
+    const QDateTime parsed = parseIsoDateTime(text);
+    if (!parsed.isValid()) return std::nullopt;
+    return rule.textInLocalTime ? parsed.toLocalTime() : parsed;
+}
+
+}  // namespace
+
+std::optional<QDateTime> readTimeStamp(const Json* value, const TimeStampRule& rule) {
+    if (!value || value->is_null()) return std::nullopt;
+    std::optional<QDateTime> instant;
+    if (value->is_string())
+        instant = instantOfText(textOf(*value), rule);
+    else if (value->is_object())
+        instant = instantOfParts(*value, rule);
+    if (instant) return instant;
+    if (rule.unreadable == TimeStampRule::Unreadable::now) return QDateTime::currentDateTime();
+    return std::nullopt;
+}
+
+namespace {
+
 TimeStamp timeStamp(const Json& value, bool strict) {
     TimeStamp out;
     if (value.is_string()) {
         // A text that is no date-time stands for the moment it was read.
-        const qint64 ms =
-            Helper::parseDateTime(value).value_or(QDateTime::currentDateTime()).toMSecsSinceEpoch();
+        const qint64 ms = readTimeStamp(&value, {.unreadable = TimeStampRule::Unreadable::now})
+                              ->toMSecsSinceEpoch();
         qint64 seconds = ms / 1000;
         qint64 rest = ms % 1000;
         if (rest < 0) {

@@ -123,14 +123,51 @@ std::vector<T> objects(const Json& object, const char* key, Read read) {
     return out;
 }
 
-// A server time stamp: seconds since the epoch and nanoseconds within the second, each a
-// JSON number as the server gave it, or null. A text is read as ISO-8601 (the present
-// moment when it does not parse), whole seconds and the milliseconds as nanoseconds (an
-// instant before 1970 keeps its nanoseconds positive); an object gives "_seconds" (else
-// "seconds") and "_nanoseconds" (else "nanoseconds"); any other value 0 and 0. The strict
-// form throws for a present value that is not a number, the lenient one leaves it null.
-// The business profile reads its time stamps strictly, the stored session leniently (a
-// stored session is never refused for one).
+// ---- Server time stamps.
+//
+// The server sends a time stamp as ISO-8601 text, or as an object of seconds since the
+// epoch ("_seconds", else "seconds") and nanoseconds within the second ("_nanoseconds",
+// else "nanoseconds"; absent: 0). readTimeStamp is the one reader of them into an instant:
+// each record names at its call the forms it accepts and what a value none of them reads
+// gives. It never throws: an unreadable time stamp gives what its record names, and the
+// record stands.
+struct TimeStampRule {
+    enum class Fraction {
+        counted,     // a fractional part counts toward the instant
+        dropped,     // a fractional number of seconds is taken as a whole number
+        unreadable,  // a part that is not a whole number makes the value unreadable
+    };
+    enum class Unreadable {
+        none,  // nothing for that field
+        now,   // the present moment
+    };
+    // "seconds" and "nanoseconds" read when the underscored key is absent or null.
+    bool plainKeys = true;
+    Fraction fractions = Fraction::counted;
+    // The nanoseconds count (milliseconds kept, finer digits dropped); else ignored,
+    // whatever their kind.
+    bool nanoseconds = true;
+    // The zone of an instant read from seconds (Qt::LocalTime or Qt::UTC).
+    Qt::TimeSpec secondsZone = Qt::LocalTime;
+    // A text is read as ISO-8601 (extensions.h's parseIsoDateTime: a zone written gives the
+    // instant in UTC, none local time); with this, given in local time whatever was written.
+    bool textInLocalTime = false;
+    // What a present value gives that no accepted form reads: text that does not parse,
+    // an object without seconds, a part of another kind, an instant beyond about
+    // 100,000,000 days from the epoch, any other JSON kind.
+    Unreadable unreadable = Unreadable::none;
+};
+// Absent (nullptr) or null: none, whatever the rule; the record names its own default.
+[[nodiscard]] std::optional<QDateTime> readTimeStamp(const Json* value, const TimeStampRule& rule);
+
+// A server time stamp kept as sent: seconds since the epoch and nanoseconds within the
+// second, each a JSON number as the server gave it, or null. A text is read by readTimeStamp
+// as ISO-8601 (the present moment when it does not parse), whole seconds and the
+// milliseconds as nanoseconds (an instant before 1970 keeps its nanoseconds positive); an
+// object gives "_seconds" (else "seconds") and "_nanoseconds" (else "nanoseconds"); any
+// other value 0 and 0. The strict form throws for a present value that is not a number,
+// the lenient one leaves it null. The business profile reads its time stamps strictly, the
+// stored session leniently (a stored session is never refused for one).
 struct TimeStamp {
     Json seconds = nullptr;
     Json nanoseconds = nullptr;

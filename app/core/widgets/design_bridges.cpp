@@ -31,15 +31,9 @@ QString FormatBridge::phone(const QString& t) const {
     return StringExtensions::formatPhoneNumber(t);
 }
 QString FormatBridge::currency(const QString& n) const { return StringExtensions::toCurrency(n); }
-QString FormatBridge::formattedDate(const QString& iso) const {
-    return StringExtensions::toFormattedDate(iso);
-}
 QString FormatBridge::cleanQuantity(double q) const { return NumExtensions::toCleanQuantity(q); }
 QString FormatBridge::date(const QDateTime& d) const { return DateTimeExtentions::toDate(d); }
 QString FormatBridge::time(const QDateTime& d) const { return DateTimeExtentions::toTime(d); }
-QString FormatBridge::dateOnly(const QDateTime& d) const {
-    return DateTimeExtentions::toDateOnly(d);
-}
 QVariant FormatBridge::parseDateTime(const QVariant& value) const {
     QVariant plain = value;
     if (plain.canConvert<QJSValue>()) plain = plain.value<QJSValue>().toVariant();
@@ -92,9 +86,6 @@ PazunoStatusBadge StatusBridge::fromString(const QString& word) const {
 }
 QVariantMap StatusBridge::toneColors(int tone, bool dark) const {
     return pair(pazuno::toneColors(static_cast<PazunoStatus>(tone), colorsFor(dark)));
-}
-QVariantMap StatusBridge::syncColors(int state, bool dark) const {
-    return pair(syncStateColors(static_cast<PazunoSyncState>(state), colorsFor(dark)));
 }
 QString StatusBridge::syncLabel(int state) const {
     return PazunoSyncChip::defaultLabel(static_cast<PazunoSyncState>(state));

@@ -1,12 +1,11 @@
 #pragma once
 // The design system's helpers as QML singletons of Pazuno.Design:
-//   Format        phone, currency, formattedDate, cleanQuantity, date, time, dateOnly,
-//                 parseDateTime
+//   Format        phone, currency, cleanQuantity, date, time, parseDateTime
 //   Money         format, formatMaybeHidden, mask; hidden / hideable amounts following
 //                 AmountVisibilityService (shown when none is registered), toggle()
 //   NumericInput  filterEdit (the money field's input filter), parseAmount, validateAmount
 //   Roles         isAdmin, isManager, isManagerOrAdmin (of a role text)
-//   Status        fromString (label and tone), toneColors, syncColors, syncLabel, and the
+//   Status        fromString (label and tone), toneColors, syncLabel, and the
 //                 tones and states as Status.success … Status.error
 //   AuthValidator validateEmail, validatePhoneRequired, validatePhone, validateFullName,
 //                 validatePassword, validateSimplePassword ("" when valid)
@@ -29,11 +28,9 @@ public:
     using QObject::QObject;
     Q_INVOKABLE QString phone(const QString& text) const;
     Q_INVOKABLE QString currency(const QString& number) const;
-    Q_INVOKABLE QString formattedDate(const QString& iso) const;
     Q_INVOKABLE QString cleanQuantity(double quantity) const;
     Q_INVOKABLE QString date(const QDateTime& dateTime) const;
     Q_INVOKABLE QString time(const QDateTime& dateTime) const;
-    Q_INVOKABLE QString dateOnly(const QDateTime& dateTime) const;
     // A date or null.
     Q_INVOKABLE QVariant parseDateTime(const QVariant& value) const;
 };
@@ -110,7 +107,6 @@ public:
     Q_INVOKABLE pazuno::PazunoStatusBadge fromString(const QString& word) const;
     // {background, foreground} of a tone / a sync state in the light or dark set.
     Q_INVOKABLE QVariantMap toneColors(int tone, bool dark) const;
-    Q_INVOKABLE QVariantMap syncColors(int state, bool dark) const;
     Q_INVOKABLE QString syncLabel(int state) const;
 };
 

@@ -79,7 +79,7 @@ add_library(pazuno_design STATIC
     ${CMAKE_CURRENT_LIST_DIR}/path_icon.h)
 target_link_libraries(pazuno_design PUBLIC
     pazuno_theme pazuno_figures pazuno_toasts pazuno_auth_validator pazuno_user_settings
-    Qt6::Qml Qt6::Quick Qt6::Svg)
+    pazuno_record_json Qt6::Qml Qt6::Quick Qt6::Svg)
 
 set(_pazuno_design_files)
 foreach(file IN LISTS PAZUNO_DESIGN_QML)

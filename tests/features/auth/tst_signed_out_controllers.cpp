@@ -27,7 +27,7 @@ QString text(const Json& j, const char* key) {
     return QString::fromStdString(j.at(key).get<std::string>());
 }
 
-class FakeMaintenance final : public MaintenanceStatus {
+class FakeMaintenance final : public MaintenancePageSource {
 public:
     bool on = true;
     bool endsOnFetch = false;
@@ -642,7 +642,7 @@ private slots:
         QFETCH(QStringList, calls);
         auto status = std::make_shared<FakeMaintenance>();
         status->endsOnFetch = ends;
-        registry().put<MaintenanceStatus>(status);
+        registry().put<MaintenancePageSource>(status);
         MaintenancePageController page;
         QSignalSpy texts(&page, &MaintenancePageController::textsChanged);
         QCOMPARE(page.title(), QStringLiteral("Upgrading"));

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class FakeMaintenance final : public MaintenanceStatus {
+class FakeMaintenance final : public MaintenancePageSource {
 public:
     int fetches = 0;
     [[nodiscard]] bool isMaintenanceMode() const override { return true; }
@@ -283,7 +283,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QStringList, onEnter);
         auto maintenance = std::make_shared<FakeMaintenance>();
-        registry().put<MaintenanceStatus>(maintenance);
+        registry().put<MaintenancePageSource>(maintenance);
         f->navigator->stack = {"/sales", "/x"};
         show(page.toLatin1() + " {}", 480);
         QTRY_COMPARE(find("systemTitle")->property("text").toString(), title);

@@ -105,8 +105,9 @@ private slots:
             debtJson(R"({"transactions":[{"id":"t1","type":"payment","amount":5,)"
                      R"("previousBalance":10,"newBalance":5,"processedBy":42}]})"),
             true);
+        // An unreadable date is the moment it was read: the debt stands.
         row("created at as seconds map of text",
-            debtJson(R"({"createdAt":{"_seconds":"1700000000"}})"), false);
+            debtJson(R"({"createdAt":{"_seconds":"1700000000"}})"), true);
         row("status a number", debtJson(R"({"status":1})"), false);
     }
     void aFieldOfTheWrongKindFailsTheDebt() {

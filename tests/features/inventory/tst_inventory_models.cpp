@@ -83,7 +83,6 @@ private slots:
         QTest::newRow("flag as text") << QByteArray(R"({"allowOnMarketplace":"yes"})");
         QTest::newRow("units not a list") << QByteArray(R"({"units":{"name":"Pack"}})");
         QTest::newRow("unit entry not an object") << QByteArray(R"({"units":["Pack"]})");
-        QTest::newRow("real _seconds") << QByteArray(R"({"createdAt":{"_seconds":1.5}})");
         QTest::newRow("adjustment of a wrong kind")
             << QByteArray(R"({"stockAdjustments":[{"reason":3}]})");
         QTest::newRow("not an object") << QByteArray(R"(["p"])");
@@ -103,6 +102,9 @@ private slots:
                  std::optional<QStringList>({QStringLiteral("1"), QStringLiteral("a.png")}));
         QCOMPARE(p.createdAt, std::optional<QString>(QStringLiteral("1970-01-01T00:00:00.000Z")));
         QCOMPARE(p.updatedAt, std::optional<QString>(QStringLiteral(R"({"seconds":4})")));
+        // An unreadable time stamp is its text form, and the product stands.
+        QCOMPARE(read(R"({"createdAt":{"_seconds":1.5}})").createdAt,
+                 std::optional<QString>(QStringLiteral(R"({"_seconds":1.5})")));
     }
 
     void equalityComparesNumbersByValue() {
@@ -142,6 +144,38 @@ private slots:
         QVERIFY(!stock.primaryImage());
         stock.images = QStringList{QStringLiteral("x.png"), QStringLiteral("y.png")};
         QCOMPARE(stock.primaryImage(), std::optional<QString>(QStringLiteral("x.png")));
+    }
+
+    // The one rule of every product search (the inventory list, the low-stock list, the
+    // till's search over the loaded catalogue).
+    void aSearchFindsAProductByNameSkuOrCategory_data() {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("withFields");  // else a product with none of the three
+        QTest::addColumn<bool>("found");
+        QTest::newRow("empty query") << "" << true << true;
+        QTest::newRow("empty query, no fields") << "" << false << true;
+        QTest::newRow("part of the name") << "cola" << true << true;
+        QTest::newRow("the query's case") << "COCA" << true << true;
+        QTest::newRow("the name's case") << "coca-cola" << true << true;
+        QTest::newRow("part of the SKU") << "drk-0" << true << true;
+        QTest::newRow("the category") << "drinks" << true << true;
+        QTest::newRow("in no field") << "soap" << true << false;
+        QTest::newRow("across two fields") << "50cl drk" << true << false;
+        QTest::newRow("no fields") << "a" << false << false;
+        QTest::newRow("a space is part of the query") << " 50cl" << true << true;
+        QTest::newRow("a space the name lacks") << " cola" << true << false;
+    }
+    void aSearchFindsAProductByNameSkuOrCategory() {
+        QFETCH(QString, query);
+        QFETCH(bool, withFields);
+        QFETCH(bool, found);
+        Product p;
+        if (withFields) {
+            p.name = QStringLiteral("Coca-Cola 50cl");
+            p.sku = QStringLiteral("DRK-001");
+            p.category = QStringLiteral("Drinks");
+        }
+        QCOMPARE(p.matchesQuery(query), found);
     }
 
     void stockAdjustmentWritesAllKeys() {

@@ -245,7 +245,8 @@ private slots:
         QCOMPARE(at(R"({"_seconds":1772881200,"_nanoseconds":999})"),
                  std::optional<QDateTime>(QDateTime::fromSecsSinceEpoch(1772881200)));
         QVERIFY(!at("1772881200"));
-        QVERIFY_THROWS_EXCEPTION(JsonReadError, at(R"({"_seconds":"1"})"));
+        // An unreadable time is none, and the subscription stands.
+        QVERIFY(!at(R"({"_seconds":"1"})"));
     }
 };
 

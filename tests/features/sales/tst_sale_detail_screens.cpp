@@ -21,7 +21,10 @@
 #include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
 #include "core/services/reachability/network_service.h"
+#include "core/services/lifecycle/app_lifecycle.h"
+#include "core/services/storage/secure_storage_service.h"
 #include "core/services/sync/offline_sync_service.h"
+#include "core/services/user_settings/rating_service.h"
 #include "core/sync/sync_test_support.h"
 #include "core/services/user_settings/theme_service.h"
 #include "core/theme/design_fonts.h"
@@ -52,6 +55,25 @@ namespace {
 QVariant toVariant(const Json& value) {
     return QJsonDocument::fromJson(json::dumpBytes(value)).toVariant();
 }
+
+// Frames drawn only when the test says so: post-frame callbacks wait for drawn().
+class HeldFrames final : public FrameScheduler {
+public:
+    HeldFrames() { FrameScheduler::setInstance(this); }
+    ~HeldFrames() override { FrameScheduler::setInstance(nullptr); }
+    void addPostFrameCallback(std::function<void()> callback) override {
+        m_callbacks.push_back(std::move(callback));
+    }
+    void scheduleFrame() override {}
+    void drawn() {
+        auto callbacks = std::move(m_callbacks);
+        m_callbacks.clear();
+        for (auto& callback : callbacks) callback();
+    }
+
+private:
+    std::vector<std::function<void()>> m_callbacks;
+};
 
 // Builds what is built between frames only when the test says so.
 class HeldIncubation final : public QQmlIncubationController {
@@ -275,6 +297,29 @@ private slots:
         QVERIFY(texts().contains(QStringLiteral("Mrs. Ngozi Eze")));
         QTRY_VERIFY(focused(qPrintable(form)));
         m_engine->setIncubationController(nullptr);
+    }
+
+    // The sale screen looks the rating service up once its first frame is drawn, in both
+    // forms, and does nothing more with it.
+    void theRatingServiceIsLookedUpAfterTheFirstFrame_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("wide") << 1280;
+        QTest::newRow("narrow") << 600;
+    }
+    void theRatingServiceIsLookedUpAfterTheFirstFrame() {
+        QFETCH(int, width);
+        rig->signIn(QStringLiteral("manager"));
+        auto rating = std::make_shared<RatingService>(registry().find<SecureStorageService>());
+        registry().put<RatingService>(rating);
+        const auto unregister = qScopeGuard([] { registry().remove<RatingService>(); });
+        const Json sale = serverSale(true);
+        HeldFrames frames;
+        showSale(idOf(sale), toVariant(sale), width);
+        QTRY_VERIFY(detail() && detail()->hasSale());
+        QCOMPARE(detail()->rating(), nullptr);
+        frames.drawn();
+        QCOMPARE(detail()->rating(), rating.get());
+        QVERIFY(!detail()->rating()->isAvailable());
     }
 
     // A hostile customer name and product name are shown as they stand on the sale and its

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "core/network/session_hooks.h"
+#include "core/notifications/notification_setup.h"
 #include "core/services/lifecycle/app_lifecycle.h"
 #include "core/services/lifecycle/service_registry.h"
 #include "core/utils/completer.h"
@@ -33,6 +34,23 @@ public:
     }
     void scheduleFrame() override {}
 };
+
+// A notification set-up that ends when the test says.
+class HeldNotificationSetup final : public NotificationSetup {
+public:
+    Completer<bool> release;
+    int started = 0;
+    QCoro::Task<> completeSetup() override {
+        ++started;
+        auto waiting = release.wait();
+        co_await waiting;
+    }
+};
+
+QStringList& consoleLines() {
+    static QStringList lines;
+    return lines;
+}
 
 }  // namespace
 
@@ -294,6 +312,55 @@ private slots:
         clock.advance(std::chrono::milliseconds(1000));
         QTest::qWait(10);  // no move may follow
         QVERIFY(went.isEmpty());
+    }
+
+    // The splash starts the notification set-up without waiting for it, and once it has
+    // ended runs the topic subscription, let go after three seconds.
+    void splashSubscribesToTheTopicOnceTheNotificationSetupEnds() {
+        test::FakeClock clock;
+        auto setup = std::make_shared<HeldNotificationSetup>();
+        registry().put<NotificationSetup>(setup);
+        QStringList went;
+        int subscriptions = 0;
+        Completer<bool> subscriptionEnds;
+        SplashController::Options options;
+        options.clock = &clock;
+        options.inMaintenance = [] { return false; };
+        options.introductionSeen = [] { return true; };
+        options.navigate = [&](const QString& location) { went << location; };
+        options.session.hasUser = [] { return false; };
+        options.session.restore = []() -> QCoro::Task<> { co_return; };
+        static int session;
+        options.session.key = &session;
+        options.subscribeToTopic = [&]() -> QCoro::Task<> {
+            ++subscriptions;
+            auto waiting = subscriptionEnds.wait();
+            co_await waiting;
+        };
+        SplashController splash(options);
+        QObject page;
+        splash.initApp(&page);
+        clock.advance(SplashController::minimumDisplay);
+        QTRY_COMPARE(went, QStringList{"/auth/login"});
+        QCOMPARE(setup->started, 1);
+        QCOMPARE(subscriptions, 0);
+
+        consoleLines().clear();
+        const auto previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& line) {
+                consoleLines() << line;
+            });
+        setup->release.complete(true);
+        QTRY_COMPARE(subscriptions, 1);
+        clock.advance(SplashController::topicSubscriptionLimit - std::chrono::milliseconds(1));
+        QCoreApplication::processEvents();
+        QVERIFY2(consoleLines().isEmpty(), qPrintable(consoleLines().join('\n')));
+        clock.advance(std::chrono::milliseconds(1));
+        QTRY_COMPARE(consoleLines(), QStringList{"subscribeToTopicOnce timed out"});
+        qInstallMessageHandler(previous);
+        subscriptionEnds.complete(true);
+        for (int turn = 0; turn < 4; ++turn) QCoreApplication::processEvents();
+        QCOMPARE(subscriptions, 1);
     }
 
     void maintenanceStartedWhileWaiting() {

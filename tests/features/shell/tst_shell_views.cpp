@@ -63,7 +63,7 @@ public:
     bool isLocked() const override { return locked; }
 };
 
-class QuietMaintenance final : public MaintenanceStatus {
+class QuietMaintenance final : public MaintenancePageSource {
 public:
     [[nodiscard]] bool isMaintenanceMode() const override { return false; }
     [[nodiscard]] QString maintenanceTitle() const override { return QStringLiteral("Upgrading"); }
@@ -199,7 +199,7 @@ private slots:
 
     void init() {
         m_services = std::make_unique<SignedOutFixture>();
-        registry().put<MaintenanceStatus>(std::make_shared<QuietMaintenance>());
+        registry().put<MaintenancePageSource>(std::make_shared<QuietMaintenance>());
         registry().put<ThemeService>(std::make_shared<ThemeService>());
         // The till's controllers, registered as the bundle's start-up registers them.
         SalesBinding::dependencies();

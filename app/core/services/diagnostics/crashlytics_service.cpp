@@ -8,6 +8,7 @@
 
 #include "core/services/diagnostics/private_temp_dir.h"
 #include "core/services/diagnostics/web_error_reporter.h"
+#include "core/utils/console_log.h"
 #include "core/utils/error_text.h"
 #include "core/utils/platform_name.h"
 
@@ -18,15 +19,12 @@ namespace {
 constexpr auto tag = "[CrashlyticsService] ";
 constexpr int earlyQueueLimit = 10;
 
-void info(const QString& line) { qInfo().noquote() << line; }
-void warn(const QString& line) { qWarning().noquote() << line; }
-
 // Waits for an operation and turns any failure into the given console line.
 QCoro::Task<> guarded(QCoro::Task<> operation, QString failureLine) {
     try {
         co_await operation;
     } catch (...) {
-        warn(failureLine + errorText(std::current_exception()));
+        console_log::warning(failureLine + errorText(std::current_exception()));
     }
 }
 
@@ -43,7 +41,7 @@ QCoro::Task<QStringList> snapshotGuarded(QCoro::Task<QStringList> copies) {
     try {
         co_return co_await copies;
     } catch (...) {
-        warn(snapshotFailure + errorText(std::current_exception()));
+        console_log::warning(snapshotFailure + errorText(std::current_exception()));
         co_return QStringList();
     }
 }
@@ -121,8 +119,8 @@ void CrashlyticsService::onInit() {
     writerOptions.directory = m_options.logDirectory;
     writerOptions.clock = m_options.clock;
     m_writer = std::make_unique<ErrorLogWriter>(std::move(writerOptions));
-    info(QStringLiteral("CrashlyticsService (%1): errors written to the log file.")
-             .arg(platformDisplayName()));
+    console_log::line(QStringLiteral("CrashlyticsService (%1): errors written to the log file.")
+                          .arg(platformDisplayName()));
     setCustomKey(QStringLiteral("platform"), platformKey());
 
     std::vector<PendingError> pending;
@@ -140,9 +138,10 @@ QCoro::Task<> CrashlyticsService::recordError(const QString& error, const QStrin
                                               const QStringList& information) {
     const QString failure = QStringLiteral("Failed to record error to Crashlytics: ");
     try {
-        warn(tag + QString::fromLatin1(fatal ? "FATAL" : "NON-FATAL") + QStringLiteral(" Error: ") +
-             sanitizeErrorText(error) + QStringLiteral("\nReason: ") +
-             (reason.isNull() ? QStringLiteral("null") : sanitizeErrorText(reason)));
+        console_log::warning(
+            tag + QString::fromLatin1(fatal ? "FATAL" : "NON-FATAL") + QStringLiteral(" Error: ") +
+            sanitizeErrorText(error) + QStringLiteral("\nReason: ") +
+            (reason.isNull() ? QStringLiteral("null") : sanitizeErrorText(reason)));
         if (!m_writer) return done();
         QStringList lines{error};
         for (const QString& item : information) lines << QStringLiteral("info: ") + item;
@@ -153,7 +152,7 @@ QCoro::Task<> CrashlyticsService::recordError(const QString& error, const QStrin
             stackTrace.isNull() ? std::nullopt : std::optional<QString>(stackTrace));
         return guarded(std::move(entry), failure);
     } catch (...) {
-        warn(failure + errorText(std::current_exception()));
+        console_log::warning(failure + errorText(std::current_exception()));
         return done();
     }
 }
@@ -163,12 +162,12 @@ QCoro::Task<> CrashlyticsService::log(const QString& message) {
     try {
         const QString clean = sanitizeErrorText(message);
         if (!m_writer) {
-            info(QStringLiteral("Crashlytics Breadcrumb: ") + clean);
+            console_log::line(QStringLiteral("Crashlytics Breadcrumb: ") + clean);
             return done();
         }
         return guarded(m_writer->write(QStringLiteral("LOG"), clean), failure);
     } catch (...) {
-        warn(failure + errorText(std::current_exception()));
+        console_log::warning(failure + errorText(std::current_exception()));
         return done();
     }
 }
@@ -177,7 +176,7 @@ QCoro::Task<> CrashlyticsService::recordUiError(const UiErrorDetails& details) {
     const QString failure = tag + QStringLiteral("Failed to record UI framework error details: ");
     try {
         const QString text = sanitizeErrorText(details.frameworkText);
-        warn(tag + QStringLiteral("UI framework error details: ") + text);
+        console_log::warning(tag + QStringLiteral("UI framework error details: ") + text);
         if (!m_writer) return done();
         const QString message = sanitizeErrorText(
             details.context.isNull() ? QStringLiteral("UI framework error") : details.context);
@@ -187,7 +186,7 @@ QCoro::Task<> CrashlyticsService::recordUiError(const UiErrorDetails& details) {
                                          : std::optional<QString>(details.stackTrace));
         return guarded(std::move(entry), failure);
     } catch (...) {
-        warn(failure + errorText(std::current_exception()));
+        console_log::warning(failure + errorText(std::current_exception()));
         return done();
     }
 }
@@ -208,20 +207,21 @@ QCoro::Task<> CrashlyticsService::setCustomKey(const QString& key, const QVarian
     const QString failure = QStringLiteral("Failed to set Crashlytics custom key %1: ").arg(key);
     try {
         if (isSensitiveKey(key)) {
-            warn(QStringLiteral("Crashlytics warning: Ignored sensitive custom key \"%1\"")
-                     .arg(key));
+            console_log::warning(
+                QStringLiteral("Crashlytics warning: Ignored sensitive custom key \"%1\"")
+                    .arg(key));
             return done();
         }
         const QString text = sanitizeErrorText(valueText(value));
         if (!m_writer) {
             // The console names the key only; values stay in the private log.
-            info(QStringLiteral("Crashlytics CustomKey [%1] set").arg(key));
+            console_log::line(QStringLiteral("Crashlytics CustomKey [%1] set").arg(key));
             return done();
         }
         return guarded(m_writer->write(QStringLiteral("KEY"), key + QLatin1Char('=') + text),
                        failure);
     } catch (...) {
-        warn(failure + errorText(std::current_exception()));
+        console_log::warning(failure + errorText(std::current_exception()));
         return done();
     }
 }
@@ -231,14 +231,14 @@ QCoro::Task<> CrashlyticsService::setUserIdentifier(const QString& identifier) {
     try {
         if (identifier.trimmed().isEmpty()) return done();
         if (!m_writer) {
-            info(QStringLiteral("Crashlytics UserIdentifier set: ") + identifier);
+            console_log::line(QStringLiteral("Crashlytics UserIdentifier set: ") + identifier);
             return done();
         }
         return guarded(m_writer->write(QStringLiteral("USER"),
                                        QStringLiteral("User identifier set: ") + identifier),
                        failure);
     } catch (...) {
-        warn(failure + errorText(std::current_exception()));
+        console_log::warning(failure + errorText(std::current_exception()));
         return done();
     }
 }
@@ -247,14 +247,14 @@ QCoro::Task<> CrashlyticsService::clearUserIdentifier() {
     const QString failure = QStringLiteral("Failed to clear Crashlytics user identifier: ");
     try {
         if (!m_writer) {
-            info(QStringLiteral("Crashlytics UserIdentifier cleared."));
+            console_log::line(QStringLiteral("Crashlytics UserIdentifier cleared."));
             return done();
         }
         return guarded(
             m_writer->write(QStringLiteral("USER"), QStringLiteral("User identifier cleared")),
             failure);
     } catch (...) {
-        warn(failure + errorText(std::current_exception()));
+        console_log::warning(failure + errorText(std::current_exception()));
         return done();
     }
 }
@@ -269,7 +269,8 @@ void CrashlyticsService::reportUncaught(const ReportedError& error, const QStrin
     try {
         auto* service = registry().maybeFind<CrashlyticsService>();
         if (isTransientPlatformError(error)) {
-            info(tag + QStringLiteral("Ignored transient error: ") + sanitizeErrorText(error.text));
+            console_log::line(tag + QStringLiteral("Ignored transient error: ") +
+                              sanitizeErrorText(error.text));
             if (service) service->log(QStringLiteral("Transient platform error: ") + error.text);
             return;
         }
@@ -277,15 +278,16 @@ void CrashlyticsService::reportUncaught(const ReportedError& error, const QStrin
             service->recordError(error.text, stackTrace, reason, fatal);
             return;
         }
-        warn(tag + QStringLiteral("Early error (queued): ") + sanitizeErrorText(error.text));
+        console_log::warning(tag + QStringLiteral("Early error (queued): ") +
+                             sanitizeErrorText(error.text));
         std::lock_guard lock(earlyMutex());
         // The first ten are kept; later ones are dropped so a failure loop cannot grow it.
         if (earlyQueue().size() < earlyQueueLimit) {
             earlyQueue().push_back({error, stackTrace, fatal, reason});
         }
     } catch (...) {
-        warn(tag + QStringLiteral("could not report an uncaught error: ") +
-             errorText(std::current_exception()));
+        console_log::warning(tag + QStringLiteral("could not report an uncaught error: ") +
+                             errorText(std::current_exception()));
     }
 }
 
@@ -301,8 +303,8 @@ void CrashlyticsService::reportUncaughtUiError(const UiErrorDetails& details) {
         }
         reportUncaught(details.exception, details.stackTrace, true, details.context);
     } catch (...) {
-        warn(tag + QStringLiteral("could not report a UI framework error: ") +
-             errorText(std::current_exception()));
+        console_log::warning(tag + QStringLiteral("could not report a UI framework error: ") +
+                             errorText(std::current_exception()));
     }
 }
 
@@ -324,7 +326,7 @@ QCoro::Task<QStringList> CrashlyticsService::diagnosticLogSnapshot() {
             return QDir(root->path()).filePath(QStringLiteral("pazuno_diagnostics"));
         }));
     } catch (...) {
-        warn(snapshotFailure + errorText(std::current_exception()));
+        console_log::warning(snapshotFailure + errorText(std::current_exception()));
         return ready(QStringList());
     }
 }

@@ -11,12 +11,4 @@ public:
     [[nodiscard]] virtual bool maintenanceOn() const = 0;
 };
 
-// Sets up desktop notifications after the first frame; the splash starts it and never
-// waits for it. Registered by the notification service.
-class NotificationSetup {
-public:
-    virtual ~NotificationSetup() = default;
-    virtual void completeSetup() = 0;
-};
-
 }  // namespace pazuno

@@ -9,6 +9,7 @@
 #include "core/services/session/liveness_guard.h"
 #include "core/utils/clock.h"
 #include "core/utils/completer.h"
+#include "core/utils/console_log.h"
 #include "core/utils/error_text.h"
 #include "core/utils/spawn.h"
 
@@ -18,9 +19,6 @@ namespace {
 
 const QString maintenanceLocation = QStringLiteral("/maintenance");
 const QString splashLocation = QStringLiteral("/splash");
-
-void print(const QString& line) { qInfo().noquote() << line; }
-void printError(const QString& line) { qWarning().noquote() << line; }
 
 // The set-up steps of init, run together: how many are still running and whether one
 // failed.
@@ -38,8 +36,8 @@ QCoro::Task<> guarded([[maybe_unused]] std::shared_ptr<RemoteConfigClient> clien
         co_await step;
     } catch (...) {
         setup->failed = true;
-        print(QStringLiteral("Remote Config setup step failed: ") +
-              errorText(std::current_exception()));
+        console_log::line(QStringLiteral("Remote Config setup step failed: ") +
+                          errorText(std::current_exception()));
     }
     if (--setup->remaining == 0) setup->finished.complete(true);
 }
@@ -102,17 +100,18 @@ QCoro::Task<RemoteConfigService*> RemoteConfigService::init() {
     }
     if (!guard) co_return nullptr;
     if (!inTime) {
-        printError(QStringLiteral("Error initializing Remote Config: the set-up did not finish "
-                                  "within %1 seconds")
-                       .arg(setupBound.count()));
+        console_log::warning(
+            QStringLiteral("Error initializing Remote Config: the set-up did not finish "
+                           "within %1 seconds")
+                .arg(setupBound.count()));
     } else if (!setup->failed) {
         try {
             auto refresh = updateValues();
             co_await refresh;
         } catch (...) {
             if (guard)
-                printError(QStringLiteral("Error initializing Remote Config: ") +
-                           errorText(std::current_exception()));
+                console_log::warning(QStringLiteral("Error initializing Remote Config: ") +
+                                     errorText(std::current_exception()));
         }
         if (!guard) co_return nullptr;
     }
@@ -130,13 +129,13 @@ QCoro::Task<> RemoteConfigService::fetchAndActivate() {
         auto fetch = client->fetchAndActivate();
         const bool activated = co_await fetch;
         if (!guard) co_return;
-        if (activated) print(QStringLiteral("Remote Config updated"));
+        if (activated) console_log::line(QStringLiteral("Remote Config updated"));
         auto refresh = updateValues();
         co_await refresh;
     } catch (...) {
         if (guard)
-            printError(QStringLiteral("Error fetching Remote Config: ") +
-                       errorText(std::current_exception()));
+            console_log::warning(QStringLiteral("Error fetching Remote Config: ") +
+                                 errorText(std::current_exception()));
     }
 }
 
@@ -156,14 +155,15 @@ QCoro::Task<> RemoteConfigService::subscribe() {
         auto subscribing = client->subscribe(
             [this, guard](const QStringList& changedKeys) {
                 if (!guard) return;
-                print(QStringLiteral("Remote Config change detected: ") +
-                      changedKeys.join(QStringLiteral(", ")));
+                console_log::line(QStringLiteral("Remote Config change detected: ") +
+                                  changedKeys.join(QStringLiteral(", ")));
                 spawn(onLiveUpdate(changedKeys),
                       QStringLiteral("[RemoteConfigService] live update"));
             },
             [guard](const QString& error) {
                 if (guard)
-                    printError(QStringLiteral("Remote Config real-time listener error: ") + error);
+                    console_log::warning(
+                        QStringLiteral("Remote Config real-time listener error: ") + error);
             });
         const int id = co_await subscribing;
         if (!guard) {
@@ -173,8 +173,8 @@ QCoro::Task<> RemoteConfigService::subscribe() {
         m_subscription = id;
     } catch (...) {
         if (guard)
-            printError(QStringLiteral("Error subscribing to Remote Config updates: ") +
-                       errorText(std::current_exception()));
+            console_log::warning(QStringLiteral("Error subscribing to Remote Config updates: ") +
+                                 errorText(std::current_exception()));
     }
 }
 
@@ -191,8 +191,8 @@ QCoro::Task<> RemoteConfigService::onLiveUpdate(QStringList) {
         checkMaintenanceRedirect();
     } catch (...) {
         if (guard)
-            printError(QStringLiteral("Error activating Remote Config update: ") +
-                       errorText(std::current_exception()));
+            console_log::warning(QStringLiteral("Error activating Remote Config update: ") +
+                                 errorText(std::current_exception()));
     }
 }
 
@@ -248,15 +248,15 @@ void RemoteConfigService::checkMaintenanceRedirect() {
         if (location.isEmpty()) return;  // no route shown yet: the splash decides
         const bool onMaintenance = pathOf(location) == maintenanceLocation;
         if (m_isMaintenanceMode && !onMaintenance) {
-            print(QStringLiteral("Redirecting to Maintenance Mode (mid-session)"));
+            console_log::line(QStringLiteral("Redirecting to Maintenance Mode (mid-session)"));
             router->go(maintenanceLocation);
         } else if (!m_isMaintenanceMode && onMaintenance) {
-            print(QStringLiteral("Maintenance Mode disabled, returning to Splash"));
+            console_log::line(QStringLiteral("Maintenance Mode disabled, returning to Splash"));
             router->go(splashLocation);
         }
     } catch (...) {
-        printError(QStringLiteral("Error checking maintenance redirect: ") +
-                   errorText(std::current_exception()));
+        console_log::warning(QStringLiteral("Error checking maintenance redirect: ") +
+                             errorText(std::current_exception()));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/services/session/session_store_keys.h"
 #include "core/services/storage/setting_keys.h"
+#include "core/utils/console_log.h"
 #include "core/utils/private_files.h"
 #include "pazuno/files/atomic_file.h"
 
@@ -76,8 +77,6 @@ public:
 private:
     std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
 };
-
-void print(const QString& line) { qWarning().noquote() << line; }
 
 const QString prefix = QStringLiteral("[SecureStorage] ");
 const QString plainName = QString::fromLatin1(PlainPreferences::storeName);
@@ -157,7 +156,7 @@ QCoro::Task<> initialise(std::shared_ptr<State> d) {
         QString openError;
         d->preferences = d->openPreferences ? d->openPreferences(&openError) : nullptr;
         if (!d->preferences) {
-            print(prefix + plainName + QStringLiteral(" init error: ") + openError);
+            console_log::warning(prefix + plainName + QStringLiteral(" init error: ") + openError);
         } else {
             for (const QString& key : d->preferences->keys()) {
                 const auto value = d->preferences->value(key);
@@ -172,8 +171,8 @@ QCoro::Task<> initialise(std::shared_ptr<State> d) {
         const auto all = co_await d->secureStore.readAll();
         const bool secureUnreadable = !all.ok();
         if (secureUnreadable) {
-            print(prefix + QStringLiteral("Keychain readAll failed (") + all.failure->text() +
-                  QStringLiteral(")."));
+            console_log::warning(prefix + QStringLiteral("Keychain readAll failed (") +
+                                 all.failure->text() + QStringLiteral(")."));
         } else {
             for (auto it = all.value.cbegin(); it != all.value.cend(); ++it)
                 d->mirror.insert(it.key(), it.value());
@@ -207,11 +206,13 @@ QCoro::Task<> initialise(std::shared_ptr<State> d) {
             else if (d->preferences)
                 failure = d->preferences->remove(key);
             if (failure)
-                print(prefix + QStringLiteral("Keychain migration of a stored value failed (") +
-                      *failure + QStringLiteral(")."));
+                console_log::warning(
+                    prefix + QStringLiteral("Keychain migration of a stored value failed (") +
+                    *failure + QStringLiteral(")."));
         }
     } catch (const std::exception& e) {
-        print(prefix + QStringLiteral("init failed: ") + QString::fromUtf8(e.what()));
+        console_log::warning(prefix + QStringLiteral("init failed: ") +
+                             QString::fromUtf8(e.what()));
     }
 }
 
@@ -227,17 +228,17 @@ QCoro::Task<std::optional<QString>> writeChecked(std::shared_ptr<State> d, QStri
     try {
         if (d->preferences && SecureStorageService::isMirrored(key)) {
             if (const auto failure = d->preferences->set(key, value))
-                print(prefix + plainName + QStringLiteral(" write(") + key +
-                      QStringLiteral(") failed: ") + *failure);
+                console_log::warning(prefix + plainName + QStringLiteral(" write(") + key +
+                                     QStringLiteral(") failed: ") + *failure);
         }
         if (const auto failure = co_await d->secureStore.write(key, text)) {
-            print(prefix + QStringLiteral("Keychain write(") + key + QStringLiteral(") failed: ") +
-                  failure->text());
+            console_log::warning(prefix + QStringLiteral("Keychain write(") + key +
+                                 QStringLiteral(") failed: ") + failure->text());
             if (failure->code == QLatin1String("io")) diskFailure = failure->text();
         }
     } catch (const std::exception& e) {
-        print(prefix + QStringLiteral("write(") + key + QStringLiteral(") failed: ") +
-              QString::fromUtf8(e.what()));
+        console_log::warning(prefix + QStringLiteral("write(") + key +
+                             QStringLiteral(") failed: ") + QString::fromUtf8(e.what()));
     }
     co_return diskFailure;
 }
@@ -261,11 +262,11 @@ QCoro::Task<> erase(std::shared_ptr<State> d, QString key) {
         // secret left by an older install. Failures here are not worth a line.
         if (d->preferences) (void)d->preferences->remove(key);
         if (const auto failure = co_await d->secureStore.remove(key))
-            print(prefix + QStringLiteral("Keychain delete(") + key + QStringLiteral(") failed: ") +
-                  failure->text());
+            console_log::warning(prefix + QStringLiteral("Keychain delete(") + key +
+                                 QStringLiteral(") failed: ") + failure->text());
     } catch (const std::exception& e) {
-        print(prefix + QStringLiteral("delete(") + key + QStringLiteral(") failed: ") +
-              QString::fromUtf8(e.what()));
+        console_log::warning(prefix + QStringLiteral("delete(") + key +
+                             QStringLiteral(") failed: ") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -262,14 +262,13 @@ QCoro::Task<bool> OfflineSyncService::requestOfflineToken(std::optional<qint64> 
                     .arg(response.status);
             co_return false;
         }
-        const Json& data = response.data.is_object() && response.data.contains("data")
-                               ? response.data.at("data")
-                               : Json();
-        if (!data.is_object() || !data.contains("offlineToken") ||
-            !data.at("offlineToken").is_string()) {
+        static const Json noData;
+        const Json* dataValue = record_json::present(response.data, "data");
+        const Json& data = dataValue ? *dataValue : noData;
+        const Json* offlineToken = record_json::present(data, "offlineToken");
+        if (!offlineToken || !offlineToken->is_string())
             throw JsonReadError("$.data.offlineToken", "missing or not text");
-        }
-        const QString token = QString::fromStdString(data.at("offlineToken").get<std::string>());
+        const QString token = record_json::jsonText(*offlineToken);
         auto writeToken = m_secureStorage->setString(session_key::offlineToken, token);
         QString expires = QStringLiteral("10d");
         if (const Json* expiresIn = record_json::present(data, "expiresIn")) {

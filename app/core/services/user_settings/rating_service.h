@@ -1,9 +1,10 @@
 #pragma once
 // The holder of the store-rating prompt. There is no application store to rate
 // in on this platform, so it offers nothing that acts: the sale screen looks it
-// up and does nothing more, and the preferences screen shows rating as
-// unavailable. Its keys (setting_key::appRated and setting_key::rateLastPrompted,
-// core/services/storage/setting_keys.h) are reserved and never written here.
+// up after its first frame and does nothing more, and the preferences screen shows
+// rating as unavailable. Its keys (setting_key::appRated and
+// setting_key::rateLastPrompted, core/services/storage/setting_keys.h) are reserved
+// and never written here.
 
 #include <memory>
 

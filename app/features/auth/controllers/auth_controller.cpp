@@ -6,7 +6,7 @@
 #include "core/network/api_client.h"
 #include "core/network/failure.h"
 #include "core/network/failure_rules.h"
-#include "core/network/session_keys.h"
+#include "core/network/session_storage.h"
 #include "core/routing/auth_guard.h"
 #include "core/services/diagnostics/crashlytics_service.h"
 #include "core/services/lifecycle/app_lifecycle.h"
@@ -200,7 +200,7 @@ QCoro::Task<> AuthController::runInitAuth() {
     bool clear = false;
     bool revalidate = false;
     try {
-        auto* s = session_keys::store();
+        auto* s = session_storage::store();
         if (s && queue_ownership::ownerUnknown(s))
             spawn([s] { return queue_ownership::keepOwnerUnknown(*s); },
                   QStringLiteral("[AuthController] Keeping the queue's owner unknown"));
@@ -548,8 +548,8 @@ QCoro::Task<> AuthController::endSession() {
     // The push-token hook of the notification requests, while a session token exists (it
     // sends nothing on this platform); its answer changes nothing.
     std::optional<QString> sessionToken = m_token;
-    if ((!sessionToken || sessionToken->isEmpty()) && session_keys::store())
-        sessionToken = session_keys::store()->getString(session_key::token);
+    if ((!sessionToken || sessionToken->isEmpty()) && session_storage::store())
+        sessionToken = session_storage::store()->getString(session_key::token);
     if (sessionToken && !sessionToken->isEmpty()) {
         try {
             NotificationRepo notifications(registry().find<ApiClient>());

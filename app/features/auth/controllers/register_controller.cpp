@@ -302,7 +302,7 @@ QCoro::Task<std::optional<VerifiedContact>> RegisterController::phoneProof(QStri
         co_return m_phoneProof;
     ContactVerifier* dialogs = verifier();
     if (!dialogs) {
-        qWarning().noquote() << "RegisterController: no code dialog is available to verify the "
+        qWarning().noquote() << "[RegisterController] no code dialog is available to verify the "
                                 "phone number.";
         co_return std::nullopt;
     }

@@ -6,7 +6,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/database_operations.h"
-#include "core/network/session_keys.h"
+#include "core/network/session_storage.h"
 #include "core/services/reachability/network_service.h"
 #include "core/services/session/liveness_guard.h"
 #include "core/services/session/queue_ownership.h"
@@ -148,7 +148,7 @@ QCoro::Task<> SessionWrites::abandon() {
         m_auth.setToken(std::nullopt);
     }
     m_inMemory = false;
-    auto* s = session_keys::store();
+    auto* s = session_storage::store();
     if (!s) co_return;
     const auto stored = std::exchange(m_stored, {});
     for (const auto& [key, value] : stored) {
@@ -210,7 +210,7 @@ bool SessionStore::isQueueRefusal(const Failure& failure) {
 }
 
 std::optional<SessionStore::StoredSession> SessionStore::storedSession() {
-    auto* s = session_keys::store();
+    auto* s = session_storage::store();
     const QString userText =
         s ? s->getString(session_key::currentUser).value_or(QString()) : QString();
     const QString businessText =
@@ -225,12 +225,12 @@ std::optional<SessionStore::StoredSession> SessionStore::storedSession() {
 }
 
 std::optional<QString> SessionStore::storedRefreshToken() {
-    auto* s = session_keys::store();
+    auto* s = session_storage::store();
     return s ? s->getString(session_key::refreshToken) : std::nullopt;
 }
 
 std::optional<CurrentUser> SessionStore::storedUser() {
-    SecureStorageService* keys = session_keys::store();
+    SecureStorageService* keys = session_storage::store();
     if (!keys) return std::nullopt;
     const auto text = keys->getString(session_key::currentUser);
     if (!text || text->isEmpty()) return std::nullopt;
@@ -292,7 +292,7 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
     // The session controller is there and still in the session this check is for.
     const auto current = [&alive, this, &session] { return alive && m_auth.isCurrent(session); };
     try {
-        auto* s = session_keys::store();
+        auto* s = session_storage::store();
         const QString key = ownerKeyFor(user, business);
         // The secure store's owner, else its plain copy: the same owner adopts the queue, and
         // another is asked about as any other owner is. An owner neither tells may be another
@@ -356,7 +356,7 @@ QCoro::Task<SessionStore::Adoption> SessionStore::enforceQueueOwnership(
 QCoro::Task<SessionStore::Adoption> SessionStore::storeSession(
     SessionWrites& writes, std::optional<Business> business, std::optional<QString> refreshToken) {
     try {
-        auto* s = session_keys::store();
+        auto* s = session_storage::store();
         if (!s) throw std::runtime_error("secure storage is not available");
         const CurrentUser& user = *writes.user();
         const QString email = user.normalisedEmail();
@@ -400,7 +400,7 @@ QCoro::Task<> SessionStore::rememberOfflinePassword(QString email, QString passw
                                                     std::optional<Ticket> session) {
     if (password.isEmpty()) co_return;
     try {
-        auto* s = session_keys::store();
+        auto* s = session_storage::store();
         if (!s) throw std::runtime_error("secure storage is not available");
         const LivenessGuard alive(&m_auth);
         QCoro::Task<QString> creating = OfflinePasswordVerifier::create(password);
@@ -425,7 +425,7 @@ QCoro::Task<> SessionStore::rememberOfflinePassword(QString email, QString passw
 
 QCoro::Task<std::variant<SessionStore::OfflineSignIn, QString>> SessionStore::openOfflineSignIn(
     QString email, QString password) {
-    auto* s = session_keys::store();
+    auto* s = session_storage::store();
     if (!s) throw std::runtime_error("secure storage is not available");
     auto first = [s](std::initializer_list<QString> keys) -> std::optional<QString> {
         for (const QString& key : keys)
@@ -480,7 +480,7 @@ QCoro::Task<std::variant<SessionStore::OfflineSignIn, QString>> SessionStore::op
 }
 
 QCoro::Task<> SessionStore::removeSessionKeys() {
-    auto* s = session_keys::store();
+    auto* s = session_storage::store();
     if (!s) {
         console_log::line(
             QStringLiteral("[SessionStore] SecureStorage not available during clear."));
@@ -617,7 +617,7 @@ QCoro::Task<> SessionStore::clearLocalData() {
 
 QCoro::Task<> SessionStore::clearOfflineToken(QString email) {
     try {
-        auto* s = session_keys::store();
+        auto* s = session_storage::store();
         if (!s) co_return;
         QStringList keys{session_key::offlineToken, session_key::offlineTokenExpires};
         const QString address = normaliseEmail(email);

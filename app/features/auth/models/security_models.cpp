@@ -12,10 +12,10 @@ QString text(const Json& object, const char* key, const char* where, const QStri
     return record_json::optionalText(object, key, where).value_or(fallback);
 }
 
+// Every form the server sends a time stamp in; an unreadable one is none.
 std::optional<QDateTime> date(const Json& object, const char* key) {
-    const Json* value = record_json::present(object, key);
-    if (!value) return std::nullopt;
-    return parseServerDateTime(*value);
+    return record_json::readTimeStamp(record_json::present(object, key),
+                                      {.unreadable = record_json::TimeStampRule::Unreadable::none});
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "features/auth/models/session_records.h"
 
-#include "core/utils/app_helper.h"
 #include "core/utils/record_json.h"
 
 namespace pazuno {
@@ -21,10 +20,6 @@ const Json* firstPresent(std::initializer_list<std::pair<const Json*, const char
 
 QString normaliseEmail(const QString& email) { return email.toLower().trimmed(); }
 
-std::optional<QDateTime> parseServerDateTime(const Json& value) {
-    return Helper::parseDateTime(value);
-}
-
 // ---- CurrentUser
 
 CurrentUser CurrentUser::fromJson(const Json& object) {
@@ -42,11 +37,11 @@ CurrentUser CurrentUser::fromJson(const Json& object) {
     u.role = optionalText(object, "role").value_or(QStringLiteral("salesperson"));
     u.isActive = optionalFlag(object, "isActive").value_or(true);
     u.tokenVersion = optionalInteger(object, "tokenVersion").value_or(u.tokenVersion);
+    // Every form the server sends; absent or unreadable, the present moment.
+    constexpr TimeStampRule userDates{.unreadable = TimeStampRule::Unreadable::now};
     const QDateTime now = QDateTime::currentDateTime();
-    const Json* created = present(object, "createdAt");
-    const Json* updated = present(object, "updatedAt");
-    u.createdAt = (created ? parseServerDateTime(*created) : std::nullopt).value_or(now);
-    u.updatedAt = (updated ? parseServerDateTime(*updated) : std::nullopt).value_or(now);
+    u.createdAt = readTimeStamp(present(object, "createdAt"), userDates).value_or(now);
+    u.updatedAt = readTimeStamp(present(object, "updatedAt"), userDates).value_or(now);
     u.avatarUrl = optionalText(object, "avatarUrl");
     u.preferredLanguage = optionalText(object, "preferredLanguage").value_or(QStringLiteral("en"));
     return u;

@@ -84,9 +84,6 @@ struct AuthResponse {
     friend bool operator==(const AuthResponse&, const AuthResponse&) = default;
 };
 
-// An ISO-8601 text or a {_seconds, _nanoseconds} (or {seconds, nanoseconds}) object as a
-// local date and time; anything else gives nothing.
-std::optional<QDateTime> parseServerDateTime(const Json& value);
 // Normalises an e-mail address for the per-address keys: lower case, then trimmed.
 QString normaliseEmail(const QString& email);
 

@@ -154,11 +154,6 @@ QString acquisitionSourceLabel(AcquisitionSource source) {
     return {};
 }
 
-QString acquisitionSourceName(AcquisitionSource source) {
-    // The enumerator of the wire text "friend" is spelt out here ("friend" is a C++ keyword).
-    return QStringLiteral("AcquisitionSource.") + acquisitionSourceWireText(source);
-}
-
 // ---- request bodies
 
 Json LoginRequest::toJson() const {

@@ -37,8 +37,6 @@ enum class AcquisitionSource {
 const std::vector<AcquisitionSource>& acquisitionSources();
 QString acquisitionSourceWireText(AcquisitionSource source);
 QString acquisitionSourceLabel(AcquisitionSource source);
-// "AcquisitionSource." followed by the enumerator's name.
-QString acquisitionSourceName(AcquisitionSource source);
 
 struct LoginRequest {
     QString email;     // trimmed, letter case kept

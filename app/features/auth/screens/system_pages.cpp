@@ -42,18 +42,18 @@ QCoro::Task<> AppLockPageController::runUnlock() {
 // ---------------------------------------------------------------- maintenance
 
 MaintenancePageController::MaintenancePageController(QObject* parent) : QObject(parent) {
-    if (auto* status = registry().maybeFind<MaintenanceStatus>())
-        connect(status, &MaintenanceStatus::maintenanceChanged, this,
+    if (auto* status = registry().maybeFind<MaintenancePageSource>())
+        connect(status, &MaintenancePageSource::maintenanceChanged, this,
                 &MaintenancePageController::textsChanged);
 }
 
 QString MaintenancePageController::title() const {
-    auto* status = registry().maybeFind<MaintenanceStatus>();
+    auto* status = registry().maybeFind<MaintenancePageSource>();
     return status ? status->maintenanceTitle() : defaultMaintenanceTitle();
 }
 
 QString MaintenancePageController::message() const {
-    auto* status = registry().maybeFind<MaintenanceStatus>();
+    auto* status = registry().maybeFind<MaintenancePageSource>();
     return status ? status->maintenanceMessage() : defaultMaintenanceMessage();
 }
 
@@ -71,13 +71,13 @@ void MaintenancePageController::checkAgain() {
 QCoro::Task<> MaintenancePageController::runCheckAgain() {
     const LivenessGuard guard(this);
     setChecking(true);
-    auto* status = registry().maybeFind<MaintenanceStatus>();
+    auto* status = registry().maybeFind<MaintenancePageSource>();
     if (status) {
         QCoro::Task<> fetching = status->fetchAndActivate();
         co_await fetching;
     }
     if (!guard) co_return;
-    status = registry().maybeFind<MaintenanceStatus>();
+    status = registry().maybeFind<MaintenancePageSource>();
     const bool over = status && !status->isMaintenanceMode();
     setChecking(false);
     if (over) SystemPages::goToSplash();

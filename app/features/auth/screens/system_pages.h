@@ -13,7 +13,7 @@ namespace pazuno {
 // What the maintenance page reads of remote configuration. The remote-configuration
 // service registers itself under this interface; without one the page shows the
 // default texts and "check again" finds maintenance still on.
-class MaintenanceStatus : public QObject {
+class MaintenancePageSource : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

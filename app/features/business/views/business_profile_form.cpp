@@ -1,8 +1,7 @@
 #include "features/business/views/business_profile_form.h"
 
-#include <cmath>
-
 #include "core/services/session/liveness_guard.h"
+#include "core/utils/record_json.h"
 #include "core/utils/role_helper.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
@@ -159,10 +158,18 @@ bool BusinessProfileForm::verified() const {
 }
 
 QString BusinessProfileForm::memberSince(const std::optional<Json>& seconds) {
-    if (!seconds || !seconds->is_number()) return QStringLiteral("Not set");
-    const double whole = std::trunc(seconds->get<double>());
-    const QDateTime local = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(whole) * 1000);
-    return business::shortDate(local.toLocalTime().date());
+    if (!seconds) return QStringLiteral("Not set");
+    // A whole or fractional number of seconds, taken as a whole number, as a local date;
+    // one that is no number or beyond any date is not set either.
+    const Json stamp{{"_seconds", *seconds}};
+    const std::optional<QDateTime> at = record_json::readTimeStamp(
+        &stamp, {.plainKeys = false,
+                 .fractions = record_json::TimeStampRule::Fraction::dropped,
+                 .nanoseconds = false,
+                 .secondsZone = Qt::LocalTime,
+                 .unreadable = record_json::TimeStampRule::Unreadable::none});
+    if (!at) return QStringLiteral("Not set");
+    return business::shortDate(at->date());
 }
 
 QVariantList BusinessProfileForm::infoRows() const {

@@ -84,7 +84,8 @@ public:
     Q_INVOKABLE void pickLogo(const QString& path);
     [[nodiscard]] BusinessController& controller() const { return *m_controller; }
 
-    // "7 Mar 2024" of a number of seconds as a local date; "Not set" without one.
+    // "7 Mar 2024" of a number of seconds as a local date; "Not set" without one (or for a
+    // value no date reads).
     [[nodiscard]] static QString memberSince(const std::optional<Json>& seconds);
 
 signals:

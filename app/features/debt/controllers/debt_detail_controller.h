@@ -119,7 +119,6 @@ public:
     [[nodiscard]] bool isRecording() const { return m_recording.busy(); }
     [[nodiscard]] bool txHasMore() const { return m_txHasMore; }
     [[nodiscard]] bool txIsFetchingMore() const { return m_txFetching; }
-    [[nodiscard]] int txPage() const { return m_txPage; }
     [[nodiscard]] const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     // Raised on every change of the debt or the ledger (what the screens draw from).
     [[nodiscard]] int revision() const { return m_revision; }

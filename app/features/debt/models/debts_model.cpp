@@ -52,23 +52,13 @@ std::vector<T> recordsOf(const Json& object, const char* key, bool skipOthers) {
 }  // namespace
 
 QDateTime parseDebtDate(const Json* value) {
-    if (value && value->is_string()) {
-        const QDateTime parsed = parseIsoDateTime(jsonText(*value));
-        if (parsed.isValid()) return parsed;
-        return QDateTime::currentDateTime();
-    }
-    if (value && value->is_object() && value->contains("_seconds")) {
-        const Json& seconds = value->at("_seconds");
-        if (!seconds.is_number_integer()) wrongKind("_seconds", "whole number", seconds);
-        qint64 nanos = 0;
-        if (const auto it = value->find("_nanoseconds"); it != value->end()) {
-            if (!it->is_number_integer()) wrongKind("_nanoseconds", "whole number", *it);
-            nanos = it->get<qint64>();
-        }
-        return QDateTime::fromMSecsSinceEpoch(seconds.get<qint64>() * 1000 + nanos / 1'000'000,
-                                              Qt::UTC);
-    }
-    return QDateTime::currentDateTime();
+    // An unreadable date stands for the moment it was read, so one date never costs the
+    // debt its page; absent and null too.
+    return readTimeStamp(value, {.plainKeys = false,
+                                 .fractions = TimeStampRule::Fraction::unreadable,
+                                 .secondsZone = Qt::UTC,
+                                 .unreadable = TimeStampRule::Unreadable::now})
+        .value_or(QDateTime::currentDateTime());
 }
 
 QDateTime parseDebtDate(const Json& value) { return parseDebtDate(&value); }

@@ -23,10 +23,11 @@
 
 namespace pazuno {
 
-// A date-time from any JSON value: ISO-8601 text (with a zone: that instant in UTC;
-// without: local time), or {"_seconds": integer, "_nanoseconds": integer or absent} as
-// the UTC instant; anything else, and text that does not parse, is the current local
-// time. Throws only for a "_seconds" map whose parts are not integers.
+// A date-time from any JSON value, through record_json::readTimeStamp: ISO-8601 text (with
+// a zone: that instant in UTC; without: local time), or {"_seconds": integer,
+// "_nanoseconds": integer or absent} as the UTC instant; anything else (text that does not
+// parse, "seconds" without the underscore, a part that is no whole number) is the current
+// local time. Never throws.
 QDateTime parseDebtDate(const Json& value);
 // Absent (nullptr) counts as "anything else".
 QDateTime parseDebtDate(const Json* value);

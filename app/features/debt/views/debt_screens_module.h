@@ -25,8 +25,8 @@ namespace pazuno {
 // `debt` (its JSON, the detail route's argument).
 QVariantMap debtListRow(const Debt& debt);
 // The detail: the plate (customerName, subtitle, status, outstanding, sourceText, dueText,
-// dueOverdue), the totals (total, paid, overpayment, showOverpaid, balanceTone), whether a
-// repayment can be recorded, and the linked sales (saleId, title, dateText,
+// dueOverdue), the totals (total, paid, overpayment, showOverpaid), the status's tone,
+// whether a repayment can be recorded, and the linked sales (saleId, title, dateText,
 // dateTimeText, salesperson, itemsText, figures, paymentStatus).
 QVariantMap debtDetailView(const Debt& debt, const QDateTime& now);
 // A ledger entry: isPayment, typeLabel, title, badgeTone, amountText, balanceText,

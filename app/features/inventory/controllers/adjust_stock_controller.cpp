@@ -8,6 +8,7 @@
 #include "core/network/api_client.h"
 #include "core/routing/route_bindings.h"
 #include "core/services/session/liveness_guard.h"
+#include "core/services/user_settings/locale_service.h"
 #include "core/utils/spawn.h"
 #include "core/utils/ui_utils.h"
 #include "features/inventory/bindings/inventory_binding.h"
@@ -19,6 +20,10 @@ namespace pazuno::inventory {
 namespace {
 
 const QChar minusSign(0x2212);
+
+// The language the screen's texts are worded in: the UI language's ("en" while the
+// build's Hausa switch is off).
+QString language() { return appStrings()->isHausa() ? QStringLiteral("ha") : QStringLiteral("en"); }
 
 std::optional<Product> productOfMap(const QVariantMap& map) {
     const QByteArray text = QJsonDocument(QJsonObject::fromVariantMap(map)).toJson();
@@ -103,7 +108,7 @@ void AdjustStockController::setReasonText(const QString& text) {
 }
 
 QStringList AdjustStockController::reasonSuggestions() const {
-    return adding() ? addReasons(m_language) : removeReasons(m_language);
+    return adding() ? addReasons(language()) : removeReasons(language());
 }
 
 void AdjustStockController::setTotal(qint64 total) {
@@ -141,7 +146,7 @@ QVariantList AdjustStockController::unitsForView() const {
     for (const auto& size : m_units) {
         out << QVariantMap{{QStringLiteral("name"), size.name},
                            {QStringLiteral("factor"), size.conversionFactor},
-                           {QStringLiteral("label"), unitPlural(m_language, size.name)}};
+                           {QStringLiteral("label"), unitPlural(language(), size.name)}};
     }
     return out;
 }
@@ -151,7 +156,7 @@ QStringList AdjustStockController::sizeChips() const {
     for (const auto& size : m_units) {
         if (size.conversionFactor <= 1) continue;
         out << QStringLiteral("1 ") + size.name + QStringLiteral(" = ") +
-                   countPhrase(m_language, size.conversionFactor, baseUnit());
+                   countPhrase(language(), size.conversionFactor, baseUnit());
     }
     return out;
 }
@@ -173,7 +178,7 @@ QVariantList AdjustStockController::historyForView() const {
     const QString base = baseUnit();
     for (const auto& entry : m_history) {
         const bool added = entry.type == QStringLiteral("add");
-        const HistoryLine line = historyLine(m_language, entry, base);
+        const HistoryLine line = historyLine(language(), entry, base);
         const QString reason = entry.reason.value_or(QString()).trimmed();
         const QString by = entry.adjustedByName.value_or(QString()).trimmed();
         out << QVariantMap{
@@ -244,8 +249,8 @@ void AdjustStockController::open(const QVariant& extra, const QString& pathId) {
 void AdjustStockController::chooseType(const QString& type) {
     const QString reason = m_reason.trimmed();
     const bool toAdd = type == QLatin1String("add");
-    const QStringList previous = toAdd ? removeReasons(m_language) : addReasons(m_language);
-    const QStringList next = toAdd ? addReasons(m_language) : removeReasons(m_language);
+    const QStringList previous = toAdd ? removeReasons(language()) : addReasons(language());
+    const QStringList next = toAdd ? addReasons(language()) : removeReasons(language());
     if (previous.contains(reason) && !next.contains(reason)) setReasonText(QString());
     setType(toAdd ? QStringLiteral("add") : QStringLiteral("subtract"));
 }

@@ -114,9 +114,6 @@ public:
     // form sends the default reason for a blank one).
     QCoro::Task<bool> submit(bool validateForm = true);
 
-    // The language the texts are worded in ("en" unless the locale says otherwise).
-    void setLanguage(const QString& language) { m_language = language; }
-
 signals:
     void productChanged();
     void typeChanged();
@@ -145,7 +142,6 @@ private:
     StockCount m_stockCount;
     QString m_reason;
     QString m_reasonError;
-    QString m_language = QStringLiteral("en");
     QMetaObject::Connection m_savingWatch;
     // The sizes the server gave for the product opened (asked once per opening, however
     // many times they are laid out again), and the request while it runs.

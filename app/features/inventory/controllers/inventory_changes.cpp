@@ -96,7 +96,8 @@ QCoro::Task<bool> InventoryController::createProduct(NewProduct product) {
                 auto write = database->upsertProducts({row});
                 co_await write;
             } catch (...) {
-                console_log::line(QStringLiteral("createProduct: the local row was not written"));
+                console_log::line(QStringLiteral(
+                    "[InventoryController] createProduct: the local row was not written"));
             }
             if (!alive) co_return false;
         }

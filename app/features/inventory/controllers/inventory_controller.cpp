@@ -225,12 +225,7 @@ std::vector<Product> InventoryController::filteredProducts() const {
 }
 
 bool InventoryController::matchesSearch(const Product& product) const {
-    const QString q = m_searchQuery.toLower();
-    if (q.isEmpty()) return true;
-    const auto has = [&q](const std::optional<QString>& field) {
-        return field && field->toLower().contains(q);
-    };
-    return has(product.name) || has(product.sku) || has(product.category);
+    return product.matchesQuery(m_searchQuery);
 }
 
 QStringList InventoryController::availableCategories() const {

@@ -54,20 +54,16 @@ Json writeRecords(const std::vector<T>& list) {
 
 std::optional<QString> parseDate(const Json* value) {
     if (!value || value->is_null()) return std::nullopt;
-    if (value->is_string()) return jsonText(*value);
-    if (value->is_object()) {
-        if (const Json* it = present(*value, "_seconds")) {
-            if (!(it->is_number_integer() || it->is_number_unsigned()))
-                wrongKind("_seconds", "whole number", *it);
-            const qint64 seconds = it->is_number_unsigned()
-                                       ? qint64(std::min<std::uint64_t>(it->get<std::uint64_t>(),
-                                                                        std::uint64_t(1) << 40))
-                                       : it->get<qint64>();
-            const QDateTime at = QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
-            if (!at.isValid()) throw JsonReadError("$._seconds", "date out of range");
-            return at.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
-        }
-    }
+    if (value->is_string()) return jsonText(*value);  // as it came, unchecked
+    const std::optional<QDateTime> at =
+        readTimeStamp(value, {.plainKeys = false,
+                              .fractions = TimeStampRule::Fraction::unreadable,
+                              .nanoseconds = false,
+                              .secondsZone = Qt::UTC,
+                              .unreadable = TimeStampRule::Unreadable::none});
+    if (at) return at->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    // Anything else, an unreadable time stamp included, in its text form: the product
+    // stands.
     return jsonText(*value);
 }
 
@@ -245,6 +241,14 @@ std::vector<UnitDefinition> Product::packagingUnits() const {
 
 bool Product::isLowStock() const {
     return quantity && lowStockThreshold && quantity->toDouble() <= lowStockThreshold->toDouble();
+}
+
+bool Product::matchesQuery(const QString& query) const {
+    if (query.isEmpty()) return true;
+    const QString needle = query.toLower();
+    for (const auto* field : {&name, &sku, &category})
+        if (*field && (*field)->toLower().contains(needle)) return true;
+    return false;
 }
 
 std::optional<QString> Product::primaryImage() const {

@@ -102,6 +102,11 @@ struct Product {
     // that is not a number, a negative or an absurd figure: the till refuses such a
     // product and every screen shows it without a price.
     [[nodiscard]] std::optional<double> sellablePrice() const;
+    // Whether a search for query finds this product, in every list that searches products
+    // (the inventory, the low-stock list, the till's search over the loaded catalogue): an
+    // empty query finds every product; else the name, SKU or category contains the query,
+    // both lower-cased.
+    [[nodiscard]] bool matchesQuery(const QString& query) const;
 
     [[nodiscard]] std::size_t hashCode() const;
     bool operator==(const Product&) const = default;
@@ -144,9 +149,9 @@ struct CategoryWithUnitSuggestions {
     bool operator==(const CategoryWithUnitSuggestions&) const = default;
 };
 
-// A date field of a product or a movement: a text as it is; {"_seconds": n} as UTC
-// ISO-8601 with milliseconds and "Z"; anything else in its text form. A real
-// "_seconds" throws.
+// A date field of a product or a movement: a text as it is; {"_seconds": whole n} as UTC
+// ISO-8601 with milliseconds and "Z" ("_nanoseconds" ignored); anything else, a real or
+// out-of-range "_seconds" included, in its text form. Never throws.
 std::optional<QString> parseDate(const Json* value);
 
 }  // namespace pazuno::inventory

@@ -99,10 +99,7 @@ QString lowStockTooltip(qint64 count) {
 }
 
 bool lowStockMatches(const Product& product, const QString& needle) {
-    if (needle.isEmpty()) return true;
-    for (const auto* field : {&product.name, &product.sku, &product.category})
-        if (field->value_or(QString()).toLower().contains(needle)) return true;
-    return false;
+    return product.matchesQuery(needle);
 }
 
 QString plainNumber(double value) {

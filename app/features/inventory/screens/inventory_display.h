@@ -45,7 +45,8 @@ QString outOfStockSummary(qint64 count);
 // The narrow inventory screen's tooltip: "1 product running low" / "N products running low".
 QString lowStockTooltip(qint64 count);
 // The low-stock screens' search: needle is the stored text (trimmed, lower-cased); an
-// empty needle matches everything; else the name, SKU or category contains it.
+// empty needle matches everything; else the name, SKU or category contains it
+// (Product::matchesQuery).
 bool lowStockMatches(const Product& product, const QString& needle);
 
 // A quantity as the low-stock lines write it: whole without decimals, else its decimals.

@@ -97,7 +97,6 @@ public:
     [[nodiscard]] bool isValid(const Page& page) const;
     [[nodiscard]] bool continuesSizes(const Page& page) const;
     [[nodiscard]] bool backToReview() const { return m_backToReview; }
-    [[nodiscard]] bool changedAnswers() const { return m_changed; }
     [[nodiscard]] bool hasBottomButton() const;
     [[nodiscard]] QString buttonLabel() const;
     [[nodiscard]] bool online() const;

@@ -36,7 +36,6 @@ public:
     [[nodiscard]] bool isLoading() const { return m_isLoading; }
     [[nodiscard]] bool isEmpty() const { return m_topics.empty(); }
     [[nodiscard]] const std::vector<NotificationTopic>& topics() const { return m_topics; }
-    [[nodiscard]] const QSet<QString>& subscribedIds() const { return m_subscribed; }
     [[nodiscard]] const QSet<QString>& pendingIds() const { return m_pending; }
     [[nodiscard]] QVariantList optionalTopics() const { return rowsOf(false); }
     [[nodiscard]] QVariantList alwaysOnTopics() const { return rowsOf(true); }

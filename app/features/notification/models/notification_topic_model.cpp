@@ -9,21 +9,15 @@ namespace pazuno {
 namespace {
 
 std::optional<QDateTime> subscriptionTime(const Json& object) {
-    const Json* value = record_json::present(object, "subscribedAt");
-    if (!value) return std::nullopt;
-    if (value->is_string()) {
-        const QDateTime parsed =
-            QDateTime::fromString(QString::fromStdString(value->get<std::string>()),
-                                  Qt::ISODateWithMs);
-        if (!parsed.isValid()) return std::nullopt;
-        return parsed.toLocalTime();
-    }
-    if (value->is_object()) {
-        const auto seconds = record_json::optionalInteger(*value, "_seconds", "$.subscribedAt");
-        if (!seconds) return std::nullopt;
-        return QDateTime::fromSecsSinceEpoch(*seconds).toLocalTime();
-    }
-    return std::nullopt;
+    // An unreadable time gives none: the list of topics stands.
+    return record_json::readTimeStamp(
+        record_json::present(object, "subscribedAt"),
+        {.plainKeys = false,
+         .fractions = record_json::TimeStampRule::Fraction::unreadable,
+         .nanoseconds = false,
+         .secondsZone = Qt::LocalTime,
+         .textInLocalTime = true,
+         .unreadable = record_json::TimeStampRule::Unreadable::none});
 }
 
 }  // namespace

@@ -31,7 +31,8 @@ struct TopicSubscription {
     std::optional<QString> userId;
     std::optional<QString> topicId;
     std::optional<QString> topicSlug;
-    // An ISO-8601 text, or {"_seconds": whole seconds} in local time; any other form none.
+    // An ISO-8601 text, or {"_seconds": whole seconds} ("_nanoseconds" ignored), in local
+    // time; any other form, a "_seconds" that is no whole number included, none.
     std::optional<QDateTime> subscribedAt;
     std::optional<QString> email;
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/network/session_hooks.h"
+#include "core/notifications/notification_setup.h"
 #include "core/routing/auth_guard.h"
 #include "core/services/lifecycle/app_lifecycle.h"
 #include "core/services/remote_config/maintenance_state.h"
@@ -95,12 +96,34 @@ bool SplashController::introductionSeen() const {
 
 QCoro::Task<> SplashController::subscribeToTopicOnce() { co_return; }
 
+QCoro::Task<> SplashController::subscribeAfterNotificationSetup(NotificationSetup& setup) {
+    const LivenessGuard guard(this);
+    auto settingUp = setup.completeSetup();
+    co_await settingUp;
+    if (!guard) co_return;
+    Completer<bool> subscribed;
+    spawn(
+        [this, subscribed]() mutable -> QCoro::Task<> {
+            auto subscribing =
+                m_options.subscribeToTopic ? m_options.subscribeToTopic() : subscribeToTopicOnce();
+            co_await subscribing;
+            subscribed.complete(true);
+        },
+        QStringLiteral("[SplashController] topic subscription"));
+    auto waiting = subscribed.wait(&clock(), topicSubscriptionLimit);
+    const bool ended = co_await waiting;
+    if (!guard) co_return;
+    if (!ended) qInfo().noquote() << "subscribeToTopicOnce timed out";
+}
+
 QCoro::Task<QString> SplashController::resolveInitialRoute() {
     if (inMaintenance()) co_return QStringLiteral("/maintenance");
 
-    // The notification set-up never holds the splash up.
+    // The notification set-up, and the topic subscription after it, never hold the
+    // splash up.
     if (auto* notifications = registry().maybeFind<NotificationSetup>())
-        notifications->completeSetup();
+        spawn(subscribeAfterNotificationSetup(*notifications),
+              QStringLiteral("[SplashController] notification set-up"));
 
     setStatus(QString::fromLatin1(checkingStatus));
 

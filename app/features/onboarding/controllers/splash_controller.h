@@ -22,6 +22,7 @@
 namespace pazuno {
 
 class Clock;
+class NotificationSetup;
 
 class SplashController final : public QObject, public RegistryLifecycle {
     Q_OBJECT
@@ -30,6 +31,8 @@ class SplashController final : public QObject, public RegistryLifecycle {
 public:
     static constexpr std::chrono::milliseconds minimumDisplay{900};
     static constexpr std::chrono::milliseconds authTimeout{4000};
+    // The longest the topic subscription after the notification set-up is waited for.
+    static constexpr std::chrono::milliseconds topicSubscriptionLimit{3000};
     static constexpr auto initialStatus = "Getting your shop ready...";
     static constexpr auto checkingStatus = "Checking your business account...";
 
@@ -53,6 +56,9 @@ public:
         std::function<bool()> inMaintenance;
         // Goes to a location; null: the registered AppNavigator.
         std::function<void(const QString&)> navigate;
+        // The topic subscription run once the notification set-up has ended; null:
+        // subscribeToTopicOnce.
+        std::function<QCoro::Task<>()> subscribeToTopic;
     };
 
     SplashController() : SplashController(Options()) {}
@@ -71,8 +77,9 @@ public:
     // session restore fails while the splash waits for it.
     QCoro::Task<QString> resolveInitialRoute();
 
-    // Hook for a push-notification topic after the notification set-up: nothing to
-    // subscribe to in this system.
+    // Hook for a push-notification topic, run once the notification set-up has ended
+    // (resolveInitialRoute starts both, and waits for neither): nothing to subscribe to
+    // in this system.
     QCoro::Task<> subscribeToTopicOnce();
 
     [[nodiscard]] bool inMaintenance() const;
@@ -83,6 +90,9 @@ signals:
     void navigated(const QString& location);
 
 private:
+    // Awaits the notification set-up, then the topic subscription for at most
+    // topicSubscriptionLimit ("subscribeToTopicOnce timed out" past it).
+    QCoro::Task<> subscribeAfterNotificationSetup(NotificationSetup& setup);
     void setStatus(const QString& status);
     [[nodiscard]] Clock& clock() const;
     [[nodiscard]] bool hasUser() const;

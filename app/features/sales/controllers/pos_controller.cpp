@@ -106,13 +106,8 @@ QCoro::Task<void> PosController::executeSearch(QString query) {
     } catch (...) {
         if (!alive) co_return;
         try {
-            for (const Product& product : inventoryController().catalogue()) {
-                auto has = [&lowered](const std::optional<QString>& field) {
-                    return field && field->toLower().contains(lowered);
-                };
-                if (has(product.name) || has(product.sku) || has(product.category))
-                    results.push_back(product);
-            }
+            for (const Product& product : inventoryController().catalogue())
+                if (product.matchesQuery(lowered)) results.push_back(product);
         } catch (...) {
             setSearching(false);
             throw;

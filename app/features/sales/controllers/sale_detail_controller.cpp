@@ -18,6 +18,7 @@
 #include "core/services/session/session_identity.h"
 #include "core/services/session/session_watch.h"
 #include "core/services/user_settings/locale_service.h"
+#include "core/services/user_settings/rating_service.h"
 #include "core/database/app_database.h"
 #include "core/utils/host_diagnostics.h"
 #include "core/utils/role_helper.h"
@@ -199,6 +200,12 @@ void SaleDetailController::receiptShown() const {
     const QString number = saleReceiptNumber(*m_sale);
     FrameScheduler::instance().addPostFrameCallback(
         [number] { qInfo().noquote() << QStringLiteral("[App] receipt shown: ") + number; });
+}
+
+void SaleDetailController::lookUpRatingAfterFirstFrame() {
+    FrameScheduler::instance().addPostFrameCallback([this, alive = LivenessGuard(this)] {
+        if (alive) m_rating = registry().maybeFind<RatingService>();
+    });
 }
 
 QVariantMap SaleDetailController::saleMap() const {

@@ -46,6 +46,8 @@
 
 namespace pazuno {
 
+class RatingService;
+
 class SaleDetailController : public QObject {
     Q_OBJECT
     // The shown sale in its JSON map form (empty while there is none).
@@ -117,6 +119,12 @@ public:
     // "[App] receipt shown: <receipt number>" once the next frame has drawn it, so a test
     // at the keyboard knows its buttons are there to Tab to.
     Q_INVOKABLE void receiptShown() const;
+    // The sale screen's look-up once its first frame is drawn: the registered rating
+    // service, which offers nothing to rate in on this platform, so nothing more is done
+    // with it.
+    Q_INVOKABLE void lookUpRatingAfterFirstFrame();
+    // What that look-up found: null before it, or when none is registered.
+    [[nodiscard]] RatingService* rating() const { return m_rating; }
 
     // A Sale from a route's extra or a panel's map; none when it is not one.
     static std::optional<Sale> saleFromVariant(const QVariant& value);
@@ -144,6 +152,7 @@ private:
     void setDeleting(bool deleting, const QString& error);
 
     std::optional<Sale> m_sale;
+    RatingService* m_rating = nullptr;
     QString m_state = QStringLiteral("loading");
     QString m_loadError;
     bool m_deleting = false;

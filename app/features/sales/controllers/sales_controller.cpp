@@ -532,7 +532,7 @@ QCoro::Task<std::optional<Sale>> SalesController::findLocalSale(QString saleId) 
         applyLocalSyncState(sale, row, page.entries);
         co_return sale;
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Local DB sale lookup error: " << e.what();
+        qWarning().noquote() << "[SalesController] Local DB sale lookup error: " << e.what();
         co_return std::nullopt;
     }
 }
@@ -570,7 +570,7 @@ QCoro::Task<SalesController::LocalStanding> SalesController::localStanding(QStri
         }
         co_return standing;
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Local DB sale lookup error: " << e.what();
+        qWarning().noquote() << "[SalesController] Local DB sale lookup error: " << e.what();
         co_return LocalStanding{};
     }
 }
@@ -751,7 +751,8 @@ QCoro::Task<void> SalesController::getAnalytics() {
             if (!guard) co_return;
             m_unsyncedTotals = totals;
         } catch (const std::exception& e) {
-            qWarning().noquote() << "Failed to count unsynced sales: " << e.what();
+            qWarning().noquote() << "[SalesController] Failed to count unsynced sales: "
+                                 << e.what();
         }
     }
     if (!guard) co_return;

@@ -56,7 +56,8 @@ QCoro::Task<std::optional<QString>> receiptBusinessLogoUrl() {
             QCoro::Task<> saving = cache->saveBusinessLogoUrl(url);
             co_await saving;
         } catch (const std::exception& e) {
-            qWarning().noquote() << "Receipt business logo address not remembered:" << e.what();
+            qWarning().noquote()
+                << "[ReceiptPdfService] Receipt business logo address not remembered:" << e.what();
         }
     }
     if (!session || signedInOwnerKey() != owner) co_return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // The two receipt documents as a list of blocks, top to bottom: what each shows,
-// in which font, size and colour. ReceiptPainter turns a document into one PDF
-// page; tests read the blocks. Sizes are PDF points.
+// in which font, size and colour. paintReceiptPdf (receipt_painter.h) turns a document
+// into one PDF page; tests read the blocks. Sizes are PDF points.
 
 #include <QColor>
 #include <QList>

@@ -28,7 +28,8 @@ public:
            QPaintDevice* device, QPainter* painter)
         : m_doc(doc), m_fonts(fonts), m_images(images), m_device(device), m_p(painter) {}
 
-    // The page height; cardTop and cardBottom are where the card begins and ends.
+    // The page height. cardBottomHint is where the measuring pass found the card to end
+    // (cardBottom()); the drawing pass draws the card's frame down to it.
     double run(double cardBottomHint = 0) {
         m_cardBottom = cardBottomHint;
         return m_doc.layout == ReceiptLayout::thermal ? thermal() : card();

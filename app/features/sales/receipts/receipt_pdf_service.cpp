@@ -22,11 +22,6 @@
 namespace pazuno {
 
 namespace {
-QString& defaultAssetFolder() {
-    static QString folder;
-    return folder;
-}
-
 // The two save types, in the dialog's order.
 QList<SaveFileType> saveTypes() {
     return {{QStringLiteral("PDF"), QStringLiteral("application/pdf"), QStringLiteral("pdf")},
@@ -49,13 +44,7 @@ ReceiptPdfService::~ReceiptPdfService() = default;
 
 ReceiptPdfService& ReceiptPdfService::to() { return registry().find<ReceiptPdfService>(); }
 
-void ReceiptPdfService::setDefaultAssetFolder(const QString& folder) {
-    defaultAssetFolder() = folder;
-}
-
-QString ReceiptPdfService::assetFolder() const {
-    return m_options.assetFolder.isEmpty() ? defaultAssetFolder() : m_options.assetFolder;
-}
+QString ReceiptPdfService::assetFolder() const { return m_options.assetFolder; }
 
 const ReceiptFonts& ReceiptPdfService::fonts() {
     // A failed read keeps nothing, so the next render reads again.
@@ -212,7 +201,7 @@ QCoro::Task<std::optional<ReceiptFile>> ReceiptPdfService::share(Sale sale) {
         // shared receipts, which no print's clean-up touches.
     }
     const QString path = ReceiptFiles::writeNewFile(sharedDir(), suggested, pdf);
-    qInfo().noquote() << "Receipt kept instead of shared:" << path;
+    qInfo().noquote() << "[ReceiptPdfService] Receipt kept instead of shared:" << path;
     ReceiptFile kept{path, QStringLiteral("application/pdf")};
     co_return kept;
 }

@@ -61,7 +61,8 @@ private:
 class ReceiptPdfService {
 public:
     struct Options {
-        // Where the fonts and the logo are; empty: the folder set by setDefaultAssetFolder.
+        // Where the fonts and the logo are (start-up gives the bundle's assets folder); empty:
+        // the working folder.
         QString assetFolder;
         // The plug-in channels (printing, sharing, save dialog); null: the default messenger.
         engine::ChannelMessenger* messenger = nullptr;
@@ -91,7 +92,6 @@ public:
 
     // The registered service (throws ServiceNotRegistered when none is).
     static ReceiptPdfService& to();
-    static void setDefaultAssetFolder(const QString& folder);
 
     // The PDF bytes of the sale's receipt.
     QCoro::Task<QByteArray> generate(Sale sale, ReceiptLayout layout = ReceiptLayout::card);

@@ -30,6 +30,7 @@ FocusScope {
     SaleDetailController { id: controller }
     Component.onCompleted: {
         controller.open(screen.extra, screen.saleId)
+        controller.lookUpRatingAfterFirstFrame()
         screen.forceActiveFocus()
     }
 

@@ -33,6 +33,7 @@ FocusScope {
     }
     Component.onCompleted: {
         controller.open(screen.extra, screen.saleId)
+        controller.lookUpRatingAfterFirstFrame()
         screen.forceActiveFocus()
     }
     SaleDeletion { id: deletion; detail: controller; context: screen }

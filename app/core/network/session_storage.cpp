@@ -1,9 +1,9 @@
-#include "core/network/session_keys.h"
+#include "core/network/session_storage.h"
 
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/storage/secure_storage_service.h"
 
-namespace pazuno::session_keys {
+namespace pazuno::session_storage {
 
 SecureStorageService* store() {
     if (auto* registered = registry().maybeFind<SecureStorageService>()) return registered;
@@ -18,4 +18,4 @@ std::optional<QString> read(const QString& key) {
     return std::nullopt;
 }
 
-}  // namespace pazuno::session_keys
+}  // namespace pazuno::session_storage
