@@ -1419,9 +1419,10 @@ private slots:
     }
 
     // Every scroll bar of the application is the kit's, in the theme's colours (the
-    // toolkit's own is grey on every theme): no page attaches another.
+    // toolkit's own is grey on every theme): no page attaches another. A bar placed beside
+    // its view is attached by its id, which must name a KitScrollBar of the same file.
     void everyScrollBarIsTheKits() {
-        const QRegularExpression other(QStringLiteral("ScrollBar\\.(vertical|horizontal)\\s*:\\s*(?!KitScrollBar\\b)\\w"));
+        const QRegularExpression other(QStringLiteral("ScrollBar\\.(vertical|horizontal)\\s*:\\s*(?!KitScrollBar\\b)(\\w+)"));
         QDirIterator files(QStringLiteral(PAZUNO_ASSET_DIR "/../app"), {QStringLiteral("*.qml")},
                            QDir::Files, QDirIterator::Subdirectories);
         int scanned = 0;
@@ -1431,8 +1432,15 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             const QString text = QString::fromUtf8(file.readAll());
             auto matches = other.globalMatch(text);
-            while (matches.hasNext())
-                found << QFileInfo(file.fileName()).fileName() + ": " + matches.next().captured(0);
+            while (matches.hasNext()) {
+                const auto match = matches.next();
+                const QRegularExpression kitBarNamed(
+                    QStringLiteral("KitScrollBar\\s*\\{\\s*id:\\s*") + match.captured(2) +
+                    QStringLiteral("\\b"));
+                if (match.captured(2).at(0).isLower() && kitBarNamed.match(text).hasMatch())
+                    continue;
+                found << QFileInfo(file.fileName()).fileName() + ": " + match.captured(0);
+            }
             ++scanned;
         }
         QVERIFY(scanned > 200);

@@ -108,8 +108,8 @@ std::optional<QString> readOwnFile(const State& d, const QString& key) {
     if (path.isEmpty() || !QFile::exists(path)) return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        print(prefix + QStringLiteral("read(") + key + QStringLiteral(") failed: ") +
-              file.errorString());
+        console_log::warning(prefix + QStringLiteral("read(") + key + QStringLiteral(") failed: ") +
+                             file.errorString());
         return std::nullopt;
     }
     files::makePrivateFile(path);
@@ -122,8 +122,8 @@ bool removeOwnFile(const State& d, const QString& key) {
     if (path.isEmpty() || !QFile::exists(path)) return true;
     QFile file(path);
     if (file.remove()) return true;
-    print(prefix + QStringLiteral("delete(") + key + QStringLiteral(") failed: ") +
-          file.errorString());
+    console_log::warning(prefix + QStringLiteral("delete(") + key + QStringLiteral(") failed: ") +
+                         file.errorString());
     return false;
 }
 
@@ -139,8 +139,8 @@ std::optional<QString> writeOwnFile(State& d, const QString& key, const QString&
         failure = files::writeFileAtomically(path, text.toUtf8());
     }
     if (!failure) return std::nullopt;
-    print(prefix + QStringLiteral("write(") + key + QStringLiteral(") failed: ") + *failure +
-          QStringLiteral("; the earlier value is removed."));
+    console_log::warning(prefix + QStringLiteral("write(") + key + QStringLiteral(") failed: ") +
+                         *failure + QStringLiteral("; the earlier value is removed."));
     (void)removeOwnFile(d, key);
     // A later write of the key, already in the mirror, settles it itself.
     if (d.mirror.value(key) == text) d.mirror.remove(key);
@@ -187,8 +187,8 @@ QCoro::Task<> initialise(std::shared_ptr<State> d) {
             if (d->preferences && d->preferences->contains(key)) (void)d->preferences->remove(key);
             if (!secureUnreadable && all.value.contains(key)) {
                 if (const auto removed = co_await d->secureStore.remove(key))
-                    print(prefix + QStringLiteral("Keychain delete(") + key +
-                          QStringLiteral(") failed: ") + removed->text());
+                    console_log::warning(prefix + QStringLiteral("Keychain delete(") + key +
+                                         QStringLiteral(") failed: ") + removed->text());
             }
             if (const auto text = readOwnFile(*d, key)) d->mirror.insert(key, *text);
         }
@@ -295,14 +295,10 @@ void SecureStorageService::setInstance(std::shared_ptr<SecureStorageService> ser
 
 const QStringList& SecureStorageService::mirroredKeys() {
     static const QStringList keys{
-        setting_key::onboardingSeen,
-        setting_key::appRated,
-        setting_key::rateLastPrompted,
-        setting_key::completedTransactions,
-        setting_key::deviceId,
-        setting_key::hideAmounts,
-        setting_key::locale,
-        setting_key::languagePromptAnswered,
+        setting_key::onboardingSeen,   setting_key::appRated,
+        setting_key::rateLastPrompted, setting_key::completedTransactions,
+        setting_key::deviceId,         setting_key::hideAmounts,
+        setting_key::locale,           setting_key::languagePromptAnswered,
     };
     return keys;
 }

@@ -36,8 +36,18 @@ Text {
     // text's own layout, which follows from it).
     readonly property real readableWidth: font.pixelSize > 0
         ? oneLine.advanceWidth * readableSize / font.pixelSize : 0
+    // The figure's width on one line at its type size. A layout gives the figure its room
+    // from this rather than from `implicitWidth`, which follows the line breaks a wrapped
+    // figure takes, so that the room never depends on the wrapping it decides.
+    readonly property real oneLineWidth: Math.ceil(oneLine.advanceWidth)
     // Fitted into a box too narrow for it at its readable size: the figure takes two lines.
-    readonly property bool wrapped: fit && width > 0 && width + 0.5 < readableWidth
+    // The room a row gives the figure, where the row works it out before placing it (a
+    // negative value: not given). The wrapping then follows that room, not the width the
+    // layout sets from it, so that a line break, which changes the figure's size, never
+    // feeds back into the decision to break.
+    property real room: -1
+    readonly property bool wrapped: fit && (room >= 0 ? room + 0.5 < readableWidth
+                                                      : width > 0 && width + 0.5 < readableWidth)
 
     text: wrapped ? figure.replace(/,/g, ",\u200B") : figure
     color: textStyle.color

@@ -99,7 +99,8 @@ PazunoCard {
                     PazunoMoney {
                         id: figure
                         objectName: "recentSaleAmount"
-                        Layout.preferredWidth: Math.min(implicitWidth, row.figureRoom)
+                        Layout.preferredWidth: Math.min(oneLineWidth, row.figureRoom)
+                        room: row.figureRoom
                         horizontalAlignment: Text.AlignRight
                         amount: row.modelData.amount
                         hideable: true

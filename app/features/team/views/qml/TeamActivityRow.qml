@@ -58,7 +58,8 @@ PazunoCard {
         // on two lines.
         PazunoMoney {
             objectName: "activityAmount"
-            Layout.preferredWidth: Math.min(implicitWidth, row.figureRoom)
+            Layout.preferredWidth: Math.min(oneLineWidth, row.figureRoom)
+            room: row.figureRoom
             horizontalAlignment: Text.AlignRight
             amount: row.item.totalAmount || 0
             textStyle: Theme.text.bodyMedium
