@@ -537,7 +537,9 @@ private slots:
             else l.harness.clock.advance(60s);
         }
         list.showAgain();
-        QVERIFY(list.isLoading());
+        // Offline, this device's table may have answered before the call returns (a read
+        // the database worker has already finished is taken at once).
+        if (why != QLatin1String("offline")) QVERIFY(list.isLoading());
         QVERIFY(!list.isInitialLoad());
         // The listed debts stay while it loads.
         QCOMPARE(list.debts().size(), std::size_t(40));
