@@ -307,6 +307,10 @@ private slots:
         Json cached = Json::array();
         cached.push_back(FakeInventoryApi::product(1));
         await(rig.cache->saveProducts(cached));
+        // The server stays out of reach: the categories' request, which goes out whatever
+        // the connection, finds no answer (an answer would say the server is back, and the
+        // list would be read from it again).
+        rig.h.server->setFault(QStringLiteral("/inventory/categories"), Fault{.drop = true});
         rig.h.network->markServerUnreachable(QStringLiteral("test"));
         auto& c = rig.start();
         QCOMPARE(ids(c.products()), QStringList({"p0001"}));
