@@ -420,14 +420,22 @@ int main(int argc, char** argv) {
     const qint64 againPid = session.app().process().pid();
     clock.restart();
     const QString opened = session.app().waitForAnyRoute(
-        {QStringLiteral("/sales"), QStringLiteral("/auth/login"), QStringLiteral("/onboarding")},
-        60000);
-    if (opened != QLatin1String("/sales"))
+        {home, QStringLiteral("/auth/login"), QStringLiteral("/onboarding")}, 60000);
+    if (opened != home)
         return fail(session, QStringLiteral("the session was not restored"));
     const QByteArray prefix = platform.toUtf8();
-    report(prefix + ": restarted, till open", againPid, clock.elapsed());
+    report(prefix + (administrator ? ": restarted, dashboard open" : ": restarted, till open"),
+           againPid, clock.elapsed());
     QThread::msleep(10000);
     report(prefix + ": 10 s later", againPid, clock.elapsed());
+    if (administrator) {
+        mark = session.app().mark();
+        if (!session.keys().press(QStringLiteral("Tab Tab Down Return")) ||
+            !session.app().waitForRoute(QStringLiteral("/sales"), 60000, mark))
+            return fail(session, QStringLiteral("the till's tab did not open after the restart"));
+        QThread::msleep(3000);
+        report(prefix + ": till open", againPid, clock.elapsed());
+    }
     if (!searchTheTill(session.keys())) return fail(session, QStringLiteral("typing failed"));
     report(prefix + ": after a search in the till", againPid, clock.elapsed());
     reportWaits(session.app().process().output());
