@@ -21,11 +21,18 @@
 // pipe that Qt's evdev keyboard input reads, see PipeKeyboard), so the last stage holds the
 // till's index too.
 //
+// With --administrator the administrator signs in instead of the manager: the home is the
+// dashboard, which loads the shop's low-stock list (about 6,200 products at 100,000) and
+// stays built beneath the other tabs; the rail takes the keyboard to the till, and every
+// sale reloads the dashboard (a write), so the sales' figures hold five dashboard reloads.
+// In both, the low-stock page (the same list, one tile per product in view) is opened
+// from the inventory's app bar and left again before the inventory's search.
+//
 // The program runs with PAZUNO_UI_STALL_LOG=1; after each run the UI thread's waits it
 // wrote are summed up. Without a graphics card the program draws with Qt Quick's software
 // renderer; QSG_RHI_BACKEND=opengl in the bench's environment makes it draw with GL.
 //
-//   bench_app_memory [products] [--platform offscreen|xcb]
+//   bench_app_memory [products] [--platform offscreen|xcb] [--administrator]
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -148,8 +155,9 @@ bool searchTheTill(pazuno::test::e2e::Keys& keys) {
 // A sale from the keyboard on the wide till: Escape empties the search, Ctrl+F and the SKU
 // (of a product sold by its base unit, a different one each time, so no sale looks like a
 // duplicate of the last) with Enter put it in the cart, Ctrl+Enter records it; the recorded
-// sale's page opens, and Alt+Left goes back to the till.
-bool sellOnce(DesktopSession& session, const QString& sku) {
+// sale's page opens, and Alt+Left goes back to the till. The administrator's sale page
+// lies over the dashboard (the home): Alt+Left goes back to it, and the rail to the till.
+bool sellOnce(DesktopSession& session, const QString& sku, bool administrator) {
     auto& keys = session.keys();
     qsizetype mark = session.app().mark();
     if (!keys.press(QStringLiteral("Escape ctrl+f")) || !keys.type(sku)) return false;
@@ -163,7 +171,15 @@ bool sellOnce(DesktopSession& session, const QString& sku) {
         return false;
     QThread::msleep(1000);
     mark = session.app().mark();
-    return keys.press(QStringLiteral("alt+Left")) &&
+    if (!administrator)
+        return keys.press(QStringLiteral("alt+Left")) &&
+               session.app().waitForRoute(QStringLiteral("/sales"), 60000, mark);
+    if (!keys.press(QStringLiteral("alt+Left")) ||
+        !session.app().waitForRoute(QStringLiteral("/"), 60000, mark))
+        return false;
+    QThread::msleep(1000);
+    mark = session.app().mark();
+    return keys.press(QStringLiteral("Tab Tab Down Return")) &&
            session.app().waitForRoute(QStringLiteral("/sales"), 60000, mark);
 }
 
@@ -239,16 +255,21 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int products = 100000;
     QString platform = QStringLiteral("offscreen");
+    bool administrator = false;
     const QStringList arguments = app.arguments().mid(1);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("--platform") && i + 1 < arguments.size())
             platform = arguments.at(++i);
+        else if (arguments.at(i) == QLatin1String("--administrator"))
+            administrator = true;
         else
             products = arguments.at(i).toInt();
     }
     if (products < 0 ||
         (platform != QLatin1String("offscreen") && platform != QLatin1String("xcb"))) {
-        std::fprintf(stderr, "usage: bench_app_memory [products] [--platform offscreen|xcb]\n");
+        std::fprintf(stderr,
+                     "usage: bench_app_memory [products] [--platform offscreen|xcb] "
+                     "[--administrator]\n");
         return 2;
     }
     pazuno::test::e2e::SessionOptions options;
@@ -273,14 +294,17 @@ int main(int argc, char** argv) {
     if (!session.app().waitForRoute(QStringLiteral("/auth/login"), 60000))
         return fail(session, QStringLiteral("no sign-in page"));
     qsizetype mark = session.app().mark();
-    session.keyboard().type(QString::fromLatin1(LocalApi::manager));
+    session.keyboard().type(
+        QString::fromLatin1(administrator ? LocalApi::administrator : LocalApi::manager));
     session.keyboard().press(QStringLiteral("Tab"));
     session.keyboard().type(QString::fromLatin1(LocalApi::password));
     session.keyboard().press(QStringLiteral("Return"));
-    if (!session.app().waitForRoute(QStringLiteral("/sales"), 60000, mark))
+    // The administrator's home is the dashboard, the manager's the till.
+    const QString home = administrator ? QStringLiteral("/") : QStringLiteral("/sales");
+    if (!session.app().waitForRoute(home, 60000, mark))
         return fail(session, QStringLiteral("not signed in"));
     const qint64 signedIn = clock.elapsed();
-    report("signed in", pid, signedIn);
+    report(administrator ? "signed in, dashboard shown" : "signed in", pid, signedIn);
 
     // The download asks for pages of 100 until the catalogue is in; it is over when the
     // page count has stopped growing for a few seconds past the last expected page.
@@ -304,6 +328,15 @@ int main(int argc, char** argv) {
                 (downloaded - signedIn) / 1000.0);
     if (pages < expectedPages) return fail(session, QStringLiteral("the catalogue did not arrive"));
     report("catalogue downloaded into the local table", pid, clock.elapsed());
+    if (administrator) {
+        // The rail: the connection badge, then the dashboard's tab; Down to the till's.
+        mark = session.app().mark();
+        session.keyboard().press(QStringLiteral("Tab Tab Down Return"));
+        if (!session.app().waitForRoute(QStringLiteral("/sales"), 60000, mark))
+            return fail(session, QStringLiteral("the till's tab did not open"));
+        QThread::msleep(3000);
+        report("till open (dashboard built beneath)", pid, clock.elapsed());
+    }
 
     if (!searchTheTill(session.keys())) return fail(session, QStringLiteral("typing failed"));
     report("after a search in the till (index built)", pid, clock.elapsed());
@@ -313,14 +346,15 @@ int main(int argc, char** argv) {
     // the next ones; a leak grows by the same amount at every sale.
     int sold = 0;
     for (const char* sku : {"GEN-000095", "GEN-000094", "GEN-000092", "GEN-000091", "GEN-000089"}) {
-        if (!sellOnce(session, QString::fromLatin1(sku)))
+        if (!sellOnce(session, QString::fromLatin1(sku), administrator))
             return fail(session, QStringLiteral("a sale was not made"));
         std::printf("  sale %d: resident %6.1f MiB, peak %6.1f MiB\n", ++sold,
                     statusMiB(pid, "VmRSS:"), statusMiB(pid, "VmHWM:"));
     }
     // The till's search again, which leaves the keyboard where the way on expects it.
     if (!searchTheTill(session.keys())) return fail(session, QStringLiteral("typing failed"));
-    report("after 5 sales", pid, clock.elapsed());
+    report(administrator ? "after 5 sales (5 dashboard reloads)" : "after 5 sales", pid,
+           clock.elapsed());
 
     // Escape empties the till's search, which lets go of the keyboard. The rail: Down from
     // "/sales" to the inventory tab, Enter opens it; the keyboard stays on the rail.
@@ -331,11 +365,26 @@ int main(int argc, char** argv) {
         return fail(session, QStringLiteral("the inventory tab did not open"));
     QThread::msleep(3000);
     report("inventory list open", pid, clock.elapsed());
-    // From the rail past its Menu button into the page: the app bar's connection badge,
-    // low-stock chip, Refresh and "Add product", the low-stock banner, then the search
-    // field; a search over the catalogue, which the list asks the server for.
+    // The low-stock page: from the rail past its Menu button and the app bar's connection
+    // badge to its low-stock chip, which opens the page; Alt+Left back to the list, which
+    // takes the keys at its first frame (its page, not the rail).
+    mark = session.app().mark();
+    session.keyboard().press(QStringLiteral("Tab Tab Tab Return"));
+    if (!session.app().waitForRoute(QStringLiteral("/inventory/low-stock"), 60000, mark))
+        return fail(session, QStringLiteral("the low-stock page did not open"));
+    QThread::msleep(5000);
+    report("low-stock page open", pid, clock.elapsed());
+    mark = session.app().mark();
+    session.keyboard().press(QStringLiteral("alt+Left"));
+    if (!session.app().waitForRoute(QStringLiteral("/inventory"), 60000, mark))
+        return fail(session, QStringLiteral("the low-stock page was not left"));
+    QThread::msleep(3000);
+    report("low-stock page left", pid, clock.elapsed());
+    // From the page past the app bar's low-stock chip, Refresh and "Add product" and the
+    // low-stock banner to the search field; a search over the catalogue, which the list
+    // asks the server for.
     const int listed = session.api().requestCount(QStringLiteral("GET"), productsPath);
-    session.keyboard().press(QStringLiteral("Tab Tab Tab Tab Tab Tab Tab"));
+    session.keyboard().press(QStringLiteral("Tab Tab Tab Tab"));
     session.keyboard().type(QStringLiteral("item 04"));
     QThread::msleep(5000);
     if (session.api().requestCount(QStringLiteral("GET"), productsPath) == listed)
@@ -371,14 +420,22 @@ int main(int argc, char** argv) {
     const qint64 againPid = session.app().process().pid();
     clock.restart();
     const QString opened = session.app().waitForAnyRoute(
-        {QStringLiteral("/sales"), QStringLiteral("/auth/login"), QStringLiteral("/onboarding")},
-        60000);
-    if (opened != QLatin1String("/sales"))
+        {home, QStringLiteral("/auth/login"), QStringLiteral("/onboarding")}, 60000);
+    if (opened != home)
         return fail(session, QStringLiteral("the session was not restored"));
     const QByteArray prefix = platform.toUtf8();
-    report(prefix + ": restarted, till open", againPid, clock.elapsed());
+    report(prefix + (administrator ? ": restarted, dashboard open" : ": restarted, till open"),
+           againPid, clock.elapsed());
     QThread::msleep(10000);
     report(prefix + ": 10 s later", againPid, clock.elapsed());
+    if (administrator) {
+        mark = session.app().mark();
+        if (!session.keys().press(QStringLiteral("Tab Tab Down Return")) ||
+            !session.app().waitForRoute(QStringLiteral("/sales"), 60000, mark))
+            return fail(session, QStringLiteral("the till's tab did not open after the restart"));
+        QThread::msleep(3000);
+        report(prefix + ": till open", againPid, clock.elapsed());
+    }
     if (!searchTheTill(session.keys())) return fail(session, QStringLiteral("typing failed"));
     report(prefix + ": after a search in the till", againPid, clock.elapsed());
     reportWaits(session.app().process().output());

@@ -95,6 +95,17 @@ private:
         };
         const std::size_t oldSize = m_records.size();
         const std::size_t newSize = next.size();
+        if (oldSize == 0) {
+            // The first list (or one after an empty one): every row comes in at once.
+            if (newSize == 0) return;
+            beginInsertRows({}, 0, int(newSize) - 1);
+            if constexpr (owned)
+                m_records = std::move(next);
+            else
+                m_records = next;
+            endInsertRows();
+            return;
+        }
         const auto same = [this](const Record& a, const Record& b) {
             const QString key = m_key(a);
             return !key.isEmpty() && key == m_key(b);
@@ -204,9 +215,14 @@ private:
     }
 
     // The row keeps its place and its delegate; it is repainted when the record changed.
+    // A record that is a handle (cheap to copy, say a pointer into its owner's list) is
+    // taken even when equal, so that every row points into the newest list.
     template <class R>
     void refresh(std::size_t row, R&& record) {
-        if (m_records[row] == record) return;
+        if (m_records[row] == record) {
+            if constexpr (std::is_trivially_copyable_v<Record>) m_records[row] = record;
+            return;
+        }
         m_records[row] = std::forward<R>(record);
         emit dataChanged(index(int(row)), index(int(row)));
     }

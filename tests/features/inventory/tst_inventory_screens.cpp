@@ -915,7 +915,8 @@ private slots:
     // characters, the largest price): the page builds only the tiles in view, reaches the
     // last product, and never makes one tile per product; it asks the
     // server once per opening, even when its form is swapped while that answer is out; a
-    // restock's reload keeps every other tile as it is (the rows change in place); and the
+    // restock's reload keeps every other tile as it is (the rows change in place), and a
+    // reload of the same list leaves every row reading the new one; and the
     // keyboard walks from the search into the tiles in the list's order.
     void lowStockPageBuildsOnlyTheTilesInView_data() {
         QTest::addColumn<int>("width");
@@ -993,6 +994,23 @@ private slots:
         QTRY_COMPARE(list->property("count").toInt(), total - 1);
         QTRY_VERIFY(!tileNamed(first));
         QCOMPARE(tileNamed(second), secondTile);
+
+        // The same list again (equal products, a new list of them; the page holds none of
+        // its own copies): the rows read the new list, the old one let go, and every row,
+        // built or not, reads as the controller's list.
+        await(c.fetchLowStock());
+        rig->settle();
+        QTest::qWait(100);  // the old list freed on the answer worker
+        QCOMPARE(tileNamed(second), secondTile);
+        auto* model = list->property("model").value<QAbstractItemModel*>();
+        QVERIFY(model);
+        QCOMPARE(model->rowCount(), int(c.lowStockProducts().size()));
+        for (int row = 0; row < model->rowCount(); ++row)
+            QCOMPARE(model->data(model->index(row, 0), Qt::UserRole)
+                         .toMap()
+                         .value(QStringLiteral("name"))
+                         .toString(),
+                     c.lowStockProducts()[std::size_t(row)].name.value_or(QString()));
 
         // The last product reached: still only a screenful of tiles.
         QMetaObject::invokeMethod(list, "positionViewAtEnd");

@@ -3,6 +3,8 @@
 // failed local write never undoes the server's change.
 
 #include <QDateTime>
+#include <algorithm>
+#include <memory>
 
 #include "core/database/app_database.h"
 #include "core/database/database_operations.h"
@@ -238,7 +240,11 @@ QCoro::Task<bool> InventoryController::deleteProduct(QString id) {
         const auto match = [&id](const Product& p) { return p.id == id; };
         std::erase_if(m_products, match);
         if (m_unfilteredCatalogue) std::erase_if(*m_unfilteredCatalogue, match);
-        std::erase_if(m_lowStock, match);
+        if (std::any_of(m_lowStock->begin(), m_lowStock->end(), match)) {
+            auto rest = std::make_shared<std::vector<Product>>(*m_lowStock);
+            std::erase_if(*rest, match);
+            m_lowStock = std::move(rest);
+        }
         emit productsChanged();
         emit lowStockProductsChanged();
         if (auto* database = registry().maybeFind<db::AppDatabase>()) {

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <utility>
 
 #include "core/database/app_database.h"
+#include "core/network/answer_worker.h"
 #include "core/network/api_client.h"
 #include "core/network/failure_rules.h"
 #include "core/services/reachability/network_service.h"
@@ -573,9 +575,11 @@ QCoro::Task<> InventoryController::fetchLowStock() {
             if (!failure_rules::wasCancelled(*failure))
                 console_log::line(QStringLiteral("fetchLowStock error: ") + failure->message());
         } else {
-            // Moved in, and the old list gone first: the list can hold thousands.
-            m_lowStock.clear();
-            m_lowStock = *std::move(result).valueOrNull();
+            // Moved in, never copied: the list can hold thousands. The old one is let go on
+            // the answer worker (a screen that still holds it does the same as it follows).
+            releaseOnAnswerWorker(std::exchange(
+                m_lowStock,
+                std::make_shared<const std::vector<Product>>(*std::move(result).valueOrNull())));
             m_lowStockFreshness.loaded(writes);
             emit lowStockProductsChanged();
         }

@@ -107,7 +107,12 @@ public:
     }
     // Whether the search text or a category (other than "All") filters the list.
     [[nodiscard]] bool filterOn() const;
-    [[nodiscard]] const std::vector<Product>& lowStockProducts() const { return m_lowStock; }
+    [[nodiscard]] const std::vector<Product>& lowStockProducts() const { return *m_lowStock; }
+    // The same list, shared: a screen keeps it without copying its products. The list is
+    // never changed in place; a new one replaces it.
+    [[nodiscard]] std::shared_ptr<const std::vector<Product>> lowStockList() const {
+        return m_lowStock;
+    }
     [[nodiscard]] const QStringList& categories() const { return m_categories; }
     [[nodiscard]] const std::vector<CategoryWithUnitSuggestions>& unitSuggestions() const {
         return m_unitSuggestions;
@@ -330,7 +335,8 @@ private:
     std::optional<std::vector<Product>> m_unfilteredCatalogue;
     // Whether the newest product load runs under a filter.
     bool m_loadFiltered = false;
-    std::vector<Product> m_lowStock;
+    std::shared_ptr<const std::vector<Product>> m_lowStock =
+        std::make_shared<const std::vector<Product>>();
     bool m_isLowStockLoading = false;
     // Raised by every low-stock load; only the newest one's answer is taken.
     quint64 m_lowStockLoads = 0;

@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "core/network/answer_worker.h"
 #include "core/routing/app_router.h"
 #include "core/routing/app_routes.h"
 #include "core/routing/route_bindings.h"
@@ -361,7 +363,8 @@ void InventoryListState::openLowStock() {
 LowStockState::LowStockState(QObject* parent)
     : QObject(parent),
       m_controller(controllerOrNull()),
-      m_model(lowStockRow, [](const Product& p) { return p.id.value_or(QString()); }) {
+      m_model([](const Entry& e) { return lowStockRow(*e.product); },
+              [](const Entry& e) { return e.product->id.value_or(QString()); }) {
     if (!m_controller) return;
     connect(m_controller, &InventoryController::lowStockProductsChanged, this,
             &LowStockState::followList);
@@ -384,26 +387,27 @@ void LowStockState::setShown(bool shown) {
 
 void LowStockState::followList() {
     if (!m_controller) return;
-    const std::vector<Product>& list = m_controller->lowStockProducts();
+    // The old list stays held until the rows have left it.
+    std::shared_ptr<const std::vector<Product>> next = m_controller->lowStockList();
+    const std::vector<Product>& list = *next;
     m_total = int(list.size());
     m_outOfStock = int(std::count_if(list.begin(), list.end(), [](const Product& p) {
         return (p.quantity ? p.quantity->toDouble() : 0) <= 0;
     }));
-    if (m_search.isEmpty()) {
-        // Read in place: only the rows that changed or came in are copied.
-        m_model.reconcile(list);
-    } else {
-        std::vector<Product> shown;
-        for (const Product& p : list)
-            if (lowStockMatches(p, m_search)) shown.push_back(p);
-        m_model.reconcile(std::move(shown));
-    }
+    std::vector<Entry> shown;
+    shown.reserve(m_search.isEmpty() ? list.size() : 0);
+    for (const Product& p : list)
+        if (m_search.isEmpty() || lowStockMatches(p, m_search)) shown.push_back({&p});
+    m_model.reconcile(std::move(shown));
+    // The rows point into the new list now; if this held the old one last, the worker
+    // frees it.
+    releaseOnAnswerWorker(std::exchange(m_list, std::move(next)));
     emit changed();
 }
 
 QVariantList LowStockState::rows() const {
     QVariantList out;
-    for (const Product& p : m_model.records()) out << lowStockRow(p);
+    for (const Entry& e : m_model.records()) out << lowStockRow(*e.product);
     return out;
 }
 
@@ -449,13 +453,15 @@ void LowStockState::showAgain() {
 }
 
 void LowStockState::openProduct(int row) {
-    const Product* p = m_model.at(row);
+    const Entry* e = m_model.at(row);
+    const Product* p = e ? e->product : nullptr;
     if (!p || !p->id || p->id->isEmpty()) return;
     pushInventoryRoute(QString::fromLatin1(AppRoutes::productDetail), *p->id,
                        productToVariant(*p));
 }
 void LowStockState::restock(int row) {
-    const Product* p = m_model.at(row);
+    const Entry* e = m_model.at(row);
+    const Product* p = e ? e->product : nullptr;
     if (!p) return;
     // Copied first: the route's change may reload the list under it.
     const Product product = *p;

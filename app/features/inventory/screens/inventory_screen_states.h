@@ -12,7 +12,9 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/utils/record_rows_model.h"
 #include "features/inventory/models/inventory_model.h"
@@ -124,8 +126,9 @@ private:
 };
 
 // The low-stock screens (both forms): their own search over the loaded list. The rows are
-// a model over the shown products whose row maps are built only for the tiles a view
-// makes (those in view): a reload of the list (a restock, a sync) repaints the rows that
+// a model over the shown products (pointers into the controller's list, which the state
+// shares, so that a list of thousands arrives without a copy) whose row maps are built
+// only for the tiles a view makes (those in view): a reload of the list (a restock, a sync) repaints the rows that
 // changed, inserts and removes the others, and keeps every other row and its tile, so the
 // view keeps its place; a new search text brings the rows to the products it matches.
 class LowStockState : public QObject {
@@ -182,9 +185,20 @@ private:
     // again.
     void followList();
 
+    // A row: one product of the held list, never copied. Two rows are the same record when
+    // they are the same product or equal ones (a reload brings equal copies).
+    struct Entry {
+        const Product* product = nullptr;
+        bool operator==(const Entry& other) const {
+            return product == other.product || *product == *other.product;
+        }
+    };
+
     QPointer<InventoryController> m_controller;
     QString m_search;
-    RecordRowsModel<Product> m_model;
+    // The controller's list the rows point into, held until the rows follow a new one.
+    std::shared_ptr<const std::vector<Product>> m_list;
+    RecordRowsModel<Entry> m_model;
     int m_total = 0;
     int m_outOfStock = 0;
     bool m_shown = false;
