@@ -722,10 +722,6 @@ void SalesController::setDateFilter(std::optional<QDateTime> start, std::optiona
     emit dateFilterChanged();
 }
 
-void SalesController::setSalespersonId(std::optional<QString> id) {
-    m_salespersonId = std::move(id);
-}
-
 QCoro::Task<void> SalesController::getAnalytics() {
     const LivenessGuard guard(this);
     QCoro::Task<Result<SalesAnalytics>> call = m_repo->getAnalytics();

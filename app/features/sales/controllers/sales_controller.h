@@ -134,7 +134,6 @@ public:
     void setDateFilter(std::optional<QDateTime> start, std::optional<QDateTime> end);
     [[nodiscard]] const std::optional<QDateTime>& startDate() const { return m_startDate; }
     [[nodiscard]] const std::optional<QDateTime>& endDate() const { return m_endDate; }
-    void setSalespersonId(std::optional<QString> id);
 
     // The sale with this id from the local database (a copied server sale or one recorded
     // on this device, with its sync state), or none; a read error is logged, never thrown.
@@ -281,6 +280,8 @@ private:
     QString m_searchQuery;
     std::optional<QDateTime> m_startDate;
     std::optional<QDateTime> m_endDate;
+    // The salesperson filter of the history: none on this desktop, which offers no such
+    // filter; the history request and the "unfiltered" rule still read it.
     std::optional<QString> m_salespersonId;
     std::vector<Sale> m_sales;
     // The listed sales whose copy was read from this device's database, by id.
