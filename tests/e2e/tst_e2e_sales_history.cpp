@@ -145,15 +145,14 @@ private slots:
                               session.app().waitForFocus(QStringLiteral("desktopSaleScreen"),
                                                          deadline(), mark),
                           QStringLiteral("the sale's page did not take the keyboard"));
-        // While the history beneath builds its panel's receipt, the keyboard may go back to
-        // the page: Tab until the network badge, the second stop, holds it.
-        bool onBadge = false;
-        for (int i = 0; i < 8 && !onBadge; ++i) {
-            mark = session.app().mark();
-            onBadge = keys.press(QStringLiteral("Tab")) &&
-                      session.app().waitForFocus(QStringLiteral("appBarBadge"), scaled(1500), mark);
-        }
-        PAZUNO_E2E_VERIFY(session, onBadge, QStringLiteral("the page's buttons were not reached"));
+        // Two Tabs reach the network badge, the page's second stop: the history beneath,
+        // building its panel's receipt meanwhile, takes no key from the page in front.
+        mark = session.app().mark();
+        PAZUNO_E2E_VERIFY(session,
+                          keys.press(QStringLiteral("Tab Tab")) &&
+                              session.app().waitForFocus(QStringLiteral("appBarBadge"),
+                                                         deadline(), mark),
+                          QStringLiteral("the page's buttons were not reached"));
         mark = session.app().mark();
         PAZUNO_E2E_VERIFY(session,
                           keys.press(QStringLiteral("Tab Tab Tab Tab Tab Return")) &&
