@@ -156,19 +156,12 @@ private slots:
                                                      deadline(), mark),
                           QStringLiteral("\"Record payment\" did not take the keyboard"));
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session,
-                          session.keyboard().press(QStringLiteral("space")) &&
-                              session.app().waitForFocus(QStringLiteral("amountField"),
-                                                         deadline(), mark),
-                          QStringLiteral("the repayment dialog did not open on its amount"));
-        PAZUNO_E2E_VERIFY(session,
-                          session.keyboard().type(QStringLiteral("5000")) &&
-                              session.keyboard().press(QStringLiteral("Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          pazuno::test::e2e::waitForToast(session, QStringLiteral("Payment recorded."),
-                                                          mark, deadline()),
-                          QStringLiteral("the repayment was not recorded"));
+        {
+            QString why;
+            if (!pazuno::test::e2e::recordPaymentByKeys(session, QStringLiteral("5000"),
+                                                         deadline(), &why))
+                QFAIL(qPrintable(why));
+        }
         PAZUNO_E2E_VERIFY(session,
                           session.app().process().waitFor(shownBalance(QStringLiteral("₦6,300.00")),
                                                           deadline(), mark),
@@ -315,19 +308,12 @@ private slots:
                                                      deadline(), mark),
                           QStringLiteral("\"Record payment\" did not take the keyboard"));
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session,
-                          session.keyboard().press(QStringLiteral("space")) &&
-                              session.app().waitForFocus(QStringLiteral("amountField"),
-                                                         deadline(), mark),
-                          QStringLiteral("the repayment dialog did not open on its amount"));
-        PAZUNO_E2E_VERIFY(session,
-                          session.keyboard().type(QStringLiteral("100")) &&
-                              session.keyboard().press(QStringLiteral("Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          pazuno::test::e2e::waitForToast(session, QStringLiteral("Payment recorded."),
-                                                          mark, deadline()),
-                          QStringLiteral("the repayment was not recorded"));
+        {
+            QString why;
+            if (!pazuno::test::e2e::recordPaymentByKeys(session, QStringLiteral("100"),
+                                                         deadline(), &why))
+                QFAIL(qPrintable(why));
+        }
         PAZUNO_E2E_VERIFY(session,
                           session.app().waitForFocus(QStringLiteral("recordPaymentButton"),
                                                      deadline(), mark),

@@ -280,17 +280,12 @@ private slots:
         // "Record payment" has the keyboard: Space opens the dialog, whose amount takes the
         // keys; Enter saves.
         mark = session.app().mark();
-        PAZUNO_E2E_VERIFY(session,
-                          keys.press(QStringLiteral("space")) &&
-                              session.app().waitForFocus(QStringLiteral("amountField"),
-                                                         deadline(), mark),
-                          QStringLiteral("the repayment dialog did not open on its amount"));
-        PAZUNO_E2E_VERIFY(session,
-                          keys.type(QStringLiteral("100")) && keys.press(QStringLiteral("Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          waitForToast(session, QStringLiteral("Payment recorded."), mark, deadline()),
-                          QStringLiteral("the repayment was not recorded"));
+        {
+            QString why;
+            if (!pazuno::test::e2e::recordPaymentByKeys(session, QStringLiteral("100"),
+                                                         deadline(), &why))
+                QFAIL(qPrintable(why));
+        }
         // The sales list reloads after the repayment; the receipt beneath takes the sale as
         // reloaded.
         PAZUNO_E2E_VERIFY(session,

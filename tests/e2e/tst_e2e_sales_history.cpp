@@ -172,17 +172,12 @@ private slots:
         mark = session.app().mark();
         const int listLoads =
             session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/sales"));
-        PAZUNO_E2E_VERIFY(session,
-                          keys.press(QStringLiteral("space")) &&
-                              session.app().waitForFocus(QStringLiteral("amountField"),
-                                                         deadline(), mark),
-                          QStringLiteral("the repayment dialog did not open on its amount"));
-        PAZUNO_E2E_VERIFY(session,
-                          keys.type(QStringLiteral("200")) && keys.press(QStringLiteral("Return")),
-                          QStringLiteral("typing failed"));
-        PAZUNO_E2E_VERIFY(session,
-                          waitForToast(session, QStringLiteral("Payment recorded."), mark, deadline()),
-                          QStringLiteral("the repayment was not recorded"));
+        {
+            QString why;
+            if (!pazuno::test::e2e::recordPaymentByKeys(session, QStringLiteral("200"),
+                                                         deadline(), &why))
+                QFAIL(qPrintable(why));
+        }
         // The open page and the history's panel each read the sale again.
         const qsizetype paid = mark;
         PAZUNO_E2E_VERIFY(session,

@@ -118,6 +118,28 @@ inline bool waitForToast(DesktopSession& session, const QString& text, qsizetype
         timeoutMs, from);
 }
 
+// On a debt's page, "Record payment" holding the keyboard: Space opens the repayment dialog
+// on its amount, the amount typed, Enter saves; true once "Payment recorded." is shown.
+inline bool recordPaymentByKeys(DesktopSession& session, const QString& amount, int timeoutMs,
+                                QString* why) {
+    auto& keys = session.keyboard();
+    const qsizetype mark = session.app().mark();
+    if (!keys.press(QStringLiteral("space")) ||
+        !session.app().waitForFocus(QStringLiteral("amountField"), timeoutMs, mark)) {
+        *why = session.failure(QStringLiteral("the repayment dialog did not open on its amount"));
+        return false;
+    }
+    if (!keys.type(amount) || !keys.press(QStringLiteral("Return"))) {
+        *why = session.failure(QStringLiteral("typing failed"));
+        return false;
+    }
+    if (!waitForToast(session, QStringLiteral("Payment recorded."), mark, timeoutMs)) {
+        *why = session.failure(QStringLiteral("the repayment was not recorded"));
+        return false;
+    }
+    return true;
+}
+
 // At the wide till with the search field holding the keyboard: the text typed, once the
 // till reports the one product it found, Tab to its row and Enter; true once its editor
 // says it is open (named `product`, adding).
