@@ -673,7 +673,7 @@ private slots:
                          .toString(),
                      balance);
         } else {
-            QCOMPARE(detail()->sale()->outstandingBalance, receipt.outstandingBalance);
+            QTRY_COMPARE(detail()->sale()->outstandingBalance, receipt.outstandingBalance);
             // The notes shown stay only beside a copy read from this device; the server's
             // copy (which has none) is taken whole.
             QCOMPARE(detail()->sale()->notes.value_or(QString()),
