@@ -35,6 +35,20 @@ public:
 
 }  // namespace
 
+// The team page and a member's own page, at the window's smallest and opening sizes.
+static void teamAndMemberAtTheWindowsSizes() {
+    QTest::addColumn<QByteArray>("screen");
+    QTest::addColumn<QSize>("window");
+    for (const QSize size : {QSize(1024, 640), QSize(1280, 720)}) {
+        QTest::addRow("team %dx%d", size.width(), size.height())
+            << QByteArray("TeamScreen") << size;
+        QTest::addRow("member %dx%d", size.width(), size.height())
+            << QByteArray(
+                   "TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: 'u2'}}) }")
+            << size;
+    }
+}
+
 class TestTeamScreens : public QObject {
     Q_OBJECT
 
@@ -371,20 +385,10 @@ private slots:
     // A member's sales total of the shop's extremes (₦1,012,515,799.99) shows whole on its
     // figure card, in the member's detail beside the table and on the member's own page, at
     // the window's own sizes (the page fills the window): drawn smaller where the card is
-    // narrow, down to its readable size, then on two lines; never elided nor cut. A teammate's long e-mail makes the table take more than
-    // its share, so the detail beside it is narrower (at 1024, its narrowest).
-    void theSalesTotalShowsWhole_data() {
-        QTest::addColumn<QByteArray>("screen");
-        QTest::addColumn<QSize>("window");
-        for (const QSize size : {QSize(1024, 640), QSize(1280, 720)}) {
-            QTest::addRow("team %dx%d", size.width(), size.height())
-                << QByteArray("TeamScreen") << size;
-            QTest::addRow("member %dx%d", size.width(), size.height())
-                << QByteArray(
-                       "TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: 'u2'}}) }")
-                << size;
-        }
-    }
+    // narrow, down to its readable size, then on two lines; never elided nor cut. A
+    // teammate's long e-mail makes the table take more than its share, so the detail beside
+    // it is narrower (at 1024, its narrowest).
+    void theSalesTotalShowsWhole_data() { teamAndMemberAtTheWindowsSizes(); }
     void theSalesTotalShowsWhole() {
         QFETCH(QByteArray, screen);
         QFETCH(QSize, window);
@@ -429,18 +433,7 @@ private slots:
     // member's own page and in the detail beside the table, once scrolled to: every amount
     // whole and drawn at a readable size, the time on its one line, only the title giving
     // way (it elides).
-    void theLatestRecordsShowWhole_data() {
-        QTest::addColumn<QByteArray>("screen");
-        QTest::addColumn<QSize>("window");
-        for (const QSize size : {QSize(1024, 640), QSize(1280, 720)}) {
-            QTest::addRow("team %dx%d", size.width(), size.height())
-                << QByteArray("TeamScreen") << size;
-            QTest::addRow("member %dx%d", size.width(), size.height())
-                << QByteArray(
-                       "TeamMemberDetailScreen { anchors.fill: parent; route: ({params: {id: 'u2'}}) }")
-                << size;
-        }
-    }
+    void theLatestRecordsShowWhole_data() { teamAndMemberAtTheWindowsSizes(); }
     void theLatestRecordsShowWhole() {
         QFETCH(QByteArray, screen);
         QFETCH(QSize, window);

@@ -20,7 +20,8 @@ bool hasSoundFigures(const Debt& debt) {
 }
 
 QCoro::Task<void> keepServerDebt(Debt debt) {
-    const LivenessGuard guard = LivenessGuard::ofSession();
+    // Called in the session the debt was read in, before any wait: the one write below is
+    // the last step, so nothing follows it that another session could see.
     auto* database = registry().maybeFind<db::AppDatabase>();
     if (!database) co_return;
     if (!hasSoundFigures(debt)) {
@@ -34,7 +35,6 @@ QCoro::Task<void> keepServerDebt(Debt debt) {
     } catch (const std::exception& e) {
         qWarning().noquote() << "[DebtLocalCopy] the debt was not kept:" << e.what();
     }
-    if (!guard) co_return;
 }
 
 QCoro::Task<void> readAndKeepDebt(QString debtId) {
