@@ -392,6 +392,27 @@ private slots:
         QTRY_COMPARE(rig.cachedCount(), std::size_t(5));
     }
 
+    // A refresh follows a write: a read of the same product sent before it (a page's read,
+    // an earlier run's refresh) may hold the figures from before that write, so the refresh
+    // asks again instead of taking that read's answer.
+    void aRefreshAsksAgainForAProductReadBeforeItsWrite() {
+        Rig rig;
+        rig.api.fill(3);
+        static_cast<void>(rig.start());
+        InventoryController::registerProductRefresher();
+        auto& refresher = registry().find<ProductRefresher>();
+        rig.h.server->setFault(QStringLiteral("/inventory/{id}"),
+                               pazuno::test::Fault{.hang = true});
+        refresher.refreshProductsAfterSync({QStringLiteral("p0002")});
+        QTRY_COMPARE(rig.h.server->heldCount(), 1);
+        refresher.refreshProductsAfterSync({QStringLiteral("p0002")});
+        QTRY_COMPARE(rig.h.server->heldCount(), 2);
+        rig.h.server->clearFaults();
+        rig.h.server->releaseHeld(
+            200, json::dumpBytes(Json{{"success", true}, {"data", FakeInventoryApi::product(2, 42)}}));
+        QTRY_COMPARE(rig.quantity(QStringLiteral("p0002")), 42.0);
+    }
+
     // A big run's refreshes go out a few at a time: never more than refreshesInFlight
     // wait for an answer, and every touched product is asked for once.
     void aBigRunsRefreshesGoOutAFewAtATime() {

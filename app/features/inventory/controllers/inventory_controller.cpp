@@ -759,6 +759,10 @@ QCoro::Task<> InventoryController::refreshAfterSync(QStringList ids) {
     const LivenessGuard sameList =
         LivenessGuard(this).load(m_listGeneration, m_listGeneration).session();
     if (ids.isEmpty()) co_return;
+    // Every refresh follows a write (a sync run's upload, a stock change, an edit): a read
+    // of one of these products sent before it may carry the figures from before the
+    // write, so it is not joined. Reads started from here on join this run's requests.
+    for (const QString& id : std::as_const(ids)) m_productReads.remove(id);
     try {
         const db::SettlementLog::Mark requestedAt = settlementMark();
         // The list as the run found it: a listed copy that changes before the answers are

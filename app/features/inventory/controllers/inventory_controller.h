@@ -195,7 +195,8 @@ public:
     QCoro::Task<> refreshSingleProduct(QString id);
     // GET "/inventory/{id}": a read of a product already asked for and not answered yet is
     // joined rather than sent again (a stock change's refresh and its page's history read,
-    // started in the same moment, are one request).
+    // started in the same moment, are one request). A refresh never joins a read sent
+    // before it began: that one may not know the write the refresh follows.
     QCoro::Task<Result<Product>> readProduct(QString id);
     QCoro::Task<std::vector<UnitDefinition>> fetchProductUnits(QString productId);
     // One request at a time, shared by every caller; at once when already loaded.
