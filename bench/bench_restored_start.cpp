@@ -55,8 +55,8 @@ QString databaseFile(const QString& folder) {
         if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
             SQLITE_OK) {
             sqlite3_stmt* statement = nullptr;
-            queue = sqlite3_prepare_v2(db, R"(SELECT 1 FROM "sync_queue" LIMIT 1)", -1,
-                                       &statement, nullptr) == SQLITE_OK;
+            queue = sqlite3_prepare_v2(db, R"(SELECT 1 FROM "sync_queue" LIMIT 1)", -1, &statement,
+                                       nullptr) == SQLITE_OK;
             sqlite3_finalize(statement);
         }
         sqlite3_close(db);
@@ -77,7 +77,8 @@ int queueStockAdditions(const QString& path, int count, int round) {
     }
     int pending = 0;
     sqlite3_stmt* counting = nullptr;
-    if (sqlite3_prepare_v2(db, R"(SELECT COUNT(*) FROM "sync_queue" WHERE "sync_status" = 'pending')",
+    if (sqlite3_prepare_v2(db,
+                           R"(SELECT COUNT(*) FROM "sync_queue" WHERE "sync_status" = 'pending')",
                            -1, &counting, nullptr) == SQLITE_OK &&
         sqlite3_step(counting) == SQLITE_ROW)
         pending = sqlite3_column_int(counting, 0);
@@ -160,15 +161,24 @@ int main(int argc, char** argv) {
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments.at(i);
         const bool valued = i + 1 < arguments.size();
-        if (a == QLatin1String("--administrator")) administrator = true;
-        else if (a == QLatin1String("--offline")) offline = true;
-        else if (a == QLatin1String("--dump")) dump = true;
-        else if (a == QLatin1String("--hold") && valued) hold = arguments.at(++i).toInt();
-        else if (a == QLatin1String("--queued") && valued) queued = arguments.at(++i).toInt();
-        else if (a == QLatin1String("--starts") && valued) starts = arguments.at(++i).toInt();
-        else if (a == QLatin1String("--platform") && valued) platform = arguments.at(++i);
-        else if (!a.startsWith(QLatin1String("--"))) products = a.toInt();
-        else usage = true;
+        if (a == QLatin1String("--administrator"))
+            administrator = true;
+        else if (a == QLatin1String("--offline"))
+            offline = true;
+        else if (a == QLatin1String("--dump"))
+            dump = true;
+        else if (a == QLatin1String("--hold") && valued)
+            hold = arguments.at(++i).toInt();
+        else if (a == QLatin1String("--queued") && valued)
+            queued = arguments.at(++i).toInt();
+        else if (a == QLatin1String("--starts") && valued)
+            starts = arguments.at(++i).toInt();
+        else if (a == QLatin1String("--platform") && valued)
+            platform = arguments.at(++i);
+        else if (!a.startsWith(QLatin1String("--")))
+            products = a.toInt();
+        else
+            usage = true;
     }
     if (usage || products < 0 || queued < 0 || starts < 1 ||
         (platform != QLatin1String("offscreen") && platform != QLatin1String("xcb"))) {
@@ -213,7 +223,8 @@ int main(int argc, char** argv) {
     still.start();
     while (clock.elapsed() < 900000) {
         QThread::msleep(250);
-        const int now = session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/inventory"));
+        const int now =
+            session.api().requestCount(QStringLiteral("GET"), QStringLiteral("/inventory"));
         if (now != pages) {
             pages = now;
             still.restart();
@@ -275,7 +286,8 @@ int main(int argc, char** argv) {
         const QString database = databaseFile(session.folder());
         if (queued > 0 && queueStockAdditions(database, queued, starts + 1) != queued)
             return fail(session, QStringLiteral("the queue was not written"));
-        QString script = QStringLiteral("#!/bin/sh\n# usage: start.sh [profiler and its options]\n");
+        QString script =
+            QStringLiteral("#!/bin/sh\n# usage: start.sh [profiler and its options]\n");
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
             const QString file = database + suffix;
             QFile::remove(file + QStringLiteral(".kept"));

@@ -407,8 +407,7 @@ QCoro::Task<> OfflineSyncService::updateCounts() {
             const auto value =
                 c.scalar(R"(SELECT COUNT(*) FROM "sync_queue" WHERE "sync_status" = ?)",
                          QString::fromLatin1(status));
-            return value && std::holds_alternative<qint64>(*value) ? std::get<qint64>(*value)
-                                                                   : 0;
+            return value && std::holds_alternative<qint64>(*value) ? std::get<qint64>(*value) : 0;
         };
         return Counts{count(db::queue_status::pending), count(db::queue_status::conflict),
                       count(db::queue_status::error)};
