@@ -44,6 +44,7 @@
 #include "core/sync/sync_lease_manager.h"
 #include "core/update/windows_update_gate.h"
 #include "core/utils/clock.h"
+#include "core/utils/completer.h"
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/remote_images.h"
 #include "core/widgets/storage_unavailable_app.h"
@@ -143,6 +144,14 @@ public:
 };
 
 constexpr auto tag = "[App] ";
+
+// The wait of the sync engine's first run: the first page drawn, or firstRunLatest passed
+// on the clock (a window that draws nothing still uploads its queue).
+constexpr std::chrono::milliseconds firstRunLatest{5'000};
+QCoro::Task<> waitForFirstPage(Completer<bool> drawn, Clock* clock) {
+    auto waiting = drawn.wait(clock, firstRunLatest);
+    co_await waiting;
+}
 
 void warn(const QString& line) { qWarning().noquote() << tag + line; }
 
@@ -430,8 +439,15 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
                      });
 
     // The lease first (the engine renews it), then the engine, which starts its triggers.
+    // Its first run waits for the first page to be drawn (at most firstRunLatest): reading
+    // and uploading a long queue then takes no part of the start's first build.
     auto lease = std::make_shared<SyncLeaseManager>(*database, clock);
-    auto engine = std::make_shared<OfflineSyncService>(clock);
+    Completer<bool> firstPageDrawn;
+    OfflineSyncService::Options syncOptions;
+    syncOptions.firstRunGate = [drawn = firstPageDrawn, &clock]() {
+        return waitForFirstPage(drawn, &clock);
+    };
+    auto engine = std::make_shared<OfflineSyncService>(clock, std::move(syncOptions));
     Captured syncError;
     try {
         auto leaseInit = lease->init();
@@ -572,7 +588,8 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         co_return Outcome::failed;
     }
 
-    FrameScheduler::instance().addPostFrameCallback([] {
+    FrameScheduler::instance().addPostFrameCallback([drawn = firstPageDrawn]() mutable {
+        drawn.complete(true);
         if (auto* registered = registry().maybeFind<AttributionService>())
             registered->reportFirstOpen();
     });

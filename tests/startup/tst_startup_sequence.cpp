@@ -263,6 +263,34 @@ private slots:
 
     // A fault of work nobody awaits reaches the error log the start-up registered, as a
     // non-fatal entry.
+    // Online at start, the sync engine's first run comes after the first frame of the
+    // page the start shows, not inside the start's first build.
+    void theFirstSyncRunWaitsForTheFirstPage() {
+        struct HeldFrames final : FrameScheduler {
+            void addPostFrameCallback(std::function<void()> callback) override {
+                callbacks.push_back(std::move(callback));
+            }
+            void scheduleFrame() override {}
+            void draw() {
+                auto due = std::exchange(callbacks, {});
+                for (auto& callback : due) callback();
+            }
+            std::vector<std::function<void()>> callbacks;
+        } frames;
+        FrameScheduler::setInstance(&frames);
+        const auto restore = qScopeGuard([] { FrameScheduler::setInstance(nullptr); });
+        auto& h = *m_harness;
+        QCOMPARE(h.run(), Outcome::application);
+        QVERIFY(registry().find<NetworkService>().isOnline());
+        auto& engine = registry().find<OfflineSyncService>();
+        QTest::qWait(200);
+        QVERIFY(!engine.isSyncing());
+        QVERIFY(!engine.lastResult().has_value());
+
+        frames.draw();
+        QTRY_VERIFY(engine.lastResult().has_value());
+    }
+
     void aBackgroundFaultReachesTheErrorLog() {
         auto& h = *m_harness;
         QCOMPARE(h.run(), Outcome::application);

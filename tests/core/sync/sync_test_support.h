@@ -188,12 +188,17 @@ public:
         const int jitter = m_options.jitterMs;
         engineOptions.rateLimitJitterMs = [jitter] { return jitter; };
         engineOptions.contactProbe = [this]() -> QCoro::Task<bool> { co_return probeAnswered(); };
+        engineOptions.firstRunGate = firstRunGate;
         engine = std::make_shared<OfflineSyncService>(clock, engineOptions);
         engine->autoRetryInterval = m_options.autoRetryInterval;
         registry().put<OfflineSyncService>(engine);
         await(engine->init());
         return *engine;
     }
+
+    // What the engine's first run waits for (none: it starts with init), set before
+    // startEngine().
+    std::function<QCoro::Task<>()> firstRunGate;
 
     bool probeAnswered() {
         ++probes;

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "sync_test_support.h"
+#include "core/utils/completer.h"
 
 using namespace pazuno;
 using namespace std::chrono_literals;
@@ -184,6 +185,36 @@ private slots:
     // Every committed write to the queue moves the counts at once (the indicators read
     // them): an offline sale, repayment or adjustment, a verdict, a retry, a discard and
     // the queue cleared. None of them starts a run, online as the engine is here.
+    // Online at start, the first run waits for what the start gives it to wait for (the
+    // first page drawn): the queue is counted at once, nothing is read for upload or sent
+    // before the gate opens, and the run that follows uploads the whole queue.
+    void theFirstRunWaitsForItsGate() {
+        SyncHarnessOptions options;
+        options.withNetwork = true;
+        options.startEngine = false;
+        SyncHarness h(options);
+        h.queueAdjustments(3);
+        Completer<bool> drawn;
+        h.firstRunGate = [drawn]() mutable -> QCoro::Task<> {
+            auto waiting = drawn.wait();
+            co_await waiting;
+        };
+        auto& engine = h.startEngine();
+        QCOMPARE(engine.pendingCount(), 3);
+        settle(h);
+        QTest::qWait(50);
+        QVERIFY(!engine.isSyncing());
+        QVERIFY(!engine.lastResult().has_value());
+        QCOMPARE(h.server->count("POST", "/sync/batch"), 0);
+        QCOMPARE(h.probes, 0);
+
+        drawn.complete(true);
+        QTRY_VERIFY(engine.lastResult().has_value());
+        QCOMPARE(engine.lastResult()->synced, 3);
+        QCOMPARE(h.syncApi->ledger().size(), 3);
+        QTRY_COMPARE(engine.pendingCount(), 0);
+    }
+
     void queueWritesMoveTheCountsWithoutARun() {
         SyncHarnessOptions options;
         options.withNetwork = true;

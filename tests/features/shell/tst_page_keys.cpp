@@ -323,8 +323,19 @@ private slots:
         QVERIFY(drawer);
         QTRY_COMPARE(drawer->property("visible").toBool(),
                      shownPage == QLatin1String("/inventory"));
+        // Its entries are built as it first opens, not with the shell.
+        QCOMPARE(drawer->findChild<QObject*>(QStringLiteral("drawerSettings")) != nullptr,
+                 shownPage == QLatin1String("/inventory"));
         if (shownPage == QLatin1String("/inventory")) {
             QTRY_VERIFY(drawer->property("opened").toBool());
+            // Tab reaches its entries from the keyboard.
+            key(Qt::Key_Tab);
+            const auto inDrawer = [drawer](const QObject* item) {
+                for (const QObject* o = item; o; o = o->parent())
+                    if (o == drawer) return true;
+                return false;
+            };
+            QTRY_VERIFY(inDrawer(m_window->activeFocusItem()));
             key(Qt::Key_Escape);
             QTRY_VERIFY(!drawer->property("visible").toBool());
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/database/app_database.h"
+#include "core/database/database_operations.h"
 #include "core/network/api_client.h"
 #include "core/network/failure_rules.h"
 #include "core/network/refresh_interceptor.h"
@@ -154,7 +155,22 @@ QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
                 });
         }
         if (network->isOnline()) {
-            spawn(syncPendingQueue(), QStringLiteral("[OfflineSyncService] first run"));
+            if (m_options.firstRunGate) {
+                // The start's first page is built and drawn before the first run reads
+                // and uploads the queue; whose queue it is, is the run's own check.
+                spawn(
+                    [this, alive = LivenessGuard(this),
+                     gate = m_options.firstRunGate]() -> QCoro::Task<> {
+                        auto opened = gate();
+                        co_await opened;
+                        if (!alive) co_return;
+                        auto run = syncPendingQueue();
+                        co_await run;
+                    },
+                    QStringLiteral("[OfflineSyncService] first run"));
+            } else {
+                spawn(syncPendingQueue(), QStringLiteral("[OfflineSyncService] first run"));
+            }
         }
     }
 
@@ -378,18 +394,27 @@ QVariantMap OfflineSyncService::lastResultMap() const {
 QCoro::Task<> OfflineSyncService::updateCounts() {
     const LivenessGuard alive(this);
     if (!m_db) co_return;
-    // Three reads, run by the worker one after the other.
-    auto pendingRead = m_db->getPendingSyncQueue();
-    auto conflictRead = m_db->getConflictSyncQueue();
-    auto errorRead = m_db->getErrorSyncQueue();
-    const auto pending = co_await pendingRead;
+    // Counted by the database's worker: only the three numbers come to this thread, not
+    // the rows (a queue of a thousand offline changes would otherwise be read, handed over
+    // and freed here at every count).
+    struct Counts {
+        qint64 pending = 0;
+        qint64 conflicts = 0;
+        qint64 errors = 0;
+    };
+    auto read = m_db->run([](db::Connection& c) {
+        const auto count = [&c](const char* status) -> qint64 {
+            const auto value =
+                c.scalar(R"(SELECT COUNT(*) FROM "sync_queue" WHERE "sync_status" = ?)",
+                         QString::fromLatin1(status));
+            return value && std::holds_alternative<qint64>(*value) ? std::get<qint64>(*value) : 0;
+        };
+        return Counts{count(db::queue_status::pending), count(db::queue_status::conflict),
+                      count(db::queue_status::error)};
+    });
+    const Counts counts = co_await read;
     alive.ensure();
-    const auto conflicts = co_await conflictRead;
-    alive.ensure();
-    const auto errors = co_await errorRead;
-    alive.ensure();
-    setCounts(static_cast<qint64>(pending.size()), static_cast<qint64>(conflicts.size()),
-              static_cast<qint64>(errors.size()));
+    setCounts(counts.pending, counts.conflicts, counts.errors);
 }
 
 QCoro::Task<> OfflineSyncService::updateCountsQuietly() {

@@ -63,6 +63,9 @@ struct OfflineSyncOptions {
     // Whether the server answers right now. Null: the registered reachability service's
     // probe (the one under way, else a new one); "no" without one.
     std::function<QCoro::Task<bool>()> contactProbe;
+    // What the first run, started by init() when the device is online, waits for first
+    // (the start's first page drawn). Null: it starts at once.
+    std::function<QCoro::Task<>()> firstRunGate;
 };
 
 // The arguments of a run request.
@@ -116,7 +119,8 @@ public:
 
     // ---- runs
     QCoro::Task<SyncRunResult> syncPendingQueue(SyncRequest request = SyncRequest());
-    // Reads the pending, conflict and error rows and sets the counts. Besides the runs and
+    // Counts the pending, conflict and error rows (on the database's worker) and sets the
+    // counts. Besides the runs and
     // the session changes, every committed write to the queue (an offline sale, repayment
     // or adjustment; a settlement; a retry or discard) recounts through the database's
     // QueueChanges signal; that starts no run.

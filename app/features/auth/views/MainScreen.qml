@@ -191,6 +191,10 @@ LanguagePromptHost {
         interactive: false
         // Opened from the keyboard, Tab moves through its entries.
         focus: true
+        // Its entries are built as it first opens and kept: the shell's first page is
+        // not built alongside a drawer that nobody has opened yet.
+        property bool entriesBuilt: false
+        onAboutToShow: entriesBuilt = true
         background: Rectangle { color: Theme.colors.background }
         // Not interactive, the drawer ignores its close policy: Escape closes it here.
         Shortcut {
@@ -198,18 +202,22 @@ LanguagePromptHost {
             enabled: drawer.opened
             onActivated: drawer.close()
         }
-        ShellDrawer {
+        Loader {
             anchors.fill: parent
-            switchBusiness: !shellScreen.wide
-            onSettingsChosen: shellScreen.openSettings()
-            onNotificationsChosen: {
-                drawer.close()
-                AppRouter.pushNamed("/notifications")
-            }
-            onLogoutChosen: shellScreen.confirmLogout()
-            onSwitchBusinessChosen: {
-                drawer.close()
-                AppRouter.pushNamed("/business/workspaces")
+            focus: true
+            active: drawer.entriesBuilt
+            sourceComponent: ShellDrawer {
+                switchBusiness: !shellScreen.wide
+                onSettingsChosen: shellScreen.openSettings()
+                onNotificationsChosen: {
+                    drawer.close()
+                    AppRouter.pushNamed("/notifications")
+                }
+                onLogoutChosen: shellScreen.confirmLogout()
+                onSwitchBusinessChosen: {
+                    drawer.close()
+                    AppRouter.pushNamed("/business/workspaces")
+                }
             }
         }
     }
