@@ -444,8 +444,8 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     auto lease = std::make_shared<SyncLeaseManager>(*database, clock);
     Completer<bool> firstPageDrawn;
     OfflineSyncService::Options syncOptions;
-    syncOptions.firstRunGate = [drawn = firstPageDrawn, &clock]() {
-        return waitForFirstPage(drawn, &clock);
+    syncOptions.firstRunGate = [drawn = firstPageDrawn, clockUsed = &clock]() {
+        return waitForFirstPage(drawn, clockUsed);
     };
     auto engine = std::make_shared<OfflineSyncService>(clock, std::move(syncOptions));
     Captured syncError;
