@@ -631,8 +631,9 @@ private slots:
             spin(300);
         }
         std::sort(perSale.begin(), perSale.end());
-        const QByteArray scenario = dashboardHome ? QByteArrayLiteral("20 sales, the dashboard at home")
-                                                  : QByteArrayLiteral("20 sales, the till at home");
+        const QByteArray scenario = dashboardHome
+                                        ? QByteArrayLiteral("20 sales, the dashboard at home")
+                                        : QByteArrayLiteral("20 sales, the till at home");
         std::printf(
             "%-34s UI thread time from Ctrl+Enter to the sale page's frame: median %.0f ms, "
             "p90 %.0f ms, max %.0f ms; waits over 50 ms of thread time from Ctrl+Enter to "

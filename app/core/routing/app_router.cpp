@@ -330,8 +330,7 @@ void AppRouter::goAndPush(const QString& location, const QString& pushed, const 
         return;
     }
     // As a go to the branch's page: the pages over the shell and the branch's own leave.
-    while (m_root.pages().last().name != QLatin1String(shellName))
-        removePages({m_root.takeLast()});
+    while (m_root.pages().last().name != QLatin1String(shellName)) removePages({m_root.takeLast()});
     removePages(m_branches.at(branch)->takeAll());
     // Built in the order a go and a push build them (their bindings run in that order)...
     RoutedPage under = makePage(beneath, QVariant());

@@ -31,8 +31,8 @@ void FrameWatch::follow() {
     // The frame is swapped on the render thread where the window renders on its own
     // thread: the report is queued to this object's thread either way, so it comes after
     // the frame, in an event of its own.
-    m_connection = connect(m_window.data(), &QQuickWindow::frameSwapped, this,
-                           &FrameWatch::swapped, Qt::QueuedConnection);
+    m_connection = connect(m_window.data(), &QQuickWindow::frameSwapped, this, &FrameWatch::swapped,
+                           Qt::QueuedConnection);
 }
 
 void FrameWatch::swapped() {

@@ -188,16 +188,14 @@ private slots:
         QTest::addColumn<bool>("beneath");
         QTest::newRow("the dashboard beneath a sale")
             << "admin"
-            << "/" << QStringList{"shell", "/sales/:id"}
-            << QStringList{"root", "branch 0"} << true;
+            << "/" << QStringList{"shell", "/sales/:id"} << QStringList{"root", "branch 0"} << true;
         QTest::newRow("redirected: a salesperson's dashboard")
             << "salesperson"
-            << "/" << QStringList{"shell", "/sales/:id"}
-            << QStringList{"branch 1", "root"} << false;
-        QTest::newRow("outside the shell")
-            << "admin"
-            << "/help" << QStringList{"/help", "/sales/:id"} << QStringList{"root", "root"}
+            << "/" << QStringList{"shell", "/sales/:id"} << QStringList{"branch 1", "root"}
             << false;
+        QTest::newRow("outside the shell") << "admin"
+                                           << "/help" << QStringList{"/help", "/sales/:id"}
+                                           << QStringList{"root", "root"} << false;
     }
     void goAndPushMakesTheBranchPageBeneath() {
         QFETCH(QString, role);
@@ -232,8 +230,8 @@ private slots:
                      beneath);
         }
         QVERIFY(router.pop());
-        QCOMPARE(router.location(), role == QLatin1String("admin") ? location
-                                                                   : QStringLiteral("/sales"));
+        QCOMPARE(router.location(),
+                 role == QLatin1String("admin") ? location : QStringLiteral("/sales"));
     }
 
     void redirectsBecomeGoes() {

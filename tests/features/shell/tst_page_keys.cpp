@@ -234,11 +234,12 @@ class TestPageKeys : public QObject {
         registerSaleScreenHooks();
         registry().put<AppNavigator>(
             std::shared_ptr<AppNavigator>(m_router.get(), [](AppNavigator*) {}));
-        m_h->server->route("POST", QStringLiteral("/sales"), [this](const RecordedRequest& request) {
-            Json data = request.json();
-            data["id"] = QStringLiteral("s-%1").arg(postedSales()).toStdString();
-            return FakeResponse::json(201, Json{{"success", true}, {"data", data}});
-        });
+        m_h->server->route(
+            "POST", QStringLiteral("/sales"), [this](const RecordedRequest& request) {
+                Json data = request.json();
+                data["id"] = QStringLiteral("s-%1").arg(postedSales()).toStdString();
+                return FakeResponse::json(201, Json{{"success", true}, {"data", data}});
+            });
         m_h->server->route("GET", QStringLiteral("/business/dashboard"),
                            [this](const RecordedRequest&) {
                                return FakeResponse::ok(Json{{"todaySales", 100.0 * postedSales()},
