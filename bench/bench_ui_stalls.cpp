@@ -25,9 +25,13 @@
 //   rows the list built, and the process's resident memory every 200 debts,
 // - 20 sales in a row from the keyboard on the wide till of the whole application (its
 //   router, shell and pages, the shop's 100,000 products in the local table): a SKU and
-//   Enter, Ctrl+Enter, the recorded sale's page, Alt+Left back to the till; for each sale
-//   the UI thread's processor time from Ctrl+Enter to the sale page's first frame. Its
-//   window builds what is asynchronous between frames, as the program's view does.
+//   Enter, Ctrl+Enter, the recorded sale's page, back to the till; for each sale the UI
+//   thread's processor time from Ctrl+Enter to the first frame that draws the sale's page,
+//   and the waits over 50 ms of thread time up to 300 ms after it. Once with the till at
+//   home (Alt+Left back to it), once with the dashboard at home, as an administrator has
+//   it (the sale's page lies over the dashboard, which the sale makes stale; Alt+Left back
+//   to the dashboard, the UI thread's time to its frame, then the rail's Sales). Its window
+//   builds what is asynchronous between frames, as the program's view does.
 // - the low-stock page of the same shop (about 6,200 products running low) opened wide:
 //   the time to its first frame and to the list shown, the tiles built, the UI thread's
 //   time per second while it sits there, a reload of its list (as a restock brings) and
@@ -69,6 +73,7 @@
 
 #include "core/database/app_database.h"
 #include "core/network/api_client.h"
+#include "core/routing/auth_guard.h"
 #include "core/routing/main_app_slots.h"
 #include "core/routing/navigation_module.h"
 #include "core/routing/route_bindings.h"
@@ -86,6 +91,7 @@
 #include "features/auth/screens/auth_screens_module.h"
 #include "features/auth/views/shell_module.h"
 #include "features/dashboard/controllers/dashboard_controller.h"
+#include "features/dashboard/views/dashboard_screens_module.h"
 #include "features/debt/controllers/debts_controller.h"
 #include "features/debt/views/debt_screens_module.h"
 #include "features/inventory/bindings/inventory_binding.h"
@@ -244,6 +250,16 @@ int itemsOfType(const QQuickItem* item, const char* type) {
     return n;
 }
 
+// The administrator's session as the router's guard and the sale's way home see it: the
+// dashboard is home.
+class Administrator final : public GuardState {
+public:
+    bool hasToken() const override { return true; }
+    bool hasSeenOnboarding() const override { return true; }
+    std::optional<QString> role() const override { return QStringLiteral("admin"); }
+    bool isLocked() const override { return false; }
+};
+
 // The server's answer to `path` made once and served as it is from then on: the local API
 // answers on this thread, and its walk through the catalogue is the server's work, not the
 // program's.
@@ -372,6 +388,7 @@ private slots:
         StockScreensModule::registerTypes();
         SalesScreensModule::registerTypes();
         DebtScreensModule::registerTypes();
+        DashboardScreensModule::registerTypes();
         NavigationModule::registerTypes();
         MainAppSlots::instance().setReduceMotion(true);
     }
@@ -502,10 +519,26 @@ private slots:
     }
 
     // The whole application at 1280 on the till; each sale a SKU, Enter and Ctrl+Enter,
-    // the recorded sale's page, then Alt+Left back to the till.
+    // the recorded sale's page, then back to the till. At the till's home (a cashier's) the
+    // sale's page lies over the till and Alt+Left goes back to it; at the dashboard's (an
+    // administrator's) it lies over the dashboard, which the sale makes stale: Alt+Left
+    // goes back to the dashboard, and the rail's Sales to the till.
+    void twentySalesInARow_data() {
+        QTest::addColumn<bool>("dashboardHome");
+        QTest::newRow("the till at home") << false;
+        QTest::newRow("the dashboard at home") << true;
+    }
     void twentySalesInARow() {
+        QFETCH(bool, dashboardHome);
         seedShop(kShopProducts);
         rig->inventory();
+        if (dashboardHome) {
+            // The server's answers made once: the local API answers on this thread, and its
+            // walk through the catalogue is the server's work, not the program's.
+            freezeAnswer(*rig->f.server, QStringLiteral("/business/dashboard"));
+            freezeAnswer(*rig->f.server, QStringLiteral("/inventory/low-stock"));
+            registry().put<GuardState>(std::make_shared<Administrator>());
+        }
         registry().put<SalesController>(std::make_shared<SalesController>(*rig->f.clock));
         auto& pos = registry().put<PosController>(std::make_shared<PosController>());
         registry().put<MainController>(std::make_shared<MainController>(
@@ -523,19 +556,40 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         page->window()->requestActivate();
         QVERIFY(QTest::qWaitForWindowActive(page->window()));
+        if (dashboardHome) {
+            // Signed in at home, then the rail to the till: the dashboard stays built beneath.
+            rig->router->go(QStringLiteral("/dashboard"));
+            QTRY_VERIFY(page->shown(QStringLiteral("desktopDashboardScreen")));
+            auto& dashboard = registry().find<DashboardController>();
+            QTRY_VERIFY_WITH_TIMEOUT(!dashboard.isLoading() && dashboard.dashboard(), 20000);
+            rig->router->goBranch(1);
+        }
         QTRY_VERIFY(page->shown(QStringLiteral("desktopRecordSalesScreen")));
         QTRY_VERIFY_WITH_TIMEOUT(!pos.inventoryController().catalogue().empty(), 20000);
+        const auto saleShown = [this] { return page->shown(QStringLiteral("desktopSaleScreen")); };
+        // Each frame drawn; the UI thread's time at the first frame that holds the sale page.
         bool framed = false;
-        QObject::connect(page->window(), &QQuickWindow::frameSwapped, page->window(),
-                         [&framed] { framed = true; });
+        bool awaitingSale = false;
+        double saleFrameCpu = 0;
+        QObject::connect(page->window(), &QQuickWindow::frameSwapped, page->window(), [&] {
+            framed = true;
+            if (awaitingSale && saleShown()) {
+                saleFrameCpu = threadCpuMs();
+                awaitingSale = false;
+            }
+        });
         const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
             QTest::keyClick(page->window(), k, m);
         };
-        const auto saleShown = [this] { return page->shown(QStringLiteral("desktopSaleScreen")); };
+        const auto tillShown = [this] {
+            return page->shown(QStringLiteral("desktopRecordSalesScreen"));
+        };
         spin(500);
         UiStallProbe probe;
         BareSleeper sleeper;
         std::vector<double> perSale;
+        std::vector<double> perReturn;
+        QStringList saleWaits;
         for (int i = 0; i < 20; ++i) {
             key(Qt::Key_F, Qt::ControlModifier);
             for (const QChar ch : QStringLiteral("GEN-000095")) {
@@ -547,25 +601,56 @@ private slots:
             key(Qt::Key_Return);
             QVERIFY(spinUntil([&sales] { return sales.cartItems().size() == 1; }, 20000));
             spin(200);
+            const std::size_t waitsBefore = probe.stalls().size();
+            awaitingSale = true;
             const double before = threadCpuMs();
             key(Qt::Key_Return, Qt::ControlModifier);
-            QVERIFY2(spinUntil(saleShown, 30000), "the recorded sale was not shown");
-            framed = false;
-            QVERIFY(spinUntil([&framed] { return framed; }, 30000));
-            perSale.push_back(threadCpuMs() - before);
+            QVERIFY2(spinUntil([&awaitingSale] { return !awaitingSale; }, 30000),
+                     "the recorded sale was not drawn");
+            perSale.push_back(saleFrameCpu - before);
             spin(300);
+            // The waits from Ctrl+Enter to 300 ms after the sale page's frame, by thread time.
+            for (std::size_t w = waitsBefore; w < probe.stalls().size(); ++w)
+                if (probe.stallThreadTimes()[w] > 50)
+                    saleWaits << QString::number(probe.stallThreadTimes()[w]);
+            const double back = threadCpuMs();
+            framed = false;
             key(Qt::Key_Left, Qt::AltModifier);
-            QVERIFY(spinUntil(
-                [this] { return page->shown(QStringLiteral("desktopRecordSalesScreen")); }, 20000));
+            if (dashboardHome) {
+                // The dashboard drawn: shown, and a frame since Alt+Left.
+                QVERIFY(spinUntil(
+                    [this, &framed] {
+                        return framed && page->shown(QStringLiteral("desktopDashboardScreen"));
+                    },
+                    20000));
+                perReturn.push_back(threadCpuMs() - back);
+                spin(300);
+                rig->router->goBranch(1);
+            }
+            QVERIFY(spinUntil(tillShown, 20000));
             spin(300);
         }
         std::sort(perSale.begin(), perSale.end());
+        const QByteArray scenario = dashboardHome
+                                        ? QByteArrayLiteral("20 sales, the dashboard at home")
+                                        : QByteArrayLiteral("20 sales, the till at home");
         std::printf(
             "%-34s UI thread time from Ctrl+Enter to the sale page's frame: median %.0f ms, "
-            "p90 %.0f ms, max %.0f ms\n",
-            "20 sales in a row", perSale[perSale.size() / 2], perSale[perSale.size() * 9 / 10],
-            perSale.back());
-        report("20 sales in a row", probe, sleeper);
+            "p90 %.0f ms, max %.0f ms; waits over 50 ms of thread time from Ctrl+Enter to "
+            "300 ms after that frame: [%s]\n",
+            scenario.constData(), perSale[perSale.size() / 2], perSale[perSale.size() * 9 / 10],
+            perSale.back(), qPrintable(saleWaits.join(QStringLiteral(", "))));
+        if (!perReturn.empty()) {
+            std::sort(perReturn.begin(), perReturn.end());
+            std::printf(
+                "%-34s UI thread time from Alt+Left to the dashboard's frame: median %.0f ms, "
+                "p90 %.0f ms, max %.0f ms\n",
+                "", perReturn[perReturn.size() / 2], perReturn[perReturn.size() * 9 / 10],
+                perReturn.back());
+        }
+        report(scenario.constData(), probe, sleeper);
+        registry().remove<DashboardController>();
+        registry().remove<GuardState>();
     }
 
     // The low-stock list of a shop of 100,000 products (about 6,200 products, 2.1 MB), read

@@ -54,6 +54,8 @@ QVariant RoutePageList::data(const QModelIndex& index, int role) const {
             return routeAt(index.row());
         case AnimatedRole:
             return page.animated;
+        case BeneathRole:
+            return page.beneath;
         default:
             return {};
     }
@@ -64,7 +66,7 @@ QHash<int, QByteArray> RoutePageList::roleNames() const {
             {TitleRole, "title"},       {NameRole, "name"},
             {LocationRole, "location"}, {DeferredModuleRole, "deferredModule"},
             {BuiltRole, "built"},       {RouteRole, "route"},
-            {AnimatedRole, "animated"}};
+            {AnimatedRole, "animated"}, {BeneathRole, "beneath"}};
 }
 
 void RoutePageList::append(RoutedPage page) {
@@ -310,6 +312,36 @@ QCoro::Task<QVariant> AppRouter::pushAndWait(QString location, QVariant extra) {
     auto waiting = popped->wait();
     co_await waiting;
     co_return popped->value();
+}
+
+void AppRouter::goAndPush(const QString& location, const QString& pushed, const QVariant& extra) {
+    const RouteResolution beneath = m_resolver.resolve(location);
+    const RouteResolution front = m_resolver.resolve(pushed);
+    const auto plain = [](const RouteResolution& resolution) {
+        return !resolution.isError() && !resolution.refusal && resolution.chain.size() <= 1;
+    };
+    const int branch = beneath.page().branch;
+    const bool shellOnRoot =
+        m_root.count() > 0 && m_root.pages().first().name == QLatin1String(shellName);
+    if (!plain(beneath) || !plain(front) || branch < 0 || front.page().branch >= 0 ||
+        !shellOnRoot) {
+        go(location);
+        push(pushed, extra);
+        return;
+    }
+    // As a go to the branch's page: the pages over the shell and the branch's own leave.
+    while (m_root.pages().last().name != QLatin1String(shellName)) removePages({m_root.takeLast()});
+    removePages(m_branches.at(branch)->takeAll());
+    // Built in the order a go and a push build them (their bindings run in that order)...
+    RoutedPage under = makePage(beneath, QVariant());
+    RoutedPage over = makePage(front, extra);
+    under.beneath = true;
+    // ...but the page in front takes its place first: the shell is covered when the
+    // branch's page is made.
+    m_root.append(std::move(over));
+    m_currentBranch = branch;
+    m_branches.at(branch)->append(std::move(under));
+    notify();
 }
 
 std::optional<QString> AppRouter::namedLocation(const QString& name, const QVariantMap& params,

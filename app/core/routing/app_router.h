@@ -65,6 +65,9 @@ struct RoutedPage {
     bool animated = false;   // enters with the default page transition (else none)
     bool allowsBack = true;  // false: back, Escape and pop are refused while it is on top
     bool ownsBack = false;   // true: a back navigation asks the page instead of popping it
+    // Made beneath the page pushed in the same navigation (goAndPush): its host builds it
+    // once that page has been drawn.
+    bool beneath = false;
     std::shared_ptr<Completer<QVariant>> popped;
 };
 
@@ -83,6 +86,7 @@ public:
         BuiltRole,
         RouteRole,     // the map every page component receives as `route`
         AnimatedRole,  // the page enters with the default page transition
+        BeneathRole,   // made beneath the page pushed with it (RoutedPage::beneath)
     };
     using QAbstractListModel::QAbstractListModel;
 
@@ -166,6 +170,17 @@ public:
     QCoro::Task<QVariant> pushAndWait(QString location, QVariant extra = {});
     Q_INVOKABLE bool pushNamed(const QString& name, const QVariantMap& params = {},
                                const QVariantMap& query = {}, const QVariant& extra = {});
+    // The location a route name builds with these values; none (and a warning) when no
+    // route has that name or a path value is empty.
+    [[nodiscard]] std::optional<QString> namedLocation(const QString& name,
+                                                       const QVariantMap& params,
+                                                       const QVariantMap& query) const;
+    // A go to `location` and a push of `pushed` (with `extra`) over it, as one navigation:
+    // where `location` is a shell branch's page and `pushed` a page over the shell, both
+    // reached without a redirect, the page pushed joins the root stack before the branch's
+    // page is made, so that page is made beneath it (its page host builds it once the page
+    // in front has been drawn). Otherwise the same as go and then push.
+    void goAndPush(const QString& location, const QString& pushed, const QVariant& extra = {});
     Q_INVOKABLE bool pop(const QVariant& result = {});
     [[nodiscard]] bool canPop() const;
     // The page's own say on leaving it backwards (its `allowsBack`, read by the page
@@ -216,11 +231,6 @@ signals:
     void shownPageFocusRequested();
 
 private:
-    // The location a route name builds with these values; none (and a warning) when no
-    // route has that name.
-    [[nodiscard]] std::optional<QString> namedLocation(const QString& name,
-                                                       const QVariantMap& params,
-                                                       const QVariantMap& query) const;
     enum class Mode { go, push };
     QObject* rootPagesObject() { return &m_root; }
     std::shared_ptr<Completer<QVariant>> navigate(const QString& location, const QVariant& extra,

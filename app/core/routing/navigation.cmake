@@ -7,6 +7,8 @@ add_library(pazuno_navigation STATIC
     ${CMAKE_CURRENT_LIST_DIR}/app_router.h
     ${CMAKE_CURRENT_LIST_DIR}/deferred_modules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/deferred_modules.h
+    ${CMAKE_CURRENT_LIST_DIR}/frame_watch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frame_watch.h
     ${CMAKE_CURRENT_LIST_DIR}/main_app_slots.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_app_slots.h
     ${CMAKE_CURRENT_LIST_DIR}/navigation_module.cpp

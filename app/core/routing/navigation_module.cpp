@@ -6,6 +6,7 @@
 
 #include "core/routing/app_router.h"
 #include "core/routing/deferred_modules.h"
+#include "core/routing/frame_watch.h"
 #include "core/routing/main_app_slots.h"
 
 static void initNavigationResources() { Q_INIT_RESOURCE(pazuno_navigation); }
@@ -48,6 +49,7 @@ void registerTypes() {
         qmlRegisterSingletonType<MainAppSlots>(
             uri, 1, 0, "MainAppSlots",
             [](QQmlEngine*, QJSEngine*) -> QObject* { return kept(&MainAppSlots::instance()); });
+        qmlRegisterType<FrameWatch>(uri, 1, 0, "FrameWatch");
         qmlRegisterUncreatableType<RoutePageList>(uri, 1, 0, "RoutePageList",
                                                   QStringLiteral("owned by the router"));
         qmlRegisterModule(uri, 1, 0);

@@ -1,8 +1,9 @@
 #pragma once
 // The navigation's QML module (import Pazuno.Navigation): the router, the deferred
-// modules and the loading overlay as singletons, and every QML file under
-// qrc:/qml/Pazuno/{Routing,App} as a component of its name. The signed-in shell and the
-// splash add their types and components to the module (ShellModule, above the core).
+// modules and the loading overlay as singletons, the frame watch (FrameWatch), and every
+// QML file under qrc:/qml/Pazuno/{Routing,App} as a component of its name. The signed-in
+// shell and the splash add their types and components to the module (ShellModule, above
+// the core).
 
 namespace pazuno::NavigationModule {
 

@@ -177,6 +177,63 @@ private slots:
         QCOMPARE(branchLocations(0), QStringList{"/dashboard"});
     }
 
+    // A go and a push as one navigation: the page pushed joins the root stack before the
+    // branch's page is made beneath it (and marked so); a location the guard redirects, or
+    // one outside the shell, is a go and a push as before, with nothing marked.
+    void goAndPushMakesTheBranchPageBeneath_data() {
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QStringList>("root");
+        QTest::addColumn<QStringList>("insertions");
+        QTest::addColumn<bool>("beneath");
+        QTest::newRow("the dashboard beneath a sale")
+            << "admin"
+            << "/" << QStringList{"shell", "/sales/:id"} << QStringList{"root", "branch 0"} << true;
+        QTest::newRow("redirected: a salesperson's dashboard")
+            << "salesperson"
+            << "/" << QStringList{"shell", "/sales/:id"} << QStringList{"branch 1", "root"}
+            << false;
+        QTest::newRow("outside the shell") << "admin"
+                                           << "/help" << QStringList{"/help", "/sales/:id"}
+                                           << QStringList{"root", "root"} << false;
+    }
+    void goAndPushMakesTheBranchPageBeneath() {
+        QFETCH(QString, role);
+        QFETCH(QString, location);
+        QFETCH(QStringList, root);
+        QFETCH(QStringList, insertions);
+        QFETCH(bool, beneath);
+        m_session->userRole = role;
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/sales"));
+        router.push(QStringLiteral("/sales/history"));
+        QStringList inserted;
+        connect(&router.rootPages(), &QAbstractItemModel::rowsInserted, this,
+                [&inserted] { inserted << QStringLiteral("root"); });
+        for (int branch = 0; branch < 2; ++branch)
+            connect(&router.branchList(branch), &QAbstractItemModel::rowsInserted, this,
+                    [&inserted, branch] { inserted << QStringLiteral("branch %1").arg(branch); });
+
+        router.goAndPush(location, QStringLiteral("/sales/s-1"), QVariantMap{{"id", "s-1"}});
+        QCOMPARE(rootNames(), root);
+        QCOMPARE(inserted, insertions);
+        QCOMPARE(router.location(), QStringLiteral("/sales/s-1"));
+        QCOMPARE(router.top()->extra.toMap().value("id").toString(), QStringLiteral("s-1"));
+        const int home = role == QLatin1String("admin") ? 0 : 1;
+        if (root.first() == QLatin1String("shell")) {
+            QCOMPARE(router.currentBranch(), home);
+            QCOMPARE(router.branchList(home).count(), 1);
+            QCOMPARE(router.branchList(home).pages().first().beneath, beneath);
+            QCOMPARE(router.branchList(home)
+                         .data(router.branchList(home).index(0), RoutePageList::BeneathRole)
+                         .toBool(),
+                     beneath);
+        }
+        QVERIFY(router.pop());
+        QCOMPARE(router.location(),
+                 role == QLatin1String("admin") ? location : QStringLiteral("/sales"));
+    }
+
     void redirectsBecomeGoes() {
         auto& router = makeRouter();
         router.go(QStringLiteral("/sales"));

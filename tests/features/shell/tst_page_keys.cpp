@@ -6,8 +6,10 @@
 // Escape; a sale opened from the history is left with Escape; a closed question or sheet
 // gives the keyboard back to the item that had it; a hidden page rebuilt by a resize
 // leaves the keyboard with the page shown; with motion on, a page entering or revealed
-// holds the keys from its first frame and a Tab never reaches the page beneath. Real controllers and database; the
-// catalogue comes from the fake API over HTTP. No QML warning may appear.
+// holds the keys from its first frame and a Tab never reaches the page beneath; an
+// administrator's recorded sale is drawn before the dashboard beneath it is built, which
+// then has its figures fresh when revealed. Real controllers and database; the catalogue
+// and the dashboard's figures come from the fake API over HTTP. No QML warning may appear.
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -16,6 +18,7 @@
 #include <QtTest>
 
 #include "core/routing/app_router.h"
+#include "core/routing/auth_guard.h"
 #include "core/routing/main_app_slots.h"
 #include "features/auth/views/shell_module.h"
 #include "core/services/session/session_identity.h"
@@ -29,6 +32,8 @@
 #include "core/widgets/toast_center.h"
 #include "features/auth/controllers/main_controller.h"
 #include "features/auth/screens/auth_screens_module.h"
+#include "features/dashboard/controllers/dashboard_controller.h"
+#include "features/dashboard/views/dashboard_screens_module.h"
 #include "features/debt/views/debt_screens_module.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/controllers/product_form_controller.h"
@@ -55,6 +60,15 @@ public:
     bool hasToken() const override { return true; }
     bool hasSeenOnboarding() const override { return true; }
     std::optional<QString> role() const override { return QStringLiteral("manager"); }
+    bool isLocked() const override { return false; }
+};
+
+// An administrator: the dashboard is home, a tab of its own.
+class Administrator final : public GuardState {
+public:
+    bool hasToken() const override { return true; }
+    bool hasSeenOnboarding() const override { return true; }
+    std::optional<QString> role() const override { return QStringLiteral("admin"); }
     bool isLocked() const override { return false; }
 };
 
@@ -201,6 +215,42 @@ class TestPageKeys : public QObject {
     void waitForCatalogue() {
         QTRY_VERIFY_WITH_TIMEOUT(m_pos->inventoryController().products().size() == 3, 5000);
     }
+    int dashboardLoads() const {
+        return int(m_h->server->requests("GET", "/business/dashboard").size());
+    }
+    // The administrator's session: the dashboard is home (for the router's guard and for a
+    // recorded sale's way home) and has its rail entry. The server's figures of today count
+    // every sale posted so far (100 each); a sale's id is "s-" and its number.
+    void becomeAdministrator() {
+        registry().put<GuardState>(std::make_shared<Administrator>());
+        registry().put<MainController>(std::make_shared<MainController>(
+            [] { return std::optional(QStringLiteral("admin")); }));
+        AppRouter::setCurrent(nullptr);
+        AppRouter::Options options;
+        options.guard = std::make_shared<Administrator>();
+        options.refusal = [](const QString&) {};
+        m_router = std::make_unique<AppRouter>(options);
+        AppRouter::setCurrent(m_router.get());
+        registerSaleScreenHooks();
+        registry().put<AppNavigator>(
+            std::shared_ptr<AppNavigator>(m_router.get(), [](AppNavigator*) {}));
+        m_h->server->route(
+            "POST", QStringLiteral("/sales"), [this](const RecordedRequest& request) {
+                Json data = request.json();
+                data["id"] = QStringLiteral("s-%1").arg(postedSales()).toStdString();
+                return FakeResponse::json(201, Json{{"success", true}, {"data", data}});
+            });
+        m_h->server->route("GET", QStringLiteral("/business/dashboard"),
+                           [this](const RecordedRequest&) {
+                               return FakeResponse::ok(Json{{"todaySales", 100.0 * postedSales()},
+                                                            {"todayTransactions", postedSales()}});
+                           });
+    }
+    // Today's takings on the dashboard shown (-1: none shown).
+    double todayShown() const {
+        QQuickItem* amount = shown(QStringLiteral("todayAmount"));
+        return amount ? amount->property("amount").toDouble() : -1;
+    }
 
 private slots:
     void initTestCase() {
@@ -212,6 +262,7 @@ private slots:
         inventory::StockScreensModule::registerTypes();
         SalesScreensModule::registerTypes();
         DebtScreensModule::registerTypes();
+        DashboardScreensModule::registerTypes();
         installQmlWarningTrap();
         MainAppSlots::instance().setReduceMotion(true);
     }
@@ -263,6 +314,8 @@ private slots:
         registry().remove<SalesHistoryController>();
         registry().remove<ProductFormController>();
         registry().remove<InventoryController>();
+        registry().remove<DashboardController>();
+        registry().remove<GuardState>();
         QTest::qWait(5);  // the removed controllers' queued ends and deletions
         m_api.reset();
         m_h.reset();
@@ -476,6 +529,80 @@ private slots:
             QTRY_COMPARE(all(QStringLiteral("desktopSaleScreen")).size(), qsizetype(0));
             QCOMPARE(all(QStringLiteral("desktopRecordSalesScreen")).size(), qsizetype(1));
         }
+    }
+
+    // The administrator's sale on the till: the recorded sale's page lies over the dashboard
+    // (home), gone to in the same step. What is shown comes first: the frame that first
+    // draws the sale's page has no dashboard built beneath it and none of its figures asked
+    // for; then the dashboard is built beneath and asks once, while the keys stay with the
+    // sale's page (F5, the dashboard's refresh, does nothing there). Alt+Left shows the
+    // dashboard at once with today's figures counting the sale, and gives it the keys.
+    void anAdministratorsSaleIsDrawnBeforeTheDashboardBeneath() {
+        becomeAdministrator();
+        showApp(QStringLiteral("/dashboard"));
+        QTRY_VERIFY(shown(QStringLiteral("desktopDashboardScreen")));
+        auto& dashboard = registry().find<DashboardController>();
+        QTRY_VERIFY(!dashboard.isLoading() && todayShown() == 0);
+        m_router->goBranch(1);
+        QTRY_VERIFY(shown(QStringLiteral("desktopRecordSalesScreen")));
+        waitForCatalogue();
+        scan(QStringLiteral("MALT-1"), 1);
+
+        // What the first frame holding the sale's page was drawn over.
+        bool drawn = false;
+        qsizetype dashboardsBeneath = -1;
+        int loadsByThen = -1;
+        const int loadsBefore = dashboardLoads();
+        QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, m_window.get(), [&] {
+            if (drawn || !shown(QStringLiteral("desktopSaleScreen"))) return;
+            drawn = true;
+            dashboardsBeneath = all(QStringLiteral("dashboardScreen")).size();
+            loadsByThen = dashboardLoads();
+        });
+        key(Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY(drawn);
+        QCOMPARE(m_router->location(), QStringLiteral("/sales/s-1"));
+        QCOMPARE(dashboardsBeneath, qsizetype(0));
+        QCOMPARE(loadsByThen, loadsBefore);
+
+        QTRY_COMPARE(all(QStringLiteral("dashboardScreen")).size(), qsizetype(1));
+        QTRY_COMPARE(dashboardLoads(), loadsBefore + 1);
+        QTRY_VERIFY(!dashboard.isLoading());
+        QVERIFY2(focusInside(QStringLiteral("desktopSaleScreen")), qPrintable(focusedName()));
+        key(Qt::Key_F5);
+        QVERIFY(!dashboard.isLoading());
+
+        key(Qt::Key_Left, Qt::AltModifier);
+        QTRY_VERIFY(shown(QStringLiteral("desktopDashboardScreen")));
+        QCOMPARE(todayShown(), 100.0);
+        QVERIFY(!dashboard.isLoading());
+        QCOMPARE(dashboardLoads(), loadsBefore + 1);
+        QTRY_VERIFY2(focusInside(QStringLiteral("dashboardScreen")), qPrintable(focusedName()));
+    }
+
+    // Left before the window has drawn anything since, the sale's page reveals the
+    // dashboard made beneath it, built at once: shown, holding the keys (F5 refreshes it).
+    void theDashboardBeneathIsBuiltWhenRevealedFirst() {
+        becomeAdministrator();
+        showApp(QStringLiteral("/dashboard"));
+        QTRY_VERIFY(shown(QStringLiteral("desktopDashboardScreen")));
+        auto& dashboard = registry().find<DashboardController>();
+        QTRY_VERIFY(!dashboard.isLoading() && todayShown() == 0);
+        m_router->goBranch(1);
+        QTRY_VERIFY(shown(QStringLiteral("desktopRecordSalesScreen")));
+        // As a recorded sale's way home goes, with no turn of the event loop after it.
+        const QVariantMap sale{{"id", "s-1"}, {"totalAmount", 100}, {"items", QVariantList()}};
+        m_router->goAndPush(QStringLiteral("/"), QStringLiteral("/sales/s-1"), sale);
+        QVERIFY(shown(QStringLiteral("saleScreen")));
+        QCOMPARE(all(QStringLiteral("dashboardScreen")).size(), qsizetype(0));
+        key(Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(m_router->location(), QStringLiteral("/"));
+        QVERIFY(shown(QStringLiteral("desktopDashboardScreen")));
+        QCOMPARE(todayShown(), 0.0);
+        QTRY_VERIFY2(focusInside(QStringLiteral("dashboardScreen")), qPrintable(focusedName()));
+        key(Qt::Key_F5);
+        QVERIFY(dashboard.isLoading());
+        QTRY_VERIFY(!dashboard.isLoading());
     }
 
     // A sale opened from the history is left with Escape; the history, kept beneath, does

@@ -44,6 +44,25 @@ Item {
     // The entrance is under way (set with its start: an animation started while the
     // page is still being built only reports running once the build has finished).
     property bool entering: false
+    // Set by the stack for a page made beneath the page in front (a shell branch's page
+    // gone to in the same navigation as a page pushed over the shell): what is shown comes
+    // first, so the page is built once the page in front has been drawn whole, between
+    // frames where the window builds so (its engine's incubation), and at once when it is
+    // shown before it is built.
+    property bool madeBeneath: false
+    // The page waits to be built (made beneath, the page in front not drawn yet).
+    property bool buildPending: false
+    function buildPage() {
+        if (!buildPending) return
+        buildPending = false
+        loader.asynchronous = !host.pageShown
+        loader.setSource(host.pageComponent, { route: host.pageRoute })
+    }
+    FrameWatch {
+        window: host.Window.window
+        armed: host.buildPending
+        onFrameDrawn: host.buildPage()
+    }
 
     function reportAllowsBack() {
         if (!loader.item || host.pageRoute.pageId === undefined) return
@@ -149,7 +168,10 @@ Item {
         // The page on top holds the keyboard focus, so its keys work without a click.
         focus: host.isTop
         active: host.moduleState === DeferredModules.Loaded
-        Component.onCompleted: setSource(host.pageComponent, { route: host.pageRoute })
+        Component.onCompleted: {
+            if (host.madeBeneath) host.buildPending = true
+            else setSource(host.pageComponent, { route: host.pageRoute })
+        }
         onLoaded: host.connectPage()
         // While the page enters, the one beneath is still drawn and so in the window's Tab
         // order, which begins before this page: a Tab or Shift+Tab that no item of the page
@@ -178,7 +200,13 @@ Item {
     // Shown again after the loading overlay (which took the keyboard while it was up): the
     // page takes its place in the focus chain back. Only its place: a dialog that holds the
     // keyboard keeps it.
-    onPageShownChanged: if (pageShown) loader.focus = Qt.binding(function () { return host.isTop })
+    onPageShownChanged: {
+        if (!pageShown) return
+        // A page beneath still waiting, or still being built between frames, is built now.
+        buildPage()
+        loader.asynchronous = false
+        loader.focus = Qt.binding(function () { return host.isTop })
+    }
     Connections {
         target: loader.item
         ignoreUnknownSignals: true

@@ -26,6 +26,7 @@ Item {
             required property var route
             required property url component
             required property string deferredModule
+            required property bool beneath
             objectName: "branchPage_" + route.pageId
             anchors.fill: parent
             pageRoute: route
@@ -35,6 +36,9 @@ Item {
             isTop: index === view.pages.count - 1 && view.current
             shown: isTop && view.shown
             visible: index === view.pages.count - 1
+            // Made beneath a page pushed over the shell in the same navigation (a recorded
+            // sale's way home): built once that page has been drawn.
+            madeBeneath: beneath
         }
     }
 }

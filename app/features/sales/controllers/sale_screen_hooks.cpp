@@ -19,17 +19,28 @@ using inventory::InventoryController;
 
 namespace {
 
-// The sale's detail, with the sale going along so it shows at once, offline too.
-void pushSaleDetail(AppNavigator& navigator, const Sale& sale) {
+// The sale's detail, with the sale going along so it shows at once, offline too; with
+// `home`, over that page, gone to in the same navigation (the sale's page is built and
+// drawn before the page beneath it).
+void pushSaleDetail(AppNavigator& navigator, const Sale& sale, const QString& home = {}) {
     const QString id = sale.id.value_or(QString());
     if (auto* router = dynamic_cast<AppRouter*>(&navigator)) {
         const QVariant extra =
             QJsonDocument::fromJson(QByteArray::fromStdString(json::dump(sale.toJson())))
                 .toVariant();
-        router->pushNamed(QString::fromLatin1(AppRoutes::saleDetail), {{QStringLiteral("id"), id}},
-                          {}, extra);
+        const QString name = QString::fromLatin1(AppRoutes::saleDetail);
+        const QVariantMap params{{QStringLiteral("id"), id}};
+        if (!home.isEmpty()) {
+            if (const auto location = router->namedLocation(name, params, {}))
+                router->goAndPush(home, *location, extra);
+            else
+                router->go(home);  // a sale without an id has no page (the warning is said)
+            return;
+        }
+        router->pushNamed(name, params, {}, extra);
         return;
     }
+    if (!home.isEmpty()) navigator.go(home);
     navigator.push(AppRoutes::buildSaleDetailRoute(id));
 }
 
@@ -89,10 +100,11 @@ void RouterCheckoutScreen::showRecordedSale(const Sale& sale) {
     auto* navigator = registry().maybeFind<AppNavigator>();
     if (!navigator) return;
     // Going to the page already shown would build it again (the till and its lists, at
-    // every sale): from the home page itself the sale is pushed over it.
+    // every sale): from the home page itself the sale is pushed over it. From elsewhere
+    // (the administrator's till, whose home is the dashboard) home and the sale's page are
+    // one navigation, and the sale's page is drawn before the home page beneath is built.
     const QString home = GoAuthGuard::homeLocation();
-    if (navigator->currentLocation() != home) navigator->go(home);
-    pushSaleDetail(*navigator, sale);
+    pushSaleDetail(*navigator, sale, navigator->currentLocation() != home ? home : QString());
 }
 
 void registerSaleScreenHooks() {

@@ -14,6 +14,9 @@ Rectangle {
     // for unless they are fresh.
     property bool shown: true
     onShownChanged: if (shown) dashboardView.showAgain()
+    // Built, the page asks for the figures unless they are fresh: built beneath a page in
+    // front (a recorded sale's), it has them fresh by the time that page is left.
+    Component.onCompleted: dashboardView.showAgain()
     readonly property bool wide: width >= 720
     readonly property alias view: dashboardView
     // The notification inbox's unread count, for the narrow form's bell (0 while no inbox
