@@ -9,6 +9,28 @@ namespace pazuno {
 
 using namespace record_json;
 
+DashboardRepo::LowStockProducts::LowStockProducts(const std::vector<const Json*>& elements)
+    : m_count(elements.size()) {
+    m_text += '[';
+    for (const Json* element : elements) {
+        if (m_text.size() > 1) m_text += ',';
+        m_text += json::dump(*element);
+    }
+    m_text += ']';
+    // Held for the session: without the slack left by growing.
+    m_text.shrink_to_fit();
+}
+
+std::vector<Json> DashboardRepo::LowStockProducts::elements() const {
+    std::vector<Json> out;
+    if (m_count == 0) return out;
+    Json list = json::parse(m_text);
+    if (!list.is_array()) return out;
+    out.reserve(list.size());
+    for (Json& element : list) out.push_back(std::move(element));
+    return out;
+}
+
 DashboardRepo::DashboardRepo() : m_api(&registry().find<ApiClient>()) {}
 
 QCoro::Task<Result<dashboard::DashboardModel>> DashboardRepo::getDashboard() {
@@ -26,7 +48,7 @@ QCoro::Task<Result<DashboardRepo::LowStockList>> DashboardRepo::getLowStockProdu
         [client] { return client->get(QStringLiteral("/inventory/low-stock")); },
         [](ApiResponse& response) -> LowStockList {
             // The list is "data" itself, or its "items", else its "products"; every entry an
-            // object. The answer is this reader's alone: each entry is moved out of it.
+            // object.
             const Json& body = response.data;
             const Json* data = present(body, "data");
             std::vector<const Json*> entries;
@@ -35,10 +57,7 @@ QCoro::Task<Result<DashboardRepo::LowStockList>> DashboardRepo::getLowStockProdu
                                          false);
             else if (data && data->is_array())
                 entries = objectElements(body, "data", false);
-            auto list = std::make_shared<std::vector<Json>>();
-            list->reserve(entries.size());
-            for (const Json* entry : entries) list->push_back(std::move(const_cast<Json&>(*entry)));
-            return list;
+            return std::make_shared<const LowStockProducts>(entries);
         });
 }
 
