@@ -503,6 +503,7 @@ private slots:
         QTest::newRow("data.products, past a page") << "products" << 1200;
         QTest::newRow("data itself a list") << "list" << 25;
         QTest::newRow("neither") << "none" << 0;
+        QTest::newRow("not JSON") << "text" << 0;
     }
     void theLowStockListIsKeptAsReceived() {
         QFETCH(QString, shape);
@@ -526,8 +527,9 @@ private slots:
             data = expected;
         else
             data = Json{{"total", 0}};
-        server->route("GET", QStringLiteral("/inventory/low-stock"),
-                      FakeResponse::json(200, Json{{"success", true}, {"data", data}}));
+        FakeResponse answer = FakeResponse::json(200, Json{{"success", true}, {"data", data}});
+        if (shape == QLatin1String("text")) answer.body = "<html>busy</html>";
+        server->route("GET", QStringLiteral("/inventory/low-stock"), answer);
         server->route("GET", QStringLiteral("/business/dashboard"),
                       FakeResponse::json(200, reply(5000, R"({"lowStockProducts":3})")));
 
@@ -549,7 +551,7 @@ private slots:
         QCOMPARE(server->count("GET", QStringLiteral("/inventory/low-stock")), 1);
     }
 
-    // A failed list leaves the last one as it was.
+    // A failed list, or one that cannot be read, leaves the last one as it was.
     void aFailedLowStockListKeepsTheLastOne() {
         server->route("GET", QStringLiteral("/inventory/low-stock"),
                       FakeResponse::json(200, Json{{"success", true},
@@ -563,6 +565,14 @@ private slots:
         server->setFault(QStringLiteral("/inventory/low-stock"), Fault{.status = 500});
         await(controller.getDashboard(true));
         QCOMPARE(server->count("GET", QStringLiteral("/inventory/low-stock")), 2);
+        // An element that is no object makes the answer unreadable: the same.
+        server->clearFaults();
+        server->route("GET", QStringLiteral("/inventory/low-stock"),
+                      FakeResponse::json(200, Json{{"success", true},
+                                                   {"data", {{"items", Json::array({Json{{"id", "c"}},
+                                                                                    "d"})}}}}));
+        await(controller.getDashboard(true));
+        QCOMPARE(server->count("GET", QStringLiteral("/inventory/low-stock")), 3);
         const std::vector<Json> kept = controller.lowStockProducts();
         QCOMPARE(kept.size(), std::size_t(2));
         QCOMPARE(QString::fromStdString(kept[1].value("id", std::string())), QStringLiteral("b"));

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/network/result.h"
@@ -26,8 +27,9 @@ public:
     QCoro::Task<Result<dashboard::DashboardModel>> getDashboard();
     // GET "/inventory/low-stock": the reply's data.items, else data.products when data is
     // an object (empty when neither), else data itself when it is a list; each element as
-    // received (it must be an object). Read on the answer worker: the list can hold
-    // thousands, and the UI thread only takes the finished list.
+    // received (it must be an object). Read on the answer worker from the answer's text,
+    // each element written out as it is read (never the whole answer parsed at once): the
+    // list can hold thousands, and the UI thread only takes the finished list.
     //
     // Kept as the elements' compact JSON text, not as parsed objects: no screen shows this
     // list, and thousands of parsed objects (a vector of key/value pairs per product, a
@@ -36,8 +38,8 @@ public:
     class LowStockProducts {
     public:
         LowStockProducts() = default;
-        // The elements, in order, each an object.
-        explicit LowStockProducts(const std::vector<const Json*>& elements);
+        // The elements' compact texts, in order, each an object.
+        explicit LowStockProducts(const std::vector<std::string_view>& elements);
         [[nodiscard]] std::size_t size() const { return m_count; }
         [[nodiscard]] bool empty() const { return m_count == 0; }
         // The elements as received, read again from the kept text.
