@@ -34,6 +34,11 @@ void tuneMemoryAllocator() {
     constexpr int threshold = 128 * 1024;
     mallopt(M_MMAP_THRESHOLD, threshold);
     mallopt(M_TRIM_THRESHOLD, threshold);
+    // Two heaps in all (the main thread's and one the workers share) instead of up to
+    // eight per processor: each heap keeps its own free memory, and the workers' bursts
+    // (answers parsed, the catalogue written, the search index read) left some in every
+    // heap they touched.
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

@@ -18,7 +18,8 @@ bool allocateConsole();
 // block of 128 KiB or more is mapped on its own and given back to the system when freed,
 // and free memory at the top of the heap goes back from 128 KiB on. Without fixed
 // thresholds the allocator raises both after the first large buffer it frees, and every
-// later burst stays resident. Call first thing in main.
+// later burst stays resident. The worker threads share one heap between them. Call first
+// thing in main, before any thread starts.
 void tuneMemoryAllocator();
 
 // Whether a debugger (any tracer) is attached to this process.

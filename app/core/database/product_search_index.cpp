@@ -327,6 +327,11 @@ void ProductSearchIndex::catchUp(Connection& c) {
     }
     if (ids.empty()) return;
     if (ids.size() > kRereadAbove + count() / 8) {
+        // Read afresh, the old layout let go first: the reading needs none of it, and
+        // holding both would hold the whole catalogue's texts twice. Should the reading
+        // fail, the log still names the changed rows (it is emptied only below) and every
+        // later search, or the rebuild after a failed one, reads the table again.
+        layOut({});
         readTable(c);
     } else {
         for (const std::string& id : ids) refresh(c, id);

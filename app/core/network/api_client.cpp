@@ -80,6 +80,14 @@ QCoro::Task<ApiResponse> ApiClient::get(QString path, QueryParameters queryParam
     co_return response;
 }
 
+QCoro::Task<ApiResponse> ApiClient::getText(QString path) {
+    ApiRequest request = m_client->newRequest("GET", std::move(path));
+    request.extras.insert(extra::answerAsText, true);
+    QCoro::Task<ApiResponse> call = m_client->fetch(std::move(request));
+    ApiResponse response = co_await call;
+    co_return response;
+}
+
 QCoro::Task<ApiResponse> ApiClient::write(ApiRequest request) {
     return m_client->fetch(std::move(request));
 }

@@ -37,6 +37,9 @@ public:
 
     QCoro::Task<ApiResponse> get(QString path, QueryParameters queryParameters = {},
                                  CancelTokenPtr cancelToken = {});
+    // As get, but an accepted answer comes back as its text, not parsed
+    // (extra::answerAsText): for a long answer its reader reads its own way.
+    QCoro::Task<ApiResponse> getText(QString path);
     QCoro::Task<ApiResponse> post(QString path, std::optional<Json> data = std::nullopt,
                                   CallOptions options = {}, CancelTokenPtr cancelToken = {});
     QCoro::Task<ApiResponse> put(QString path, Json body);

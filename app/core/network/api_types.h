@@ -81,6 +81,10 @@ inline const QString refreshInterceptorRetried = QStringLiteral("refreshIntercep
 // Set on a failed request by the refresh interceptor when the session ends under it.
 inline const QString refreshInterceptorSessionEnded =
     QStringLiteral("refreshInterceptorSessionEnded");
+// Set by a caller that reads a long answer its own way: an accepted answer's body comes
+// back as its text (ApiResponse::data a JSON string; null when empty), not parsed. An
+// answer refused by its status is parsed as any other, for its error.
+inline const QString answerAsText = QStringLiteral("answerAsText");
 }  // namespace extra
 
 struct ApiRequest {

@@ -630,7 +630,9 @@ QCoro::Task<ApiResponse> HttpClient::sendHop(const ApiRequest& request, Hop hop,
             m_options.followRedirects && redirectTarget && isRedirectStatus(response.status);
         const bool accepted = accepts(response.status);
         const qsizetype bodyBytes = body.size();
-        if (bodyBytes >= memory::kBurstBytes) {
+        if (accepted && request.extras.value(extra::answerAsText).toBool()) {
+            if (!body.isEmpty()) response.data = Json(body.toStdString());
+        } else if (bodyBytes >= memory::kBurstBytes) {
             // Named before it is awaited: gcc 12 destroys a temporary of a co_await twice. The
             // result comes back behind a pointer: a future hands out copies of its value.
             QFuture<std::shared_ptr<Json>> decoding =

@@ -4,6 +4,7 @@
 add_library(pazuno_network STATIC
     ${CMAKE_CURRENT_LIST_DIR}/api_client.cpp
     ${CMAKE_CURRENT_LIST_DIR}/answer_worker.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/list_skeleton.cpp
     ${CMAKE_CURRENT_LIST_DIR}/api_types.cpp
     ${CMAKE_CURRENT_LIST_DIR}/failure.cpp
     ${CMAKE_CURRENT_LIST_DIR}/failure_rules.cpp

@@ -10,6 +10,7 @@
 #include "core/services/lifecycle/service_registry.h"
 #include "core/services/session/session_watch.h"
 #include "core/services/user_settings/app_lock_service.h"
+#include "core/utils/memory_release.h"
 #include "core/utils/ui_utils.h"
 
 namespace pazuno {
@@ -242,6 +243,10 @@ void AppRouter::removePages(QList<RoutedPage> pages, const QVariant& result) {
         if (page.popped) page.popped->complete(first ? result : QVariant());
         first = false;
     }
+    // A page left lets go of its items, its rows and its controller's lists: a burst of
+    // frees in the middle of the heap that the C library would otherwise keep. One release
+    // is asked for, after the page's host has destroyed it.
+    if (!pages.isEmpty()) memory::releaseFreedSoon();
 }
 
 void AppRouter::clearBranches() {

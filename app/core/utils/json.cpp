@@ -133,10 +133,11 @@ std::optional<std::string> withOverflowsAsText(std::string_view text, const Scan
     return out;
 }
 
-Json parseScanned(std::string_view text, const Scan& found, bool allowExceptions) {
+Json parseScanned(std::string_view text, const Scan& found, bool allowExceptions,
+                  const Json::parser_callback_t& callback = nullptr) {
     if (const std::optional<std::string> mended = withOverflowsAsText(text, found))
-        return Json::parse(mended->begin(), mended->end(), nullptr, allowExceptions);
-    return Json::parse(text.begin(), text.end(), nullptr, allowExceptions);
+        return Json::parse(mended->begin(), mended->end(), callback, allowExceptions);
+    return Json::parse(text.begin(), text.end(), callback, allowExceptions);
 }
 
 }  // namespace
@@ -161,6 +162,14 @@ std::optional<Json> tryParse(std::string_view text) {
     const Scan found = scan(text);
     if (found.tooDeep) return std::nullopt;
     Json value = parseScanned(text, found, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return std::nullopt;
+    return std::optional<Json>(std::move(value));
+}
+
+std::optional<Json> tryParse(std::string_view text, const Json::parser_callback_t& callback) {
+    const Scan found = scan(text);
+    if (found.tooDeep) return std::nullopt;
+    Json value = parseScanned(text, found, /*allow_exceptions=*/false, callback);
     if (value.is_discarded()) return std::nullopt;
     return std::optional<Json>(std::move(value));
 }

@@ -44,6 +44,9 @@ inline Json parse(const char* text) { return parse(std::string_view(text)); }
 inline Json parse(const std::string& text) { return parse(std::string_view(text)); }
 // Nothing where parse would throw.
 std::optional<Json> tryParse(std::string_view text);
+// As tryParse, with nlohmann's parser callback: it sees each value as it is read and may
+// change or drop it, so a long document is read without all of it held at once.
+std::optional<Json> tryParse(std::string_view text, const Json::parser_callback_t& callback);
 // Compact text with keys in their order.
 std::string dump(const Json& value);
 QByteArray dumpBytes(const Json& value);

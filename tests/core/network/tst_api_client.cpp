@@ -338,6 +338,36 @@ private slots:
         QCOMPARE(error.response()->data["error"]["code"], Json("NOT_FOUND"));
     }
 
+    // An answer asked for as text comes back as its bytes, long or short, never parsed
+    // (on no thread): its reader reads it its own way. A refused one is parsed as any
+    // other, for its error; an empty one is null.
+    void anAnswerAskedForAsTextIsNotParsed_data() {
+        QTest::addColumn<QByteArray>("body");
+        Json items = Json::array();
+        for (int i = 0; i < 6000; ++i)
+            items.push_back(Json{{"id", "p" + std::to_string(i)}, {"price", 999999999.99}});
+        QTest::newRow("short") << QByteArray(R"({"data":{"items":[{"id":"a"}]}})");
+        QTest::newRow("long") << json::dumpBytes(Json{{"success", true}, {"data", items}});
+        QTest::newRow("empty") << QByteArray();
+    }
+    void anAnswerAskedForAsTextIsNotParsed() {
+        QFETCH(QByteArray, body);
+        server->route("GET", "/low", FakeResponse{200, body, {{"Content-Type", "application/json"}}});
+        server->route("GET", "/refused", FakeResponse::error(404, "No such list", "NOT_FOUND"));
+        const Outcome answer = outcomeOf(api->getText(QStringLiteral("/low")));
+        const Json& data = std::get<ApiResponse>(answer).data;
+        if (body.isEmpty()) {
+            QVERIFY(data.is_null());
+        } else {
+            QVERIFY(data.is_string());
+            QVERIFY(data.get_ref<const std::string&>() == body.toStdString());
+        }
+        const Outcome refused = outcomeOf(api->getText(QStringLiteral("/refused")));
+        const TransportError& error = errorOf(refused);
+        QCOMPARE(error.status(), std::optional<int>(404));
+        QCOMPARE(error.response()->data["error"]["code"], Json("NOT_FOUND"));
+    }
+
     // The repository frame over real answers: the value read, or the failure of a refused
     // request or of an answer that cannot be read, seen once by the repository's observer;
     // the value-less form answers the same way.

@@ -1,12 +1,14 @@
 // The router's stacks and navigation over the real route table, with the guard reading
 // a fake session: go / push / pop, awaited pushes, the shell's branch stacks, redirects,
-// refresh on token, role and lock changes, bindings and held controllers, extras.
+// refresh on token, role and lock changes, bindings and held controllers, extras, the
+// release of freed memory asked for when a page is left.
 
 #include <QtTest>
 
 #include "core/routing/app_router.h"
 #include "core/routing/deferred_modules.h"
 #include "core/services/lifecycle/service_registry.h"
+#include "core/utils/memory_release.h"
 #include "support/test_environment.h"
 
 using namespace pazuno;
@@ -110,6 +112,37 @@ private slots:
         router.go(QStringLiteral("/privacy"));
         QCOMPARE(rootNames(), QStringList{"/privacy"});
         QVERIFY(!router.canPop());
+    }
+
+    // A page left (popped, or replaced by a go) asks for one release of what it freed,
+    // given a moment for its host to destroy it; a page pushed asks for none, and the
+    // stack goes on as before.
+    void aPageLeftAsksForOneRelease() {
+        auto& router = makeRouter();
+        router.go(QStringLiteral("/sales"));
+        // Whatever the shell's first page asked for is over first.
+        QTRY_VERIFY_WITH_TIMEOUT(!memory::releaseDue(), memory::kReleaseDelayMs + 5000);
+        const int released = memory::releasesRun();
+
+        router.push(QStringLiteral("/inventory/low-stock"));
+        router.push(QStringLiteral("/inventory/product/7"));
+        QVERIFY(!memory::releaseDue());
+        QVERIFY(router.pop());
+        QVERIFY(memory::releaseDue());
+        QCOMPARE(router.location(), QStringLiteral("/inventory/low-stock"));
+        QVERIFY(router.pop());
+        QCOMPARE(router.location(), QStringLiteral("/sales"));
+        QTRY_COMPARE_WITH_TIMEOUT(memory::releasesRun(), released + 1,
+                                  memory::kReleaseDelayMs + 5000);
+        QVERIFY(!memory::releaseDue());
+
+        router.push(QStringLiteral("/help"));
+        QVERIFY(!memory::releaseDue());
+        router.go(QStringLiteral("/debts"));
+        QVERIFY(memory::releaseDue());
+        QCOMPARE(rootNames(), QStringList{"shell"});
+        QTRY_COMPARE_WITH_TIMEOUT(memory::releasesRun(), released + 2,
+                                  memory::kReleaseDelayMs + 5000);
     }
 
     void pushCompletesWithThePopResult() {

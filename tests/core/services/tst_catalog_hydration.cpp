@@ -1,7 +1,8 @@
 // The catalogue download against the fake API over a real database: paging,
 // the skip rule, supersede and reset, the retry ladder, products with queued
 // offline changes keeping their local quantity (also when the change settles while
-// a page is on its way), and the newest sales read and stored by the sales side.
+// a page is on its way), the newest sales read and stored by the sales side, and the
+// release of freed memory asked for at a run's end.
 
 #include <QtTest>
 
@@ -9,6 +10,7 @@
 #include "core/services/storage/box_store.h"
 #include "core/services/sync/catalog_hydration_service.h"
 #include "core/sync/sync_test_support.h"
+#include "core/utils/memory_release.h"
 #include "features/inventory/fake_inventory_api.h"
 #include "features/inventory/repo/server_catalogue_products.h"
 #include "features/sales/utils/server_recent_sales.h"
@@ -422,6 +424,23 @@ private slots:
         QCOMPARE(rig.inventoryRequests(), 1);
         QVERIFY(!rig.service->pendingRetryDelay());
         QVERIFY(!rig.service->lastHydratedAt());
+    }
+
+    // A run is a burst of pages read and written: its end asks for one release of what
+    // they freed, once the run is over.
+    void aRunsEndAsksForARelease() {
+        Rig rig;
+        rig.api.fill(250);
+        QTRY_VERIFY_WITH_TIMEOUT(!memory::releaseDue(), memory::kReleaseDelayMs + 5000);
+        const int released = memory::releasesRun();
+        bool dueAtTheEnd = false;
+        QObject::connect(rig.service.get(), &CatalogHydrationService::runEnded,
+                         [&] { dueAtTheEnd = memory::releaseDue(); });
+        rig.hydrate(true);
+        QCOMPARE(rig.h.count("products"), 250);
+        QVERIFY(dueAtTheEnd);
+        QTRY_COMPARE_WITH_TIMEOUT(memory::releasesRun(), released + 1,
+                                  memory::kReleaseDelayMs + 5000);
     }
 
     void aForcedCallSupersedesTheRunInProgress() {

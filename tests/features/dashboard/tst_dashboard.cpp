@@ -3,7 +3,8 @@
 // labels and their masking), the screens' wording (greeting, yesterday, the role's tiles,
 // the low-stock notice, recent sales, the administrators-only refusal) and the controller's
 // loads against a fake server (one request within 60 seconds, a write in between forcing
-// a new one, the owner's cached copy, the shell's tab).
+// a new one, the owner's cached copy, the shell's tab, the low-stock list kept as
+// received).
 
 #include <QtTest>
 
@@ -489,6 +490,92 @@ private slots:
         QCOMPARE(requests(), 1);
         shell.changeTab(0);
         QTRY_COMPARE(requests(), 2);
+    }
+
+    // The low-stock list of a load is kept as received, whichever form the reply takes:
+    // every object element in order, with its keys in their order and its figures exact
+    // (a shop's largest amount, an 80-character name, a nested record). A later load whose
+    // count is 0 empties it without asking for the list.
+    void theLowStockListIsKeptAsReceived_data() {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("count");
+        QTest::newRow("data.items, one") << "items" << 1;
+        QTest::newRow("data.products, past a page") << "products" << 1200;
+        QTest::newRow("data itself a list") << "list" << 25;
+        QTest::newRow("neither") << "none" << 0;
+        QTest::newRow("not JSON") << "text" << 0;
+    }
+    void theLowStockListIsKeptAsReceived() {
+        QFETCH(QString, shape);
+        QFETCH(int, count);
+        Json expected = Json::array();
+        for (int i = 0; i < count; ++i)
+            expected.push_back(Json{
+                {"id", "prd_" + std::to_string(i)},
+                {"name", std::string(72, 'N') + "\u00e9 " + std::to_string(100000 + i)},
+                {"sellingPrice", 999999999.99},
+                {"quantity", i % 2 ? Json(3) : Json(0.5)},
+                {"lowStockThreshold", 10},
+                {"baseUnit", {{"name", "Carton"}, {"conversion", 24}}},
+                {"barcode", nullptr}});
+        Json data;
+        if (shape == QLatin1String("items"))
+            data = Json{{"items", expected}};
+        else if (shape == QLatin1String("products"))
+            data = Json{{"products", expected}, {"total", count}};
+        else if (shape == QLatin1String("list"))
+            data = expected;
+        else
+            data = Json{{"total", 0}};
+        FakeResponse answer = FakeResponse::json(200, Json{{"success", true}, {"data", data}});
+        if (shape == QLatin1String("text")) answer.body = "<html>busy</html>";
+        server->route("GET", QStringLiteral("/inventory/low-stock"), answer);
+        server->route("GET", QStringLiteral("/business/dashboard"),
+                      FakeResponse::json(200, reply(5000, R"({"lowStockProducts":3})")));
+
+        auto& controller = startController();
+        QTRY_COMPARE(server->count("GET", QStringLiteral("/inventory/low-stock")), 1);
+        QTRY_VERIFY(!controller.isLoading());
+        QCOMPARE(controller.lowStockProductCount(), std::size_t(count));
+        const std::vector<Json> kept = controller.lowStockProducts();
+        QCOMPARE(kept.size(), std::size_t(count));
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(json::dump(kept[std::size_t(i)]), json::dump(expected[std::size_t(i)]));
+        }
+
+        server->route("GET", QStringLiteral("/business/dashboard"),
+                      FakeResponse::json(200, reply(5000, R"({"lowStockProducts":0})")));
+        await(controller.getDashboard(true));
+        QCOMPARE(controller.lowStockProductCount(), std::size_t(0));
+        QVERIFY(controller.lowStockProducts().empty());
+        QCOMPARE(server->count("GET", QStringLiteral("/inventory/low-stock")), 1);
+    }
+
+    // A failed list, or one that cannot be read, leaves the last one as it was.
+    void aFailedLowStockListKeepsTheLastOne() {
+        server->route("GET", QStringLiteral("/inventory/low-stock"),
+                      FakeResponse::json(200, Json{{"success", true},
+                                                   {"data", Json::array({Json{{"id", "a"}},
+                                                                         Json{{"id", "b"}}})}}));
+        server->route("GET", QStringLiteral("/business/dashboard"),
+                      FakeResponse::json(200, reply(5000, R"({"lowStockProducts":2})")));
+        auto& controller = startController();
+        QTRY_COMPARE(controller.lowStockProductCount(), std::size_t(2));
+        QTRY_VERIFY(!controller.isLoading());
+        server->setFault(QStringLiteral("/inventory/low-stock"), Fault{.status = 500});
+        await(controller.getDashboard(true));
+        QCOMPARE(server->count("GET", QStringLiteral("/inventory/low-stock")), 2);
+        // An element that is no object makes the answer unreadable: the same.
+        server->clearFaults();
+        server->route("GET", QStringLiteral("/inventory/low-stock"),
+                      FakeResponse::json(200, Json{{"success", true},
+                                                   {"data", {{"items", Json::array({Json{{"id", "c"}},
+                                                                                    "d"})}}}}));
+        await(controller.getDashboard(true));
+        QCOMPARE(server->count("GET", QStringLiteral("/inventory/low-stock")), 3);
+        const std::vector<Json> kept = controller.lowStockProducts();
+        QCOMPARE(kept.size(), std::size_t(2));
+        QCOMPARE(QString::fromStdString(kept[1].value("id", std::string())), QStringLiteral("b"));
     }
 
     // An answer that arrives after the session changed is dropped.

@@ -176,6 +176,34 @@ private slots:
         }
     }
 
+    // The low-stock list is read from the answer's text, one product at a time: each
+    // product is the one the whole parsed answer gives (nested units, a shop's largest
+    // price, an 80-character name, text to escape), in order, past a page; an element that
+    // is no object makes the answer unreadable, as before.
+    void theLowStockListReadFromTextIsTheParsedOne() {
+        Json items = Json::array();
+        for (int i = 0; i < 250; ++i)
+            items.push_back(Json{
+                {"id", "prd_" + std::to_string(i)},
+                {"name", std::string(70, 'R') + " \"Rice\" \u00e9 " + std::to_string(i)},
+                {"sellingPrice", 999999999.99},
+                {"costPrice", i % 2 ? Json(12.5) : Json("12.50")},
+                {"quantity", 3},
+                {"lowStockThreshold", 10},
+                {"baseUnit", "Piece"},
+                {"units", Json::array({Json{{"name", "Carton"}, {"conversionFactor", 24}}})}});
+        for (const char* key : {"items", "products"}) {
+            answerAll(Json{{"success", true}, {"data", {{key, items}}}});
+            const auto low = await(repo().fetchLowStock());
+            QVERIFY(low.isSuccess());
+            QCOMPARE(low.valueOrNull()->size(), items.size());
+            for (std::size_t i = 0; i < items.size(); ++i)
+                QVERIFY(low.valueOrNull()->at(i) == inventory::Product::fromJson(items[i]));
+        }
+        answerAll(Json{{"data", {{"items", Json::array({items[0], "not a product"})}}}});
+        QVERIFY(await(repo().fetchLowStock()).isFailure());
+    }
+
     void listShapes() {
         answerAll(json::parse(R"({"data":{"products":[{"id":"a"}]}})"));
         auto low = await(repo().fetchLowStock());

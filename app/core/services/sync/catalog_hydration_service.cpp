@@ -12,6 +12,7 @@
 #include "core/sync/sync_lease_manager.h"
 #include "core/utils/console_log.h"
 #include "core/utils/error_text.h"
+#include "core/utils/memory_release.h"
 #include "core/utils/spawn.h"
 
 namespace pazuno {
@@ -211,6 +212,9 @@ QCoro::Task<> CatalogHydrationService::run(bool force) {
     } else if (transient && current && signedInOwnerKey() == owner) {
         scheduleRetry();
     }
+    // A run is a burst: up to a thousand pages read and written, each freed in the middle
+    // of the heaps it used, none large enough to ask for a release of its own.
+    memory::releaseFreedSoon();
     emit runEnded();
 }
 

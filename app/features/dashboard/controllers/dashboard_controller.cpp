@@ -126,9 +126,12 @@ QCoro::Task<> DashboardController::fetchLowStockProducts(qint64 epoch) {
     }
 }
 
-const std::vector<Json>& DashboardController::lowStockProducts() const {
-    static const std::vector<Json> none;
-    return m_lowStockProducts ? *m_lowStockProducts : none;
+std::vector<Json> DashboardController::lowStockProducts() const {
+    return m_lowStockProducts ? m_lowStockProducts->elements() : std::vector<Json>();
+}
+
+std::size_t DashboardController::lowStockProductCount() const {
+    return m_lowStockProducts ? m_lowStockProducts->size() : 0;
 }
 
 void DashboardController::releaseLowStockProducts() {

@@ -60,9 +60,11 @@ public:
     [[nodiscard]] const std::optional<QDateTime>& lastFetchedAt() const {
         return m_freshness.loadedAt();
     }
-    // Read on the answer worker and kept as it came from there; a list replaced is let go
-    // there too.
-    [[nodiscard]] const std::vector<Json>& lowStockProducts() const;
+    // Read on the answer worker and kept compactly as it came from there (see
+    // DashboardRepo::LowStockProducts); a list replaced is let go there too. The elements
+    // are read again from the kept text at each call.
+    [[nodiscard]] std::vector<Json> lowStockProducts() const;
+    [[nodiscard]] std::size_t lowStockProductCount() const;
     [[nodiscard]] bool isFresh() const;
 
     // Completes when the load has finished or was skipped.

@@ -6,6 +6,8 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/network/result.h"
@@ -25,10 +27,31 @@ public:
     QCoro::Task<Result<dashboard::DashboardModel>> getDashboard();
     // GET "/inventory/low-stock": the reply's data.items, else data.products when data is
     // an object (empty when neither), else data itself when it is a list; each element as
-    // received (it must be an object). Read on the answer worker, the elements moved out of
-    // the parsed answer there: the list can hold thousands, and the UI thread only takes
-    // the finished list.
-    using LowStockList = std::shared_ptr<const std::vector<Json>>;
+    // received (it must be an object). Read on the answer worker from the answer's text,
+    // each element written out as it is read (never the whole answer parsed at once): the
+    // list can hold thousands, and the UI thread only takes the finished list.
+    //
+    // Kept as the elements' compact JSON text, not as parsed objects: no screen shows this
+    // list, and thousands of parsed objects (a vector of key/value pairs per product, a
+    // string for every key and text) hold several times the answer's own size for the
+    // whole session. One block of text goes back to the system whole when let go.
+    class LowStockProducts {
+    public:
+        LowStockProducts() = default;
+        // The elements' compact texts, in order, each an object.
+        explicit LowStockProducts(const std::vector<std::string_view>& elements);
+        [[nodiscard]] std::size_t size() const { return m_count; }
+        [[nodiscard]] bool empty() const { return m_count == 0; }
+        // The elements as received, read again from the kept text.
+        [[nodiscard]] std::vector<Json> elements() const;
+        // The bytes the kept text holds.
+        [[nodiscard]] std::size_t heldBytes() const { return m_text.capacity(); }
+
+    private:
+        std::string m_text;  // a JSON array of the elements
+        std::size_t m_count = 0;
+    };
+    using LowStockList = std::shared_ptr<const LowStockProducts>;
     QCoro::Task<Result<LowStockList>> getLowStockProducts();
 
 private:

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/network/api_client.h"
+#include "core/network/list_skeleton.h"
 #include "core/network/path_segment.h"
 #include "core/network/repo_request.h"
 
@@ -77,22 +78,6 @@ std::vector<T> readObjects(const Json* list, const char* what) {
     return out;
 }
 
-// The same over a list the caller owns, letting each entry go once its record is made: the
-// parsed form of a list of thousands is larger than the records, and both need not be held
-// whole at once.
-template <class T>
-std::vector<T> takeObjects(Json* list, const char* what) {
-    std::vector<T> out;
-    if (!list) return out;
-    out.reserve(list->size());
-    for (Json& entry : *list) {
-        if (!entry.is_object()) wrongKind(what, "object", entry);
-        out.push_back(T::fromJson(entry));
-        entry = nullptr;
-    }
-    return out;
-}
-
 std::vector<UnitDefinition> unitsFromData(const ApiResponse& response) {
     const Json* data = response.data.is_object() ? dataOf(response.data) : nullptr;
     return readObjects<UnitDefinition>(data && data->is_array() ? data : nullptr, "unit");
@@ -141,11 +126,27 @@ QCoro::Task<Result<Product>> InventoryRepo::getProduct(QString id) {
 QCoro::Task<Result<std::vector<Product>>> InventoryRepo::fetchLowStock() {
     ApiClient* client = m_client;
     return repo::requestReadOnWorker<std::vector<Product>>(
-        [client]() { return client->get(QStringLiteral("/inventory/low-stock")); },
+        [client]() { return client->getText(QStringLiteral("/inventory/low-stock")); },
         [](ApiResponse& response) {
-            // The answer is this reader's alone (see request).
-            Json* list = const_cast<Json*>(listOf(response, {"items", "products"}));
-            return takeObjects<Product>(list, "product");
+            // Read from its text, each product written out as it is read and made from that
+            // text one at a time: thousands of products, never all parsed at once
+            // (core/network/list_skeleton.h).
+            ListSkeleton read = readListSkeleton(response.data);
+            response.data = std::move(read.body);
+            const Json* list = listOf(response, {"items", "products"});
+            std::vector<Product> out;
+            if (!list) return out;
+            out.reserve(list->size());
+            for (const Json& entry : *list) {
+                if (!entry.is_object()) wrongKind("product", "object", entry);
+                if (std::string* text = const_cast<std::string*>(read.textOf(entry))) {
+                    out.push_back(Product::fromJson(json::parse(*text)));
+                    std::string().swap(*text);
+                } else {
+                    out.push_back(Product::fromJson(entry));
+                }
+            }
+            return out;
         });
 }
 
