@@ -19,12 +19,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kUnderAddressSanitizer = true;
-#else
-constexpr bool kUnderAddressSanitizer = false;
-#endif
-
 // The heaps the C library has made so far, from its own report.
 int heapsMade() {
 #ifdef __GLIBC__
@@ -52,8 +46,7 @@ private slots:
     // Eight workers allocating at the same time, each holding its blocks until all have
     // theirs: two heaps in all.
     void theWorkersShareOneHeap() {
-        if (kUnderAddressSanitizer) QSKIP("the sanitizer's allocator stands in for the C library's");
-        if (heapsMade() < 0) QSKIP("the C library here does not report its heaps");
+        QVERIFY2(heapsMade() >= 1, "the C library here does not report its heaps");
         constexpr int workers = 8;
         std::latch allocated(workers + 1);
         std::latch done(1);
