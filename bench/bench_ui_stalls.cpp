@@ -102,6 +102,7 @@
 #include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/screens/sales_screens_module.h"
+#include "support/signed_in_guard.h"
 
 using namespace pazuno;
 using namespace pazuno::inventory;
@@ -249,16 +250,6 @@ int itemsOfType(const QQuickItem* item, const char* type) {
     for (const QQuickItem* child : item->childItems()) n += itemsOfType(child, type);
     return n;
 }
-
-// The administrator's session as the router's guard and the sale's way home see it: the
-// dashboard is home.
-class Administrator final : public GuardState {
-public:
-    bool hasToken() const override { return true; }
-    bool hasSeenOnboarding() const override { return true; }
-    std::optional<QString> role() const override { return QStringLiteral("admin"); }
-    bool isLocked() const override { return false; }
-};
 
 // The server's answer to `path` made once and served as it is from then on: the local API
 // answers on this thread, and its walk through the catalogue is the server's work, not the
@@ -537,7 +528,7 @@ private slots:
             // walk through the catalogue is the server's work, not the program's.
             freezeAnswer(*rig->f.server, QStringLiteral("/business/dashboard"));
             freezeAnswer(*rig->f.server, QStringLiteral("/inventory/low-stock"));
-            registry().put<GuardState>(std::make_shared<Administrator>());
+            registry().put<GuardState>(std::make_shared<SignedInAs>(QStringLiteral("admin")));
         }
         registry().put<SalesController>(std::make_shared<SalesController>(*rig->f.clock));
         auto& pos = registry().put<PosController>(std::make_shared<PosController>());

@@ -80,6 +80,7 @@
 #include "support/fake_api_server.h"
 #include "support/local_api/local_api.h"
 #include "support/test_environment.h"
+#include "support/signed_in_guard.h"
 
 using namespace pazuno;
 
@@ -624,15 +625,8 @@ int main(int argc, char** argv) {
     // The shell pages: an administrator signed in, on the dashboard tab.
     ShellModule::registerTypes();
     inventory::StockScreensModule::registerTypes();
-    class AdminSession final : public GuardState {
-    public:
-        bool hasToken() const override { return true; }
-        bool hasSeenOnboarding() const override { return true; }
-        std::optional<QString> role() const override { return QStringLiteral("admin"); }
-        bool isLocked() const override { return false; }
-    };
     AppRouter::Options routerOptions;
-    routerOptions.guard = std::make_shared<AdminSession>();
+    routerOptions.guard = std::make_shared<pazuno::test::SignedInAs>(QStringLiteral("admin"));
     AppRouter router(routerOptions);
     AppRouter::setCurrent(&router);
     registry().put<MainController>(std::make_shared<MainController>(

@@ -18,20 +18,13 @@
 #include "features/help/views/help_screens_module.h"
 #include "help_fixture.h"
 #include "pazuno/engine/channels.h"
+#include "support/signed_in_guard.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
 using namespace pazuno::test::help;
 
 namespace {
-
-class SignedInGuard final : public GuardState {
-public:
-    bool hasToken() const override { return true; }
-    bool hasSeenOnboarding() const override { return true; }
-    std::optional<QString> role() const override { return QStringLiteral("admin"); }
-    bool isLocked() const override { return false; }
-};
 
 // Remote configuration over a channel whose "tutorials_catalog" the test sets; pushUpdate
 // announces a new template as the live stream does.
@@ -94,7 +87,7 @@ class TestHelpScreens : public QObject {
     }
     void startRouter() {
         AppRouter::Options options;
-        options.guard = std::make_shared<SignedInGuard>();
+        options.guard = std::make_shared<SignedInAs>(QStringLiteral("admin"));
         router = std::make_unique<AppRouter>(options);
         AppRouter::setCurrent(router.get());
         registry().put<AppNavigator>(

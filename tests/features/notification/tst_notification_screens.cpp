@@ -18,19 +18,12 @@
 #include "features/notification/views/notification_screens_module.h"
 #include "support/fake_clock.h"
 #include "support/test_time.h"
+#include "support/signed_in_guard.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
 
 namespace {
-
-class SignedInGuard final : public GuardState {
-public:
-    bool hasToken() const override { return true; }
-    bool hasSeenOnboarding() const override { return true; }
-    std::optional<QString> role() const override { return QStringLiteral("salesperson"); }
-    bool isLocked() const override { return false; }
-};
 
 }  // namespace
 
@@ -76,7 +69,7 @@ private slots:
         registerApiClient(*server, *clock);
         registry().put<ToastCenter>(std::make_shared<ToastCenter>(*clock));
         AppRouter::Options options;
-        options.guard = std::make_shared<SignedInGuard>();
+        options.guard = std::make_shared<SignedInAs>(QStringLiteral("salesperson"));
         router = std::make_unique<AppRouter>(options);
         AppRouter::setCurrent(router.get());
         NotificationBinding::dependencies();

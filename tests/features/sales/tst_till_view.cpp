@@ -30,6 +30,7 @@
 #include "features/sales/controllers/sales_controller.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "support/test_time.h"
+#include "support/signed_in_guard.h"
 
 using namespace pazuno;
 using namespace pazuno::inventory;
@@ -37,15 +38,6 @@ using namespace pazuno::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A salesperson signed in: the router lets the till's routes open.
-class Salesperson final : public GuardState {
-public:
-    bool hasToken() const override { return true; }
-    bool hasSeenOnboarding() const override { return true; }
-    std::optional<QString> role() const override { return QStringLiteral("salesperson"); }
-    bool isLocked() const override { return false; }
-};
 
 class IdentityStub final : public SessionIdentity {
 public:
@@ -195,7 +187,7 @@ private slots:
         m_sales = &registry().put<SalesController>(std::make_shared<SalesController>(m_h->clock));
         m_pos = &registry().put<PosController>(std::make_shared<PosController>(m_h->clock));
         AppRouter::Options routerOptions;
-        routerOptions.guard = std::make_shared<Salesperson>();
+        routerOptions.guard = std::make_shared<SignedInAs>(QStringLiteral("salesperson"));
         m_router = std::make_unique<AppRouter>(routerOptions);
         AppRouter::setCurrent(m_router.get());
         takeQmlWarnings();

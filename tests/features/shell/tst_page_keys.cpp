@@ -46,6 +46,7 @@
 #include "features/sales/controllers/sales_history_controller.h"
 #include "features/sales/screens/sales_screens_module.h"
 #include "core/widgets/kit_test_main.h"
+#include "support/signed_in_guard.h"
 
 using namespace pazuno;
 using namespace pazuno::inventory;
@@ -53,24 +54,6 @@ using namespace pazuno::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// A manager: the tabs Sales, Inventory, Debts and Settings; the product flow opens.
-class Manager final : public GuardState {
-public:
-    bool hasToken() const override { return true; }
-    bool hasSeenOnboarding() const override { return true; }
-    std::optional<QString> role() const override { return QStringLiteral("manager"); }
-    bool isLocked() const override { return false; }
-};
-
-// An administrator: the dashboard is home, a tab of its own.
-class Administrator final : public GuardState {
-public:
-    bool hasToken() const override { return true; }
-    bool hasSeenOnboarding() const override { return true; }
-    std::optional<QString> role() const override { return QStringLiteral("admin"); }
-    bool isLocked() const override { return false; }
-};
 
 class IdentityStub final : public SessionIdentity {
 public:
@@ -222,12 +205,12 @@ class TestPageKeys : public QObject {
     // recorded sale's way home) and has its rail entry. The server's figures of today count
     // every sale posted so far (100 each); a sale's id is "s-" and its number.
     void becomeAdministrator() {
-        registry().put<GuardState>(std::make_shared<Administrator>());
+        registry().put<GuardState>(std::make_shared<SignedInAs>(QStringLiteral("admin")));
         registry().put<MainController>(std::make_shared<MainController>(
             [] { return std::optional(QStringLiteral("admin")); }));
         AppRouter::setCurrent(nullptr);
         AppRouter::Options options;
-        options.guard = std::make_shared<Administrator>();
+        options.guard = std::make_shared<SignedInAs>(QStringLiteral("admin"));
         options.refusal = [](const QString&) {};
         m_router = std::make_unique<AppRouter>(options);
         AppRouter::setCurrent(m_router.get());
@@ -296,7 +279,7 @@ private slots:
         registry().put<MainController>(std::make_shared<MainController>(
             [] { return std::optional(QStringLiteral("manager")); }));
         AppRouter::Options options;
-        options.guard = std::make_shared<Manager>();
+        options.guard = std::make_shared<SignedInAs>(QStringLiteral("manager"));
         options.refusal = [](const QString&) {};
         m_router = std::make_unique<AppRouter>(options);
         AppRouter::setCurrent(m_router.get());

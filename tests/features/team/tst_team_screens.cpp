@@ -18,20 +18,13 @@
 #include "core/widgets/scroll_fold.h"
 #include "features/team/views/team_screens_module.h"
 #include "team_fixture.h"
+#include "support/signed_in_guard.h"
 
 using namespace pazuno;
 using namespace pazuno::test;
 using namespace pazuno::test::team;
 
 namespace {
-
-class Administrator final : public GuardState {
-public:
-    bool hasToken() const override { return true; }
-    bool hasSeenOnboarding() const override { return true; }
-    std::optional<QString> role() const override { return QStringLiteral("admin"); }
-    bool isLocked() const override { return false; }
-};
 
 }  // namespace
 
@@ -83,7 +76,7 @@ private slots:
     void init() {
         f = std::make_unique<TeamFixture>();
         AppRouter::Options options;
-        options.guard = std::make_shared<Administrator>();
+        options.guard = std::make_shared<SignedInAs>(QStringLiteral("admin"));
         router = std::make_unique<AppRouter>(options);
         AppRouter::setCurrent(router.get());
         page = std::make_unique<QuickPage>();
