@@ -139,16 +139,17 @@ class TestInventoryScreens : public QObject {
                 return tile;
         return nullptr;
     }
-    // The name of the product of a row of the list.
+    // The name of the product of a row of the list; none while the row's tile is not made.
     static QString rowName(QQuickItem* list, int row) {
-        QQuickItem* item = rowItem(list, row);
-        if (!item) return {};
-        QVariant product = item->property("product");
-        if (!product.isValid())
+        std::function<QQuickItem*(QQuickItem*)> tileIn = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->objectName() == QLatin1String("lowStockTile")) return item;
             for (QQuickItem* child : item->childItems())
-                if (child->objectName() == QLatin1String("lowStockTile"))
-                    product = child->property("product");
-        return product.toMap().value("name").toString();
+                if (QQuickItem* found = tileIn(child)) return found;
+            return nullptr;
+        };
+        QQuickItem* item = rowItem(list, row);
+        QQuickItem* tile = item ? tileIn(item) : nullptr;
+        return tile ? tile->property("product").toMap().value("name").toString() : QString();
     }
     // The name of the product whose tile holds the keyboard.
     QString focusedTileName() const {
@@ -1017,6 +1018,92 @@ private slots:
         const QString last = c.lowStockProducts().back().name.value_or(QString());
         QTRY_VERIFY(tileNamed(last));
         QVERIFY2(tiles().size() < 60, qPrintable(QString::number(tiles().size())));
+    }
+
+    // The wide page's first frame holds its form (the search with the keyboard) and no tile;
+    // the first screenful of tiles follows a row per frame, so no one wait holds the form
+    // and a screenful. The keyboard never waits for them: Tab from the search at the first
+    // frame reaches the first tile at once, every tile in view made with it.
+    void lowStockPageDrawsItsFormFirstThenTheTilesRowByRow_data() {
+        QTest::addColumn<bool>("tabAtOnce");
+        QTest::newRow("the tiles row by row") << false;
+        QTest::newRow("Tab at the first frame") << true;
+    }
+    void lowStockPageDrawsItsFormFirstThenTheTilesRowByRow() {
+        QFETCH(bool, tabAtOnce);
+        for (int i = 0; i < 40; ++i) {
+            LocalApi::ProductSeed seed;
+            seed.name = QStringLiteral("Low item %1").arg(i, 2, 10, QLatin1Char('0'));
+            seed.category = QStringLiteral("Bulk");
+            seed.sku = QStringLiteral("LOW-%1").arg(i, 2, 10, QLatin1Char('0'));
+            seed.quantity = 1 + i % 3;
+            seed.lowStockThreshold = 5;
+            seed.costPrice = 1;
+            seed.sellingPrice = 100;
+            rig->api->addProduct(rig->shop.businessId, seed);
+        }
+        rig->signIn(QStringLiteral("manager"));
+        auto& c = rig->inventory();
+        QVERIFY(c.lowStockProducts().size() > 40);
+
+        m_page = std::make_unique<QuickPage>();
+        QList<int> perFrame;  // the tiles made when each frame was drawn
+        bool elsewhere = false;
+        QObject::connect(m_page->window(), &QQuickWindow::frameSwapped, m_page->window(),
+                         [this, &perFrame, &elsewhere] {
+                             if (QThread::currentThread() != qApp->thread()) elsewhere = true;
+                             else perFrame << int(tiles().size());
+                         });
+        const QString error = m_page->show(
+            "import QtQuick\nimport Pazuno.Inventory\nLowStockScreen {}", QSize(1280, 800));
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QTRY_VERIFY(!perFrame.isEmpty());
+        QVERIFY(!elsewhere);
+        QCOMPARE(perFrame.front(), 0);
+        auto* search = find("lowStockSearch")->property("input").value<QQuickItem*>();
+        QVERIFY(search->hasActiveFocus());
+        QQuickItem* grid = find("lowStockGrid");
+        QVERIFY(grid);
+        QCOMPARE(grid->property("count").toInt(), int(c.lowStockProducts().size()));
+        const int columns = grid->property("columns").toInt();
+        QVERIFY(columns > 1);
+        // The cells in view, and how many of them hold their tile.
+        const auto inView = [grid] {
+            int cells = 0;
+            int made = 0;
+            const qreal bottom = grid->property("contentY").toReal() + grid->height();
+            for (int row = 0; row < grid->property("count").toInt(); ++row) {
+                QQuickItem* cell = rowItem(grid, row);
+                if (!cell || cell->y() >= bottom) break;
+                ++cells;
+                if (!rowName(grid, row).isEmpty()) ++made;
+            }
+            return std::pair{cells, made};
+        };
+        const int cells = inView().first;
+        QVERIFY2(cells > 2 * columns, qPrintable(QString::number(cells)));
+        if (tabAtOnce) {
+            key(Qt::Key_Tab);
+            QCOMPARE(focusedTileName(), c.lowStockProducts().front().name.value_or(QString()));
+            QCOMPARE(inView().second, cells);
+            return;
+        }
+        QTRY_COMPARE(inView().second, cells);
+        // Until the screenful is made, each frame brings at most a row of tiles, over two
+        // frames or more after the form's.
+        QStringList seen;
+        for (int n : perFrame) seen << QString::number(n);
+        const QByteArray tilesPerFrame = seen.join(QLatin1Char(' ')).toLatin1();
+        int framesToTheScreenful = 0;
+        for (int frame = 1; frame < perFrame.size(); ++frame) {
+            if (perFrame[frame - 1] >= cells) break;
+            ++framesToTheScreenful;
+            if (perFrame[frame] < cells)
+                QVERIFY2(perFrame[frame] - perFrame[frame - 1] <= columns, tilesPerFrame);
+        }
+        QVERIFY2(framesToTheScreenful >= 2, tilesPerFrame);
+        // Still only the tiles in view and a row or two beyond.
+        QVERIFY2(tiles().size() < 40, qPrintable(QString::number(tiles().size())));
     }
 
     // ---- product detail

@@ -83,25 +83,29 @@ Item {
                 id: cell
                 required property var rowData
                 required property int index
-                function takeKeyboard(first) { tile.takeKeyboard(first) }
+                function takeKeyboard(first) { tile.item.takeKeyboard(first) }
                 width: grid.cellWidth
                 height: grid.cellHeight
-                LowStockTile {
+                // The tile, once the opening has come to this cell (see lowStockTiles).
+                Loader {
                     id: tile
-                    objectName: "lowStockTile"
                     width: cell.width - 16
                     height: 180
-                    product: cell.rowData
-                    wide: true
-                    onDetails: lowStockState.openProduct(cell.index)
-                    onRestock: lowStockState.restock(cell.index)
-                    // The keyboard walks the tiles in the list's order, a tile not made yet
-                    // included: Tab past the last button goes to the next tile's first,
-                    // Shift+Tab before the first to the one before's last.
-                    onLeaveForward: (event) => event.accepted = lowStockTiles.moveTo(cell.index + 1, true)
-                    onLeaveBackward: (event) => event.accepted = lowStockTiles.moveTo(cell.index - 1, false)
-                    // The tile the keyboard is in stays in view.
-                    onActiveFocusChanged: if (activeFocus) grid.positionViewAtIndex(cell.index, GridView.Contain)
+                    active: cell.index < lowStockTiles.made
+                    sourceComponent: LowStockTile {
+                        objectName: "lowStockTile"
+                        product: cell.rowData
+                        wide: true
+                        onDetails: lowStockState.openProduct(cell.index)
+                        onRestock: lowStockState.restock(cell.index)
+                        // The keyboard walks the tiles in the list's order, a tile not made
+                        // yet included: Tab past the last button goes to the next tile's
+                        // first, Shift+Tab before the first to the one before's last.
+                        onLeaveForward: (event) => event.accepted = lowStockTiles.moveTo(cell.index + 1, true)
+                        onLeaveBackward: (event) => event.accepted = lowStockTiles.moveTo(cell.index - 1, false)
+                        // The tile the keyboard is in stays in view.
+                        onActiveFocusChanged: if (activeFocus) grid.positionViewAtIndex(cell.index, GridView.Contain)
+                    }
                 }
             }
         }
@@ -173,18 +177,26 @@ Item {
                 }
             }
 
-            PazunoSkeletonGrid {
-                objectName: "skeleton"
-                visible: lowStockState.content === "skeleton"
+            // The placeholders and the empty states are made only while they show: an
+            // opening with products running low needs neither.
+            Loader {
                 Layout.fillWidth: true
-                columns: 3
-                tiles: 6
+                active: lowStockState.content === "skeleton"
+                visible: active
+                sourceComponent: PazunoSkeletonGrid {
+                    objectName: "skeleton"
+                    columns: 3
+                    tiles: 6
+                }
             }
-            LowStockContent {
+            Loader {
                 Layout.fillWidth: true
-                visible: lowStockState.content === "empty" || lowStockState.content === "noMatch"
-                lowState: lowStockState
-                onClearSearch: search.text = ""
+                active: lowStockState.content === "empty" || lowStockState.content === "noMatch"
+                visible: active
+                sourceComponent: LowStockContent {
+                    lowState: lowStockState
+                    onClearSearch: search.text = ""
+                }
             }
         }
         // Tab from the search goes on to the first tile (the tiles lie in the grid,
@@ -214,6 +226,18 @@ Item {
 
     QtObject {
         id: lowStockTiles
+        // The cells that have their tile: those before `made`. The opening draws its form
+        // first, then makes the screenful of tiles a row per frame, so that no one wait of
+        // the window holds the form and every tile in view; once the screenful is made (or
+        // the keyboard goes to a tile), every cell makes its tile as it comes.
+        readonly property int every: 2147483647
+        property int made: 0
+        function makeNextRow() {
+            made += grid.columns
+            const next = grid.itemAtIndex(made)
+            if (made >= grid.count || !next || next.y >= grid.contentY + grid.height) made = every
+        }
+
         // The tile at `row` made and brought into view, and its first (or last) button given
         // the keyboard; before the first tile, the search. False when there is no such row.
         function moveTo(row, first) {
@@ -222,11 +246,17 @@ Item {
                 return true
             }
             if (row >= grid.count) return false
+            made = every
             grid.positionViewAtIndex(row, GridView.Contain)
             const cell = grid.itemAtIndex(row)
             if (!cell) return false
             cell.takeKeyboard(first)
             return true
         }
+    }
+    // A frame drawn, the next row of the screenful made (the frame of the form first).
+    FrameAnimation {
+        running: lowStockTiles.made < lowStockTiles.every && grid.count > 0
+        onTriggered: lowStockTiles.makeNextRow()
     }
 }
