@@ -1102,8 +1102,12 @@ private slots:
                 QVERIFY2(perFrame[frame] - perFrame[frame - 1] <= columns, tilesPerFrame);
         }
         QVERIFY2(framesToTheScreenful >= 2, tilesPerFrame);
-        // Still only the tiles in view and a row or two beyond.
+        // Still only the tiles in view and a row or two beyond; and once they are made, the
+        // page asks for no more frames of its own.
         QVERIFY2(tiles().size() < 40, qPrintable(QString::number(tiles().size())));
+        QObject* rows = m_page->object(QStringLiteral("tileRows"));
+        QVERIFY(rows);
+        QTRY_VERIFY(!rows->property("running").toBool());
     }
 
     // ---- product detail

@@ -227,15 +227,15 @@ Item {
     QtObject {
         id: lowStockTiles
         // The cells that have their tile: those before `made`. The opening draws its form
-        // first, then makes the screenful of tiles a row per frame, so that no one wait of
-        // the window holds the form and every tile in view; once the screenful is made (or
-        // the keyboard goes to a tile), every cell makes its tile as it comes.
+        // first, then makes the tiles of the cells the grid holds (those in view and the
+        // row or two it keeps beyond) a row per frame, so that no one wait of the window
+        // holds the form and a screenful of tiles; once those are made (or the keyboard
+        // goes to a tile), every cell makes its tile as it comes.
         readonly property int every: 2147483647
         property int made: 0
         function makeNextRow() {
             made += grid.columns
-            const next = grid.itemAtIndex(made)
-            if (made >= grid.count || !next || next.y >= grid.contentY + grid.height) made = every
+            if (made >= grid.count || !grid.itemAtIndex(made)) made = every
         }
 
         // The tile at `row` made and brought into view, and its first (or last) button given
@@ -256,6 +256,7 @@ Item {
     }
     // A frame drawn, the next row of the screenful made (the frame of the form first).
     FrameAnimation {
+        objectName: "tileRows"
         running: lowStockTiles.made < lowStockTiles.every && grid.count > 0
         onTriggered: lowStockTiles.makeNextRow()
     }
