@@ -39,16 +39,15 @@
 #include "core/services/user_settings/rating_service.h"
 #include "core/services/user_settings/theme_service.h"
 #include "core/startup/global_error_hooks.h"
-#include "startup/feature_controller_scope.h"
-#include "startup/route_binding_setup.h"
 #include "core/sync/sync_lease_manager.h"
+#include "core/sync/sync_result_notifier.h"
 #include "core/update/windows_update_gate.h"
 #include "core/utils/clock.h"
-#include "core/utils/completer.h"
+#include "core/utils/host_diagnostics.h"
+#include "core/utils/ui_stall_probe.h"
 #include "core/widgets/dialog_center.h"
 #include "core/widgets/remote_images.h"
 #include "core/widgets/storage_unavailable_app.h"
-#include "core/sync/sync_result_notifier.h"
 #include "core/widgets/sync_indicators.h"
 #include "core/widgets/sync_wiring.h"
 #include "core/widgets/toast_center.h"
@@ -58,23 +57,23 @@
 #include "features/auth/screens/screen_navigator.h"
 #include "features/auth/screens/system_pages.h"
 #include "features/auth/utils/dialog_session_prompter.h"
+#include "features/debt/controllers/debt_local_copy.h"
 #include "features/help/repo/tutorial_repository.h"
 #include "features/help/services/tutorial_service.h"
-#include "features/inventory/controllers/adjust_stock_controller.h"
 #include "features/inventory/bindings/inventory_binding.h"
+#include "features/inventory/controllers/adjust_stock_controller.h"
 #include "features/inventory/controllers/inventory_controller.h"
 #include "features/inventory/controllers/product_form_controller.h"
 #include "features/inventory/repo/server_catalogue_products.h"
 #include "features/sales/bindings/sales_binding.h"
-#include "features/debt/controllers/debt_local_copy.h"
 #include "features/sales/controllers/sale_screen_hooks.h"
 #include "features/sales/receipts/receipt_business_logo.h"
 #include "features/sales/receipts/receipt_pdf_service.h"
 #include "features/sales/utils/server_recent_sales.h"
 #include "features/upload/controllers/upload_controller.h"
 #include "l10n/l10n.h"
-#include "core/utils/host_diagnostics.h"
-#include "core/utils/ui_stall_probe.h"
+#include "startup/feature_controller_scope.h"
+#include "startup/route_binding_setup.h"
 
 namespace pazuno {
 
@@ -145,13 +144,39 @@ public:
 
 constexpr auto tag = "[App] ";
 
-// The wait of the sync engine's first run: the first page drawn, or firstRunLatest passed
-// on the clock (a window that draws nothing still uploads its queue).
+// The sync engine's first run starts once the first page is drawn, or once firstRunLatest
+// has passed on the clock (a window that draws nothing still uploads its queue), whichever
+// comes first, and only once. Nothing waits for it: the gate keeps the run's start and
+// calls it (a program closed before either leaves no coroutine behind).
 constexpr std::chrono::milliseconds firstRunLatest{5'000};
-QCoro::Task<> waitForFirstPage(Completer<bool> drawn, Clock* clock) {
-    auto waiting = drawn.wait(clock, firstRunLatest);
-    co_await waiting;
-}
+class FirstRunGate {
+public:
+    // The engine's init hands over the run's start: the latest moment is set from here.
+    void hold(std::function<void()> start, Clock& clock,
+              const std::shared_ptr<FirstRunGate>& self) {
+        if (m_open) {
+            start();
+            return;
+        }
+        m_start = std::move(start);
+        m_latest = clock.createTimer();
+        m_latest->start(firstRunLatest, [weak = std::weak_ptr<FirstRunGate>(self)] {
+            if (const auto gate = weak.lock()) gate->open();
+        });
+    }
+    // The first page drawn (or the latest moment): the run starts now, or at its hand-over.
+    void open() {
+        if (m_open) return;
+        m_open = true;
+        if (m_latest) m_latest->cancel();
+        if (auto start = std::exchange(m_start, {})) start();
+    }
+
+private:
+    bool m_open = false;
+    std::function<void()> m_start;
+    std::unique_ptr<ClockTimer> m_latest;
+};
 
 void warn(const QString& line) { qWarning().noquote() << tag + line; }
 
@@ -442,10 +467,11 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
     // Its first run waits for the first page to be drawn (at most firstRunLatest): reading
     // and uploading a long queue then takes no part of the start's first build.
     auto lease = std::make_shared<SyncLeaseManager>(*database, clock);
-    Completer<bool> firstPageDrawn;
+    const auto firstRun = std::make_shared<FirstRunGate>();
     OfflineSyncService::Options syncOptions;
-    syncOptions.firstRunGate = [drawn = firstPageDrawn, clockUsed = &clock]() {
-        return waitForFirstPage(drawn, clockUsed);
+    syncOptions.firstRunGate = [weak = std::weak_ptr<FirstRunGate>(firstRun),
+                                clockUsed = &clock](std::function<void()> start) {
+        if (const auto gate = weak.lock()) gate->hold(std::move(start), *clockUsed, gate);
     };
     auto engine = std::make_shared<OfflineSyncService>(clock, std::move(syncOptions));
     Captured syncError;
@@ -588,8 +614,8 @@ QCoro::Task<StartupSequence::Outcome> StartupSequence::runSteps() {
         co_return Outcome::failed;
     }
 
-    FrameScheduler::instance().addPostFrameCallback([drawn = firstPageDrawn]() mutable {
-        drawn.complete(true);
+    FrameScheduler::instance().addPostFrameCallback([firstRun] {
+        firstRun->open();
         if (auto* registered = registry().maybeFind<AttributionService>())
             registered->reportFirstOpen();
     });

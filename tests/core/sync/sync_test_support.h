@@ -198,7 +198,7 @@ public:
 
     // What the engine's first run waits for (none: it starts with init), set before
     // startEngine().
-    std::function<QCoro::Task<>()> firstRunGate;
+    std::function<void(std::function<void()> start)> firstRunGate;
 
     bool probeAnswered() {
         ++probes;

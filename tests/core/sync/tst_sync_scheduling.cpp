@@ -4,7 +4,6 @@
 #include <QtTest>
 
 #include "sync_test_support.h"
-#include "core/utils/completer.h"
 
 using namespace pazuno;
 using namespace std::chrono_literals;
@@ -194,10 +193,9 @@ private slots:
         options.startEngine = false;
         SyncHarness h(options);
         h.queueAdjustments(3);
-        Completer<bool> drawn;
-        h.firstRunGate = [drawn]() mutable -> QCoro::Task<> {
-            auto waiting = drawn.wait();
-            co_await waiting;
+        std::function<void()> startFirstRun;
+        h.firstRunGate = [&startFirstRun](std::function<void()> start) {
+            startFirstRun = std::move(start);
         };
         auto& engine = h.startEngine();
         QCOMPARE(engine.pendingCount(), 3);
@@ -208,7 +206,8 @@ private slots:
         QCOMPARE(h.server->count("POST", "/sync/batch"), 0);
         QCOMPARE(h.probes, 0);
 
-        drawn.complete(true);
+        QVERIFY(startFirstRun);
+        startFirstRun();
         QTRY_VERIFY(engine.lastResult().has_value());
         QCOMPARE(engine.lastResult()->synced, 3);
         QCOMPARE(h.syncApi->ledger().size(), 3);

@@ -158,16 +158,10 @@ QCoro::Task<OfflineSyncService*> OfflineSyncService::init() {
             if (m_options.firstRunGate) {
                 // The start's first page is built and drawn before the first run reads
                 // and uploads the queue; whose queue it is, is the run's own check.
-                spawn(
-                    [this, alive = LivenessGuard(this),
-                     gate = m_options.firstRunGate]() -> QCoro::Task<> {
-                        auto opened = gate();
-                        co_await opened;
-                        if (!alive) co_return;
-                        auto run = syncPendingQueue();
-                        co_await run;
-                    },
-                    QStringLiteral("[OfflineSyncService] first run"));
+                m_options.firstRunGate([this, alive = LivenessGuard(this)] {
+                    if (!alive) return;
+                    spawn(syncPendingQueue(), QStringLiteral("[OfflineSyncService] first run"));
+                });
             } else {
                 spawn(syncPendingQueue(), QStringLiteral("[OfflineSyncService] first run"));
             }
@@ -915,8 +909,7 @@ OfflineSyncService::AttemptEnd OfflineSyncService::stopOnUnreadAnswer(RunState& 
     return AttemptEnd::stop;
 }
 
-QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk,
-                                                const Json& results) {
+QCoro::Task<> OfflineSyncService::applyVerdicts(RunState& run, Chunk& chunk, const Json& results) {
     const LivenessGuard alive(this);
 
     // Each verdict is settled in its own job and transaction on the database worker, in

@@ -63,9 +63,11 @@ struct OfflineSyncOptions {
     // Whether the server answers right now. Null: the registered reachability service's
     // probe (the one under way, else a new one); "no" without one.
     std::function<QCoro::Task<bool>()> contactProbe;
-    // What the first run, started by init() when the device is online, waits for first
-    // (the start's first page drawn). Null: it starts at once.
-    std::function<QCoro::Task<>()> firstRunGate;
+    // When the first run, due at init() when the device is online, starts: init() hands
+    // the gate the run's start, which the gate calls once when it is time (the start's
+    // first page drawn). Null: it starts at once. Nothing waits meanwhile: a program closed
+    // before the gate opens leaves no coroutine behind.
+    std::function<void(std::function<void()> start)> firstRunGate;
 };
 
 // The arguments of a run request.
