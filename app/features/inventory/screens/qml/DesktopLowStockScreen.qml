@@ -234,6 +234,7 @@ Item {
         readonly property int every: 2147483647
         property int made: 0
         function makeNextRow() {
+            if (made >= every) return  // a key move made them all meanwhile
             made += grid.columns
             if (made >= grid.count || !grid.itemAtIndex(made)) made = every
         }
@@ -254,10 +255,14 @@ Item {
             return true
         }
     }
-    // A frame drawn, the next row of the screenful made (the frame of the form first).
-    FrameAnimation {
+    // A frame drawn, the next row of the screenful made (the frame of the form first): one
+    // row per frame the window draws, however slowly it draws them. The tiles made ask for
+    // the next frame themselves.
+    Connections {
         objectName: "tileRows"
-        running: lowStockTiles.made < lowStockTiles.every && grid.count > 0
-        onTriggered: lowStockTiles.makeNextRow()
+        readonly property bool running: enabled
+        target: grid.Window.window
+        enabled: lowStockTiles.made < lowStockTiles.every && grid.count > 0
+        function onFrameSwapped() { Qt.callLater(lowStockTiles.makeNextRow) }
     }
 }
