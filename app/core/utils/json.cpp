@@ -158,13 +158,7 @@ Json parse(const QByteArray& text) {
     return parse(std::string_view(text.constData(), static_cast<size_t>(text.size())));
 }
 
-std::optional<Json> tryParse(std::string_view text) {
-    const Scan found = scan(text);
-    if (found.tooDeep) return std::nullopt;
-    Json value = parseScanned(text, found, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return std::nullopt;
-    return std::optional<Json>(std::move(value));
-}
+std::optional<Json> tryParse(std::string_view text) { return tryParse(text, nullptr); }
 
 std::optional<Json> tryParse(std::string_view text, const Json::parser_callback_t& callback) {
     const Scan found = scan(text);
