@@ -24,6 +24,12 @@ void FrameWatch::setArmed(bool armed) {
     emit armedChanged();
 }
 
+void FrameWatch::setRepeats(bool repeats) {
+    if (m_repeats == repeats) return;
+    m_repeats = repeats;
+    emit repeatsChanged();
+}
+
 void FrameWatch::follow() {
     disconnect(m_connection);
     m_connection = {};
@@ -43,8 +49,10 @@ void FrameWatch::swapped() {
             incubation && incubation->incubatingObjectCount() > 0)
             return;
     }
-    disconnect(m_connection);
-    m_connection = {};
+    if (!m_repeats) {
+        disconnect(m_connection);
+        m_connection = {};
+    }
     emit frameDrawn();
 }
 

@@ -256,13 +256,14 @@ Item {
         }
     }
     // A frame drawn, the next row of the screenful made (the frame of the form first): one
-    // row per frame the window draws, however slowly it draws them. The tiles made ask for
-    // the next frame themselves.
-    Connections {
+    // row per frame the window draws, however slowly it draws them, reported on this thread
+    // whichever thread renders. The tiles made ask for the next frame themselves.
+    FrameWatch {
         objectName: "tileRows"
-        readonly property bool running: enabled
-        target: grid.Window.window
-        enabled: lowStockTiles.made < lowStockTiles.every && grid.count > 0
-        function onFrameSwapped() { Qt.callLater(lowStockTiles.makeNextRow) }
+        readonly property bool running: armed
+        window: grid.Window.window
+        repeats: true
+        armed: lowStockTiles.made < lowStockTiles.every && grid.count > 0
+        onFrameDrawn: lowStockTiles.makeNextRow()
     }
 }
